@@ -1,0 +1,34 @@
+# Shared build settings and the helpers every folder uses.
+
+add_library(gliv_warnings INTERFACE)
+target_compile_options(gliv_warnings INTERFACE -Wall -Wextra)
+
+add_library(gliv_sanitize INTERFACE)
+if(GLIV_SANITIZE)
+  target_compile_options(gliv_sanitize INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(gliv_sanitize INTERFACE -fsanitize=address,undefined)
+endif()
+if(GLIV_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "GLIV_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang (or use the 'fuzz' preset)")
+  endif()
+  # Every library is instrumented for coverage; only the fuzz targets link the driver.
+  target_compile_options(gliv_sanitize INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(gliv_sanitize INTERFACE -fsanitize=address,undefined)
+endif()
+
+# gliv_add_library(<folder-name> [DEPS targets...] [SYSTEM libs...])
+# Builds every .cpp of the calling folder (not its subfolders) into the library
+# gliv_<name>, with the repository root as the include root.
+function(gliv_add_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(gliv_${name} STATIC ${sources} ${headers})
+  target_include_directories(gliv_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(gliv_${name} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS} gliv_sanitize PRIVATE gliv_warnings)
+  set_target_properties(gliv_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  set_property(GLOBAL APPEND PROPERTY GLIV_LIBRARIES gliv_${name})
+endfunction()

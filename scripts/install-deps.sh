@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, only the Debian packages this project needs that are
+# not installed yet. Every build and test path calls this first.
+set -euo pipefail
+
+PACKAGES=(
+  # build tools
+  build-essential cmake ninja-build pkg-config ccache clang libclang-rt-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # peer libraries the benchmarks compare against
+  libssl-dev
+  # data codecs
+  zlib1g-dev libpng-dev libjpeg62-turbo-dev libopenjp2-7-dev libvorbisidec-dev
+  # window, OpenGL, input and audio host
+  libsdl2-dev libepoxy-dev libgl-dev libgl1-mesa-dri libsndfile1-dev libopenmpt-dev
+  # font rendering for the data tools
+  libfreetype-dev fonts-dejavu-core
+  # headless display for window and OpenGL tests
+  xvfb xauth
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
