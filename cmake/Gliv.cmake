@@ -29,6 +29,15 @@ function(gliv_add_library name)
   add_library(gliv_${name} STATIC ${sources} ${headers})
   target_include_directories(gliv_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(gliv_${name} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS} gliv_sanitize PRIVATE gliv_warnings)
-  set_target_properties(gliv_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   set_property(GLOBAL APPEND PROPERTY GLIV_LIBRARIES gliv_${name})
+endfunction()
+
+# gliv_add_tool_library(<name> sources...): a library of tools/ (data writers and
+# generators) that tests may link, as gliv_tools_<name>.
+function(gliv_add_tool_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(gliv_tools_${name} STATIC ${ARG_SOURCES})
+  target_include_directories(gliv_tools_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(gliv_tools_${name} PUBLIC ${ARG_DEPS} gliv_sanitize PRIVATE gliv_warnings)
+  set_property(GLOBAL APPEND PROPERTY GLIV_TOOL_LIBRARIES gliv_tools_${name})
 endfunction()

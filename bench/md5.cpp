@@ -1,0 +1,52 @@
+// MD5 of buffers of several sizes: ours against OpenSSL's.
+#include "foundation/Md5.h"
+
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<unsigned char> MakeInput(size_t size)
+{
+    std::vector<unsigned char> input(size);
+    for (size_t i = 0; i < size; ++i)
+        input[i] = static_cast<unsigned char>(i * 131 + 7);
+    return input;
+}
+
+void BM_Md5(benchmark::State& state)
+{
+    const auto input = MakeInput(size_t(state.range(0)));
+    unsigned char digest[16];
+    for (auto _ : state) {
+        Gliv::MD5Context context;
+        Gliv::MD5Init(&context);
+        Gliv::MD5Update(&context, input.data(), unsigned(input.size()));
+        Gliv::MD5Final(digest, &context);
+        benchmark::DoNotOptimize(digest);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_Md5)->Arg(64)->Arg(1024)->Arg(64 * 1024);
+
+void BM_OpenSslMd5(benchmark::State& state)
+{
+    const auto input = MakeInput(size_t(state.range(0)));
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    const EVP_MD* md5 = EVP_md5();
+    for (auto _ : state) {
+        EVP_DigestInit_ex(context, md5, nullptr);
+        EVP_DigestUpdate(context, input.data(), input.size());
+        EVP_DigestFinal_ex(context, digest, &length);
+        benchmark::DoNotOptimize(digest);
+    }
+    EVP_MD_CTX_free(context);
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_OpenSslMd5)->Arg(64)->Arg(1024)->Arg(64 * 1024);
+
+} // namespace

@@ -1,0 +1,500 @@
+#include "foundation/Buffer.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+namespace Gliv {
+
+namespace {
+
+constexpr std::array<unsigned, 256> MakeCrcTable() {
+    std::array<unsigned, 256> table{};
+    for (unsigned i = 0; i < 256; ++i) {
+        unsigned value = i << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            value = (value & 0x80000000u) ? (value << 1) ^ 0x04C11DB7u : value << 1;
+        table[i] = value;
+    }
+    return table;
+}
+
+constexpr std::array<unsigned, 256> kCrcTable = MakeCrcTable();
+
+constexpr char kWebAlphabet[] = ".-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+// Characters outside the alphabet decode with all bits set; '+' is an alias of '.'.
+constexpr std::array<uchar, 256> MakeWebDecodeTable() {
+    std::array<uchar, 256> table{};
+    for (auto& entry : table)
+        entry = 63;
+    for (int i = 0; i < 64; ++i)
+        table[static_cast<uchar>(kWebAlphabet[i])] = static_cast<uchar>(i);
+    table['+'] = 0;
+    return table;
+}
+
+constexpr std::array<uchar, 256> kWebDecodeTable = MakeWebDecodeTable();
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return 0;
+}
+
+// Bit counts are ints; data too large for one saturates rather than wrapping.
+int BitsOf(size_t bytes) {
+    return static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(bytes) * 8, INT32_MAX));
+}
+
+unsigned LowMask(int bits) {
+    return bits >= 32 ? ~0u : (1u << bits) - 1;
+}
+
+}  // namespace
+
+inline bool Buffer::IsByteAvailable(int bitPos) const {
+    return bitPos >= 0 &&
+           static_cast<size_t>((static_cast<int64_t>(bitPos) + 7) / 8) < mData.size();
+}
+
+inline bool Buffer::CanReadAligned(int count) const {
+    return mReadBitPos >= 0 && mReadBitPos % 8 == 0 &&
+           static_cast<size_t>(mReadBitPos / 8) + static_cast<size_t>(count) <= mData.size();
+}
+
+inline int Buffer::GetBytesLeft() const {
+    if (mReadBitPos < 0)
+        return 0;
+    const int64_t left = static_cast<int64_t>(mData.size()) - (static_cast<int64_t>(mReadBitPos) + 7) / 8;
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+inline uchar Buffer::PeekByteAt(int bitPos) const {
+    const size_t index = static_cast<size_t>(bitPos / 8);
+    const int offset = bitPos % 8;
+    if (offset == 0)
+        return mData[index];
+    return static_cast<uchar>((mData[index] >> offset) | (mData[index + 1] << (8 - offset)));
+}
+
+inline const uchar* Buffer::TakeAlignedBytes(int count) {
+    if (!CanReadAligned(count))
+        return nullptr;
+    const uchar* bytes = mData.data() + mReadBitPos / 8;
+    mReadBitPos += count * 8;
+    return bytes;
+}
+
+inline void Buffer::AdvanceWrite(int bits) {
+    mWriteBitPos += bits;
+    if (mWriteBitPos > mDataBitSize)
+        mDataBitSize = mWriteBitPos;
+}
+
+inline void Buffer::AppendAligned(const uchar* bytes, size_t count) {
+    if (count == 0)
+        return;
+    mData.insert(mData.end(), bytes, bytes + count);
+    AdvanceWrite(static_cast<int>(count) * 8);
+}
+
+void Buffer::AppendByteSlow(uchar value) {
+    const int offset = mWriteBitPos % 8;
+    if (mData.empty())
+        mData.push_back(0);
+    mData.back() = static_cast<uchar>(mData.back() | (value << offset));
+    mData.push_back(static_cast<uchar>(value >> (8 - offset)));
+    AdvanceWrite(8);
+}
+
+inline void Buffer::WriteOwnBytes(const uchar* bytes, int count) {
+    if (mWriteBitPos % 8 == 0) {
+        AppendAligned(bytes, static_cast<size_t>(count));
+    } else {
+        for (int i = 0; i < count; ++i)
+            AppendByteSlow(bytes[i]);
+    }
+}
+
+template <size_t N>
+void Buffer::WriteFixed(const uchar (&bytes)[N]) {
+    if (mWriteBitPos % 8 != 0) {
+        WriteOwnBytes(bytes, N);
+        return;
+    }
+    const size_t oldSize = mData.size();
+    mData.resize(oldSize + N);
+    std::memcpy(mData.data() + oldSize, bytes, N);
+    AdvanceWrite(static_cast<int>(N) * 8);
+}
+
+void Buffer::SkipRemainingBytes() {
+    mReadBitPos += GetBytesLeft() * 8;
+}
+
+void Buffer::Clear() {
+    mData.clear();
+    mDataBitSize = 0;
+    mReadBitPos = 0;
+    mWriteBitPos = 0;
+}
+
+void Buffer::SeekFront() {
+    mReadBitPos = 0;
+}
+
+void Buffer::SetData(const std::vector<uchar>& data) {
+    mData = data;
+    mDataBitSize = BitsOf(mData.size());
+}
+
+void Buffer::SetData(const uchar* data, int count) {
+    if (data == nullptr || count <= 0) {
+        mData.clear();
+    } else {
+        // Copied aside first: the source may be this buffer's own bytes.
+        mData = std::vector<uchar>(data, data + count);
+    }
+    mDataBitSize = BitsOf(mData.size());
+}
+
+uchar* Buffer::GetDataPtr() {
+    return mData.empty() ? nullptr : mData.data();
+}
+
+const uchar* Buffer::GetDataPtr() const {
+    return mData.empty() ? nullptr : mData.data();
+}
+
+int Buffer::GetDataLen() const {
+    // Never more than the bytes held, even when positions were carried over a SetData.
+    const int64_t byLength = (static_cast<int64_t>(mDataBitSize) + 7) / 8;
+    return static_cast<int>(std::min<int64_t>(byLength, static_cast<int64_t>(mData.size())));
+}
+
+int Buffer::GetDataLenBits() const {
+    return mDataBitSize;
+}
+
+bool Buffer::AtEnd() const {
+    return mReadBitPos >= mDataBitSize;
+}
+
+bool Buffer::ReadPastEnd() const {
+    return mReadBitPos > mDataBitSize;
+}
+
+void Buffer::WriteByte(uchar value) {
+    if (mWriteBitPos % 8 == 0) {
+        mData.push_back(value);
+        AdvanceWrite(8);
+    } else {
+        AppendByteSlow(value);
+    }
+}
+
+void Buffer::WriteNumBits(int value, int bitCount) {
+    const unsigned bits = static_cast<unsigned>(value);
+    int done = 0;
+    while (done < bitCount) {
+        const int offset = mWriteBitPos % 8;
+        if (offset == 0 || mData.empty())
+            mData.push_back(0);
+        const int take = std::min(8 - offset, bitCount - done);
+        const unsigned chunk = done < 32 ? (bits >> done) & LowMask(take) : 0;
+        mData.back() = static_cast<uchar>(mData.back() | (chunk << offset));
+        done += take;
+        AdvanceWrite(take);
+    }
+}
+
+void Buffer::WriteBoolean(bool value) {
+    WriteByte(value ? 1 : 0);
+}
+
+void Buffer::WriteShort(short value) {
+    const auto bits = static_cast<uint16_t>(value);
+    const uchar bytes[2] = {static_cast<uchar>(bits), static_cast<uchar>(bits >> 8)};
+    WriteFixed(bytes);
+}
+
+void Buffer::WriteLong(int value) {
+    const auto bits = static_cast<uint32_t>(value);
+    const uchar bytes[4] = {static_cast<uchar>(bits), static_cast<uchar>(bits >> 8),
+                            static_cast<uchar>(bits >> 16), static_cast<uchar>(bits >> 24)};
+    WriteFixed(bytes);
+}
+
+void Buffer::WriteBytes(const uchar* bytes, int count) {
+    if (bytes == nullptr || count <= 0)
+        return;
+    const uchar* own = mData.data();
+    const std::less<const uchar*> before;
+    if (!before(bytes, own) && before(bytes, own + mData.size())) {
+        // Growing the data would move the source from under us.
+        const std::vector<uchar> copy(bytes, bytes + count);
+        WriteBytes(copy.data(), count);
+        return;
+    }
+    WriteOwnBytes(bytes, count);
+}
+
+void Buffer::WriteString(const std::string& text) {
+    WriteShort(static_cast<short>(static_cast<uint16_t>(text.size())));
+    WriteBytes(reinterpret_cast<const uchar*>(text.data()), static_cast<int>(text.size()));
+}
+
+void Buffer::WriteUTF8String(const std::wstring& text) {
+    if (mWriteBitPos % 8 != 0)
+        mWriteBitPos += 8 - mWriteBitPos % 8;
+    WriteShort(static_cast<short>(static_cast<uint16_t>(text.size())));
+    const std::string encoded = WStringToUTF8(text);
+    WriteBytes(reinterpret_cast<const uchar*>(encoded.data()), static_cast<int>(encoded.size()));
+}
+
+void Buffer::WriteBuffer(const std::vector<uchar>& bytes) {
+    if (&bytes == &mData) {
+        const std::vector<uchar> copy = mData;
+        WriteBuffer(copy);
+        return;
+    }
+    WriteLong(static_cast<int>(bytes.size()));
+    WriteBytes(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+void Buffer::WriteBuffer(const Buffer& other) {
+    WriteBuffer(other.mData);
+}
+
+void Buffer::WriteLine(const std::string& text) {
+    static constexpr uchar kLineEnd[2] = {0x0D, 0x0A};
+    WriteBytes(reinterpret_cast<const uchar*>(text.data()), static_cast<int>(text.size()));
+    WriteOwnBytes(kLineEnd, 2);
+}
+
+uchar Buffer::ReadByte() {
+    if (CanReadAligned(1)) {
+        const uchar value = mData[static_cast<size_t>(mReadBitPos / 8)];
+        mReadBitPos += 8;
+        return value;
+    }
+    if (!IsByteAvailable(mReadBitPos))
+        return 0;
+    const uchar value = PeekByteAt(mReadBitPos);
+    mReadBitPos += 8;
+    return value;
+}
+
+int Buffer::ReadNumBits(int bitCount, bool isSigned) {
+    unsigned result = 0;
+    unsigned lastBit = 0;
+    int done = 0;
+    while (done < bitCount && mReadBitPos >= 0 && static_cast<size_t>(mReadBitPos / 8) < mData.size()) {
+        const int offset = mReadBitPos % 8;
+        const int take = std::min(8 - offset, bitCount - done);
+        const unsigned chunk = (static_cast<unsigned>(mData[mReadBitPos / 8]) >> offset) & LowMask(take);
+        if (done < 32)
+            result |= chunk << done;
+        lastBit = (chunk >> (take - 1)) & 1;
+        done += take;
+        mReadBitPos += take;
+    }
+    if (isSigned && lastBit != 0 && bitCount < 32)
+        result |= ~0u << bitCount;
+    return static_cast<int>(result);
+}
+
+bool Buffer::ReadBoolean() {
+    if (!IsByteAvailable(mReadBitPos))
+        return false;
+    return ReadByte() != 0;
+}
+
+short Buffer::ReadShort() {
+    if (CanReadAligned(2)) {
+        const uchar* bytes = mData.data() + mReadBitPos / 8;
+        mReadBitPos += 16;
+        return static_cast<short>(static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)));
+    }
+    if (!IsByteAvailable(mReadBitPos))
+        return 0;
+    const unsigned low = ReadByte();
+    if (!IsByteAvailable(mReadBitPos))
+        return static_cast<short>(low);
+    const unsigned high = ReadByte();
+    return static_cast<short>(static_cast<uint16_t>(low | (high << 8)));
+}
+
+int Buffer::ReadLong() {
+    if (CanReadAligned(4)) {
+        const uchar* bytes = mData.data() + mReadBitPos / 8;
+        mReadBitPos += 32;
+        return static_cast<int>(static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+                                (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
+    }
+    uint32_t value = 0;
+    for (int i = 0; i < 4 && IsByteAvailable(mReadBitPos); ++i)
+        value |= static_cast<uint32_t>(ReadByte()) << (8 * i);
+    return static_cast<int>(value);
+}
+
+void Buffer::ReadBytes(uchar* bytes, int count) {
+    if (bytes == nullptr || count <= 0)
+        return;
+    const int available = std::min(count, GetBytesLeft());
+    if (mReadBitPos % 8 == 0) {
+        if (available > 0)
+            std::memcpy(bytes, mData.data() + mReadBitPos / 8, static_cast<size_t>(available));
+        mReadBitPos += available * 8;
+    } else {
+        for (int i = 0; i < available; ++i) {
+            bytes[i] = PeekByteAt(mReadBitPos);
+            mReadBitPos += 8;
+        }
+    }
+    if (available < count)
+        std::memset(bytes + available, 0, static_cast<size_t>(count - available));
+}
+
+std::string Buffer::ReadString() {
+    const int length = ReadShort();
+    if (length <= 0)
+        return {};
+    if (length > GetBytesLeft()) {
+        SkipRemainingBytes();
+        return {};
+    }
+    if (const uchar* bytes = TakeAlignedBytes(length))
+        return std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+    std::string text(static_cast<size_t>(length), '\0');
+    ReadBytes(reinterpret_cast<uchar*>(text.data()), length);
+    return text;
+}
+
+std::wstring Buffer::ReadUTF8String() {
+    if (mReadBitPos % 8 != 0)
+        mReadBitPos += 8 - mReadBitPos % 8;
+    const int count = ReadShort();
+    std::wstring text;
+    if (count <= 0 || mReadBitPos < 0)
+        return text;
+    const uchar* end = mData.data() + GetDataLen();
+    const uchar* cursor = mData.data() + mReadBitPos / 8;
+    for (int i = 0; i < count && cursor < end; ++i) {
+        unsigned codePoint = 0;
+        const int used = DecodeUTF8Char(&cursor, static_cast<int>(end - cursor), &codePoint);
+        if (used == 0)
+            break;
+        text.push_back(static_cast<wchar_t>(codePoint));
+        mReadBitPos += used * 8;
+    }
+    return text;
+}
+
+void Buffer::ReadBuffer(std::vector<uchar>& bytes) {
+    bytes.clear();
+    const int length = ReadLong();
+    if (length == 0)
+        return;
+    if (length < 0 || length > GetBytesLeft()) {
+        SkipRemainingBytes();
+        return;
+    }
+    if (const uchar* aligned = TakeAlignedBytes(length)) {
+        bytes.assign(aligned, aligned + length);
+        return;
+    }
+    bytes.resize(static_cast<size_t>(length));
+    ReadBytes(bytes.data(), length);
+}
+
+void Buffer::ReadBuffer(Buffer& other) {
+    std::vector<uchar> bytes;
+    ReadBuffer(bytes);
+    other.mData = std::move(bytes);
+    other.mDataBitSize = BitsOf(other.mData.size());
+}
+
+std::string Buffer::ReadLine() {
+    std::string line;
+    while (IsByteAvailable(mReadBitPos)) {
+        const uchar c = ReadByte();
+        if (c == 0 || c == '\n')
+            break;
+        if (c != '\r')
+            line.push_back(static_cast<char>(c));
+    }
+    return line;
+}
+
+int Buffer::GetBitsNeeded(int value, bool isSigned) {
+    const unsigned magnitude = value >= 0 ? static_cast<unsigned>(value) : ~static_cast<unsigned>(value);
+    return static_cast<int>(std::bit_width(magnitude)) + (isSigned ? 1 : 0);
+}
+
+unsigned Buffer::GetCRC32(unsigned seed) const {
+    uint32_t crc = seed;
+    for (const uchar b : mData)
+        crc = (crc << 8) ^ kCrcTable[((crc >> 24) ^ b) & 0xFF];
+    return crc;
+}
+
+std::wstring Buffer::UTF8ToWideString() const {
+    std::wstring text;
+    const uchar* cursor = mData.data();
+    const uchar* end = cursor + GetDataLen();
+    bool first = true;
+    while (cursor < end) {
+        unsigned codePoint = 0;
+        if (DecodeUTF8Char(&cursor, static_cast<int>(end - cursor), &codePoint) == 0)
+            break;
+        const bool byteOrderMark = first && codePoint == 0xFEFF;
+        first = false;
+        if (!byteOrderMark)
+            text.push_back(static_cast<wchar_t>(codePoint));
+    }
+    return text;
+}
+
+std::string Buffer::ToWebString() const {
+    char header[9];
+    std::snprintf(header, sizeof header, "%08X", static_cast<unsigned>(mWriteBitPos));
+    std::string text(header);
+    const int64_t characters = mWriteBitPos > 0 ? (static_cast<int64_t>(mWriteBitPos) + 5) / 6 : 0;
+    text.reserve(text.size() + static_cast<size_t>(characters));
+    const int64_t endBit = static_cast<int64_t>(mData.size()) * 8;
+    int64_t bitPos = 0;
+    for (int64_t i = 0; i < characters; ++i) {
+        unsigned value = 0;
+        for (int bit = 0; bit < 6 && bitPos < endBit; ++bit, ++bitPos)
+            value |= ((mData[static_cast<size_t>(bitPos / 8)] >> (bitPos % 8)) & 1u) << bit;
+        text.push_back(kWebAlphabet[value]);
+    }
+    return text;
+}
+
+void Buffer::FromWebString(const std::string& text) {
+    Clear();
+    if (text.size() < 8)
+        return;
+    uint32_t remaining = 0;
+    for (size_t i = 0; i < 8; ++i)
+        remaining = (remaining << 4) | static_cast<uint32_t>(HexDigitValue(text[i]));
+    for (size_t i = 8; i < text.size() && remaining > 0; ++i) {
+        const int take = static_cast<int>(std::min<uint32_t>(6, remaining));
+        WriteNumBits(kWebDecodeTable[static_cast<uchar>(text[i])], take);
+        remaining -= static_cast<uint32_t>(take);
+    }
+    mReadBitPos = 0;
+}
+
+}  // namespace Gliv

@@ -1,0 +1,7 @@
+#include "foundation/HistoryGraph.h"
+
+namespace Gliv {
+
+std::vector<HistoryGraph::Frame> gHistoryFrames(1);
+
+} // namespace Gliv

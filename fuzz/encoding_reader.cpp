@@ -1,0 +1,50 @@
+#include "foundation/DataFile.h"
+#include "foundation/EncodingParser.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+// Every path opens the fuzz input; the first byte picks a forced encoding or none.
+class InputFiles : public Gliv::IDataFileSystem {
+public:
+    InputFiles(const uint8_t* data, size_t size) : mData(data), mSize(size) {}
+    std::unique_ptr<Gliv::DataFile> FOpen(const std::string&, const char*, int) override {
+        return std::make_unique<Gliv::MemoryDataFile>(mData, mSize);
+    }
+
+private:
+    const uint8_t* mData;
+    size_t mSize;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0)
+        return 0;
+    InputFiles files(data + 1, size - 1);
+    Gliv::gDataFileSystem = &files;
+    {
+        Gliv::EncodingParser parser;
+        if (data[0] < 5)
+            parser.SetEncodingType(data[0]);
+        if (parser.OpenFile("input")) {
+            wchar_t ch;
+            int steps = 0;
+            while (parser.GetChar(&ch) != Gliv::EncodingParser::GETCHAR_END) {
+                // A push-back now and then exercises the stack between decoded characters.
+                if (++steps % 7 == 0)
+                    parser.PutString(std::wstring(1, ch) + L"x");
+                if (steps > 4 * static_cast<int>(size) + 16)
+                    __builtin_trap();
+            }
+            if (!parser.EndOfFile())
+                __builtin_trap();
+        }
+    }
+    Gliv::gDataFileSystem = nullptr;
+    return 0;
+}

@@ -1,0 +1,92 @@
+#include "platform/sdl/Folders.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace Gliv::Host {
+
+namespace {
+
+bool IsFolder(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool IsAbsolute(const char* path) {
+    return path && path[0] == '/';
+}
+
+std::string GetHomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (IsAbsolute(home))
+        return home;
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        IsAbsolute(found->pw_dir))
+        return found->pw_dir;
+    return std::string();
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+} // namespace
+
+std::string GetExecutableFolder() {
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0)
+            return std::string();
+        if (static_cast<size_t>(length) < buffer.size()) {
+            const std::string path(buffer.data(), static_cast<size_t>(length));
+            const auto slash = path.rfind('/');
+            if (slash == std::string::npos)
+                return std::string();
+            return slash == 0 ? std::string("/") : path.substr(0, slash);
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string FindResourcesFolder(const std::string& executableFolder) {
+    if (executableFolder.empty())
+        return std::string();
+    const std::string folder = WithoutTrailingSlashes(executableFolder);
+    const std::string beside = (folder == "/" ? std::string() : folder) + "/data/";
+    if (IsFolder(beside))
+        return beside;
+    // The executable's folder is a real path, so its parent is found by text.
+    const auto slash = folder.rfind('/');
+    if (slash != std::string::npos) {
+        const std::string shared = folder.substr(0, slash) + "/share/orvolite3/";
+        if (IsFolder(shared))
+            return shared;
+    }
+    return beside;
+}
+
+std::string GetResourcesFolder() {
+    return FindResourcesFolder(GetExecutableFolder());
+}
+
+std::string GetUserDataFolder() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (IsAbsolute(dataHome))
+        return WithoutTrailingSlashes(dataHome);
+    const std::string home = GetHomeFolder();
+    if (home.empty())
+        return std::string();
+    return WithoutTrailingSlashes(home) + (home == "/" ? ".local/share" : "/.local/share");
+}
+
+} // namespace Gliv::Host

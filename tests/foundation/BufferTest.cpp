@@ -1,0 +1,369 @@
+#include "foundation/Buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace Gliv;
+
+namespace {
+
+using Bytes = std::vector<uchar>;
+
+Bytes ContentOf(const Buffer& buffer) {
+    const uchar* data = buffer.GetDataPtr();
+    return data ? Bytes(data, data + buffer.GetDataLen()) : Bytes();
+}
+
+Buffer BufferOf(const Bytes& bytes) {
+    Buffer buffer;
+    buffer.SetData(bytes);
+    return buffer;
+}
+
+struct WriteCase {
+    const char* name;
+    std::function<void(Buffer&)> write;
+    Bytes bytes;
+    int bits;
+};
+
+}  // namespace
+
+TEST(BufferTest, WritesTheByteFormat) {
+    const std::vector<WriteCase> cases = {
+        {"long little-endian", [](Buffer& b) { b.WriteLong(0x12345678); }, {0x78, 0x56, 0x34, 0x12}, 32},
+        {"negative long", [](Buffer& b) { b.WriteLong(-2); }, {0xFE, 0xFF, 0xFF, 0xFF}, 32},
+        {"short", [](Buffer& b) { b.WriteShort(-32768); }, {0x00, 0x80}, 16},
+        {"booleans", [](Buffer& b) { b.WriteBoolean(true); b.WriteBoolean(false); }, {0x01, 0x00}, 16},
+        {"bits then byte", [](Buffer& b) { b.WriteNumBits(5, 3); b.WriteByte(0xFF); }, {0xFD, 0x07}, 11},
+        {"bits keep only the low n", [](Buffer& b) { b.WriteNumBits(-1, 4); b.WriteNumBits(0x30, 4); }, {0x0F}, 8},
+        {"bits across bytes", [](Buffer& b) { b.WriteNumBits(0x3FF, 10); }, {0xFF, 0x03}, 10},
+        {"unaligned short", [](Buffer& b) { b.WriteNumBits(1, 1); b.WriteShort(0x0180); }, {0x01, 0x03, 0x00}, 17},
+        {"unaligned bytes", [](Buffer& b) {
+             const uchar raw[2] = {0xAB, 0xCD};
+             b.WriteNumBits(0xF, 4);
+             b.WriteBytes(raw, 2);
+         }, {0xBF, 0xDA, 0x0C}, 20},
+        {"string", [](Buffer& b) { b.WriteString("abc"); }, {0x03, 0x00, 'a', 'b', 'c'}, 40},
+        {"empty string", [](Buffer& b) { b.WriteString(""); }, {0x00, 0x00}, 16},
+        {"utf-8 string", [](Buffer& b) { b.WriteUTF8String(L"\u00E9"); }, {0x01, 0x00, 0xC3, 0xA9}, 32},
+        {"utf-8 widths, out-of-range counted but not written",
+         [](Buffer& b) { b.WriteUTF8String(std::wstring{L'A', 0x7FF, 0xFFFD, 0x10FFFF, 0x110000}); },
+         {0x05, 0x00, 0x41, 0xDF, 0xBF, 0xEF, 0xBF, 0xBD, 0xF4, 0x8F, 0xBF, 0xBF}, 96},
+        {"utf-8 string starts on a byte boundary",
+         [](Buffer& b) { b.WriteNumBits(1, 3); b.WriteUTF8String(L"a"); }, {0x01, 0x01, 0x00, 'a'}, 32},
+        {"vector block", [](Buffer& b) { b.WriteBuffer(Bytes{0x10, 0x20}); }, {0x02, 0, 0, 0, 0x10, 0x20}, 48},
+        {"nested buffer counts its bytes, not its bits", [](Buffer& b) {
+             Buffer inner;
+             inner.WriteNumBits(0x5, 3);
+             b.WriteBuffer(inner);
+         }, {0x01, 0, 0, 0, 0x05}, 40},
+        {"line", [](Buffer& b) { b.WriteLine("hi"); }, {'h', 'i', 0x0D, 0x0A}, 32},
+    };
+    for (const auto& c : cases) {
+        Buffer buffer;
+        c.write(buffer);
+        EXPECT_EQ(ContentOf(buffer), c.bytes) << c.name;
+        EXPECT_EQ(buffer.GetDataLenBits(), c.bits) << c.name;
+    }
+}
+
+TEST(BufferTest, ReadsBackAMixedRecordAtOddBitOffsets) {
+    Buffer inner;
+    inner.WriteString("inner");
+    inner.WriteNumBits(3, 2);
+
+    Buffer buffer;
+    buffer.WriteNumBits(-3, 5);
+    buffer.WriteByte(0xA5);
+    buffer.WriteBoolean(true);
+    buffer.WriteShort(-1234);
+    buffer.WriteLong(-123456789);
+    buffer.WriteNumBits(1, 1);
+    buffer.WriteString("saved game");
+    buffer.WriteUTF8String(L"caf\u00E9 \u20AC \U0001F600");
+    buffer.WriteNumBits(0x2AAAA, 18);
+    buffer.WriteBuffer(inner);
+    buffer.WriteBuffer(Bytes{1, 2, 3});
+    buffer.WriteLine("last line");
+
+    EXPECT_EQ(buffer.ReadNumBits(5, true), -3);
+    EXPECT_EQ(buffer.ReadByte(), 0xA5);
+    EXPECT_TRUE(buffer.ReadBoolean());
+    EXPECT_EQ(buffer.ReadShort(), -1234);
+    EXPECT_EQ(buffer.ReadLong(), -123456789);
+    EXPECT_EQ(buffer.ReadNumBits(1, false), 1);
+    EXPECT_EQ(buffer.ReadString(), "saved game");
+    EXPECT_EQ(buffer.ReadUTF8String(), L"caf\u00E9 \u20AC \U0001F600");
+    EXPECT_EQ(buffer.ReadNumBits(18, false), 0x2AAAA);
+    Buffer innerBack;
+    buffer.ReadBuffer(innerBack);
+    EXPECT_EQ(ContentOf(innerBack), ContentOf(inner));
+    EXPECT_EQ(innerBack.GetDataLenBits(), 8 * innerBack.GetDataLen());
+    EXPECT_EQ(innerBack.ReadString(), "inner");
+    EXPECT_EQ(innerBack.ReadNumBits(2, false), 3);
+    Bytes block;
+    buffer.ReadBuffer(block);
+    EXPECT_EQ(block, (Bytes{1, 2, 3}));
+    EXPECT_EQ(buffer.ReadLine(), "last line");
+    EXPECT_TRUE(buffer.AtEnd());
+    EXPECT_FALSE(buffer.ReadPastEnd());
+}
+
+TEST(BufferTest, ReadsSignedBitFields) {
+    struct Case {
+        Bytes bytes;
+        int bits;
+        bool isSigned;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {{0x05}, 3, true, -3},
+        {{0x05}, 3, false, 5},
+        {{0x03}, 3, true, 3},
+        {{0xFF, 0xFF, 0xFF, 0xFF}, 32, true, -1},
+        // Stopped early by the end of the data: the last bit taken decides the sign.
+        {{0x80}, 12, true, static_cast<int>(0xFFFFF080u)},
+        {{0x01}, 0, true, 0},
+    };
+    for (const auto& c : cases) {
+        Buffer buffer = BufferOf(c.bytes);
+        EXPECT_EQ(buffer.ReadNumBits(c.bits, c.isSigned), c.expected) << c.bits << (c.isSigned ? " signed" : "");
+    }
+}
+
+TEST(BufferTest, ShortensValuesAtTheEndOfTheData) {
+    Buffer twoBytes = BufferOf({0xFF, 0xFF});
+    EXPECT_EQ(twoBytes.ReadShort(), -1);
+
+    Buffer oneByte = BufferOf({0xFF});
+    EXPECT_EQ(oneByte.ReadShort(), 255);
+    EXPECT_EQ(oneByte.ReadShort(), 0);
+
+    Buffer truncatedLong = BufferOf({0x11, 0x22});
+    EXPECT_EQ(truncatedLong.ReadLong(), 0x2211);
+
+    Buffer empty;
+    EXPECT_EQ(empty.ReadByte(), 0);
+    EXPECT_FALSE(empty.ReadBoolean());
+    EXPECT_FALSE(empty.ReadPastEnd());
+
+    Buffer partial = BufferOf({0x01, 0x02});
+    uchar out[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    partial.ReadBytes(out, 4);
+    EXPECT_EQ(Bytes(out, out + 4), (Bytes{0x01, 0x02, 0x00, 0x00}));
+}
+
+TEST(BufferTest, ReadsLinesUpToLineFeedOrNul) {
+    const std::string text = "one\r\ntwo\nthree";
+    Buffer buffer;
+    buffer.WriteBytes(reinterpret_cast<const uchar*>(text.data()), static_cast<int>(text.size()));
+    buffer.WriteByte(0);
+    buffer.WriteLine("four");
+    EXPECT_EQ(buffer.ReadLine(), "one");
+    EXPECT_EQ(buffer.ReadLine(), "two");
+    EXPECT_EQ(buffer.ReadLine(), "three");
+    EXPECT_EQ(buffer.ReadLine(), "four");
+    EXPECT_EQ(buffer.ReadLine(), "");
+}
+
+TEST(BufferTest, NegativeStringLengthGivesEmptyAndConsumesOnlyTheLength) {
+    Buffer buffer = BufferOf({0x00, 0x80, 'x', 'y'});
+    EXPECT_EQ(buffer.ReadString(), "");
+    EXPECT_EQ(buffer.ReadByte(), 'x');
+}
+
+TEST(BufferTest, DamagedLengthsFailCleanly) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::function<bool(Buffer&)> readsEmpty;
+    };
+    const std::vector<Case> cases = {
+        {"string longer than the data", {0x10, 0x00, 'a', 'b'}, [](Buffer& b) { return b.ReadString().empty(); }},
+        {"string length cut short", {0x05}, [](Buffer& b) { return b.ReadString().empty(); }},
+        {"block longer than the data", {0x05, 0, 0, 0, 1, 2}, [](Buffer& b) {
+             Bytes out{9};
+             b.ReadBuffer(out);
+             return out.empty();
+         }},
+        {"block with a negative length", {0xFF, 0xFF, 0xFF, 0xFF, 1, 2}, [](Buffer& b) {
+             Bytes out;
+             b.ReadBuffer(out);
+             return out.empty();
+         }},
+        {"block with a huge length", {0x00, 0x00, 0x00, 0x7F}, [](Buffer& b) {
+             Bytes out;
+             b.ReadBuffer(out);
+             return out.empty();
+         }},
+        {"nested buffer longer than the data", {0x08, 0, 0, 0, 1}, [](Buffer& b) {
+             Buffer inner;
+             inner.WriteLong(7);
+             b.ReadBuffer(inner);
+             return inner.GetDataLen() == 0 && inner.GetDataLenBits() == 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        Buffer buffer = BufferOf(c.bytes);
+        EXPECT_TRUE(c.readsEmpty(buffer)) << c.name;
+        // The damaged rest is consumed; later reads see the end of the data.
+        EXPECT_TRUE(buffer.AtEnd()) << c.name;
+        EXPECT_EQ(buffer.ReadLong(), 0) << c.name;
+    }
+}
+
+TEST(BufferTest, ReadUTF8StringStopsAtInvalidSequenceOrEnd) {
+    Buffer invalid = BufferOf({0x03, 0x00, 'a', 0xC0, 0x80, 'b'});
+    EXPECT_EQ(invalid.ReadUTF8String(), L"a");
+
+    Buffer shortData = BufferOf({0x09, 0x00, 'a', 'b'});
+    EXPECT_EQ(shortData.ReadUTF8String(), L"ab");
+    EXPECT_TRUE(shortData.AtEnd());
+}
+
+TEST(BufferTest, CrcMatchesTheCheckValues) {
+    const std::string digits = "123456789";
+    const Buffer check = BufferOf(Bytes(digits.begin(), digits.end()));
+    EXPECT_EQ(check.GetCRC32(0), 0x89A1897Fu);
+    EXPECT_EQ(check.GetCRC32(0xFFFFFFFFu), 0x0376E6E7u);
+
+    Buffer empty;
+    EXPECT_EQ(empty.GetCRC32(0x12345678u), 0x12345678u);
+}
+
+TEST(BufferTest, CrcChainsThroughTheSeed) {
+    const Bytes all = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+    const Buffer first = BufferOf(Bytes(all.begin(), all.begin() + 4));
+    const Buffer second = BufferOf(Bytes(all.begin() + 4, all.end()));
+    EXPECT_EQ(second.GetCRC32(first.GetCRC32(0)), 0x89A1897Fu);
+}
+
+TEST(BufferTest, WritesWebText) {
+    Buffer empty;
+    EXPECT_EQ(empty.ToWebString(), "00000000");
+
+    Buffer letter;
+    letter.WriteByte(0x41);
+    EXPECT_EQ(letter.ToWebString(), "00000008--");
+
+    Buffer wide;
+    wide.WriteNumBits(63, 6);
+    wide.WriteNumBits(12, 6);
+    wide.WriteNumBits(1, 1);
+    EXPECT_EQ(wide.ToWebString(), "0000000DzA-");
+}
+
+TEST(BufferTest, WebTextRoundTripKeepsBitsAndLength) {
+    Buffer buffer;
+    buffer.WriteNumBits(0x1234, 13);
+    buffer.WriteString("web");
+    buffer.WriteLong(-5);
+    buffer.WriteNumBits(1, 5);
+    buffer.ReadByte();
+    const std::string text = buffer.ToWebString();
+
+    Buffer back;
+    back.WriteLong(99);
+    back.FromWebString(text);
+    EXPECT_EQ(back.GetDataLenBits(), buffer.GetDataLenBits());
+    EXPECT_EQ(ContentOf(back), ContentOf(buffer));
+    EXPECT_EQ(back.ReadNumBits(13, false), 0x1234);
+    EXPECT_EQ(back.ReadString(), "web");
+    EXPECT_EQ(back.ReadLong(), -5);
+    EXPECT_EQ(back.ReadNumBits(5, false), 1);
+    EXPECT_EQ(back.ToWebString(), text);
+}
+
+TEST(BufferTest, ReadsWebTextLeniently) {
+    struct Case {
+        const char* text;
+        Bytes bytes;
+        int bits;
+    };
+    const std::vector<Case> cases = {
+        {"0000000a-A", {0x01, 0x03}, 10},
+        {"0000000A-A", {0x01, 0x03}, 10},
+        // '+' reads as 0, anything outside the alphabet as all ones.
+        {"0000000C+?", {0xC0, 0x0F}, 12},
+        // A header digit that is not hexadecimal counts as 0.
+        {"0000000g", {}, 0},
+        {"0000008", {}, 0},
+        // Fewer characters than the header claims: only what is there is decoded.
+        {"00000100zz", {0xFF, 0x0F}, 12},
+    };
+    for (const auto& c : cases) {
+        Buffer buffer;
+        buffer.FromWebString(c.text);
+        EXPECT_EQ(ContentOf(buffer), c.bytes) << c.text;
+        EXPECT_EQ(buffer.GetDataLenBits(), c.bits) << c.text;
+    }
+}
+
+TEST(BufferTest, CountsBitsNeeded) {
+    struct Case {
+        int value;
+        bool isSigned;
+        int bits;
+    };
+    const std::vector<Case> cases = {
+        {0, false, 0},  {0, true, 1},   {255, false, 8}, {256, false, 9},
+        {-1, false, 0}, {-1, true, 1},  {-256, false, 8}, {-257, true, 10},
+        {0x3FFFFFFF, false, 30}, {0x7FFFFFFF, false, 31}, {INT32_MIN, true, 32},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Buffer::GetBitsNeeded(c.value, c.isSigned), c.bits) << c.value << (c.isSigned ? " signed" : "");
+}
+
+TEST(BufferTest, DecodesWholeContentAsUTF8WithoutLeadingMark) {
+    Buffer marked = BufferOf({0xEF, 0xBB, 0xBF, 'h', 0xC3, 0xA9, 0xEF, 0xBB, 0xBF, 0xFF, 'x'});
+    marked.ReadByte();
+    EXPECT_EQ(marked.UTF8ToWideString(), L"h\u00E9\uFEFF");
+}
+
+TEST(BufferTest, KeepsPositionsAcrossSetDataAndResetsOnClear) {
+    Buffer buffer;
+    buffer.WriteLong(1);
+    buffer.ReadByte();
+    buffer.SetData(Bytes{7, 8, 9});
+    EXPECT_EQ(buffer.GetDataLenBits(), 24);
+    EXPECT_EQ(buffer.ReadByte(), 8);
+    buffer.SeekFront();
+    EXPECT_EQ(buffer.ReadByte(), 7);
+
+    buffer.Clear();
+    EXPECT_EQ(buffer.GetDataPtr(), nullptr);
+    EXPECT_EQ(buffer.GetDataLen(), 0);
+    EXPECT_TRUE(buffer.AtEnd());
+    buffer.WriteByte(5);
+    EXPECT_EQ(ContentOf(buffer), Bytes{5});
+}
+
+TEST(BufferTest, ReportedLengthNeverExceedsTheBytesHeld) {
+    Buffer buffer;
+    for (int i = 0; i < 10; ++i)
+        buffer.WriteByte(static_cast<uchar>(i));
+    buffer.SetData(Bytes{0xAA});
+    buffer.WriteByte(0xBB);
+    EXPECT_EQ(buffer.GetDataLen(), 2);
+    EXPECT_EQ(ContentOf(buffer), (Bytes{0xAA, 0xBB}));
+}
+
+TEST(BufferTest, WritesItsOwnBytesIntoItself) {
+    Buffer buffer;
+    buffer.WriteString("self");
+    buffer.WriteBuffer(buffer);
+    buffer.WriteBytes(buffer.GetDataPtr(), 2);
+    buffer.SetData(buffer.GetDataPtr(), buffer.GetDataLen());
+
+    EXPECT_EQ(buffer.ReadString(), "self");
+    Buffer copy;
+    buffer.ReadBuffer(copy);
+    EXPECT_EQ(copy.ReadString(), "self");
+    EXPECT_EQ(buffer.ReadShort(), 4);
+    EXPECT_TRUE(buffer.AtEnd());
+}
