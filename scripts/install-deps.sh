@@ -9,7 +9,7 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # peer libraries the benchmarks compare against
-  libssl-dev libexpat1-dev
+  libssl-dev libexpat1-dev libpixman-1-dev
   # data codecs
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libopenjp2-7-dev libvorbisidec-dev
   # window, OpenGL, input and audio host

@@ -1,0 +1,753 @@
+#include "foundation/PrintfEngine.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "foundation/PrintfConversions.h"
+#include "foundation/StringUtils.h"
+
+namespace Gliv::xprintf {
+
+namespace {
+constexpr size_t kMaxWriteLength = 0x7fffffff;
+}
+
+template <class T>
+bool TMemBufferWriter<T>::BufferWriteChar(T c)
+{
+    if (BufferIsFull())
+        return false;
+    mBuffer[mPosition++] = c;
+    return !BufferIsFull();
+}
+
+template <class T>
+int TMemBufferWriter<T>::BufferWriteString(const T* text, int count)
+{
+    int length;
+    if (count > 0) {
+        // memchr stops at the first match, so a shorter terminated text is not overread.
+        if constexpr (std::is_same_v<T, char>) {
+            const void* end = std::memchr(text, 0, size_t(count));
+            length = end ? int(static_cast<const char*>(end) - text) : count;
+        } else {
+            length = 0;
+            while (length < count && text[length] != 0)
+                ++length;
+        }
+    } else {
+        length = count == 0 ? int(std::min<size_t>(std::char_traits<T>::length(text), size_t(kMaxWriteLength))) : 0;
+    }
+    if (mCapacity != 0)
+        length = std::min(length, std::max(mCapacity - mPosition, 0));
+    std::copy(text, text + length, mBuffer + mPosition);
+    mPosition += length;
+    return length;
+}
+
+template <class T>
+void TMemBufferWriter<T>::BufferTerminate()
+{
+    if (mCapacity == 0 || mPosition < mCapacity)
+        mBuffer[mPosition] = 0;
+}
+
+template <class T>
+const T* TMemBufferWriter<T>::BufferGetString()
+{
+    BufferTerminate();
+    return mBuffer;
+}
+
+template <class T>
+const T* TNullBufferWriter<T>::BufferGetString()
+{
+    static const T empty[1] = {};
+    return empty;
+}
+
+template <class T>
+TNullBufferWriter<T>* GetNullWriter()
+{
+    static TNullBufferWriter<T> writer;
+    return &writer;
+}
+
+const ArgValue* CVaList::Next(ArgType type)
+{
+    if (!mValid || mPosition == mEnd)
+        return nullptr;
+    const ArgValue* value = mPosition++;
+    return value->mType == type ? value : nullptr;
+}
+
+int CVaList::ReadInt()
+{
+    const ArgValue* value = Next(ArgType::Int);
+    return value ? value->mInt : 0;
+}
+
+long long CVaList::ReadInt64()
+{
+    const ArgValue* value = Next(ArgType::Int64);
+    return value ? value->mInt64 : 0;
+}
+
+double CVaList::ReadDouble()
+{
+    const ArgValue* value = Next(ArgType::Double);
+    return value ? value->mDouble : 0.0;
+}
+
+const void* CVaList::ReadPointer()
+{
+    const ArgValue* value = Next(ArgType::Pointer);
+    return value ? value->mPointer : nullptr;
+}
+
+const char* CVaList::ReadNarrowText()
+{
+    const ArgValue* value = Next(ArgType::NarrowText);
+    return value ? value->mNarrowText : nullptr;
+}
+
+const wchar_t* CVaList::ReadWideText()
+{
+    const ArgValue* value = Next(ArgType::WideText);
+    return value ? value->mWideText : nullptr;
+}
+
+int* CVaList::ReadIntOut()
+{
+    const ArgValue* value = Next(ArgType::IntOut);
+    return value ? value->mIntOut : nullptr;
+}
+
+long long* CVaList::ReadInt64Out()
+{
+    const ArgValue* value = Next(ArgType::Int64Out);
+    return value ? value->mInt64Out : nullptr;
+}
+
+FormatHandler<char> CVaList::ReadNarrowHandler()
+{
+    const ArgValue* value = Next(ArgType::NarrowHandler);
+    return value ? value->mNarrowHandler : nullptr;
+}
+
+FormatHandler<wchar_t> CVaList::ReadWideHandler()
+{
+    const ArgValue* value = Next(ArgType::WideHandler);
+    return value ? value->mWideHandler : nullptr;
+}
+
+namespace {
+
+constexpr int kMaxIndexes = 256;
+constexpr int kMaxTextSize = 255;       // braced names and parameter texts
+constexpr int kForeignTextSize = 1024;  // the narrow side of a wide call to a narrow handler
+constexpr int kMaxNumber = 0x3fffffff;  // width and precision digits saturate here
+constexpr int kInlineValues = 24;
+
+template <class T>
+constexpr bool kIsNarrow = std::is_same_v<T, char>;
+
+template <class T>
+bool IsDigit(T c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int GetSignatureLength(int signature)
+{
+    int length = 0;
+    while (length < kMaxSignatureTypes && ((signature >> (4 * length)) & 0xF) != 0)
+        ++length;
+    return length;
+}
+
+ArgType GetSignatureType(int signature, int position)
+{
+    return static_cast<ArgType>((signature >> (4 * position)) & 0xF);
+}
+
+// A signature arrives as an argument of the registration form, so it is
+// checked before it steers any fetch.
+bool IsValidSignature(int signature)
+{
+    if (signature < 0 || signature >= (1 << (4 * kMaxSignatureTypes)))
+        return false;
+    const int length = GetSignatureLength(signature);
+    if ((signature >> (4 * length)) != 0)
+        return false;
+    for (int i = 0; i < length; ++i) {
+        if (GetSignatureType(signature, i) > ArgType::WideHandler)
+            return false;
+    }
+    return true;
+}
+
+template <class T>
+bool NamesEqual(const T* a, const T* b)
+{
+    for (;; ++a, ++b) {
+        if (ToLowerChar(*a) != ToLowerChar(*b))
+            return false;
+        if (*a == 0)
+            return true;
+    }
+}
+
+template <class T>
+bool NameIs(const T* name, const char* ascii)
+{
+    for (;; ++name, ++ascii) {
+        if (ToLowerChar(*name) != T(*ascii))
+            return false;
+        if (*ascii == 0)
+            return true;
+    }
+}
+
+template <class T>
+struct Registry {
+    std::mutex mMutex;
+    std::vector<THandlerEntry<T>> mEntries;
+};
+
+// Never destroyed: formatting may still run while statics are torn down.
+template <class T>
+Registry<T>& GetRegistry()
+{
+    static Registry<T>* registry = new Registry<T>;
+    return *registry;
+}
+
+template <class T>
+bool FindHandler(const T* name, FormatHandler<T>* handler, int* signature)
+{
+    Registry<T>& registry = GetRegistry<T>();
+    std::lock_guard<std::mutex> lock(registry.mMutex);
+    for (const THandlerEntry<T>& entry : registry.mEntries) {
+        if (NamesEqual(entry.mName, name)) {
+            *handler = entry.mHandler;
+            *signature = entry.mArgSignature;
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class T>
+void AddHandler(const T* name, FormatHandler<T> handler, int signature)
+{
+    if (!handler || !IsValidSignature(signature))
+        return;
+    THandlerEntry<T> entry{};
+    for (int i = 0; i < THandlerEntry<T>::kNameSize - 1 && name[i] != 0; ++i)
+        entry.mName[i] = name[i];
+    entry.mHandler = handler;
+    entry.mArgSignature = signature;
+    Registry<T>& registry = GetRegistry<T>();
+    std::lock_guard<std::mutex> lock(registry.mMutex);
+    registry.mEntries.push_back(entry);
+}
+
+// A registered extension as one pass sees it: in the wide build it may be a
+// narrow handler, reached by the narrow form of its name.
+template <class T>
+struct Extension {
+    FormatHandler<T> mHandler = nullptr;
+    FormatHandler<char> mNarrowHandler = nullptr;
+    std::string mNarrowName;
+    int mSignature = 0;
+};
+
+template <class T>
+bool FindExtension(const T* name, Extension<T>* extension)
+{
+    if (FindHandler(name, &extension->mHandler, &extension->mSignature))
+        return true;
+    if constexpr (kIsNarrow<T>) {
+        return false;
+    } else {
+        bool complete = false;
+        extension->mNarrowName = ToMultibyte(name, std::char_traits<T>::length(name), &complete);
+        if (!complete || extension->mNarrowName.size() > size_t(kForeignTextSize))
+            return false;
+        return FindHandler(extension->mNarrowName.c_str(), &extension->mNarrowHandler, &extension->mSignature);
+    }
+}
+
+struct Directive {
+    int mFlags = 0;
+    int mWidth = 0;
+    int mPrecision = -1;
+    bool mWidthStar = false;
+    bool mPrecisionStar = false;
+    bool mIs64 = false;
+};
+
+template <class T>
+const T* ParseNumber(const T* p, int* value)
+{
+    *value = 0;
+    for (; IsDigit(*p); ++p) {
+        const int digit = int(*p - '0');
+        *value = *value > (kMaxNumber - digit) / 10 ? kMaxNumber : *value * 10 + digit;
+    }
+    return p;
+}
+
+// Flags, width, precision and the I64 length: everything of a directive
+// that comes before its conversion character.
+template <class T>
+const T* ParseDirective(const T* p, Directive* directive)
+{
+    for (int bit; (bit = GetFlagBit(*p)) != 0; ++p)
+        directive->mFlags |= bit;
+    if (*p == '*') {
+        directive->mWidthStar = true;
+        ++p;
+    } else {
+        p = ParseNumber(p, &directive->mWidth);
+    }
+    if (*p == '.') {
+        ++p;
+        if (*p == '*') {
+            directive->mPrecisionStar = true;
+            ++p;
+        } else {
+            p = ParseNumber(p, &directive->mPrecision);
+        }
+    }
+    if (p[0] == 'I' && p[1] == '6' && p[2] == '4') {
+        directive->mIs64 = true;
+        p += 3;
+    }
+    return p;
+}
+
+// The state of one formatting call. The scan pass stores the signature of
+// every argument index; the writing pass reads each index's values, fetched
+// in between with exactly those types.
+struct CallState {
+    int mSignatures[kMaxIndexes]; // -1: no type stored; valid below mIndexCount
+    int mIndexCount = 0;          // the highest index used plus one
+    bool mFailed = false;
+    const ArgValue* mValues = nullptr;
+    int mOffsets[kMaxIndexes + 1];
+
+    void Store(int index, int signature)
+    {
+        if (index < 0 || index >= kMaxIndexes) {
+            mFailed = true;
+            return;
+        }
+        if (index >= mIndexCount) {
+            for (int gap = mIndexCount; gap < index; ++gap)
+                mSignatures[gap] = -1;
+            mSignatures[index] = signature;
+            mIndexCount = index + 1;
+        } else if (mSignatures[index] == -1) {
+            mSignatures[index] = signature;
+        } else if (mSignatures[index] != signature) {
+            mFailed = true;
+        }
+    }
+
+    bool IsResolved() const
+    {
+        if (mFailed)
+            return false;
+        for (int i = 0; i < mIndexCount; ++i) {
+            if (mSignatures[i] == -1)
+                return false;
+        }
+        return true;
+    }
+
+    int CountValues()
+    {
+        int total = 0;
+        for (int i = 0; i < mIndexCount; ++i) {
+            mOffsets[i] = total;
+            total += GetSignatureLength(mSignatures[i]);
+        }
+        mOffsets[mIndexCount] = total;
+        return total;
+    }
+
+    CVaList GetCursor(int index) const
+    {
+        if (index < 0 || index >= mIndexCount)
+            return CVaList();
+        return CVaList(mValues + mOffsets[index], mValues + mOffsets[index + 1]);
+    }
+};
+
+template <class T>
+class Pass {
+public:
+    Pass(CallState& state, TBufferWriter<T>* writer, bool scanning)
+        : mState(state), mWriter(writer), mScanning(scanning)
+    {
+    }
+
+    int Run(const T* format);
+
+private:
+    const T* ProcessPlain(const T* p);
+    const T* ProcessBraced(const T* p);
+    void ProcessConversion(int index, const Directive& directive, T conversion, bool silent);
+    void ProcessRegister(int index, const T* name);
+    void ProcessExtension(int index, const T* name, T* params, bool silent);
+    TBufferWriter<T>* GetOutput(bool silent) const { return silent ? GetNullWriter<T>() : mWriter; }
+
+    CallState& mState;
+    TBufferWriter<T>* mWriter;
+    bool mScanning;
+    int mNextIndex = 0;
+};
+
+template <class T>
+int Pass<T>::Run(const T* p)
+{
+    while (!mWriter->BufferIsFull() && *p != 0 && !mState.mFailed) {
+        if (*p != '%') {
+            const T* run = p;
+            while (*p != 0 && *p != '%')
+                ++p;
+            if (!mScanning)
+                mWriter->BufferWriteString(run, int(std::min<ptrdiff_t>(p - run, kMaxNumber)));
+        } else if (p[1] == '%') {
+            if (!mScanning)
+                mWriter->BufferWriteChar(T('%'));
+            p += 2;
+        } else if (p[1] == '{' && p[2] == '-') {
+            p += 3;
+            while (*p != 0 && !(p[0] == '-' && p[1] == '}'))
+                ++p;
+            if (*p != 0)
+                p += 2;
+        } else if (p[1] == '{') {
+            p = ProcessBraced(p + 2);
+        } else {
+            p = ProcessPlain(p + 1);
+        }
+    }
+    if (mScanning)
+        return 0;
+    const bool full = mWriter->BufferIsFull();
+    mWriter->BufferTerminate();
+    return full ? -1 : mWriter->BufferGetPosition();
+}
+
+template <class T>
+const T* Pass<T>::ProcessPlain(const T* p)
+{
+    Directive directive;
+    p = ParseDirective(p, &directive);
+    const T conversion = *p;
+    if (conversion == 0)
+        return p;
+    ProcessConversion(mNextIndex, directive, conversion, false);
+    ++mNextIndex;
+    return p + 1;
+}
+
+template <class T>
+const T* Pass<T>::ProcessBraced(const T* p)
+{
+    const T* end = p;
+    while (*end != 0 && *end != '}')
+        ++end;
+    const T* resume = *end != 0 ? end + 1 : end;
+
+    bool silent = false;
+    int index = mNextIndex;
+    if (p < end && *p == '@') {
+        silent = true;
+        ++p;
+    }
+    if (silent || (p < end && IsDigit(*p))) {
+        // An explicit index is digits and a ':'; anything else names nothing.
+        const T* digits = p;
+        int value = 0;
+        for (; p < end && IsDigit(*p); ++p)
+            value = std::min(value * 10 + int(*p - '0'), kMaxIndexes);
+        if (p == digits || p == end || *p != ':' || value >= kMaxIndexes) {
+            mState.mFailed = mState.mFailed || mScanning;
+            return resume;
+        }
+        index = value;
+        ++p;
+    }
+
+    T name[kMaxTextSize + 1];
+    T params[kMaxTextSize + 1];
+    int length = 0;
+    for (; p < end && *p != ':'; ++p) {
+        if (length < kMaxTextSize)
+            name[length++] = *p;
+    }
+    name[length] = 0;
+    length = 0;
+    if (p < end) {
+        for (++p; p < end; ++p) {
+            if (length < kMaxTextSize)
+                params[length++] = *p;
+        }
+    }
+    params[length] = 0;
+
+    if (name[0] != 0 && name[1] == 0 && IsConversionChar(name[0])) {
+        Directive directive;
+        ParseDirective<T>(params, &directive);
+        ProcessConversion(index, directive, name[0], silent);
+    } else if (NameIs(name, "register")) {
+        ProcessRegister(index, params);
+    } else {
+        ProcessExtension(index, name, params, silent);
+    }
+    mNextIndex = index + 1;
+    return resume;
+}
+
+template <class T>
+void Pass<T>::ProcessConversion(int index, const Directive& directive, T conversion, bool silent)
+{
+    if (mScanning) {
+        int signature = 0;
+        int count = 0;
+        if (directive.mWidthStar)
+            signature |= int(ArgType::Int) << (4 * count++);
+        if (directive.mPrecisionStar)
+            signature |= int(ArgType::Int) << (4 * count++);
+        signature |= GetConversionSignature(conversion, directive.mFlags, directive.mIs64) << (4 * count);
+        mState.Store(index, signature);
+        return;
+    }
+    CVaList args = mState.GetCursor(index);
+    const int width = directive.mWidthStar ? args.ReadInt() : directive.mWidth;
+    int precision = directive.mPrecisionStar ? args.ReadInt() : directive.mPrecision;
+    if (precision < 0)
+        precision = -1;
+    if (IsConversionChar(conversion))
+        FormatArgument(GetOutput(silent), &args, conversion, directive.mFlags, width, precision, directive.mIs64);
+}
+
+template <class T>
+void Pass<T>::ProcessRegister(int index, const T* name)
+{
+    constexpr ArgType handlerType = kIsNarrow<T> ? ArgType::NarrowHandler : ArgType::WideHandler;
+    if (mScanning) {
+        mState.Store(index, ArgSignature(handlerType, ArgType::Int));
+        return;
+    }
+    CVaList args = mState.GetCursor(index);
+    FormatHandler<T> handler;
+    if constexpr (kIsNarrow<T>)
+        handler = args.ReadNarrowHandler();
+    else
+        handler = args.ReadWideHandler();
+    const int signature = args.ReadInt();
+    AddHandler(name, handler, signature);
+}
+
+template <class T>
+void Pass<T>::ProcessExtension(int index, const T* name, T* params, bool silent)
+{
+    Extension<T> extension;
+    const bool found = FindExtension(name, &extension);
+    if (mScanning) {
+        if (found)
+            mState.Store(index, extension.mSignature);
+        else
+            mState.mFailed = true;
+        return;
+    }
+    if (!found)
+        return;
+    CVaList args = mState.GetCursor(index);
+    if (extension.mHandler) {
+        extension.mHandler(GetOutput(silent), name, &args, params);
+        return;
+    }
+    if constexpr (!kIsNarrow<T>) {
+        std::string narrowParams = ToMultibyte(params, std::char_traits<T>::length(params));
+        if (narrowParams.size() > size_t(kForeignTextSize))
+            narrowParams.resize(kForeignTextSize);
+        char output[kForeignTextSize + 1];
+        TMemBufferWriter<char> narrowWriter(output, kForeignTextSize);
+        extension.mNarrowHandler(&narrowWriter, extension.mNarrowName.c_str(), &args, narrowParams.data());
+        std::wstring wide = FromMultibyte(output, size_t(narrowWriter.BufferGetPosition()));
+        if (wide.size() > size_t(kForeignTextSize))
+            wide.resize(kForeignTextSize);
+        if (!wide.empty())
+            GetOutput(silent)->BufferWriteString(wide.c_str(), int(wide.size()));
+    }
+}
+
+// The scan pass; false when some argument index has no type or two.
+template <class T>
+bool ScanFormat(CallState* state, const T* format)
+{
+    Pass<T>(*state, GetNullWriter<T>(), true).Run(format);
+    return state->IsResolved();
+}
+
+ArgValue FetchArgument(va_list& args, ArgType type)
+{
+    ArgValue value;
+    value.mType = type;
+    switch (type) {
+    case ArgType::Int: value.mInt = va_arg(args, int); break;
+    case ArgType::Int64: value.mInt64 = va_arg(args, long long); break;
+    case ArgType::Double: value.mDouble = va_arg(args, double); break;
+    case ArgType::Pointer: value.mPointer = va_arg(args, const void*); break;
+    case ArgType::NarrowText: value.mNarrowText = va_arg(args, const char*); break;
+    case ArgType::WideText: value.mWideText = va_arg(args, const wchar_t*); break;
+    case ArgType::IntOut: value.mIntOut = va_arg(args, int*); break;
+    case ArgType::Int64Out: value.mInt64Out = va_arg(args, long long*); break;
+    case ArgType::NarrowHandler: value.mNarrowHandler = va_arg(args, FormatHandler<char>); break;
+    case ArgType::WideHandler: value.mWideHandler = va_arg(args, FormatHandler<wchar_t>); break;
+    }
+    return value;
+}
+
+template <class T>
+int Fail(TBufferWriter<T>* writer)
+{
+    writer->BufferTerminate();
+    return 0;
+}
+
+} // namespace
+
+template <class T>
+int Format(TBufferWriter<T>* writer, const T* format, va_list args)
+{
+    if (!writer)
+        writer = GetNullWriter<T>();
+    CallState state;
+    if (!ScanFormat(&state, format))
+        return Fail(writer);
+
+    const int total = state.CountValues();
+    // Filled below, one fetched value per slot.
+    alignas(ArgValue) unsigned char inlineValues[kInlineValues * sizeof(ArgValue)];
+    std::unique_ptr<ArgValue[]> heapValues;
+    ArgValue* values = reinterpret_cast<ArgValue*>(inlineValues);
+    if (total > kInlineValues) {
+        heapValues = std::make_unique<ArgValue[]>(size_t(total));
+        values = heapValues.get();
+    }
+    va_list list;
+    va_copy(list, args);
+    int at = 0;
+    for (int index = 0; index < state.mIndexCount; ++index) {
+        const int signature = state.mSignatures[index];
+        for (int i = 0, n = GetSignatureLength(signature); i < n; ++i)
+            new (values + at++) ArgValue(FetchArgument(list, GetSignatureType(signature, i)));
+    }
+    va_end(list);
+
+    state.mValues = values;
+    return Pass<T>(state, writer, false).Run(format);
+}
+
+template <class T>
+int FormatChecked(TBufferWriter<T>* writer, const T* format, const ArgValue* args, int count)
+{
+    if (!writer)
+        writer = GetNullWriter<T>();
+    CallState state;
+    if (!ScanFormat(&state, format))
+        return Fail(writer);
+    const int total = state.CountValues();
+    if (total > count)
+        return Fail(writer);
+    int at = 0;
+    for (int index = 0; index < state.mIndexCount; ++index) {
+        const int signature = state.mSignatures[index];
+        for (int i = 0, n = GetSignatureLength(signature); i < n; ++i) {
+            if (args[at++].mType != GetSignatureType(signature, i))
+                return Fail(writer);
+        }
+    }
+    state.mValues = args;
+    return Pass<T>(state, writer, false).Run(format);
+}
+
+template <class T>
+int ScanArgumentTypes(const T* format, ArgType* types, int capacity)
+{
+    CallState state;
+    if (!ScanFormat(&state, format))
+        return -1;
+    int at = 0;
+    for (int index = 0; index < state.mIndexCount; ++index) {
+        const int signature = state.mSignatures[index];
+        for (int i = 0, n = GetSignatureLength(signature); i < n; ++i, ++at) {
+            if (at < capacity)
+                types[at] = GetSignatureType(signature, i);
+        }
+    }
+    return at;
+}
+
+int xvsnprintf(char* buffer, int capacity, const char* format, va_list args)
+{
+    if (!buffer)
+        return Format<char>(nullptr, format, args);
+    TMemBufferWriter<char> writer(buffer, capacity);
+    return Format<char>(&writer, format, args);
+}
+
+int xsnprintf(char* buffer, int capacity, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int result = xvsnprintf(buffer, capacity, format, args);
+    va_end(args);
+    return result;
+}
+
+int xvsnwprintf(wchar_t* buffer, int capacity, const wchar_t* format, va_list args)
+{
+    if (!buffer)
+        return Format<wchar_t>(nullptr, format, args);
+    TMemBufferWriter<wchar_t> writer(buffer, capacity);
+    return Format<wchar_t>(&writer, format, args);
+}
+
+int xsnwprintf(wchar_t* buffer, int capacity, const wchar_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int result = xvsnwprintf(buffer, capacity, format, args);
+    va_end(args);
+    return result;
+}
+
+template class TMemBufferWriter<char>;
+template class TMemBufferWriter<wchar_t>;
+template class TNullBufferWriter<char>;
+template class TNullBufferWriter<wchar_t>;
+template TNullBufferWriter<char>* GetNullWriter<char>();
+template TNullBufferWriter<wchar_t>* GetNullWriter<wchar_t>();
+template int Format<char>(TBufferWriter<char>*, const char*, va_list);
+template int Format<wchar_t>(TBufferWriter<wchar_t>*, const wchar_t*, va_list);
+template int FormatChecked<char>(TBufferWriter<char>*, const char*, const ArgValue*, int);
+template int FormatChecked<wchar_t>(TBufferWriter<wchar_t>*, const wchar_t*, const ArgValue*, int);
+template int ScanArgumentTypes<char>(const char*, ArgType*, int);
+template int ScanArgumentTypes<wchar_t>(const wchar_t*, ArgType*, int);
+
+} // namespace Gliv::xprintf
