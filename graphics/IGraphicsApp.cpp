@@ -1,0 +1,7 @@
+#include "graphics/IGraphicsApp.h"
+
+namespace Gliv {
+
+IGraphicsApp* gGraphicsApp = nullptr;
+
+} // namespace Gliv

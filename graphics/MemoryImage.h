@@ -1,0 +1,152 @@
+#pragma once
+
+#include "graphics/Image.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Gliv {
+
+class IGraphicsApp;
+class NativeDisplay;
+
+// An image whose pixels live in memory, as 0xAARRGGBB words (not
+// premultiplied) or as palette indices, with the caches derived from them:
+// premultiplied native pixels, run-length tables and triangle representations.
+class MemoryImage : public Image {
+public:
+    // Per cel, triangles covering the visible pixels, in texture coordinates
+    // of the whole image (0 to 1 across its width and height).
+    class TriRep {
+    public:
+        struct Tri {
+            float mX0;
+            float mY0;
+            float mX1;
+            float mY1;
+            float mX2;
+            float mY2;
+        };
+
+        class Level {
+        public:
+            class Region {
+            public:
+                // The cel's pixel rectangle in the image.
+                int mX = 0;
+                int mY = 0;
+                int mWidth = 0;
+                int mHeight = 0;
+                // Empty: the cel is drawn whole.
+                std::vector<Tri> mTris;
+            };
+
+            int mGridWidth = 0;
+            int mGridHeight = 0;
+            int mColumns = 0;
+            int mRows = 0;
+            // One per cel, row by row.
+            std::vector<Region> mRegions;
+
+            // The triangles of the region of the cel rectangle, or null (count
+            // 0) when the level does not match the image's cel grid or the
+            // rectangle is not one cel of it.
+            const Tri* GetRegionTris(int& count, MemoryImage* image, const TRect<int>& cel) const;
+            // Replaces out by the region's triangles; false as above.
+            bool CopyRegionTris(std::vector<Tri>& out, MemoryImage* image, const TRect<int>& cel) const;
+
+        private:
+            const Region* FindRegion(const MemoryImage* image, const TRect<int>& cel) const;
+        };
+
+        std::vector<Level> mLevels;
+
+        // Null when there is no level or the drawn area is a negligible part
+        // of the screen (scale not above 0.001).
+        Level* GetLevel(float scale);
+        bool IsEmpty() const { return mLevels.empty(); }
+        void Clear() { mLevels.clear(); }
+    };
+
+    // Written after the last pixel of every filled buffer, to show where the
+    // pixels end; nothing checks it.
+    static constexpr std::uint32_t kGuardWord = 0x4BEEFADE;
+
+    std::unique_ptr<std::uint32_t[]> mBits;
+    // Compared by the texture code with the version it uploaded.
+    int mBitsVersion = 0;
+    std::unique_ptr<std::uint32_t[]> mPalette;
+    std::unique_ptr<std::uint8_t[]> mPaletteIndices;
+    // SetImageMode was called: CommitBits leaves the two class flags alone.
+    bool mModeForced = false;
+    bool mHasTransparency = false;
+    bool mHasTranslucency = false;
+    bool mSkipTriReps = false;
+    bool mWantPurge = false;
+    bool mWantPalette = false;
+    bool mDither16 = false;
+    // One word per pixel, or one per palette entry while palettized: alpha in
+    // the top byte, colour premultiplied and placed as the display lays it out.
+    std::unique_ptr<std::uint32_t[]> mNativeAlphaData;
+    // Per pixel: how many pixels, this one included, follow in the same class
+    // on its row (at most 255). Classes: alpha 0, 255, other.
+    std::unique_ptr<std::uint8_t[]> mRLAlphaData;
+    // As above; classes: native colour black or not.
+    std::unique_ptr<std::uint8_t[]> mRLAdditiveData;
+    bool mCommitPending = false;
+    IGraphicsApp* mApp = nullptr;
+    // Kind 0: covers pixels whose alpha is not 0.
+    TriRep mTriRepNormal;
+    // Kind 1: covers pixels that are neither black nor fully transparent.
+    TriRep mTriRepAdditive;
+
+    // Both register the image with the application.
+    MemoryImage();
+    explicit MemoryImage(IGraphicsApp* app);
+    MemoryImage(const MemoryImage& other);
+    MemoryImage& operator=(const MemoryImage&) = delete;
+    ~MemoryImage() override;
+
+    MemoryImage* AsMemoryImage() override;
+
+    virtual std::uint32_t* GetNativeAlphaData(NativeDisplay* display);
+    virtual std::uint8_t* GetRLAlphaData();
+    virtual std::uint8_t* GetRLAdditiveData(NativeDisplay* display);
+    // Gives up the memory pixels once the device holds the image.
+    virtual void PurgeBits();
+    virtual void DeleteSWBuffers();
+    virtual void Delete3DBuffers();
+    virtual void DeleteExtraBuffers();
+    virtual void ApplyPendingOptimizations();
+    // Every producer of pixels calls this after changing them.
+    virtual void BitsChanged();
+    // Recomputes the class flags and triangle representations after a change.
+    virtual void CommitBits();
+    virtual void DeleteNativeData();
+    virtual void Clear();
+    virtual void SetBits(const std::uint32_t* bits, int width, int height, bool commitBits);
+    // The next GetBits gives a transparent black image of the new size.
+    virtual void Create(int width, int height);
+    // Never null: materialises the pixels from the palette, the native data or
+    // the device, else as transparent black.
+    virtual std::uint32_t* GetBits();
+    virtual void SetImageMode(bool hasTransparency, bool hasTranslucency);
+    virtual void SetSkipTriReps(bool skip);
+    // False (image unchanged) for more than 256 distinct colours.
+    virtual bool Palettize();
+    virtual bool BuildTriRep(TriRep* rep, int kind, bool force);
+    virtual bool BuildTriReps(bool force);
+
+    // mWidth x mHeight, 0 for an empty or negative size.
+    std::size_t GetPixelCount() const;
+
+private:
+    void Register();
+    void FreePalettized();
+    NativeDisplay* GetDriverDisplay() const;
+    void RebuildBitsFromNative(const NativeDisplay& display);
+};
+
+} // namespace Gliv
