@@ -1,0 +1,424 @@
+#include "framework/GlivAppBase.h"
+
+#include "foundation/Buffer.h"
+#include "foundation/DataFile.h"
+#include "foundation/IFileDriver.h"
+#include "foundation/MersenneTwister.h"
+#include "foundation/StringUtils.h"
+#include "platform/macos/IAudioDriver.h"
+#include "platform/macos/IGamepadDriver.h"
+#include "platform/macos/MacosxAppDriver.h"
+#include "platform/macos/MacosxAudioDriver.h"
+#include "platform/macos/MacosxFileDriver.h"
+#include "platform/macos/NullGamepadDriver.h"
+#include "audio/MusicInterface.h"
+#include "audio/SoundManager.h"
+
+#include <cmath>
+#include <memory>
+
+namespace Gliv {
+
+GlivAppBase* gAppBase = nullptr;
+
+namespace {
+
+// The registry key becomes folder levels of the save path and the name of the
+// preference domain, so it may only name plain folders below them.
+bool IsPlainRegistryKey(const std::string& key) {
+    if (key.empty())
+        return false;
+    std::string::size_type start = 0;
+    while (true) {
+        auto end = key.find('\\', start);
+        if (end == std::string::npos)
+            end = key.size();
+        const std::string segment = key.substr(start, end - start);
+        if (segment.empty() || segment == "." || segment == "..")
+            return false;
+        for (unsigned char c : segment) {
+            const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                               c == ' ' || c == '.' || c == '-' || c == '_';
+            if (!plain)
+                return false;
+        }
+        if (end == key.size())
+            return true;
+        start = end + 1;
+    }
+}
+
+// Volumes are kept as whole hundredths; rounding lets a stored value read back unchanged.
+int VolumeToPercent(double volume) {
+    return static_cast<int>(std::lround(volume * 100.0));
+}
+
+} // namespace
+
+GlivAppBase::GlivAppBase() {
+    mMainThread = pthread_self();
+    if (!GetFileDriver())
+        SetFileDriver(CreateFileDriver());
+    mFileDriver = GetFileDriver();
+
+    mAppDriver = new MacosxAppDriver(this);
+    mAudioDriver = new MacosxAudioDriver(this);
+    mGamepadDriver = new NullGamepadDriver();
+    gAppBase = this;
+
+    mAppDriver->InitAppDriver();
+    mFileDriver->InitFileDriver(this);
+    mAudioDriver->InitAudioDriver();
+    mGamepadDriver->InitGamepadDriver(this);
+}
+
+GlivAppBase::~GlivAppBase() {
+    // The loading thread works with the managers deleted below.
+    static_cast<MacosxAppDriver*>(mAppDriver)->WaitForLoadingThread();
+    mAppDriver->Shutdown();
+    delete mAppDriver;
+    mAppDriver = nullptr;
+    delete mGamepadDriver;
+    mGamepadDriver = nullptr;
+    delete mAudioDriver;
+    mAudioDriver = nullptr;
+    if (gAppBase == this)
+        gAppBase = nullptr;
+}
+
+void GlivAppBase::OnLoaderFinished() {}
+
+void GlivAppBase::UpdateFrames() {
+    ++mTickCount;
+    mGamepadDriver->Update();
+    if (mSoundManager)
+        mSoundManager->Update();
+    if (mMusicInterface)
+        mMusicInterface->Update();
+}
+
+void GlivAppBase::OnInitDone() {}
+void GlivAppBase::PreShutdown() {}
+void GlivAppBase::OnLoopEnded() {}
+void GlivAppBase::LoadingThreadProc() {}
+void GlivAppBase::OnBeforeWindow() {}
+
+bool GlivAppBase::ShouldReInit() {
+    return false;
+}
+
+int GlivAppBase::MsgBox(const std::string& text, const std::string& title, int flags) {
+    return mAppDriver->Popup(text, title, flags);
+}
+
+int GlivAppBase::MsgBox(const std::wstring& text, const std::wstring& title, int flags) {
+    return mAppDriver->Popup(text, title, flags);
+}
+
+void GlivAppBase::ShowFatalError(const std::string& text) {
+    mAppDriver->ShowFatalError(text);
+}
+
+void GlivAppBase::ShowFatalError(const std::wstring& text) {
+    mAppDriver->ShowFatalError(text);
+}
+
+void GlivAppBase::OnUrlOpenFailed(const std::string&) {
+    mUrlOpening = false;
+}
+
+void GlivAppBase::OnUrlOpened(const std::string&) {
+    mUrlOpening = false;
+    if (mQuitAfterUrl)
+        Shutdown();
+}
+
+std::string GlivAppBase::GetDiagnosticsText() {
+    return mAppDriver->GetDiagnosticsText();
+}
+
+void GlivAppBase::Shutdown() {
+    mAppDriver->Shutdown();
+}
+
+bool GlivAppBase::HandleCmdLineParam(const std::string& param, const std::string& value) {
+    return mAppDriver->HandleCmdLineParam(param, value);
+}
+
+void GlivAppBase::Start() {
+    mAppDriver->Start();
+}
+
+void GlivAppBase::Init() {
+    mAppDriver->Init();
+}
+
+double GlivAppBase::GetLoadingThreadProgress() {
+    return mAppDriver->GetLoadingThreadProgress();
+}
+
+bool GlivAppBase::CheckSignature(const Buffer& data, const std::string& fileName) {
+    return mAppDriver->CheckSignature(data, fileName);
+}
+
+void GlivAppBase::LoadPartnerProperties() {}
+
+bool GlivAppBase::UpdateAppStep(bool* updated) {
+    return mAppDriver->UpdateAppStep(updated);
+}
+
+bool GlivAppBase::UpdateApp() {
+    while (true) {
+        bool updated = false;
+        if (!UpdateAppStep(&updated))
+            return false;
+        if (updated)
+            return true;
+    }
+}
+
+void GlivAppBase::ResetUpdateTimers(bool noCatchup) {
+    mAppDriver->ResetUpdateTimers(noCatchup);
+}
+
+void GlivAppBase::DoExit(int code) {
+    mAppDriver->DoExit(code);
+}
+
+void GlivAppBase::StartLoadingThread() {
+    mAppDriver->StartLoadingThread();
+}
+
+bool GlivAppBase::Is3DAccelerated() {
+    return mAppDriver->Is3DAccelerated();
+}
+
+bool GlivAppBase::WriteBytesToFile(const std::string& path, const unsigned char* data, int length) {
+    return mAppDriver->WriteBytesToFile(path, data, length);
+}
+
+bool GlivAppBase::FileExists(const std::string& path) {
+    return mFileDriver->FileExists(path, nullptr);
+}
+
+bool GlivAppBase::DeleteFile(const std::string& path) {
+    return mFileDriver->DeleteFile(path);
+}
+
+bool GlivAppBase::IsMainThread() const {
+    return pthread_equal(pthread_self(), mMainThread) != 0;
+}
+
+void GlivAppBase::ProcessSafeDeleteWidgets() {
+    // No widget is ever queued before the widget tree exists; the region
+    // still brackets the deletion point the pacing relies on.
+    MersenneTwister::SetRandomAllowed(false);
+    MersenneTwister::SetRandomAllowed(true);
+}
+
+std::wstring GlivAppBase::GetString(const std::string& key) {
+    return GetString(key, std::wstring());
+}
+
+std::wstring GlivAppBase::GetString(const std::string& key, const std::wstring& defaultValue) {
+    auto found = mTextSettings.find(key);
+    return found == mTextSettings.end() ? defaultValue : found->second;
+}
+
+bool GlivAppBase::GetBoolean(const std::string& key) {
+    return GetBoolean(key, false);
+}
+
+bool GlivAppBase::GetBoolean(const std::string& key, bool defaultValue) {
+    auto found = mBoolSettings.find(key);
+    return found == mBoolSettings.end() ? defaultValue : found->second;
+}
+
+int GlivAppBase::GetInteger(const std::string& key) {
+    return GetInteger(key, 0);
+}
+
+int GlivAppBase::GetInteger(const std::string& key, int defaultValue) {
+    auto found = mIntSettings.find(key);
+    return found == mIntSettings.end() ? defaultValue : found->second;
+}
+
+double GlivAppBase::GetDouble(const std::string& key) {
+    return GetDouble(key, 0.0);
+}
+
+double GlivAppBase::GetDouble(const std::string& key, double defaultValue) {
+    auto found = mDoubleSettings.find(key);
+    return found == mDoubleSettings.end() ? defaultValue : found->second;
+}
+
+std::vector<std::string> GlivAppBase::GetStringVector(const std::string& key) {
+    auto found = mTextListSettings.find(key);
+    return found == mTextListSettings.end() ? std::vector<std::string>() : found->second;
+}
+
+void GlivAppBase::SetString(const std::string& key, const std::wstring& value) {
+    mTextSettings[key] = value;
+    int number = 0;
+    if (StringToInt(key, &number))
+        mStringTable.SetString(number, value, false);
+}
+
+void GlivAppBase::SetBoolean(const std::string& key, bool value) {
+    mBoolSettings[key] = value;
+}
+
+void GlivAppBase::SetInteger(const std::string& key, int value) {
+    mIntSettings[key] = value;
+}
+
+void GlivAppBase::SetDouble(const std::string& key, double value) {
+    mDoubleSettings[key] = value;
+}
+
+void GlivAppBase::InsertStringVector(const std::string& key, const std::vector<std::string>& value) {
+    mTextListSettings.emplace(key, value);
+}
+
+bool GlivAppBase::LoadProperties(const std::string& fileName, bool required, bool checkSignature) {
+    Buffer buffer;
+    if (!ReadBufferFromFile(fileName, &buffer)) {
+        if (!required)
+            return true;
+        ShowFatalError(GetString("UNABLE_OPEN_PROPERTIES", L"Unable to open properties file ") +
+                       ToWString(fileName));
+        return false;
+    }
+    if (checkSignature && !CheckSignature(buffer, fileName)) {
+        ShowFatalError(GetString("PROPERTIES_SIG_FAILED", L"Signature check failed on ") + ToWString(fileName) +
+                       L"'");
+        return false;
+    }
+    PropertiesParser parser(this);
+    if (!parser.ParsePropertiesBuffer(buffer)) {
+        ShowFatalError(parser.GetErrorText());
+        return false;
+    }
+    return true;
+}
+
+bool GlivAppBase::LoadProperties() {
+    return LoadProperties("properties/default.xml", true, false);
+}
+
+bool GlivAppBase::RegistryReadString(const std::string& key, std::string* out) {
+    return mAppDriver->RegistryReadString(key, out);
+}
+
+bool GlivAppBase::RegistryReadString(const std::string& key, std::wstring* out) {
+    return mAppDriver->RegistryReadString(key, out);
+}
+
+bool GlivAppBase::RegistryReadInteger(const std::string& key, int* out) {
+    return mAppDriver->RegistryReadInteger(key, out);
+}
+
+bool GlivAppBase::RegistryReadBoolean(const std::string& key, bool* out) {
+    return mAppDriver->RegistryReadBoolean(key, out);
+}
+
+bool GlivAppBase::RegistryReadData(const std::string& key, unsigned char* data, int* length) {
+    unsigned long driverLength = length && *length > 0 ? static_cast<unsigned long>(*length) : 0;
+    const bool read = mAppDriver->RegistryReadData(key, data, &driverLength);
+    if (read && length)
+        *length = static_cast<int>(driverLength);
+    return read;
+}
+
+bool GlivAppBase::RegistryWriteString(const std::string& key, const std::string& value) {
+    return mAppDriver->RegistryWriteString(key, value);
+}
+
+bool GlivAppBase::RegistryWriteString(const std::string& key, const std::wstring& value) {
+    return mAppDriver->RegistryWriteString(key, value);
+}
+
+bool GlivAppBase::RegistryWriteInteger(const std::string& key, int value) {
+    return mAppDriver->RegistryWriteInteger(key, value);
+}
+
+bool GlivAppBase::RegistryWriteBoolean(const std::string& key, bool value) {
+    return mAppDriver->RegistryWriteBoolean(key, value);
+}
+
+bool GlivAppBase::RegistryWriteData(const std::string& key, const unsigned char* data, int length) {
+    if (length < 0)
+        return false;
+    return mAppDriver->RegistryWriteData(key, data, static_cast<unsigned long>(length));
+}
+
+bool GlivAppBase::RegistryEraseValue(const std::string& key) {
+    return mAppDriver->RegistryEraseValue(key);
+}
+
+void GlivAppBase::ReadFromRegistry() {
+    mPrefsLoaded = true;
+    const std::string key = ToString(GetString("RegistryKey", ToWString(mPrefsKey)));
+    if (key != mPrefsKey && IsPlainRegistryKey(key))
+        mPrefsKey = key;
+    if (mPrefsKey.empty())
+        return;
+
+    int value = 0;
+    if (RegistryReadInteger("MusicVolume", &value))
+        mMusicVolume = value / 100.0;
+    if (RegistryReadInteger("SfxVolume", &value))
+        mSfxVolume = value / 100.0;
+    if (RegistryReadInteger("Muted", &value))
+        mMuteDepth = value;
+    if (RegistryReadInteger("ScreenMode", &value))
+        mWantWindowed = value == 0 && !mFullscreenForced;
+    RegistryReadInteger("PreferredX", &mPreferredX);
+    RegistryReadInteger("PreferredY", &mPreferredY);
+    RegistryReadInteger("PreferredWidth", &mPreferredWidth);
+    RegistryReadInteger("PreferredHeight", &mPreferredHeight);
+    if (RegistryReadInteger("CustomCursors", &value))
+        mCustomCursorsOn = value != 0;
+    RegistryReadBoolean("WaitForVSync", &mVSyncWait);
+    RegistryWriteInteger("InProgress", 1);
+    mAppDriver->ReadFromConfig();
+}
+
+void GlivAppBase::WriteToRegistry() {
+    RegistryWriteInteger("MusicVolume", VolumeToPercent(mMusicVolume));
+    RegistryWriteInteger("SfxVolume", VolumeToPercent(mSfxVolume));
+    RegistryWriteInteger("Muted", mMuteDepth - mInactiveMutes > 0 ? 1 : 0);
+    RegistryWriteInteger("ScreenMode", mWantWindowed ? 0 : 1);
+    RegistryWriteInteger("PreferredX", mPreferredX);
+    RegistryWriteInteger("PreferredY", mPreferredY);
+    RegistryWriteInteger("PreferredWidth", mPreferredWidth);
+    RegistryWriteInteger("PreferredHeight", mPreferredHeight);
+    RegistryWriteInteger("CustomCursors", mCustomCursorsOn ? 1 : 0);
+    RegistryWriteInteger("InProgress", 0);
+    RegistryWriteBoolean("WaitForVSync", mVSyncWait);
+    mAppDriver->WriteToConfig();
+}
+
+bool GlivAppBase::ReadBufferFromFile(const std::string& fileName, Buffer* buffer) {
+    // Through the pak layer: archives, then the plain files.
+    std::unique_ptr<DataFile> file = OpenDataFile(fileName);
+    if (!file)
+        return false;
+    file->Seek(0, 2);
+    const int64_t size = file->Tell();
+    file->Seek(0, 0);
+    if (size < 0 || size > INT32_MAX)
+        return false;
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
+    if (!bytes.empty() && file->Read(bytes.data(), 1, bytes.size()) != bytes.size())
+        return false;
+    buffer->Clear();
+    buffer->SetData(bytes.data(), static_cast<int>(bytes.size()));
+    return true;
+}
+
+bool GlivAppBase::WriteBufferToFile(const std::string& fileName, const Buffer* buffer) {
+    return WriteBytesToFile(fileName, buffer->GetDataPtr(), buffer->GetDataLen());
+}
+
+} // namespace Gliv

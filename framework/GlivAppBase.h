@@ -1,0 +1,263 @@
+#pragma once
+
+// The application object: owns the platform drivers, holds the settings and
+// state, and exposes its behaviour as virtual operations the game overrides.
+// The application driver runs the lifecycle and calls the hooks in order.
+
+#include "foundation/PropertiesParser.h"
+#include "foundation/Ratio.h"
+#include "foundation/Rect.h"
+#include "foundation/StringTable.h"
+#include "framework/CritSect.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <pthread.h>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+
+class Buffer;
+class IAppDriver;
+class IAudioDriver;
+class IFileDriver;
+class IGamepadDriver;
+class IGraphicsDriver;
+class IResStreamsDriver;
+class Image;
+class MusicInterface;
+class ResStreamsManager;
+class ResourceManager;
+class SoundManager;
+class WidgetManager;
+
+class GlivAppBase : public IPropertyStore {
+public:
+    static constexpr int kCursorCount = 13;
+
+    GlivAppBase();
+    ~GlivAppBase() override;
+    GlivAppBase(const GlivAppBase&) = delete;
+    GlivAppBase& operator=(const GlivAppBase&) = delete;
+
+    // Called once, before the first update after the loading thread returned.
+    virtual void OnLoaderFinished();
+    // One fixed update.
+    virtual void UpdateFrames();
+    virtual MusicInterface* CreateMusicInterface();
+    virtual void OnInitDone();
+    virtual void PreShutdown();
+    virtual void OnLoopEnded();
+    // Runs on the loading thread.
+    virtual void LoadingThreadProc();
+    virtual void WriteToRegistry();
+    virtual void ReadFromRegistry();
+    virtual void OnBeforeWindow();
+    // Asked after Shutdown: true runs the program's cycle again with a new object.
+    virtual bool ShouldReInit();
+    virtual int MsgBox(const std::string& text, const std::string& title, int flags);
+    virtual int MsgBox(const std::wstring& text, const std::wstring& title, int flags);
+    virtual void ShowFatalError(const std::string& text);
+    virtual void ShowFatalError(const std::wstring& text);
+    virtual void OnUrlOpenFailed(const std::string& url);
+    virtual void OnUrlOpened(const std::string& url);
+    virtual std::string GetDiagnosticsText();
+    virtual void Shutdown();
+    virtual bool HandleCmdLineParam(const std::string& param, const std::string& value);
+    virtual void Start();
+    virtual void Init();
+
+    virtual void PlaySample(int id);
+    virtual void PlaySample(int id, int pan);
+    virtual double GetMasterVolume();
+    virtual double GetMusicVolume();
+    virtual double GetSfxVolume();
+    virtual bool IsMuted();
+    virtual void SetMasterVolume(double volume);
+    virtual void SetMusicVolume(double volume);
+    virtual void SetSfxVolume(double volume);
+    virtual void Mute(bool autoMute);
+    virtual void Unmute(bool autoMute);
+
+    virtual double GetLoadingThreadProgress();
+    // Accepts every buffer: no file counts as verified because of it.
+    virtual bool CheckSignature(const Buffer& data, const std::string& fileName);
+    virtual void LoadPartnerProperties();
+    // False once the application is shutting down; updated (may be null)
+    // tells whether the step ran a fixed update.
+    virtual bool UpdateAppStep(bool* updated);
+    // Steps until one runs a fixed update (true) or the application stops (false).
+    virtual bool UpdateApp();
+
+    void ResetUpdateTimers(bool noCatchup);
+    // Ends the process; does not return.
+    void DoExit(int code);
+    void StartLoadingThread();
+    bool Is3DAccelerated();
+    bool WriteBytesToFile(const std::string& path, const unsigned char* data, int length);
+    bool FileExists(const std::string& path);
+    bool DeleteFile(const std::string& path);
+    bool IsMainThread() const;
+    void ProcessSafeDeleteWidgets();
+
+    // Properties: typed maps filled from properties files. Keys are
+    // case-sensitive; each getter looks only in its own map.
+    std::wstring GetString(const std::string& key);
+    std::wstring GetString(const std::string& key, const std::wstring& defaultValue);
+    bool GetBoolean(const std::string& key);
+    bool GetBoolean(const std::string& key, bool defaultValue);
+    int GetInteger(const std::string& key);
+    int GetInteger(const std::string& key, int defaultValue);
+    double GetDouble(const std::string& key);
+    double GetDouble(const std::string& key, double defaultValue);
+    std::vector<std::string> GetStringVector(const std::string& key);
+    // A numeric key also gives the text to the string table, unless that
+    // number already has one.
+    void SetString(const std::string& key, const std::wstring& value) override;
+    void SetBoolean(const std::string& key, bool value) override;
+    void SetInteger(const std::string& key, int value) override;
+    void SetDouble(const std::string& key, double value) override;
+    void InsertStringVector(const std::string& key, const std::vector<std::string>& value) override;
+    bool LoadProperties(const std::string& fileName, bool required, bool checkSignature);
+    bool LoadProperties();
+
+    // The per-user preferences store, through the application driver.
+    bool RegistryReadString(const std::string& key, std::string* out);
+    bool RegistryReadString(const std::string& key, std::wstring* out);
+    bool RegistryReadInteger(const std::string& key, int* out);
+    bool RegistryReadBoolean(const std::string& key, bool* out);
+    bool RegistryReadData(const std::string& key, unsigned char* data, int* length);
+    bool RegistryWriteString(const std::string& key, const std::string& value);
+    bool RegistryWriteString(const std::string& key, const std::wstring& value);
+    bool RegistryWriteInteger(const std::string& key, int value);
+    bool RegistryWriteBoolean(const std::string& key, bool value);
+    bool RegistryWriteData(const std::string& key, const unsigned char* data, int length);
+    bool RegistryEraseValue(const std::string& key);
+
+    // Leaves the buffer untouched when the file cannot be read.
+    bool ReadBufferFromFile(const std::string& fileName, Buffer* buffer);
+    bool WriteBufferToFile(const std::string& fileName, const Buffer* buffer);
+
+    IAppDriver* mAppDriver = nullptr;
+    IAudioDriver* mAudioDriver = nullptr;
+    // Set by the application driver when it creates the window and device.
+    IGraphicsDriver* mGraphicsDriver = nullptr;
+    // The process-wide file driver; not owned.
+    IFileDriver* mFileDriver = nullptr;
+    IGamepadDriver* mGamepadDriver = nullptr;
+    IResStreamsDriver* mResStreamsDriver = nullptr;
+    std::string mVendorName;
+    std::string mVendorFullName;
+    std::string mProductName;
+    std::wstring mTitle;
+    // While empty, no preference is read or written.
+    std::string mPrefsKey;
+    int mLagGraceMs = 0;
+    // Remembered window placement; -1 = none.
+    int mPreferredX = -1;
+    int mPreferredY = -1;
+    int mPreferredWidth = -1;
+    int mPreferredHeight = -1;
+    int mWidth = 0;
+    int mHeight = 0;
+    int mFullscreenDepth = 0;
+    double mMusicVolume = 0.0;
+    double mSfxVolume = 0.0;
+    bool mNoMusic = false;
+    bool mSingleInstance = false;
+    CritSect mAppLock;
+    CritSect mImageLoadLock;
+    WidgetManager* mWidgetManager = nullptr;
+    bool mQuitting = false;
+    bool mUnwindLoops = false;
+    bool mWantWindowed = true;
+    // The preferences and the partner file cannot make the application windowed.
+    bool mFullscreenForced = false;
+    uint32_t mStartTime = 0;
+    MusicInterface* mMusicInterface = nullptr;
+    bool mPrefsLoaded = false;
+    std::string mVersionText;
+    Image* mCursorPictures[kCursorCount] = {};
+    bool mUrlOpening = false;
+    bool mQuitAfterUrl = false;
+    std::string mUrlBeingOpened;
+    // Muted while above 0; mInactiveMutes of them are automatic and not remembered.
+    int mMuteDepth = 0;
+    int mInactiveMutes = 0;
+    bool mMuteWhenInactive = true;
+    CritSect mImageSetLock;
+    Condition mSharedImageCond;
+
+    // Frame pacing: see the application driver's update step.
+    int mUpdateBurstCount = 0;
+    int mUpdateIntervalMs = 10;
+    bool mDrawing = false;
+    bool mUpdatedSinceDraw = true;
+    double mFractionalUpdates = 0.0;
+    double mLagMs = 0.0;
+    uint64_t mLastClockMs = 0;
+    int mTickCount = 0;
+    int mStepPhase = 0;
+    int mStepNesting = 0;
+    int mBacklogLimit = 10;
+    double mSpeedFactor = 1.0;
+    uint64_t mLastPresentTime = 0;
+    uint64_t mNextPresentTime = 0;
+    int mActiveCursor = 0;
+
+    SoundManager* mSoundManager = nullptr;
+    // The gamepad whose events reach the widgets; -1 accepts every pad.
+    int mGamepadPlayer = -1;
+    bool mHasFocus = true;
+    // While set, the widget update and the redraw are skipped.
+    bool mMinimized = false;
+    bool mActive = true;
+
+    bool mFpsOverlayOn = false;
+    int mFPSMode = 0;
+    double mFPSUpdateMs = 0.0;
+    int mFPSUpdateSamples = 0;
+    double mFPSDrawMs = 0.0;
+    int mFPSDrawSamples = 0;
+    float mVirtualFPS = 0.0f;
+
+    // Shared with the loading thread.
+    bool mLoaderAutoStart = true;
+    std::atomic<bool> mLoaderStarted{false};
+    std::atomic<bool> mLoaderReturned{false};
+    std::atomic<bool> mLoaderWrapUpDone{false};
+    std::atomic<bool> mFavourLoader{false};
+
+    bool mCustomCursorsOn = false;
+    bool mUseFontCache = true;
+    std::atomic<int> mLoaderTasksTotal{0};
+    std::atomic<int> mLoaderTasksDone{0};
+    bool mDebugKeysOn = false;
+    int mDisplayHz = 100;
+    bool mUpdateOnVSync = false;
+    bool mVSyncWait = false;
+    bool mAllowWidescreen = false;
+    bool mCenterScreen = true;
+    TRect<int> mScreenPlacement;
+    Ratio mMinAspect;
+    Ratio mMaxAspect;
+    int mDesktopWidth = 0;
+    int mDesktopHeight = 0;
+    std::map<std::string, std::wstring> mTextSettings;
+    std::map<std::string, bool> mBoolSettings;
+    std::map<std::string, int> mIntSettings;
+    std::map<std::string, double> mDoubleSettings;
+    std::map<std::string, std::vector<std::string>> mTextListSettings;
+    ResourceManager* mResourceManager = nullptr;
+    QuilLoc mStringTable;
+    int mDebugDisplayMode = 0;
+    ResStreamsManager* mResStreamsManager = nullptr;
+    pthread_t mMainThread;
+};
+
+// The one application object; null while none exists.
+extern GlivAppBase* gAppBase;
+
+} // namespace Gliv

@@ -1,0 +1,254 @@
+#include "platform/macos/MacosxAppDriver.h"
+
+#include "audio/MusicInterface.h"
+#include "audio/SoundManager.h"
+#include "foundation/IFileDriver.h"
+#include "foundation/StringUtils.h"
+#include "framework/GlivAppBase.h"
+#include "platform/macos/IAudioDriver.h"
+#include "platform/macos/MacosxFileDriver.h"
+#include "platform/sdl/Clock.h"
+#include "platform/sdl/InstanceLock.h"
+#include "platform/sdl/PrefsStore.h"
+#include "resources/PakInterface.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace Gliv {
+
+namespace {
+
+// The result of a box nobody answered: the last button of its set.
+int UnansweredResult(int type) {
+    switch (type & 0xF) {
+    case 1:
+    case 3:
+    case 5:
+        return 2;
+    case 2:
+        return 5;
+    case 4:
+        return 7;
+    case 6:
+        return 9;
+    default:
+        return 1;
+    }
+}
+
+} // namespace
+
+MacosxAppDriver::MacosxAppDriver(GlivAppBase* app) : mApp(app) {}
+
+MacosxAppDriver::~MacosxAppDriver() {
+    // The loading thread may still use the sound manager and the music.
+    WaitForLoadingThread();
+    Shutdown();
+    delete mApp->mMusicInterface;
+    mApp->mMusicInterface = nullptr;
+    delete mApp->mSoundManager;
+    mApp->mSoundManager = nullptr;
+}
+
+bool MacosxAppDriver::InitAppDriver() {
+    GlivAppBase& app = *mApp;
+    app.mSingleInstance = true;
+    app.mVersionText = GLIV_PRODUCT_VERSION;
+
+    app.mWidth = 640;
+    app.mHeight = 480;
+    app.mFullscreenDepth = 16;
+    app.mUpdateIntervalMs = 10;
+    app.mBacklogLimit = 10;
+    app.mSpeedFactor = 1.0;
+    app.mMusicVolume = 0.85;
+    app.mSfxVolume = 0.85;
+    app.mDisplayHz = 100;
+    app.mWantWindowed = true;
+    app.mCenterScreen = true;
+    app.mLoaderAutoStart = true;
+    app.mUpdatedSinceDraw = true;
+    app.mProductName = "Product";
+    app.mTitle = L"GlivApp";
+    app.mMinAspect = Ratio(4, 3);
+    app.mMaxAspect = Ratio(16, 10);
+    app.mPreferredX = app.mPreferredY = app.mPreferredWidth = app.mPreferredHeight = -1;
+    app.mLoaderStarted = false;
+    app.mLoaderReturned = false;
+    app.mLoaderWrapUpDone = false;
+    app.mFavourLoader = false;
+    app.mLoaderTasksTotal = 0;
+    app.mLoaderTasksDone = 0;
+    std::fill(std::begin(app.mCursorPictures), std::end(app.mCursorPictures), nullptr);
+
+    const uint64_t now = Host::GetClockMs();
+    app.mStartTime = static_cast<uint32_t>(now);
+    app.mLastPresentTime = now;
+    app.mNextPresentTime = now;
+    app.mLastClockMs = 0;
+
+    app.SetString("UPDATE_CHECK_TITLE", L"Update Check");
+    app.SetString("UPDATE_CHECK_BODY", L"Checking if there are any updates available for this product ...");
+    app.SetString("UP_TO_DATE_TITLE", L"Up to Date");
+    app.SetString("UP_TO_DATE_BODY", L"There are no updates available for this product at this time.");
+    app.SetString("NEW_VERSION_TITLE", L"New Version");
+    app.SetString("NEW_VERSION_BODY",
+                  L"There is an update available for this product.  Would you like to visit the web site to "
+                  L"download it?");
+    return true;
+}
+
+void MacosxAppDriver::Init() {
+    GlivAppBase& app = *mApp;
+    if (app.mQuitting)
+        return;
+    app.LoadPartnerProperties();
+    app.ReadFromRegistry();
+    if (auto* fileDriver = dynamic_cast<MacosxFileDriver*>(app.mFileDriver))
+        fileDriver->SetPrefsKey(app.mPrefsKey);
+    app.mFileDriver->InitSaveDataFolder();
+    // Without the archive the game reads its loose files.
+    if (gPakInterface)
+        gPakInterface->AddPakFile(app.mFileDriver->GetLoadDataPath() + "main.pak");
+    if (app.mSingleInstance && ActivateOtherInstance())
+        DoExit(0);
+    app.OnBeforeWindow();
+    app.mSoundManager = app.mAudioDriver->CreateSoundManager();
+    app.SetSfxVolume(app.mSfxVolume);
+    app.mMusicInterface = app.CreateMusicInterface();
+    app.SetMusicVolume(app.mMusicVolume);
+    app.OnInitDone();
+}
+
+void MacosxAppDriver::Start() {
+    GlivAppBase& app = *mApp;
+    if (app.mQuitting)
+        return;
+    if (app.mLoaderAutoStart)
+        StartLoadingThread();
+    while (!app.mQuitting) {
+        app.mUnwindLoops = false;
+        UpdateAppStep(nullptr);
+    }
+    app.ProcessSafeDeleteWidgets();
+    WaitForLoadingThread();
+    app.OnLoopEnded();
+    app.WriteToRegistry();
+}
+
+void MacosxAppDriver::Shutdown() {
+    GlivAppBase& app = *mApp;
+    if (app.mQuitting)
+        return;
+    app.mUnwindLoops = true;
+    app.mQuitting = true;
+    app.PreShutdown();
+    if (app.mMusicInterface)
+        app.mMusicInterface->StopAllMusic();
+    if (app.mPrefsLoaded)
+        app.WriteToRegistry();
+}
+
+void MacosxAppDriver::DoExit(int code) {
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
+int MacosxAppDriver::Popup(const std::string& text, const std::string& title, int type) {
+    return MsgBox(StringToWString(text), StringToWString(title), type);
+}
+
+int MacosxAppDriver::Popup(const std::wstring& text, const std::wstring& title, int type) {
+    return MsgBox(text, title, type);
+}
+
+void MacosxAppDriver::ShowFatalError(const std::string& text) {
+    if (mApp->mQuitting)
+        return;
+    Popup(text, ToString(mApp->GetString("FATAL_ERROR", L"FATAL ERROR")), 16);
+}
+
+void MacosxAppDriver::ShowFatalError(const std::wstring& text) {
+    if (mApp->mQuitting)
+        return;
+    Popup(text, mApp->GetString("FATAL_ERROR", L"FATAL ERROR"), 16);
+}
+
+int MacosxAppDriver::MsgBox(const std::wstring& text, const std::wstring& title, int type) {
+    // Without a window the box goes to standard output, and nobody answers it.
+    std::printf("%s\n%s\n", WStringToUTF8(title).c_str(), WStringToUTF8(text).c_str());
+    std::fflush(stdout);
+    return UnansweredResult(type);
+}
+
+std::string MacosxAppDriver::GetDiagnosticsText() {
+    return std::string();
+}
+
+bool MacosxAppDriver::HandleCmdLineParam(const std::string&, const std::string&) {
+    return false;
+}
+
+void* MacosxAppDriver::LoadingThreadMain(void* driver) {
+    auto* self = static_cast<MacosxAppDriver*>(driver);
+    self->mApp->LoadingThreadProc();
+    self->mApp->mLoaderReturned = true;
+    return nullptr;
+}
+
+void MacosxAppDriver::StartLoadingThread() {
+    GlivAppBase& app = *mApp;
+    if (app.mLoaderStarted)
+        return;
+    app.mFavourLoader = true;
+    app.mLoaderStarted = true;
+    if (pthread_create(&mLoadingThread, nullptr, &MacosxAppDriver::LoadingThreadMain, this) == 0) {
+        mLoadingThreadJoinable = true;
+        return;
+    }
+    // Without a thread the loading still has to happen before anyone waits for it.
+    LoadingThreadMain(this);
+}
+
+void MacosxAppDriver::WaitForLoadingThread() {
+    if (!mLoadingThreadJoinable)
+        return;
+    pthread_join(mLoadingThread, nullptr);
+    mLoadingThreadJoinable = false;
+}
+
+double MacosxAppDriver::GetLoadingThreadProgress() {
+    const GlivAppBase& app = *mApp;
+    if (app.mLoaderWrapUpDone)
+        return 1.0;
+    if (!app.mLoaderStarted)
+        return 0.0;
+    const int total = app.mLoaderTasksTotal;
+    if (total == 0)
+        return 0.0;
+    return std::min(1.0, static_cast<double>(app.mLoaderTasksDone) / total);
+}
+
+bool MacosxAppDriver::Is3DAccelerated() {
+    return true;
+}
+
+bool MacosxAppDriver::CheckSignature(const Buffer&, const std::string&) {
+    return true;
+}
+
+bool MacosxAppDriver::ActivateOtherInstance() {
+    if (!mInstanceLock)
+        mInstanceLock = std::make_unique<Host::InstanceLock>();
+    // A lock that cannot be taken at all says nothing about other copies.
+    const std::string& name = mApp->mPrefsKey.empty() ? mApp->mProductName : mApp->mPrefsKey;
+    return mInstanceLock->Acquire(name) == Host::InstanceLock::Status::kHeldElsewhere;
+}
+
+void MacosxAppDriver::SetEventPump(IEventPump* pump) {
+    mEventPump = pump;
+}
+
+} // namespace Gliv

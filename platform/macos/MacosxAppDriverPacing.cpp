@@ -1,0 +1,189 @@
+// The update step: events and paced frames in turn, fixed updates held to the
+// wall clock, catch-up bursts, draws and sleeps.
+
+#include "platform/macos/MacosxAppDriver.h"
+
+#include "foundation/MersenneTwister.h"
+#include "framework/GlivAppBase.h"
+#include "platform/sdl/Clock.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Gliv {
+
+namespace {
+
+enum StepPhase { kPhaseEvent = 0, kPhaseUpdate = 1, kPhaseSettle = 2, kPhaseDone = 3 };
+
+constexpr double kMaxLagMs = 200.0;
+constexpr int kGraceAfterResetMs = 1000;
+constexpr int kMaxLoaderYieldMs = 250;
+// While updates are stopped, each frame part rests this long so the loop
+// neither spins nor stops taking events.
+constexpr int kStoppedRestMs = 10;
+
+void SleepMs(int milliseconds) {
+    Host::SleepMicroseconds(static_cast<uint32_t>(milliseconds) * 1000u);
+}
+
+} // namespace
+
+void MacosxAppDriver::SampleLag() {
+    GlivAppBase& app = *mApp;
+    const uint64_t now = Host::GetClockMs();
+    if (app.mLastClockMs != 0) {
+        const int elapsed = static_cast<int>(static_cast<uint32_t>(now) - static_cast<uint32_t>(app.mLastClockMs));
+        app.mLagMs = std::min(app.mLagMs + elapsed, kMaxLagMs);
+        if (app.mLagGraceMs > 0)
+            app.mLagGraceMs = std::max(app.mLagGraceMs - elapsed, 0);
+    }
+    app.mLastClockMs = now;
+}
+
+void MacosxAppDriver::ResetUpdateTimers(bool noCatchup) {
+    mApp->mLastClockMs = Host::GetClockMs();
+    mApp->mLagMs = 0.0;
+    if (noCatchup)
+        mApp->mLagGraceMs = kGraceAfterResetMs;
+}
+
+bool MacosxAppDriver::UpdateAppStep(bool* updated) {
+    GlivAppBase& app = *mApp;
+    if (updated)
+        *updated = false;
+    if (app.mUnwindLoops)
+        return false;
+    if (app.mStepPhase == kPhaseDone)
+        app.mStepPhase = kPhaseEvent;
+    ++app.mStepNesting;
+    if (app.mStepPhase == kPhaseEvent) {
+        if (mEventPump)
+            mEventPump->ProcessOneEvent();
+        if (app.mStepPhase == kPhaseEvent)
+            app.mStepPhase = kPhaseUpdate;
+        --app.mStepNesting;
+        return true;
+    }
+    const int ticksBefore = app.mTickCount;
+    PacedFrame();
+    if (updated)
+        *updated = app.mTickCount != ticksBefore;
+    --app.mStepNesting;
+    return true;
+}
+
+void MacosxAppDriver::NoticeLoaderFinished() {
+    GlivAppBase& app = *mApp;
+    if (app.mLoaderReturned && !app.mLoaderWrapUpDone) {
+        app.mLoaderWrapUpDone = true;
+        app.mFavourLoader = false;
+        app.OnLoaderFinished();
+    }
+}
+
+void MacosxAppDriver::PacedFrame() {
+    GlivAppBase& app = *mApp;
+    if (!(app.mSpeedFactor > 0.0)) {
+        app.ProcessSafeDeleteWidgets();
+        app.mStepPhase = kPhaseDone;
+        SleepMs(kStoppedRestMs);
+        return;
+    }
+
+    double period = app.mUpdateIntervalMs / app.mSpeedFactor;
+    double fraction = 1.0;
+    if (app.mUpdateOnVSync) {
+        period = 1000.0 / app.mDisplayHz / app.mSpeedFactor;
+        fraction = static_cast<float>(1000.0 / (app.mDisplayHz * app.mUpdateIntervalMs));
+    }
+
+    const uint64_t start = Host::GetClockMs();
+    SampleLag();
+    int slept = 0;
+
+    bool finish = app.mStepPhase != kPhaseUpdate && app.mStepPhase != kPhaseSettle;
+    if (app.mStepPhase == kPhaseUpdate) {
+        ++app.mUpdateBurstCount;
+        const int limit = static_cast<int>(std::ceil(app.mBacklogLimit * app.mSpeedFactor));
+        if ((app.mUpdateBurstCount >= limit && app.mLoaderWrapUpDone) || app.mLagMs < period) {
+            finish = true;
+        } else {
+            NoticeLoaderFinished();
+            app.UpdateFrames();
+            app.mStepPhase = kPhaseSettle;
+            app.mUpdatedSinceDraw = true;
+        }
+    } else if (app.mStepPhase == kPhaseSettle) {
+        app.mStepPhase = kPhaseDone;
+        app.mFractionalUpdates += fraction;
+        app.mFractionalUpdates -= 1.0;
+        app.ProcessSafeDeleteWidgets();
+        while (app.mFractionalUpdates >= 1.0) {
+            ++app.mUpdateBurstCount;
+            NoticeLoaderFinished();
+            app.UpdateFrames();
+            app.ProcessSafeDeleteWidgets();
+            app.mFractionalUpdates -= 1.0;
+        }
+        app.ProcessSafeDeleteWidgets();
+        app.mLagMs -= period;
+        if (app.mLagGraceMs > 0)
+            app.mLagMs = 0.0;
+    }
+
+    if (finish) {
+        app.mStepPhase = kPhaseDone;
+        app.mUpdateBurstCount = 0;
+        if (app.mUpdatedSinceDraw) {
+            Redraw(false);
+        } else {
+            const int wait = static_cast<int>(period - app.mLagMs);
+            if (wait > 0) {
+                SleepMs(wait);
+                slept = wait;
+            }
+        }
+    }
+
+    if (app.mFavourLoader) {
+        const uint64_t now = Host::GetClockMs();
+        int yield = 2 * static_cast<int>(static_cast<uint32_t>(now - start) - static_cast<uint32_t>(slept)) - slept;
+        yield = std::min(yield, kMaxLoaderYieldMs);
+        if (yield >= 0)
+            SleepMs(yield);
+    }
+    app.ProcessSafeDeleteWidgets();
+}
+
+bool MacosxAppDriver::Redraw(bool force) {
+    GlivAppBase& app = *mApp;
+    if (app.mQuitting)
+        return false;
+    MersenneTwister::SetRandomAllowed(false);
+    const uint64_t drawStart = Host::GetClockMs();
+    // Until the widget tree draws into the frame, only the once-a-second present applies.
+    const bool due = static_cast<int>(static_cast<uint32_t>(drawStart - app.mNextPresentTime)) >= 0;
+    const bool present = force || (drawStart - app.mLastPresentTime >= 1000 && due);
+    if (!present) {
+        app.mUpdatedSinceDraw = false;
+        MersenneTwister::SetRandomAllowed(true);
+        return false;
+    }
+
+    app.mLastPresentTime = Host::GetClockMs();
+    SampleLag();
+    const uint64_t presented = Host::GetClockMs();
+    if (app.mLoaderStarted && !app.mLoaderReturned) {
+        app.mNextPresentTime += std::max<uint64_t>(presented - drawStart, 15) + 35;
+        if (app.mNextPresentTime <= presented)
+            app.mNextPresentTime = presented;
+    } else {
+        app.mNextPresentTime = presented;
+    }
+    app.mUpdatedSinceDraw = false;
+    MersenneTwister::SetRandomAllowed(true);
+    return true;
+}
+
+} // namespace Gliv

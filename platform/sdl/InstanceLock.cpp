@@ -1,0 +1,92 @@
+#include "platform/sdl/InstanceLock.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace Gliv::Host {
+
+namespace {
+
+bool IsAbsolute(const char* path) {
+    return path && path[0] == '/';
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+} // namespace
+
+InstanceLock::~InstanceLock() {
+    Release();
+}
+
+std::string InstanceLock::GetLockFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (IsAbsolute(runtime))
+        return WithoutTrailingSlashes(runtime);
+    const char* temporary = std::getenv("TMPDIR");
+    if (IsAbsolute(temporary))
+        return WithoutTrailingSlashes(temporary);
+    return "/tmp";
+}
+
+std::string InstanceLock::GetLockPath(const std::string& folder, const std::string& name) {
+    if (name.find_first_not_of('.') == std::string::npos)
+        return std::string();
+    std::string file = name;
+    for (char& c : file) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                           c == '-' || c == '_';
+        if (!plain)
+            c = '_';
+    }
+    return folder + "/" + file + ".lock";
+}
+
+InstanceLock::Status InstanceLock::Acquire(const std::string& name) {
+    const std::string path = GetLockPath(GetLockFolder(), name);
+    if (path.empty()) {
+        Release();
+        return Status::kUnavailable;
+    }
+    return AcquireAt(path);
+}
+
+InstanceLock::Status InstanceLock::AcquireAt(const std::string& lockPath) {
+    Release();
+    // The folder may be shared with other users: never follow a planted link.
+    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return Status::kUnavailable;
+    int result;
+    do {
+        result = flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        close(fd);
+        return held ? Status::kHeldElsewhere : Status::kUnavailable;
+    }
+    mFd = fd;
+    return Status::kAcquired;
+}
+
+bool InstanceLock::IsHeld() const {
+    return mFd >= 0;
+}
+
+void InstanceLock::Release() {
+    if (mFd < 0)
+        return;
+    // Closing the only descriptor of the open file ends the lock.
+    close(mFd);
+    mFd = -1;
+}
+
+} // namespace Gliv::Host

@@ -1,0 +1,68 @@
+#pragma once
+
+// One preference domain, kept in a typed text file with one value a line:
+//   int "MusicVolume" = 85
+// Strings hold UTF-16 units; every change rewrites the whole file atomically.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace Gliv::Host {
+
+// Writes length bytes to path through a temporary file in the same folder,
+// flushed to disk and then renamed over path. False on any failure, and the
+// file at path is then left as it was.
+bool WriteFileAtomically(const std::string& path, const void* data, size_t length);
+
+class PrefsStore {
+public:
+    // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config; without a
+    // trailing '/'. Empty when no home folder is known.
+    static std::string GetConfigFolder();
+    // <config folder>/<domain>.prefs. Empty when the domain is not one plain
+    // file name (printable ASCII without '/', not only dots) or no config
+    // folder is known.
+    static std::string GetDomainPath(const std::string& domain);
+    // The store of domain, read from its file; null when GetDomainPath is empty.
+    static std::unique_ptr<PrefsStore> OpenDomain(const std::string& domain);
+
+    // Reads the file at filePath; a missing or unreadable file is an empty store.
+    explicit PrefsStore(std::string filePath);
+
+    // Keys are ASCII text without NUL; other keys are refused. A read gives
+    // false and leaves out untouched when the key is missing or holds a value
+    // of another type.
+    bool ReadString(const std::string& key, std::u16string* out) const;
+    bool ReadInteger(const std::string& key, int32_t* out) const;
+    bool ReadBoolean(const std::string& key, bool* out) const;
+    bool ReadData(const std::string& key, std::vector<uint8_t>* out) const;
+
+    // Each write replaces the key's value, of whatever type, then rewrites the
+    // file. False for a refused key, and when the file could not be replaced
+    // (the value is still held for this run).
+    bool WriteString(const std::string& key, const std::u16string& value);
+    bool WriteInteger(const std::string& key, int32_t value);
+    bool WriteBoolean(const std::string& key, bool value);
+    bool WriteData(const std::string& key, const uint8_t* data, size_t length);
+
+    // The file's text, keys in byte order.
+    std::string FormatText() const;
+    // Replaces every value with those of text; a line that does not parse is
+    // skipped, and of two lines with one key the later holds.
+    void ParseText(const std::string& text);
+
+private:
+    using Value = std::variant<std::u16string, int32_t, bool, std::vector<uint8_t>>;
+
+    bool Write(const std::string& key, Value value);
+
+    std::string mFilePath;
+    std::map<std::string, Value> mValues;
+};
+
+} // namespace Gliv::Host

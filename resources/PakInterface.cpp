@@ -1,0 +1,525 @@
+#include "resources/PakInterface.h"
+
+#include "foundation/PathUtils.h"
+#include "resources/HostFile.h"
+#include "resources/LittleEndian.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+namespace Gliv {
+
+namespace {
+
+constexpr uint32_t kPakMagic = 0xBAC04AC0u;
+constexpr uint8_t kDefaultScrambleKey = 0xF7;
+constexpr uint8_t kEndEntryFlag = 0x80;
+// The longest keys the layer looks up: paths opened or timed, an archive's own
+// path, and search patterns.
+constexpr size_t kMaxLookupKey = 255;
+constexpr size_t kMaxArchiveKey = 1023;
+constexpr size_t kMaxPatternKey = 2047;
+
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+char UpperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool StartsWithFolder(const std::string& path, const std::string& folder) {
+    if (folder.empty() || path.size() < folder.size())
+        return false;
+    for (size_t i = 0; i < folder.size(); ++i) {
+        const char a = path[i];
+        const char b = folder[i];
+        if (IsSeparator(a) && IsSeparator(b))
+            continue;
+        if (LowerAscii(a) != LowerAscii(b))
+            return false;
+    }
+    return true;
+}
+
+std::string MakeKeyBelow(const std::string& path, const std::string& loadDataFolder) {
+    const size_t end = std::min(path.size(), std::strlen(path.c_str()));
+    size_t i = StartsWithFolder(path, loadDataFolder) ? loadDataFolder.size() : 0;
+    std::string key;
+    key.reserve(end - std::min(i, end));
+    bool afterSeparator = false;
+    while (i < end) {
+        const char c = path[i];
+        if (IsSeparator(c)) {
+            if (!afterSeparator) {
+                key += '\\';
+                afterSeparator = true;
+            }
+            ++i;
+            continue;
+        }
+        if (c == '.' && i + 1 < end && path[i + 1] == '.') {
+            if (afterSeparator || (i + 2 < end && IsSeparator(path[i + 2]))) {
+                if (!key.empty()) {
+                    key.pop_back();
+                    while (!key.empty() && key.back() != '\\')
+                        key.pop_back();
+                }
+                i += 2;
+                continue;
+            }
+            // Two dots inside a name: the first goes, the second is read again.
+            ++i;
+            continue;
+        }
+        key += UpperAscii(c);
+        afterSeparator = false;
+        ++i;
+    }
+    return key;
+}
+
+bool IsReadMode(const char* mode) {
+    return strcasecmp(mode, "r") == 0 || strcasecmp(mode, "rb") == 0 || strcasecmp(mode, "rt") == 0;
+}
+
+struct DirectoryEntry {
+    std::string mName;
+    int mSize;
+    int64_t mTime;
+};
+
+PakInterface* CreateGlobalPakInterface() {
+    auto* pak = new PakInterface();
+    gDataFileSystem = pak;
+    return pak;
+}
+
+} // namespace
+
+PakInterface* gPakInterface = CreateGlobalPakInterface();
+
+std::string MakePakKey(const std::string& path) {
+    IFileDriver* driver = GetFileDriver();
+    return MakeKeyBelow(path, driver ? driver->GetLoadDataPath() : std::string());
+}
+
+wchar_t* PakInterfaceBase::FGetS(wchar_t* buffer, int, PFILE*) {
+    return buffer;
+}
+
+PakInterface::PakInterface() : mScrambleKey(kDefaultScrambleKey) {}
+
+PakInterface::~PakInterface() = default;
+
+bool PakInterface::AddPakFile(const std::string& path) {
+    const std::string key = MakePakKey(path);
+    if (key.size() > kMaxArchiveKey)
+        return false;
+
+    PakArchive& archive = mArchives.emplace_back();
+    bool opened = false;
+    if (IFileDriver* driver = GetFileDriver()) {
+        archive.mMapped = driver->SupportsMemoryMappedFiles();
+        archive.mFile = archive.mMapped ? driver->CreateFileMemoryMapped(path) : driver->CreateFile(path);
+        if (IFile* file = archive.mFile) {
+            while (!file->IsLoaded() && !file->HasError()) {
+            }
+            opened = !file->HasError() && file->GetSize() <= INT_MAX;
+            archive.mData = file->GetData();
+            archive.mSize = static_cast<int>(opened ? file->GetSize() : 0);
+            file->Close();
+        }
+    } else if (ReadHostFile(path, &archive.mBuffer, &archive.mSize)) {
+        archive.mData = archive.mBuffer.get();
+        opened = true;
+    }
+    if (!opened || ReadArchiveDirectory(&archive, path, key) == DirectoryResult::Damaged) {
+        mArchives.pop_back();
+        return false;
+    }
+    return true;
+}
+
+PakInterface::DirectoryResult PakInterface::ReadArchiveDirectory(PakArchive* archive, const std::string& path,
+                                                                  const std::string& key) {
+    PakRecord own;
+    own.mArchive = archive;
+    own.mName = key;
+    own.mSize = archive->mSize;
+    GetDiskFileTime(&own.mTime, path);
+
+    PFILE handle;
+    handle.mRecord = &own;
+    handle.mData = archive->mData;
+
+    int32_t magic = 0;
+    int32_t version = 0;
+    FReadDirectory(&magic, 4, 1, &handle);
+    FReadDirectory(&version, 4, 1, &handle);
+    if (static_cast<uint32_t>(LEToHostInt(magic)) != kPakMagic || LEToHostInt(version) != 0) {
+        mRecords[key] = own;
+        return DirectoryResult::NotAnArchive;
+    }
+
+    std::vector<DirectoryEntry> entries;
+    int64_t dataSize = 0;
+    for (;;) {
+        unsigned char flags = 0;
+        if (FReadDirectory(&flags, 1, 1, &handle) != 1 || (flags & kEndEntryFlag))
+            break;
+        unsigned char length = 0;
+        char name[256];
+        int32_t size = 0;
+        int32_t timeLow = 0;
+        int32_t timeHigh = 0;
+        if (FReadDirectory(&length, 1, 1, &handle) != 1 || FReadDirectory(name, 1, length, &handle) != length ||
+            FReadDirectory(&size, 4, 1, &handle) != 1 || FReadDirectory(&timeLow, 4, 1, &handle) != 1 ||
+            FReadDirectory(&timeHigh, 4, 1, &handle) != 1)
+            return DirectoryResult::Damaged;
+        DirectoryEntry& entry = entries.emplace_back();
+        entry.mName.assign(name, strnlen(name, length));
+        for (char& c : entry.mName) {
+            if (c == '/')
+                c = '\\';
+        }
+        entry.mSize = LEToHostLong(size);
+        entry.mTime = static_cast<int64_t>(FileTimeToUnixTime(static_cast<uint32_t>(LEToHostInt(timeLow)),
+                                                              static_cast<uint32_t>(LEToHostInt(timeHigh))));
+        if (entry.mSize < 0)
+            return DirectoryResult::Damaged;
+        dataSize += entry.mSize;
+    }
+    const int dataStart = handle.mPos;
+    if (dataStart + dataSize > archive->mSize)
+        return DirectoryResult::Damaged;
+
+    mRecords[key] = own;
+    int offset = dataStart;
+    for (DirectoryEntry& entry : entries) {
+        const int entryOffset = offset;
+        offset += entry.mSize;
+        // A name that climbs out of the data folder is never served.
+        if (!IsConfinedPath(entry.mName))
+            continue;
+        std::string memberKey = entry.mName;
+        for (char& c : memberKey)
+            c = UpperAscii(c);
+        PakRecord& record = mRecords[memberKey];
+        record.mArchive = archive;
+        record.mName = std::move(entry.mName);
+        record.mTime = entry.mTime;
+        record.mOffset = entryOffset;
+        record.mSize = entry.mSize;
+    }
+
+    if (archive->mMapped) {
+        archive->mReadKey = mScrambleKey;
+    } else if (mScrambleKey != 0) {
+        for (int i = 0; i < archive->mSize; ++i)
+            archive->mData[i] ^= mScrambleKey;
+    }
+    return DirectoryResult::Read;
+}
+
+void PakInterface::ClearPaks() {
+    mRecords.clear();
+    mArchives.clear();
+}
+
+PakRecord* PakInterface::FindRecord(const std::string& path) {
+    const std::string key = MakePakKey(path);
+    if (key.size() > kMaxLookupKey)
+        return nullptr;
+    auto it = mRecords.find(key);
+    return it == mRecords.end() ? nullptr : &it->second;
+}
+
+PFILE* PakInterface::OpenMember(const std::string& path, const char* mode) {
+    if (!IsReadMode(mode))
+        return nullptr;
+    PakRecord* record = FindRecord(path);
+    if (!record)
+        return nullptr;
+    auto* file = new PFILE();
+    file->mRecord = record;
+    file->mData = record->mArchive->mData + record->mOffset;
+    return file;
+}
+
+PFILE* PakInterface::FOpen(const char* path, const char* mode, int lookupMode) {
+    if (!path || !mode)
+        return nullptr;
+    const std::string name = path;
+    switch (lookupMode == -1 ? mLookupMode : lookupMode) {
+        case 0:
+            if (PFILE* file = OpenMember(name, mode))
+                return file;
+            return OpenDiskFile(name, mode);
+        case 1:
+            if (PFILE* file = OpenDiskFile(name, mode))
+                return file;
+            return OpenMember(name, mode);
+        case 2:
+            return OpenMember(name, mode);
+        default:
+            return OpenDiskFile(name, mode);
+    }
+}
+
+PFILE* PakInterface::FOpen(const wchar_t*, const wchar_t*, int) {
+    return nullptr;
+}
+
+std::unique_ptr<DataFile> PakInterface::FOpen(const std::string& path, const char* mode, int lookupMode) {
+    return std::unique_ptr<DataFile>(FOpen(path.c_str(), mode, lookupMode));
+}
+
+int PakInterface::FClose(PFILE* file) {
+    delete file;
+    return 0;
+}
+
+int PakInterface::FSeek(PFILE* file, long offset, int origin) {
+    if (!file || !file->mRecord)
+        return -1;
+    file->MovePosition(offset, origin);
+    return 0;
+}
+
+int PakInterface::FTell(PFILE* file) {
+    if (!file || !file->mRecord)
+        return 0;
+    return file->mPos;
+}
+
+size_t PakInterface::FRead(void* buffer, size_t elementSize, size_t count, PFILE* file) {
+    if (!file || !file->mRecord)
+        return 0;
+    return file->Read(buffer, elementSize, count);
+}
+
+size_t PakInterface::FReadDirectory(void* buffer, size_t elementSize, size_t count, PFILE* file) {
+    if (!file || !file->mRecord || elementSize == 0)
+        return 0;
+    const auto left = static_cast<size_t>(file->mRecord->mSize - file->mPos);
+    const size_t n = count > left / elementSize ? left : elementSize * count;
+    auto* out = static_cast<unsigned char*>(buffer);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = file->mData[file->mPos + static_cast<int>(i)] ^ mScrambleKey;
+    file->mPos += static_cast<int>(n);
+    return n / elementSize;
+}
+
+int PakInterface::FGetC(PFILE* file) {
+    if (!file || !file->mRecord)
+        return 0;
+    int byte;
+    do {
+        byte = file->GetByte();
+    } while (byte == '\r');
+    return byte;
+}
+
+int PakInterface::UnGetC(int character, PFILE* file) {
+    if (!file || !file->mRecord)
+        return 0;
+    return file->UnGetByte(character);
+}
+
+char* PakInterface::FGetS(char* buffer, int count, PFILE* file) {
+    if (!buffer || count < 1 || !file || !file->mRecord || file->IsEof())
+        return nullptr;
+    int stored = 0;
+    while (stored < count - 1) {
+        const int byte = file->GetByte();
+        if (byte < 0)
+            break;
+        if (byte == '\r')
+            continue;
+        buffer[stored++] = static_cast<char>(byte);
+        if (byte == '\n')
+            break;
+    }
+    if (stored == 0 && file->IsEof() && count > 1)
+        return nullptr;
+    buffer[stored] = '\0';
+    return buffer;
+}
+
+bool PakInterface::FEof(PFILE* file) {
+    if (!file || !file->mRecord)
+        return false;
+    return file->IsEof();
+}
+
+IFileSearch* PakInterface::FindFirstFile(const std::string& pattern, FileSearchInfo* info) {
+    if (!info)
+        return nullptr;
+    std::string key = MakePakKey(pattern);
+    if (key.size() > kMaxPatternKey)
+        return nullptr;
+    auto* search = new PFindData();
+    search->mPattern = std::move(key);
+    if (!SearchRecords(search, info)) {
+        delete search;
+        return nullptr;
+    }
+    return search;
+}
+
+bool PakInterface::FindNextFile(IFileSearch* search, FileSearchInfo* info) {
+    auto* pakSearch = dynamic_cast<PFindData*>(search);
+    if (!pakSearch || !info || pakSearch->mStopped)
+        return false;
+    return SearchRecords(pakSearch, info);
+}
+
+bool PakInterface::FindClose(IFileSearch* search) {
+    if (search && !dynamic_cast<PFindData*>(search))
+        return false;
+    delete search;
+    return true;
+}
+
+bool PakInterface::SearchRecords(PFindData* search, FileSearchInfo* info) {
+    auto it = mRecords.begin();
+    if (search->mFoundAny) {
+        it = mRecords.find(search->mLastKey);
+        if (it == mRecords.end())
+            return false;
+        ++it;
+    }
+    const std::string& pattern = search->mPattern;
+    const size_t star = pattern.find('*');
+    const bool wild = star != std::string::npos;
+    const std::string before = wild ? pattern.substr(0, star) : pattern;
+    const std::string after = wild ? pattern.substr(star + 1) : std::string();
+    for (; it != mRecords.end(); ++it) {
+        const std::string& key = it->first;
+        if (key.compare(0, before.size(), before) != 0)
+            continue;
+        if (wild && !after.empty() && after != ".*" &&
+            (key.size() < after.size() || key.compare(key.size() - after.size(), after.size(), after) != 0))
+            continue;
+
+        const PakRecord& record = it->second;
+        if (wild) {
+            const size_t slash = record.mName.rfind('\\');
+            info->mName = slash == std::string::npos ? record.mName : record.mName.substr(slash + 1);
+            const size_t tail = std::min(after.size(), key.size());
+            info->mIsFolder = key.find('\\', key.size() - tail) != std::string::npos;
+        } else {
+            info->mName = key;
+            info->mIsFolder = false;
+        }
+        info->mCreationTime = record.mTime;
+        info->mWriteTime = record.mTime;
+        info->mAccessTime = record.mTime;
+        info->mSize = record.mSize;
+        search->mLastKey = key;
+        search->mFoundAny = true;
+        return true;
+    }
+    return false;
+}
+
+int PakInterface::Reserved(int value) {
+    return value;
+}
+
+int PakInterface::GetLookupMode() {
+    return mLookupMode;
+}
+
+bool PakInterface::GetMemberTime(int64_t* time, const std::string& path) {
+    *time = 0;
+    const PakRecord* record = FindRecord(path);
+    if (!record)
+        return false;
+    *time = record->mTime;
+    return true;
+}
+
+bool PakInterface::GetFileTime(int64_t* time, const std::string& path, int lookupMode) {
+    int64_t ignored;
+    if (!time)
+        time = &ignored;
+    switch (lookupMode == -1 ? mLookupMode : lookupMode) {
+        case 0: return GetMemberTime(time, path) || GetDiskFileTime(time, path);
+        case 1: return GetDiskFileTime(time, path) || GetMemberTime(time, path);
+        case 2: return GetMemberTime(time, path);
+        default: return GetDiskFileTime(time, path);
+    }
+}
+
+void PakInterface::SetScrambleKey(uint8_t key) {
+    mScrambleKey = key;
+}
+
+bool PakInterface::GetMemberData(const std::string& path, const unsigned char** data, int* size, PFILE** handle) {
+    *data = nullptr;
+    *size = 0;
+    const PakRecord* record = FindRecord(path);
+    if (!record)
+        return false;
+    const unsigned char* bytes = record->mArchive->mData + record->mOffset;
+    if (const uint8_t key = record->mArchive->mReadKey) {
+        if (!handle)
+            return false;
+        auto* copy = new unsigned char[static_cast<size_t>(record->mSize)];
+        for (int i = 0; i < record->mSize; ++i)
+            copy[i] = bytes[i] ^ key;
+        auto* file = new PFILE();
+        file->mData = copy;
+        file->mOwnsData = true;
+        file->mSize = record->mSize;
+        *handle = file;
+        *data = copy;
+    } else {
+        if (handle)
+            *handle = nullptr;
+        *data = bytes;
+    }
+    *size = record->mSize;
+    return true;
+}
+
+bool PakInterface::LoadDiskData(const std::string& path, const unsigned char** data, int* size, PFILE** handle) {
+    *data = nullptr;
+    *size = 0;
+    if (!handle)
+        return false;
+    PFILE* file = OpenDiskFile(path, "rb");
+    *handle = file;
+    if (!file)
+        return false;
+    *data = file->mData;
+    *size = file->mSize;
+    return true;
+}
+
+bool PakInterface::LoadFileData(const std::string& path, const unsigned char** data, int* size, PFILE** handle,
+                                int lookupMode) {
+    const unsigned char* ignoredData;
+    int ignoredSize;
+    if (!data)
+        data = &ignoredData;
+    if (!size)
+        size = &ignoredSize;
+    switch (lookupMode == -1 ? mLookupMode : lookupMode) {
+        case 0: return GetMemberData(path, data, size, handle) || LoadDiskData(path, data, size, handle);
+        case 1: return LoadDiskData(path, data, size, handle) || GetMemberData(path, data, size, handle);
+        case 2: return GetMemberData(path, data, size, handle);
+        default: return LoadDiskData(path, data, size, handle);
+    }
+}
+
+} // namespace Gliv

@@ -1,0 +1,143 @@
+#include "platform/sdl/InstanceLock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace Gliv::Host {
+namespace {
+
+namespace fs = std::filesystem;
+using Status = InstanceLock::Status;
+
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : mName(name) {
+        const char* old = std::getenv(name);
+        mHadValue = old != nullptr;
+        if (old)
+            mOld = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnvironment() {
+        if (mHadValue)
+            setenv(mName.c_str(), mOld.c_str(), 1);
+        else
+            unsetenv(mName.c_str());
+    }
+
+private:
+    std::string mName;
+    std::string mOld;
+    bool mHadValue = false;
+};
+
+class InstanceLockTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "instance-lock-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        mFolder = pattern;
+    }
+    void TearDown() override { fs::remove_all(mFolder); }
+
+    std::string mFolder;
+};
+
+TEST_F(InstanceLockTest, SecondHolderIsRefusedWhileTheFirstLives) {
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", mFolder.c_str());
+    InstanceLock second;
+    {
+        InstanceLock first;
+        ASSERT_EQ(first.Acquire("Maker\\Game3"), Status::kAcquired);
+        EXPECT_TRUE(first.IsHeld());
+        EXPECT_EQ(second.Acquire("Maker\\Game3"), Status::kHeldElsewhere);
+        EXPECT_FALSE(second.IsHeld());
+        InstanceLock other;
+        EXPECT_EQ(other.Acquire("Another"), Status::kAcquired);
+    }
+    EXPECT_EQ(second.Acquire("Maker\\Game3"), Status::kAcquired);
+    second.Release();
+    EXPECT_FALSE(second.IsHeld());
+    InstanceLock third;
+    EXPECT_EQ(third.Acquire("Maker\\Game3"), Status::kAcquired);
+}
+
+TEST_F(InstanceLockTest, AnotherProcessIsRefusedUntilTheHolderEnds) {
+    const std::string path = mFolder + "/game.lock";
+    auto childStatus = [&]() {
+        const pid_t child = fork();
+        if (child == 0) {
+            InstanceLock lock;
+            _exit(static_cast<int>(lock.AcquireAt(path)));
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? static_cast<Status>(WEXITSTATUS(status)) : Status::kUnavailable;
+    };
+
+    InstanceLock holder;
+    ASSERT_EQ(holder.AcquireAt(path), Status::kAcquired);
+    EXPECT_EQ(childStatus(), Status::kHeldElsewhere);
+    holder.Release();
+    EXPECT_EQ(childStatus(), Status::kAcquired);
+}
+
+TEST_F(InstanceLockTest, PlantedLinkIsNotFollowed) {
+    const std::string target = mFolder + "/target";
+    const std::string link = mFolder + "/planted.lock";
+    fs::create_symlink(target, link);
+    InstanceLock lock;
+    EXPECT_EQ(lock.AcquireAt(link), Status::kUnavailable);
+    EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(InstanceLockTest, MissingFolderLeavesNothingKnown) {
+    InstanceLock lock;
+    EXPECT_EQ(lock.AcquireAt(mFolder + "/missing/game.lock"), Status::kUnavailable);
+    EXPECT_FALSE(lock.IsHeld());
+}
+
+TEST(InstanceLockPath, NameBecomesOnePlainFileName) {
+    const struct {
+        const char* name;
+        const char* path;
+    } cases[] = {
+        {"Maker\\Game3", "/run/x/Maker_Game3.lock"},
+        {"../../etc/passwd", "/run/x/.._.._etc_passwd.lock"},
+        {"a b\n", "/run/x/a_b_.lock"},
+        {"com.maker-game_3", "/run/x/com.maker-game_3.lock"},
+        {"", ""},
+        {"..", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InstanceLock::GetLockPath("/run/x", c.name), c.path) << c.name;
+}
+
+TEST(InstanceLockPath, FolderFallsBackFromRuntimeToTemporary) {
+    const struct {
+        const char* runtime;
+        const char* temporary;
+        const char* folder;
+    } cases[] = {
+        {"/run/user/1000/", "/var/tmp", "/run/user/1000"},
+        {"relative", "/var/tmp", "/var/tmp"},
+        {nullptr, nullptr, "/tmp"},
+        {"", "relative", "/tmp"},
+    };
+    for (const auto& c : cases) {
+        ScopedEnvironment runtime("XDG_RUNTIME_DIR", c.runtime);
+        ScopedEnvironment temporary("TMPDIR", c.temporary);
+        EXPECT_EQ(InstanceLock::GetLockFolder(), c.folder);
+    }
+}
+
+} // namespace
+} // namespace Gliv::Host

@@ -1,0 +1,299 @@
+#include "platform/sdl/PrefsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Gliv::Host {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : mName(name) {
+        const char* old = std::getenv(name);
+        mHadValue = old != nullptr;
+        if (old)
+            mOld = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnvironment() {
+        if (mHadValue)
+            setenv(mName.c_str(), mOld.c_str(), 1);
+        else
+            unsetenv(mName.c_str());
+    }
+
+private:
+    std::string mName;
+    std::string mOld;
+    bool mHadValue = false;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class PrefsStoreTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "prefs-store-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        mFolder = pattern;
+        mPath = mFolder + "/com.maker.game3.prefs";
+    }
+    void TearDown() override { fs::remove_all(mFolder); }
+
+    std::string mFolder;
+    std::string mPath;
+};
+
+TEST_F(PrefsStoreTest, TypedValuesSurviveTheFile) {
+    const std::u16string text = u"Jos\u00e9 \"\\\u0001\U0001D11E";
+    const std::u16string loneSurrogates = {0xD800, u'x', 0xDC00, 0};
+    const uint8_t bytes[] = {0x00, 0x7F, 0xFF, 0x10};
+    {
+        PrefsStore store(mPath);
+        ASSERT_TRUE(store.WriteInteger("MusicVolume", 85));
+        ASSERT_TRUE(store.WriteInteger("Lowest", INT32_MIN));
+        ASSERT_TRUE(store.WriteBoolean("Muted", true));
+        ASSERT_TRUE(store.WriteString("Name", text));
+        ASSERT_TRUE(store.WriteString("Odd", loneSurrogates));
+        ASSERT_TRUE(store.WriteString("Empty", u""));
+        ASSERT_TRUE(store.WriteData("Blob", bytes, sizeof bytes));
+        ASSERT_TRUE(store.WriteData("NoBytes", nullptr, 0));
+        ASSERT_TRUE(store.WriteString("Key \"with\" quotes\t", u"v"));
+    }
+    PrefsStore reread(mPath);
+    int32_t number = 0;
+    bool flag = false;
+    std::u16string units;
+    std::vector<uint8_t> data;
+    EXPECT_TRUE(reread.ReadInteger("MusicVolume", &number));
+    EXPECT_EQ(number, 85);
+    EXPECT_TRUE(reread.ReadInteger("Lowest", &number));
+    EXPECT_EQ(number, INT32_MIN);
+    EXPECT_TRUE(reread.ReadBoolean("Muted", &flag));
+    EXPECT_TRUE(flag);
+    EXPECT_TRUE(reread.ReadString("Name", &units));
+    EXPECT_EQ(units, text);
+    EXPECT_TRUE(reread.ReadString("Odd", &units));
+    EXPECT_EQ(units, loneSurrogates);
+    EXPECT_TRUE(reread.ReadString("Empty", &units));
+    EXPECT_EQ(units, u"");
+    EXPECT_TRUE(reread.ReadData("Blob", &data));
+    EXPECT_EQ(data, std::vector<uint8_t>(bytes, bytes + sizeof bytes));
+    EXPECT_TRUE(reread.ReadData("NoBytes", &data));
+    EXPECT_TRUE(data.empty());
+    EXPECT_TRUE(reread.ReadString("Key \"with\" quotes\t", &units));
+    EXPECT_EQ(units, u"v");
+}
+
+TEST_F(PrefsStoreTest, FileIsReadableText) {
+    PrefsStore store(mPath);
+    store.WriteInteger("MusicVolume", -5);
+    store.WriteBoolean("Muted", false);
+    store.WriteString("Name", u"Jos\u00e9");
+    const uint8_t bytes[] = {0x0A, 0xFF};
+    store.WriteData("Blob", bytes, 2);
+    EXPECT_EQ(ReadFile(mPath), "# Preferences, one value a line: <type> \"<key>\" = <value>\n"
+                               "data \"Blob\" = 0aff\n"
+                               "int \"MusicVolume\" = -5\n"
+                               "bool \"Muted\" = false\n"
+                               "string \"Name\" = \"Jos\xC3\xA9\"\n");
+}
+
+TEST_F(PrefsStoreTest, MismatchAndMissingLeaveTheOutValue) {
+    PrefsStore store(mPath);
+    store.WriteInteger("Number", 7);
+    store.WriteString("Text", u"7");
+    int32_t number = 99;
+    bool flag = true;
+    std::u16string units = u"kept";
+    std::vector<uint8_t> data = {1};
+    EXPECT_FALSE(store.ReadString("Number", &units));
+    EXPECT_FALSE(store.ReadBoolean("Number", &flag));
+    EXPECT_FALSE(store.ReadData("Number", &data));
+    EXPECT_FALSE(store.ReadInteger("Text", &number));
+    EXPECT_FALSE(store.ReadInteger("Missing", &number));
+    EXPECT_EQ(units, u"kept");
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(data, std::vector<uint8_t>{1});
+    EXPECT_EQ(number, 99);
+
+    // A write replaces the value whatever its type was.
+    store.WriteBoolean("Number", false);
+    EXPECT_FALSE(store.ReadInteger("Number", &number));
+    EXPECT_TRUE(store.ReadBoolean("Number", &flag));
+    EXPECT_FALSE(flag);
+}
+
+TEST_F(PrefsStoreTest, KeysOutsideAsciiAreRefused) {
+    PrefsStore store(mPath);
+    EXPECT_FALSE(store.WriteInteger("caf\xC3\xA9", 1));
+    EXPECT_FALSE(store.WriteInteger(std::string("a\0b", 3), 1));
+    EXPECT_FALSE(fs::exists(mPath));
+    EXPECT_TRUE(store.WriteInteger("", 1));
+}
+
+TEST_F(PrefsStoreTest, RewriteReplacesTheFileWhole) {
+    PrefsStore store(mPath);
+    ASSERT_TRUE(store.WriteInteger("First", 1));
+    const std::string before = ReadFile(mPath);
+    struct stat oldStatus;
+    ASSERT_EQ(stat(mPath.c_str(), &oldStatus), 0);
+    const int reader = open(mPath.c_str(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+
+    ASSERT_TRUE(store.WriteString("Second", std::u16string(5000, u'x')));
+
+    // A reader that opened the old file still sees all of it: nothing was
+    // truncated or written in place.
+    std::string seen(before.size() + 100, '\0');
+    const ssize_t got = pread(reader, seen.data(), seen.size(), 0);
+    close(reader);
+    seen.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    EXPECT_EQ(seen, before);
+    struct stat newStatus;
+    ASSERT_EQ(stat(mPath.c_str(), &newStatus), 0);
+    EXPECT_NE(newStatus.st_ino, oldStatus.st_ino);
+    EXPECT_EQ(std::distance(fs::directory_iterator(mFolder), fs::directory_iterator()), 1);
+}
+
+TEST_F(PrefsStoreTest, FailedRewriteKeepsTheOldFile) {
+    WriteFile(mPath, "int \"Old\" = 1\n");
+    PrefsStore store(mPath);
+    // A folder where the file should be cannot be replaced by a rename.
+    fs::remove(mPath);
+    fs::create_directory(mPath);
+    fs::create_directory(mPath + "/keep");
+    EXPECT_FALSE(store.WriteInteger("New", 2));
+    EXPECT_TRUE(fs::is_directory(mPath + "/keep"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(mFolder), fs::directory_iterator()), 1);
+    int32_t number = 0;
+    EXPECT_TRUE(store.ReadInteger("New", &number));
+    EXPECT_EQ(number, 2);
+}
+
+TEST_F(PrefsStoreTest, WriteCreatesTheMissingFolders) {
+    const std::string nested = mFolder + "/config/deeper/com.x.prefs";
+    PrefsStore store(nested);
+    EXPECT_TRUE(store.WriteBoolean("On", true));
+    EXPECT_TRUE(fs::is_regular_file(nested));
+}
+
+TEST(PrefsStoreText, LinesThatDoNotParseAreSkipped) {
+    const struct {
+        const char* line;
+        bool kept;
+    } cases[] = {
+        {"int \"k\" = 12", true},
+        {"  int\t\"k\"=12  \r", true},
+        {"int \"k\" = -2147483648", true},
+        {"int \"k\" = 2147483648", false},
+        {"int \"k\" = -2147483649", false},
+        {"int \"k\" = 99999999999999999999999", false},
+        {"int \"k\" = 1x", false},
+        {"int \"k\" = +1", false},
+        {"int \"k\" = ", false},
+        {"int \"k\" 12", false},
+        {"int k = 12", false},
+        {"bool \"k\" = true", true},
+        {"bool \"k\" = yes", false},
+        {"string \"k\" = \"a\\u00e9\\\"\"", true},
+        {"string \"k\" = \"unterminated", false},
+        {"string \"k\" = \"bad \\x escape\"", false},
+        {"string \"k\" = \"short \\u12\"", false},
+        {"string \"k\" = \"raw\ttab\"", false},
+        {"string \"k\" = \"overlong \xC0\xAF\"", false},
+        {"string \"k\" = \"surrogate \xED\xA0\x80\"", false},
+        {"string \"k\" = \"cut \xE2\x82\"", false},
+        {"string \"k\" = \"beyond \xF4\x90\x80\x80\"", false},
+        {"string \"k\" = \"ok\" trailing", false},
+        {"data \"k\" = 00ff", true},
+        {"data \"k\" =", true},
+        {"data \"k\" = 0", false},
+        {"data \"k\" = 0g", false},
+        {"float \"k\" = 1.5", false},
+        {"int \"caf\\u00e9\" = 1", false},
+        {"int \"nul\\u0000\" = 1", false},
+        {"# int \"k\" = 1", false},
+    };
+    PrefsStore baseline("");
+    baseline.ParseText("int \"other\" = 5\n");
+    for (const auto& c : cases) {
+        PrefsStore store("");
+        store.ParseText(std::string("int \"other\" = 5\n") + c.line + "\n");
+        const bool kept = store.FormatText() != baseline.FormatText();
+        EXPECT_EQ(kept, c.kept) << c.line;
+        int32_t other = 0;
+        EXPECT_TRUE(store.ReadInteger("other", &other)) << c.line;
+    }
+}
+
+TEST(PrefsStoreText, LaterLineOfAKeyHolds) {
+    PrefsStore store("");
+    store.ParseText("int \"k\" = 1\nbool \"k\" = true\nint \"k\" = oops\n");
+    bool flag = false;
+    EXPECT_TRUE(store.ReadBoolean("k", &flag));
+    EXPECT_TRUE(flag);
+}
+
+TEST(PrefsStoreText, MissingFileIsAnEmptyStore) {
+    PrefsStore store("/nonexistent-folder/none.prefs");
+    int32_t number = 3;
+    EXPECT_FALSE(store.ReadInteger("MusicVolume", &number));
+    EXPECT_EQ(number, 3);
+}
+
+TEST(PrefsStoreDomain, DomainNamesOneFileInTheConfigFolder) {
+    const struct {
+        const char* configHome;
+        const char* home;
+        const char* domain;
+        const char* path;
+    } cases[] = {
+        {"/cfg/", "/home/u", "com.maker.game3", "/cfg/com.maker.game3.prefs"},
+        {"relative", "/home/u", "com.maker.game3", "/home/u/.config/com.maker.game3.prefs"},
+        {nullptr, "/home/u/", "com.a.b.c", "/home/u/.config/com.a.b.c.prefs"},
+        {"/", "/home/u", "com.x", "/com.x.prefs"},
+        {"/cfg", "/home/u", "com.a/../b", ""},
+        {"/cfg", "/home/u", "..", ""},
+        {"/cfg", "/home/u", "", ""},
+        {"/cfg", "/home/u", "com.\n", ""},
+        {"/cfg", "/home/u", "com.caf\xC3\xA9", ""},
+    };
+    for (const auto& c : cases) {
+        ScopedEnvironment config("XDG_CONFIG_HOME", c.configHome);
+        ScopedEnvironment home("HOME", c.home);
+        EXPECT_EQ(PrefsStore::GetDomainPath(c.domain), c.path) << c.domain;
+        EXPECT_EQ(PrefsStore::OpenDomain(c.domain) != nullptr, c.path[0] != '\0') << c.domain;
+    }
+}
+
+TEST(WriteFileAtomically, RefusesWhatCannotBeWritten) {
+    EXPECT_FALSE(WriteFileAtomically("", "x", 1));
+    EXPECT_FALSE(WriteFileAtomically("/nonexistent-folder/file", "x", 1));
+    EXPECT_FALSE(WriteFileAtomically(fs::temp_directory_path().string() + "/", "x", 1));
+}
+
+} // namespace
+} // namespace Gliv::Host
