@@ -87,12 +87,12 @@ uint8_t PFILE::GetReadKey() const {
     return mRecord && mRecord->mArchive ? mRecord->mArchive->mReadKey : 0;
 }
 
-void PFILE::CopyBytes(void* buffer, int index, size_t count) const {
+void PFILE::CopyBytes(void* buffer, int index, size_t count, uint8_t key) const {
     if (count == 0)
         return;
     auto* out = static_cast<unsigned char*>(buffer);
     std::memcpy(out, mData + index, count);
-    if (const uint8_t key = GetReadKey()) {
+    if (key != 0) {
         for (size_t i = 0; i < count; ++i)
             out[i] ^= key;
     }
@@ -122,7 +122,7 @@ size_t PFILE::Read(void* buffer, size_t elementSize, size_t count) {
     if (elementSize == 0 || count == 0 || left == 0)
         return 0;
     const size_t n = count > left / elementSize ? left : elementSize * count;
-    CopyBytes(buffer, position, n);
+    CopyBytes(buffer, position, n, GetReadKey());
     position += static_cast<int>(n);
     return n / elementSize;
 }
@@ -132,7 +132,7 @@ int PFILE::GetByte() {
     if (position >= Length())
         return -1;
     unsigned char byte;
-    CopyBytes(&byte, position++, 1);
+    CopyBytes(&byte, position++, 1, GetReadKey());
     return byte;
 }
 
@@ -228,7 +228,7 @@ size_t PakFRead(void* buffer, size_t elementSize, size_t count, PFILE* file) {
     const auto left = static_cast<size_t>(file->mSize - file->mDiskPos);
     const size_t elements = std::min(count, left / elementSize);
     const size_t n = elements * elementSize;
-    file->CopyBytes(buffer, file->mDiskPos, n);
+    file->CopyBytes(buffer, file->mDiskPos, n, 0);
     file->mDiskPos += static_cast<int>(n);
     return elements;
 }

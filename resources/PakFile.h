@@ -62,8 +62,8 @@ public:
 
     // The key XORed into this file's bytes as they are delivered.
     uint8_t GetReadKey() const;
-    // Copies count bytes at index, descrambled.
-    void CopyBytes(void* buffer, int index, size_t count) const;
+    // Copies count bytes at index, each XORed with key.
+    void CopyBytes(void* buffer, int index, size_t count, uint8_t key) const;
     // As fseek: origin 0 start, 1 position, 2 end (size + offset); any other
     // origin changes nothing. The result is kept within 0..size.
     void MovePosition(long offset, int origin);

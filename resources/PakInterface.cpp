@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <strings.h>
 #include <vector>
@@ -310,10 +311,8 @@ size_t PakInterface::FReadDirectory(void* buffer, size_t elementSize, size_t cou
     if (!file || !file->mRecord || elementSize == 0)
         return 0;
     const auto left = static_cast<size_t>(file->mRecord->mSize - file->mPos);
-    const size_t n = count > left / elementSize ? left : elementSize * count;
-    auto* out = static_cast<unsigned char*>(buffer);
-    for (size_t i = 0; i < n; ++i)
-        out[i] = file->mData[file->mPos + static_cast<int>(i)] ^ mScrambleKey;
+    const size_t n = std::min(left, count > SIZE_MAX / elementSize ? SIZE_MAX : elementSize * count);
+    file->CopyBytes(buffer, file->mPos, n, mScrambleKey);
     file->mPos += static_cast<int>(n);
     return n / elementSize;
 }
