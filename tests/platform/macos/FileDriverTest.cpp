@@ -2,6 +2,7 @@
 
 #include "foundation/StringUtils.h"
 #include "platform/sdl/Folders.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -513,29 +514,7 @@ TEST_F(FileDriverTest, CurrentFolderIsTheProcessWorkingFolder) {
     std::free(folder);
 }
 
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : mName(name) {
-        if (const char* old = std::getenv(name))
-            mOld = old;
-        mHadValue = std::getenv(name) != nullptr;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (mHadValue)
-            setenv(mName.c_str(), mOld.c_str(), 1);
-        else
-            unsetenv(mName.c_str());
-    }
-
-private:
-    std::string mName;
-    std::string mOld;
-    bool mHadValue = false;
-};
+using Testing::ScopedEnvironment;
 
 TEST_F(FileDriverTest, SaveFolderLevelsComeFromRegistryKey) {
     ScopedEnvironment dataHome("XDG_DATA_HOME", mRoot.c_str());

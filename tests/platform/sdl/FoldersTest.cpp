@@ -1,4 +1,5 @@
 #include "platform/sdl/Folders.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -13,30 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : mName(name) {
-        const char* old = std::getenv(name);
-        mHadValue = old != nullptr;
-        if (old)
-            mOld = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (mHadValue)
-            setenv(mName.c_str(), mOld.c_str(), 1);
-        else
-            unsetenv(mName.c_str());
-    }
-
-private:
-    std::string mName;
-    std::string mOld;
-    bool mHadValue = false;
-};
+using Testing::ScopedEnvironment;
 
 TEST(FoldersTest, ResourcesBesideExecutableComeBeforeSharedOnes) {
     char name[] = "/tmp/gliv-folders-XXXXXX";

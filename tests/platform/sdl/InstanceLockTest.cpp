@@ -1,4 +1,5 @@
 #include "platform/sdl/InstanceLock.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -14,30 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using Status = InstanceLock::Status;
 
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : mName(name) {
-        const char* old = std::getenv(name);
-        mHadValue = old != nullptr;
-        if (old)
-            mOld = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (mHadValue)
-            setenv(mName.c_str(), mOld.c_str(), 1);
-        else
-            unsetenv(mName.c_str());
-    }
-
-private:
-    std::string mName;
-    std::string mOld;
-    bool mHadValue = false;
-};
+using Testing::ScopedEnvironment;
 
 class InstanceLockTest : public testing::Test {
 protected:
