@@ -1,7 +1,7 @@
 #include "foundation/DataElement.h"
-#include "foundation/DataFile.h"
 #include "foundation/DescParser.h"
 #include "foundation/StringUtils.h"
+#include "fuzz/FuzzInputFiles.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,20 +11,7 @@
 
 namespace {
 
-// Every path opens the fuzz input, less its first byte, which picks the command ends.
-class InputFiles : public Gliv::IDataFileSystem {
-public:
-    InputFiles(const uint8_t* data, size_t size) : mData(data), mSize(size) {}
-    std::unique_ptr<Gliv::DataFile> FOpen(const std::string&, const char*, int) override
-    {
-        return std::make_unique<Gliv::MemoryDataFile>(mData, mSize);
-    }
-
-private:
-    const uint8_t* mData;
-    size_t mSize;
-};
-
+// The first byte of the input picks the command ends; the rest is the file.
 // "Define name value" keeps a define; every other command has each argument converted every way.
 class FuzzParser : public Gliv::DescParser {
 public:
@@ -90,8 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    InputFiles files(data + 1, size - 1);
-    Gliv::gDataFileSystem = &files;
+    Gliv::Fuzzing::InputFiles files(data + 1, size - 1);
     {
         FuzzParser parser(data[0] & 3);
         const bool ok = parser.LoadDescriptor("input.txt");
@@ -99,6 +85,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!ok && parser.GetErrorText().empty() && !parser.mRefused)
             __builtin_trap();
     }
-    Gliv::gDataFileSystem = nullptr;
     return 0;
 }

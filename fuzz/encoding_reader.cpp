@@ -1,32 +1,15 @@
-#include "foundation/DataFile.h"
 #include "foundation/EncodingParser.h"
+#include "fuzz/FuzzInputFiles.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
-namespace {
-
-// Every path opens the fuzz input; the first byte picks a forced encoding or none.
-class InputFiles : public Gliv::IDataFileSystem {
-public:
-    InputFiles(const uint8_t* data, size_t size) : mData(data), mSize(size) {}
-    std::unique_ptr<Gliv::DataFile> FOpen(const std::string&, const char*, int) override {
-        return std::make_unique<Gliv::MemoryDataFile>(mData, mSize);
-    }
-
-private:
-    const uint8_t* mData;
-    size_t mSize;
-};
-
-}  // namespace
-
+// The first byte picks a forced encoding or none.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
-    InputFiles files(data + 1, size - 1);
-    Gliv::gDataFileSystem = &files;
+    Gliv::Fuzzing::InputFiles files(data + 1, size - 1);
     {
         Gliv::EncodingParser parser;
         if (data[0] < 5)
@@ -45,6 +28,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 __builtin_trap();
         }
     }
-    Gliv::gDataFileSystem = nullptr;
     return 0;
 }

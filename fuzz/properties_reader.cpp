@@ -1,6 +1,6 @@
 #include "foundation/Buffer.h"
-#include "foundation/DataFile.h"
 #include "foundation/PropertiesParser.h"
+#include "fuzz/FuzzInputFiles.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,19 +8,6 @@
 #include <memory>
 
 namespace {
-
-// Every path opens the fuzz input.
-class InputFiles : public Gliv::IDataFileSystem {
-public:
-    InputFiles(const uint8_t* data, size_t size) : mData(data), mSize(size) {}
-    std::unique_ptr<Gliv::DataFile> FOpen(const std::string&, const char*, int) override {
-        return std::make_unique<Gliv::MemoryDataFile>(mData, mSize);
-    }
-
-private:
-    const uint8_t* mData;
-    size_t mSize;
-};
 
 class MapStore : public Gliv::IPropertyStore {
 public:
@@ -51,13 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (parser.ParsePropertiesBuffer(buffer) != parser.GetErrorText().empty())
             __builtin_trap();
     }
-    InputFiles files(data, size);
-    Gliv::gDataFileSystem = &files;
+    Gliv::Fuzzing::InputFiles files(data, size);
     {
         Gliv::PropertiesParser parser(&store);
         if (parser.ParsePropertiesFile("input.xml") != parser.GetErrorText().empty())
             __builtin_trap();
     }
-    Gliv::gDataFileSystem = nullptr;
     return 0;
 }

@@ -1,30 +1,12 @@
-#include "foundation/DataFile.h"
 #include "foundation/XMLParser.h"
+#include "fuzz/FuzzInputFiles.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
-namespace {
-
-// Every path opens the fuzz input.
-class InputFiles : public Gliv::IDataFileSystem {
-public:
-    InputFiles(const uint8_t* data, size_t size) : mData(data), mSize(size) {}
-    std::unique_ptr<Gliv::DataFile> FOpen(const std::string&, const char*, int) override {
-        return std::make_unique<Gliv::MemoryDataFile>(mData, mSize);
-    }
-
-private:
-    const uint8_t* mData;
-    size_t mSize;
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    InputFiles files(data, size);
-    Gliv::gDataFileSystem = &files;
+    Gliv::Fuzzing::InputFiles files(data, size);
     {
         Gliv::XMLParser parser;
         if (parser.OpenFile("input.xml")) {
@@ -45,6 +27,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 __builtin_trap();
         }
     }
-    Gliv::gDataFileSystem = nullptr;
     return 0;
 }
