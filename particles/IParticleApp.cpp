@@ -1,0 +1,7 @@
+#include "particles/IParticleApp.h"
+
+namespace Gliv {
+
+IParticleApp* gParticleApp = nullptr;
+
+} // namespace Gliv
