@@ -1,8 +1,8 @@
 #pragma once
 
-// The owner of the sound effects, by integer id. This base is the silent
-// manager: it behaves as one without an output device, so callers go on
-// without sound.
+// The owner of the sound effects, by integer id, and of the channels they play
+// on. The base's operations are neutral: it behaves as a manager without an
+// output device, so callers go on without sound.
 
 #include <string>
 

@@ -5,15 +5,20 @@
 #include "foundation/IFileDriver.h"
 #include "foundation/MersenneTwister.h"
 #include "foundation/StringUtils.h"
+#include "framework/Dialog.h"
+#include "framework/WidgetManager.h"
+#include "graphics/fonts/SysFont.h"
 #include "platform/macos/IAudioDriver.h"
 #include "platform/macos/IGamepadDriver.h"
 #include "platform/macos/MacosxAppDriver.h"
 #include "platform/macos/MacosxAudioDriver.h"
 #include "platform/macos/MacosxFileDriver.h"
 #include "platform/macos/NullGamepadDriver.h"
+#include "platform/sdl/Clock.h"
 #include "audio/MusicInterface.h"
 #include "audio/SoundManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -65,6 +70,7 @@ GlivAppBase::GlivAppBase() {
     mAudioDriver = new MacosxAudioDriver(this);
     mGamepadDriver = new NullGamepadDriver();
     gAppBase = this;
+    mWidgetManager = new WidgetManager(this);
 
     mAppDriver->InitAppDriver();
     mFileDriver->InitFileDriver(this);
@@ -75,6 +81,19 @@ GlivAppBase::GlivAppBase() {
 GlivAppBase::~GlivAppBase() {
     // The loading thread works with the managers deleted below.
     static_cast<MacosxAppDriver*>(mAppDriver)->WaitForLoadingThread();
+    SysFont::ReleaseSharedFont();
+    for (auto& [id, dialog] : mDialogsById) {
+        if (dialog->mParent)
+            dialog->mParent->RemoveWidget(dialog);
+        delete dialog;
+    }
+    mDialogsById.clear();
+    mDialogOrder.clear();
+    // Whatever still waits for deletion goes with the application.
+    mStepNesting = 0;
+    ProcessSafeDeleteWidgets();
+    delete mWidgetManager;
+    mWidgetManager = nullptr;
     mAppDriver->Shutdown();
     delete mAppDriver;
     mAppDriver = nullptr;
@@ -90,6 +109,15 @@ void GlivAppBase::OnLoaderFinished() {}
 
 void GlivAppBase::UpdateFrames() {
     ++mTickCount;
+    if (!mMinimized) {
+        const bool timed = mFpsOverlayOn && (mFPSMode == 0 || mFPSMode == 1);
+        const uint64_t start = timed ? Host::GetClockMs() : 0;
+        mWidgetManager->UpdateFrame();
+        if (timed) {
+            ++mFPSUpdateSamples;
+            mFPSUpdateMs += static_cast<double>(Host::GetClockMs() - start);
+        }
+    }
     mGamepadDriver->Update();
     if (mSoundManager)
         mSoundManager->Update();
@@ -131,6 +159,60 @@ void GlivAppBase::OnUrlOpened(const std::string&) {
     mUrlOpening = false;
     if (mQuitAfterUrl)
         Shutdown();
+}
+
+bool GlivAppBase::OpenURL(const std::string& url, bool shutdownOnOpen) {
+    return mAppDriver->OpenURL(url, shutdownOnOpen);
+}
+
+void GlivAppBase::ScreenModeChanged() {}
+void GlivAppBase::ScreenBoundsChanged() {}
+
+void GlivAppBase::ApplyScreenMode() {
+    SwitchScreenMode(mWantWindowed, Is3DAccelerated(), true);
+}
+
+void GlivAppBase::SetWindowed(bool windowed) {
+    SwitchScreenMode(windowed, Is3DAccelerated(), false);
+}
+
+void GlivAppBase::SwitchScreenMode(bool windowed, bool is3D, bool force) {
+    mAppDriver->SwitchScreenMode(windowed, is3D, force);
+}
+
+void GlivAppBase::GotFocus() {}
+void GlivAppBase::LostFocus() {}
+
+bool GlivAppBase::HandleShortcutKey(int key) {
+    return mAppDriver->HandleShortcutKey(key);
+}
+
+bool GlivAppBase::HandleDebugKey(int key) {
+    return mAppDriver->HandleDebugKey(key);
+}
+
+void GlivAppBase::SetCursorImage(int cursorNum, Image* image) {
+    mAppDriver->SetCursorImage(cursorNum, image);
+}
+
+void GlivAppBase::CopyToClipboard(const std::string& text) {
+    mAppDriver->CopyToClipboard(text);
+}
+
+std::string GlivAppBase::GetClipboard() {
+    return mAppDriver->GetClipboard();
+}
+
+void GlivAppBase::SetCursor(int cursorNum) {
+    mAppDriver->SetCursor(cursorNum);
+}
+
+int GlivAppBase::GetCursor() {
+    return mAppDriver->GetCursor();
+}
+
+void GlivAppBase::EnableCustomCursors(bool enabled) {
+    mAppDriver->EnableCustomCursors(enabled);
 }
 
 std::string GlivAppBase::GetDiagnosticsText() {
@@ -177,6 +259,18 @@ bool GlivAppBase::UpdateApp() {
     }
 }
 
+void GlivAppBase::GamepadButtonDown(int button, int player, int flags) {
+    mWidgetManager->GamepadButtonDown(button, player, flags);
+}
+
+void GlivAppBase::GamepadButtonUp(int button, int player, int flags) {
+    mWidgetManager->GamepadButtonUp(button, player, flags);
+}
+
+void GlivAppBase::GamepadAxisMove(int axis, int player, int value) {
+    mWidgetManager->GamepadAxisMove(axis, player, static_cast<float>(value));
+}
+
 void GlivAppBase::ResetUpdateTimers(bool noCatchup) {
     mAppDriver->ResetUpdateTimers(noCatchup);
 }
@@ -209,11 +303,48 @@ bool GlivAppBase::IsMainThread() const {
     return pthread_equal(pthread_self(), mMainThread) != 0;
 }
 
+void GlivAppBase::SafeDeleteWidget(Widget* widget) {
+    int depth = mStepNesting;
+    for (const WidgetSafeDeleteInfo& pin : mWidgetPins) {
+        if (pin.mWidget == widget)
+            depth = std::min(depth, pin.mStepNesting);
+    }
+    mPendingDeletes.push_back(WidgetSafeDeleteInfo{depth, widget});
+}
+
 void GlivAppBase::ProcessSafeDeleteWidgets() {
-    // No widget is ever queued before the widget tree exists; the region
-    // still brackets the deletion point the pacing relies on.
-    MersenneTwister::SetRandomAllowed(false);
-    MersenneTwister::SetRandomAllowed(true);
+    // Destructors must not draw from the global generator.
+    struct RandomForbidden {
+        RandomForbidden() { MersenneTwister::SetRandomAllowed(false); }
+        ~RandomForbidden() { MersenneTwister::SetRandomAllowed(true); }
+    } forbidden;
+    // A destructor may queue more widgets; they land at the end of the list.
+    for (auto it = mPendingDeletes.begin(); it != mPendingDeletes.end();) {
+        if (it->mStepNesting < mStepNesting) {
+            ++it;
+            continue;
+        }
+        Widget* widget = it->mWidget;
+        it = mPendingDeletes.erase(it);
+        delete widget;
+    }
+}
+
+void GlivAppBase::PinWidget(Widget* widget) {
+    mWidgetPins.push_back(WidgetSafeDeleteInfo{mStepNesting, widget});
+    for (WidgetSafeDeleteInfo& pending : mPendingDeletes) {
+        if (pending.mWidget == widget)
+            pending.mStepNesting = std::min(pending.mStepNesting, mStepNesting);
+    }
+}
+
+void GlivAppBase::UnpinWidget(Widget* widget) {
+    for (auto it = mWidgetPins.rbegin(); it != mWidgetPins.rend(); ++it) {
+        if (it->mWidget == widget) {
+            mWidgetPins.erase(std::next(it).base());
+            return;
+        }
+    }
 }
 
 std::wstring GlivAppBase::GetString(const std::string& key) {

@@ -9,17 +9,23 @@
 #include "foundation/Rect.h"
 #include "foundation/StringTable.h"
 #include "framework/CritSect.h"
+#include "framework/Listeners.h"
+#include "graphics/IGraphicsApp.h"
 
 #include <atomic>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <pthread.h>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace Gliv {
 
 class Buffer;
+class Color;
+class Dialog;
 class IAppDriver;
 class IAudioDriver;
 class IFileDriver;
@@ -27,13 +33,21 @@ class IGamepadDriver;
 class IGraphicsDriver;
 class IResStreamsDriver;
 class Image;
+class MemoryImage;
 class MusicInterface;
 class ResStreamsManager;
 class ResourceManager;
 class SoundManager;
+class Widget;
 class WidgetManager;
 
-class GlivAppBase : public IPropertyStore {
+// A widget waiting for deletion, with the update-step depth it was queued at.
+struct WidgetSafeDeleteInfo {
+    int mStepNesting = 0;
+    Widget* mWidget = nullptr;
+};
+
+class GlivAppBase : public ButtonListener, public DialogListener, public IPropertyStore, public IGraphicsApp {
 public:
     static constexpr int kCursorCount = 13;
 
@@ -54,6 +68,9 @@ public:
     virtual void LoadingThreadProc();
     virtual void WriteToRegistry();
     virtual void ReadFromRegistry();
+    // A plain dialog; the game returns its own kinds here. Not added anywhere.
+    virtual Dialog* NewDialog(int id, bool modal, const std::wstring& header, const std::wstring& lines,
+                              const std::wstring& footer, int buttonMode);
     virtual void OnBeforeWindow();
     // Asked after Shutdown: true runs the program's cycle again with a new object.
     virtual bool ShouldReInit();
@@ -61,8 +78,12 @@ public:
     virtual int MsgBox(const std::wstring& text, const std::wstring& title, int flags);
     virtual void ShowFatalError(const std::string& text);
     virtual void ShowFatalError(const std::wstring& text);
+    // Deletes the widget once the update step it was queued in has ended.
+    virtual void SafeDeleteWidget(Widget* widget);
     virtual void OnUrlOpenFailed(const std::string& url);
     virtual void OnUrlOpened(const std::string& url);
+    // Opens the URL in the user's browser; false when it could not be opened.
+    virtual bool OpenURL(const std::string& url, bool shutdownOnOpen);
     virtual std::string GetDiagnosticsText();
     virtual void Shutdown();
     virtual bool HandleCmdLineParam(const std::string& param, const std::string& value);
@@ -82,6 +103,40 @@ public:
     virtual void Unmute(bool autoMute);
 
     virtual double GetLoadingThreadProgress();
+    // The driver starts to apply a new presentation; then the widget manager
+    // has the new screen bounds.
+    virtual void ScreenModeChanged();
+    virtual void ScreenBoundsChanged();
+    // Forces the wanted screen mode again.
+    virtual void ApplyScreenMode();
+    virtual void SetWindowed(bool windowed);
+    virtual void SwitchScreenMode(bool windowed, bool is3D, bool force);
+    // The application was activated or deactivated.
+    virtual void GotFocus();
+    virtual void LostFocus();
+    virtual bool HandleShortcutKey(int key);
+    virtual bool HandleDebugKey(int key);
+
+    // Open dialogs, by the id their opener chose; at most one per id.
+    virtual Dialog* DoDialog(int id, bool modal, const std::wstring& header, const std::wstring& lines,
+                             const std::wstring& footer, int buttonMode);
+    virtual Dialog* GetDialog(int id);
+    // A dialog of width 0 is sized and placed first.
+    virtual void AddDialog(int id, Dialog* dialog);
+    virtual void AddDialog(Dialog* dialog);
+    // False when no dialog has the id. With deleteWidget the dialog is
+    // deleted after the current update step.
+    virtual bool KillDialog(int id, bool removeWidget, bool deleteWidget);
+    virtual bool KillDialog(int id);
+    virtual bool KillDialog(Dialog* dialog);
+    virtual int GetDialogCount();
+    virtual void OnModalShown();
+    virtual void OnModalHidden();
+    // Dialog buttons 1000 and 1001 reach ButtonPress and ButtonDepress as the
+    // ids dialog id + 2000 and dialog id + 3000.
+    void DialogButtonPress(int dialogId, int buttonId) override;
+    void DialogButtonDepress(int dialogId, int buttonId) override;
+
     // Accepts every buffer: no file counts as verified because of it.
     virtual bool CheckSignature(const Buffer& data, const std::string& fileName);
     virtual void LoadPartnerProperties();
@@ -90,17 +145,34 @@ public:
     virtual bool UpdateAppStep(bool* updated);
     // Steps until one runs a fixed update (true) or the application stops (false).
     virtual bool UpdateApp();
+    // To the widget manager's gamepad handling.
+    virtual void GamepadButtonDown(int button, int player, int flags);
+    virtual void GamepadButtonUp(int button, int player, int flags);
+    virtual void GamepadAxisMove(int axis, int player, int value);
 
     void ResetUpdateTimers(bool noCatchup);
+    // Cursors 0 to 12, the clipboard: through the application driver.
+    void SetCursorImage(int cursorNum, Image* image);
+    void CopyToClipboard(const std::string& text);
+    std::string GetClipboard();
+    void SetCursor(int cursorNum);
+    int GetCursor();
+    void EnableCustomCursors(bool enabled);
     // Ends the process; does not return.
     void DoExit(int code);
     void StartLoadingThread();
-    bool Is3DAccelerated();
+    bool Is3DAccelerated() override;
     bool WriteBytesToFile(const std::string& path, const unsigned char* data, int length);
     bool FileExists(const std::string& path);
     bool DeleteFile(const std::string& path);
     bool IsMainThread() const;
+    // Deletes the queued widgets whose step depth has been left.
     void ProcessSafeDeleteWidgets();
+    // While pinned, a widget queued for deletion waits until the update-step
+    // depth current at pinning is left: a nested loop that waits on the widget
+    // never sees it deleted. Pins nest.
+    void PinWidget(Widget* widget);
+    void UnpinWidget(Widget* widget);
 
     // Properties: typed maps filled from properties files. Keys are
     // case-sensitive; each getter looks only in its own map.
@@ -170,6 +242,9 @@ public:
     CritSect mAppLock;
     CritSect mImageLoadLock;
     WidgetManager* mWidgetManager = nullptr;
+    std::map<int, Dialog*> mDialogsById;
+    // Opening order; in step with mDialogsById.
+    std::list<Dialog*> mDialogOrder;
     bool mQuitting = false;
     bool mUnwindLoops = false;
     bool mWantWindowed = true;
@@ -189,6 +264,32 @@ public:
     bool mMuteWhenInactive = true;
     CritSect mImageSetLock;
     Condition mSharedImageCond;
+
+    // Images: the set of live memory images (kept while a graphics driver
+    // exists) and pixel utilities on memory images.
+    IGraphicsDriver* GetGraphicsDriver() override;
+    void AddMemoryImage(MemoryImage* image) override;
+    void RemoveMemoryImage(MemoryImage* image) override;
+    void RemoveImageRenderData(MemoryImage* image) override;
+    virtual void ApplyPendingImageOptimizations();
+    virtual void DeleteNativeImageData();
+    // The image's data built for the graphics driver's display.
+    uint32_t* GetNativeAlphaData(MemoryImage* image);
+    uint8_t* GetRLAlphaData(MemoryImage* image);
+    uint8_t* GetRLAdditiveData(MemoryImage* image);
+    // In place; images that are not memory images are left alone.
+    static void MirrorImage(Image* image);
+    static void FlipImage(Image* image);
+    static void HueShiftImage(MemoryImage* image, int delta);
+    // Scales each channel (alpha too) of the pixels, or of the palette.
+    static void ColorizeImage(Image* image, const Color& color);
+    // Packed HSL: lightness in bits 16-23, saturation 8-15, hue 0-7, each 0..255.
+    static uint32_t HSLToRGB(int h, int s, int l);
+    static uint32_t RGBToHSL(int r, int g, int b);
+    // Word by word, keeping each word's alpha byte.
+    static void HSLToRGB(const uint32_t* src, uint32_t* dst, int count);
+    static void RGBToHSL(const uint32_t* src, uint32_t* dst, int count);
+    std::set<MemoryImage*> mLiveImages;
 
     // Frame pacing: see the application driver's update step.
     int mUpdateBurstCount = 0;
@@ -210,6 +311,9 @@ public:
     SoundManager* mSoundManager = nullptr;
     // The gamepad whose events reach the widgets; -1 accepts every pad.
     int mGamepadPlayer = -1;
+    std::list<WidgetSafeDeleteInfo> mPendingDeletes;
+    // Pinned widgets with the step depth they were pinned at.
+    std::vector<WidgetSafeDeleteInfo> mWidgetPins;
     bool mHasFocus = true;
     // While set, the widget update and the redraw are skipped.
     bool mMinimized = false;

@@ -1,6 +1,7 @@
 #include "graphics/Graphics.h"
 
 #include "graphics/Graphics3D.h"
+#include "graphics/GraphicsMath.h"
 #include "graphics/IGraphicsApp.h"
 #include "graphics/IGraphicsDriver.h"
 #include "graphics/Image.h"
@@ -13,6 +14,8 @@
 #include <cmath>
 
 namespace Gliv {
+
+using GraphicsMath::TruncateToInt;
 
 namespace {
 
@@ -39,18 +42,6 @@ Color MultiplyColor(const Color& color, const Color& multiplier)
 {
     return Color(MultiplyChannel(color.mRed, multiplier.mRed), MultiplyChannel(color.mGreen, multiplier.mGreen),
                  MultiplyChannel(color.mBlue, multiplier.mBlue), MultiplyChannel(color.mAlpha, multiplier.mAlpha));
-}
-
-// Truncates toward zero; values an int cannot hold are pinned to its range.
-int TruncateToInt(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483648.0f)
-        return INT_MAX;
-    if (value <= -2147483648.0f)
-        return INT_MIN;
-    return static_cast<int>(value);
 }
 
 } // namespace
@@ -153,29 +144,37 @@ void Graphics::SetScale(float scaleX, float scaleY, float originX, float originY
     mScaleOrigY = originY + mTransY;
 }
 
+namespace {
+
+// The translated rectangle cut to bounds; (0, 0, 0, 0) when it misses them.
+// Wide arithmetic: callers pass large sizes to mean "unbounded".
+TRect<int> ClipTranslated(const TRect<int>& bounds, long long x, long long y, long long width, long long height)
+{
+    const long long left = std::max<long long>(x, bounds.mX);
+    const long long clipWidth = std::min<long long>(static_cast<long long>(bounds.mX) + bounds.mWidth, x + width) - left;
+    if (clipWidth < 0)
+        return TRect<int>();
+    const long long top = std::max<long long>(y, bounds.mY);
+    const long long clipHeight =
+        std::min<long long>(static_cast<long long>(bounds.mY) + bounds.mHeight, y + height) - top;
+    if (clipHeight < 0)
+        return TRect<int>();
+    return TRect<int>(static_cast<int>(left), static_cast<int>(top), static_cast<int>(clipWidth),
+                      static_cast<int>(clipHeight));
+}
+
+} // namespace
+
 void Graphics::ClipTo(const TRect<int>& bounds, int x, int y, int width, int height)
 {
-    // Wide arithmetic: callers pass large sizes to mean "unbounded".
-    const long long left = std::max<long long>(static_cast<long long>(x) + TruncateToInt(mTransX), bounds.mX);
-    const long long clipWidth =
-        std::min<long long>(static_cast<long long>(bounds.mX) + bounds.mWidth,
-                            static_cast<long long>(x) + TruncateToInt(mTransX) + width) -
-        left;
-    if (clipWidth < 0) {
-        mClipRect = TRect<int>();
-        return;
-    }
-    const long long top = std::max<long long>(static_cast<long long>(y) + TruncateToInt(mTransY), bounds.mY);
-    const long long clipHeight =
-        std::min<long long>(static_cast<long long>(bounds.mY) + bounds.mHeight,
-                            static_cast<long long>(y) + TruncateToInt(mTransY) + height) -
-        top;
-    if (clipHeight < 0) {
-        mClipRect = TRect<int>();
-        return;
-    }
-    mClipRect = TRect<int>(static_cast<int>(left), static_cast<int>(top), static_cast<int>(clipWidth),
-                           static_cast<int>(clipHeight));
+    mClipRect = ClipTranslated(bounds, static_cast<long long>(x) + TruncateToInt(mTransX),
+                               static_cast<long long>(y) + TruncateToInt(mTransY), width, height);
+}
+
+TRect<int> Graphics::ClipToClipRect(int x, int y, int width, int height) const
+{
+    return ClipTranslated(mClipRect, static_cast<long long>(x) + TruncateToInt(mTransX),
+                          static_cast<long long>(y) + TruncateToInt(mTransY), width, height);
 }
 
 void Graphics::SetClipRect(int x, int y, int width, int height)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphics/Image.h"
+#include "graphics/RenderDevice.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,10 +13,19 @@ namespace Gliv {
 class IGraphicsApp;
 class NativeDisplay;
 
+// Destination layouts handed to the software triangle rasteriser.
+enum RasterFormat : int {
+    RasterFormat_ARGB8888 = 0x8888,
+    // Forced opaque: no alpha worth keeping.
+    RasterFormat_RGB888 = 0x888,
+};
+
 // An image whose pixels live in memory, as 0xAARRGGBB words (not
 // premultiplied) or as palette indices, with the caches derived from them:
 // premultiplied native pixels, run-length tables and triangle representations.
-class MemoryImage : public Image {
+// It is also the render device that draws into itself in software; callers
+// clip to the image first (anything outside it is dropped, never written).
+class MemoryImage : public Image, public RenderDevice {
 public:
     // Per cel, triangles covering the visible pixels, in texture coordinates
     // of the whole image (0 to 1 across its width and height).
@@ -141,6 +151,74 @@ public:
 
     // mWidth x mHeight, 0 for an empty or negative size.
     std::size_t GetPixelCount() const;
+
+    // --- Render device: every context is 1 and carries no state.
+    RenderDevice3D* Get3D() override;
+    bool CanFillPoly() override;
+    HRenderContext CreateContext(Image* target, const HRenderContext& parent) override;
+    void DeleteContext(const HRenderContext& context) override;
+    void SetCurrentContext(const HRenderContext& context) override;
+    HRenderContext GetCurrentContext() const override;
+    void PushState() override;
+    void PopState() override;
+    // Clears to transparent black.
+    void ClearRect(const TRect<int>& rect) override;
+    // Always blends normally.
+    void FillRect(const TRect<int>& rect, const Color& color, int drawMode) override;
+    void FillScanLinesWithCoverage(Span* spans, int count, const Color& color, int drawMode,
+                                   const unsigned char* coverage, int coverX, int coverY, int coverWidth,
+                                   int coverHeight) override;
+    // Draws nothing: CanFillPoly says so.
+    void FillPoly(const TPoint<int>* points, int count, const TRect<int>* clip, const Color& color, int drawMode,
+                  int tx, int ty) override;
+    void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode,
+                  bool antiAlias) override;
+    void Blt(Image* image, int x, int y, const TRect<int>& src, const Color& color, int drawMode) override;
+    void BltF(Image* image, float x, float y, const TRect<int>& src, const TRect<int>& clip, const Color& color,
+              int drawMode) override;
+    void BltRotated(Image* image, float x, float y, const TRect<int>& src, const TRect<int>& clip, const Color& color,
+                    int drawMode, double angle, float centerX, float centerY) override;
+    void BltMatrix(Image* image, float x, float y, const GlivMatrix3& matrix, const TRect<int>& clip,
+                   const Color& color, int drawMode, const TRect<int>& src, bool smooth) override;
+    void BltTriangles(Image* image, const GlivVertex2D (*triangles)[3], int count, const Color& color, int drawMode,
+                      float tx, float ty, bool smooth, const TRect<int>* clip) override;
+    // Draws nothing into a memory image.
+    void BltMirror(Image* image, int x, int y, const TRect<int>& src, const Color& color, int drawMode) override;
+    // A mirrored stretch draws nothing into a memory image.
+    void BltStretched(Image* image, const TRect<int>& dest, const TRect<int>& src, const TRect<int>& clip,
+                      const Color& color, int drawMode, bool fast, bool mirror) override;
+
+    // The destination box of a rotated blit, cut to clip; false when empty.
+    static bool GetRotatedBounds(float x, float y, const TRect<int>& src, const TRect<int>& clip, double angle,
+                                 float centerX, float centerY, TRect<double>& bounds);
+    // Cuts dest to clip and src in proportion; false when no source is left.
+    static bool ClipStretch(const TRect<int>& src, const TRect<int>& clip, const TRect<int>& dest,
+                            TRect<int>& clippedDest, TRect<double>& clippedSrc);
+    // As ClipStretch for a blit that mirrors left to right: the part cut off
+    // on the right of dest comes off the left of src.
+    static bool ClipStretchMirrored(const TRect<int>& src, const TRect<int>& clip, const TRect<int>& dest,
+                                    TRect<int>& clippedDest, TRect<double>& clippedSrc);
+    // Hands the source rectangle, centred on the origin and transformed, to the
+    // triangle rasteriser as one quad. clip must lie inside the destination.
+    static void SubmitMatrixQuad(MemoryImage* src, float x, float y, const GlivMatrix3& matrix,
+                                 const TRect<int>& clip, const Color& color, int drawMode, const TRect<int>& srcRect,
+                                 bool smooth, void* pixels, int pitch, int format);
+    // Hands each triangle, moved by (tx, ty), to the triangle rasteriser. src
+    // may be null (untextured); clip must lie inside the destination.
+    static void SubmitTriangles(MemoryImage* src, const GlivVertex2D (*triangles)[3], int count, const Color& color,
+                                int drawMode, float tx, float ty, bool smooth, const TRect<int>& clip, void* pixels,
+                                int pitch, int format);
+    // The layout code this image offers the triangle rasteriser.
+    int GetRasterFormat() const;
+
+protected:
+    void DrawLineNormal(double x1, double y1, double x2, double y2, const Color& color);
+    void DrawLineAdditive(double x1, double y1, double x2, double y2, const Color& color);
+    void DrawLineAA(double x1, double y1, double x2, double y2, const Color& color);
+    void NormalBlt(Image* image, int x, int y, const TRect<int>& src, const Color& color);
+    void AdditiveBlt(Image* image, int x, int y, const TRect<int>& src, const Color& color);
+    void StretchBltFast(Image* image, const TRect<int>& dest, const TRect<double>& src, const Color& color);
+    void StretchBltSmooth(Image* image, const TRect<int>& dest, const TRect<double>& src);
 
 private:
     void Register();

@@ -228,6 +228,15 @@ void PIEffect::Update()
         mRandom.Seed(seed);
         mReseedPending = false;
     }
+    if (startsAtZero && mStateBuffer.GetDataLen() > 0) {
+        mStateBuffer.SeekFront();
+        // A state that does not move the effect off frame 0 would be applied
+        // again by every update and freeze the effect: it is dropped.
+        if (!LoadState(mStateBuffer, true) || !(mFrame > 0.0f))
+            mStateBuffer.Clear();
+        mReseedPending = false;
+        return;
+    }
 
     RunStep(startsAtZero);
     // The pre-roll to the first frame. A frame rate or speed that does not

@@ -25,6 +25,8 @@
 
 namespace Gliv {
 
+class DataFile;
+class Graphics;
 class Image;
 class PIDefinition;
 struct PIEmitter;
@@ -48,6 +50,33 @@ public:
     virtual PIImageRef LoadImageHook(const std::string& label, const std::string& fileName);
     // Called with every texture image once it is in place.
     virtual void TextureLoadedHook(Image* image);
+    // Writes an image beside the compact file being written and returns the
+    // name to store for it. bordered points to a texture's bordered flag and
+    // is null for a mask.
+    virtual std::string WriteImageHook(const std::string& name, int index, Image* image, bool* bordered);
+
+    // Reads an effect file: the compact form when the lower-cased name holds
+    // ".ppf", the tagged form otherwise. Later errors never replace the first;
+    // true when none was met. This is what the resource loader calls.
+    bool LoadEffect(const std::string& fileName);
+    void ClearForLoad();
+    // The note of an upper-cased key, or the default.
+    std::string FindNote(const std::string& key, const std::string& defaultValue);
+    // Writes the effect in the compact form; with state, the running state
+    // at the start frame goes with it.
+    bool SaveCompact(const std::string& path, bool withState);
+
+    // The running state: the full form names the file and carries the
+    // generator and transforms; the header-less form only the frame and the
+    // live records. Records start on a whole byte of the buffer.
+    bool SaveState(Buffer& buffer, bool headerLess);
+    bool LoadState(Buffer& buffer, bool headerLess);
+
+    // Returns the area drawn, in pixels scaled by mDrawTransform.
+    int Draw(Graphics* g);
+    void DrawLayer(Graphics* g, PILayer* layer);
+    void DrawParticleChain(Graphics* g, PILayer* layer, PIEmitterInstance* instance, PIParticleChain* chain,
+                           bool darkPass);
 
     // A new copy the caller owns: the definition is shared, layers and
     // emitter instances start with default settings (the file's emitter tints
@@ -155,6 +184,11 @@ public:
     GlivMatrix3 mEmitterTransform{true};
 
 private:
+    friend class PIEffectReader;
+    friend class PIEffectWriter;
+    friend class PIStateReader;
+    friend class PIStateWriter;
+
     void RegisterEffect();
     void UnregisterEffect();
     void RunStep(bool firstStepAtZero);

@@ -43,6 +43,9 @@ public:
     std::vector<PIValuePoint> mKeys;
     // Points (time, value); empty for linear curves.
     BezierPath mCurve;
+    // The two control points of each segment of mCurve, in order; the effect
+    // writer takes the key handles from them.
+    std::vector<TPoint<double>> mControlPoints;
     // Keyed by the exact time of the last query; NaN never hits.
     float mCachedTime = std::numeric_limits<float>::quiet_NaN();
     float mCachedValue = 0.0f;
@@ -62,6 +65,8 @@ public:
     std::vector<PIValuePoint2D> mKeys;
     // Its parameter is the time itself.
     BezierPath mCurve;
+    // As for PIValue.
+    std::vector<TPoint<double>> mControlPoints;
     float mCachedTime = std::numeric_limits<float>::quiet_NaN();
     TPoint<double> mCachedPoint;
     float mCachedVelocityTime = std::numeric_limits<float>::quiet_NaN();

@@ -11,6 +11,8 @@ cmake --preset ci
 cmake --build --preset ci -j "$(nproc)"
 
 export SDL_AUDIODRIVER=dummy
+# Message boxes answer themselves, so a fatal-error box never waits for a person.
+export GLIV_MESSAGE_BOX_ANSWER=OK
 export LIBGL_ALWAYS_SOFTWARE=1
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"

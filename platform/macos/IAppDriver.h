@@ -9,6 +9,7 @@
 namespace Gliv {
 
 class Buffer;
+class Image;
 
 class IAppDriver {
 public:
@@ -27,9 +28,25 @@ public:
     virtual void ShowFatalError(const std::string& text) = 0;
     virtual void ShowFatalError(const std::wstring& text) = 0;
     virtual std::string GetDiagnosticsText() = 0;
+    // Opens the URL in the user's browser; false when it could not be opened.
+    virtual bool OpenURL(const std::string& url, bool shutdownOnOpen) = 0;
     virtual bool HandleCmdLineParam(const std::string& param, const std::string& value) = 0;
     virtual void StartLoadingThread() = 0;
     virtual double GetLoadingThreadProgress() = 0;
+    virtual void CopyToClipboard(const std::string& text) = 0;
+    // The clipboard's text when it is plain ASCII, else empty.
+    virtual std::string GetClipboard() = 0;
+    // Cursor numbers 0 to 12.
+    virtual void SetCursor(int cursorNum) = 0;
+    virtual int GetCursor() = 0;
+    virtual void EnableCustomCursors(bool enabled) = 0;
+    virtual void SetCursorImage(int cursorNum, Image* image) = 0;
+    virtual void SwitchScreenMode() = 0;
+    virtual void SwitchScreenMode(bool windowed) = 0;
+    virtual void SwitchScreenMode(bool windowed, bool is3D, bool force) = 0;
+    // The keys the platform handles before the widgets see them.
+    virtual bool HandleShortcutKey(int key) = 0;
+    virtual bool HandleDebugKey(int key) = 0;
     virtual bool Is3DAccelerated() = 0;
     virtual bool CheckSignature(const Buffer& data, const std::string& fileName) = 0;
 

@@ -5,9 +5,15 @@
 #include "foundation/IFileDriver.h"
 #include "foundation/StringUtils.h"
 #include "framework/GlivAppBase.h"
+#include "framework/WidgetManager.h"
+#include "platform/macos/GlivApplicationDelegate.h"
+#include "platform/macos/GlivOpenGLView.h"
+#include "platform/macos/GlivWindow.h"
 #include "platform/macos/IAudioDriver.h"
+#include "platform/macos/MacosxAppDriverHost.h"
 #include "platform/macos/MacosxFileDriver.h"
 #include "platform/sdl/Clock.h"
+#include "platform/sdl/Cursors.h"
 #include "platform/sdl/InstanceLock.h"
 #include "platform/sdl/PrefsStore.h"
 #include "resources/PakInterface.h"
@@ -18,29 +24,9 @@
 
 namespace Gliv {
 
-namespace {
-
-// The result of a box nobody answered: the last button of its set.
-int UnansweredResult(int type) {
-    switch (type & 0xF) {
-    case 1:
-    case 3:
-    case 5:
-        return 2;
-    case 2:
-        return 5;
-    case 4:
-        return 7;
-    case 6:
-        return 9;
-    default:
-        return 1;
-    }
+MacosxAppDriver::MacosxAppDriver(GlivAppBase* app) : mApp(app) {
+    AttachAppDelegate(*this);
 }
-
-} // namespace
-
-MacosxAppDriver::MacosxAppDriver(GlivAppBase* app) : mApp(app) {}
 
 MacosxAppDriver::~MacosxAppDriver() {
     // The loading thread may still use the sound manager and the music.
@@ -50,6 +36,10 @@ MacosxAppDriver::~MacosxAppDriver() {
     mApp->mMusicInterface = nullptr;
     delete mApp->mSoundManager;
     mApp->mSoundManager = nullptr;
+    CloseMainWindow(*this);
+    for (std::unique_ptr<Host::HostCursor>& cursor : mCursors)
+        cursor.reset();
+    DetachAppDelegate(*this);
 }
 
 bool MacosxAppDriver::InitAppDriver() {
@@ -89,6 +79,8 @@ bool MacosxAppDriver::InitAppDriver() {
     app.mNextPresentTime = now;
     app.mLastClockMs = 0;
 
+    GetMainScreenSize(&app.mDesktopWidth, &app.mDesktopHeight);
+
     app.SetString("UPDATE_CHECK_TITLE", L"Update Check");
     app.SetString("UPDATE_CHECK_BODY", L"Checking if there are any updates available for this product ...");
     app.SetString("UP_TO_DATE_TITLE", L"Up to Date");
@@ -115,6 +107,11 @@ void MacosxAppDriver::Init() {
     if (app.mSingleInstance && ActivateOtherInstance())
         DoExit(0);
     app.OnBeforeWindow();
+    if (app.mWidgetManager) {
+        const TRect<int> screen(0, 0, app.mWidth, app.mHeight);
+        app.mWidgetManager->Resize(screen, screen);
+    }
+    CreateWindowAndDevice();
     app.mSoundManager = app.mAudioDriver->CreateSoundManager();
     app.SetSfxVolume(app.mSfxVolume);
     app.mMusicInterface = app.CreateMusicInterface();
@@ -128,6 +125,7 @@ void MacosxAppDriver::Start() {
         return;
     if (app.mLoaderAutoStart)
         StartLoadingThread();
+    ShowMainWindow(*this);
     while (!app.mQuitting) {
         app.mUnwindLoops = false;
         UpdateAppStep(nullptr);
@@ -147,6 +145,10 @@ void MacosxAppDriver::Shutdown() {
     app.PreShutdown();
     if (app.mMusicInterface)
         app.mMusicInterface->StopAllMusic();
+    StoreWindowPlacement(*this);
+    // The next run starts from a window.
+    if (IsFullScreen(*this) && app.ShouldReInit())
+        LeaveFullScreen(*this);
     if (app.mPrefsLoaded)
         app.WriteToRegistry();
 }
@@ -177,10 +179,8 @@ void MacosxAppDriver::ShowFatalError(const std::wstring& text) {
 }
 
 int MacosxAppDriver::MsgBox(const std::wstring& text, const std::wstring& title, int type) {
-    // Without a window the box goes to standard output, and nobody answers it.
-    std::printf("%s\n%s\n", WStringToUTF8(title).c_str(), WStringToUTF8(text).c_str());
-    std::fflush(stdout);
-    return UnansweredResult(type);
+    // The box blocks until it is answered, so no answer can arrive after the call.
+    return MapAlertReturnCode(type, RunAlert(*this, text, title, type));
 }
 
 std::string MacosxAppDriver::GetDiagnosticsText() {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The application driver of this platform: start-up order, the run loop with
-// its fixed-rate pacing, the resource-loading thread and the preferences.
+// its fixed-rate pacing, the resource-loading thread, the preferences, the
+// window and the input it receives, message boxes, cursors and the clipboard.
 
 #include "platform/macos/IAppDriver.h"
 
@@ -12,14 +13,30 @@
 namespace Gliv {
 
 class GlivAppBase;
+class GlivApplicationDelegate;
+class GlivOpenGLView;
+class GlivWindow;
 
 namespace Host {
+class HostCursor;
 class InstanceLock;
 class PrefsStore;
 }
 
-// Hands the run loop one pending host event, without waiting. The windowing
-// shell installs one; without it there are no events to take.
+// The frame-rate measurement behind the frame-rate overlay; one for the process.
+struct FrameRateMeasurement {
+    uint64_t mStopwatchStartMs = 0;
+    double mStopwatchElapsedMs = 0.0;
+    bool mStopwatchRunning = false;
+    int mFramesCounted = 0;
+    int mMeasuredFps = 0;
+    double mMsPerFrame = 0.0;
+    bool mChanged = false;
+};
+FrameRateMeasurement& GetFrameRateMeasurement();
+
+// Hands the run loop one pending host event, without waiting. Without one
+// installed the driver takes the host's events itself.
 class IEventPump {
 public:
     virtual ~IEventPump() = default;
@@ -45,9 +62,21 @@ public:
     void ShowFatalError(const std::string& text) override;
     void ShowFatalError(const std::wstring& text) override;
     std::string GetDiagnosticsText() override;
+    bool OpenURL(const std::string& url, bool shutdownOnOpen) override;
     bool HandleCmdLineParam(const std::string& param, const std::string& value) override;
     void StartLoadingThread() override;
     double GetLoadingThreadProgress() override;
+    void CopyToClipboard(const std::string& text) override;
+    std::string GetClipboard() override;
+    void SetCursor(int cursorNum) override;
+    int GetCursor() override;
+    void EnableCustomCursors(bool enabled) override;
+    void SetCursorImage(int cursorNum, Image* image) override;
+    void SwitchScreenMode() override;
+    void SwitchScreenMode(bool windowed) override;
+    void SwitchScreenMode(bool windowed, bool is3D, bool force) override;
+    bool HandleShortcutKey(int key) override;
+    bool HandleDebugKey(int key) override;
     bool Is3DAccelerated() override;
     bool CheckSignature(const Buffer& data, const std::string& fileName) override;
 
@@ -69,18 +98,42 @@ public:
     bool ReadBufferFromFile(const std::string& path, Buffer* buffer) override;
     bool WriteBytesToFile(const std::string& path, const unsigned char* data, int length) override;
 
-    // Shows a message box and returns the result code of the chosen button.
+    // Creates the window and its view.
+    virtual void CreateWindowAndDevice();
+    // Applies the screen mode and tells the application of the new screen.
+    virtual void UpdatePresentationRect();
+    // Shows a message box, blocking until it is answered, and returns the
+    // result code of the chosen button.
     virtual int MsgBox(const std::wstring& text, const std::wstring& title, int type);
     // Returns once the loading thread has finished (at once when none started).
     virtual void WaitForLoadingThread();
 
     // Draws and, when due, presents; true when it presented.
     bool Redraw(bool force);
-    // Not owned; null leaves the event half of each step with nothing to take.
+    // Not owned; null lets the driver take the host's events itself.
     void SetEventPump(IEventPump* pump);
 
+    // Input from the window's view, in view coordinates with y downwards and
+    // framework key codes.
+    void HandleFocusChange();
+    bool KeyChar(int character);
+    bool KeyUp(int keyCode);
+    bool KeyDown(int keyCode);
+    bool MouseWheel(int delta);
+    bool MouseMove(int x, int y);
+    bool MouseDrag(int x, int y);
+    bool MouseDown(int x, int y, int clickCount);
+    bool MouseUp(int x, int y, int clickCount);
+    // Shows cursor n again: its custom cursor when custom cursors are on.
+    void UpdateCursor(int cursorNum);
+
     GlivAppBase* mApp;
+    // Display number (display index + 1; 0 for none) of the screen the window opens on.
     unsigned mPreferredScreen = 0;
+    std::unique_ptr<GlivWindow> mWindow;
+    std::unique_ptr<GlivOpenGLView> mView;
+    std::unique_ptr<GlivApplicationDelegate> mAppDelegate;
+    std::unique_ptr<Host::HostCursor> mCursors[13];
 
 private:
     void PacedFrame();

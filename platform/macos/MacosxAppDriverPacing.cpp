@@ -5,6 +5,7 @@
 
 #include "foundation/MersenneTwister.h"
 #include "framework/GlivAppBase.h"
+#include "platform/macos/MacosxAppDriverHost.h"
 #include "platform/sdl/Clock.h"
 
 #include <algorithm>
@@ -60,6 +61,8 @@ bool MacosxAppDriver::UpdateAppStep(bool* updated) {
     if (app.mStepPhase == kPhaseEvent) {
         if (mEventPump)
             mEventPump->ProcessOneEvent();
+        else
+            Gliv::ProcessOneEvent(*this);
         if (app.mStepPhase == kPhaseEvent)
             app.mStepPhase = kPhaseUpdate;
         --app.mStepNesting;
@@ -160,6 +163,7 @@ bool MacosxAppDriver::Redraw(bool force) {
     GlivAppBase& app = *mApp;
     if (app.mQuitting)
         return false;
+    MakeGLContextCurrent(*this);
     MersenneTwister::SetRandomAllowed(false);
     const uint64_t drawStart = Host::GetClockMs();
     // Until the widget tree draws into the frame, only the once-a-second present applies.

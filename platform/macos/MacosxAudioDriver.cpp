@@ -1,7 +1,7 @@
 #include "platform/macos/MacosxAudioDriver.h"
 
+#include "audio/CoreAudioSoundManager.h"
 #include "audio/MusicInterface.h"
-#include "audio/SoundManager.h"
 
 namespace Gliv {
 
@@ -11,11 +11,15 @@ bool MacosxAudioDriver::InitAudioDriver() {
     return true;
 }
 
-// Until a mixer and a music player exist, the application runs silent.
+// Without an audio device the manager hands out no voices and the
+// application runs silent.
 SoundManager* MacosxAudioDriver::CreateSoundManager() {
-    return new SoundManager();
+    auto* manager = new CoreAudioSoundManager();
+    manager->EnableOutput(true);
+    return manager;
 }
 
+// Until a music player exists, the application plays no music.
 MusicInterface* MacosxAudioDriver::CreateMusicInterface() {
     return new MusicInterface();
 }

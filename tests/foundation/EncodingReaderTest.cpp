@@ -237,6 +237,7 @@ TEST(DataFile, MemoryFileMovesLikeTheFileLayer) {
 }
 
 TEST(DataFile, OpenDataFileGoesThroughTheInstalledLayer) {
+    IDataFileSystem* const before = gDataFileSystem;
     {
         MemoryFiles files;
         files.Add("only/in/layer", {9});
@@ -245,7 +246,7 @@ TEST(DataFile, OpenDataFileGoesThroughTheInstalledLayer) {
         EXPECT_EQ(file->GetByte(), 9);
         EXPECT_EQ(OpenDataFile(std::string(GLIV_TEST_DATA_DIR) + "/readers/text_utf16le.txt"), nullptr);
     }
-    EXPECT_EQ(gDataFileSystem, nullptr);
+    EXPECT_EQ(gDataFileSystem, before);
     EXPECT_NE(OpenDataFile(std::string(GLIV_TEST_DATA_DIR) + "/readers/text_utf16le.txt"), nullptr);
 }
 

@@ -60,10 +60,16 @@ public:
     void LoadingThreadProc() override {
         mLoaderRuns++;
         mLoaderOnMainThread = IsMainThread();
+        // Finishing before the first update would move OnLoaderFinished ahead of
+        // it; the bound keeps tests that never update from waiting for ever.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!mUpdateBegun && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
     }
 
     void UpdateFrames() override {
         Note("UpdateFrames");
+        mUpdateBegun = true;
         GlivApp::UpdateFrames();
         // The first update waits for the loader, so its end is noticed before the second.
         while (mLoaderStarted && !mLoaderReturned)
@@ -78,6 +84,7 @@ public:
     int mReInitAnswers = 0;
     std::atomic<int> mLoaderRuns{0};
     std::atomic<bool> mLoaderOnMainThread{true};
+    std::atomic<bool> mUpdateBegun{false};
 };
 
 class AppLifecycle : public testing::Test {

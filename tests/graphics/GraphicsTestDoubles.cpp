@@ -1,6 +1,9 @@
 #include "tests/graphics/GraphicsTestDoubles.h"
 
+#include "foundation/GlivMatrix.h"
 #include "graphics/Image.h"
+
+#include <cstdio>
 
 namespace Gliv::Testing {
 
@@ -16,6 +19,19 @@ std::string ColorText(const Color& c)
 {
     return std::to_string(c.mRed) + "," + std::to_string(c.mGreen) + "," + std::to_string(c.mBlue) + "," +
            std::to_string(c.mAlpha);
+}
+
+// Shortest form of a number: 1.5 not 1.500000.
+std::string Num(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string DrawText(const Color& color, int drawMode)
+{
+    return " " + ColorText(color) + " mode " + std::to_string(drawMode);
 }
 
 } // namespace
@@ -41,7 +57,7 @@ RenderDevice3D* RecordingRenderDevice::Get3D()
 
 bool RecordingRenderDevice::CanFillPoly()
 {
-    return false;
+    return mFillsPolygons;
 }
 
 HRenderContext RecordingRenderDevice::CreateContext(Image* target, const HRenderContext& parent)
@@ -89,60 +105,82 @@ void RecordingRenderDevice::FillRect(const TRect<int>& rect, const Color& color,
     Record("FillRect " + RectText(rect) + " " + ColorText(color) + " mode " + std::to_string(drawMode));
 }
 
-void RecordingRenderDevice::FillScanLinesWithCoverage(Span*, int count, const Color&, int, const unsigned char*, int,
-                                                      int, int, int)
+void RecordingRenderDevice::FillScanLinesWithCoverage(Span*, int count, const Color& color, int drawMode,
+                                                      const unsigned char*, int coverX, int coverY, int coverWidth,
+                                                      int coverHeight)
 {
-    Record("FillScanLinesWithCoverage " + std::to_string(count));
+    Record("FillScanLinesWithCoverage " + std::to_string(count) + DrawText(color, drawMode) + " cover " +
+           RectText(TRect<int>(coverX, coverY, coverWidth, coverHeight)));
 }
 
-void RecordingRenderDevice::FillPoly(const TPoint<int>*, int count, const TRect<int>*, const Color&, int, int, int)
+void RecordingRenderDevice::FillPoly(const TPoint<int>*, int count, const TRect<int>* clip, const Color& color,
+                                     int drawMode, int tx, int ty)
 {
-    Record("FillPoly " + std::to_string(count));
+    Record("FillPoly " + std::to_string(count) + " clip " + RectText(*clip) + DrawText(color, drawMode) + " by " +
+           std::to_string(tx) + " " + std::to_string(ty));
 }
 
-void RecordingRenderDevice::DrawLine(double, double, double, double, const Color&, int, bool)
+void RecordingRenderDevice::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode,
+                                     bool antiAlias)
 {
-    Record("DrawLine");
+    Record("DrawLine " + Num(x1) + " " + Num(y1) + " " + Num(x2) + " " + Num(y2) + DrawText(color, drawMode) +
+           (antiAlias ? " aa" : ""));
 }
 
-void RecordingRenderDevice::Blt(Image*, int x, int y, const TRect<int>& src, const Color&, int)
+void RecordingRenderDevice::Blt(Image*, int x, int y, const TRect<int>& src, const Color& color, int drawMode)
 {
-    Record("Blt " + std::to_string(x) + " " + std::to_string(y) + " " + RectText(src));
+    Record("Blt " + std::to_string(x) + " " + std::to_string(y) + " " + RectText(src) + DrawText(color, drawMode));
 }
 
-void RecordingRenderDevice::BltF(Image*, float, float, const TRect<int>& src, const TRect<int>& clip, const Color&,
-                                 int)
+void RecordingRenderDevice::BltF(Image*, float x, float y, const TRect<int>& src, const TRect<int>& clip,
+                                 const Color& color, int drawMode)
 {
-    Record("BltF " + RectText(src) + " clip " + RectText(clip));
+    Record("BltF " + Num(x) + " " + Num(y) + " " + RectText(src) + " clip " + RectText(clip) +
+           DrawText(color, drawMode));
 }
 
-void RecordingRenderDevice::BltRotated(Image*, float, float, const TRect<int>&, const TRect<int>&, const Color&, int,
-                                       double, float, float)
+void RecordingRenderDevice::BltRotated(Image*, float x, float y, const TRect<int>& src, const TRect<int>& clip,
+                                       const Color& color, int drawMode, double angle, float centerX, float centerY)
 {
-    Record("BltRotated");
+    Record("BltRotated " + Num(x) + " " + Num(y) + " " + RectText(src) + " clip " + RectText(clip) +
+           DrawText(color, drawMode) + " angle " + Num(angle) + " about " + Num(centerX) + " " + Num(centerY));
 }
 
-void RecordingRenderDevice::BltMatrix(Image*, float, float, const GlivMatrix3&, const TRect<int>&, const Color&, int,
-                                      const TRect<int>&, bool)
+void RecordingRenderDevice::BltMatrix(Image*, float x, float y, const GlivMatrix3& matrix, const TRect<int>& clip,
+                                      const Color& color, int drawMode, const TRect<int>& src, bool smooth)
 {
-    Record("BltMatrix");
+    std::string m;
+    for (const auto& row : matrix.m)
+        for (float v : row)
+            m += " " + Num(v);
+    Record("BltMatrix " + Num(x) + " " + Num(y) + m + " clip " + RectText(clip) + " " + RectText(src) +
+           DrawText(color, drawMode) + (smooth ? " smooth" : ""));
 }
 
-void RecordingRenderDevice::BltTriangles(Image*, const GlivVertex2D (*)[3], int count, const Color&, int, float, float,
-                                         bool, const TRect<int>*)
+void RecordingRenderDevice::BltTriangles(Image*, const GlivVertex2D (*triangles)[3], int count, const Color& color,
+                                         int drawMode, float tx, float ty, bool smooth, const TRect<int>* clip)
 {
-    Record("BltTriangles " + std::to_string(count));
+    std::string first;
+    if (count > 0)
+        for (const GlivVertex2D& v : triangles[0])
+            first += " " + Num(v.mX) + "," + Num(v.mY);
+    Record("BltTriangles " + std::to_string(count) + first + DrawText(color, drawMode) + " by " + Num(tx) + " " +
+           Num(ty) + (smooth ? " smooth" : "") + " clip " + (clip ? RectText(*clip) : "none"));
 }
 
-void RecordingRenderDevice::BltMirror(Image*, int, int, const TRect<int>&, const Color&, int)
+void RecordingRenderDevice::BltMirror(Image*, int x, int y, const TRect<int>& src, const Color& color,
+                                      int drawMode)
 {
-    Record("BltMirror");
+    Record("BltMirror " + std::to_string(x) + " " + std::to_string(y) + " " + RectText(src) +
+           DrawText(color, drawMode));
 }
 
-void RecordingRenderDevice::BltStretched(Image*, const TRect<int>&, const TRect<int>&, const TRect<int>&, const Color&,
-                                         int, bool, bool)
+void RecordingRenderDevice::BltStretched(Image*, const TRect<int>& dest, const TRect<int>& src,
+                                         const TRect<int>& clip, const Color& color, int drawMode, bool fast,
+                                         bool mirror)
 {
-    Record("BltStretched");
+    Record("BltStretched " + RectText(dest) + " from " + RectText(src) + " clip " + RectText(clip) +
+           DrawText(color, drawMode) + (fast ? " fast" : "") + (mirror ? " mirror" : ""));
 }
 
 void RecordingRenderDevice::Flush(unsigned long flags)

@@ -16,6 +16,8 @@ public:
     enum class Accepts { Everything, RenderTargets, Nothing };
 
     Accepts mAccepts = Accepts::Everything;
+    // Whether FillPoly takes polygons whole.
+    bool mFillsPolygons = false;
     HRenderContext mNextContext = 100;
     HRenderContext mCurrentContext = 0;
     std::vector<std::string> mCalls;

@@ -117,8 +117,9 @@ TEST(PIEffectLifecycleTest, CopyTakesSettingsButStartsAfresh)
     source.mFileName = "fx/spark.txt";
     source.mNotes["KIND"] = "spark";
     source.mDrawTransform.m[0][2] = 5.0f;
-    source.mStateBuffer.WriteLong(42);
     RunUpdates(source, 30);
+    // Written after the run: the first update applies a saved state.
+    source.mStateBuffer.WriteLong(42);
     ASSERT_GT(source.mParticleCount, 0);
     source.mLayers[1].SetVisible(false);
     source.mLayers[0].mTint = Color(1, 2, 3);

@@ -2,6 +2,7 @@
 #include "audio/SoundManager.h"
 #include "platform/macos/MacosxAudioDriver.h"
 #include "platform/macos/NullGamepadDriver.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ TEST(NullGamepadDriver, PadsExistOnlyAfterInitAndNeverConnect) {
 }
 
 TEST(MacosxAudioDriver, HandsOutSilentAudioWithoutADevice) {
+    Testing::ScopedEnvironment noDevice("SDL_AUDIODRIVER", "gliv-no-such-driver");
     MacosxAudioDriver driver(nullptr);
     EXPECT_TRUE(driver.InitAudioDriver());
     std::unique_ptr<SoundManager> sounds(driver.CreateSoundManager());

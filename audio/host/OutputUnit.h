@@ -1,0 +1,78 @@
+#pragma once
+
+// The end of the sound-effect output path: takes the mixer's stereo output,
+// applies the master volume, and runs the post-render hook after every render
+// cycle. OpenDefault plays through the host's audio device; PullOutputUnit has
+// no device, and its owner renders.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Gliv::AudioHost {
+
+class StereoMixer;
+
+class OutputUnit {
+public:
+    using PostRenderHook = void (*)(void* ref);
+
+    static constexpr double kDefaultSampleRate = 44100.0;
+
+    // The host's default audio device, stopped; null when none can be opened.
+    static std::unique_ptr<OutputUnit> OpenDefault();
+
+    explicit OutputUnit(double sampleRate);
+    virtual ~OutputUnit();
+    OutputUnit(const OutputUnit&) = delete;
+    OutputUnit& operator=(const OutputUnit&) = delete;
+
+    double GetSampleRate() const;
+    // The input and the hook are set while the unit is stopped.
+    void SetInput(StereoMixer* mixer);
+    void SetPostRenderHook(PostRenderHook hook, void* ref);
+    // Linear, clamped to 0..1; 1 after construction.
+    void SetVolume(float volume);
+    float GetVolume() const;
+
+    virtual void Start() = 0;
+    // Once Stop returns no render cycle runs until the next Start.
+    virtual void Stop() = 0;
+    virtual bool IsRunning() const = 0;
+
+protected:
+    // Renders frames frames of interleaved stereo float into out, as render
+    // cycles of at most kMaxFramesPerSlice frames, each followed by the hook.
+    void RenderCycles(float* out, uint32_t frames);
+
+private:
+    double mSampleRate;
+    StereoMixer* mMixer = nullptr;
+    PostRenderHook mHook = nullptr;
+    void* mHookRef = nullptr;
+    std::atomic<float> mVolume{1.0f};
+    std::vector<float> mLeft;
+    std::vector<float> mRight;
+};
+
+// An output without a device: render cycles run only inside Render.
+class PullOutputUnit final : public OutputUnit {
+public:
+    explicit PullOutputUnit(double sampleRate = kDefaultSampleRate);
+
+    void Start() override;
+    void Stop() override;
+    bool IsRunning() const override;
+
+    // Renders frames frames of interleaved stereo float into out; silence
+    // while the unit is stopped.
+    void Render(float* out, uint32_t frames);
+
+private:
+    mutable std::mutex mMutex;
+    bool mRunning = false;
+};
+
+} // namespace Gliv::AudioHost

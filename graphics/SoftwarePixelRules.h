@@ -1,0 +1,151 @@
+#pragma once
+
+// The pixel arithmetic shared by the software drawing of memory images. Pixels
+// are 0xAARRGGBB, not premultiplied; every division truncates.
+
+#include "foundation/Color.h"
+#include "foundation/Rect.h"
+#include "graphics/MemoryImage.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace Gliv::SoftwarePixels {
+
+inline std::uint32_t Red(std::uint32_t p)
+{
+    return (p >> 16) & 0xFF;
+}
+inline std::uint32_t Green(std::uint32_t p)
+{
+    return (p >> 8) & 0xFF;
+}
+inline std::uint32_t Blue(std::uint32_t p)
+{
+    return p & 0xFF;
+}
+inline std::uint32_t Alpha(std::uint32_t p)
+{
+    return p >> 24;
+}
+inline std::uint32_t Pack(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b)
+{
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+// A colour's channels cut to 0..255: a channel outside that range would spill
+// into its neighbours' bits.
+struct Channels {
+    std::uint32_t mRed;
+    std::uint32_t mGreen;
+    std::uint32_t mBlue;
+    std::uint32_t mAlpha;
+
+    explicit Channels(const Color& c)
+        : mRed(Cut(c.mRed)), mGreen(Cut(c.mGreen)), mBlue(Cut(c.mBlue)), mAlpha(Cut(c.mAlpha))
+    {
+    }
+    static std::uint32_t Cut(int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 255)); }
+    bool IsWhite() const { return mRed == 255 && mGreen == 255 && mBlue == 255 && mAlpha == 255; }
+    bool IsGrey() const { return mRed == mGreen && mGreen == mBlue; }
+    std::uint32_t Packed() const { return Pack(mAlpha, mRed, mGreen, mBlue); }
+};
+
+// New alpha and source weight (out of 256) of a normal blend of alpha a > 0
+// over a destination alpha.
+struct BlendWeights {
+    std::uint32_t mAlpha;
+    std::uint32_t mWeight;
+};
+inline BlendWeights GetBlendWeights(std::uint32_t destAlpha, std::uint32_t a)
+{
+    if (destAlpha == 255)
+        return {255, a};
+    if (a == 255)
+        return {255, 255};
+    const std::uint32_t newAlpha = destAlpha + (255 - destAlpha) * a / 255;
+    return {newAlpha, 255 * a / newAlpha};
+}
+
+// Normal blend of a fill colour: every channel in one rounding step.
+inline std::uint32_t BlendFill(std::uint32_t d, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a)
+{
+    if (a == 0)
+        return d;
+    const BlendWeights w = GetBlendWeights(Alpha(d), a);
+    const std::uint32_t keep = 256 - w.mWeight;
+    return Pack(w.mAlpha, (Red(d) * keep + r * w.mWeight) >> 8, (Green(d) * keep + g * w.mWeight) >> 8,
+                (Blue(d) * keep + b * w.mWeight) >> 8);
+}
+
+// Normal blend of a blit. The source channels come scaled by 256 (a plain
+// channel c as c << 8, a tinted one as c times the tint); red and green round
+// once, blue rounds its two terms apart.
+inline std::uint32_t BlendBlit(std::uint32_t d, std::uint32_t a, std::uint32_t r256, std::uint32_t g256,
+                               std::uint32_t b256)
+{
+    if (a == 0)
+        return d;
+    const BlendWeights w = GetBlendWeights(Alpha(d), a);
+    const std::uint32_t keep = 256 - w.mWeight;
+    const std::uint32_t red = (Red(d) * keep * 256 + r256 * w.mWeight) >> 16;
+    const std::uint32_t green = (Green(d) * keep * 256 + g256 * w.mWeight) >> 16;
+    const std::uint32_t blue = ((Blue(d) * keep) >> 8) + ((b256 * w.mWeight) >> 16);
+    return Pack(w.mAlpha, red, green, blue);
+}
+
+inline std::uint32_t BlendBlitPixel(std::uint32_t d, std::uint32_t s)
+{
+    return BlendBlit(d, Alpha(s), Red(s) << 8, Green(s) << 8, Blue(s) << 8);
+}
+
+inline std::uint32_t AddSaturated(std::uint32_t d, std::uint32_t v)
+{
+    return std::min<std::uint32_t>(d + v, 255);
+}
+
+// Source pixels read straight from 32-bit words.
+struct BitsSource {
+    const std::uint32_t* mBits;
+    std::uint32_t At(std::size_t i) const { return mBits[i]; }
+};
+
+// Source pixels read through the palette, leaving the image palettized.
+struct PaletteSource {
+    const std::uint8_t* mIndices;
+    const std::uint32_t* mPalette;
+    std::uint32_t At(std::size_t i) const { return mPalette[mIndices[i]]; }
+};
+
+// Calls body with the accessor that suits how the image keeps its pixels.
+template <typename Body>
+void WithSource(MemoryImage& image, Body&& body)
+{
+    if (image.mPalette && image.mPaletteIndices)
+        body(PaletteSource{image.mPaletteIndices.get(), image.mPalette.get()});
+    else
+        body(BitsSource{image.GetBits()});
+}
+
+// Intersection computed without overflow; (0, 0, 0, 0) when the two miss.
+inline TRect<int> Intersect(const TRect<int>& a, const TRect<int>& b)
+{
+    const long long left = std::max<long long>(a.mX, b.mX);
+    const long long top = std::max<long long>(a.mY, b.mY);
+    const long long right = std::min<long long>(static_cast<long long>(a.mX) + a.mWidth,
+                                                static_cast<long long>(b.mX) + b.mWidth);
+    const long long bottom = std::min<long long>(static_cast<long long>(a.mY) + a.mHeight,
+                                                 static_cast<long long>(b.mY) + b.mHeight);
+    if (right < left || bottom < top)
+        return TRect<int>();
+    return TRect<int>(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                      static_cast<int>(bottom - top));
+}
+
+inline TRect<int> ImageBounds(const Image& image)
+{
+    return TRect<int>(0, 0, std::max(image.mWidth, 0), std::max(image.mHeight, 0));
+}
+
+} // namespace Gliv::SoftwarePixels

@@ -1,0 +1,33 @@
+#include "graphics/codecs/CodecSupport.h"
+
+#include "resources/PakFile.h"
+
+#include <new>
+
+namespace Gliv::ImageLib {
+
+void PakFileCloser::operator()(PFILE* file) const {
+    PakFClose(file);
+}
+
+PakFileHandle OpenImageFile(const std::string& fileName, int lookupMode) {
+    return PakFileHandle(PakFOpen(fileName, "rb", lookupMode));
+}
+
+std::unique_ptr<Image> AllocateImage(int width, int height, bool zeroed) {
+    if (width < 0 || height < 0)
+        return nullptr;
+    const int64_t pixels = int64_t{width} * height;
+    if (pixels > kMaxPixels)
+        return nullptr;
+    auto* bits = zeroed ? new (std::nothrow) uint32_t[pixels]() : new (std::nothrow) uint32_t[pixels];
+    if (!bits)
+        return nullptr;
+    auto image = std::make_unique<Image>();
+    image->mWidth = width;
+    image->mHeight = height;
+    image->mBits = bits;
+    return image;
+}
+
+} // namespace Gliv::ImageLib

@@ -1,0 +1,81 @@
+#pragma once
+
+// Image files to plain 32-bit ARGB pictures and back: loading by file kind
+// through the data-file layer (with separate alpha images), and writers for
+// PNG, TGA and JPEG.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Gliv {
+
+class PFILE;
+
+namespace ImageLib {
+
+// A decoded picture: mWidth x mHeight pixels 0xAARRGGBB, rows from the top.
+class Image {
+public:
+    Image() = default;
+    virtual ~Image();
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+
+    int GetWidth() const { return mWidth; }
+    int GetHeight() const { return mHeight; }
+    uint32_t* GetBits() { return mBits; }
+
+    int mWidth = 0;
+    int mHeight = 0;
+    // Owned (new[]); a caller may take the array by setting this to null.
+    uint32_t* mBits = nullptr;
+};
+
+// When false, no load looks for alpha companions.
+extern std::atomic<bool> gLoadAlphaCompanions;
+// 0xRRGGBB given to a picture that exists only as an alpha companion.
+extern std::atomic<int> gAlphaOnlyColor;
+
+// Largest picture any reader produces. Pixel byte counts are carried in int
+// by the code that receives pictures, so 4 bytes per pixel must stay far
+// below 2^31.
+constexpr int64_t kMaxPixels = int64_t{1} << 28;
+
+// Name with or without an extension; lookup mode of the data-file layer, or
+// -1 for its current one. Without an extension every known kind is tried.
+std::unique_ptr<Image> GetImage(const std::string& name, bool lookForAlpha = true, int lookupMode = -1);
+// One round of the kinds and companions with one fixed lookup mode.
+std::unique_ptr<Image> GetImageOnePass(const std::string& name, bool lookForAlpha, int lookupMode);
+
+// Each reader opens exactly the file it is given.
+std::unique_ptr<Image> GetTGAImage(const std::string& fileName, int lookupMode);
+std::unique_ptr<Image> GetJPEGImage(const std::string& fileName, int lookupMode);
+std::unique_ptr<Image> GetGIFImage(const std::string& fileName, int lookupMode);
+// A ".j2k" name holds a bare code-stream; anything else the JP2 file format.
+std::unique_ptr<Image> GetJPEG2000Image(const std::string& fileName, int lookupMode);
+std::unique_ptr<Image> GetPNGImage(const std::string& fileName, int lookupMode);
+
+// Decodes a PNG from an open file into a caller's buffer of destWidth x
+// destHeight pixels, destStride bytes apart; false for a picture that does
+// not fit the buffer.
+bool ReadPNGIntoBuffer(PFILE* file, uint32_t* dest, int destStride, int destWidth, int destHeight);
+
+// Decodes the first picture of an open GIF whose screen is expectedWidth x
+// expectedHeight into one byte of each 4-byte pixel at dest (the byte the
+// pointer selects); the caller keeps the file.
+bool ReadGIFIntoChannel(PFILE* file, int expectedWidth, int expectedHeight, uint8_t* dest, int destStride);
+// The logical screen size; leaves the file at its start.
+bool ReadGIFSize(PFILE* file, int* width, int* height);
+// One data sub-block into dest (room for 255 bytes); the bytes read.
+int ReadGIFDataBlock(PFILE* file, uint8_t* dest);
+
+// Writers overwrite the file; they never change the picture.
+bool WritePNGImage(const std::string& fileName, Image* image, int dpi);
+bool WriteTGAImage(const std::string& fileName, Image* image);
+// quality 0 (coarsest) to 100.
+bool WriteJPEGImage(const std::string& fileName, Image* image, int quality);
+
+} // namespace ImageLib
+} // namespace Gliv

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "graphics/swraster/FixedPoint.h"
+#include "graphics/swraster/SoftwareTriangle.h"
+
+#include <cstdint>
+
+// Pixel rules of the normal-blending, unfiltered span fillers, over a
+// destination policy (DestinationFormats.h). Each is driven by
+// FillSoftwareTriangle (TriangleWalker.h).
+namespace Gliv {
+
+// Gouraud shading: the interpolated alpha decides between writing opaque,
+// blending and leaving the pixel.
+template <class Destination, bool kTinted>
+class VertexColourRule {
+public:
+    using Pixel = typename Destination::Pixel;
+    static constexpr int kFirstQuantity = 0;
+    static constexpr int kQuantityCount = 4;
+    static constexpr bool kTintsVertexColours = kTinted;
+
+    VertexColourRule(const SoftwareTriangleTexture*, const SoftwareTriangleColor*) {}
+
+    void Apply(Pixel* pixel, const std::int32_t* q) const
+    {
+        const std::uint32_t alpha = static_cast<std::uint32_t>(q[0]);
+        const std::uint32_t red = static_cast<std::uint32_t>(q[1]);
+        const std::uint32_t green = static_cast<std::uint32_t>(q[2]);
+        const std::uint32_t blue = static_cast<std::uint32_t>(q[3]);
+        if (alpha > 0xF00000) {
+            Destination::WriteOpaque(pixel, (red & 0xFF0000) | ((green >> 8) & 0xFF00) | ((blue >> 16) & 0xFF));
+        } else if (alpha > 0x80000) {
+            // Each channel weighed at the precision its word offers before the shift.
+            const std::uint32_t sa = alpha >> 16;
+            Destination::Blend(pixel, (red * sa) >> 24, ((green >> 8) * sa) >> 16, ((blue >> 16) * sa) >> 8, sa);
+        }
+    }
+};
+
+// One texel per pixel, modulated by the constant colour and/or the vertex
+// colours, and weighed by its own alpha when kAlpha.
+template <class Destination, bool kColour, bool kVertexColours, bool kAlpha>
+class PointSampledRule {
+public:
+    using Pixel = typename Destination::Pixel;
+    static constexpr int kFirstQuantity = kVertexColours ? 0 : 4;
+    static constexpr int kQuantityCount = kVertexColours ? 6 : 2;
+    static constexpr bool kTintsVertexColours = kColour && kVertexColours;
+
+    PointSampledRule(const SoftwareTriangleTexture* texture, const SoftwareTriangleColor* colour)
+        : mPixels(texture->mPixels), mWidth(static_cast<std::uint32_t>(texture->mWidth)),
+          mPixelCount(static_cast<std::uint32_t>(texture->mPixelCount))
+    {
+        if constexpr (kColour) {
+            mColour[0] = static_cast<std::uint32_t>(colour->mAlpha);
+            mColour[1] = static_cast<std::uint32_t>(colour->mRed);
+            mColour[2] = static_cast<std::uint32_t>(colour->mGreen);
+            mColour[3] = static_cast<std::uint32_t>(colour->mBlue);
+            mColourWeight = (mColour[0] * 255) >> 8;
+        }
+    }
+
+    void Apply(Pixel* pixel, const std::int32_t* q) const
+    {
+        constexpr int u = kQuantityCount - 2;
+        const std::uint32_t index = mWidth * FixedPoint::IntegerPart(q[u + 1]) + FixedPoint::IntegerPart(q[u]);
+        std::uint32_t texel = 0;
+        if (index < mPixelCount)
+            texel = mPixels[index];
+        else if constexpr (kAlpha)
+            return;
+
+        if constexpr (!kColour && !kVertexColours && !kAlpha) {
+            Destination::WriteOpaque(pixel, texel & 0xFFFFFF);
+        } else {
+            const std::uint32_t texelAlpha = texel >> 24;
+            if constexpr (kAlpha) {
+                if (texelAlpha <= 8)
+                    return;
+            }
+            std::uint32_t factor[4] = {};
+            if constexpr (kColour && kVertexColours) {
+                for (int c = 0; c < 4; ++c)
+                    factor[c] = (static_cast<std::uint32_t>(q[c]) * mColour[c]) >> 24;
+            } else if constexpr (kVertexColours) {
+                for (int c = 0; c < 4; ++c)
+                    factor[c] = FixedPoint::IntegerPart(q[c]);
+            } else if constexpr (kColour) {
+                for (int c = 0; c < 4; ++c)
+                    factor[c] = mColour[c];
+            }
+
+            std::uint32_t weight;
+            if constexpr (!kAlpha)
+                weight = kVertexColours ? (factor[0] * 255) >> 8 : mColourWeight;
+            else if constexpr (kColour || kVertexColours)
+                weight = (texelAlpha * factor[0]) >> 8;
+            else
+                weight = texelAlpha;
+            if (weight == 0)
+                return;
+
+            std::uint32_t source = texel;
+            if constexpr (kColour || kVertexColours)
+                source = (((texel & 0xFF0000) * factor[1]) >> 8 & 0xFF0000) |
+                         (((texel & 0xFF00) * factor[2]) >> 8 & 0xFF00) | (((texel & 0xFF) * factor[3]) >> 8 & 0xFF);
+            if (weight > 239)
+                Destination::WriteOpaque(pixel, source & 0xFFFFFF);
+            else
+                Destination::Blend(pixel, (((source >> 16) & 0xFF) * weight) >> 8,
+                                   (((source >> 8) & 0xFF) * weight) >> 8, ((source & 0xFF) * weight) >> 8, weight);
+        }
+    }
+
+private:
+    const std::uint32_t* mPixels;
+    std::uint32_t mWidth;
+    std::uint32_t mPixelCount;
+    std::uint32_t mColour[4] = {};
+    std::uint32_t mColourWeight = 0;
+};
+
+} // namespace Gliv

@@ -1,0 +1,24 @@
+#pragma once
+
+// The host's video service and the screens it shows windows on. Windows,
+// cursors and the clipboard work only once the video service has started.
+// Rectangles are in desktop pixels, y growing downwards.
+
+#include "foundation/Rect.h"
+
+namespace Gliv::Host {
+
+// Starts the video service, once for the process; false when no display can
+// be reached. It stays up until the process ends: stopping it would unload
+// the display libraries under their own caches, and the next run of the
+// application cycle would only connect again.
+bool StartVideo();
+bool IsVideoAvailable();
+
+int GetDisplayCount();
+// False, leaving the output as it was, for an index that names no display.
+bool GetDisplayBounds(int index, TRect<int>* bounds);
+// The bounds less the panels and docks of the desktop.
+bool GetDisplayUsableBounds(int index, TRect<int>* bounds);
+
+} // namespace Gliv::Host

@@ -1,0 +1,190 @@
+#include "graphics/swraster/SoftwareTriangle.h"
+#include "graphics/swraster/SoftwareTriangleVariant.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <string>
+
+namespace Gliv {
+namespace {
+
+using Shading = SoftwareTriangleShading;
+using Destination = SoftwareTriangleDestination;
+
+// Restores the process-wide table after a test that changes it.
+class SavedTable {
+public:
+    SavedTable() { std::copy(std::begin(SoftwareTriangleTable), std::end(SoftwareTriangleTable), mSaved.begin()); }
+    ~SavedTable() { std::copy(mSaved.begin(), mSaved.end(), std::begin(SoftwareTriangleTable)); }
+
+private:
+    std::array<SoftwareTriangleFiller, kSoftwareTriangleTableSize> mSaved;
+};
+
+// The low five bits of a key, as groups of the same shading.
+struct LowBitsGroup {
+    std::initializer_list<int> mLowBits;
+    Shading mShading;
+};
+
+const LowBitsGroup kGroups[] = {
+    {{0x00, 0x01, 0x02, 0x03, 0x08, 0x09, 0x0A, 0x0B}, Shading::Nothing},
+    {{0x04, 0x05, 0x0C, 0x0D}, Shading::VertexColour},
+    {{0x06, 0x07, 0x0E, 0x0F}, Shading::VertexColourTinted},
+    {{0x10, 0x12, 0x14, 0x16, 0x18, 0x1A, 0x1C, 0x1E}, Shading::PointSampled},
+    {{0x11, 0x13, 0x15, 0x17, 0x19, 0x1B, 0x1D, 0x1F}, Shading::Bilinear},
+};
+
+// What this build draws: every untextured key, additive or not, of 0x8888,
+// and the normal point-sampled ones; the rest waits for its fillers.
+bool ExpectServed(Destination destination, Shading shading, bool additive)
+{
+    switch (shading) {
+    case Shading::Nothing:
+        return true;
+    case Shading::VertexColour:
+    case Shading::VertexColourTinted:
+        return destination == Destination::Argb8888;
+    case Shading::PointSampled:
+        return destination == Destination::Argb8888 && !additive;
+    case Shading::Bilinear:
+        return false;
+    }
+    return false;
+}
+
+std::string VariantName(const SoftwareTriangleVariant& v)
+{
+    static const char* const kShadings[] = {"nothing", "vertex-colour", "vertex-colour-tinted", "point", "bilinear"};
+    static const char* const kDestinations[] = {"8888", "888", "565", "555"};
+    std::string name = std::string(kShadings[static_cast<int>(v.mShading)]) + "/" +
+                       kDestinations[static_cast<int>(v.mDestination)];
+    if (v.mAdditive)
+        name += "/add";
+    if (v.mColour)
+        name += "/colour";
+    if (v.mVertexColours)
+        name += "/vertex";
+    if (v.mAlpha)
+        name += "/alpha";
+    return name;
+}
+
+TEST(SoftwareTriangleTable, EveryKeyReachesTheFillerOfItsFamily)
+{
+    InitSoftwareTriangleTable();
+    std::array<bool, kSoftwareTriangleTableSize> listed{};
+    std::map<SoftwareTriangleFiller, std::string> variantOfFiller;
+    const Destination kDestinations[] = {Destination::Argb8888, Destination::Xrgb888, Destination::Rgb565,
+                                         Destination::Rgb555};
+    for (int format = 0; format < 4; ++format) {
+        for (int additive : {0x00, 0x80}) {
+            for (const LowBitsGroup& group : kGroups) {
+                for (int low : group.mLowBits) {
+                    const int key = (format << 5) | additive | low;
+                    SCOPED_TRACE(testing::Message() << "key 0x" << std::hex << key);
+                    ASSERT_FALSE(listed[key]);
+                    listed[key] = true;
+
+                    const SoftwareTriangleVariant variant = DescribeSoftwareTriangleKey(static_cast<SoftwareTriangleKey>(key));
+                    const bool textured = (low & 0x10) != 0;
+                    EXPECT_EQ(variant.mDestination, kDestinations[format]);
+                    EXPECT_EQ(variant.mShading, group.mShading);
+                    EXPECT_EQ(variant.mAdditive, textured && additive != 0);
+                    EXPECT_EQ(variant.mColour, textured && (low & 0x02) != 0);
+                    EXPECT_EQ(variant.mVertexColours, textured && (low & 0x04) != 0);
+                    EXPECT_EQ(variant.mAlpha, textured && (low & 0x08) != 0);
+
+                    const SoftwareTriangleFiller filler = SoftwareTriangleTable[key];
+                    const bool served = ExpectServed(variant.mDestination, variant.mShading, additive != 0);
+                    EXPECT_EQ(IsSoftwareTriangleVariantServed(variant), served);
+                    if (group.mShading == Shading::Nothing) {
+                        EXPECT_EQ(filler, &NullSoftwareTriangleFiller);
+                    } else if (!served) {
+                        EXPECT_EQ(filler, nullptr);
+                    } else {
+                        // Keys that draw alike share one filler; no two variants share.
+                        ASSERT_NE(filler, nullptr);
+                        EXPECT_NE(filler, &NullSoftwareTriangleFiller);
+                        auto [it, inserted] = variantOfFiller.emplace(filler, VariantName(variant));
+                        EXPECT_EQ(it->second, VariantName(variant));
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(std::all_of(listed.begin(), listed.end(), [](bool b) { return b; }));
+    // Two untextured shadings and the eight point-sampled members of 0x8888.
+    EXPECT_EQ(variantOfFiller.size(), 10u);
+}
+
+TEST(SoftwareTriangleTable, AdditiveUntexturedKeysShareTheNormalFillers)
+{
+    InitSoftwareTriangleTable();
+    for (int low : {0x04, 0x05, 0x06, 0x07, 0x0C, 0x0D, 0x0E, 0x0F})
+        EXPECT_EQ(SoftwareTriangleTable[0x80 | low], SoftwareTriangleTable[low]) << std::hex << low;
+    EXPECT_EQ(SoftwareTriangleTable[0x04], SoftwareTriangleTable[0x0D]);
+    EXPECT_NE(SoftwareTriangleTable[0x04], SoftwareTriangleTable[0x06]);
+}
+
+TEST(SoftwareTriangleTable, SecondInitStoresTheSameFillers)
+{
+    InitSoftwareTriangleTable();
+    std::array<SoftwareTriangleFiller, kSoftwareTriangleTableSize> first;
+    std::copy(std::begin(SoftwareTriangleTable), std::end(SoftwareTriangleTable), first.begin());
+    InitSoftwareTriangleTable();
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), std::begin(SoftwareTriangleTable)));
+}
+
+TEST(SoftwareTriangleTable, FormatBitsOfPixelFormatCodes)
+{
+    const struct {
+        int mCode;
+        SoftwareTriangleKey mBits;
+    } cases[] = {{0x8888, 0x00}, {0x888, 0x20}, {0x565, 0x40}, {0x555, 0x60}, {0, 0x00}, {0x1555, 0x00}, {-1, 0x00}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GetSoftwareTriangleFormatBits(c.mCode), c.mBits) << std::hex << c.mCode;
+}
+
+void MarkerFiller(const SoftwareTriangleVertex*, void*, int, const SoftwareTriangleTexture*, const SoftwareTriangleColor*)
+{
+}
+
+TEST(SoftwareTriangleTable, RegisterReplacesTheSlotOfTheBuiltKey)
+{
+    const struct {
+        bool mTextured;
+        bool mAlpha;
+        bool mVertexColours;
+        bool mColour;
+        int mFormat;
+        std::uint8_t mExtra;
+        int mKey;
+    } cases[] = {
+        {true, true, false, false, 0x555, 0x01, 0x79},
+        {false, false, true, true, 0x8888, 0x80, 0x86},
+        {true, false, true, false, 0x565, 0x00, 0x54},
+        {false, false, false, false, 0x888, 0x00, 0x20},
+        {true, true, true, true, 0x4444, 0x81, 0x9F},
+    };
+    for (const auto& c : cases) {
+        SavedTable saved;
+        InitSoftwareTriangleTable();
+        std::array<SoftwareTriangleFiller, kSoftwareTriangleTableSize> before;
+        std::copy(std::begin(SoftwareTriangleTable), std::end(SoftwareTriangleTable), before.begin());
+        RegisterSoftwareTriangleFunc(c.mTextured, c.mAlpha, c.mVertexColours, c.mColour, c.mFormat, c.mExtra,
+                                     &MarkerFiller);
+        for (int key = 0; key < kSoftwareTriangleTableSize; ++key) {
+            if (key == c.mKey)
+                EXPECT_EQ(SoftwareTriangleTable[key], &MarkerFiller) << std::hex << key;
+            else
+                EXPECT_EQ(SoftwareTriangleTable[key], before[key]) << std::hex << key;
+        }
+    }
+}
+
+} // namespace
+} // namespace Gliv
