@@ -151,7 +151,8 @@ namespace {
 TRect<int> ClipTranslated(const TRect<int>& bounds, long long x, long long y, long long width, long long height)
 {
     const long long left = std::max<long long>(x, bounds.mX);
-    const long long clipWidth = std::min<long long>(static_cast<long long>(bounds.mX) + bounds.mWidth, x + width) - left;
+    const long long clipWidth =
+        std::min<long long>(static_cast<long long>(bounds.mX) + bounds.mWidth, x + width) - left;
     if (clipWidth < 0)
         return TRect<int>();
     const long long top = std::max<long long>(y, bounds.mY);

@@ -314,7 +314,8 @@ void Graphics::FillPolygon(const TPoint<int>* points, int count, bool allowDevic
                                 edges.end());
                 } else if (other.mY + transY > centre) {
                     const TPoint<int>& top = points[index];
-                    const double dxdy = (static_cast<double>(other.mX) - top.mX) / (static_cast<double>(other.mY) - top.mY);
+                    const double dxdy =
+                        (static_cast<double>(other.mX) - top.mX) / (static_cast<double>(other.mY) - top.mY);
                     const double topX = top.mX + transX;
                     const double topY = top.mY + transY;
                     const double intercept = dxdy != 0 ? topY - topX / dxdy : 0.0;

@@ -5,6 +5,7 @@
 
 #include "foundation/MersenneTwister.h"
 #include "framework/GlivAppBase.h"
+#include "framework/WidgetManager.h"
 #include "platform/macos/MacosxAppDriverHost.h"
 #include "platform/sdl/Clock.h"
 
@@ -129,6 +130,8 @@ void MacosxAppDriver::PacedFrame() {
             app.ProcessSafeDeleteWidgets();
             app.mFractionalUpdates -= 1.0;
         }
+        if (app.mUpdateOnVSync && !app.mMinimized && app.mWidgetManager)
+            app.mWidgetManager->UpdateFrameF(fraction);
         app.ProcessSafeDeleteWidgets();
         app.mLagMs -= period;
         if (app.mLagGraceMs > 0)
@@ -166,9 +169,11 @@ bool MacosxAppDriver::Redraw(bool force) {
     MakeGLContextCurrent(*this);
     MersenneTwister::SetRandomAllowed(false);
     const uint64_t drawStart = Host::GetClockMs();
-    // Until the widget tree draws into the frame, only the once-a-second present applies.
+    app.mDrawing = true;
+    const bool drew = app.mWidgetManager && app.mWidgetManager->DrawScreen();
+    app.mDrawing = false;
     const bool due = static_cast<int>(static_cast<uint32_t>(drawStart - app.mNextPresentTime)) >= 0;
-    const bool present = force || (drawStart - app.mLastPresentTime >= 1000 && due);
+    const bool present = force || ((drew || drawStart - app.mLastPresentTime >= 1000) && due);
     if (!present) {
         app.mUpdatedSinceDraw = false;
         MersenneTwister::SetRandomAllowed(true);

@@ -73,6 +73,8 @@ TEST_F(AppWidgets, WidgetRemovedDuringAnUpdateIsDeletedAfterTheStep)
     mApp.mAfterFrame = [&] { mLog.push_back("frame done"); };
 
     ASSERT_TRUE(mApp.UpdateApp());
+    // The step may also redraw the new widgets; only the update order matters here.
+    std::erase_if(mLog, [](const std::string& line) { return line.find(" Draw ") != std::string::npos; });
     EXPECT_THAT(mLog, ElementsAre("remover Update", "later Update", "frame done", "deleted"));
     mManager.RemoveWidget(&remover);
     mManager.RemoveWidget(&later);

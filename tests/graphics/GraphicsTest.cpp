@@ -83,8 +83,9 @@ TEST_F(GraphicsTest, PlainMemoryImageDrawsThroughItselfEvenWithADriverDevice)
     Graphics copy(g);
     EXPECT_EQ(copy.mRenderDevice, static_cast<RenderDevice*>(&image));
     EXPECT_EQ(copy.mRenderContext, 1u);
-    // Neither reached the driver's devices for the plain image.
-    EXPECT_EQ(mDevice3D.CallsStartingWith("CreateContext"), (Calls{"CreateContext 0 parent 0", "CreateContext 0 parent 1"}));
+    // The driver's devices refused the plain image.
+    EXPECT_EQ(mDevice3D.CallsStartingWith("CreateContext"),
+              (Calls{"CreateContext 0 parent 0", "CreateContext 0 parent 1"}));
 }
 
 TEST_F(GraphicsTest, ImageNoDeviceTakesDrawsIntoTheNullDevice)

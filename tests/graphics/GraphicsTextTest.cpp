@@ -32,7 +32,8 @@ TEST_F(GraphicsTextTest, TagSwitchesColourKeepingAlpha)
     mGraphics.SetColor(Color(10, 20, 30, 128));
     const int width = mGraphics.WriteString(L"Score: ^FF0000^10", 5, 50);
     EXPECT_EQ(width, 90);
-    EXPECT_EQ(mFont.mDrawn, (Drawn{{5, 50, L"Score: ", Color(10, 20, 30, 128)}, {75, 50, L"10", Color(255, 0, 0, 128)}}));
+    EXPECT_EQ(mFont.mDrawn,
+              (Drawn{{5, 50, L"Score: ", Color(10, 20, 30, 128)}, {75, 50, L"10", Color(255, 0, 0, 128)}}));
     EXPECT_EQ(mGraphics.GetColor(), Color(255, 0, 0, 128));
 }
 
