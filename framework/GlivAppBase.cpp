@@ -15,6 +15,8 @@
 #include "platform/macos/MacosxFileDriver.h"
 #include "platform/macos/NullGamepadDriver.h"
 #include "platform/sdl/Clock.h"
+#include "resources/ResStreamsDriver.h"
+#include "resources/ResStreamsManager.h"
 #include "audio/MusicInterface.h"
 #include "audio/SoundManager.h"
 
@@ -69,13 +71,17 @@ GlivAppBase::GlivAppBase() {
     mAppDriver = new MacosxAppDriver(this);
     mAudioDriver = new MacosxAudioDriver(this);
     mGamepadDriver = new NullGamepadDriver();
+    mResStreamsDriver = new MacosxResStreamsDriver();
     gAppBase = this;
+    gGraphicsApp = this;
     mWidgetManager = new WidgetManager(this);
 
     mAppDriver->InitAppDriver();
     mFileDriver->InitFileDriver(this);
     mAudioDriver->InitAudioDriver();
     mGamepadDriver->InitGamepadDriver(this);
+    mResStreamsDriver->Init(this);
+    mResStreamsManager = new ResStreamsManager(this);
 }
 
 GlivAppBase::~GlivAppBase() {
@@ -101,6 +107,12 @@ GlivAppBase::~GlivAppBase() {
     mGamepadDriver = nullptr;
     delete mAudioDriver;
     mAudioDriver = nullptr;
+    delete mResStreamsManager;
+    mResStreamsManager = nullptr;
+    delete mResStreamsDriver;
+    mResStreamsDriver = nullptr;
+    if (gGraphicsApp == this)
+        gGraphicsApp = nullptr;
     if (gAppBase == this)
         gAppBase = nullptr;
 }
@@ -118,6 +130,8 @@ void GlivAppBase::UpdateFrames() {
             mFPSUpdateMs += static_cast<double>(Host::GetClockMs() - start);
         }
     }
+    if (mResStreamsManager)
+        mResStreamsManager->Update();
     mGamepadDriver->Update();
     if (mSoundManager)
         mSoundManager->Update();

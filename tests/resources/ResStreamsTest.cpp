@@ -93,6 +93,7 @@ protected:
     ResStreamsManagerTest()
     {
         mApp.mFileDriver = &mFiles;
+        delete mApp.mResStreamsDriver;
         mApp.mResStreamsDriver = &mDriver;
         mTextures.Install();
     }

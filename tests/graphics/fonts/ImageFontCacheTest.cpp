@@ -295,17 +295,19 @@ TEST_F(ImageFontCacheTest, ActivePackageSkipsTheDigestCheck)
     Testing::MemoryFileDriver files;
     files.mFiles["data/empty.rsp"] = Testing::WritePackage({});
     IFileDriver* driver = mApp.mFileDriver;
+    IResStreamsDriver* appStreams = mApp.mResStreamsDriver;
+    ResStreamsManager* appManager = mApp.mResStreamsManager;
     MacosxResStreamsDriver streams;
     mApp.mFileDriver = &files;
     mApp.mResStreamsDriver = &streams;
     ResStreamsManager manager(&mApp);
     ASSERT_TRUE(manager.LoadResStreamPackage("empty.rsp"));
     mApp.mFileDriver = driver;
-    mApp.mResStreamsDriver = nullptr;
+    mApp.mResStreamsDriver = appStreams;
 
     mApp.mResStreamsManager = &manager;
     ImageFont font(&mApp, "font.txt");
-    mApp.mResStreamsManager = nullptr;
+    mApp.mResStreamsManager = appManager;
     EXPECT_EQ(font.mAscent, 66);
 }
 
