@@ -1,6 +1,8 @@
 // The widget tree's walks over 1,000 widgets: a frame of updates, a full
-// screen draw, and hit tests. No peer library does this same work.
+// screen draw, and hit tests; and a two-column list of 1,000 lines filled in
+// order and sorted. No peer library does this same work.
 
+#include "framework/ListWidget.h"
 #include "framework/Widget.h"
 #include "framework/WidgetManager.h"
 #include "graphics/Graphics.h"
@@ -8,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -93,5 +96,44 @@ void BM_HitTest(benchmark::State& state)
     }
 }
 BENCHMARK(BM_HitTest);
+
+// Scrambled but repeatable line texts.
+std::wstring ListText(int i)
+{
+    return std::to_wstring((i * 7919) % 1000);
+}
+
+void BM_ListAddSorted(benchmark::State& state)
+{
+    for (auto _ : state) {
+        ListWidget list(1, nullptr, nullptr);
+        for (int i = 0; i < 1000; ++i)
+            list.AddLine(ListText(i), true);
+        benchmark::DoNotOptimize(list.mLines.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_ListAddSorted);
+
+void BM_ListSortTwoColumns(benchmark::State& state)
+{
+    ListWidget first(1, nullptr, nullptr);
+    ListWidget second(2, nullptr, nullptr);
+    first.mChildList = &second;
+    second.mParentList = &first;
+    first.mSortPadWidth = 3;
+    for (int i = 0; i < 1000; ++i) {
+        first.AddLine(ListText(i), false);
+        second.SetLine(i, ListText(i * 3));
+    }
+    bool ascending = true;
+    for (auto _ : state) {
+        first.Sort(ascending);
+        ascending = !ascending;
+        benchmark::DoNotOptimize(first.mLines.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_ListSortTwoColumns);
 
 } // namespace

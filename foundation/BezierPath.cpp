@@ -131,6 +131,25 @@ double BezierPath::LocalParameter(int segment, float t) const
     return (double(t) - mTimes[segment]) / (double(mTimes[segment + 1]) - mTimes[segment]);
 }
 
+// A segment in power form, p0 + 3a·u + 3b·u² + c·u³, at the local parameter of t.
+struct BezierPath::PowerForm {
+    Point p0;
+    Point a;
+    Point b;
+    Point c;
+    double u;
+};
+
+BezierPath::PowerForm BezierPath::GetPowerForm(float t) const
+{
+    const int i = FindSegment(t);
+    const Point& p0 = mPoints[i];
+    const Point& c0 = mControlPoints[2 * i];
+    const Point& c1 = mControlPoints[2 * i + 1];
+    const Point& p1 = mPoints[i + 1];
+    return {p0, c0 - p0, p0 - c0 * 2.0 + c1, p1 - c1 * 3.0 + c0 * 3.0 - p0, LocalParameter(i, t)};
+}
+
 TPoint<double> BezierPath::GetPoint(float t) const
 {
     if (mCount < 2)
@@ -139,14 +158,8 @@ TPoint<double> BezierPath::GetPoint(float t) const
         return mPoints.front();
     if (t >= mTimes.back())
         return mPoints.back();
-    const int i = FindSegment(t);
-    const double u = LocalParameter(i, t);
-    const Point& p0 = mPoints[i];
-    const Point& c0 = mControlPoints[2 * i];
-    const Point& c1 = mControlPoints[2 * i + 1];
-    const Point& p1 = mPoints[i + 1];
-    return p0 + (c0 - p0) * (3.0 * u) + (p0 - c0 * 2.0 + c1) * (3.0 * u * u) +
-           (p1 - c1 * 3.0 + c0 * 3.0 - p0) * (u * u * u);
+    const PowerForm k = GetPowerForm(t);
+    return k.p0 + k.a * (3.0 * k.u) + k.b * (3.0 * k.u * k.u) + k.c * (k.u * k.u * k.u);
 }
 
 TPoint<double> BezierPath::GetVelocity(float t, bool clampToEnds) const
@@ -157,13 +170,8 @@ TPoint<double> BezierPath::GetVelocity(float t, bool clampToEnds) const
         return clampToEnds ? mPoints.front() : Point();
     if (t > mTimes.back())
         return clampToEnds ? mPoints.back() : Point();
-    const int i = FindSegment(t);
-    const double u = LocalParameter(i, t);
-    const Point& p0 = mPoints[i];
-    const Point& c0 = mControlPoints[2 * i];
-    const Point& c1 = mControlPoints[2 * i + 1];
-    const Point& p1 = mPoints[i + 1];
-    return (c0 - p0) * 3.0 + (p0 - c0 * 2.0 + c1) * (6.0 * u) + (p1 - c1 * 3.0 + c0 * 3.0 - p0) * (3.0 * u * u);
+    const PowerForm k = GetPowerForm(t);
+    return k.a * 3.0 + k.b * (6.0 * k.u) + k.c * (3.0 * k.u * k.u);
 }
 
 TPoint<double> BezierPath::GetAcceleration(float t) const
@@ -174,13 +182,8 @@ TPoint<double> BezierPath::GetAcceleration(float t) const
         return mPoints.front();
     if (t >= mTimes.back())
         return mPoints.back();
-    const int i = FindSegment(t);
-    const double u = LocalParameter(i, t);
-    const Point& p0 = mPoints[i];
-    const Point& c0 = mControlPoints[2 * i];
-    const Point& c1 = mControlPoints[2 * i + 1];
-    const Point& p1 = mPoints[i + 1];
-    return (p0 - c0 * 2.0 + c1) * 6.0 + (p1 - c1 * 3.0 + c0 * 3.0 - p0) * (6.0 * u);
+    const PowerForm k = GetPowerForm(t);
+    return k.b * 6.0 + k.c * (6.0 * k.u);
 }
 
 float BezierPath::GetLength(float t0, float t1) const

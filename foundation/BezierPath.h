@@ -34,6 +34,8 @@ private:
     // Segment holding t, found as the first whose end time lies above t.
     int FindSegment(float t) const;
     double LocalParameter(int segment, float t) const;
+    struct PowerForm;
+    PowerForm GetPowerForm(float t) const;
 
     std::vector<float> mTimes;
     std::vector<float> mSegmentLengths;

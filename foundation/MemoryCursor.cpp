@@ -63,7 +63,8 @@ std::wstring GroupDigits(unsigned value) {
         if (++inGroup == groupSize) {
             *--out = NumberSeparator;
             inGroup = 0;
-            if (const unsigned next = groupingAt(groupIndex + 1); next > 0) {
+            // Grouping bytes read as C chars: a negative one keeps the size.
+            if (const unsigned next = groupingAt(groupIndex + 1); next > 0 && next < 128) {
                 groupSize = next;
                 ++groupIndex;
             }

@@ -703,12 +703,22 @@ int ScanArgumentTypes(const T* format, ArgType* types, int capacity)
     return at;
 }
 
-int xvsnprintf(char* buffer, int capacity, const char* format, va_list args)
+namespace {
+
+template <typename Char>
+int FormatIntoBuffer(Char* buffer, int capacity, const Char* format, va_list args)
 {
     if (!buffer)
-        return Format<char>(nullptr, format, args);
-    TMemBufferWriter<char> writer(buffer, capacity);
-    return Format<char>(&writer, format, args);
+        return Format<Char>(nullptr, format, args);
+    TMemBufferWriter<Char> writer(buffer, capacity);
+    return Format<Char>(&writer, format, args);
+}
+
+} // namespace
+
+int xvsnprintf(char* buffer, int capacity, const char* format, va_list args)
+{
+    return FormatIntoBuffer(buffer, capacity, format, args);
 }
 
 int xsnprintf(char* buffer, int capacity, const char* format, ...)
@@ -722,10 +732,7 @@ int xsnprintf(char* buffer, int capacity, const char* format, ...)
 
 int xvsnwprintf(wchar_t* buffer, int capacity, const wchar_t* format, va_list args)
 {
-    if (!buffer)
-        return Format<wchar_t>(nullptr, format, args);
-    TMemBufferWriter<wchar_t> writer(buffer, capacity);
-    return Format<wchar_t>(&writer, format, args);
+    return FormatIntoBuffer(buffer, capacity, format, args);
 }
 
 int xsnwprintf(wchar_t* buffer, int capacity, const wchar_t* format, ...)

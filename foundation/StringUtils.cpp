@@ -1,5 +1,6 @@
 #include "foundation/StringUtils.h"
 
+#include "foundation/MemoryCursor.h"
 #include "foundation/MersenneTwister.h"
 
 #include <algorithm>
@@ -287,36 +288,8 @@ bool StringToInt(const std::wstring& text, int* value) { return ParseInt(text, v
 bool StringToDouble(const std::string& text, double* value) { return ParseDouble(text, value); }
 bool StringToDouble(const std::wstring& text, double* value) { return ParseDouble(text, value); }
 
-std::wstring FormatNumber(unsigned value)
-{
-    // Ten digits and a separator between each pair at most.
-    wchar_t buffer[20];
-    wchar_t* start = buffer + sizeof(buffer) / sizeof(buffer[0]);
-
-    size_t groupIndex = 0;
-    unsigned groupSize = NumberGrouping.empty() ? 0 : static_cast<uchar>(NumberGrouping[0]);
-    const bool grouped = groupSize > 0 && groupSize < 127;
-    unsigned inGroup = 0;
-    do {
-        *--start = static_cast<wchar_t>(L'0' + value % 10);
-        value /= 10;
-        if (grouped && ++inGroup == groupSize && value != 0) {
-            *--start = NumberSeparator;
-            inGroup = 0;
-            if (groupIndex + 1 < NumberGrouping.size() && static_cast<signed char>(NumberGrouping[groupIndex + 1]) > 0)
-                groupSize = static_cast<uchar>(NumberGrouping[++groupIndex]);
-        }
-    } while (value != 0);
-
-    return std::wstring(start, buffer + sizeof(buffer) / sizeof(buffer[0]));
-}
-
-std::wstring FormatNumber(int value)
-{
-    if (value < 0)
-        return L'-' + FormatNumber(0u - static_cast<unsigned>(value));
-    return FormatNumber(static_cast<unsigned>(value));
-}
+std::wstring FormatNumber(unsigned value) { return GroupDigits(value); }
+std::wstring FormatNumber(int value) { return GroupDigits(value); }
 
 std::string Trim(const std::string& text) { return TrimText(text); }
 std::wstring Trim(const std::wstring& text) { return TrimText(text); }

@@ -4,6 +4,7 @@
 #include "foundation/DataFile.h"
 #include "foundation/IFileDriver.h"
 #include "foundation/MersenneTwister.h"
+#include "foundation/StrFormat.h"
 #include "foundation/StringUtils.h"
 #include "framework/Dialog.h"
 #include "framework/WidgetManager.h"
@@ -17,6 +18,7 @@
 #include "platform/sdl/Clock.h"
 #include "resources/ResStreamsDriver.h"
 #include "resources/ResStreamsManager.h"
+#include "resources/ResourceManager.h"
 #include "audio/MusicInterface.h"
 #include "audio/SoundManager.h"
 
@@ -82,6 +84,7 @@ GlivAppBase::GlivAppBase() {
     mGamepadDriver->InitGamepadDriver(this);
     mResStreamsDriver->Init(this);
     mResStreamsManager = new ResStreamsManager(this);
+    mResourceManager = new ResourceManager(this);
 }
 
 GlivAppBase::~GlivAppBase() {
@@ -100,6 +103,9 @@ GlivAppBase::~GlivAppBase() {
     ProcessSafeDeleteWidgets();
     delete mWidgetManager;
     mWidgetManager = nullptr;
+    // Its images, fonts and sounds go while the drivers that hold them exist.
+    delete mResourceManager;
+    mResourceManager = nullptr;
     mAppDriver->Shutdown();
     delete mAppDriver;
     mAppDriver = nullptr;
@@ -205,6 +211,9 @@ bool GlivAppBase::HandleDebugKey(int key) {
     return mAppDriver->HandleDebugKey(key);
 }
 
+void GlivAppBase::ShowKeyboard() {}
+void GlivAppBase::HideKeyboard() {}
+
 void GlivAppBase::SetCursorImage(int cursorNum, Image* image) {
     mAppDriver->SetCursorImage(cursorNum, image);
 }
@@ -287,6 +296,19 @@ void GlivAppBase::GamepadAxisMove(int axis, int player, int value) {
 
 void GlivAppBase::ResetUpdateTimers(bool noCatchup) {
     mAppDriver->ResetUpdateTimers(noCatchup);
+}
+
+void GlivAppBase::LoadResourceManifest() {
+    if (!mResourceManager->ReadManifest("properties/resources.xml"))
+        ShowResourceError(true);
+}
+
+void GlivAppBase::ShowResourceError(bool exit) {
+    const std::string text = mResourceManager->GetErrorText();
+    DebugTraceF("%s\n", text.c_str());
+    ShowFatalError(text);
+    if (exit)
+        DoExit(0);
 }
 
 void GlivAppBase::DoExit(int code) {

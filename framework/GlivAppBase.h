@@ -4,6 +4,7 @@
 // state, and exposes its behaviour as virtual operations the game overrides.
 // The application driver runs the lifecycle and calls the hooks in order.
 
+#include "audio/IAudioSettings.h"
 #include "foundation/PropertiesParser.h"
 #include "foundation/Ratio.h"
 #include "foundation/Rect.h"
@@ -25,6 +26,7 @@ namespace Gliv {
 
 class Buffer;
 class Color;
+class DeviceImage;
 class Dialog;
 class IAppDriver;
 class IAudioDriver;
@@ -47,7 +49,11 @@ struct WidgetSafeDeleteInfo {
     Widget* mWidget = nullptr;
 };
 
-class GlivAppBase : public ButtonListener, public DialogListener, public IPropertyStore, public IGraphicsApp {
+class GlivAppBase : public ButtonListener,
+                    public DialogListener,
+                    public IPropertyStore,
+                    public IGraphicsApp,
+                    public IAudioSettings {
 public:
     static constexpr int kCursorCount = 13;
 
@@ -78,6 +84,8 @@ public:
     virtual int MsgBox(const std::wstring& text, const std::wstring& title, int flags);
     virtual void ShowFatalError(const std::string& text);
     virtual void ShowFatalError(const std::wstring& text);
+    // Shows the resource manager's error text; with exit, ends the program.
+    virtual void ShowResourceError(bool exit);
     // Deletes the widget once the update step it was queued in has ended.
     virtual void SafeDeleteWidget(Widget* widget);
     virtual void OnUrlOpenFailed(const std::string& url);
@@ -93,9 +101,9 @@ public:
     virtual void PlaySample(int id);
     virtual void PlaySample(int id, int pan);
     virtual double GetMasterVolume();
-    virtual double GetMusicVolume();
-    virtual double GetSfxVolume();
-    virtual bool IsMuted();
+    double GetMusicVolume() override;
+    double GetSfxVolume() override;
+    bool IsMuted() override;
     virtual void SetMasterVolume(double volume);
     virtual void SetMusicVolume(double volume);
     virtual void SetSfxVolume(double volume);
@@ -116,6 +124,9 @@ public:
     virtual void LostFocus();
     virtual bool HandleShortcutKey(int key);
     virtual bool HandleDebugKey(int key);
+    // An on-screen keyboard for text entry; a desktop has none, so these do nothing.
+    virtual void ShowKeyboard();
+    virtual void HideKeyboard();
 
     // Open dialogs, by the id their opener chose; at most one per id.
     virtual Dialog* DoDialog(int id, bool modal, const std::wstring& header, const std::wstring& lines,
@@ -161,6 +172,8 @@ public:
     // Ends the process; does not return.
     void DoExit(int code);
     void StartLoadingThread();
+    // Reads "properties/resources.xml"; a failure is shown and ends the program.
+    void LoadResourceManifest();
     bool Is3DAccelerated() override;
     bool WriteBytesToFile(const std::string& path, const unsigned char* data, int length);
     bool FileExists(const std::string& path);
@@ -273,6 +286,18 @@ public:
     void RemoveImageRenderData(MemoryImage* image) override;
     virtual void ApplyPendingImageOptimizations();
     virtual void DeleteNativeImageData();
+    virtual void DeleteExtraImageData();
+    // A new image from a resource-stream package or the decoded file; null
+    // when neither has it. Without allowTriReps the image gets no triangle
+    // representation.
+    virtual DeviceImage* GetImage(const std::string& fileName, bool commitBits, bool allowTriReps);
+    // New images owned by the caller; null without a memory image to read.
+    DeviceImage* CreateColorizedImage(Image* image, const Color& color);
+    // Null unless both rectangles lie inside their images.
+    DeviceImage* CreateCrossfadeImage(Image* first, const TRect<int>& firstRect, Image* second,
+                                      const TRect<int>& secondRect, double fade);
+    DeviceImage* CopyImage(Image* image, const TRect<int>& rect);
+    DeviceImage* CopyImage(Image* image);
     // The image's data built for the graphics driver's display.
     uint32_t* GetNativeAlphaData(MemoryImage* image);
     uint8_t* GetRLAlphaData(MemoryImage* image);
@@ -336,6 +361,8 @@ public:
 
     bool mCustomCursorsOn = false;
     bool mUseFontCache = true;
+    // Text fields also accept the Latin-1 characters 128 to 255, not only ASCII.
+    bool mAllowExtendedChars = true;
     std::atomic<int> mLoaderTasksTotal{0};
     std::atomic<int> mLoaderTasksDone{0};
     bool mDebugKeysOn = false;

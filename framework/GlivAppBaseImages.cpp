@@ -1,9 +1,13 @@
 #include "framework/GlivAppBase.h"
 
 #include "foundation/Color.h"
+#include "graphics/DeviceImage.h"
+#include "graphics/Graphics.h"
 #include "graphics/IGraphicsDriver.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/RenderDevice.h"
+#include "graphics/codecs/ImageLib.h"
+#include "resources/ResStreamsManager.h"
 
 #include <algorithm>
 #include <utility>
@@ -240,6 +244,122 @@ void GlivAppBase::RGBToHSL(const uint32_t* src, uint32_t* dst, int count) {
         const uint32_t word = src[i];
         dst[i] = (word & 0xFF000000u) | (RGBToHSL(Channel(word, 16), Channel(word, 8), Channel(word, 0)) & 0xFFFFFFu);
     }
+}
+
+void GlivAppBase::DeleteExtraImageData() {
+    AutoCrit lock(mImageSetLock);
+    for (MemoryImage* image : mLiveImages)
+        image->DeleteExtraBuffers();
+}
+
+DeviceImage* GlivAppBase::GetImage(const std::string& fileName, bool commitBits, bool allowTriReps) {
+    if (DeviceImage* cached = DeviceImage::ReadFromCache(fileName, "GetImage"))
+        return cached;
+
+    if (mResStreamsManager && mResStreamsManager->IsActive()) {
+        const std::string packed = fileName + ".ptx";
+        const int group = mResStreamsManager->GetGroupForFile(packed);
+        DeviceImage* image = nullptr;
+        if (group >= 0 &&
+            (mResStreamsManager->IsGroupLoaded(group) || mResStreamsManager->ForceLoadGroup(group)) &&
+            mResStreamsManager->GetTextureImage(group, packed, &image) && image)
+            return image;
+    }
+
+    AutoCrit lock(mImageLoadLock);
+    std::unique_ptr<ImageLib::Image> decoded = ImageLib::GetImage(fileName, true, -1);
+    if (!decoded)
+        return nullptr;
+    auto* image = new DeviceImage(static_cast<IGraphicsApp*>(this));
+    if (!allowTriReps)
+        image->mFlags |= ImageFlag_NoTriRep;
+    image->SetBits(decoded->GetBits(), decoded->GetWidth(), decoded->GetHeight(), commitBits);
+    image->mFilePath = fileName;
+    return image;
+}
+
+DeviceImage* GlivAppBase::CreateColorizedImage(Image* image, const Color& color) {
+    MemoryImage* source = image ? image->AsMemoryImage() : nullptr;
+    if (!source)
+        return nullptr;
+    auto* result = new DeviceImage(static_cast<IGraphicsApp*>(this));
+    result->Create(source->mWidth, source->mHeight);
+    const ColorScale scale(color);
+    const size_t pixels = source->GetPixelCount();
+    if (source->mPalette && source->mPaletteIndices) {
+        result->mPalette.reset(new uint32_t[256]);
+        for (int i = 0; i < 256; ++i)
+            result->mPalette[i] = scale(source->mPalette[i]);
+        result->mPaletteIndices.reset(new uint8_t[pixels]);
+        std::copy(source->mPaletteIndices.get(), source->mPaletteIndices.get() + pixels,
+                  result->mPaletteIndices.get());
+    } else {
+        const uint32_t* from = source->GetBits();
+        uint32_t* to = result->GetBits();
+        for (size_t i = 0; i < pixels; ++i)
+            to[i] = scale(from[i]);
+    }
+    result->BitsChanged();
+    return result;
+}
+
+DeviceImage* GlivAppBase::CreateCrossfadeImage(Image* first, const TRect<int>& firstRect, Image* second,
+                                               const TRect<int>& secondRect, double fade) {
+    MemoryImage* a = first ? first->AsMemoryImage() : nullptr;
+    MemoryImage* b = second ? second->AsMemoryImage() : nullptr;
+    if (!a || !b)
+        return nullptr;
+    auto inside = [](const TRect<int>& rect, int width, int height, const MemoryImage* image) {
+        return rect.mX >= 0 && rect.mY >= 0 && width >= 0 && height >= 0 &&
+               int64_t{rect.mX} + width <= image->mWidth && int64_t{rect.mY} + height <= image->mHeight;
+    };
+    // The second image is read over the first rectangle's size: that area
+    // must lie inside it too, or the reads would run past its pixels.
+    if (!inside(firstRect, firstRect.mWidth, firstRect.mHeight, a) ||
+        !inside(secondRect, secondRect.mWidth, secondRect.mHeight, b) ||
+        !inside(secondRect, firstRect.mWidth, firstRect.mHeight, b))
+        return nullptr;
+
+    auto* result = new DeviceImage(static_cast<IGraphicsApp*>(this));
+    result->Create(firstRect.mWidth, firstRect.mHeight);
+    const uint32_t* pa = a->GetBits();
+    const uint32_t* pb = b->GetBits();
+    uint32_t* out = result->GetBits();
+    const int t = static_cast<int>(fade * 256);
+    for (int i = 0; i < firstRect.mHeight; ++i) {
+        const uint32_t* rowA = pa + static_cast<size_t>(firstRect.mY + i) * a->mWidth + firstRect.mX;
+        const uint32_t* rowB = pb + static_cast<size_t>(secondRect.mY + i) * b->mWidth + secondRect.mX;
+        uint32_t* rowOut = out + static_cast<size_t>(i) * firstRect.mWidth;
+        for (int j = 0; j < firstRect.mWidth; ++j) {
+            uint32_t word = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const int mixed = (Channel(rowA[j], shift) * (256 - t) + Channel(rowB[j], shift) * t) >> 8;
+                word |= static_cast<uint32_t>(std::clamp(mixed, 0, 255)) << shift;
+            }
+            rowOut[j] = word;
+        }
+    }
+    result->BitsChanged();
+    return result;
+}
+
+DeviceImage* GlivAppBase::CopyImage(Image* image, const TRect<int>& rect) {
+    if (!image)
+        return nullptr;
+    auto* result = new DeviceImage(static_cast<IGraphicsApp*>(this));
+    result->Create(rect.mWidth, rect.mHeight);
+    {
+        Graphics g(result);
+        g.DrawImage(image, -rect.mX, -rect.mY);
+    }
+    result->CopyAttributes(image);
+    return result;
+}
+
+DeviceImage* GlivAppBase::CopyImage(Image* image) {
+    if (!image)
+        return nullptr;
+    return CopyImage(image, TRect<int>(0, 0, image->mWidth, image->mHeight));
 }
 
 } // namespace Gliv

@@ -120,45 +120,39 @@ void CoverSpan(CoverageMap& map, int y, int left, int right, int coverLeft, int 
 
 // --- Lines -------------------------------------------------------------------
 
+namespace {
+
+// Clips the segment to lo <= a < hi along one axis, a being that axis and b the
+// other; the end with the smaller a comes first afterwards.
+bool ClipLineAxis(double& a1, double& b1, double& a2, double& b2, double lo, double hi)
+{
+    if (a1 > a2) {
+        std::swap(a1, a2);
+        std::swap(b1, b2);
+    }
+    if (a1 < lo) {
+        if (a2 < lo)
+            return false;
+        b1 += (lo - a1) * (b2 - b1) / (a2 - a1);
+        a1 = lo;
+    }
+    if (a2 >= hi) {
+        if (a1 >= hi)
+            return false;
+        b2 += (hi - 1 - a2) * (b2 - b1) / (a2 - a1);
+        a2 = hi - 1;
+    }
+    return true;
+}
+
+} // namespace
+
 bool Graphics::ClipLine(double& x1, double& y1, double& x2, double& y2)
 {
     const double cx = mClipRect.mX;
     const double cy = mClipRect.mY;
-    const double right = cx + mClipRect.mWidth;
-    const double bottom = cy + mClipRect.mHeight;
-    if (x1 > x2) {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    if (x1 < cx) {
-        if (x2 < cx)
-            return false;
-        y1 += (cx - x1) * (y2 - y1) / (x2 - x1);
-        x1 = cx;
-    }
-    if (x2 >= right) {
-        if (x1 >= right)
-            return false;
-        y2 += (right - 1 - x2) * (y2 - y1) / (x2 - x1);
-        x2 = right - 1;
-    }
-    if (y1 > y2) {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    if (y1 < cy) {
-        if (y2 < cy)
-            return false;
-        x1 += (cy - y1) * (x2 - x1) / (y2 - y1);
-        y1 = cy;
-    }
-    if (y2 >= bottom) {
-        if (y1 >= bottom)
-            return false;
-        x2 += (bottom - 1 - y2) * (x2 - x1) / (y2 - y1);
-        y2 = bottom - 1;
-    }
-    return true;
+    return ClipLineAxis(x1, y1, x2, y2, cx, cx + mClipRect.mWidth) &&
+           ClipLineAxis(y1, x1, y2, x2, cy, cy + mClipRect.mHeight);
 }
 
 void Graphics::DrawLine(int x1, int y1, int x2, int y2)

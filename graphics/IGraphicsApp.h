@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 namespace Gliv {
 
 class IGraphicsDriver;
@@ -20,6 +22,10 @@ public:
     virtual void RemoveMemoryImage(MemoryImage* image) = 0;
     virtual void RemoveImageRenderData(MemoryImage* image) = 0;
     virtual bool Is3DAccelerated() = 0;
+
+    // Raised when a shared image loses its last reference; the application's
+    // next update deletes the images nobody refers to.
+    std::atomic<bool> mPurgeSharedImages{false};
 };
 
 extern IGraphicsApp* gGraphicsApp;

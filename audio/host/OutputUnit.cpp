@@ -8,6 +8,40 @@
 
 namespace Gliv::AudioHost {
 
+namespace {
+
+struct MusicSources {
+    std::mutex mMutex;
+    std::vector<IMusicSource*> mList;
+};
+
+MusicSources& GetMusicSources() {
+    static MusicSources sources;
+    return sources;
+}
+
+void MixMusicSources(float* out, uint32_t frames, double sampleRate) {
+    MusicSources& sources = GetMusicSources();
+    std::lock_guard<std::mutex> hold(sources.mMutex);
+    for (IMusicSource* source : sources.mList)
+        source->MixMusic(out, frames, sampleRate);
+}
+
+} // namespace
+
+void OutputUnit::AddMusicSource(IMusicSource* source) {
+    MusicSources& sources = GetMusicSources();
+    std::lock_guard<std::mutex> hold(sources.mMutex);
+    if (source && std::find(sources.mList.begin(), sources.mList.end(), source) == sources.mList.end())
+        sources.mList.push_back(source);
+}
+
+void OutputUnit::RemoveMusicSource(IMusicSource* source) {
+    MusicSources& sources = GetMusicSources();
+    std::lock_guard<std::mutex> hold(sources.mMutex);
+    std::erase(sources.mList, source);
+}
+
 OutputUnit::OutputUnit(double sampleRate)
     : mSampleRate(sampleRate), mLeft(kMaxFramesPerSlice), mRight(kMaxFramesPerSlice) {}
 
@@ -45,9 +79,12 @@ void OutputUnit::RenderCycles(float* out, uint32_t frames) {
         }
         const float volume = mVolume.load(std::memory_order_relaxed);
         for (uint32_t i = 0; i < slice; ++i) {
-            out[2 * i] = std::clamp(mLeft[i] * volume, -1.0f, 1.0f);
-            out[2 * i + 1] = std::clamp(mRight[i] * volume, -1.0f, 1.0f);
+            out[2 * i] = mLeft[i] * volume;
+            out[2 * i + 1] = mRight[i] * volume;
         }
+        MixMusicSources(out, slice, mSampleRate);
+        for (uint32_t i = 0; i < 2 * slice; ++i)
+            out[i] = std::clamp(out[i], -1.0f, 1.0f);
         if (mHook)
             mHook(mHookRef);
         out += 2 * static_cast<size_t>(slice);

@@ -15,6 +15,18 @@ namespace Gliv::AudioHost {
 
 class StereoMixer;
 
+// Music is added to every output after the effects' master volume, so the
+// music player shares the device without answering to the effects' volume.
+class IMusicSource {
+public:
+    // Adds frames frames of interleaved stereo float at sampleRate into out.
+    // Runs on the render thread.
+    virtual void MixMusic(float* out, uint32_t frames, double sampleRate) = 0;
+
+protected:
+    ~IMusicSource() = default;
+};
+
 class OutputUnit {
 public:
     using PostRenderHook = void (*)(void* ref);
@@ -36,6 +48,10 @@ public:
     // Linear, clamped to 0..1; 1 after construction.
     void SetVolume(float volume);
     float GetVolume() const;
+
+    // Once RemoveMusicSource returns, no output calls the source again.
+    static void AddMusicSource(IMusicSource* source);
+    static void RemoveMusicSource(IMusicSource* source);
 
     virtual void Start() = 0;
     // Once Stop returns no render cycle runs until the next Start.

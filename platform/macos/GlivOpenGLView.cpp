@@ -2,6 +2,7 @@
 
 #include "framework/GlivAppBase.h"
 #include "framework/WidgetManager.h"
+#include "graphics/IGraphicsDriver.h"
 #include "platform/macos/GlivEvent.h"
 #include "platform/macos/GlivWindow.h"
 #include "platform/macos/KeyTable.h"
@@ -67,6 +68,11 @@ void GlivOpenGLView::Reshape() {
     const TRect<float> frame = GetBounds();
     SetNeedsDisplay();
     mYFlip = static_cast<int>(frame.mHeight);
+    // The driver hands the new presentation rectangle on to the widget manager.
+    if (mApp && mApp->mGraphicsDriver) {
+        MakeCurrentContext();
+        mApp->mGraphicsDriver->Resize(static_cast<int>(frame.mWidth), static_cast<int>(frame.mHeight));
+    }
 }
 
 void GlivOpenGLView::DisplayIfNeeded() {
@@ -87,7 +93,8 @@ void GlivOpenGLView::DrawRect(const TRect<float>& rect) {
         if (mApp->mWidgetManager)
             mApp->mWidgetManager->MarkAllDirty();
         driver->Redraw(force);
-        FlushBuffer();
+        // Shows the screen image whether or not the redraw presented.
+        mApp->mGraphicsDriver->Redraw(nullptr);
         return;
     }
     if (mContext) {

@@ -17,6 +17,7 @@
 #include "platform/sdl/InstanceLock.h"
 #include "platform/sdl/PrefsStore.h"
 #include "resources/PakInterface.h"
+#include "resources/ResStreamsDriver.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +33,7 @@ MacosxAppDriver::~MacosxAppDriver() {
     // The loading thread may still use the sound manager and the music.
     WaitForLoadingThread();
     Shutdown();
+    DestroyGraphicsDriver();
     delete mApp->mMusicInterface;
     mApp->mMusicInterface = nullptr;
     delete mApp->mSoundManager;
@@ -40,6 +42,11 @@ MacosxAppDriver::~MacosxAppDriver() {
     for (std::unique_ptr<Host::HostCursor>& cursor : mCursors)
         cursor.reset();
     DetachAppDelegate(*this);
+}
+
+void MacosxAppDriver::HandGraphicsDriverToResStreams() {
+    if (mApp->mResStreamsDriver && mApp->mGraphicsDriver)
+        mApp->mResStreamsDriver->SetDevice(mApp->mGraphicsDriver);
 }
 
 bool MacosxAppDriver::InitAppDriver() {

@@ -4,6 +4,7 @@
 // its fixed-rate pacing, the resource-loading thread, the preferences, the
 // window and the input it receives, message boxes, cursors and the clipboard.
 
+#include "graphics/opengl/IGraphicsDriverHost.h"
 #include "platform/macos/IAppDriver.h"
 
 #include <cstdint>
@@ -16,6 +17,7 @@ class GlivAppBase;
 class GlivApplicationDelegate;
 class GlivOpenGLView;
 class GlivWindow;
+class MacosxGraphicsDriver;
 
 namespace Host {
 class HostCursor;
@@ -43,7 +45,7 @@ public:
     virtual void ProcessOneEvent() = 0;
 };
 
-class MacosxAppDriver : public IAppDriver {
+class MacosxAppDriver : public IAppDriver, public IGraphicsDriverHost {
 public:
     explicit MacosxAppDriver(GlivAppBase* app);
     ~MacosxAppDriver() override;
@@ -109,7 +111,28 @@ public:
     virtual void WaitForLoadingThread();
 
     // Draws and, when due, presents; true when it presented.
-    bool Redraw(bool force);
+    bool Redraw(bool force) override;
+    // Shows the screen image in the window, with the information panel when on.
+    void PresentFrame();
+    // Refresh the overlay images drawn by DrawCornerOverlays.
+    void DrawFPSOverlay(bool withGraph);
+    void DrawMousePosOverlay(int x, int y);
+    // The frame-rate numbers, the history graph and the recording notice,
+    // into the screen image.
+    void DrawCornerOverlays();
+    // Deletes the process's overlay images (they hold device textures).
+    static void DeleteOverlayImages();
+    // With the overlay images, while the view's context still exists.
+    void DestroyGraphicsDriver();
+
+    ScreenSettings GetScreenSettings() override;
+    void MakeGLContextCurrent() override;
+    void FlushOpenGL() override;
+    void GetMainScreenSize(int* width, int* height) override;
+    void GetWindowScreenSize(int* width, int* height) override;
+    void GetViewSize(int* width, int* height) override;
+    void ScreenBoundsChanged(const TRect<int>& screenBounds, const TRect<int>& presentationRect,
+                             DeviceImage* screenImage) override;
     // Not owned; null lets the driver take the host's events itself.
     void SetEventPump(IEventPump* pump);
 
@@ -134,11 +157,14 @@ public:
     std::unique_ptr<GlivOpenGLView> mView;
     std::unique_ptr<GlivApplicationDelegate> mAppDelegate;
     std::unique_ptr<Host::HostCursor> mCursors[13];
+    // Owned; also the application's graphics driver.
+    MacosxGraphicsDriver* mGraphicsDriver = nullptr;
 
 private:
     void PacedFrame();
     void SampleLag();
     void NoticeLoaderFinished();
+    void HandGraphicsDriverToResStreams();
     bool EnsurePrefsDomain();
     // True when another copy of the program holds the single-instance lock.
     bool ActivateOtherInstance();

@@ -4,8 +4,11 @@
 #include "platform/macos/MacosxAppDriver.h"
 
 #include "foundation/MersenneTwister.h"
+#include "foundation/PerfProfiler.h"
 #include "framework/GlivAppBase.h"
 #include "framework/WidgetManager.h"
+#include "graphics/IGraphicsDriver.h"
+#include "graphics/RenderDevice.h"
 #include "platform/macos/MacosxAppDriverHost.h"
 #include "platform/sdl/Clock.h"
 
@@ -166,12 +169,23 @@ bool MacosxAppDriver::Redraw(bool force) {
     GlivAppBase& app = *mApp;
     if (app.mQuitting)
         return false;
-    MakeGLContextCurrent(*this);
+    MakeGLContextCurrent();
     MersenneTwister::SetRandomAllowed(false);
+    const bool fpsOverlay = app.mFpsOverlayOn && (app.mFPSMode == 0 || app.mFPSMode == 1);
+    if (fpsOverlay)
+        DrawFPSOverlay(app.mFPSMode == 1);
+    else if (app.mFpsOverlayOn && app.mFPSMode == 2 && app.mWidgetManager)
+        DrawMousePosOverlay(app.mWidgetManager->mLastMouseX, app.mWidgetManager->mLastMouseY);
     const uint64_t drawStart = Host::GetClockMs();
     app.mDrawing = true;
     const bool drew = app.mWidgetManager && app.mWidgetManager->DrawScreen();
     app.mDrawing = false;
+    if (fpsOverlay && drew) {
+        if (RenderDevice3D* device = app.mGraphicsDriver ? app.mGraphicsDriver->GetRenderDevice3D() : nullptr)
+            device->Flush(1);
+        ++app.mFPSDrawSamples;
+        app.mFPSDrawMs += static_cast<double>(Host::GetClockMs() - drawStart);
+    }
     const bool due = static_cast<int>(static_cast<uint32_t>(drawStart - app.mNextPresentTime)) >= 0;
     const bool present = force || ((drew || drawStart - app.mLastPresentTime >= 1000) && due);
     if (!present) {
@@ -180,7 +194,10 @@ bool MacosxAppDriver::Redraw(bool force) {
         return false;
     }
 
+    if (app.mFpsOverlayOn || (PerfProfiler::IsRunning() && PerfProfiler::IsJournalActive()))
+        DrawCornerOverlays();
     app.mLastPresentTime = Host::GetClockMs();
+    PresentFrame();
     SampleLag();
     const uint64_t presented = Host::GetClockMs();
     if (app.mLoaderStarted && !app.mLoaderReturned) {

@@ -1,7 +1,7 @@
 #include "platform/macos/MacosxAudioDriver.h"
 
+#include "audio/BassMusicInterface.h"
 #include "audio/CoreAudioSoundManager.h"
-#include "audio/MusicInterface.h"
 
 namespace Gliv {
 
@@ -19,9 +19,10 @@ SoundManager* MacosxAudioDriver::CreateSoundManager() {
     return manager;
 }
 
-// Until a music player exists, the application plays no music.
+// The player mixes into the sound manager's output device; without one it
+// plays silently.
 MusicInterface* MacosxAudioDriver::CreateMusicInterface() {
-    return new MusicInterface();
+    return new BassMusicInterface(mMusicWindow);
 }
 
 } // namespace Gliv

@@ -7,7 +7,8 @@
 #include "audio/CoreAudioSoundManager.h"
 #include "audio/host/OutputUnit.h"
 #include "foundation/IFileDriver.h"
-#include "platform/macos/MacosxFileDriver.h"
+#include "support/ForwardingFileDriver.h"
+#include "support/ScopedEnvironment.h"
 
 #include <sndfile.h>
 
@@ -26,25 +27,11 @@ namespace Gliv::AudioTest {
 
 constexpr double kRate = 44100.0;
 
-class ScratchFolder {
+class ScratchFolder : public Testing::ScratchFolder {
 public:
-    ScratchFolder() {
-        char name[] = "/tmp/gliv-audio-XXXXXX";
-        if (mkdtemp(name))
-            mPath = name;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(mPath, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
+    ScratchFolder() : Testing::ScratchFolder("gliv-audio") {}
     // With a trailing '/'.
-    std::string Path() const { return mPath + "/"; }
-
-private:
-    std::string mPath;
+    std::string Path() const { return GetPath() + "/"; }
 };
 
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -116,55 +103,15 @@ inline std::vector<uint8_t> Pcm16(const std::vector<int16_t>& samples) {
 }
 
 // The host driver, with the data and save folders the test chooses.
-class FolderFileDriver final : public IFileDriver {
+class FolderFileDriver final : public Testing::ForwardingFileDriver {
 public:
-    using IFileDriver::CreateFile;
-    using IFileDriver::CreateFileDirect;
-    using IFileDriver::CreateFileWithBuffer;
-    using IFileDriver::DeleteFile;
-    using IFileDriver::DeleteTree;
-    using IFileDriver::FileExists;
-    using IFileDriver::FileSearchStart;
-    using IFileDriver::FixPath;
-    using IFileDriver::GetFileSize;
-    using IFileDriver::GetFileTime;
-    using IFileDriver::MakeFolders;
-
     FolderFileDriver(std::string loadDataPath, std::string saveDataPath)
-        : mLoadDataPath(std::move(loadDataPath)), mSaveDataPath(std::move(saveDataPath)) {}
+        : ForwardingFileDriver(std::move(loadDataPath)), mSaveDataPath(std::move(saveDataPath)) {}
 
-    bool InitFileDriver(GlivAppBase* app) override { return mHost.InitFileDriver(app); }
     void InitSaveDataFolder() override {}
-    std::string FixPath(const std::string& path) override { return mHost.FixPath(path); }
     std::string GetSaveDataPath() override { return mSaveDataPath; }
-    std::string GetCurrentDir() override { return mHost.GetCurrentDir(); }
-    std::string GetLoadDataPath() override { return mLoadDataPath; }
-    IFile* CreateFile(const std::string& path) override { return mHost.CreateFile(path); }
-    IFile* CreateFileWithBuffer(const std::string& path, unsigned char* buffer, size_t length) override {
-        return mHost.CreateFileWithBuffer(path, buffer, length);
-    }
-    IFile* CreateFileDirect(const std::string& path) override { return mHost.CreateFileDirect(path); }
-    int64_t GetFileSize(const std::string& path) override { return mHost.GetFileSize(path); }
-    int64_t GetFileTime(const std::string& path) override { return mHost.GetFileTime(path); }
-    bool FileExists(const std::string& path, bool* isFolder) override { return mHost.FileExists(path, isFolder); }
-    bool MakeFolders(const std::string& path) override { return mHost.MakeFolders(path); }
-    bool DeleteTree(const std::string& path) override { return mHost.DeleteTree(path); }
-    bool DeleteFile(const std::string& path) override { return mHost.DeleteFile(path); }
-    IFileSearch* FileSearchStart(const std::string& pattern, FileSearchInfo* info) override {
-        return mHost.FileSearchStart(pattern, info);
-    }
-    bool FileSearchNext(IFileSearch* search, FileSearchInfo* info) override {
-        return mHost.FileSearchNext(search, info);
-    }
-    bool FileSearchEnd(IFileSearch* search) override { return mHost.FileSearchEnd(search); }
-    IFile* NewFileObject(const std::string& path, unsigned char* buffer, size_t length, const struct stat& status,
-                         bool ownsBuffer) override {
-        return mHost.NewFileObject(path, buffer, length, status, ownsBuffer);
-    }
 
 private:
-    MacosxFileDriver mHost;
-    std::string mLoadDataPath;
     std::string mSaveDataPath;
 };
 

@@ -98,6 +98,7 @@ TEST_F(GroupDigitsTest, GroupsDigitsFromTheRight) {
         {"", L',', false, 1234567, L"1234567"},
         {"\177", L',', false, 1234567, L"1234567"},
         {"\x80", L',', false, 1234567, L"1234567"},
+        {"\3\xC8", L',', false, 1234567, L"1,234,567"},
     };
     for (const auto& c : cases) {
         NumberGrouping = c.grouping;

@@ -4,13 +4,11 @@
 // host folders (preferences, user data, locks) of the test's own.
 
 #include "platform/sdl/Clock.h"
+#include "support/ScopedEnvironment.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace Gliv::Testing {
@@ -39,29 +37,13 @@ public:
 class ScopedHostFolders {
 public:
     ScopedHostFolders() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gliv-app-XXXXXX").string();
-        mRoot = mkdtemp(pattern.data());
-        for (const char* name : {"config", "data", "runtime"})
+        for (const char* name : {"config", "data", "runtime", "cwd"})
             std::filesystem::create_directories(mRoot / name);
-        Override("XDG_CONFIG_HOME", (mRoot / "config").string());
-        Override("XDG_DATA_HOME", (mRoot / "data").string());
-        Override("XDG_RUNTIME_DIR", (mRoot / "runtime").string());
         mOldDir = std::filesystem::current_path();
-        std::filesystem::create_directories(mRoot / "cwd");
         std::filesystem::current_path(mRoot / "cwd");
     }
 
-    ~ScopedHostFolders() {
-        std::filesystem::current_path(mOldDir);
-        for (auto it = mSaved.rbegin(); it != mSaved.rend(); ++it) {
-            if (it->second)
-                setenv(it->first.c_str(), it->second->c_str(), 1);
-            else
-                unsetenv(it->first.c_str());
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(mRoot, ignored);
-    }
+    ~ScopedHostFolders() { std::filesystem::current_path(mOldDir); }
 
     ScopedHostFolders(const ScopedHostFolders&) = delete;
     ScopedHostFolders& operator=(const ScopedHostFolders&) = delete;
@@ -73,15 +55,12 @@ public:
     void EnterFolder(const std::filesystem::path& folder) { std::filesystem::current_path(folder); }
 
 private:
-    void Override(const std::string& name, const std::string& value) {
-        const char* old = std::getenv(name.c_str());
-        mSaved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        setenv(name.c_str(), value.c_str(), 1);
-    }
-
-    std::filesystem::path mRoot;
+    ScratchFolder mScratch{"gliv-app"};
+    std::filesystem::path mRoot = mScratch.GetPath();
+    ScopedEnvironment mConfigHome{"XDG_CONFIG_HOME", (mRoot / "config").c_str()};
+    ScopedEnvironment mDataHome{"XDG_DATA_HOME", (mRoot / "data").c_str()};
+    ScopedEnvironment mRuntimeDir{"XDG_RUNTIME_DIR", (mRoot / "runtime").c_str()};
     std::filesystem::path mOldDir;
-    std::vector<std::pair<std::string, std::optional<std::string>>> mSaved;
 };
 
 } // namespace Gliv::Testing

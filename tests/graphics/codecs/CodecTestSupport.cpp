@@ -30,11 +30,8 @@ void MakeParentFolder(const std::string& path) {
 
 ScratchFolder::ScratchFolder()
     : mPreviousDriver(GetFileDriver()), mPreviousLayer(gPakInterface), mPreviousFiles(gDataFileSystem) {
-    char name[] = "/tmp/gliv-codecs-XXXXXX";
-    if (mkdtemp(name))
-        mPath = name;
     mPreviousDir = std::filesystem::current_path().string();
-    std::filesystem::current_path(mPath);
+    std::filesystem::current_path(mScratch.GetPath());
     SetFileDriver(nullptr);
     mLayer.SetScrambleKey(0);
     gPakInterface = &mLayer;
@@ -46,8 +43,6 @@ ScratchFolder::~ScratchFolder() {
     gDataFileSystem = mPreviousFiles;
     SetFileDriver(mPreviousDriver);
     std::filesystem::current_path(mPreviousDir);
-    std::error_code ignored;
-    std::filesystem::remove_all(mPath, ignored);
 }
 
 void ScratchFolder::AddArchive(const std::vector<std::pair<std::string, Bytes>>& members) {

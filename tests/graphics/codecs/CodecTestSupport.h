@@ -6,6 +6,7 @@
 
 #include "graphics/codecs/ImageLib.h"
 #include "resources/PakInterface.h"
+#include "support/ScopedEnvironment.h"
 
 #include <cstdint>
 #include <string>
@@ -26,13 +27,13 @@ public:
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     // With a trailing '/'.
-    std::string Path() const { return mPath + "/"; }
+    std::string Path() const { return mScratch.GetPath() + "/"; }
     PakInterface& Layer() { return mLayer; }
     // Adds an archive of the given files (name, bytes) to the layer.
     void AddArchive(const std::vector<std::pair<std::string, Bytes>>& members);
 
 private:
-    std::string mPath;
+    Testing::ScratchFolder mScratch{"gliv-codecs"};
     std::string mPreviousDir;
     IFileDriver* mPreviousDriver;
     PakInterface* mPreviousLayer;

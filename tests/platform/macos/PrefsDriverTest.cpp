@@ -6,6 +6,7 @@
 #include "framework/GlivAppBase.h"
 #include "platform/macos/MacosxAppDriver.h"
 #include "platform/macos/MacosxPrefs.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -34,34 +35,22 @@ std::string ReadFile(const std::string& path) {
 class PrefsDriverTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "prefs-driver-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        mFolder = pattern;
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        mHadConfigHome = old != nullptr;
-        if (old)
-            mOldConfigHome = old;
-        setenv("XDG_CONFIG_HOME", (mFolder + "/config").c_str(), 1);
+        ASSERT_TRUE(mScratch.IsValid());
         mApp = std::make_unique<GlivAppBase>();
     }
 
     void TearDown() override {
         mApp.reset();
-        if (mHadConfigHome)
-            setenv("XDG_CONFIG_HOME", mOldConfigHome.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-        fs::remove_all(mFolder);
     }
 
     IAppDriver& Driver() { return *mApp->mAppDriver; }
     MacosxAppDriver& Macosx() { return *static_cast<MacosxAppDriver*>(mApp->mAppDriver); }
     std::string DomainFile(const std::string& domain) { return mFolder + "/config/" + domain + ".prefs"; }
 
-    std::string mFolder;
+    Testing::ScratchFolder mScratch{"prefs-driver"};
+    const std::string mFolder = mScratch.GetPath();
+    Testing::ScopedEnvironment mConfigHome{"XDG_CONFIG_HOME", (mFolder + "/config").c_str()};
     std::unique_ptr<GlivAppBase> mApp;
-    bool mHadConfigHome = false;
-    std::string mOldConfigHome;
 };
 
 TEST(PrefsDomainName, RegistryKeyBecomesDottedLowerCase) {

@@ -6,6 +6,7 @@
 #include "audio/SoundManager.h"
 #include "framework/GlivAppBase.h"
 #include "platform/macos/IAudioDriver.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,6 @@
 
 namespace Gliv {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct AudioLog {
     std::vector<double> music;
@@ -95,29 +94,14 @@ private:
 class ScopedConfigHome {
 public:
     ScopedConfigHome() {
-        std::string pattern = (fs::temp_directory_path() / "prefs-sound-XXXXXX").string();
         // Never fall back to the user's own preferences.
-        if (!mkdtemp(pattern.data()))
+        if (!mScratch.IsValid())
             throw std::runtime_error("no temporary folder");
-        mFolder = pattern;
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        mHadOld = old != nullptr;
-        if (old)
-            mOld = old;
-        setenv("XDG_CONFIG_HOME", mFolder.c_str(), 1);
-    }
-    ~ScopedConfigHome() {
-        if (mHadOld)
-            setenv("XDG_CONFIG_HOME", mOld.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-        fs::remove_all(mFolder);
     }
 
 private:
-    std::string mFolder;
-    std::string mOld;
-    bool mHadOld = false;
+    Testing::ScratchFolder mScratch{"prefs-sound"};
+    Testing::ScopedEnvironment mConfigHome{"XDG_CONFIG_HOME", mScratch.GetPath().c_str()};
 };
 
 class PrefsSoundTest : public testing::Test {

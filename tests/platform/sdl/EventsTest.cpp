@@ -102,14 +102,15 @@ TEST_F(Events, MousePositionsArriveWithYDownFromTheTopEdge) {
     EXPECT_THAT(mRecorder.mLog, ElementsAre("move 0,0", "press 0,0,1", "release 0,0,1", "move 10,599",
                                             "press 10,599,1", "release 10,599,1"));
 
-    // The flip follows the view's new height.
+    // The flip follows the view's new height, and the 800 x 600 virtual screen
+    // now fills a 640 x 480 view: positions scale back up to it.
     SDL_SetWindowSize(HostWindow().GetHandle(), 640, 480);
     Pump();
     ASSERT_EQ(HostWindow().GetContentRect().mHeight, 480);
     mRecorder.mLog.clear();
     PushButton(true, SDL_BUTTON_LEFT, 5, 479);
     Pump();
-    EXPECT_THAT(mRecorder.mLog, ElementsAre("move 5,479", "press 5,479,1"));
+    EXPECT_THAT(mRecorder.mLog, ElementsAre("move 6,598", "press 6,598,1"));
 }
 
 TEST_F(Events, ButtonsAndClickCounts) {

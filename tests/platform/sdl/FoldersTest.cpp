@@ -17,9 +17,9 @@ namespace fs = std::filesystem;
 using Testing::ScopedEnvironment;
 
 TEST(FoldersTest, ResourcesBesideExecutableComeBeforeSharedOnes) {
-    char name[] = "/tmp/gliv-folders-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    const std::string prefix = name;
+    Testing::ScratchFolder scratch("gliv-folders");
+    ASSERT_TRUE(scratch.IsValid());
+    const std::string prefix = scratch.GetPath();
     const std::string bin = prefix + "/bin";
     fs::create_directories(bin);
 
@@ -30,8 +30,6 @@ TEST(FoldersTest, ResourcesBesideExecutableComeBeforeSharedOnes) {
     fs::create_directories(bin + "/data");
     EXPECT_EQ(FindResourcesFolder(bin), bin + "/data/");
     EXPECT_EQ(FindResourcesFolder(""), "");
-
-    fs::remove_all(prefix);
 }
 
 TEST(FoldersTest, ExecutableFolderHoldsTheRunningProgram) {

@@ -19,14 +19,10 @@ using Testing::ScopedEnvironment;
 
 class InstanceLockTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "instance-lock-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        mFolder = pattern;
-    }
-    void TearDown() override { fs::remove_all(mFolder); }
+    void SetUp() override { ASSERT_TRUE(mScratch.IsValid()); }
 
-    std::string mFolder;
+    Testing::ScratchFolder mScratch{"instance-lock"};
+    const std::string mFolder = mScratch.GetPath();
 };
 
 TEST_F(InstanceLockTest, SecondHolderIsRefusedWhileTheFirstLives) {

@@ -32,16 +32,11 @@ void WriteFile(const std::string& path, const std::string& text) {
 
 class PrefsStoreTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "prefs-store-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        mFolder = pattern;
-        mPath = mFolder + "/com.maker.game3.prefs";
-    }
-    void TearDown() override { fs::remove_all(mFolder); }
+    void SetUp() override { ASSERT_TRUE(mScratch.IsValid()); }
 
-    std::string mFolder;
-    std::string mPath;
+    Testing::ScratchFolder mScratch{"prefs-store"};
+    const std::string mFolder = mScratch.GetPath();
+    const std::string mPath = mFolder + "/com.maker.game3.prefs";
 };
 
 TEST_F(PrefsStoreTest, TypedValuesSurviveTheFile) {

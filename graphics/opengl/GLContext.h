@@ -1,0 +1,39 @@
+#pragma once
+
+#include "graphics/RenderStateManager.h"
+
+#include <vector>
+
+namespace Gliv {
+
+class Image;
+
+// The OpenGL device's render context: the image it draws into and the journal
+// of its state changes. An HRenderContext of the device points to one.
+struct GLContext {
+    Image* mTargetImage = nullptr;
+    RenderStateManager::Context mStateContext;
+    // False until the first selection has set the default state.
+    bool mDefaultStateSet = false;
+    GLContext* mParent = nullptr;
+    std::vector<GLContext*> mChildren;
+
+    GLContext() = default;
+    // A child starts from its parent's journal.
+    explicit GLContext(GLContext* parent) : mStateContext(&parent->mStateContext) {}
+};
+
+// A counted handle of one framebuffer object; 0 stands for the window.
+class RenderSurface {
+public:
+    unsigned mFramebuffer = 0;
+    // Counted by the render-target pool, which deletes the surface when the
+    // count falls from 1 to 0.
+    int mRefCount = 0;
+
+    RenderSurface() = default;
+    RenderSurface(unsigned framebuffer, int refCount) : mFramebuffer(framebuffer), mRefCount(refCount) {}
+    virtual ~RenderSurface() = default;
+};
+
+} // namespace Gliv

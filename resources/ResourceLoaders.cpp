@@ -1,0 +1,330 @@
+// The loaders of the resource manager, one per kind: each fills one record
+// from its path and options, under the load lock.
+
+#include "resources/ResourceManager.h"
+
+#include "audio/SoundManager.h"
+#include "foundation/PathUtils.h"
+#include "foundation/StrFormat.h"
+#include "foundation/StringUtils.h"
+#include "framework/GlivAppBase.h"
+#include "graphics/DeviceImage.h"
+#include "graphics/codecs/ImageLib.h"
+#include "graphics/fonts/FontData.h"
+#include "graphics/fonts/ImageFont.h"
+#include "graphics/fonts/SysFont.h"
+#include "particles/PIEffect.h"
+
+
+namespace Gliv {
+
+namespace {
+
+constexpr const char kRefPrefix[] = "!ref:";
+constexpr size_t kRefPrefixLength = sizeof(kRefPrefix) - 1;
+
+bool IsRefPath(const std::string& path) {
+    return path.compare(0, kRefPrefixLength, kRefPrefix) == 0;
+}
+
+template <typename T>
+void WriteBoundVariable(BaseRes* res, T value) {
+    if (res->mBoundVariable)
+        *static_cast<T*>(res->mBoundVariable) = value;
+}
+
+// Marks a record whose "!ref:" load is under way for the scope.
+class RefLoadScope {
+public:
+    RefLoadScope(std::set<const BaseRes*>& loads, const BaseRes* res) : mLoads(loads), mRes(res) {
+        mLoads.insert(res);
+    }
+    ~RefLoadScope() { mLoads.erase(mRes); }
+    RefLoadScope(const RefLoadScope&) = delete;
+    RefLoadScope& operator=(const RefLoadScope&) = delete;
+
+private:
+    std::set<const BaseRes*>& mLoads;
+    const BaseRes* mRes;
+};
+
+// Decodes an image file into a new device image; null when it cannot be read.
+std::unique_ptr<DeviceImage> ReadDeviceImage(GlivAppBase* app, const std::string& path) {
+    if (!IsConfinedPath(path))
+        return nullptr;
+    std::unique_ptr<ImageLib::Image> decoded = ImageLib::GetImage(path, true, -1);
+    if (!decoded)
+        return nullptr;
+    auto image = app ? std::make_unique<DeviceImage>(static_cast<IGraphicsApp*>(app)) : std::make_unique<DeviceImage>();
+    image->SetBits(decoded->GetBits(), decoded->GetWidth(), decoded->GetHeight(), false);
+    image->mFilePath = path;
+    return image;
+}
+
+std::unique_ptr<ImageLib::Image> ReadAlphaSource(const std::string& path) {
+    if (!IsConfinedPath(path))
+        return nullptr;
+    return ImageLib::GetImage(path, true, -1);
+}
+
+// The length of "<folder>\\<artRes>\\" at the start of the path, letter case
+// ignored and either separator accepted (the manifest's default path joins
+// with '/'); 0 when the path does not start so.
+size_t ArtFolderPrefixLength(const std::string& path, const char* folder, int artRes) {
+    const std::string prefix = StrFormat("%s\\%d\\", folder, artRes);
+    if (path.size() < prefix.size())
+        return 0;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        const char a = path[i];
+        const char b = prefix[i];
+        if (b == '\\' ? (a != '\\' && a != '/') : ToLowerChar(a) != ToLowerChar(b))
+            return 0;
+    }
+    return prefix.size();
+}
+
+} // namespace
+
+std::string ResourceManager::RedirectArtFolder(const std::string& path, const char* folder) const {
+    const size_t length = ArtFolderPrefixLength(path, folder, mSourceArtRes);
+    if (length == 0)
+        return path;
+    return StrFormat("%s\\%d\\%s", folder, mArtRes, path.c_str() + length);
+}
+
+bool ResourceManager::DoLoadImage(ImageRes* res) {
+    std::lock_guard<std::recursive_mutex> lock(mLoadLock);
+    std::string path = res->mPath;
+    if (!(res->m2DBig && !Is3DAccelerated()))
+        path = RedirectArtFolder(path, "images");
+
+    if (IsRefPath(path)) {
+        const std::string id = path.substr(kRefPrefixLength);
+        RefLoadScope scope(mRefLoadsInProgress, res);
+        BaseRes* target = FindResource(ResType_Image, id);
+        if (target && mRefLoadsInProgress.count(target))
+            return Fail("Ref Image not found: " + id);
+        res->mResourceRef = GetResourceRef(ResType_Image, id);
+        auto* referenced = static_cast<ImageRes*>(res->mResourceRef.GetBaseRes());
+        if (referenced && referenced->mImage) {
+            res->mImage = referenced->mImage;
+            res->mImageUnshared = false;
+            return true;
+        }
+        return Fail("Ref Image not found: " + id);
+    }
+
+    ImageLib::gAlphaOnlyColor = static_cast<int>(res->mAlphaColor);
+    ResImageRef image;
+    bool isNew = false;
+    const auto key = std::make_pair(path, res->mVariant);
+    auto shared = mSharedImages.find(key);
+    if (shared != mSharedImages.end())
+        image = shared->second.lock();
+    if (!image) {
+        if (DeviceImage* cached = DeviceImage::ReadFromCache(GetFullPath(path), "ResMan")) {
+            image.reset(cached);
+        } else if (std::unique_ptr<DeviceImage> loaded = ReadDeviceImage(mApp, path)) {
+            if (res->mNoTriRep)
+                loaded->mFlags |= ImageFlag_NoTriRep;
+            image.reset(loaded.release());
+            isNew = true;
+        }
+        if (image)
+            mSharedImages[key] = image;
+    }
+    ImageLib::gAlphaOnlyColor = 0xFFFFFF;
+
+    if (!image)
+        return Fail(StrFormat("Failed to load image: %s", path.c_str()));
+    if (isNew) {
+        if (!res->mAlphaImage.empty() && !LoadAlphaImage(res, image.get()))
+            return false;
+        if (!res->mAlphaGridImage.empty() && !LoadAlphaGridImage(res, image.get()))
+            return false;
+        if (res->mUsePalette) {
+            auto* device = dynamic_cast<DeviceImage*>(image.get());
+            if (device && device->mSurface)
+                image->mWantPalette = true;
+            else
+                image->Palettize();
+        }
+    }
+    res->mImage = image;
+    res->mImageUnshared = false;
+    res->ApplyConfig();
+    WriteBoundVariable<Image*>(res, image.get());
+    ResourceLoadedHook(res);
+    return true;
+}
+
+bool ResourceManager::LoadAlphaImage(ImageRes* res, MemoryImage* image) {
+    std::unique_ptr<ImageLib::Image> alpha = ReadAlphaSource(res->mAlphaImage);
+    if (!alpha)
+        return Fail(StrFormat("Failed to load image: %s", res->mAlphaImage.c_str()));
+    if (alpha->GetWidth() != image->GetWidth() || alpha->GetHeight() != image->GetHeight())
+        return Fail(StrFormat("AlphaImage size mismatch between %s and %s", res->mPath.c_str(),
+                              res->mAlphaImage.c_str()));
+    uint32_t* bits = image->GetBits();
+    const uint32_t* source = alpha->GetBits();
+    const size_t count = image->GetPixelCount();
+    for (size_t i = 0; i < count; ++i)
+        bits[i] = (bits[i] & 0x00FFFFFFu) | ((source[i] & 0xFFu) << 24);
+    image->BitsChanged();
+    return true;
+}
+
+bool ResourceManager::LoadAlphaGridImage(ImageRes* res, MemoryImage* image) {
+    std::unique_ptr<ImageLib::Image> grid = ReadAlphaSource(res->mAlphaGridImage);
+    if (!grid)
+        return Fail(StrFormat("Failed to load image: %s", res->mAlphaGridImage.c_str()));
+    // A grid of no cels has no cel size to compare with.
+    const int cellWidth = res->mCols > 0 ? image->GetWidth() / res->mCols : -1;
+    const int cellHeight = res->mRows > 0 ? image->GetHeight() / res->mRows : -1;
+    if (grid->GetWidth() != cellWidth || grid->GetHeight() != cellHeight)
+        return Fail(StrFormat("GridAlphaImage size mismatch between %s and %s", res->mPath.c_str(),
+                              res->mAlphaGridImage.c_str()));
+    uint32_t* bits = image->GetBits();
+    const uint32_t* source = grid->GetBits();
+    const size_t width = static_cast<size_t>(image->GetWidth());
+    for (int row = 0; row < res->mRows; ++row) {
+        for (int col = 0; col < res->mCols; ++col) {
+            for (int y = 0; y < cellHeight; ++y) {
+                uint32_t* line = bits + (static_cast<size_t>(row) * cellHeight + y) * width +
+                                 static_cast<size_t>(col) * cellWidth;
+                const uint32_t* alphaLine = source + static_cast<size_t>(y) * cellWidth;
+                for (int x = 0; x < cellWidth; ++x)
+                    line[x] = (line[x] & 0x00FFFFFFu) | ((alphaLine[x] & 0xFFu) << 24);
+            }
+        }
+    }
+    image->BitsChanged();
+    return true;
+}
+
+bool ResourceManager::DoLoadFont(FontRes* res) {
+    std::lock_guard<std::recursive_mutex> lock(mLoadLock);
+    std::string path = RedirectArtFolder(res->mPath, "fonts");
+    auto artPath = res->mXMLAttributes.find(WStrFormat(L"path%d", mArtRes));
+    if (artPath != res->mXMLAttributes.end())
+        path = WStringToString(artPath->second);
+
+    Font* font = nullptr;
+    ImageFont* imageFont = nullptr;
+    if (res->mSysFont) {
+        font = mApp ? new SysFont(mApp, path, res->mSize, 0, res->mBold, res->mItalic, res->mUnderline)
+                    : new SysFont(path, res->mSize, 0, res->mBold, res->mItalic, res->mUnderline);
+    } else if (res->mImagePath.empty() && !IsRefPath(path)) {
+        if (!IsConfinedPath(path))
+            return Fail(StrFormat("Failed to load font: %s", path.c_str()));
+        imageFont = ImageFont::ReadFromCache(GetFullPath(path), "ResMan");
+        if (!imageFont) {
+            imageFont = new ImageFont(mApp, path);
+            imageFont->WriteToCache(GetFullPath(path), "ResMan");
+        }
+        font = imageFont;
+    } else if (res->mImagePath.empty()) {
+        const std::string id = path.substr(kRefPrefixLength);
+        RefLoadScope scope(mRefLoadsInProgress, res);
+        BaseRes* target = FindResource(ResType_Font, id);
+        if (target && mRefLoadsInProgress.count(target))
+            return Fail("Ref Font not found: " + id);
+        res->mResourceRef = GetResourceRef(ResType_Font, id);
+        Font* referenced = res->mResourceRef.GetFont();
+        if (!referenced)
+            return Fail("Ref Font not found: " + id);
+        font = referenced->Duplicate();
+        imageFont = dynamic_cast<ImageFont*>(font);
+    } else {
+        std::unique_ptr<DeviceImage> strip = ReadDeviceImage(mApp, res->mImagePath);
+        if (!strip)
+            return Fail(StrFormat("Failed to load image: %s", res->mImagePath.c_str()));
+        delete res->mImage;
+        res->mImage = strip.release();
+        imageFont = new ImageFont(res->mImage, path);
+        font = imageFont;
+    }
+
+    if (imageFont) {
+        if (!imageFont->mFontData || !imageFont->mFontData->mLoaded) {
+            delete imageFont;
+            return Fail(StrFormat("Failed to load font: %s", path.c_str()));
+        }
+        imageFont->mTags.clear();
+        imageFont->mActiveListValid = false;
+        if (!res->mTags.empty()) {
+            for (const std::string& tag : SplitFontTags(res->mTags))
+                imageFont->AddTag(tag);
+            imageFont->Prepare();
+        }
+    }
+    res->mFont = font;
+    WriteBoundVariable<Font*>(res, font);
+    res->ApplyConfig();
+    ResourceLoadedHook(res);
+    return true;
+}
+
+bool ResourceManager::DoLoadSound(SoundRes* res) {
+    std::lock_guard<std::recursive_mutex> lock(mLoadLock);
+    if (IsRefPath(res->mPath)) {
+        const std::string id = res->mPath.substr(kRefPrefixLength);
+        RefLoadScope scope(mRefLoadsInProgress, res);
+        BaseRes* target = FindResource(ResType_Sound, id);
+        if (target && mRefLoadsInProgress.count(target))
+            return Fail("Ref sound not found: " + id);
+        res->mResourceRef = GetResourceRef(ResType_Sound, id);
+        const int referenced = res->mResourceRef.GetSoundId();
+        if (referenced == -1)
+            return Fail("Ref sound not found: " + id);
+        res->mSoundId = referenced;
+        return true;
+    }
+
+    SoundManager* sounds = GetSoundManager();
+    if (!sounds || !IsConfinedPath(res->mPath))
+        return Fail(StrFormat("Failed to load sound: %s", res->mPath.c_str()));
+    const int id = sounds->GetFreeSoundId();
+    if (id < 0)
+        return Fail("Out of free sound ids");
+    if (!sounds->LoadSound(static_cast<unsigned>(id), res->mPath))
+        return Fail(StrFormat("Failed to load sound: %s", res->mPath.c_str()));
+    res->mSoundId = id;
+    WriteBoundVariable<int>(res, id);
+    res->ApplyConfig();
+    ResourceLoadedHook(res);
+    return true;
+}
+
+bool ResourceManager::DoLoadQuilAnim(QuilAnimRes* res) {
+    std::lock_guard<std::recursive_mutex> lock(mLoadLock);
+    // The animation player lives in a library above this one; a manager that
+    // serves animations overrides this loader.
+    return Fail("QuilAnim loading error: no animation player on file " + res->mPath);
+}
+
+bool ResourceManager::DoLoadPIEffect(PIEffectRes* res) {
+    std::lock_guard<std::recursive_mutex> lock(mLoadLock);
+    auto* effect = new PIEffect();
+    if (IsConfinedPath(res->mPath))
+        effect->LoadEffect(res->mPath);
+    else
+        effect->mError = "path outside the data folder";
+    if (!effect->mError.empty()) {
+        const std::string error = effect->mError;
+        delete effect;
+        return Fail("PIEffect loading error: " + error + " on file " + res->mPath);
+    }
+    res->mPIEffect = effect;
+    WriteBoundVariable<PIEffect*>(res, effect);
+    return true;
+}
+
+bool ResourceManager::DoLoadRenderEffect(RenderEffectRes* res) {
+    std::lock_guard<std::recursive_mutex> lock(mLoadLock);
+    // Render-effect definitions have no reader yet; a manager that serves
+    // them overrides this loader.
+    return Fail("RenderEffect loading error on file " + res->mPath);
+}
+
+} // namespace Gliv

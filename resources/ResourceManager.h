@@ -1,0 +1,271 @@
+#pragma once
+
+// The one place images, sounds, fonts, animations, particle effects and
+// render effects are reached by id: records read from the resource manifest,
+// loaded by group (one per step, for a loading thread's progress) or one at a
+// time, counted by references, replaced by the program and unloaded.
+
+#include "resources/ResourceRecords.h"
+
+#include <exception>
+#include <list>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Gliv {
+
+class GlivAppBase;
+class SoundManager;
+class XMLElement;
+class XMLParser;
+
+// Orders group names without regard to letter case.
+struct ResGroupNameLess {
+    bool operator()(const std::string& a, const std::string& b) const;
+};
+
+// Ids compare byte for byte.
+using ResMap = std::map<std::string, BaseRes*>;
+// Records in declaration order.
+using ResGroup = std::list<BaseRes*>;
+
+// Who generated a manifest; kept for tools, never used to read.
+struct GeneratorInfo {
+    std::string mGenerator;
+    int mFormatVersion = 0;
+    int mValue = 0;
+    std::string mText;
+    std::string mExtraText;
+    std::string mPlatform;
+};
+
+// Process-wide entries by manifest path (backslashes stored as slashes).
+void RegisterGeneratorInfo(const std::string& manifestPath, const GeneratorInfo& info);
+// The older form: format version 2, no extra text or platform.
+void RegisterGeneratorInfo(const std::string& manifestPath, const std::string& generator, const std::string& text,
+                           int value);
+// The entry registered under exactly this path; false when there is none.
+bool FindGeneratorInfo(const std::string& manifestPath, GeneratorInfo* info);
+
+// Thrown by the getters that must find loaded data; carries the manager's error text.
+class ResourceManagerException : public std::exception {
+public:
+    explicit ResourceManagerException(const std::string& message) : mMessage(message) {}
+    std::string mMessage;
+};
+
+class ResourceManager {
+public:
+    explicit ResourceManager(GlivAppBase* app);
+    ResourceManager(const ResourceManager&) = delete;
+    ResourceManager& operator=(const ResourceManager&) = delete;
+
+    // --- Manifest
+    bool ReadManifest(const std::string& path);
+    // Reads a manifest again over the records held: known ids are updated,
+    // records the new text leaves out lose their data.
+    bool RereadManifest(const std::string& path);
+    bool ReadManifestSections();
+
+    virtual bool ParseCommonResource(XMLElement* element, BaseRes* res, ResMap& map);
+    virtual bool ParseSoundResource(XMLElement* element);
+    virtual bool ParseImageResource(XMLElement* element);
+    virtual bool ParseFontResource(XMLElement* element);
+    virtual bool ParseQuilAnimResource(XMLElement* element);
+    virtual bool ParsePIEffectResource(XMLElement* element);
+    virtual bool ParseRenderEffectResource(XMLElement* element);
+    virtual bool ParseSetDefaults(XMLElement* element);
+    virtual bool ParseResources();
+
+    // Drops the manager's hold on every record of the map in the group
+    // (every record for an empty name).
+    virtual void DeleteResources(ResMap& map, const std::string& group);
+
+    // --- Loaders: each fills one record from its path and options.
+    virtual bool DoLoadImage(ImageRes* res);
+    virtual bool DoLoadFont(FontRes* res);
+    virtual bool DoLoadSound(SoundRes* res);
+    virtual bool DoLoadQuilAnim(QuilAnimRes* res);
+    virtual bool DoLoadPIEffect(PIEffectRes* res);
+    virtual bool DoLoadRenderEffect(RenderEffectRes* res);
+
+    virtual ~ResourceManager();
+
+    // fromProgram (may be null) tells a "!program" record passed over.
+    virtual bool DoLoadResource(BaseRes* res, bool* fromProgram);
+    // True when one resource was loaded from its file by this call.
+    virtual bool LoadNextResource();
+    virtual void ResourceLoadedHook(BaseRes* res);
+    virtual void StartLoadResources(const std::string& group);
+    virtual bool LoadResources(const std::string& group);
+
+    virtual ResImageRef GetImageThrow(const std::string& id, bool allowUnknown);
+    virtual int GetSoundThrow(const std::string& id);
+    virtual Font* GetFontThrow(const std::string& id);
+    virtual QuilAnim* GetQuilAnimThrow(const std::string& id);
+    virtual PIEffect* GetPIEffectThrow(const std::string& id);
+    virtual RenderEffectDefinition* GetRenderEffectThrow(const std::string& id);
+
+    virtual void DeleteResources(const std::string& group);
+
+    // --- Groups
+    bool IsGroupLoaded(const std::string& group);
+    // All records for an empty name; else the group's records that are not "!program".
+    int GetNumResources(const std::string& group);
+    int GetNumImages(const std::string& group);
+    int GetNumFonts(const std::string& group);
+    int GetNumSounds(const std::string& group);
+
+    // --- By kind and id
+    BaseRes* FindResource(ResType type, const std::string& id);
+    ResImageRef LoadImage(const std::string& id);
+    // -1 when it cannot be loaded.
+    int LoadSound(const std::string& id);
+    Font* LoadFont(const std::string& id);
+    QuilAnim* LoadQuilAnim(const std::string& id);
+    PIEffect* LoadPIEffect(const std::string& id);
+    RenderEffectDefinition* LoadRenderEffect(const std::string& id);
+
+    ResImageRef GetImage(const std::string& id);
+    Font* GetFont(const std::string& id);
+    QuilAnim* GetQuilAnim(const std::string& id);
+    PIEffect* GetPIEffect(const std::string& id);
+    RenderEffectDefinition* GetRenderEffect(const std::string& id);
+    // -1 when not loaded or when no sound has the id.
+    int GetLoadedSoundId(const std::string& id);
+    // (0, 0) for an unknown id.
+    std::pair<int, int> GetImageOffset(const std::string& id);
+    // An empty map for an unknown id.
+    const std::map<std::wstring, std::wstring>& GetImageAttributes(const std::string& id);
+    // False for an id no record has.
+    bool IsResourceLoaded(const std::string& id);
+
+    void UnloadImage(const std::string& id);
+    void UnloadSound(const std::string& id);
+    void UnloadFont(const std::string& id);
+    void UnloadQuilAnim(const std::string& id);
+    void UnloadPIEffect(const std::string& id);
+    void UnloadRenderEffect(const std::string& id);
+
+    // The record takes ownership of what it is given.
+    bool ReplaceImage(const std::string& id, MemoryImage* image);
+    bool ReplaceSound(const std::string& id, int soundId);
+    bool ReplaceFont(const std::string& id, Font* font);
+    bool ReplacePIEffect(const std::string& id, PIEffect* effect);
+    // Instantiated where the type is complete, which supplies the deleter.
+    template <typename T>
+    bool ReplaceQuilAnim(const std::string& id, T* anim) {
+        return ReplaceQuilAnimWith(id, anim, [](QuilAnim* a) { delete static_cast<T*>(a); });
+    }
+    template <typename T>
+    bool ReplaceRenderEffect(const std::string& id, T* definition) {
+        return ReplaceRenderEffectWith(id, definition,
+                                       [](RenderEffectDefinition* d) { delete static_cast<T*>(d); });
+    }
+    bool ReplaceQuilAnimWith(const std::string& id, QuilAnim* anim, void (*deleter)(QuilAnim*));
+    bool ReplaceRenderEffectWith(const std::string& id, RenderEffectDefinition* definition,
+                                 void (*deleter)(RenderEffectDefinition*));
+
+    // --- References: a record without a count is loaded first.
+    ResourceRef GetResourceRef(ResType type, const std::string& id);
+    ResourceRef GetResourceRef(BaseRes* res);
+    ResourceRef GetImageRef(const std::string& id);
+    ResourceRef GetSoundRef(const std::string& id);
+    ResourceRef GetFontRef(const std::string& id);
+    ResourceRef GetQuilAnimRef(const std::string& id);
+    ResourceRef GetPIEffectRef(const std::string& id);
+    ResourceRef GetRenderEffectRef(const std::string& id);
+    ResourceRef GetResourceRefByPath(const std::string& path);
+    ResourceRef GetResourceRefFromPtr(void* variable);
+    ResourceRef GetResourceRefFromPtr(Image** variable);
+    ResourceRef GetResourceRefFromPtr(int* variable);
+    ResourceRef GetResourceRefFromPtr(Font** variable);
+    ResourceRef GetResourceRefFromPtr(QuilAnim** variable);
+    ResourceRef GetResourceRefFromPtr(PIEffect** variable);
+    ResourceRef GetResourceRefFromPtr(RenderEffectDefinition** variable);
+    std::string GetIdByPath(const std::string& path);
+
+    // The variable mirrors the record: loads write into it, unloads clear it.
+    void BindVariable(const std::string& id, void* variable);
+
+    // --- Errors: the first failure since the last clear is kept.
+    bool Fail(const std::string& message);
+    std::string GetErrorText();
+    bool HadError();
+    void SetAllowMissingProgramData(bool allow);
+
+    void DumpCurResGroup(std::string* out);
+    // Drops one count; frees the data at zero. The new count.
+    int Deref(BaseRes* res);
+    void ReapplyConfigs();
+    void DeleteExtraImageBuffers(const std::string& group);
+    void SetGeneratorInfo(const GeneratorInfo& info);
+
+    bool LoadAlphaImage(ImageRes* res, MemoryImage* image);
+    bool LoadAlphaGridImage(ImageRes* res, MemoryImage* image);
+
+    SoundManager* GetSoundManager() const;
+
+    std::set<std::string, ResGroupNameLess> mLoadedGroups;
+    ResMap mImageMap;
+    ResMap mSoundMap;
+    ResMap mFontMap;
+    ResMap mQuilAnimMap;
+    ResMap mPIEffectMap;
+    ResMap mRenderEffectMap;
+    std::map<std::string, BaseRes*> mPathMap;
+    std::map<void*, BaseRes*> mBoundVariableMap;
+    std::string mManifestPath;
+    GeneratorInfo mGeneratorInfo;
+    XMLParser* mXMLParser = nullptr;
+    std::string mError;
+    bool mHasFailed = false;
+    GlivAppBase* mApp;
+    std::string mCurResGroup;
+    std::string mDefaultPath;
+    std::string mDefaultIdPrefix;
+    bool mAllowMissingProgramData = false;
+    bool mRereading = false;
+    bool mDuplicateId = false;
+    int mManifestGeneration = 0;
+    std::map<std::string, ResGroup, ResGroupNameLess> mResGroupMap;
+    ResGroup* mCurResGroupList = nullptr;
+    ResGroup::iterator mCurResGroupItr;
+    int mSourceArtRes = 0;
+    int mArtRes = 0;
+    // Held for the whole of every load; a load may call back on the same thread.
+    std::recursive_mutex mLoadLock;
+    // Guards the error text, the group cursor and the set of loaded groups,
+    // which the loading thread and the main thread both touch.
+    std::recursive_mutex mStateLock;
+
+protected:
+    ResMap& GetMap(ResType type);
+    int CountGroupInMap(const ResMap& map, const std::string& group);
+    void DeleteMap(ResMap& map);
+    // The manager's own count on a record, taken and dropped once.
+    void TakeHold(BaseRes* res);
+    void DropHold(BaseRes* res);
+    bool Is3DAccelerated() const;
+    // The working path with an art-resolution folder of the manifest's
+    // resolution moved to the one loaded.
+    std::string RedirectArtFolder(const std::string& path, const char* folder) const;
+
+private:
+    bool ParseImageOptions(ImageRes* res, XMLElement* element);
+    bool ParseFontOptions(FontRes* res, XMLElement* element);
+    // Records whose "!ref:" load is under way on this thread: a chain that
+    // comes back to one of them is refused.
+    std::set<const BaseRes*> mRefLoadsInProgress;
+    // mCurResGroupItr belongs to mCurResGroupList: the manifest reader moves
+    // the list without a cursor.
+    bool mLoadCursorValid = false;
+    // Images loaded from files, by (path, variant), while a record holds them.
+    std::map<std::pair<std::string, std::string>, std::weak_ptr<MemoryImage>> mSharedImages;
+};
+
+} // namespace Gliv

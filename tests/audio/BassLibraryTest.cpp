@@ -1,0 +1,307 @@
+// Our music library on a module written by the module tool and on WAV
+// streams: rows, positions, endings, attributes, volumes, and mixing into the
+// sound effects' output.
+
+#include "audio/bass/BassLibrary.h"
+#include "audio/host/OutputUnit.h"
+#include "tests/audio/AudioTestSupport.h"
+#include "tests/audio/MusicTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace Gliv {
+namespace {
+
+using namespace Bass;
+using MusicTest::kFramesPerRow;
+using MusicTest::kRowsPerOrder;
+using MusicTest::Peak;
+using MusicTest::RenderFrames;
+
+void NoteRow(Handle, Handle, uint32_t position, void* user) {
+    static_cast<std::vector<std::pair<int, int>>*>(user)->emplace_back(position & 0xFFFF, position >> 16);
+}
+
+class BassLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(mLibrary.Init(0, 44100, 0, nullptr));
+        ASSERT_TRUE(mLibrary.Start());
+        mModuleBytes = MusicTest::BuildTestModule();
+        ASSERT_FALSE(mModuleBytes.empty());
+        mMusic = mLibrary.MusicLoad(mModuleBytes.data(), mModuleBytes.size(), kMusicRamp);
+        ASSERT_NE(mMusic, 0u);
+        ASSERT_NE(mLibrary.ChannelSetSync(mMusic, kSyncMusicPosition | kSyncMixTime, 0xFFFFFFFFu, NoteRow, &mRows), 0u);
+    }
+
+    // Renders in device-sized slices.
+    void RenderRows(double rows) {
+        auto frames = static_cast<uint32_t>(rows * kFramesPerRow);
+        while (frames > 0) {
+            const uint32_t slice = std::min(frames, 512u);
+            RenderFrames(mLibrary, slice);
+            frames -= slice;
+        }
+    }
+
+    BassLibrary mLibrary;
+    std::vector<uint8_t> mModuleBytes;
+    Handle mMusic = 0;
+    std::vector<std::pair<int, int>> mRows;
+};
+
+TEST_F(BassLibraryTest, ReportsEveryRowInOrderWithItsOrder) {
+    ASSERT_TRUE(mLibrary.ChannelPlay(mMusic, true));
+    RenderRows(kRowsPerOrder + 2.5);
+    ASSERT_GE(mRows.size(), static_cast<size_t>(kRowsPerOrder + 2));
+    for (int i = 0; i < kRowsPerOrder + 2; ++i)
+        EXPECT_EQ(mRows[static_cast<size_t>(i)], std::make_pair(i / kRowsPerOrder, i % kRowsPerOrder)) << i;
+}
+
+TEST_F(BassLibraryTest, SyncFiltersByOrderAndRow) {
+    std::vector<std::pair<int, int>> only;
+    ASSERT_NE(mLibrary.ChannelSetSync(mMusic, kSyncMusicPosition, 1u | 0xFFFF0000u, NoteRow, &only), 0u);
+    ASSERT_TRUE(mLibrary.ChannelPlay(mMusic, true));
+    RenderRows(kRowsPerOrder + 3.5);
+    EXPECT_EQ(only, (std::vector<std::pair<int, int>>{{1, 0}, {1, 1}, {1, 2}, {1, 3}}));
+}
+
+TEST_F(BassLibraryTest, StartsFromAnOrderAndRowAndRefusesPositionsOutsideTheSong) {
+    ASSERT_TRUE(mLibrary.ChannelSetPosition(mMusic, 2u | 5u << 16, kPositionMusicOrder));
+    ASSERT_TRUE(mLibrary.ChannelPlay(mMusic, false));
+    RenderRows(1.5);
+    ASSERT_FALSE(mRows.empty());
+    EXPECT_EQ(mRows.front(), std::make_pair(2, 5));
+
+    EXPECT_FALSE(mLibrary.ChannelSetPosition(mMusic, 3, kPositionMusicOrder));
+    EXPECT_FALSE(mLibrary.ChannelSetPosition(mMusic, 1u | 64u << 16, kPositionMusicOrder));
+    EXPECT_FALSE(mLibrary.ChannelSetPosition(mMusic, 400ull * 44100 * 4, kPositionByte));
+}
+
+// Modules move to the start of a row.
+TEST_F(BassLibraryTest, ByteModulePositionsCountFourBytesAFrame) {
+    ASSERT_TRUE(mLibrary.ChannelSetPosition(mMusic, (kRowsPerOrder + 2) * uint64_t{kFramesPerRow} * 4, kPositionByte));
+    ASSERT_TRUE(mLibrary.ChannelPlay(mMusic, false));
+    RenderRows(0.5);
+    ASSERT_FALSE(mRows.empty());
+    EXPECT_EQ(mRows.front(), std::make_pair(1, 2));
+}
+
+TEST_F(BassLibraryTest, WithoutLoopTheModuleStopsAtItsEndAndWithLoopItWraps) {
+    for (bool loop : {false, true}) {
+        mRows.clear();
+        EXPECT_EQ(mLibrary.ChannelFlags(mMusic, loop ? kMusicLoop : 0, kMusicLoop), loop ? kMusicLoop | kMusicRamp : kMusicRamp);
+        ASSERT_TRUE(mLibrary.ChannelPlay(mMusic, true));
+        RenderRows(3 * kRowsPerOrder - 1);
+        EXPECT_EQ(mLibrary.ChannelIsActive(mMusic), kActivePlaying);
+        RenderRows(3);
+        EXPECT_EQ(mLibrary.ChannelIsActive(mMusic), loop ? kActivePlaying : kActiveStopped) << loop;
+        EXPECT_EQ(mRows.back().first, loop ? 0 : 2) << loop;
+    }
+}
+
+TEST_F(BassLibraryTest, PlayingAnEndedModuleStartsItOver) {
+    ASSERT_TRUE(mLibrary.ChannelPlay(mMusic, true));
+    RenderRows(3 * kRowsPerOrder + 2);
+    ASSERT_EQ(mLibrary.ChannelIsActive(mMusic), kActiveStopped);
+    mRows.clear();
+    ASSERT_TRUE(mLibrary.ChannelPlay(mMusic, false));
+    RenderRows(0.5);
+    ASSERT_FALSE(mRows.empty());
+    EXPECT_EQ(mRows.front(), std::make_pair(0, 0));
+}
+
+TEST_F(BassLibraryTest, PauseStopAndResumeKeepThePosition) {
+    ASSERT_TRUE(mLibrary.ChannelPlay(mMusic, true));
+    RenderRows(3.5);
+    EXPECT_TRUE(mLibrary.ChannelPause(mMusic));
+    EXPECT_EQ(mLibrary.ChannelIsActive(mMusic), kActivePaused);
+    EXPECT_FALSE(mLibrary.ChannelPause(mMusic));
+    const size_t before = mRows.size();
+    EXPECT_EQ(Peak(RenderFrames(mLibrary, 4 * kFramesPerRow)), 0.0f);
+    EXPECT_EQ(mRows.size(), before);
+    EXPECT_TRUE(mLibrary.ChannelStop(mMusic));
+    EXPECT_EQ(mLibrary.ChannelIsActive(mMusic), kActiveStopped);
+    EXPECT_TRUE(mLibrary.ChannelPlay(mMusic, false));
+    RenderRows(1.5);
+    EXPECT_EQ(mRows.at(before), std::make_pair(0, 4));
+}
+
+TEST_F(BassLibraryTest, ModuleAttributes) {
+    float value = -1.0f;
+    ASSERT_TRUE(mLibrary.ChannelGetAttribute(mMusic, kAttribMusicBpm, &value));
+    EXPECT_EQ(value, 125.0f);
+    ASSERT_TRUE(mLibrary.ChannelGetAttribute(mMusic, kAttribMusicAmplify, &value));
+    EXPECT_EQ(value, 50.0f);
+    for (uint32_t track = 0; track < MusicTest::kChannels; ++track) {
+        ASSERT_TRUE(mLibrary.ChannelGetAttribute(mMusic, kAttribMusicChannelVolume + track, &value)) << track;
+        EXPECT_EQ(value, 1.0f);
+    }
+    EXPECT_FALSE(mLibrary.ChannelGetAttribute(mMusic, kAttribMusicChannelVolume + MusicTest::kChannels, &value));
+
+    struct Case {
+        uint32_t attribute;
+        float sent;
+        bool accepted;
+        float read;
+    };
+    const Case cases[] = {
+        {kAttribMusicBpm, 255.0f, true, 255.0f},
+        {kAttribMusicBpm, 90.0f, true, 90.0f},
+        {kAttribMusicBpm, 0.0f, false, 90.0f},
+        {kAttribMusicBpm, 256.0f, false, 90.0f},
+        {kAttribMusicChannelVolume + 2, 0.25f, true, 0.25f},
+        {kAttribMusicChannelVolume + 2, 2.0f, true, 1.0f},
+        {kAttribMusicAmplify, 100.0f, true, 100.0f},
+        {kAttribVolume, 0.5f, true, 0.5f},
+        {kAttribVolume, -3.0f, true, 0.0f},
+        {kAttribVolume, std::nanf(""), false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mLibrary.ChannelSetAttribute(mMusic, c.attribute, c.sent), c.accepted) << c.attribute << " " << c.sent;
+        ASSERT_TRUE(mLibrary.ChannelGetAttribute(mMusic, c.attribute, &value));
+        EXPECT_FLOAT_EQ(value, c.read) << c.attribute << " " << c.sent;
+    }
+}
+
+TEST_F(BassLibraryTest, ChannelVolumesGlobalVolumeAndAmplificationScaleTheMix) {
+    ASSERT_TRUE(mLibrary.ChannelPlay(mMusic, true));
+    RenderRows(1);
+    const float full = Peak(RenderFrames(mLibrary, kFramesPerRow));
+    ASSERT_GT(full, 0.01f);
+
+    for (uint32_t track = 0; track < MusicTest::kChannels; ++track)
+        ASSERT_TRUE(mLibrary.ChannelSetAttribute(mMusic, kAttribMusicChannelVolume + track, 0.0f));
+    RenderRows(0.5);
+    EXPECT_LT(Peak(RenderFrames(mLibrary, kFramesPerRow)), 1e-4f);
+    ASSERT_TRUE(mLibrary.ChannelSetAttribute(mMusic, kAttribMusicChannelVolume + 1, 1.0f));
+    RenderRows(0.5);
+    EXPECT_GT(Peak(RenderFrames(mLibrary, kFramesPerRow)), 0.001f);
+    for (uint32_t track = 0; track < MusicTest::kChannels; ++track)
+        ASSERT_TRUE(mLibrary.ChannelSetAttribute(mMusic, kAttribMusicChannelVolume + track, 1.0f));
+
+    // Gains are linear after the module's own mix, so peaks scale exactly.
+    struct Case {
+        uint32_t musicVolume;
+        float amplify;
+        float channelVolume;
+        float factor;
+    };
+    for (const Case& c : {Case{5000, 50, 1, 0.5f}, Case{10000, 25, 1, 0.5f}, Case{10000, 50, 0.5f, 0.5f},
+                          Case{0, 50, 1, 0.0f}, Case{10000, 100, 0.25f, 0.5f}}) {
+        ASSERT_TRUE(mLibrary.SetConfig(kConfigMusicVolume, c.musicVolume));
+        ASSERT_TRUE(mLibrary.ChannelSetAttribute(mMusic, kAttribMusicAmplify, c.amplify));
+        ASSERT_TRUE(mLibrary.ChannelSetAttribute(mMusic, kAttribVolume, c.channelVolume));
+        ASSERT_TRUE(mLibrary.ChannelSetPosition(mMusic, 1, kPositionMusicOrder));
+        RenderRows(1);
+        const float scaled = Peak(RenderFrames(mLibrary, kFramesPerRow));
+        ASSERT_TRUE(mLibrary.SetConfig(kConfigMusicVolume, 10000));
+        ASSERT_TRUE(mLibrary.ChannelSetAttribute(mMusic, kAttribMusicAmplify, 50));
+        ASSERT_TRUE(mLibrary.ChannelSetAttribute(mMusic, kAttribVolume, 1));
+        ASSERT_TRUE(mLibrary.ChannelSetPosition(mMusic, 1, kPositionMusicOrder));
+        RenderRows(1);
+        const float reference = Peak(RenderFrames(mLibrary, kFramesPerRow));
+        EXPECT_NEAR(scaled, reference * c.factor, 1e-4f) << c.musicVolume << " " << c.amplify << " " << c.channelVolume;
+    }
+}
+
+TEST_F(BassLibraryTest, HandlesAreFreedByKindAndFreeReleasesEverything) {
+    EXPECT_FALSE(mLibrary.StreamFree(mMusic));
+    EXPECT_TRUE(mLibrary.MusicFree(mMusic));
+    EXPECT_FALSE(mLibrary.MusicFree(mMusic));
+    EXPECT_FALSE(mLibrary.ChannelPlay(mMusic, true));
+    EXPECT_EQ(mLibrary.MusicLoad("not a module", 12, 0), 0u);
+
+    const Handle again = mLibrary.MusicLoad(mModuleBytes.data(), mModuleBytes.size(), 0);
+    ASSERT_NE(again, 0u);
+    EXPECT_TRUE(mLibrary.Free());
+    EXPECT_FALSE(mLibrary.ChannelPlay(again, true));
+    EXPECT_EQ(mLibrary.MusicLoad(mModuleBytes.data(), mModuleBytes.size(), 0), 0u);
+    EXPECT_TRUE(mLibrary.Init(0, 44100, 0, nullptr));
+}
+
+class BassStreamTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(mLibrary.Init(0, 44100, 0, nullptr));
+        ASSERT_TRUE(mLibrary.Start());
+        // A ramp, so every frame tells where it came from.
+        for (int i = 0; i < kFrames; ++i) {
+            mSamples.push_back(static_cast<float>(i) / kFrames);
+            mSamples.push_back(-static_cast<float>(i) / kFrames);
+        }
+        mPath = mScratch.Path() + "ramp.wav";
+        ASSERT_TRUE(AudioTest::WriteSoundFile(mPath, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, mSamples));
+        mStream = mLibrary.StreamCreateFile(mPath, 0);
+        ASSERT_NE(mStream, 0u);
+    }
+
+    static constexpr int kFrames = 1000;
+    AudioTest::ScratchFolder mScratch;
+    BassLibrary mLibrary;
+    std::vector<float> mSamples;
+    std::string mPath;
+    Handle mStream = 0;
+};
+
+TEST_F(BassStreamTest, PlaysTheFileFromAByteOffsetAndStopsAtItsEnd) {
+    ASSERT_TRUE(mLibrary.ChannelPlay(mStream, true));
+    // 16-bit samples of two channels: 4 bytes a frame.
+    ASSERT_TRUE(mLibrary.ChannelSetPosition(mStream, 4 * 600, kPositionByte));
+    const std::vector<float> out = RenderFrames(mLibrary, 500);
+    for (int i = 0; i < 400; ++i) {
+        ASSERT_FLOAT_EQ(out[2 * static_cast<size_t>(i)], mSamples[2 * static_cast<size_t>(600 + i)]) << i;
+        ASSERT_FLOAT_EQ(out[2 * static_cast<size_t>(i) + 1], mSamples[2 * static_cast<size_t>(600 + i) + 1]) << i;
+    }
+    EXPECT_EQ(out[800], 0.0f);
+    EXPECT_EQ(mLibrary.ChannelIsActive(mStream), kActiveStopped);
+    EXPECT_FALSE(mLibrary.ChannelSetPosition(mStream, 0, kPositionMusicOrder));
+    EXPECT_FALSE(mLibrary.ChannelSetAttribute(mStream, kAttribMusicBpm, 120));
+    EXPECT_EQ(mLibrary.ChannelSetSync(mStream, kSyncMusicPosition, ~0ull, [](Handle, Handle, uint32_t, void*) {}, nullptr),
+              0u);
+}
+
+TEST_F(BassStreamTest, LoopingStreamWrapsAndGlobalStreamVolumeScalesIt) {
+    ASSERT_NE(mLibrary.ChannelFlags(mStream, kSampleLoop, ~0u), ~0u);
+    ASSERT_TRUE(mLibrary.SetConfig(kConfigStreamVolume, 5000));
+    ASSERT_TRUE(mLibrary.ChannelPlay(mStream, true));
+    const std::vector<float> out = RenderFrames(mLibrary, 2 * kFrames + 10);
+    EXPECT_EQ(mLibrary.ChannelIsActive(mStream), kActivePlaying);
+    EXPECT_FLOAT_EQ(out[2 * (kFrames + 7)], 0.5f * mSamples[2 * 7]);
+    EXPECT_FLOAT_EQ(out[2 * (2 * kFrames + 3)], 0.5f * mSamples[2 * 3]);
+}
+
+TEST_F(BassStreamTest, MissingFilesMakeNoStream) {
+    EXPECT_EQ(mLibrary.StreamCreateFile(mScratch.Path() + "absent.wav", 0), 0u);
+    AudioTest::WriteBytes(mScratch.Path() + "junk.ogg", {1, 2, 3, 4});
+    EXPECT_EQ(mLibrary.StreamCreateFile(mScratch.Path() + "junk.ogg", 0), 0u);
+}
+
+TEST(BassOutput, MusicMixesIntoTheEffectsOutputUntilTheLibraryStops) {
+    AudioHost::PullOutputUnit output;
+    output.Start();
+    output.SetVolume(0.0f);
+    BassLibrary library;
+    ASSERT_TRUE(library.Init(-1, 44100, 0, nullptr));
+    const std::vector<uint8_t> bytes = MusicTest::BuildTestModule();
+    const Handle music = library.MusicLoad(bytes.data(), bytes.size(), 0);
+    ASSERT_TRUE(library.ChannelPlay(music, true));
+    std::vector<float> out(2048);
+    output.Render(out.data(), 1024);
+    EXPECT_EQ(Peak(out), 0.0f);
+
+    ASSERT_TRUE(library.Start());
+    output.Render(out.data(), 1024);
+    EXPECT_GT(Peak(out), 0.01f);
+
+    ASSERT_TRUE(library.Stop());
+    output.Render(out.data(), 1024);
+    EXPECT_EQ(Peak(out), 0.0f);
+}
+
+} // namespace
+} // namespace Gliv

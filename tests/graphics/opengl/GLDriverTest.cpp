@@ -1,0 +1,342 @@
+// The graphics driver on a real OpenGL context: the virtual screen's sizing
+// and the letterboxed presentation, read back from the window.
+
+#include "foundation/Color.h"
+#include "graphics/DeviceImage.h"
+#include "graphics/Graphics.h"
+#include "graphics/IGraphicsApp.h"
+#include "graphics/opengl/MacosxGraphicsDriver.h"
+#include "platform/sdl/Displays.h"
+#include "platform/sdl/GLContext.h"
+#include "platform/sdl/HostWindow.h"
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace Gliv;
+
+namespace {
+
+constexpr int kWindowWidth = 320;
+constexpr int kWindowHeight = 200;
+
+class TestHost : public IGraphicsDriverHost {
+public:
+    ScreenSettings GetScreenSettings() override { return mSettings; }
+    void MakeGLContextCurrent() override { mContext->MakeCurrent(); }
+    void FlushOpenGL() override { ++mFlushes; }
+    void GetMainScreenSize(int* width, int* height) override
+    {
+        *width = mMainWidth;
+        *height = mMainHeight;
+    }
+    void GetWindowScreenSize(int* width, int* height) override
+    {
+        *width = mScreenWidth;
+        *height = mScreenHeight;
+    }
+    void GetViewSize(int* width, int* height) override
+    {
+        *width = mViewWidth;
+        *height = mViewHeight;
+    }
+    void ScreenBoundsChanged(const TRect<int>& screenBounds, const TRect<int>& presentationRect,
+                             DeviceImage* screenImage) override
+    {
+        mScreenBounds = screenBounds;
+        mPresentationRect = presentationRect;
+        mScreenImage = screenImage;
+        ++mBoundsChanges;
+    }
+    bool Redraw(bool) override
+    {
+        ++mRedraws;
+        return true;
+    }
+
+    Host::GLContext* mContext = nullptr;
+    ScreenSettings mSettings;
+    int mMainWidth = 1920;
+    int mMainHeight = 1080;
+    int mScreenWidth = 1920;
+    int mScreenHeight = 1200;
+    int mViewWidth = 640;
+    int mViewHeight = 480;
+    TRect<int> mScreenBounds;
+    TRect<int> mPresentationRect;
+    DeviceImage* mScreenImage = nullptr;
+    int mBoundsChanges = 0;
+    int mRedraws = 0;
+    int mFlushes = 0;
+};
+
+// The application as images and drawing contexts see it.
+class TestGraphicsApp : public IGraphicsApp {
+public:
+    TestGraphicsApp() : mPrevious(gGraphicsApp) { gGraphicsApp = this; }
+    ~TestGraphicsApp() override { gGraphicsApp = mPrevious; }
+    TestGraphicsApp(const TestGraphicsApp&) = delete;
+    TestGraphicsApp& operator=(const TestGraphicsApp&) = delete;
+
+    IGraphicsDriver* GetGraphicsDriver() override { return mDriver; }
+    void AddMemoryImage(MemoryImage*) override {}
+    void RemoveMemoryImage(MemoryImage* image) override { RemoveImageRenderData(image); }
+    void RemoveImageRenderData(MemoryImage* image) override
+    {
+        if (mDriver)
+            mDriver->RemoveImageRenderData(image);
+    }
+    bool Is3DAccelerated() override { return true; }
+
+    IGraphicsDriver* mDriver = nullptr;
+
+private:
+    IGraphicsApp* mPrevious;
+};
+
+struct Rgb {
+    int mRed, mGreen, mBlue;
+};
+
+class GLDriverTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!Host::StartVideo())
+            return;
+        sWindow = Host::HostWindow::Create("GL driver test", TRect<int>(0, 0, kWindowWidth, kWindowHeight));
+        if (sWindow)
+            sContext = Host::GLContext::Create(sWindow.get());
+    }
+    static void TearDownTestSuite()
+    {
+        sContext.reset();
+        sWindow.reset();
+    }
+
+    void SetUp() override
+    {
+        if (!sContext)
+            GTEST_SKIP() << "no OpenGL context (no display)";
+        sContext->MakeCurrent();
+        mHost.mContext = sContext.get();
+    }
+
+    void TearDown() override
+    {
+        if (mDriver) {
+            mDriver.reset();
+            mApp.mDriver = nullptr;
+        }
+    }
+
+    MacosxGraphicsDriver& MakeDriver()
+    {
+        mDriver = std::make_unique<MacosxGraphicsDriver>(&mHost);
+        mApp.mDriver = mDriver.get();
+        mDriver->Init();
+        return *mDriver;
+    }
+
+    // The window's back buffer, rows top-first.
+    std::vector<std::uint32_t> ReadWindow(int width, int height)
+    {
+        std::vector<std::uint8_t> bytes(static_cast<size_t>(width) * height * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * height);
+        for (int row = 0; row < height; ++row) {
+            // The window hands its rows back bottom-first.
+            const std::uint8_t* src = &bytes[static_cast<size_t>(height - 1 - row) * width * 4];
+            for (int x = 0; x < width; ++x)
+                pixels[static_cast<size_t>(row) * width + x] =
+                    std::uint32_t{src[x * 4]} << 16 | std::uint32_t{src[x * 4 + 1]} << 8 | src[x * 4 + 2];
+        }
+        mReadWidth = width;
+        return pixels;
+    }
+
+    Rgb At(const std::vector<std::uint32_t>& pixels, int x, int y) const
+    {
+        const std::uint32_t p = pixels[static_cast<size_t>(y) * mReadWidth + x];
+        return Rgb{static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF)};
+    }
+
+    static inline std::unique_ptr<Host::HostWindow> sWindow;
+    static inline std::unique_ptr<Host::GLContext> sContext;
+    TestHost mHost;
+    TestGraphicsApp mApp;
+    std::unique_ptr<MacosxGraphicsDriver> mDriver;
+    int mReadWidth = 0;
+};
+
+void ExpectNear(const Rgb& actual, const Rgb& expected, int tolerance, const char* what)
+{
+    EXPECT_NEAR(actual.mRed, expected.mRed, tolerance) << what;
+    EXPECT_NEAR(actual.mGreen, expected.mGreen, tolerance) << what;
+    EXPECT_NEAR(actual.mBlue, expected.mBlue, tolerance) << what;
+}
+
+TEST_F(GLDriverTest, InitProbesTheImplementationAndBuildsTheScreenImage)
+{
+    mHost.mSettings.mWidth = 320;
+    mHost.mSettings.mHeight = 240;
+    mHost.mViewWidth = 320;
+    mHost.mViewHeight = 240;
+    MacosxGraphicsDriver& driver = MakeDriver();
+
+    EXPECT_TRUE(driver.mWindowed);
+    EXPECT_FALSE(driver.mWideScreen);
+    // 16:9 is clamped to the widest allowed aspect.
+    EXPECT_EQ(driver.mDesktopAspect.mNumerator, 8);
+    EXPECT_EQ(driver.mDesktopAspect.mDenominator, 5);
+    int maxTexture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    EXPECT_EQ(driver.mRenderDevice.mMaxTextureWidth, maxTexture);
+    EXPECT_EQ(driver.mRenderDevice.mMaxTextureHeight, maxTexture);
+    // Framebuffers of any size complete here.
+    EXPECT_FALSE(driver.mRenderDevice.mRenderTargetPow2);
+
+    DeviceImage* screen = driver.GetScreenImage();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->mWidth, 320);
+    EXPECT_EQ(screen->mHeight, 240);
+    EXPECT_NE(screen->mFlags & ImageFlag_RenderTarget, 0u);
+    EXPECT_NE(screen->mRenderData, nullptr);
+    EXPECT_EQ(driver.mRenderDevice.mScreenImage, screen);
+    unsigned long width = 0, height = 0;
+    driver.mRenderDevice.GetBackBufferDimensions(width, height);
+    EXPECT_EQ(width, 320u);
+    EXPECT_EQ(height, 240u);
+    EXPECT_EQ(mHost.mScreenImage, screen);
+    EXPECT_EQ(mHost.mScreenBounds, TRect<int>(0, 0, 320, 240));
+    // A new screen image is drawn and shown at once.
+    EXPECT_GE(mHost.mRedraws, 1);
+}
+
+TEST_F(GLDriverTest, ResizeRebuildsTheScreenImageOnlyWhenTheVirtualScreenChanges)
+{
+    MacosxGraphicsDriver& driver = MakeDriver();
+    DeviceImage* first = driver.GetScreenImage();
+    ASSERT_NE(first, nullptr);
+
+    // A window: the whole view shows the unchanged virtual screen.
+    const int changesBefore = mHost.mBoundsChanges;
+    driver.Resize(800, 600);
+    EXPECT_EQ(driver.GetScreenImage(), first);
+    EXPECT_EQ(driver.mPresentationRect, TRect<int>(0, 0, 800, 600));
+    EXPECT_EQ(mHost.mPresentationRect, TRect<int>(0, 0, 800, 600));
+    driver.Resize(800, 600);
+    EXPECT_EQ(driver.GetScreenImage(), first);
+    EXPECT_EQ(mHost.mBoundsChanges, changesBefore + 2);
+
+    // Full screen on 16:10 with wide screens allowed widens the virtual screen.
+    mHost.mSettings.mAllowWideScreen = true;
+    mHost.mScreenWidth = 1280;
+    mHost.mScreenHeight = 800;
+    driver.Resize(1280, 800);
+    EXPECT_TRUE(driver.mWideScreen);
+    ASSERT_NE(driver.GetScreenImage(), nullptr);
+    EXPECT_EQ(driver.GetScreenImage()->mWidth, 768);
+    EXPECT_EQ(driver.GetScreenImage()->mHeight, 480);
+    EXPECT_EQ(driver.mPresentationRect, TRect<int>(0, 0, 1280, 800));
+    EXPECT_EQ(mHost.mScreenBounds, TRect<int>(-64, 0, 768, 480));
+    EXPECT_EQ(mHost.mScreenImage, driver.GetScreenImage());
+
+    // Back in a window the design size returns; the wide flag stays.
+    driver.Resize(800, 600);
+    EXPECT_EQ(driver.GetScreenImage()->mWidth, 640);
+    EXPECT_EQ(mHost.mScreenBounds, TRect<int>(0, 0, 640, 480));
+    EXPECT_TRUE(driver.mWideScreen);
+}
+
+class GLDriverPresent : public GLDriverTest, public testing::WithParamInterface<bool> {};
+
+// A 64 x 48 virtual screen shown full screen on a 256 x 96 display: scaled
+// by 2 into (64, 0, 128, 96) with black bars at the sides.
+TEST_P(GLDriverPresent, ShowsTheScreenImageScaledBetweenBars)
+{
+    const bool pow2 = GetParam();
+    mHost.mSettings.mWidth = 32;
+    mHost.mSettings.mHeight = 24;
+    mHost.mViewWidth = 32;
+    mHost.mViewHeight = 24;
+    MacosxGraphicsDriver& driver = MakeDriver();
+    driver.mRenderDevice.mTexturePow2 = pow2;
+    driver.mRenderDevice.mRenderTargetPow2 = pow2;
+    mHost.mSettings.mWidth = 64;
+    mHost.mSettings.mHeight = 48;
+    mHost.mScreenWidth = 256;
+    mHost.mScreenHeight = 96;
+    driver.Resize(256, 96);
+    ASSERT_EQ(driver.mPresentationRect, TRect<int>(64, 0, 128, 96));
+    DeviceImage* screen = driver.GetScreenImage();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->mWidth, 64);
+
+    DeviceImage sprite;
+    sprite.Create(8, 8);
+    const std::uint32_t quadrants[4] = {0xFFFFFFFF, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF};
+    std::uint32_t* bits = sprite.GetBits();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            bits[y * 8 + x] = quadrants[(y / 4) * 2 + x / 4];
+    sprite.BitsChanged();
+    {
+        Graphics g(screen);
+        g.SetColor(Color(40, 40, 40));
+        g.FillRect(0, 0, 64, 48);
+        g.SetColor(Color(255, 0, 0));
+        g.FillRect(0, 0, 16, 16);
+        g.SetColor(Color(0, 255, 0));
+        g.FillRect(16, 0, 16, 16);
+        g.SetColor(Color(0, 0, 255, 128));
+        g.FillRect(16, 0, 16, 16);
+        g.DrawImage(&sprite, 32, 0);
+        g.SetClipRect(48, 16, 8, 8);
+        g.SetColor(Color(0, 0, 255));
+        g.FillRect(40, 8, 24, 24);
+    }
+    const int flushesBefore = mHost.mFlushes;
+    EXPECT_TRUE(driver.Redraw(nullptr));
+    EXPECT_EQ(mHost.mFlushes, flushesBefore + 1);
+    EXPECT_FALSE(driver.mRenderDevice.SceneBegun());
+
+    const std::vector<std::uint32_t> window = ReadWindow(256, 96);
+    // The centre of the window pixels showing screen pixel (x, y).
+    auto shown = [&](int x, int y) { return At(window, 64 + 2 * x + 1, 2 * y + 1); };
+    const Rgb black{0, 0, 0};
+    for (const int x : {0, 40, 63, 192, 230, 255})
+        for (const int y : {0, 50, 95})
+            ExpectNear(At(window, x, y), black, 0, "bar");
+    ExpectNear(shown(8, 8), Rgb{255, 0, 0}, 0, "fill");
+    ExpectNear(shown(24, 8), Rgb{0, 127, 128}, 1, "blend");
+    ExpectNear(shown(33, 1), Rgb{255, 255, 255}, 0, "sprite top left");
+    ExpectNear(shown(38, 1), Rgb{255, 255, 0}, 0, "sprite top right");
+    ExpectNear(shown(33, 6), Rgb{0, 255, 255}, 0, "sprite bottom left");
+    ExpectNear(shown(38, 6), Rgb{255, 0, 255}, 0, "sprite bottom right");
+    ExpectNear(shown(52, 20), Rgb{0, 0, 255}, 0, "inside the clip");
+    ExpectNear(shown(44, 12), Rgb{40, 40, 40}, 0, "left of the clip");
+    ExpectNear(shown(60, 28), Rgb{40, 40, 40}, 0, "right of the clip");
+    // The last row of the virtual screen reaches the bottom of the
+    // presentation: the padding rows of a power-of-two texture stay out of it.
+    ExpectNear(At(window, 128, 94), Rgb{40, 40, 40}, 0, "bottom row");
+    ExpectNear(At(window, 190, 94), Rgb{40, 40, 40}, 0, "bottom right corner");
+    // Filtering may reach into the padding on the very last window row.
+    if (!pow2)
+        ExpectNear(At(window, 128, 95), Rgb{40, 40, 40}, 0, "last window row");
+}
+
+INSTANTIATE_TEST_SUITE_P(TextureSizes, GLDriverPresent, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("PowerOfTwo") : std::string("AnySize");
+                         });
+
+} // namespace
