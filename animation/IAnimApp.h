@@ -4,7 +4,7 @@
 // and publishes itself in gAnimApp while it exists. Without one, animations
 // use a 10 ms frame time, load no images and find no effect resources.
 
-#include "particles/IParticleApp.h"
+#include "graphics/SharedImage.h"
 
 #include <memory>
 #include <string>
@@ -30,8 +30,9 @@ public:
     virtual void AddQuilAnim(QuilAnim* anim) = 0;
     virtual void RemoveQuilAnim(QuilAnim* anim) = 0;
 
-    // As IParticleApp::GetSharedImage: "!" names get an empty memory image.
-    virtual PIImageRef GetSharedImage(const std::string& name, const std::string& variant, bool* created) = 0;
+    // As IParticleApp::GetSharedImage: "!" names get an empty image.
+    virtual SharedImageRef GetSharedImage(const std::string& name, const std::string& variant, bool* created,
+                                          bool allowTriReps) = 0;
 
     // Milliseconds per update.
     virtual int GetFrameTime() { return 10; }

@@ -83,7 +83,7 @@ struct QADefinition {
 };
 
 struct QAImage {
-    std::vector<PIImageRef> mImages;
+    std::vector<SharedImageRef> mImages;
     int mAuthoredWidth = -1;
     int mAuthoredHeight = -1;
     int mCelColumns = 1;

@@ -39,7 +39,7 @@ public:
     virtual void AddRemap(const std::string& pattern, const std::string& replacement);
     virtual bool LoadQam(const std::string& path);
     virtual bool LoadModFile(const std::string& path);
-    virtual PIImageRef Load_GetImageHook(const std::string& folder, const std::string& entryName,
+    virtual SharedImageRef Load_GetImageHook(const std::string& folder, const std::string& entryName,
                                          const std::string& fileName);
     virtual bool LoadImageFile(QAImage& entry, const std::string& folder, const std::string& entryName,
                                const std::string& fileName);

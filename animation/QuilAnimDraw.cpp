@@ -159,13 +159,13 @@ void QuilAnim::DrawImagePlacement(Graphics* g, QASpriteInst* instance, QAObjectI
     if (cel != 0 && entry.mImages.size() > 1) {
         if (static_cast<size_t>(cel) >= entry.mImages.size())
             return;
-        image = entry.mImages[static_cast<size_t>(cel)].get();
+        image = entry.mImages[static_cast<size_t>(cel)].GetImage();
         if (image)
             src = image->GetCelRect(0);
     } else {
         if (entry.mImages.empty())
             return;
-        image = entry.mImages[0].get();
+        image = entry.mImages[0].GetImage();
         if (image)
             src = image->GetCelRect(cel);
     }
@@ -232,7 +232,7 @@ void QuilAnim::DrawImagePlacement(Graphics* g, QASpriteInst* instance, QAObjectI
     }
 }
 
-void QuilAnim::DrawInstanceEffects(Graphics*, QASpriteInst* instance, const QATransform* parent,
+void QuilAnim::DrawInstanceEffects(Graphics* g, QASpriteInst* instance, const QATransform* parent,
                                    const Color& color, bool front)
 {
     for (QAParticleEffect& e : instance->mEffects) {
@@ -257,6 +257,7 @@ void QuilAnim::DrawInstanceEffects(Graphics*, QASpriteInst* instance, const QATr
             }
             e.mEffect->mTint = color;
         }
+        e.mEffect->Draw(g);
     }
 }
 

@@ -256,22 +256,21 @@ bool QuilAnim::LoadQam(const std::string& path)
             }
         } else if (gAnimApp) {
             bool created = false;
-            PIImageRef white = gAnimApp->GetSharedImage("!whitepixel", "", &created);
-            if (created && white && white->AsMemoryImage()) {
-                MemoryImage* image = white->AsMemoryImage();
+            SharedImageRef white = gAnimApp->GetSharedImage("!whitepixel", "", &created, true);
+            if (MemoryImage* image = created ? white.GetMemoryImage() : nullptr) {
                 image->Create(1, 1);
                 image->SetImageMode(false, false);
                 image->GetBits()[0] = 0xFFFFFFFFu;
                 image->BitsChanged();
             }
-            if (white)
-                entry.mImages.push_back(white);
+            if (white.GetImage())
+                entry.mImages.push_back(std::move(white));
         }
         if (!mErrorText.empty())
             return false;
         if (mMirrored && mLastImageCreated)
-            for (const PIImageRef& image : entry.mImages)
-                GlivAppBase::MirrorImage(image.get());
+            for (const SharedImageRef& image : entry.mImages)
+                GlivAppBase::MirrorImage(image.GetImage());
         ImageLoaded(entry);
     }
 
@@ -537,8 +536,8 @@ bool QuilAnim::CheckLoadedStructure()
     return true;
 }
 
-PIImageRef QuilAnim::Load_GetImageHook(const std::string& folder, const std::string& entryName,
-                                       const std::string& fileName)
+SharedImageRef QuilAnim::Load_GetImageHook(const std::string& folder, const std::string& entryName,
+                                           const std::string& fileName)
 {
     if (fileName.empty()) {
         SetError("No image file name specified");
@@ -552,11 +551,10 @@ PIImageRef QuilAnim::Load_GetImageHook(const std::string& folder, const std::str
                 path += "\\";
             path += fileName;
             bool created = false;
-            PIImageRef image = gAnimApp->GetSharedImage(path, mMirrored ? "MIRRORED" : "", &created);
+            SharedImageRef image = gAnimApp->GetSharedImage(path, mMirrored ? "MIRRORED" : "", &created, true);
             mLastImageCreated = created;
-            if (image) {
-                if (MemoryImage* memory = image->AsMemoryImage())
-                    memory->Palettize();
+            if (MemoryImage* memory = image.GetMemoryImage()) {
+                memory->Palettize();
                 return image;
             }
         }
@@ -568,7 +566,8 @@ PIImageRef QuilAnim::Load_GetImageHook(const std::string& folder, const std::str
 bool QuilAnim::LoadImageFile(QAImage& entry, const std::string& folder, const std::string& entryName,
                              const std::string& fileName)
 {
-    PIImageRef image = Load_GetImageHook(folder, entryName, fileName);
+    SharedImageRef loaded = Load_GetImageHook(folder, entryName, fileName);
+    Image* image = loaded.GetImage();
     if (!image)
         return false;
     image->mNumCols = entry.mCelColumns;
@@ -581,7 +580,7 @@ bool QuilAnim::LoadImageFile(QAImage& entry, const std::string& folder, const st
                                      static_cast<float>(entry.mAuthoredHeight) * mArtScale) /
                                     static_cast<float>(entry.mCelRows + 1);
     }
-    entry.mImages.push_back(std::move(image));
+    entry.mImages.push_back(std::move(loaded));
     return true;
 }
 

@@ -104,22 +104,22 @@ bool QuilAnimModParser::HandleImageCommand(ListDataElement* command, bool hueShi
     DataElement* value = command->mItems[2].get();
     bool found = false;
     for (QAImage& entry : mQuilAnim->mImageEntries) {
-        for (PIImageRef& image : entry.mImages) {
+        for (SharedImageRef& image : entry.mImages) {
             if (!MatchNamePattern(entry.mName, pattern))
                 continue;
             if (hueShift) {
                 int amount = 0;
                 if (!DataToInt(value, &amount))
                     return false;
-                if (MemoryImage* memory = image ? image->AsMemoryImage() : nullptr)
+                if (MemoryImage* memory = image.GetMemoryImage())
                     GlivAppBase::HueShiftImage(memory, amount);
             } else {
                 std::vector<int> channels;
                 if (!DataToIntVector(value, &channels) || (channels.size() != 3 && channels.size() != 4))
                     Error("Invalid Paramater Type");
-                if (channels.size() >= 3 && image) {
+                if (channels.size() >= 3 && image.GetImage()) {
                     const Color color(channels[0], channels[1], channels[2], channels.size() >= 4 ? channels[3] : 255);
-                    GlivAppBase::ColorizeImage(image.get(), color);
+                    GlivAppBase::ColorizeImage(image.GetImage(), color);
                 }
             }
             found = true;

@@ -28,7 +28,7 @@ public:
     {
         gAnimApp = this;
         gDataFileSystem = this;
-        mImage = std::make_shared<MemoryImage>(nullptr);
+        mImage = std::make_unique<MemoryImage>(nullptr);
         mImage->Create(16, 16);
         std::fill(mImage->GetBits(), mImage->GetBits() + 256, 0xC0FF8040u);
         mImage->BitsChanged();
@@ -44,11 +44,13 @@ public:
 
     void AddQuilAnim(QuilAnim*) override {}
     void RemoveQuilAnim(QuilAnim*) override {}
-    PIImageRef GetSharedImage(const std::string&, const std::string&, bool* created) override
+    SharedImageRef GetSharedImage(const std::string&, const std::string&, bool* created, bool) override
     {
         if (created)
             *created = false;
-        return mImage;
+        SharedImageRef result;
+        result = mImage.get();
+        return result;
     }
     std::unique_ptr<DataFile> FOpen(const std::string&, const char*, int) override
     {
@@ -113,7 +115,7 @@ private:
         return file;
     }
 
-    std::shared_ptr<MemoryImage> mImage;
+    std::unique_ptr<MemoryImage> mImage;
     std::vector<unsigned char> mFile;
 };
 

@@ -1,12 +1,17 @@
-// Updating an effect that holds 10,000 live particles. No peer library does
-// the same work (these curves, draws and rules), so there is no ratio: the
-// figure is particles advanced per microsecond (millions per second).
+// Updating and drawing an effect that holds 10,000 live particles. No peer
+// library does the same work (these curves, draws and rules), so there is no
+// ratio: the figure is particles advanced or drawn per microsecond (millions
+// per second).
 
 #include "particles/PIDefinition.h"
 #include "particles/PIEffect.h"
 
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 
 using namespace Gliv;
@@ -36,7 +41,7 @@ PIValue OverLife(float from, float to)
 // One emitter type with one particle type: 10,000 particles around an
 // ellipse in the first step, none afterwards, living far longer than the benchmark runs, moving,
 // spinning, falling and jittering.
-std::unique_ptr<PIEffect> MakeEffect(bool deflectorAndForce)
+std::unique_ptr<PIEffect> MakeEffect(bool deflectorAndForce, float size = 8.0f)
 {
     auto effect = std::make_unique<PIEffect>();
     PIDefinition& def = *effect->mDef;
@@ -53,8 +58,8 @@ std::unique_ptr<PIEffect> MakeEffect(bool deflectorAndForce)
     type.mValues[ParticleValue_Life] = Constant(100000.0f);
     type.mValues[ParticleValue_Number] = PIValue();
     type.mValues[ParticleValue_Number].mKeys = {{0.0f, 100.0f}, {0.0001f, 100.0f}, {0.2f, 0.0f}};
-    type.mValues[ParticleValue_SizeX] = Constant(8.0f);
-    type.mValues[ParticleValue_SizeY] = Constant(8.0f);
+    type.mValues[ParticleValue_SizeX] = Constant(size);
+    type.mValues[ParticleValue_SizeY] = Constant(size);
     type.mValues[ParticleValue_Velocity] = Constant(40.0f);
     type.mValues[ParticleValue_VelocityVar] = Constant(20.0f);
     type.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
@@ -139,5 +144,59 @@ void BM_UpdateParticlesWithDeflectorAndForce(benchmark::State& state)
     UpdateLiveParticles(state, true);
 }
 BENCHMARK(BM_UpdateParticlesWithDeflectorAndForce)->Unit(benchmark::kMicrosecond);
+
+// The same 10,000 particles drawn each frame into a 640 x 480 memory image
+// in software: an 8 x 8 soft dot at about its own size, turned by the spin,
+// coloured over life and faded.
+void DrawLiveParticles(benchmark::State& state, bool additive)
+{
+    std::unique_ptr<PIEffect> effect = MakeEffect(false, 1.0f);
+    if (effect->mParticleCount != kParticles) {
+        state.SkipWithError("the effect did not reach 10,000 particles");
+        return;
+    }
+    PIParticleDef& type = effect->mDef->mEmitters[0]->mParticleDefs[0];
+    type.mAdditive = additive;
+    type.mColorKeys = {{0xFFFFE080u, 0.0f}, {0xFFFF4000u, 1.0f}};
+    type.mAlphaKeys = {{255u, 0.0f}, {64u, 1.0f}};
+    type.mValues[ParticleValue_Visibility] = Constant(1.0f);
+    effect->mDef->mLayerDefs[0].mEmitterInstanceDefs[0].mValues[EmitterInstanceValue_TintStrength] = Constant(0.0f);
+    SharedImageRef dot;
+    dot = new MemoryImage(nullptr);
+    dot.mOwnsUnshared = true;
+    MemoryImage* image = dot.GetMemoryImage();
+    image->Create(8, 8);
+    std::uint32_t* bits = image->GetBits();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const int d = (2 * x - 7) * (2 * x - 7) + (2 * y - 7) * (2 * y - 7);
+            const auto alpha = static_cast<std::uint32_t>(d >= 64 ? 0 : 255 - d * 4);
+            bits[y * 8 + x] = alpha << 24 | 0xFFFFFFu;
+        }
+    image->BitsChanged();
+    effect->mDef->mTextures[0]->mCelImages.push_back(std::move(dot));
+
+    MemoryImage target(nullptr);
+    target.Create(640, 480);
+    Graphics g(&target);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(effect->Draw(&g));
+    if (effect->mDrawnArea <= 0)
+        state.SkipWithError("nothing was drawn");
+    state.counters["particles"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kParticles, benchmark::Counter::kIsRate);
+}
+
+void BM_DrawParticles(benchmark::State& state)
+{
+    DrawLiveParticles(state, false);
+}
+BENCHMARK(BM_DrawParticles)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawParticlesAdditive(benchmark::State& state)
+{
+    DrawLiveParticles(state, true);
+}
+BENCHMARK(BM_DrawParticlesAdditive)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -76,6 +76,7 @@ GlivAppBase::GlivAppBase() {
     mResStreamsDriver = new MacosxResStreamsDriver();
     gAppBase = this;
     gGraphicsApp = this;
+    gParticleApp = this;
     mWidgetManager = new WidgetManager(this);
 
     mAppDriver->InitAppDriver();
@@ -106,6 +107,8 @@ GlivAppBase::~GlivAppBase() {
     // Its images, fonts and sounds go while the drivers that hold them exist.
     delete mResourceManager;
     mResourceManager = nullptr;
+    DeleteSharedImages();
+    mSharedRenderTargetPool.reset();
     mAppDriver->Shutdown();
     delete mAppDriver;
     mAppDriver = nullptr;
@@ -119,6 +122,8 @@ GlivAppBase::~GlivAppBase() {
     mResStreamsDriver = nullptr;
     if (gGraphicsApp == this)
         gGraphicsApp = nullptr;
+    if (gParticleApp == this)
+        gParticleApp = nullptr;
     if (gAppBase == this)
         gAppBase = nullptr;
 }
@@ -143,6 +148,7 @@ void GlivAppBase::UpdateFrames() {
         mSoundManager->Update();
     if (mMusicInterface)
         mMusicInterface->Update();
+    PurgeSharedImages();
 }
 
 void GlivAppBase::OnInitDone() {}

@@ -12,11 +12,14 @@
 #include "framework/CritSect.h"
 #include "framework/Listeners.h"
 #include "graphics/IGraphicsApp.h"
+#include "graphics/SharedImage.h"
+#include "particles/IParticleApp.h"
 
 #include <atomic>
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <pthread.h>
 #include <set>
 #include <string>
@@ -53,6 +56,7 @@ class GlivAppBase : public ButtonListener,
                     public DialogListener,
                     public IPropertyStore,
                     public IGraphicsApp,
+                    public IParticleApp,
                     public IAudioSettings {
 public:
     static constexpr int kCursorCount = 13;
@@ -277,6 +281,34 @@ public:
     bool mMuteWhenInactive = true;
     CritSect mImageSetLock;
     Condition mSharedImageCond;
+    // Images shared by upper-cased (name, variant), guarded by mAppLock. A name
+    // holding '|' names an image resource after the bar.
+    virtual SharedImageRef SetSharedImage(const std::string& name, const std::string& variant, DeviceImage* image,
+                                          bool* isNew);
+    // Empty when there is no such entry.
+    virtual SharedImageRef FindSharedImage(const std::string& name, const std::string& variant);
+    // Exactly one caller loads a given name; the others wait for it. A name
+    // starting with '!' gives an empty image for the caller to fill.
+    SharedImageRef GetSharedImage(const std::string& name, const std::string& variant, bool* isNew,
+                                  bool allowTriReps) override;
+    // Deletes the images nobody refers to any longer, once one was let go.
+    void PurgeSharedImages();
+    // Whatever their counts: the application is going.
+    void DeleteSharedImages();
+    std::map<std::pair<std::string, std::string>, SharedImage> mSharedImages;
+
+    // Off-screen render targets lent out to drawing code: made on the first
+    // request, deleted with the application.
+    SharedRenderTarget::Pool& GetSharedRenderTargetPool();
+    SharedRenderTarget::Pool* GetRenderTargetPool() override;
+    std::unique_ptr<SharedRenderTarget::Pool> mSharedRenderTargetPool;
+    int GetDesignWidth() override;
+    int GetDesignHeight() override;
+
+    // Live particle effects; they register themselves under mAppLock.
+    void AddPIEffect(PIEffect* effect) override;
+    void RemovePIEffect(PIEffect* effect) override;
+    std::set<PIEffect*> mPIEffectSet;
 
     // Images: the set of live memory images (kept while a graphics driver
     // exists) and pixel utilities on memory images.

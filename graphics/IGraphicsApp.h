@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphics/SharedRenderTarget.h"
+
 #include <atomic>
 
 namespace Gliv {
@@ -22,6 +24,12 @@ public:
     virtual void RemoveMemoryImage(MemoryImage* image) = 0;
     virtual void RemoveImageRenderData(MemoryImage* image) = 0;
     virtual bool Is3DAccelerated() = 0;
+    // The design size of the virtual screen.
+    virtual int GetDesignWidth() { return 640; }
+    virtual int GetDesignHeight() { return 480; }
+    // The application's pool of off-screen render targets, made on first use;
+    // null where the application keeps none.
+    virtual SharedRenderTarget::Pool* GetRenderTargetPool() { return nullptr; }
 
     // Raised when a shared image loses its last reference; the application's
     // next update deletes the images nobody refers to.

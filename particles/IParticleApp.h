@@ -3,17 +3,13 @@
 // What particle effects need of the one application object, which implements
 // this and publishes itself in gParticleApp while it exists.
 
-#include <memory>
+#include "graphics/SharedImage.h"
+
 #include <string>
 
 namespace Gliv {
 
-class Image;
 class PIEffect;
-
-// A counted hold on an image the application shares by name: the image lives
-// while any hold on it does.
-using PIImageRef = std::shared_ptr<Image>;
 
 class IParticleApp {
 public:
@@ -26,12 +22,12 @@ public:
     virtual void RemovePIEffect(PIEffect* effect) = 0;
 
     // The shared image of a name and variant, made on first request: a name
-    // that begins with "!" gets an empty memory image for the caller to fill;
-    // any other name is loaded from its file, and a file that cannot be read
-    // gives an empty hold. created (may be null) tells whether this call made
-    // the entry.
-    virtual PIImageRef GetSharedImage(const std::string& name, const std::string& variant, bool* created,
-                                      bool allowLoad) = 0;
+    // that begins with "!" gets an empty image for the caller to fill; any
+    // other name is loaded from its file, and a file that cannot be read gives
+    // a reference without an image. created (may be null) tells whether this
+    // call made the entry.
+    virtual SharedImageRef GetSharedImage(const std::string& name, const std::string& variant, bool* created,
+                                          bool allowTriReps) = 0;
 };
 
 extern IParticleApp* gParticleApp;

@@ -32,9 +32,9 @@ enum EmitterShape {
 struct PITexture {
     std::string mName;
     // One image per cel (tagged files).
-    std::vector<PIImageRef> mCelImages;
+    std::vector<SharedImageRef> mCelImages;
     // All cels in one image laid out as its cel grid (compact files).
-    PIImageRef mSheet;
+    SharedImageRef mSheet;
     int mCelCount = 0;
     // Every cel of mSheet has a border of one pixel on each side.
     bool mBordered = false;

@@ -47,7 +47,7 @@ public:
     // The image for a texture or mask file name stored in an effect file,
     // resolved against the folder of mFileName. The label is the texture name
     // or the mask label; the default does not use it.
-    virtual PIImageRef LoadImageHook(const std::string& label, const std::string& fileName);
+    virtual SharedImageRef LoadImageHook(const std::string& label, const std::string& fileName);
     // Called with every texture image once it is in place.
     virtual void TextureLoadedHook(Image* image);
     // Writes an image beside the compact file being written and returns the

@@ -10,7 +10,7 @@
 
 namespace Gliv {
 
-PIImageRef PIEffect::LoadImageHook([[maybe_unused]] const std::string& label, const std::string& fileName)
+SharedImageRef PIEffect::LoadImageHook([[maybe_unused]] const std::string& label, const std::string& fileName)
 {
     // The name comes from the effect file: it may only reach below the
     // effect's own folder.
@@ -36,9 +36,9 @@ void PIEffect::AddCelImage(PITexture* texture, int celNumber, int width, int hei
     }
     // Effects that load the same file share these images by name.
     bool created = true;
-    PIImageRef image =
+    SharedImageRef image =
         gParticleApp->GetSharedImage("!" + mFileName + ":" + StrFormat("%d", celNumber), "", &created, true);
-    MemoryImage* memory = image ? image->AsMemoryImage() : nullptr;
+    MemoryImage* memory = image.GetMemoryImage();
     if (!memory) {
         Fail("Unable to create cel image");
         return;
@@ -72,11 +72,11 @@ void PIEffect::LoadTextureSheet(PITexture* texture, const std::string& imageFile
         return;
     }
     texture->mSheet = LoadImageHook(texture->mName, imageFileName);
-    if (!texture->mSheet) {
+    if (!texture->mSheet.GetImage()) {
         Fail("Unable to load image: " + imageFileName);
         return;
     }
-    Image* image = texture->mSheet.get();
+    Image* image = texture->mSheet.GetImage();
     // A sheet another effect already uses keeps the grid it has.
     if (image->mNumCols == 1 && image->mNumRows == 1) {
         image->mNumCols = texture->mCelCount / rows;

@@ -467,7 +467,7 @@ void PIEffectReader::ReadParticleType(PIParticleDef& type)
     type.mImageAnchor.mY = ReadFloat32();
     if (!mEffect.mIsPPF) {
         const PITexture* texture = mEffect.GetTexture(type.mTextureIndex);
-        const Image* cel = texture && !texture->mCelImages.empty() ? texture->mCelImages[0].get() : nullptr;
+        const Image* cel = texture && !texture->mCelImages.empty() ? texture->mCelImages[0].GetImage() : nullptr;
         if (cel && cel->mWidth > 0 && cel->mHeight > 0) {
             type.mImageAnchor.mX /= static_cast<float>(cel->mWidth);
             type.mImageAnchor.mY /= static_cast<float>(cel->mHeight);

@@ -315,12 +315,12 @@ void PIEffect::ComputeParticleTransform(PILayer* layer, PIEmitterInstance* insta
         if (const PITexture* texture = GetTexture(type->mTextureIndex)) {
             const size_t cel = static_cast<size_t>(p->mImageFrame);
             if (!texture->mCelImages.empty()) {
-                if (cel < texture->mCelImages.size() && texture->mCelImages[cel]) {
-                    width = static_cast<float>(texture->mCelImages[cel]->GetWidth());
-                    height = static_cast<float>(texture->mCelImages[cel]->GetHeight());
+                if (cel < texture->mCelImages.size() && texture->mCelImages[cel].GetImage()) {
+                    width = static_cast<float>(texture->mCelImages[cel].GetImage()->GetWidth());
+                    height = static_cast<float>(texture->mCelImages[cel].GetImage()->GetHeight());
                 }
-            } else if (texture->mSheet) {
-                const TRect<int> rect = texture->mSheet->GetCelRect(p->mImageFrame);
+            } else if (texture->mSheet.GetImage()) {
+                const TRect<int> rect = texture->mSheet.GetImage()->GetCelRect(p->mImageFrame);
                 const int border = texture->mBordered ? 2 : 0;
                 width = static_cast<float>(rect.mWidth - border);
                 height = static_cast<float>(rect.mHeight - border);

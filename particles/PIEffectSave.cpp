@@ -317,9 +317,9 @@ bool PIEffect::SaveCompact(const std::string& path, bool withState)
             w.WriteCurve(e.mValues[17]);
             w.PutInt32(0);
             w.WriteCurve(e.mValues[18]);
-            if (instance && instance->mMask) {
+            if (instance && instance->mMask.GetImage()) {
                 w.PutInt16(1);
-                w.PutShortString(WriteImageHook(e.mName, maskNumber++, instance->mMask.get(), nullptr));
+                w.PutShortString(WriteImageHook(e.mName, maskNumber++, instance->mMask.GetImage(), nullptr));
                 w.PutBool8(true);
                 w.PutShortString("");
             } else {

@@ -138,7 +138,7 @@ TPoint<double> PIEffect::GetSpawnPoint(PIEmitterInstance* instance, PIParticle* 
             y = RandPM1() * height * 0.5f;
             x = RandPM1() * width * 0.5f;
         }
-        MemoryImage* mask = reject && instance->mMask ? instance->mMask->AsMemoryImage() : nullptr;
+        MemoryImage* mask = reject ? instance->mMask.GetMemoryImage() : nullptr;
         if (mask && mask->GetWidth() > 0 && mask->GetHeight() > 0) {
             const int maskWidth = mask->GetWidth();
             const int maskHeight = mask->GetHeight();

@@ -36,7 +36,7 @@ struct PIEmitterInstance {
     // From the file; mixed into particle colours by the tint-strength curves.
     Color mTint = Color::White;
     // Emission mask of an area emitter.
-    PIImageRef mMask;
+    SharedImageRef mMask;
     GlivMatrix3 mTransform{true};
     TPoint<double> mPosOffset;
     float mEmissionScale = 1.0f;

@@ -72,19 +72,19 @@ TextureImageToWrite PrepareTextureImage(const PITexture& texture, bool padCels)
 {
     TextureImageToWrite result;
     if (texture.mCelImages.empty()) {
-        result.mImage = texture.mSheet.get();
+        result.mImage = texture.mSheet.GetImage();
         result.mRows = result.mImage ? result.mImage->mNumRows : 1;
         result.mBordered = texture.mBordered;
         return result;
     }
     if (texture.mCelImages.size() == 1) {
-        result.mImage = texture.mCelImages.front().get();
+        result.mImage = texture.mCelImages.front().GetImage();
         return result;
     }
 
     std::vector<MemoryImage*> cels;
-    for (const PIImageRef& cel : texture.mCelImages)
-        if (MemoryImage* memory = cel ? cel->AsMemoryImage() : nullptr)
+    for (const SharedImageRef& cel : texture.mCelImages)
+        if (MemoryImage* memory = cel.GetMemoryImage())
             cels.push_back(memory);
     if (cels.empty())
         return result;

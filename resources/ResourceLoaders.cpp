@@ -49,18 +49,6 @@ private:
 };
 
 // Decodes an image file into a new device image; null when it cannot be read.
-std::unique_ptr<DeviceImage> ReadDeviceImage(GlivAppBase* app, const std::string& path) {
-    if (!IsConfinedPath(path))
-        return nullptr;
-    std::unique_ptr<ImageLib::Image> decoded = ImageLib::GetImage(path, true, -1);
-    if (!decoded)
-        return nullptr;
-    auto image = app ? std::make_unique<DeviceImage>(static_cast<IGraphicsApp*>(app)) : std::make_unique<DeviceImage>();
-    image->SetBits(decoded->GetBits(), decoded->GetWidth(), decoded->GetHeight(), false);
-    image->mFilePath = path;
-    return image;
-}
-
 std::unique_ptr<ImageLib::Image> ReadAlphaSource(const std::string& path) {
     if (!IsConfinedPath(path))
         return nullptr;
@@ -106,7 +94,7 @@ bool ResourceManager::DoLoadImage(ImageRes* res) {
             return Fail("Ref Image not found: " + id);
         res->mResourceRef = GetResourceRef(ResType_Image, id);
         auto* referenced = static_cast<ImageRes*>(res->mResourceRef.GetBaseRes());
-        if (referenced && referenced->mImage) {
+        if (referenced && referenced->mImage.GetImage()) {
             res->mImage = referenced->mImage;
             res->mImageUnshared = false;
             return true;
@@ -114,46 +102,41 @@ bool ResourceManager::DoLoadImage(ImageRes* res) {
         return Fail("Ref Image not found: " + id);
     }
 
+    // The manifest is outside input: its paths stay below the data folder.
+    // Images are shared through the application, so none load without one.
+    if (!mApp || !IsConfinedPath(path))
+        return Fail(StrFormat("Failed to load image: %s", path.c_str()));
     ImageLib::gAlphaOnlyColor = static_cast<int>(res->mAlphaColor);
-    ResImageRef image;
     bool isNew = false;
-    const auto key = std::make_pair(path, res->mVariant);
-    auto shared = mSharedImages.find(key);
-    if (shared != mSharedImages.end())
-        image = shared->second.lock();
-    if (!image) {
-        if (DeviceImage* cached = DeviceImage::ReadFromCache(GetFullPath(path), "ResMan")) {
-            image.reset(cached);
-        } else if (std::unique_ptr<DeviceImage> loaded = ReadDeviceImage(mApp, path)) {
-            if (res->mNoTriRep)
-                loaded->mFlags |= ImageFlag_NoTriRep;
-            image.reset(loaded.release());
-            isNew = true;
-        }
-        if (image)
-            mSharedImages[key] = image;
+    SharedImageRef image = mApp->FindSharedImage(path, res->mVariant);
+    if (!image.GetImage()) {
+        if (DeviceImage* cached = DeviceImage::ReadFromCache(GetFullPath(path), "ResMan"))
+            image = mApp->SetSharedImage(path, res->mVariant, cached, nullptr);
+        else
+            image = mApp->GetSharedImage(path, res->mVariant, &isNew, !res->mNoTriRep);
     }
     ImageLib::gAlphaOnlyColor = 0xFFFFFF;
 
-    if (!image)
+    MemoryImage* loaded = image.GetMemoryImage();
+    if (!loaded)
         return Fail(StrFormat("Failed to load image: %s", path.c_str()));
     if (isNew) {
-        if (!res->mAlphaImage.empty() && !LoadAlphaImage(res, image.get()))
+        if (!res->mAlphaImage.empty() && !LoadAlphaImage(res, loaded))
             return false;
-        if (!res->mAlphaGridImage.empty() && !LoadAlphaGridImage(res, image.get()))
+        if (!res->mAlphaGridImage.empty() && !LoadAlphaGridImage(res, loaded))
             return false;
         if (res->mUsePalette) {
-            auto* device = dynamic_cast<DeviceImage*>(image.get());
+            DeviceImage* device = image.GetDeviceImage();
             if (device && device->mSurface)
-                image->mWantPalette = true;
+                loaded->mWantPalette = true;
             else
-                image->Palettize();
+                loaded->Palettize();
         }
     }
     res->mImage = image;
     res->mImageUnshared = false;
     res->ApplyConfig();
-    WriteBoundVariable<Image*>(res, image.get());
+    WriteBoundVariable<Image*>(res, loaded);
     ResourceLoadedHook(res);
     return true;
 }
@@ -236,11 +219,11 @@ bool ResourceManager::DoLoadFont(FontRes* res) {
         font = referenced->Duplicate();
         imageFont = dynamic_cast<ImageFont*>(font);
     } else {
-        std::unique_ptr<DeviceImage> strip = ReadDeviceImage(mApp, res->mImagePath);
+        DeviceImage* strip = mApp && IsConfinedPath(res->mImagePath) ? mApp->GetImage(res->mImagePath, true, true) : nullptr;
         if (!strip)
             return Fail(StrFormat("Failed to load image: %s", res->mImagePath.c_str()));
         delete res->mImage;
-        res->mImage = strip.release();
+        res->mImage = strip;
         imageFont = new ImageFont(res->mImage, path);
         font = imageFont;
     }

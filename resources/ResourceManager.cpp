@@ -308,7 +308,7 @@ BaseRes* ResourceManager::FindResource(ResType type, const std::string& id) {
     return it == map.end() ? nullptr : it->second;
 }
 
-ResImageRef ResourceManager::LoadImage(const std::string& id) {
+SharedImageRef ResourceManager::LoadImage(const std::string& id) {
     std::lock_guard<std::recursive_mutex> lock(mLoadLock);
     auto* res = static_cast<ImageRes*>(FindResource(ResType_Image, id));
     if (!res)
@@ -376,9 +376,9 @@ RenderEffectDefinition* ResourceManager::LoadRenderEffect(const std::string& id)
     return nullptr;
 }
 
-ResImageRef ResourceManager::GetImage(const std::string& id) {
+SharedImageRef ResourceManager::GetImage(const std::string& id) {
     auto* res = static_cast<ImageRes*>(FindResource(ResType_Image, id));
-    return res ? res->mImage : ResImageRef();
+    return res ? res->mImage : SharedImageRef();
 }
 
 Font* ResourceManager::GetFont(const std::string& id) {
@@ -469,7 +469,9 @@ bool ResourceManager::ReplaceImage(const std::string& id, MemoryImage* image) {
     if (!res)
         return false;
     res->DeleteResource();
-    res->mImage.reset(image);
+    res->mImage = image;
+    // The record owns what the program hands it.
+    res->mImage.mOwnsUnshared = true;
     res->mImageUnshared = true;
     WriteBoundVariable<Image*>(res, image);
     return true;
@@ -635,10 +637,10 @@ void ResourceManager::BindVariable(const std::string& id, void* variable) {
 
 // --- Throwing getters
 
-ResImageRef ResourceManager::GetImageThrow(const std::string& id, bool allowUnknown) {
+SharedImageRef ResourceManager::GetImageThrow(const std::string& id, bool allowUnknown) {
     auto* res = static_cast<ImageRes*>(FindResource(ResType_Image, id));
     if (res) {
-        if (res->mImage)
+        if (res->mImage.GetImage())
             return res->mImage;
         if (res->mProgramSupplied && mAllowMissingProgramData)
             return {};
@@ -747,7 +749,7 @@ void ResourceManager::DeleteExtraImageBuffers(const std::string& group) {
     for (auto& [id, res] : mImageMap) {
         if (!group.empty() && res->mResGroup != group)
             continue;
-        if (MemoryImage* image = static_cast<ImageRes*>(res)->mImage.get())
+        if (MemoryImage* image = static_cast<ImageRes*>(res)->mImage.GetMemoryImage())
             image->DeleteExtraBuffers();
     }
 }

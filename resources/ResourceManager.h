@@ -103,7 +103,7 @@ public:
     virtual void StartLoadResources(const std::string& group);
     virtual bool LoadResources(const std::string& group);
 
-    virtual ResImageRef GetImageThrow(const std::string& id, bool allowUnknown);
+    virtual SharedImageRef GetImageThrow(const std::string& id, bool allowUnknown);
     virtual int GetSoundThrow(const std::string& id);
     virtual Font* GetFontThrow(const std::string& id);
     virtual QuilAnim* GetQuilAnimThrow(const std::string& id);
@@ -122,7 +122,7 @@ public:
 
     // --- By kind and id
     BaseRes* FindResource(ResType type, const std::string& id);
-    ResImageRef LoadImage(const std::string& id);
+    SharedImageRef LoadImage(const std::string& id);
     // -1 when it cannot be loaded.
     int LoadSound(const std::string& id);
     Font* LoadFont(const std::string& id);
@@ -130,7 +130,7 @@ public:
     PIEffect* LoadPIEffect(const std::string& id);
     RenderEffectDefinition* LoadRenderEffect(const std::string& id);
 
-    ResImageRef GetImage(const std::string& id);
+    SharedImageRef GetImage(const std::string& id);
     Font* GetFont(const std::string& id);
     QuilAnim* GetQuilAnim(const std::string& id);
     PIEffect* GetPIEffect(const std::string& id);
@@ -264,8 +264,6 @@ private:
     // mCurResGroupItr belongs to mCurResGroupList: the manifest reader moves
     // the list without a cursor.
     bool mLoadCursorValid = false;
-    // Images loaded from files, by (path, variant), while a record holds them.
-    std::map<std::pair<std::string, std::string>, std::weak_ptr<MemoryImage>> mSharedImages;
 };
 
 } // namespace Gliv

@@ -67,7 +67,7 @@ Image* ResourceRef::GetImage() const {
 MemoryImage* ResourceRef::GetMemoryImage() const {
     if (!mBaseResP || mBaseResP->mType != ResType_Image)
         return nullptr;
-    return static_cast<ImageRes*>(mBaseResP)->mImage.get();
+    return static_cast<ImageRes*>(mBaseResP)->mImage.GetMemoryImage();
 }
 
 DeviceImage* ResourceRef::GetDeviceImage() const {
@@ -76,7 +76,7 @@ DeviceImage* ResourceRef::GetDeviceImage() const {
     return static_cast<ImageRes*>(mBaseResP)->GetDeviceImage();
 }
 
-ResImageRef ResourceRef::GetSharedImageRef() const {
+SharedImageRef ResourceRef::GetSharedImageRef() const {
     if (!mBaseResP || mBaseResP->mType != ResType_Image)
         return {};
     return static_cast<ImageRes*>(mBaseResP)->mImage;
@@ -134,12 +134,12 @@ int BaseRes::Deref() {
 void ImageRes::DeleteResource() {
     mResourceRef.Release();
     WriteBoundVariable<Image*>(this, nullptr);
-    mImage.reset();
+    mImage.Release();
     mImageUnshared = false;
 }
 
 DeviceImage* ImageRes::GetDeviceImage() const {
-    return mImageUnshared ? nullptr : dynamic_cast<DeviceImage*>(mImage.get());
+    return mImageUnshared ? nullptr : mImage.GetDeviceImage();
 }
 
 unsigned ImageRes::GetImageFlags() const {

@@ -5,6 +5,7 @@
 // last handle frees the data, never the record.
 
 #include "graphics/Image.h"
+#include "graphics/SharedImage.h"
 
 #include <atomic>
 #include <map>
@@ -32,10 +33,6 @@ enum ResType : int {
     ResType_RenderEffect = 5,
 };
 
-// A loaded image as the records share it: records of the same (path,
-// variant) hold the same image.
-using ResImageRef = std::shared_ptr<MemoryImage>;
-
 // One count on a record; the record's data is freed when the last count goes.
 class ResourceRef {
 public:
@@ -55,7 +52,7 @@ public:
     MemoryImage* GetMemoryImage() const;
     // The image loaded from a file (not one the program put in place).
     DeviceImage* GetDeviceImage() const;
-    ResImageRef GetSharedImageRef() const;
+    SharedImageRef GetSharedImageRef() const;
     // -1 when the handle is empty, of another kind or not loaded.
     int GetSoundId() const;
     Font* GetFont() const;
@@ -110,7 +107,7 @@ public:
     // The image loaded from a file (not one the program put in place); null otherwise.
     DeviceImage* GetDeviceImage() const;
 
-    ResImageRef mImage;
+    SharedImageRef mImage;
     // mImage is the program's own image, given by ReplaceImage.
     bool mImageUnshared = false;
     std::string mAlphaImage;

@@ -15,9 +15,11 @@ struct MusicSources {
     std::vector<IMusicSource*> mList;
 };
 
+// Never destroyed: the device's thread may still mix while the process runs
+// its exit handlers.
 MusicSources& GetMusicSources() {
-    static MusicSources sources;
-    return sources;
+    static MusicSources* const sources = new MusicSources;
+    return *sources;
 }
 
 void MixMusicSources(float* out, uint32_t frames, double sampleRate) {

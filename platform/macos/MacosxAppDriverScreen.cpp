@@ -128,6 +128,8 @@ std::vector<InfoString> CollectInfoLines(GlivAppBase& app, MacosxGraphicsDriver*
     lines.push_back({L"MemLoad: " + GetMemoryLoadText(), Color(0, 255, 255)});
     lines.push_back({orElse(L"OpenGL Texture Memory: ", info(4), L"No OpenGL Texture Memory Information Available"),
                      Color(0, 255, 128)});
+    if (app.mSharedRenderTargetPool)
+        lines.push_back({L"RTPool: " + Widen(app.mSharedRenderTargetPool->GetInfoString()), Color(0, 255, 192)});
     return lines;
 }
 

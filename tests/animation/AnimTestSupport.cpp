@@ -72,36 +72,34 @@ void TestAnimApp::RemovePIEffect(PIEffect* effect)
     mLiveEffects.erase(effect);
 }
 
-PIImageRef TestAnimApp::GetSharedImage(const std::string& name, const std::string& variant, bool* created)
+SharedImageRef TestAnimApp::GetSharedImage(const std::string& name, const std::string& variant, bool* created, bool)
 {
     std::lock_guard<std::recursive_mutex> lock(mLock);
     mImageRequests.push_back(name + (variant.empty() ? "" : "|" + variant));
     const std::string key = Key(name) + "|" + variant;
+    SharedImageRef result;
     if (auto found = mShared.find(key); found != mShared.end()) {
         if (created)
             *created = false;
-        return found->second;
+        result = found->second;
+        return result;
     }
-    PIImageRef image;
+    MemoryImage* image = nullptr;
     if (!name.empty() && name[0] == '!') {
-        image = std::make_shared<MemoryImage>(nullptr);
+        mImages.push_back(std::make_unique<MemoryImage>(nullptr));
+        image = mImages.back().get();
     } else if (auto file = mImageFiles.find(Key(name)); file != mImageFiles.end()) {
         // Every variant is a copy of its own.
-        auto copy = std::make_shared<MemoryImage>(nullptr);
-        MemoryImage* source = file->second->AsMemoryImage();
-        copy->SetBits(source->GetBits(), source->mWidth, source->mHeight, true);
-        image = copy;
+        mImages.push_back(std::make_unique<MemoryImage>(nullptr));
+        image = mImages.back().get();
+        image->SetBits(file->second->GetBits(), file->second->mWidth, file->second->mHeight, true);
     }
     if (image)
         mShared[key] = image;
     if (created)
         *created = image != nullptr;
-    return image;
-}
-
-PIImageRef TestAnimApp::GetSharedImage(const std::string& name, const std::string& variant, bool* created, bool)
-{
-    return GetSharedImage(name, variant, created);
+    result = image;
+    return result;
 }
 
 AnimEffectResource TestAnimApp::GetEffectResourceByPath(const std::string& path)
@@ -129,12 +127,13 @@ std::unique_ptr<DataFile> TestAnimApp::FOpen(const std::string& path, const char
 
 MemoryImage* TestAnimApp::AddImage(const std::string& path, int width, int height, uint32_t argb)
 {
-    auto image = std::make_shared<MemoryImage>(nullptr);
+    mImages.push_back(std::make_unique<MemoryImage>(nullptr));
+    MemoryImage* image = mImages.back().get();
     image->Create(width, height);
     std::fill(image->GetBits(), image->GetBits() + width * height, argb);
     image->BitsChanged();
     mImageFiles[Key(path)] = image;
-    return image.get();
+    return image;
 }
 
 void TestAnimApp::AddFile(const std::string& path, std::vector<unsigned char> bytes)
@@ -167,10 +166,12 @@ std::unique_ptr<PIEffect> MakeLiveEffect()
     auto texture = std::make_unique<PITexture>();
     texture->mName = "dot";
     texture->mCelCount = 1;
-    auto cel = std::make_shared<MemoryImage>(nullptr);
-    cel->Create(1, 1);
-    cel->GetBits()[0] = 0xFFFFFFFFu;
-    texture->mCelImages.push_back(cel);
+    SharedImageRef cel;
+    cel = new MemoryImage(nullptr);
+    cel.mOwnsUnshared = true;
+    cel.GetMemoryImage()->Create(1, 1);
+    cel.GetMemoryImage()->GetBits()[0] = 0xFFFFFFFFu;
+    texture->mCelImages.push_back(std::move(cel));
     def.mTextures.push_back(std::move(texture));
 
     auto emitter = std::make_unique<PIEmitter>();

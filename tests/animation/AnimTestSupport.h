@@ -28,9 +28,8 @@ public:
 
     void AddQuilAnim(QuilAnim* anim) override;
     void RemoveQuilAnim(QuilAnim* anim) override;
-    PIImageRef GetSharedImage(const std::string& name, const std::string& variant, bool* created) override;
-    PIImageRef GetSharedImage(const std::string& name, const std::string& variant, bool* created,
-                              bool allowLoad) override;
+    SharedImageRef GetSharedImage(const std::string& name, const std::string& variant, bool* created,
+                                  bool allowTriReps) override;
     int GetFrameTime() override { return mFrameTime; }
     bool IsFractionalUpdateMode() override { return mFractional; }
     AnimEffectResource GetEffectResourceByPath(const std::string& path) override;
@@ -48,8 +47,10 @@ public:
     std::recursive_mutex mLock;
     std::set<QuilAnim*> mLiveAnims;
     std::set<PIEffect*> mLiveEffects;
-    std::map<std::string, PIImageRef> mShared;
-    std::map<std::string, PIImageRef> mImageFiles;
+    // By "name|variant"; the images live in mImages.
+    std::map<std::string, MemoryImage*> mShared;
+    std::map<std::string, MemoryImage*> mImageFiles;
+    std::vector<std::unique_ptr<MemoryImage>> mImages;
     std::map<std::string, std::vector<unsigned char>> mFiles;
     std::map<std::string, AnimEffectResource> mEffectResources;
     std::vector<std::string> mImageRequests;

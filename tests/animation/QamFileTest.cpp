@@ -215,8 +215,8 @@ TEST(QamFileTest, AuthoredSizeCorrectsPlacementForLoadedImageSize)
     ASSERT_TRUE(plain.LoadQam("a.qam"));
     EXPECT_FLOAT_EQ(plain.mImageEntries[0].mTransform.m[0][2], -6.0f / 3.0f);
     EXPECT_FLOAT_EQ(plain.mImageEntries[0].mTransform.m[1][2], -4.0f / 4.0f);
-    EXPECT_EQ(plain.mImageEntries[0].mImages[0]->mNumCols, 2);
-    EXPECT_EQ(plain.mImageEntries[0].mImages[0]->mNumRows, 3);
+    EXPECT_EQ(plain.mImageEntries[0].mImages[0].GetImage()->mNumCols, 2);
+    EXPECT_EQ(plain.mImageEntries[0].mImages[0].GetImage()->mNumRows, 3);
 }
 
 TEST(QamFileTest, ImageNameSyntaxSelectsFilesBlendAndCels)
@@ -259,7 +259,7 @@ TEST(QamFileTest, ImageNameSyntaxSelectsFilesBlendAndCels)
         EXPECT_EQ(image.mCelRows, c.mRows);
         ASSERT_EQ(image.mImages.size(), c.mFiles.size());
         for (size_t i = 0; i < c.mFiles.size(); ++i)
-            EXPECT_EQ(image.mImages[i].get(), app.mShared.at("images/" + c.mFiles[i] + "|").get());
+            EXPECT_EQ(image.mImages[i].GetImage(), app.mShared.at("images/" + c.mFiles[i] + "|"));
     }
 }
 
@@ -273,10 +273,10 @@ TEST(QamFileTest, EmptyEntryNameGivesSharedWhitePixel)
     QuilAnim anim(0, nullptr);
     ASSERT_TRUE(anim.LoadQam("a.qam")) << anim.mErrorText;
     ASSERT_EQ(anim.mImageEntries[0].mImages.size(), 1u);
-    MemoryImage* white = anim.mImageEntries[0].mImages[0]->AsMemoryImage();
+    MemoryImage* white = anim.mImageEntries[0].mImages[0].GetMemoryImage();
     EXPECT_EQ(white->mWidth, 1);
     EXPECT_EQ(white->GetBits()[0], 0xFFFFFFFFu);
-    EXPECT_EQ(anim.mImageEntries[1].mImages[0], anim.mImageEntries[0].mImages[0]);
+    EXPECT_EQ(anim.mImageEntries[1].mImages[0].GetImage(), anim.mImageEntries[0].mImages[0].GetImage());
 }
 
 TEST(QamFileTest, LoadFailuresSetTheirTexts)

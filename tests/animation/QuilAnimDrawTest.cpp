@@ -39,8 +39,8 @@ struct Scene {
         mApp.AddQam("a.qam", mFile);
         const bool loaded = mAnim.LoadFile("a.qam", mirror);
         for (QAImage& entry : mAnim.mImageEntries)
-            for (PIImageRef& image : entry.mImages)
-                image->AsMemoryImage()->GetBits();
+            for (SharedImageRef& image : entry.mImages)
+                image.GetMemoryImage()->GetBits();
         return loaded;
     }
     uint32_t Pixel(int x, int y) { return mTarget.GetBits()[y * mTarget.mWidth + x]; }

@@ -61,7 +61,7 @@ struct ModPlayer {
                 return false;
         return true;
     }
-    uint32_t PixelOf(int entry) { return mAnim.mImageEntries[static_cast<size_t>(entry)].mImages[0]->AsMemoryImage()->GetBits()[0]; }
+    uint32_t PixelOf(int entry) { return mAnim.mImageEntries[static_cast<size_t>(entry)].mImages[0].GetMemoryImage()->GetBits()[0]; }
 
     TestAnimApp mApp;
     QuilAnim mAnim;

@@ -80,7 +80,7 @@ TEST(QuilAnimTest, CopiesShareTheDefinitionButNotThePlayback)
     EXPECT_EQ(copy->mAnimId, 4);
     EXPECT_EQ(copy->mListener, &listener);
     EXPECT_EQ(copy->mTint, Color(1, 2, 3, 4));
-    EXPECT_EQ(copy->mImageEntries[0].mImages[0], original->mImageEntries[0].mImages[0]);
+    EXPECT_EQ(copy->mImageEntries[0].mImages[0].GetImage(), original->mImageEntries[0].mImages[0].GetImage());
 
     original.reset();
     EXPECT_EQ(app.mLiveAnims.size(), 1u);

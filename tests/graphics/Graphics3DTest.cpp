@@ -3,7 +3,7 @@
 #include "foundation/GlivMatrix.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
-#include "tests/graphics/GraphicsTestDoubles.h"
+#include "support/GraphicsTestDoubles.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
-#include "tests/graphics/GraphicsTestDoubles.h"
+#include "support/GraphicsTestDoubles.h"
 #include "tests/graphics/SoftwareDrawingFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
-#include "tests/graphics/GraphicsTestDoubles.h"
+#include "support/GraphicsTestDoubles.h"
 #include "tests/graphics/SoftwareDrawingFixtures.h"
 
 #include <gtest/gtest.h>

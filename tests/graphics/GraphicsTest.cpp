@@ -2,7 +2,7 @@
 #include "graphics/Graphics3D.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
-#include "tests/graphics/GraphicsTestDoubles.h"
+#include "support/GraphicsTestDoubles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
-#include "tests/graphics/GraphicsTestDoubles.h"
+#include "support/GraphicsTestDoubles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "graphics/MemoryImage.h"
 
-#include "graphics/GraphicsTestDoubles.h"
+#include "support/GraphicsTestDoubles.h"
 #include "graphics/NativeDisplay.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/TriRepGenerator.h"
 
-#include "graphics/GraphicsTestDoubles.h"
+#include "support/GraphicsTestDoubles.h"
 
 #include <gtest/gtest.h>
 

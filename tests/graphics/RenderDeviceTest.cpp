@@ -1,7 +1,7 @@
 #include "graphics/Image.h"
 #include "graphics/NullRenderDevice.h"
 #include "graphics/RenderDevice.h"
-#include "tests/graphics/GraphicsTestDoubles.h"
+#include "support/GraphicsTestDoubles.h"
 
 #include <gtest/gtest.h>
 

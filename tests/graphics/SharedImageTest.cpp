@@ -1,7 +1,7 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/SharedImage.h"
 
-#include "GraphicsTestDoubles.h"
+#include "support/GraphicsTestDoubles.h"
 
 #include <gtest/gtest.h>
 

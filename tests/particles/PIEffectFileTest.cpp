@@ -35,11 +35,10 @@ std::vector<unsigned char> ReadBytes(const std::string& path)
 
 void GiveCel(PITexture& texture, int width, int height)
 {
-    auto cel = std::make_shared<MemoryImage>(nullptr);
-    cel->Create(width, height);
+    SharedImageRef cel = OwnedImage(width, height);
     for (int i = 0; i < width * height; ++i)
-        cel->GetBits()[i] = 0xFF102030u + static_cast<std::uint32_t>(i);
-    texture.mCelImages.push_back(cel);
+        cel.GetMemoryImage()->GetBits()[i] = 0xFF102030u + static_cast<std::uint32_t>(i);
+    texture.mCelImages.push_back(std::move(cel));
 }
 
 // A scene of two used emitter types (one only as a sub-emitter), one unused
@@ -92,7 +91,7 @@ TEST(PIEffectFileTest, TaggedFileLoadsBackDroppingUnusedTypesAndTextures)
     ASSERT_EQ(def.mTextures.size(), 1u);
     EXPECT_EQ(def.mTextures[0]->mName, "dot");
     ASSERT_EQ(def.mTextures[0]->mCelImages.size(), 1u);
-    EXPECT_EQ(def.mTextures[0]->mCelImages[0]->AsMemoryImage()->GetBits()[5], 0xFF102035u);
+    EXPECT_EQ(def.mTextures[0]->mCelImages[0].GetMemoryImage()->GetBits()[5], 0xFF102035u);
 
     const PIEmitterInstanceDef& instance = def.mLayerDefs.at(0).mEmitterInstanceDefs.at(0);
     EXPECT_EQ(instance.mSubEmitterTypes, std::vector<int>{1});

@@ -268,9 +268,8 @@ TEST(PIEffectMotionTest, TransformScalesTheCelAboutItsAnchor)
     scene.mType->mValues[ParticleValue_SizeY] = Constant(5.0f);
     scene.mInstanceDef->mPosition = Point(100, 50);
     scene.mInstanceDef->mValues[EmitterInstanceValue_Zoom] = Constant(2.0f);
-    auto cel = std::make_shared<MemoryImage>(nullptr);
-    cel->Create(20, 10);
-    effect.mDef->mTextures[0]->mCelImages = {cel};
+    effect.mDef->mTextures[0]->mCelImages.clear();
+    effect.mDef->mTextures[0]->mCelImages.push_back(OwnedImage(20, 10));
     scene.Finish();
     effect.Update();
     const PIParticle& p = *scene.Particle();

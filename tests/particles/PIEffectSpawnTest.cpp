@@ -286,11 +286,10 @@ TEST(PIEffectSpawnTest, AreaMaskRefusesPointsAndTheRefusalsStillCount)
         scene.mInstanceDef->mValues[EmitterInstanceValue_XRadius] = Constant(100.0f);
         scene.mInstanceDef->mValues[EmitterInstanceValue_YRadius] = Constant(100.0f);
         scene.Finish();
-        auto mask = std::make_shared<MemoryImage>(nullptr);
-        mask->Create(10, 1);
+        SharedImageRef mask = OwnedImage(10, 1);
         for (int x = 0; x < 10; ++x)
-            mask->GetBits()[x] = x < 5 ? 0x00FFFFFFu : 0xFFFFFFFFu;
-        scene.Instance().mMask = mask;
+            mask.GetMemoryImage()->GetBits()[x] = x < 5 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+        scene.Instance().mMask = std::move(mask);
         RunUpdates(effect, 20);
 
         const PIEmitterInstance& instance = scene.Instance();

@@ -24,11 +24,10 @@ PITexture& AddTexture(PIEffect& effect, const std::string& name, int cels)
     return *effect.mDef->mTextures.back();
 }
 
-std::shared_ptr<MemoryImage> Cel(int width, int height, std::uint32_t fill, std::uint32_t corner)
+SharedImageRef Cel(int width, int height, std::uint32_t fill, std::uint32_t corner)
 {
-    auto image = std::make_shared<MemoryImage>(nullptr);
-    image->Create(width, height);
-    std::uint32_t* bits = image->GetBits();
+    SharedImageRef image = OwnedImage(width, height);
+    std::uint32_t* bits = image.GetMemoryImage()->GetBits();
     for (int i = 0; i < width * height; ++i)
         bits[i] = fill;
     bits[0] = corner;
@@ -48,11 +47,11 @@ TEST(PITextureImagesTest, CelPixelsAreStoredAsWhiteAlphaOrWithRedAndBlueExchange
     ASSERT_TRUE(effect.mError.empty()) << effect.mError;
     ASSERT_EQ(texture.mCelImages.size(), 2u);
 
-    MemoryImage* first = texture.mCelImages[0]->AsMemoryImage();
+    MemoryImage* first = texture.mCelImages[0].GetMemoryImage();
     EXPECT_EQ(first->GetWidth(), 2);
     EXPECT_EQ(first->GetBits()[0], 0x80FFFFFFu);
     EXPECT_EQ(first->GetBits()[1], 0x00FFFFFFu);
-    MemoryImage* second = texture.mCelImages[1]->AsMemoryImage();
+    MemoryImage* second = texture.mCelImages[1].GetMemoryImage();
     EXPECT_EQ(second->GetBits()[0], 0x11443322u);
     EXPECT_EQ(second->GetBits()[1], 0xFF302010u);
     EXPECT_EQ(effect.mLoaded, (std::vector<Image*>{first, second}));
@@ -71,8 +70,8 @@ TEST(PITextureImagesTest, EffectsLoadingOneFileShareTheCelImages)
     const unsigned char after[] = {0x20};
     first.AddCelImage(&firstTexture, 0, 1, 1, true, before, 1);
     second.AddCelImage(&secondTexture, 0, 1, 1, true, after, 1);
-    EXPECT_EQ(firstTexture.mCelImages[0], secondTexture.mCelImages[0]);
-    EXPECT_EQ(firstTexture.mCelImages[0]->AsMemoryImage()->GetBits()[0], 0x20FFFFFFu);
+    EXPECT_EQ(firstTexture.mCelImages[0].GetImage(), secondTexture.mCelImages[0].GetImage());
+    EXPECT_EQ(firstTexture.mCelImages[0].GetMemoryImage()->GetBits()[0], 0x20FFFFFFu);
 }
 
 TEST(PITextureImagesTest, CelDataShorterThanTheCelIsRefused)
@@ -96,17 +95,17 @@ TEST(PITextureImagesTest, ASheetTakesItsCelGridOnce)
     PITexture& texture = AddTexture(effect, "glow", 6);
     effect.LoadTextureSheet(&texture, "sheet", 2);
     ASSERT_TRUE(effect.mError.empty()) << effect.mError;
-    ASSERT_NE(texture.mSheet, nullptr);
-    EXPECT_EQ(texture.mSheet->mNumCols, 3);
-    EXPECT_EQ(texture.mSheet->mNumRows, 2);
-    EXPECT_EQ(effect.mLoaded, std::vector<Image*>{texture.mSheet.get()});
+    ASSERT_NE(texture.mSheet.GetImage(), nullptr);
+    EXPECT_EQ(texture.mSheet.GetImage()->mNumCols, 3);
+    EXPECT_EQ(texture.mSheet.GetImage()->mNumRows, 2);
+    EXPECT_EQ(effect.mLoaded, std::vector<Image*>{texture.mSheet.GetImage()});
 
     PIEffect other;
     other.mFileName = "fx/other.ppf";
     PITexture& otherTexture = AddTexture(other, "glow", 6);
     other.LoadTextureSheet(&otherTexture, "sheet", 3);
-    EXPECT_EQ(otherTexture.mSheet, texture.mSheet);
-    EXPECT_EQ(texture.mSheet->mNumCols, 3);
+    EXPECT_EQ(otherTexture.mSheet.GetImage(), texture.mSheet.GetImage());
+    EXPECT_EQ(texture.mSheet.GetImage()->mNumCols, 3);
 }
 
 TEST(PITextureImagesTest, SheetFailuresAreReported)
@@ -128,7 +127,7 @@ TEST(PITextureImagesTest, SheetFailuresAreReported)
         PITexture& texture = AddTexture(effect, "t", c.cels);
         effect.LoadTextureSheet(&texture, "missing", c.rows);
         EXPECT_EQ(effect.mError, c.error);
-        EXPECT_EQ(texture.mSheet, nullptr);
+        EXPECT_EQ(texture.mSheet.GetImage(), nullptr);
     }
 }
 
@@ -158,16 +157,16 @@ TEST(PITextureImagesTest, ImageNamesResolveWithinTheEffectsFolder)
     app.AddFile("fx/sparks_2_glow", 4, 4, 0xFFFFFFFFu);
     PIEffect effect;
     effect.mFileName = "fx/sparks.ppf";
-    EXPECT_NE(effect.LoadImageHook("glow", "sparks_2_glow"), nullptr);
-    EXPECT_EQ(effect.LoadImageHook("x", "../secret"), nullptr);
-    EXPECT_EQ(effect.LoadImageHook("x", "/etc/passwd"), nullptr);
+    EXPECT_NE(effect.LoadImageHook("glow", "sparks_2_glow").GetImage(), nullptr);
+    EXPECT_EQ(effect.LoadImageHook("x", "../secret").GetImage(), nullptr);
+    EXPECT_EQ(effect.LoadImageHook("x", "/etc/passwd").GetImage(), nullptr);
     EXPECT_EQ(app.mRequests, std::vector<std::string>{"fx/sparks_2_glow"});
 
     PIEmitterInstance instance;
     effect.LoadMask(&instance, "mask", "sparks_2_glow");
-    EXPECT_NE(instance.mMask, nullptr);
+    EXPECT_NE(instance.mMask.GetImage(), nullptr);
     effect.LoadMask(&instance, "mask", "nothing");
-    EXPECT_EQ(instance.mMask, nullptr);
+    EXPECT_EQ(instance.mMask.GetImage(), nullptr);
     EXPECT_TRUE(effect.mError.empty());
 }
 
@@ -240,7 +239,7 @@ TEST(PITextureImagesTest, OneCelOrASheetIsWrittenAsItIs)
     single.mCelCount = 1;
     single.mCelImages.push_back(Cel(3, 3, 0, 0));
     TextureImageToWrite one = PrepareTextureImage(single, true);
-    EXPECT_EQ(one.mImage, single.mCelImages[0].get());
+    EXPECT_EQ(one.mImage, single.mCelImages[0].GetImage());
     EXPECT_EQ(one.mPacked, nullptr);
     EXPECT_EQ(one.mRows, 1);
     EXPECT_FALSE(one.mBordered);
@@ -249,10 +248,10 @@ TEST(PITextureImagesTest, OneCelOrASheetIsWrittenAsItIs)
     sheet.mCelCount = 6;
     sheet.mBordered = true;
     sheet.mSheet = Cel(36, 24, 0, 0);
-    sheet.mSheet->mNumCols = 3;
-    sheet.mSheet->mNumRows = 2;
+    sheet.mSheet.GetImage()->mNumCols = 3;
+    sheet.mSheet.GetImage()->mNumRows = 2;
     TextureImageToWrite fromSheet = PrepareTextureImage(sheet, true);
-    EXPECT_EQ(fromSheet.mImage, sheet.mSheet.get());
+    EXPECT_EQ(fromSheet.mImage, sheet.mSheet.GetImage());
     EXPECT_EQ(fromSheet.mRows, 2);
     EXPECT_TRUE(fromSheet.mBordered);
 }

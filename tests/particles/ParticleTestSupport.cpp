@@ -26,42 +26,48 @@ void TestParticleApp::RemovePIEffect(PIEffect* effect)
     mLiveEffects.erase(effect);
 }
 
-PIImageRef TestParticleApp::GetSharedImage(const std::string& name, const std::string& variant, bool* created,
-                                           bool /*allowLoad*/)
+SharedImageRef OwnedImage(int width, int height)
+{
+    SharedImageRef result;
+    result = new MemoryImage(nullptr);
+    result.mOwnsUnshared = true;
+    result.GetMemoryImage()->Create(width, height);
+    return result;
+}
+
+SharedImageRef TestParticleApp::GetSharedImage(const std::string& name, const std::string& variant, bool* created,
+                                               bool /*allowTriReps*/)
 {
     std::lock_guard<std::recursive_mutex> lock(mLock);
     mRequests.push_back(name);
     const std::string key = StringToUpper(name) + "|" + StringToUpper(variant);
-    auto found = mShared.find(key);
-    if (found != mShared.end()) {
-        if (created)
-            *created = false;
-        return found->second;
-    }
-    PIImageRef image;
-    if (!name.empty() && name[0] == '!') {
-        image = std::make_shared<MemoryImage>(nullptr);
-    } else {
-        auto file = mFiles.find(name);
-        if (file != mFiles.end())
-            image = file->second;
-    }
-    mShared[key] = image;
+    const auto [entry, inserted] = mShared.try_emplace(key, nullptr);
     if (created)
-        *created = true;
-    return image;
+        *created = inserted;
+    if (inserted) {
+        if (!name.empty() && name[0] == '!') {
+            mImages.push_back(std::make_unique<MemoryImage>(nullptr));
+            entry->second = mImages.back().get();
+        } else if (const auto file = mFiles.find(name); file != mFiles.end()) {
+            entry->second = file->second;
+        }
+    }
+    SharedImageRef result;
+    result = entry->second;
+    return result;
 }
 
 MemoryImage* TestParticleApp::AddFile(const std::string& path, int width, int height, std::uint32_t argb)
 {
-    auto image = std::make_shared<MemoryImage>(nullptr);
+    mImages.push_back(std::make_unique<MemoryImage>(nullptr));
+    MemoryImage* image = mImages.back().get();
     image->Create(width, height);
     std::uint32_t* bits = image->GetBits();
     for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); ++i)
         bits[i] = argb;
     image->BitsChanged();
     mFiles[path] = image;
-    return image.get();
+    return image;
 }
 
 bool TestParticleApp::IsLive(PIEffect* effect)

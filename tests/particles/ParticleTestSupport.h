@@ -8,12 +8,16 @@
 
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace Gliv::Testing {
+
+// A reference that owns a new empty image.
+SharedImageRef OwnedImage(int width, int height);
 
 // Stands in for the application while it exists: keeps the set of live
 // effects under a recursive lock, as the application does, and serves shared
@@ -26,8 +30,8 @@ public:
 
     void AddPIEffect(PIEffect* effect) override;
     void RemovePIEffect(PIEffect* effect) override;
-    PIImageRef GetSharedImage(const std::string& name, const std::string& variant, bool* created,
-                              bool allowLoad) override;
+    SharedImageRef GetSharedImage(const std::string& name, const std::string& variant, bool* created,
+                                  bool allowTriReps) override;
 
     // An image file the app can "load": width x height pixels of one colour.
     MemoryImage* AddFile(const std::string& path, int width, int height, std::uint32_t argb);
@@ -36,8 +40,10 @@ public:
 
     std::recursive_mutex mLock;
     std::set<PIEffect*> mLiveEffects;
-    std::map<std::string, PIImageRef> mShared;
-    std::map<std::string, PIImageRef> mFiles;
+    // By upper-cased "name|variant"; null for a file that is not there.
+    std::map<std::string, MemoryImage*> mShared;
+    std::map<std::string, MemoryImage*> mFiles;
+    std::vector<std::unique_ptr<MemoryImage>> mImages;
     std::vector<std::string> mRequests;
 };
 

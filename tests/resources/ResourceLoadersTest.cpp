@@ -17,7 +17,7 @@ namespace {
 using Testing::ResourceApp;
 using Testing::ResourceFolderTest;
 
-uint32_t PixelAt(const ResImageRef& image, int x, int y) {
+uint32_t PixelAt(MemoryImage* image, int x, int y) {
     return image->GetBits()[static_cast<size_t>(y) * image->GetWidth() + x];
 }
 
@@ -55,7 +55,7 @@ TEST_F(ResourceLoaders, ArtFolderOfTheManifestRedirectsToTheLoadedResolution) {
     for (const Case& c : cases) {
         mApp.mAccelerated = c.accelerated;
         Load(std::string("<Image id=\"img\" ") + c.attributes + " nopal=\"\"/>\n");
-        const ResImageRef image = mManager->LoadImage("img");
+        MemoryImage* image = mManager->LoadImage("img").GetMemoryImage();
         ASSERT_NE(image, nullptr) << c.attributes << ": " << mManager->GetErrorText();
         EXPECT_EQ(PixelAt(image, 1, 1), c.color) << c.attributes;
     }
@@ -67,16 +67,16 @@ TEST_F(ResourceLoaders, LoadedImageTakesTheRecordsOptions) {
          "a8r8g8b8=\"\"/>\n");
     Image* bound = nullptr;
     mManager->BindVariable("strip", &bound);
-    const ResImageRef image = mManager->LoadImage("strip");
+    MemoryImage* image = mManager->LoadImage("strip").GetMemoryImage();
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(bound, image.get());
+    EXPECT_EQ(bound, image);
     EXPECT_EQ(image->mNumCols, 4);
     EXPECT_EQ(image->GetCelWidth(), 2);
     EXPECT_EQ(image->mFlags, 0x80u | 0x08u);
     ASSERT_NE(image->mAnimInfo, nullptr);
     EXPECT_EQ(image->mAnimInfo->mAnimType, AnimType_Loop);
     EXPECT_EQ(image->mAnimInfo->mTotalAnimTime, 12);
-    EXPECT_NE(dynamic_cast<DeviceImage*>(image.get()), nullptr);
+    EXPECT_NE(dynamic_cast<DeviceImage*>(image), nullptr);
 }
 
 TEST_F(ResourceLoaders, AlphaImageGivesItsBlueChannelAsAlpha) {
@@ -87,16 +87,16 @@ TEST_F(ResourceLoaders, AlphaImageGivesItsBlueChannelAsAlpha) {
          "<Image id=\"again\" path=\"pic.tga\" alphaimage=\"narrow_mask.tga\"/>\n"
          "<Image id=\"narrow\" path=\"pic.tga\" variant=\"n\" alphaimage=\"narrow_mask.tga\"/>\n");
 
-    const ResImageRef image = mManager->LoadImage("pic");
+    MemoryImage* image = mManager->LoadImage("pic").GetMemoryImage();
     ASSERT_NE(image, nullptr) << mManager->GetErrorText();
     EXPECT_EQ(PixelAt(image, 0, 0), 0x00112233u);
     EXPECT_EQ(PixelAt(image, 2, 1), 0x15112233u);
 
-    EXPECT_EQ(mManager->LoadImage("again"), image) << "a shared image is not given its alpha again";
+    EXPECT_EQ(mManager->LoadImage("again").GetMemoryImage(), image) << "a shared image is not given its alpha again";
     EXPECT_FALSE(mManager->HadError());
     EXPECT_EQ(PixelAt(image, 2, 1), 0x15112233u);
 
-    EXPECT_EQ(mManager->LoadImage("narrow"), nullptr);
+    EXPECT_EQ(mManager->LoadImage("narrow").GetImage(), nullptr);
     EXPECT_EQ(mManager->GetErrorText(), "AlphaImage size mismatch between pic.tga and narrow_mask.tga");
     EXPECT_FALSE(mManager->IsResourceLoaded("narrow"));
 }
@@ -110,7 +110,7 @@ TEST_F(ResourceLoaders, AlphaGridRepeatsOneCelOverEveryCel) {
          "<Image id=\"zero\" path=\"sheet.tga\" variant=\"z\" cols=\"0\" alphagrid=\"grid.tga\"/>\n"
          "<Image id=\"lost\" path=\"sheet.tga\" variant=\"l\" alphagrid=\"none.tga\"/>\n");
 
-    const ResImageRef sheet = mManager->LoadImage("sheet");
+    MemoryImage* sheet = mManager->LoadImage("sheet").GetMemoryImage();
     ASSERT_NE(sheet, nullptr) << mManager->GetErrorText();
     for (int cel = 0; cel < 8; ++cel) {
         const int left = (cel % 4) * 64;
@@ -130,7 +130,7 @@ TEST_F(ResourceLoaders, AlphaGridRepeatsOneCelOverEveryCel) {
     };
     for (const Case& c : cases) {
         mManager->StartLoadResources("Empty");
-        EXPECT_EQ(mManager->LoadImage(c.id), nullptr) << c.id;
+        EXPECT_EQ(mManager->LoadImage(c.id).GetImage(), nullptr) << c.id;
         EXPECT_EQ(mManager->GetErrorText(), c.error);
     }
 }
@@ -146,7 +146,7 @@ TEST_F(ResourceLoaders, RefRecordsShareTheTargetsData) {
 
     ResourceRef alias = mManager->GetImageRef("alias");
     ASSERT_NE(alias.GetImage(), nullptr) << mManager->GetErrorText();
-    EXPECT_EQ(alias.GetSharedImageRef(), mManager->GetImage("base"));
+    EXPECT_EQ(alias.GetSharedImageRef().GetImage(), mManager->GetImage("base").GetImage());
     EXPECT_EQ(mManager->FindResource(ResType_Image, "base")->mRefCount, 1);
 
     ResourceRef echo = mManager->GetSoundRef("echo");

@@ -152,7 +152,7 @@ TEST_F(ResourceManagerTest, TypedGettersAnswerOnlyForTheirKind) {
     EXPECT_EQ(image.GetFont(), nullptr);
     EXPECT_EQ(image.GetSoundId(), -1);
     EXPECT_NE(font.GetFont(), nullptr);
-    EXPECT_EQ(font.GetSharedImageRef(), nullptr);
+    EXPECT_EQ(font.GetSharedImageRef().GetImage(), nullptr);
     EXPECT_EQ(font.GetImage(), nullptr);
     EXPECT_EQ(sound.GetSoundId(), 0);
     EXPECT_EQ(sound.GetPIEffect(), nullptr);
@@ -182,23 +182,23 @@ TEST_F(ResourceManagerTest, UnloadingASoundFreesItUnderAHeldReference) {
 }
 
 TEST_F(ResourceManagerTest, LoadCallsHoldOnceAndUnloadImageDropsTheHold) {
-    ResImageRef image = mManager.LoadImage("a");
+    MemoryImage* image = mManager.LoadImage("a").GetMemoryImage();
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(mManager.LoadImage("a"), image);
+    EXPECT_EQ(mManager.LoadImage("a").GetMemoryImage(), image);
     EXPECT_EQ(Res(ResType_Image, "a")->mRefCount, 1);
-    EXPECT_EQ(mManager.GetImage("a"), image);
+    EXPECT_EQ(mManager.GetImage("a").GetMemoryImage(), image);
     mManager.UnloadImage("a");
     EXPECT_EQ(Res(ResType_Image, "a")->mRefCount, 0);
-    EXPECT_EQ(mManager.GetImage("a"), nullptr);
+    EXPECT_EQ(mManager.GetImage("a").GetImage(), nullptr);
 
     EXPECT_EQ(mManager.LoadSound("click"), 0);
     EXPECT_EQ(mManager.GetLoadedSoundId("click"), 0);
     EXPECT_NE(mManager.LoadFont("sys"), nullptr);
-    EXPECT_EQ(mManager.LoadImage("prog"), nullptr) << "the program's record is never loaded from a file";
+    EXPECT_EQ(mManager.LoadImage("prog").GetImage(), nullptr) << "the program's record is never loaded from a file";
 }
 
 TEST_F(ResourceManagerTest, UnknownIdsReportNotLoaded) {
-    EXPECT_EQ(mManager.LoadImage("nope"), nullptr);
+    EXPECT_EQ(mManager.LoadImage("nope").GetImage(), nullptr);
     EXPECT_EQ(mManager.LoadSound("nope"), -1);
     EXPECT_EQ(mManager.LoadFont("nope"), nullptr);
     EXPECT_EQ(mManager.LoadPIEffect("nope"), nullptr);
@@ -217,7 +217,7 @@ TEST_F(ResourceManagerTest, BoundVariablesMirrorLoadsAndUnloads) {
     mManager.BindVariable("sys", &font);
 
     ASSERT_TRUE(mManager.LoadResources("Init"));
-    EXPECT_EQ(image, mManager.GetImage("a").get());
+    EXPECT_EQ(image, mManager.GetImage("a").GetMemoryImage());
     EXPECT_EQ(sound, 0);
     EXPECT_EQ(mManager.LoadFont("sys"), font);
 
@@ -257,8 +257,8 @@ TEST_F(ResourceManagerTest, ReplacingPutsTheProgramsObjectInPlace) {
     EXPECT_FALSE(mManager.ReplaceImage("nope", pixels));
     ASSERT_TRUE(mManager.ReplaceImage("prog", pixels));
     EXPECT_EQ(image, pixels);
-    EXPECT_EQ(mManager.GetImage("prog").get(), pixels);
-    EXPECT_EQ(mManager.GetImageThrow("prog", false).get(), pixels);
+    EXPECT_EQ(mManager.GetImage("prog").GetMemoryImage(), pixels);
+    EXPECT_EQ(mManager.GetImageThrow("prog", false).GetMemoryImage(), pixels);
     EXPECT_FALSE(mManager.IsResourceLoaded("prog")) << "the program's image is no loaded file";
 
     ASSERT_TRUE(mManager.ReplaceSound("click", 42));
@@ -340,12 +340,12 @@ TEST_F(ResourceManagerTest, ThrowingGettersNameTheMissingResource) {
 }
 
 TEST_F(ResourceManagerTest, ThrowingGettersToleratePermittedGaps) {
-    EXPECT_EQ(mManager.GetImageThrow("zz", true), nullptr);
+    EXPECT_EQ(mManager.GetImageThrow("zz", true).GetImage(), nullptr);
     mManager.SetAllowMissingProgramData(true);
-    EXPECT_EQ(mManager.GetImageThrow("prog", false), nullptr);
+    EXPECT_EQ(mManager.GetImageThrow("prog", false).GetImage(), nullptr);
     EXPECT_FALSE(mManager.HadError());
     ASSERT_TRUE(mManager.LoadResources("Init"));
-    EXPECT_NE(mManager.GetImageThrow("a", false), nullptr);
+    EXPECT_NE(mManager.GetImageThrow("a", false).GetImage(), nullptr);
     EXPECT_EQ(mManager.GetSoundThrow("click"), 0);
 }
 

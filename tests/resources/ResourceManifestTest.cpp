@@ -407,7 +407,7 @@ TEST_F(ResourceManifest, ReadingTwiceFailsWhereRereadingUpdates) {
     EXPECT_FALSE(kept->mA4R4G4B4);
     EXPECT_EQ(kept->mDefinedGeneration, 1);
     EXPECT_EQ(manager.FindResource(ResType_Image, "gone"), gone) << "the record stays registered";
-    EXPECT_EQ(gone->mImage, nullptr) << "its data goes with its element";
+    EXPECT_EQ(gone->mImage.GetImage(), nullptr) << "its data goes with its element";
     EXPECT_EQ(manager.mPathMap.at("B.PNG"), kept);
 }
 

@@ -153,11 +153,11 @@ public:
         Tag("CMultiTexture");
         String(texture.mName);
         std::vector<std::pair<MemoryImage*, TRect<int>>> cels;
-        for (const PIImageRef& image : texture.mCelImages)
-            if (MemoryImage* memory = image ? image->AsMemoryImage() : nullptr)
+        for (const SharedImageRef& image : texture.mCelImages)
+            if (MemoryImage* memory = image.GetMemoryImage())
                 cels.emplace_back(memory, TRect<int>(0, 0, memory->mWidth, memory->mHeight));
-        if (cels.empty() && texture.mSheet)
-            if (MemoryImage* sheet = texture.mSheet->AsMemoryImage())
+        if (cels.empty() && texture.mSheet.GetImage())
+            if (MemoryImage* sheet = texture.mSheet.GetMemoryImage())
                 for (int i = 0; i < texture.mCelCount; ++i)
                     cels.emplace_back(sheet, sheet->GetCelRect(i));
         Int16(static_cast<int>(cels.size()));
@@ -212,12 +212,12 @@ public:
             type.mTextureIndex >= 0 && static_cast<size_t>(type.mTextureIndex) < effect.mDef->mTextures.size()
                 ? effect.mDef->mTextures[static_cast<size_t>(type.mTextureIndex)].get()
                 : nullptr;
-        if (texture && !texture->mCelImages.empty() && texture->mCelImages[0]) {
-            width = texture->mCelImages[0]->mWidth;
-            height = texture->mCelImages[0]->mHeight;
-        } else if (texture && texture->mSheet) {
-            width = texture->mSheet->GetCelRect(0).mWidth;
-            height = texture->mSheet->GetCelRect(0).mHeight;
+        if (texture && !texture->mCelImages.empty() && texture->mCelImages[0].GetImage()) {
+            width = texture->mCelImages[0].GetImage()->mWidth;
+            height = texture->mCelImages[0].GetImage()->mHeight;
+        } else if (texture && texture->mSheet.GetImage()) {
+            width = texture->mSheet.GetImage()->GetCelRect(0).mWidth;
+            height = texture->mSheet.GetImage()->GetCelRect(0).mHeight;
         }
         Float(type.mImageAnchor.mX * width);
         Float(type.mImageAnchor.mY * height);

@@ -1,4 +1,4 @@
-#include "tests/graphics/GraphicsTestDoubles.h"
+#include "support/GraphicsTestDoubles.h"
 
 #include "foundation/GlivMatrix.h"
 #include "graphics/Image.h"

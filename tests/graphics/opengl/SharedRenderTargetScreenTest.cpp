@@ -1,0 +1,189 @@
+// Pool images on the OpenGL graphics driver, under a real (hidden window)
+// context: their first contents and the exchange with the screen image.
+
+#include "foundation/Color.h"
+#include "graphics/DeviceImage.h"
+#include "graphics/Graphics.h"
+#include "graphics/IGraphicsApp.h"
+#include "graphics/RenderDevice.h"
+#include "graphics/SharedRenderTarget.h"
+#include "graphics/opengl/GLContext.h"
+#include "graphics/opengl/MacosxGraphicsDriver.h"
+#include "graphics/opengl/TextureData.h"
+#include "platform/sdl/Displays.h"
+#include "platform/sdl/GLContext.h"
+#include "platform/sdl/HostWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace Gliv {
+namespace {
+
+constexpr int kScreenWidth = 160;
+constexpr int kScreenHeight = 120;
+
+// A window of the virtual screen's size that never needs redrawing.
+class FixedHost : public IGraphicsDriverHost {
+public:
+    ScreenSettings GetScreenSettings() override
+    {
+        ScreenSettings settings;
+        settings.mWidth = kScreenWidth;
+        settings.mHeight = kScreenHeight;
+        return settings;
+    }
+    void MakeGLContextCurrent() override { mContext->MakeCurrent(); }
+    void FlushOpenGL() override {}
+    void GetMainScreenSize(int* width, int* height) override { GetViewSize(width, height); }
+    void GetWindowScreenSize(int* width, int* height) override { GetViewSize(width, height); }
+    void GetViewSize(int* width, int* height) override
+    {
+        *width = kScreenWidth;
+        *height = kScreenHeight;
+    }
+    void ScreenBoundsChanged(const TRect<int>&, const TRect<int>&, DeviceImage*) override {}
+    bool Redraw(bool) override { return true; }
+
+    Host::GLContext* mContext = nullptr;
+};
+
+// The application with its pool and the driver's images.
+class PoolApp : public IGraphicsApp {
+public:
+    PoolApp() : mPrevious(gGraphicsApp) { gGraphicsApp = this; }
+    ~PoolApp() override { gGraphicsApp = mPrevious; }
+    PoolApp(const PoolApp&) = delete;
+    PoolApp& operator=(const PoolApp&) = delete;
+
+    IGraphicsDriver* GetGraphicsDriver() override { return mDriver; }
+    void AddMemoryImage(MemoryImage*) override {}
+    void RemoveMemoryImage(MemoryImage* image) override { RemoveImageRenderData(image); }
+    void RemoveImageRenderData(MemoryImage* image) override
+    {
+        if (mDriver)
+            mDriver->RemoveImageRenderData(image);
+    }
+    bool Is3DAccelerated() override { return true; }
+    SharedRenderTarget::Pool* GetRenderTargetPool() override { return mPool.get(); }
+
+    IGraphicsDriver* mDriver = nullptr;
+    std::unique_ptr<SharedRenderTarget::Pool> mPool = std::make_unique<SharedRenderTarget::Pool>();
+
+private:
+    IGraphicsApp* mPrevious;
+};
+
+class SharedRenderTargetScreenTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!Host::StartVideo())
+            return;
+        sWindow = Host::HostWindow::Create("render target test", TRect<int>(0, 0, kScreenWidth, kScreenHeight));
+        if (sWindow)
+            sContext = Host::GLContext::Create(sWindow.get());
+    }
+    static void TearDownTestSuite()
+    {
+        sContext.reset();
+        sWindow.reset();
+    }
+
+    void SetUp() override
+    {
+        if (!sContext)
+            GTEST_SKIP() << "no OpenGL context (no display)";
+        sContext->MakeCurrent();
+        mHost.mContext = sContext.get();
+        mDriver = std::make_unique<MacosxGraphicsDriver>(&mHost);
+        mApp.mDriver = mDriver.get();
+        mDriver->Init();
+        ASSERT_NE(mDriver->GetScreenImage(), nullptr);
+    }
+
+    void TearDown() override
+    {
+        // The pool's images give their textures back to the driver.
+        mApp.mPool.reset();
+        mDriver.reset();
+        mApp.mDriver = nullptr;
+    }
+
+    void Fill(DeviceImage* image, const Color& color)
+    {
+        Graphics g(image);
+        g.SetColor(color);
+        g.FillRect(0, 0, image->mWidth, image->mHeight);
+        mDriver->mRenderDevice.Flush(1);
+    }
+
+    // One pixel of what the device holds for the image, as 0xAARRGGBB.
+    std::uint32_t DevicePixel(DeviceImage* image, int x, int y)
+    {
+        mDriver->mRenderDevice.Flush(1);
+        EXPECT_TRUE(mDriver->mRenderDevice.RecoverImageBitsFromRenderData(image));
+        return image->mBits[static_cast<size_t>(y) * image->mWidth + x];
+    }
+
+    static inline std::unique_ptr<Host::HostWindow> sWindow;
+    static inline std::unique_ptr<Host::GLContext> sContext;
+    FixedHost mHost;
+    PoolApp mApp;
+    std::unique_ptr<MacosxGraphicsDriver> mDriver;
+};
+
+TEST_F(SharedRenderTargetScreenTest, NewPoolImageStartsClearedToBlackOnTheDevice)
+{
+    SharedRenderTarget target;
+    DeviceImage* image = target.Lock(48, 32, 0, "fresh");
+    ASSERT_NE(image, nullptr);
+    // The texture is made at lock time, not at first draw. The image has no
+    // alpha, so its texture has none either and reads back opaque.
+    ASSERT_NE(image->mRenderData, nullptr);
+    EXPECT_EQ(image->mRenderData->mPixelFormat, PixelFormat_X8R8G8B8);
+    for (int y = 0; y < 32; y += 5) {
+        for (int x = 0; x < 48; x += 7)
+            EXPECT_EQ(DevicePixel(image, x, y), 0xFF000000u) << x << "," << y;
+    }
+    target.Unlock();
+}
+
+TEST_F(SharedRenderTargetScreenTest, ScreenExchangeRoundTripLeavesTheScreenAsItWas)
+{
+    constexpr std::uint32_t kScreenColor = 0xFF2080C0u;
+    constexpr std::uint32_t kOverlayColor = 0xFFC04010u;
+    DeviceImage* screen = mDriver->GetScreenImage();
+    Fill(screen, Color::FromARGB(kScreenColor));
+    ASSERT_EQ(DevicePixel(screen, 10, 10), kScreenColor);
+    TextureData* screenData = screen->mRenderData;
+    RenderSurface* screenSurface = mDriver->mRenderDevice.mScreenSurface;
+
+    SharedRenderTarget target;
+    DeviceImage* captured = target.LockScreenImage("rewind");
+    ASSERT_NE(captured, nullptr);
+    EXPECT_EQ(captured->mWidth, screen->mWidth);
+    EXPECT_EQ(captured->mHeight, screen->mHeight);
+    // What was on the screen stays in the locked image while drawing meant
+    // for the screen goes elsewhere.
+    EXPECT_EQ(DevicePixel(captured, 10, 10), kScreenColor);
+    EXPECT_NE(screen->mRenderData, screenData);
+    EXPECT_EQ(mApp.mPool->mEntries[0].mSurface, target.mSurface);
+    Fill(screen, Color::FromARGB(kOverlayColor));
+
+    // Locking again swaps back.
+    EXPECT_EQ(target.LockScreenImage("rewind"), captured);
+    EXPECT_EQ(screen->mRenderData, screenData);
+    EXPECT_EQ(mDriver->mRenderDevice.mScreenSurface, screenSurface);
+    EXPECT_EQ(DevicePixel(screen, 10, 10), kScreenColor);
+    EXPECT_EQ(DevicePixel(captured, 10, 10), kOverlayColor);
+    ASSERT_NE(target.mSurface, nullptr);
+    EXPECT_EQ(target.mSurface->mRefCount, 1);
+    EXPECT_EQ(mApp.mPool->mEntries.size(), 1u);
+    EXPECT_TRUE(target.Unlock());
+}
+
+} // namespace
+} // namespace Gliv

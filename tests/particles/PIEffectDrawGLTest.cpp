@@ -1,0 +1,208 @@
+// An effect drawn through the OpenGL device under a real (hidden window)
+// context, its pixels read back and compared with what the blend gives.
+
+#include "ParticleTestSupport.h"
+#include "support/GraphicsTestDoubles.h"
+
+#include "foundation/GlivTransform2D.h"
+#include "graphics/DeviceImage.h"
+#include "graphics/Graphics.h"
+#include "graphics/opengl/MacosxRenderDevice.h"
+#include "platform/sdl/Displays.h"
+#include "platform/sdl/GLContext.h"
+#include "platform/sdl/HostWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace Gliv {
+namespace {
+
+using namespace Testing;
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 32;
+
+class PIEffectDrawGLTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!Host::StartVideo())
+            return;
+        Host::GLContext::RequestAttributes(true);
+        sWindow = Host::HostWindow::Create("particle test", {0, 0, kWidth, kWidth}).release();
+        if (sWindow)
+            sContext = Host::GLContext::Create(sWindow).release();
+    }
+    static void TearDownTestSuite()
+    {
+        delete sContext;
+        sContext = nullptr;
+        delete sWindow;
+        sWindow = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!sContext || !sContext->MakeCurrent())
+            GTEST_SKIP() << "no OpenGL context on this host";
+        mDevice = std::make_unique<MacosxRenderDevice>(nullptr);
+        mDevice->mBackBufferWidth = kWidth;
+        mDevice->mBackBufferHeight = kWidth;
+        mDriver.mDevice3D = mDevice.get();
+        mApp.mDriver = &mDriver;
+        mTarget = std::make_unique<DeviceImage>(static_cast<IGraphicsDriver*>(nullptr));
+        mTarget->mFlags |= ImageFlag_RenderTarget | ImageFlag_NoTriRep;
+        mTarget->Create(kWidth, kHeight);
+        mTarget->SetImageMode(true, true);
+    }
+    void TearDown() override
+    {
+        if (!mDevice)
+            return;
+        mDevice->Flush(2);
+        mDevice->SetCurrentContext(0);
+        for (const auto& image : mImages)
+            mDevice->RemoveImageRenderData(image.get());
+        mDevice->RemoveImageRenderData(mTarget.get());
+        mApp.mDriver = nullptr;
+        mDevice.reset();
+    }
+
+    // One particle of a white 4 x 4 cel, centred on (20, 10), in the given
+    // colour and alpha.
+    void MakeScene(PIEffect& effect, SimpleScene& scene, std::uint32_t rgb, unsigned alpha)
+    {
+        scene.mType->mValues[ParticleValue_Number] = Keys({{0, 100}, {0.0001f, 100}, {0.2f, 0}});
+        scene.mInstanceDef->mValues[EmitterInstanceValue_Number] = Constant(1.0f);
+        scene.mType->mColorKeys = {{0xFF000000u | rgb, 0.0f}};
+        scene.mType->mAlphaKeys = {{alpha, 0.0f}};
+        // The instance's own tint stays out of it.
+        scene.mInstanceDef->mValues[EmitterInstanceValue_TintStrength] = Constant(0.0f);
+        SharedImageRef cel;
+        cel = MakeImage(4, 4, [](int, int) { return 0xFFFFFFFFu; });
+        effect.mDef->mTextures[0]->mCelImages.push_back(cel);
+        scene.Finish();
+        effect.Update();
+        PIParticle* p = scene.Instance().mParticles.mHead;
+        ASSERT_NE(p, nullptr);
+        GlivTransform2D at;
+        at.Translate(20.0f, 10.0f);
+        p->mTransform = Transform2D(at);
+    }
+
+    // Kept until the device has dropped its textures.
+    template <typename PixelAt>
+    MemoryImage* MakeImage(int width, int height, PixelAt pixelAt)
+    {
+        mImages.push_back(std::make_unique<MemoryImage>(nullptr));
+        MemoryImage* image = mImages.back().get();
+        image->Create(width, height);
+        std::uint32_t* bits = image->GetBits();
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                bits[y * width + x] = pixelAt(x, y);
+        image->BitsChanged();
+        return image;
+    }
+
+    // Draws the effect over a grey background and reads the target back.
+    void Render(PIEffect& effect)
+    {
+        Graphics g(mTarget.get());
+        g.SetColor(Color(100, 100, 100, 255));
+        g.FillRect(0, 0, kWidth, kHeight);
+        effect.Draw(&g);
+        mDevice->Flush(2);
+        ASSERT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
+    }
+    std::uint32_t Pixel(int x, int y) const { return mTarget->mBits[static_cast<size_t>(y * kWidth + x)]; }
+    static void ExpectNear(std::uint32_t expected, std::uint32_t actual, int x, int y)
+    {
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int e = static_cast<int>(expected >> shift & 0xFF);
+            const int a = static_cast<int>(actual >> shift & 0xFF);
+            EXPECT_LE(std::abs(e - a), 1) << std::hex << expected << " vs " << actual << std::dec << " at " << x
+                                          << "," << y;
+        }
+    }
+
+    static Host::HostWindow* sWindow;
+    static Host::GLContext* sContext;
+    std::unique_ptr<MacosxRenderDevice> mDevice;
+    TestGraphicsDriver mDriver;
+    RecordingGraphicsApp mApp;
+    std::unique_ptr<DeviceImage> mTarget;
+    std::vector<std::unique_ptr<MemoryImage>> mImages;
+};
+
+Host::HostWindow* PIEffectDrawGLTest::sWindow = nullptr;
+Host::GLContext* PIEffectDrawGLTest::sContext = nullptr;
+
+TEST_F(PIEffectDrawGLTest, AdditiveParticleAndItsDarkCopyBlendAsComputed)
+{
+    struct Case {
+        bool darkPass;
+        std::uint32_t inside;
+    };
+    // Colour (100, 50, 0) at alpha 128 over grey 100: added it gives
+    // 100 + c / 2; the dark copy first halves the grey to 50.
+    const Case cases[] = {{false, 0x967D64u}, {true, 0x644B32u}};
+    for (const Case& c : cases) {
+        PIEffect effect;
+        SimpleScene scene(effect);
+        scene.mType->mAdditive = true;
+        scene.mType->mDarkPass = c.darkPass;
+        MakeScene(effect, scene, 0x643200u, 128);
+        Render(effect);
+        for (int y = 8; y < 12; ++y)
+            for (int x = 18; x < 22; ++x)
+                ExpectNear(c.inside, Pixel(x, y), x, y);
+        for (auto [x, y] : {std::pair{17, 9}, {22, 9}, {19, 7}, {19, 12}, {40, 20}})
+            ExpectNear(0x646464u, Pixel(x, y), x, y);
+    }
+}
+
+TEST_F(PIEffectDrawGLTest, BlockerCoversTheParticleWithTheBackground)
+{
+    // The background image: red on its left half, green on its right.
+    MemoryImage* background = MakeImage(40, 10, [](int x, int) { return x < 20 ? 0xFFFF0000u : 0xFF00FF00u; });
+
+    struct Case {
+        bool withImage;
+        int offsetX;
+        std::uint32_t covered;
+    };
+    // Blocker pixels at x 20..29 sample the image at x + offset.
+    const Case cases[] = {{false, 0, 0x0000FFu}, {true, -18, 0xFF0000u}, {true, 2, 0x00FF00u}};
+    for (const Case& c : cases) {
+        PIEffect effect;
+        SimpleScene scene(effect);
+        PIBlocker blocker;
+        blocker.mActive = Constant(1.0f);
+        blocker.mPosition = Point(0.0, 0.0);
+        blocker.mPoints = {Point(20, 0), Point(30, 0), Point(30, 10), Point(20, 10)};
+        scene.mLayerDef->mBlockers.push_back(blocker);
+        effect.mBackgroundColor = Color(0, 0, 255, 255);
+        MakeScene(effect, scene, 0xFFFF00u, 255);
+        if (c.withImage) {
+            effect.mLayers[0].mSampleImage = background;
+            effect.mLayers[0].mSampleOffsetX = c.offsetX;
+        }
+        Render(effect);
+        // The particle spans x 18..21: its left half stays, its right half is covered.
+        ExpectNear(0xFFFF00u, Pixel(19, 9), 19, 9);
+        ExpectNear(c.covered, Pixel(20, 9), 20, 9);
+        ExpectNear(c.covered, Pixel(25, 5), 25, 5);
+        ExpectNear(0x646464u, Pixel(31, 5), 31, 5);
+        ExpectNear(0x646464u, Pixel(25, 11), 25, 11);
+    }
+}
+
+} // namespace
+} // namespace Gliv
