@@ -9,8 +9,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/opengl/MacosxRenderDevice.h"
 #include "platform/sdl/Displays.h"
-#include "platform/sdl/GLContext.h"
-#include "platform/sdl/HostWindow.h"
+#include "support/HiddenGLContext.h"
 
 #include <gtest/gtest.h>
 
@@ -30,26 +29,12 @@ constexpr int kHeight = 32;
 
 class PIEffectDrawGLTest : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!Host::StartVideo())
-            return;
-        Host::GLContext::RequestAttributes(true);
-        sWindow = Host::HostWindow::Create("particle test", {0, 0, kWidth, kWidth}).release();
-        if (sWindow)
-            sContext = Host::GLContext::Create(sWindow).release();
-    }
-    static void TearDownTestSuite()
-    {
-        delete sContext;
-        sContext = nullptr;
-        delete sWindow;
-        sWindow = nullptr;
-    }
+    static void SetUpTestSuite() { sGL = std::make_unique<Testing::HiddenGLContext>("particle test", kWidth, kWidth); }
+    static void TearDownTestSuite() { sGL.reset(); }
 
     void SetUp() override
     {
-        if (!sContext || !sContext->MakeCurrent())
+        if (!sGL->MakeCurrent())
             GTEST_SKIP() << "no OpenGL context on this host";
         mDevice = std::make_unique<MacosxRenderDevice>(nullptr);
         mDevice->mBackBufferWidth = kWidth;
@@ -132,8 +117,7 @@ protected:
         }
     }
 
-    static Host::HostWindow* sWindow;
-    static Host::GLContext* sContext;
+    static std::unique_ptr<Testing::HiddenGLContext> sGL;
     std::unique_ptr<MacosxRenderDevice> mDevice;
     TestGraphicsDriver mDriver;
     RecordingGraphicsApp mApp;
@@ -141,8 +125,7 @@ protected:
     std::vector<std::unique_ptr<MemoryImage>> mImages;
 };
 
-Host::HostWindow* PIEffectDrawGLTest::sWindow = nullptr;
-Host::GLContext* PIEffectDrawGLTest::sContext = nullptr;
+std::unique_ptr<Testing::HiddenGLContext> PIEffectDrawGLTest::sGL;
 
 TEST_F(PIEffectDrawGLTest, AdditiveParticleAndItsDarkCopyBlendAsComputed)
 {

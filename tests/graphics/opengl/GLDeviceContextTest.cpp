@@ -3,8 +3,7 @@
 #include "graphics/opengl/GLContext.h"
 #include "graphics/opengl/MacosxRenderDevice.h"
 #include "platform/sdl/Displays.h"
-#include "platform/sdl/GLContext.h"
-#include "platform/sdl/HostWindow.h"
+#include "support/HiddenGLContext.h"
 
 #include <gtest/gtest.h>
 
@@ -19,26 +18,12 @@ namespace {
 // reading the render target's pixels back.
 class GLDeviceContextTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!Host::StartVideo())
-            return;
-        Host::GLContext::RequestAttributes(true);
-        sWindow = Host::HostWindow::Create("device test", {0, 0, 64, 64}).release();
-        if (sWindow)
-            sContext = Host::GLContext::Create(sWindow).release();
-    }
-    static void TearDownTestSuite()
-    {
-        delete sContext;
-        sContext = nullptr;
-        delete sWindow;
-        sWindow = nullptr;
-    }
+    static void SetUpTestSuite() { sGL = std::make_unique<Testing::HiddenGLContext>("device test", 64, 64); }
+    static void TearDownTestSuite() { sGL.reset(); }
 
     void SetUp() override
     {
-        if (!sContext || !sContext->MakeCurrent())
+        if (!sGL->MakeCurrent())
             GTEST_SKIP() << "no OpenGL context on this host";
         mDevice = std::make_unique<MacosxRenderDevice>(nullptr);
         mDevice->mBackBufferWidth = 64;
@@ -94,8 +79,7 @@ protected:
         }
     }
 
-    static Host::HostWindow* sWindow;
-    static Host::GLContext* sContext;
+    static std::unique_ptr<Testing::HiddenGLContext> sGL;
     std::unique_ptr<MacosxRenderDevice> mDevice;
     std::vector<std::unique_ptr<DeviceImage>> mImages;
     DeviceImage* mTarget = nullptr;
@@ -103,8 +87,7 @@ protected:
     bool mRead = false;
 };
 
-Host::HostWindow* GLDeviceContextTest::sWindow = nullptr;
-Host::GLContext* GLDeviceContextTest::sContext = nullptr;
+std::unique_ptr<Testing::HiddenGLContext> GLDeviceContextTest::sGL;
 
 TEST_F(GLDeviceContextTest, FillsReadBackTopFirstAndClearsToTransparentBlack)
 {

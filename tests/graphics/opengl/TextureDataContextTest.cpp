@@ -8,8 +8,7 @@
 #include "graphics/opengl/MacosxRenderDevice.h"
 #include "graphics/opengl/TextureData.h"
 #include "platform/sdl/Displays.h"
-#include "platform/sdl/GLContext.h"
-#include "platform/sdl/HostWindow.h"
+#include "support/HiddenGLContext.h"
 
 #include <gtest/gtest.h>
 
@@ -52,26 +51,12 @@ public:
 
 class TextureDataContextTest : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!Host::StartVideo())
-            return;
-        Host::GLContext::RequestAttributes(true);
-        sWindow = Host::HostWindow::Create("texture test", {0, 0, 64, 64}).release();
-        if (sWindow)
-            sContext = Host::GLContext::Create(sWindow).release();
-    }
-    static void TearDownTestSuite()
-    {
-        delete sContext;
-        sContext = nullptr;
-        delete sWindow;
-        sWindow = nullptr;
-    }
+    static void SetUpTestSuite() { sGL = std::make_unique<Testing::HiddenGLContext>("texture test", 64, 64); }
+    static void TearDownTestSuite() { sGL.reset(); }
 
     void SetUp() override
     {
-        if (!sContext || !sContext->MakeCurrent())
+        if (!sGL->MakeCurrent())
             GTEST_SKIP() << "no OpenGL context on this host";
         mDevice = std::make_unique<MacosxRenderDevice>(nullptr);
         mDevice->mBackBufferWidth = 128;
@@ -118,8 +103,7 @@ protected:
         return texels;
     }
 
-    static Host::HostWindow* sWindow;
-    static Host::GLContext* sContext;
+    static std::unique_ptr<Testing::HiddenGLContext> sGL;
     std::unique_ptr<MacosxRenderDevice> mDevice;
     DeviceDriver mDriver;
     DeviceApp mApp{&mDriver};
@@ -127,8 +111,7 @@ protected:
     HRenderContext mContext = 0;
 };
 
-Host::HostWindow* TextureDataContextTest::sWindow = nullptr;
-Host::GLContext* TextureDataContextTest::sContext = nullptr;
+std::unique_ptr<Testing::HiddenGLContext> TextureDataContextTest::sGL;
 
 TEST_F(TextureDataContextTest, SplitsIntoPowerOfTwoPiecesPaddedWithTheirEdgeTexels)
 {
