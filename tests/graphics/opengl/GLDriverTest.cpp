@@ -9,6 +9,7 @@
 #include "platform/sdl/Displays.h"
 #include "platform/sdl/GLContext.h"
 #include "platform/sdl/HostWindow.h"
+#include "support/GLDriverTestSupport.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -25,80 +26,6 @@ namespace {
 
 constexpr int kWindowWidth = 320;
 constexpr int kWindowHeight = 200;
-
-class TestHost : public IGraphicsDriverHost {
-public:
-    ScreenSettings GetScreenSettings() override { return mSettings; }
-    void MakeGLContextCurrent() override { mContext->MakeCurrent(); }
-    void FlushOpenGL() override { ++mFlushes; }
-    void GetMainScreenSize(int* width, int* height) override
-    {
-        *width = mMainWidth;
-        *height = mMainHeight;
-    }
-    void GetWindowScreenSize(int* width, int* height) override
-    {
-        *width = mScreenWidth;
-        *height = mScreenHeight;
-    }
-    void GetViewSize(int* width, int* height) override
-    {
-        *width = mViewWidth;
-        *height = mViewHeight;
-    }
-    void ScreenBoundsChanged(const TRect<int>& screenBounds, const TRect<int>& presentationRect,
-                             DeviceImage* screenImage) override
-    {
-        mScreenBounds = screenBounds;
-        mPresentationRect = presentationRect;
-        mScreenImage = screenImage;
-        ++mBoundsChanges;
-    }
-    bool Redraw(bool) override
-    {
-        ++mRedraws;
-        return true;
-    }
-
-    Host::GLContext* mContext = nullptr;
-    ScreenSettings mSettings;
-    int mMainWidth = 1920;
-    int mMainHeight = 1080;
-    int mScreenWidth = 1920;
-    int mScreenHeight = 1200;
-    int mViewWidth = 640;
-    int mViewHeight = 480;
-    TRect<int> mScreenBounds;
-    TRect<int> mPresentationRect;
-    DeviceImage* mScreenImage = nullptr;
-    int mBoundsChanges = 0;
-    int mRedraws = 0;
-    int mFlushes = 0;
-};
-
-// The application as images and drawing contexts see it.
-class TestGraphicsApp : public IGraphicsApp {
-public:
-    TestGraphicsApp() : mPrevious(gGraphicsApp) { gGraphicsApp = this; }
-    ~TestGraphicsApp() override { gGraphicsApp = mPrevious; }
-    TestGraphicsApp(const TestGraphicsApp&) = delete;
-    TestGraphicsApp& operator=(const TestGraphicsApp&) = delete;
-
-    IGraphicsDriver* GetGraphicsDriver() override { return mDriver; }
-    void AddMemoryImage(MemoryImage*) override {}
-    void RemoveMemoryImage(MemoryImage* image) override { RemoveImageRenderData(image); }
-    void RemoveImageRenderData(MemoryImage* image) override
-    {
-        if (mDriver)
-            mDriver->RemoveImageRenderData(image);
-    }
-    bool Is3DAccelerated() override { return true; }
-
-    IGraphicsDriver* mDriver = nullptr;
-
-private:
-    IGraphicsApp* mPrevious;
-};
 
 struct Rgb {
     int mRed, mGreen, mBlue;
@@ -171,8 +98,8 @@ protected:
 
     static inline std::unique_ptr<Host::HostWindow> sWindow;
     static inline std::unique_ptr<Host::GLContext> sContext;
-    TestHost mHost;
-    TestGraphicsApp mApp;
+    Testing::RecordingDriverHost mHost;
+    Testing::DriverGraphicsApp mApp;
     std::unique_ptr<MacosxGraphicsDriver> mDriver;
     int mReadWidth = 0;
 };

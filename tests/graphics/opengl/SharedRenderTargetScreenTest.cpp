@@ -13,6 +13,7 @@
 #include "platform/sdl/Displays.h"
 #include "platform/sdl/GLContext.h"
 #include "platform/sdl/HostWindow.h"
+#include "support/GLDriverTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,55 +26,12 @@ namespace {
 constexpr int kScreenWidth = 160;
 constexpr int kScreenHeight = 120;
 
-// A window of the virtual screen's size that never needs redrawing.
-class FixedHost : public IGraphicsDriverHost {
-public:
-    ScreenSettings GetScreenSettings() override
-    {
-        ScreenSettings settings;
-        settings.mWidth = kScreenWidth;
-        settings.mHeight = kScreenHeight;
-        return settings;
-    }
-    void MakeGLContextCurrent() override { mContext->MakeCurrent(); }
-    void FlushOpenGL() override {}
-    void GetMainScreenSize(int* width, int* height) override { GetViewSize(width, height); }
-    void GetWindowScreenSize(int* width, int* height) override { GetViewSize(width, height); }
-    void GetViewSize(int* width, int* height) override
-    {
-        *width = kScreenWidth;
-        *height = kScreenHeight;
-    }
-    void ScreenBoundsChanged(const TRect<int>&, const TRect<int>&, DeviceImage*) override {}
-    bool Redraw(bool) override { return true; }
-
-    Host::GLContext* mContext = nullptr;
-};
-
 // The application with its pool and the driver's images.
-class PoolApp : public IGraphicsApp {
+class PoolApp : public Testing::DriverGraphicsApp {
 public:
-    PoolApp() : mPrevious(gGraphicsApp) { gGraphicsApp = this; }
-    ~PoolApp() override { gGraphicsApp = mPrevious; }
-    PoolApp(const PoolApp&) = delete;
-    PoolApp& operator=(const PoolApp&) = delete;
-
-    IGraphicsDriver* GetGraphicsDriver() override { return mDriver; }
-    void AddMemoryImage(MemoryImage*) override {}
-    void RemoveMemoryImage(MemoryImage* image) override { RemoveImageRenderData(image); }
-    void RemoveImageRenderData(MemoryImage* image) override
-    {
-        if (mDriver)
-            mDriver->RemoveImageRenderData(image);
-    }
-    bool Is3DAccelerated() override { return true; }
     SharedRenderTarget::Pool* GetRenderTargetPool() override { return mPool.get(); }
 
-    IGraphicsDriver* mDriver = nullptr;
     std::unique_ptr<SharedRenderTarget::Pool> mPool = std::make_unique<SharedRenderTarget::Pool>();
-
-private:
-    IGraphicsApp* mPrevious;
 };
 
 class SharedRenderTargetScreenTest : public testing::Test {
@@ -98,6 +56,10 @@ protected:
             GTEST_SKIP() << "no OpenGL context (no display)";
         sContext->MakeCurrent();
         mHost.mContext = sContext.get();
+        mHost.mSettings.mWidth = kScreenWidth;
+        mHost.mSettings.mHeight = kScreenHeight;
+        mHost.mMainWidth = mHost.mScreenWidth = mHost.mViewWidth = kScreenWidth;
+        mHost.mMainHeight = mHost.mScreenHeight = mHost.mViewHeight = kScreenHeight;
         mDriver = std::make_unique<MacosxGraphicsDriver>(&mHost);
         mApp.mDriver = mDriver.get();
         mDriver->Init();
@@ -130,7 +92,7 @@ protected:
 
     static inline std::unique_ptr<Host::HostWindow> sWindow;
     static inline std::unique_ptr<Host::GLContext> sContext;
-    FixedHost mHost;
+    Testing::RecordingDriverHost mHost;
     PoolApp mApp;
     std::unique_ptr<MacosxGraphicsDriver> mDriver;
 };
