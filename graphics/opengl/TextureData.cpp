@@ -414,6 +414,26 @@ void TextureData::CheckCreateTextures(MemoryImage* image, TextureDevice* device)
 
 // --- Drawing ----------------------------------------------------------------
 
+template <typename Tri, typename Place>
+void TextureData::DrawRegionTris(TextureDevice* device, const Tri* tris, int count, const PieceStep& step,
+                                 Place&& place) const
+{
+    std::vector<MacosxGLVertex> vertices;
+    vertices.reserve(static_cast<std::size_t>(count) * 3);
+    const float spanU = step.mRightU - step.mLeftU;
+    const float spanV = step.mBottomV - step.mTopV;
+    for (int i = 0; i < count; ++i) {
+        const float points[3][2] = {{tris[i].mX0, tris[i].mY0}, {tris[i].mX1, tris[i].mY1}, {tris[i].mX2, tris[i].mY2}};
+        for (const auto& point : points) {
+            const float s = point[0] * mMaxU;
+            const float t = point[1] * mMaxV;
+            vertices.push_back(place((s - step.mLeftU) / spanU, (t - step.mTopV) / spanV, s, t));
+        }
+    }
+    device->BufferedDrawPrimitive(kTriangleList, static_cast<unsigned long>(count), vertices.data(),
+                                  kMacosxGLVertexSize, device->mBatchVertexFormat);
+}
+
 MacosxGLVertex TextureData::MakeVertex(float x, float y, float u, float v, std::uint32_t diffuse, float depth) const
 {
     MacosxGLVertex vertex;
@@ -494,23 +514,9 @@ void TextureData::Blt(TextureDevice* device, MemoryImage* image, int drawMode, f
             int count = 0;
             const float coverage = area > 0.0f ? (h * w) / area : 0.0f;
             if (const auto* tris = FindRegionTris(image, drawMode, coverage, clamped, count)) {
-                std::vector<MacosxGLVertex> vertices;
-                vertices.reserve(static_cast<std::size_t>(count) * 3);
-                const float spanU = step.mRightU - step.mLeftU;
-                const float spanV = step.mBottomV - step.mTopV;
-                for (int i = 0; i < count; ++i) {
-                    const float points[3][2] = {{tris[i].mX0, tris[i].mY0},
-                                                {tris[i].mX1, tris[i].mY1},
-                                                {tris[i].mX2, tris[i].mY2}};
-                    for (const auto& point : points) {
-                        const float s = point[0] * mMaxU;
-                        const float t = point[1] * mMaxV;
-                        vertices.push_back(MakeVertex(left + (s - step.mLeftU) * w / spanU,
-                                                      top + (t - step.mTopV) * h / spanV, s, t, diffuse, depth));
-                    }
-                }
-                device->BufferedDrawPrimitive(kTriangleList, static_cast<unsigned long>(count), vertices.data(),
-                                              kMacosxGLVertexSize, device->mBatchVertexFormat);
+                DrawRegionTris(device, tris, count, step, [&](float fu, float fv, float s, float t) {
+                    return MakeVertex(left + fu * w, top + fv * h, s, t, diffuse, depth);
+                });
                 return;
             }
         }
@@ -591,25 +597,9 @@ void TextureData::BltTransformed(TextureDevice* device, MemoryImage* image, int 
             const float coverage =
                 area > 0.0f ? std::sqrt(ex * ex + ey * ey) * std::sqrt(fx * fx + fy * fy) / area : 0.0f;
             if (const auto* tris = FindRegionTris(image, drawMode, coverage, clamped, count)) {
-                std::vector<MacosxGLVertex> vertices;
-                vertices.reserve(static_cast<std::size_t>(count) * 3);
-                const float spanU = step.mRightU - step.mLeftU;
-                const float spanV = step.mBottomV - step.mTopV;
-                for (int i = 0; i < count; ++i) {
-                    const float points[3][2] = {{tris[i].mX0, tris[i].mY0},
-                                                {tris[i].mX1, tris[i].mY1},
-                                                {tris[i].mX2, tris[i].mY2}};
-                    for (const auto& point : points) {
-                        const float s = point[0] * mMaxU;
-                        const float t = point[1] * mMaxV;
-                        const float fu = (s - step.mLeftU) / spanU;
-                        const float fv = (t - step.mTopV) / spanV;
-                        vertices.push_back(
-                            MakeVertex(a.mX + fu * ex + fv * fx, a.mY + fu * ey + fv * fy, s, t, diffuse, depth));
-                    }
-                }
-                device->BufferedDrawPrimitive(kTriangleList, static_cast<unsigned long>(count), vertices.data(),
-                                              kMacosxGLVertexSize, device->mBatchVertexFormat);
+                DrawRegionTris(device, tris, count, step, [&](float fu, float fv, float s, float t) {
+                    return MakeVertex(a.mX + fu * ex + fv * fx, a.mY + fu * ey + fv * fy, s, t, diffuse, depth);
+                });
                 return;
             }
         }

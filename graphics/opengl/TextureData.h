@@ -167,6 +167,11 @@ private:
     };
     template <typename Visit>
     void WalkPieces(const TRect<int>& src, Visit&& visit) const;
+    // Draws the image's region triangles that fall in one piece; place gives
+    // the vertex of a point at fraction (fu, fv) across the piece with
+    // texture coordinates (s, t).
+    template <typename Tri, typename Place>
+    void DrawRegionTris(TextureDevice* device, const Tri* tris, int count, const PieceStep& step, Place&& place) const;
     MacosxGLVertex MakeVertex(float x, float y, float u, float v, std::uint32_t diffuse, float depth) const;
 };
 
