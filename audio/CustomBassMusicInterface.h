@@ -81,7 +81,8 @@ private:
     bool ReadMusic(XMLParser* parser);
     bool ReadSong(XMLParser* parser, const XMLElement& element);
     bool ReadEvent(XMLParser* parser, const XMLElement& element, SongEventInfo* event);
-    bool ReadDefaultEvents(XMLParser* parser);
+    // The Event elements up to the end of the enclosing element.
+    bool ReadEvents(XMLParser* parser, std::multimap<std::wstring, SongEventInfo>* events);
     bool Fail(const std::wstring& message);
 
     IAudioSettings* mSettings;

@@ -103,7 +103,7 @@ bool CustomBassMusicInterface::ReadMusic(XMLParser* parser) {
                     if (!ReadSong(parser, element))
                         return false;
                 } else if (inMusic && element.mValue == L"DefaultEvents") {
-                    if (!ReadDefaultEvents(parser))
+                    if (!ReadEvents(parser, &mDefaultEvents))
                         return false;
                 } else {
                     return Fail(L"Invalid Section '" + element.mValue + L"'");
@@ -123,7 +123,7 @@ bool CustomBassMusicInterface::ReadMusic(XMLParser* parser) {
     return !inMusic || Fail(L"Unexpected End of File");
 }
 
-bool CustomBassMusicInterface::ReadDefaultEvents(XMLParser* parser) {
+bool CustomBassMusicInterface::ReadEvents(XMLParser* parser, std::multimap<std::wstring, SongEventInfo>* events) {
     XMLElement element;
     while (parser->NextElement(&element)) {
         switch (element.mType) {
@@ -133,7 +133,7 @@ bool CustomBassMusicInterface::ReadDefaultEvents(XMLParser* parser) {
                 SongEventInfo event;
                 if (!ReadEvent(parser, element, &event))
                     return false;
-                mDefaultEvents.emplace(event.mName, std::move(event));
+                events->emplace(event.mName, std::move(event));
                 break;
             }
             case XMLElement::ITEM_END:
@@ -230,29 +230,11 @@ bool CustomBassMusicInterface::ReadSong(XMLParser* parser, const XMLElement& sta
     if (duplicate)
         Fail(L"Song with name " + *name + L" already specified!");
 
-    XMLElement element;
-    while (parser->NextElement(&element)) {
-        switch (element.mType) {
-            case XMLElement::ITEM_START: {
-                if (element.mValue != L"Event")
-                    return Fail(L"Invalid Section '" + element.mValue + L"'");
-                SongEventInfo event;
-                if (!ReadEvent(parser, element, &event))
-                    return false;
-                song->mEvents.emplace(event.mName, std::move(event));
-                break;
-            }
-            case XMLElement::ITEM_END:
-                if (!duplicate)
-                    mSongs[*name] = std::move(song);
-                return true;
-            case XMLElement::ITEM_TEXT:
-                return Fail(L"Element Not Expected '" + element.mValue + L"'");
-            default:
-                break;
-        }
-    }
-    return Fail(parser->HasFailed() ? parser->GetErrorText() : L"Unexpected End of File");
+    if (!ReadEvents(parser, &song->mEvents))
+        return false;
+    if (!duplicate)
+        mSongs[*name] = std::move(song);
+    return true;
 }
 
 } // namespace Gliv
