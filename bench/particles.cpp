@@ -8,8 +8,11 @@
 
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/swraster/SoftwareTriangle.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <memory>
@@ -176,13 +179,16 @@ void DrawLiveParticles(benchmark::State& state, bool additive)
     image->BitsChanged();
     effect->mDef->mTextures[0]->mCelImages.push_back(std::move(dot));
 
+    // The program fills the software rasteriser's table once at start-up.
+    InitSoftwareTriangleTable();
     MemoryImage target(nullptr);
     target.Create(640, 480);
     Graphics g(&target);
     for (auto _ : state)
         benchmark::DoNotOptimize(effect->Draw(&g));
-    if (effect->mDrawnArea <= 0)
-        state.SkipWithError("nothing was drawn");
+    const std::uint32_t* pixels = target.GetBits();
+    if (std::none_of(pixels, pixels + 640 * 480, [](std::uint32_t pixel) { return pixel != 0; }))
+        state.SkipWithError("no pixel was drawn");
     state.counters["particles"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kParticles, benchmark::Counter::kIsRate);
 }

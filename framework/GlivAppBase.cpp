@@ -77,6 +77,7 @@ GlivAppBase::GlivAppBase() {
     gAppBase = this;
     gGraphicsApp = this;
     gParticleApp = this;
+    gAnimApp = this;
     mWidgetManager = new WidgetManager(this);
 
     mAppDriver->InitAppDriver();
@@ -124,6 +125,8 @@ GlivAppBase::~GlivAppBase() {
         gGraphicsApp = nullptr;
     if (gParticleApp == this)
         gParticleApp = nullptr;
+    if (gAnimApp == this)
+        gAnimApp = nullptr;
     if (gAppBase == this)
         gAppBase = nullptr;
 }

@@ -4,6 +4,7 @@
 // state, and exposes its behaviour as virtual operations the game overrides.
 // The application driver runs the lifecycle and calls the hooks in order.
 
+#include "animation/IAnimApp.h"
 #include "audio/IAudioSettings.h"
 #include "foundation/PropertiesParser.h"
 #include "foundation/Ratio.h"
@@ -57,6 +58,7 @@ class GlivAppBase : public ButtonListener,
                     public IPropertyStore,
                     public IGraphicsApp,
                     public IParticleApp,
+                    public IAnimApp,
                     public IAudioSettings {
 public:
     static constexpr int kCursorCount = 13;
@@ -86,7 +88,7 @@ public:
     virtual bool ShouldReInit();
     virtual int MsgBox(const std::string& text, const std::string& title, int flags);
     virtual int MsgBox(const std::wstring& text, const std::wstring& title, int flags);
-    virtual void ShowFatalError(const std::string& text);
+    void ShowFatalError(const std::string& text) override;
     virtual void ShowFatalError(const std::wstring& text);
     // Shows the resource manager's error text; with exit, ends the program.
     virtual void ShowResourceError(bool exit);
@@ -309,6 +311,14 @@ public:
     void AddPIEffect(PIEffect* effect) override;
     void RemovePIEffect(PIEffect* effect) override;
     std::set<PIEffect*> mPIEffectSet;
+
+    // Live animations; they register themselves under mAppLock.
+    void AddQuilAnim(QuilAnim* anim) override;
+    void RemoveQuilAnim(QuilAnim* anim) override;
+    int GetFrameTime() override;
+    // On display-rate updates the widget manager delivers the fractions.
+    bool IsFractionalUpdateMode() override;
+    std::set<QuilAnim*> mQuilAnimSet;
 
     // Images: the set of live memory images (kept while a graphics driver
     // exists) and pixel utilities on memory images.

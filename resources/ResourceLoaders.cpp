@@ -3,6 +3,7 @@
 
 #include "resources/ResourceManager.h"
 
+#include "animation/QuilAnim.h"
 #include "audio/SoundManager.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StrFormat.h"
@@ -281,9 +282,23 @@ bool ResourceManager::DoLoadSound(SoundRes* res) {
 
 bool ResourceManager::DoLoadQuilAnim(QuilAnimRes* res) {
     std::lock_guard<std::recursive_mutex> lock(mLoadLock);
-    // The animation player lives in a library above this one; a manager that
-    // serves animations overrides this loader.
-    return Fail("QuilAnim loading error: no animation player on file " + res->mPath);
+    auto anim = std::make_unique<QuilAnim>(0, nullptr);
+    if (ArtFolderPrefixLength(res->mPath, "images", mSourceArtRes) != 0 && mSourceArtRes > 0) {
+        const float scale = static_cast<float>(mArtRes) / static_cast<float>(mSourceArtRes);
+        anim->mArtScale = scale;
+        anim->mSceneScale = scale;
+    }
+    // The manifest is outside input: its paths stay below the data folder.
+    if (IsConfinedPath(res->mPath))
+        anim->LoadFile(res->mPath, false);
+    else
+        anim->SetError("path outside the data folder");
+    if (!anim->mErrorText.empty())
+        return Fail("QuilAnim loading error: " + anim->mErrorText + " on file " + res->mPath);
+    res->mQuilAnim = anim.release();
+    res->mQuilAnimDeleter = [](QuilAnim* loaded) { delete loaded; };
+    WriteBoundVariable<QuilAnim*>(res, res->mQuilAnim);
+    return true;
 }
 
 bool ResourceManager::DoLoadPIEffect(PIEffectRes* res) {

@@ -164,10 +164,9 @@ public:
     int mSize = 0;
 };
 
-// Animations and render-effect definitions come from subsystems that this
-// library does not link: whoever hands one over also hands over how to delete
-// it (ResourceManager::ReplaceQuilAnim and its kin supply the deleter). A
-// null deleter marks a borrowed object.
+// Animations and render-effect definitions are held with the way to delete
+// them: whoever hands one over says how (ResourceManager::ReplaceQuilAnim and
+// its kin supply the deleter). A null deleter marks a borrowed object.
 class QuilAnimRes : public BaseRes {
 public:
     QuilAnimRes() : BaseRes(ResType_QuilAnim) {}

@@ -1,11 +1,13 @@
 // The per-kind loaders: art-resolution folders, alpha images and grids,
-// "!ref:" records, fonts, sounds and effects, and paths kept inside the data
-// folder.
+// "!ref:" records, fonts, sounds, effects and animations, and paths kept
+// inside the data folder.
 
+#include "animation/QuilAnim.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/fonts/SysFont.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourceTestSupport.h"
+#include "tools/animation/QamWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +281,59 @@ TEST_F(ResourceLoaders, EffectAndAnimationFailuresNameTheFile) {
     }
 }
 
+TEST_F(ResourceLoaders, AnimationsLoadWithTheirImagesAndArtScale) {
+    // One red image placed at frame 0 of a sprite labelled "idle".
+    QamFile file;
+    file.mBounds = TRect<int>(0, 0, 8, 8);
+    file.mImages = {QamImageEntry()};
+    file.mImages[0].mName = "red";
+    QamFrame frame;
+    QamAdd add;
+    frame.mAdds = {add};
+    frame.mMoves = {QamMove()};
+    frame.mHasLabel = true;
+    frame.mLabel = "idle";
+    file.mMainSprite.mName = "main";
+    file.mMainSprite.mFrames = {frame};
+    const std::vector<unsigned char> bytes = WriteQam(file);
+    const std::string text(bytes.begin(), bytes.end());
+    for (const char* folder : {"", "images/1200/"}) {
+        WriteText(std::string(folder) + "walk.qam", text);
+        WriteSolidImage(std::string(folder) + "red.tga", 2, 2, 0xFFFF0000);
+    }
+    WriteText("bad.qam", "not an animation");
+
+    Load("<QuilAnim id=\"walk\" path=\"walk.qam\"/>\n"
+         "<QuilAnim id=\"big\" path=\"images\\1200\\walk.qam\"/>\n"
+         "<QuilAnim id=\"bad\" path=\"bad.qam\"/>\n");
+    struct Case {
+        const char* id;
+        float scale;
+    };
+    const Case cases[] = {{"walk", 1.0f}, {"big", 0.64f}};
+    for (const Case& c : cases) {
+        QuilAnim* anim = mManager->LoadQuilAnim(c.id);
+        ASSERT_NE(anim, nullptr) << c.id << ": " << mManager->GetErrorText();
+        EXPECT_TRUE(anim->mIsLoaded) << c.id;
+        EXPECT_EQ(anim->FindLabelFrame("idle"), 0) << c.id;
+        EXPECT_FLOAT_EQ(anim->mArtScale, c.scale) << c.id;
+        EXPECT_FLOAT_EQ(anim->mSceneScale, c.scale) << c.id;
+        ASSERT_EQ(anim->mImageEntries.size(), 1u) << c.id;
+        ASSERT_FALSE(anim->mImageEntries[0].mImages.empty()) << c.id;
+        MemoryImage* image = anim->mImageEntries[0].mImages[0].GetMemoryImage();
+        ASSERT_NE(image, nullptr) << c.id;
+        EXPECT_EQ(PixelAt(image, 1, 1), 0xFFFF0000u) << c.id;
+    }
+    EXPECT_EQ(mManager->GetErrorText(), "");
+
+    EXPECT_EQ(mManager->LoadQuilAnim("bad"), nullptr);
+    EXPECT_EQ(mManager->GetErrorText(), "QuilAnim loading error: Invalid header on file bad.qam");
+    EXPECT_FALSE(mManager->IsResourceLoaded("bad"));
+
+    mManager->UnloadQuilAnim("walk");
+    EXPECT_EQ(mManager->GetQuilAnim("walk"), nullptr);
+}
+
 TEST_F(ResourceLoaders, PathsOutsideTheDataFolderAreRefused) {
     WriteSolidImage("inside.tga", 2, 2, 0xFFFFFFFF);
     const std::string outside = (mFolders.WorkDir() / "inside.tga").string();
@@ -286,7 +341,8 @@ TEST_F(ResourceLoaders, PathsOutsideTheDataFolderAreRefused) {
          "<Image id=\"abs\" path=\"" + outside + "\"/>\n"
          "<Image id=\"mask\" path=\"inside.tga\" alphaimage=\"../cwd/inside.tga\"/>\n"
          "<Sound id=\"snd\" path=\"../x.wav\"/>\n"
-         "<PIEffect id=\"fx\" path=\"/etc/fx.ppf\"/>\n");
+         "<PIEffect id=\"fx\" path=\"/etc/fx.ppf\"/>\n"
+         "<QuilAnim id=\"anim\" path=\"../walk.qam\"/>\n");
     struct Case {
         ResType type;
         const char* id;
@@ -298,6 +354,7 @@ TEST_F(ResourceLoaders, PathsOutsideTheDataFolderAreRefused) {
         {ResType_Image, "mask", "Failed to load image: ../cwd/inside.tga"},
         {ResType_Sound, "snd", "Failed to load sound: ../x.wav"},
         {ResType_PIEffect, "fx", "PIEffect loading error: path outside the data folder on file /etc/fx.ppf"},
+        {ResType_QuilAnim, "anim", "QuilAnim loading error: path outside the data folder on file ../walk.qam"},
     };
     for (const Case& c : cases) {
         mManager->StartLoadResources("Empty");
