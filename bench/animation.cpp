@@ -8,11 +8,13 @@
 #include "foundation/DataFile.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/swraster/SoftwareTriangle.h"
 #include "tools/animation/QamWriter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 using namespace Gliv;
@@ -140,6 +142,8 @@ void BM_DrawTreeOf200Sprites(benchmark::State& state)
         state.SkipWithError(anim.mErrorText.c_str());
     anim.Play(0, true);
     anim.Update();
+    // The program fills the software rasteriser's table once at start-up.
+    InitSoftwareTriangleTable();
     MemoryImage target(nullptr);
     target.Create(640, 480);
     Graphics g(&target);
@@ -147,6 +151,9 @@ void BM_DrawTreeOf200Sprites(benchmark::State& state)
         anim.mPosesStale = true;
         anim.Draw(&g);
     }
+    const std::uint32_t* pixels = target.GetBits();
+    if (std::none_of(pixels, pixels + 640 * 480, [](std::uint32_t pixel) { return pixel != 0; }))
+        state.SkipWithError("no pixel was drawn");
     state.SetItemsProcessed(state.iterations() * kBranches * kLeavesPerBranch);
 }
 BENCHMARK(BM_DrawTreeOf200Sprites);
