@@ -220,7 +220,9 @@ TEST_F(AppLifecycle, DestructionWaitsForTheOneLoadingThread) {
 }
 
 TEST_F(AppLifecycle, SecondCopyExitsWithZeroBeforeAnyWindow) {
-    testing::FLAGS_gtest_death_test_style = "fast";
+    // The first copy runs threads (audio, renderer): a plain fork could copy a
+    // lock one of them holds, so the second copy starts as a fresh process.
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
     const std::string key = "GlivTests\\SingleCopy";
     {
         RecordingApp first(&mLog);
