@@ -105,7 +105,7 @@ TEST_F(Events, MousePositionsArriveWithYDownFromTheTopEdge) {
     // The flip follows the view's new height, and the 800 x 600 virtual screen
     // now fills a 640 x 480 view: positions scale back up to it.
     SDL_SetWindowSize(HostWindow().GetHandle(), 640, 480);
-    Pump();
+    PumpUntil([&] { return HostWindow().GetContentRect().mHeight == 480; });
     ASSERT_EQ(HostWindow().GetContentRect().mHeight, 480);
     mRecorder.mLog.clear();
     PushButton(true, SDL_BUTTON_LEFT, 5, 479);

@@ -87,6 +87,20 @@ protected:
         }
     }
 
+    // Pumps until the display has done what the test asked of it; a loaded
+    // display server can take far longer than one idle pump to answer.
+    bool PumpUntil(const std::function<bool()>& done, Uint32 timeoutMs = 5000) {
+        const Uint32 start = SDL_GetTicks();
+        Pump();
+        while (!done()) {
+            if (SDL_GetTicks() - start > timeoutMs)
+                return false;
+            SDL_Delay(10);
+            Pump();
+        }
+        return true;
+    }
+
     void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
 
     void PushKey(bool down, SDL_Scancode scancode, Uint16 mod = KMOD_NONE, SDL_Keycode sym = SDLK_UNKNOWN) {

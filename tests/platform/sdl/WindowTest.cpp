@@ -126,7 +126,7 @@ TEST_F(Window, CornerDragKeepsTheAspectAndHoldsBackOtherInput) {
 TEST_F(Window, AResizeByTheDesktopIsBroughtBackToTheAspect) {
     const TRect<int> before = HostWindow().GetContentRect();
     SDL_SetWindowSize(HostWindow().GetHandle(), 700, 300);
-    Pump();
+    PumpUntil([&] { return HostWindow().GetContentRect().mWidth == 592; });
     const TRect<int> after = HostWindow().GetContentRect();
     EXPECT_EQ(after.mWidth, 592);
     EXPECT_EQ(after.mHeight, 444);
