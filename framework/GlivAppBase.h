@@ -228,7 +228,7 @@ public:
     bool RegistryEraseValue(const std::string& key);
 
     // Leaves the buffer untouched when the file cannot be read.
-    bool ReadBufferFromFile(const std::string& fileName, Buffer* buffer);
+    bool ReadBufferFromFile(const std::string& fileName, Buffer* buffer) override;
     bool WriteBufferToFile(const std::string& fileName, const Buffer* buffer);
 
     IAppDriver* mAppDriver = nullptr;
@@ -318,6 +318,9 @@ public:
     int GetFrameTime() override;
     // On display-rate updates the widget manager delivers the fractions.
     bool IsFractionalUpdateMode() override;
+    // Particle-effect resources of the resource manager, kept loaded by the hold.
+    AnimEffectResource GetEffectResourceByPath(const std::string& path) override;
+    AnimEffectResource GetEffectResource(const std::string& id) override;
     std::set<QuilAnim*> mQuilAnimSet;
 
     // Images: the set of live memory images (kept while a graphics driver

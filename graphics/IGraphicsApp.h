@@ -1,11 +1,14 @@
 #pragma once
 
+#include "graphics/SharedImage.h"
 #include "graphics/SharedRenderTarget.h"
 
 #include <atomic>
+#include <string>
 
 namespace Gliv {
 
+class Buffer;
 class IGraphicsDriver;
 class MemoryImage;
 
@@ -30,6 +33,14 @@ public:
     // The application's pool of off-screen render targets, made on first use;
     // null where the application keeps none.
     virtual SharedRenderTarget::Pool* GetRenderTargetPool() { return nullptr; }
+    // Reads a whole data file into buffer, which stays untouched when the
+    // file cannot be read. Without a file layer of the application's own,
+    // the plain file is read.
+    virtual bool ReadBufferFromFile(const std::string& fileName, Buffer* buffer);
+    // The shared image of a name and variant, loaded on first request; an
+    // application that keeps no shared images gives an empty reference.
+    virtual SharedImageRef GetSharedImage(const std::string& name, const std::string& variant, bool* created,
+                                          bool allowTriReps);
 
     // Raised when a shared image loses its last reference; the application's
     // next update deletes the images nobody refers to.
