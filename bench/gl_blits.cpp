@@ -3,15 +3,11 @@
 // alternating between two textures (a texture switch per blit). Needs a
 // display (run under xvfb-run); the renderer is named in the context.
 
+#include "GLBenchSupport.h"
+
 #include "foundation/Color.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
-#include "graphics/IGraphicsApp.h"
-#include "graphics/opengl/GLCalls.h"
-#include "graphics/opengl/MacosxGraphicsDriver.h"
-#include "platform/sdl/Displays.h"
-#include "platform/sdl/GLContext.h"
-#include "platform/sdl/HostWindow.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -30,44 +26,8 @@ constexpr int kBlitsPerFrame = 10000;
 constexpr int kSpriteSize = 32;
 constexpr int kAtlasCels = 8;
 
-class BenchHost : public IGraphicsDriverHost {
-public:
-    ScreenSettings GetScreenSettings() override
-    {
-        ScreenSettings settings;
-        settings.mWidth = kScreenWidth;
-        settings.mHeight = kScreenHeight;
-        return settings;
-    }
-    void MakeGLContextCurrent() override { mContext->MakeCurrent(); }
-    void FlushOpenGL() override { glFinish(); }
-    void GetMainScreenSize(int*, int*) override {}
-    void GetWindowScreenSize(int*, int*) override {}
-    void GetViewSize(int* width, int* height) override
-    {
-        *width = kScreenWidth;
-        *height = kScreenHeight;
-    }
-    void ScreenBoundsChanged(const TRect<int>&, const TRect<int>&, DeviceImage*) override {}
-    bool Redraw(bool) override { return true; }
-
-    Host::GLContext* mContext = nullptr;
-};
-
-class BenchApp : public IGraphicsApp {
-public:
-    IGraphicsDriver* GetGraphicsDriver() override { return mDriver; }
-    void AddMemoryImage(MemoryImage*) override {}
-    void RemoveMemoryImage(MemoryImage* image) override { RemoveImageRenderData(image); }
-    void RemoveImageRenderData(MemoryImage* image) override
-    {
-        if (mDriver)
-            mDriver->RemoveImageRenderData(image);
-    }
-    bool Is3DAccelerated() override { return true; }
-
-    IGraphicsDriver* mDriver = nullptr;
-};
+using Bench::BenchGraphicsApp;
+using Bench::GLBenchWindow;
 
 std::unique_ptr<DeviceImage> MakeSprites(int cels, std::uint32_t tint)
 {
@@ -87,37 +47,19 @@ std::unique_ptr<DeviceImage> MakeSprites(int cels, std::uint32_t tint)
 
 // One window, context and driver for the whole run.
 struct Scene {
-    std::unique_ptr<Host::HostWindow> mWindow;
-    std::unique_ptr<Host::GLContext> mContext;
-    BenchHost mHost;
-    BenchApp mApp;
-    std::unique_ptr<MacosxGraphicsDriver> mDriver;
+    BenchGraphicsApp mApp;
+    GLBenchWindow mGL{"gl_blits", kScreenWidth, kScreenHeight, mApp};
     std::unique_ptr<DeviceImage> mAtlas;
     std::unique_ptr<DeviceImage> mFirst;
     std::unique_ptr<DeviceImage> mSecond;
-    std::string mRenderer;
 
     Scene()
     {
-        if (!Host::StartVideo())
+        if (!mGL.mDriver)
             return;
-        mWindow = Host::HostWindow::Create("gl_blits", TRect<int>(0, 0, kScreenWidth, kScreenHeight));
-        if (!mWindow)
-            return;
-        mContext = Host::GLContext::Create(mWindow.get());
-        if (!mContext)
-            return;
-        mContext->MakeCurrent();
-        mHost.mContext = mContext.get();
-        gGraphicsApp = &mApp;
-        mDriver = std::make_unique<MacosxGraphicsDriver>(&mHost);
-        mApp.mDriver = mDriver.get();
-        mDriver->Init();
         mAtlas = MakeSprites(kAtlasCels, 0x00204080);
         mFirst = MakeSprites(1, 0x00FF0000);
         mSecond = MakeSprites(1, 0x0000FF00);
-        const unsigned char* renderer = gGL.GetString(GL_RENDERER);
-        mRenderer = renderer ? reinterpret_cast<const char*>(renderer) : "unknown";
     }
 
     ~Scene()
@@ -125,8 +67,7 @@ struct Scene {
         mAtlas.reset();
         mFirst.reset();
         mSecond.reset();
-        mDriver.reset();
-        gGraphicsApp = nullptr;
+        mGL.ReleaseDriver();
     }
 };
 
@@ -138,7 +79,7 @@ Scene& GetScene()
 
 // The context is printed before the first benchmark runs.
 const bool kRendererNamed = [] {
-    benchmark::AddCustomContext("GL_RENDERER", GetScene().mDriver ? GetScene().mRenderer : "none");
+    benchmark::AddCustomContext("GL_RENDERER", GetScene().mGL.mDriver ? GetScene().mGL.mRenderer : "none");
     return true;
 }();
 
@@ -146,11 +87,11 @@ template <typename PickSprite>
 void RunFrames(benchmark::State& state, PickSprite pick)
 {
     Scene& scene = GetScene();
-    if (!scene.mDriver) {
+    if (!scene.mGL.mDriver) {
         state.SkipWithError("no OpenGL context (run under xvfb-run)");
         return;
     }
-    DeviceImage* screen = scene.mDriver->GetScreenImage();
+    DeviceImage* screen = scene.mGL.mDriver->GetScreenImage();
     for (auto _ : state) {
         {
             Graphics g(screen);
@@ -161,7 +102,7 @@ void RunFrames(benchmark::State& state, PickSprite pick)
                             src);
             }
         }
-        scene.mDriver->Redraw(nullptr);
+        scene.mGL.mDriver->Redraw(nullptr);
     }
     state.counters["draws_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kBlitsPerFrame, benchmark::Counter::kIsRate);

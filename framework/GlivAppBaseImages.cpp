@@ -348,7 +348,18 @@ DeviceImage* GlivAppBase::CopyImage(Image* image, const TRect<int>& rect) {
         return nullptr;
     auto* result = new DeviceImage(static_cast<IGraphicsApp*>(this));
     result->Create(rect.mWidth, rect.mHeight);
-    {
+    MemoryImage* source = image->AsMemoryImage();
+    const std::uint32_t* from = source ? source->GetBits() : nullptr;
+    std::uint32_t* to = result->GetBits();
+    if (from && to) {
+        // Word for word: drawing onto the new, transparent image would blend
+        // even opaque pixels, and the blend loses a level in each channel.
+        const TRect<int> area = rect.Intersection(TRect<int>(0, 0, source->mWidth, source->mHeight));
+        for (int row = 0; row < area.mHeight; ++row)
+            std::copy_n(from + static_cast<size_t>(area.mY + row) * source->mWidth + area.mX, area.mWidth,
+                        to + static_cast<size_t>(area.mY - rect.mY + row) * rect.mWidth + (area.mX - rect.mX));
+        result->BitsChanged();
+    } else {
         Graphics g(result);
         g.DrawImage(image, -rect.mX, -rect.mY);
     }

@@ -52,6 +52,11 @@ bool DeviceImage::Is3DDriver() const
     return !mDriver || mDriver->Is3D();
 }
 
+bool DeviceImage::UsesMemoryDrawing() const
+{
+    return mHasTranslucency || mHasTransparency || Is3DDriver();
+}
+
 bool DeviceImage::MakeSurface()
 {
     DeviceSurface* surface = mDriver ? mDriver->CreateDeviceSurface() : nullptr;

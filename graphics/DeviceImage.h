@@ -93,6 +93,38 @@ public:
     // A device image is never palettized.
     bool Palettize() override;
 
+    void FillRect(const TRect<int>& rect, const Color& color, int drawMode) override;
+    void FillScanLinesWithCoverage(Span* spans, int count, const Color& color, int drawMode,
+                                   const unsigned char* coverage, int coverX, int coverY, int coverWidth,
+                                   int coverHeight) override;
+    void DrawLine(double startX, double startY, double endX, double endY, const Color& color, int drawMode,
+                  bool antiAlias) override;
+    void Blt(Image* src, int x, int y, const TRect<int>& srcRect, const Color& color, int drawMode) override;
+    void BltF(Image* src, float x, float y, const TRect<int>& srcRect, const TRect<int>& clipRect,
+              const Color& color, int drawMode) override;
+    void BltMirror(Image* src, int x, int y, const TRect<int>& srcRect, const Color& color, int drawMode) override;
+    void BltRotated(Image* src, float x, float y, const TRect<int>& srcRect, const TRect<int>& clipRect,
+                    const Color& color, int drawMode, double angle, float centerX, float centerY) override;
+    void BltStretched(Image* src, const TRect<int>& destRect, const TRect<int>& srcRect, const TRect<int>& clipRect,
+                      const Color& color, int drawMode, bool fastStretch, bool mirror) override;
+    void BltMatrix(Image* src, float x, float y, const GlivMatrix3& matrix, const TRect<int>& clipRect,
+                   const Color& color, int drawMode, const TRect<int>& srcRect, bool blend) override;
+    void BltTriangles(Image* src, const GlivVertex2D (*triangles)[3], int count, const Color& color, int drawMode,
+                      float tx, float ty, bool blend, const TRect<int>* clipRect) override;
+
+    // Drawing straight into the locked surface; each draws nothing when the
+    // surface cannot be locked or is neither 16 nor 32 bits deep.
+    virtual void NormalFillRect(const TRect<int>& rect, const Color& color);
+    virtual void AdditiveFillRect(const TRect<int>& rect, const Color& color);
+    virtual void NormalBlt(Image* src, int x, int y, const TRect<int>& srcRect, const Color& color);
+    virtual void AdditiveBlt(Image* src, int x, int y, const TRect<int>& srcRect, const Color& color);
+    virtual void NormalDrawLine(double startX, double startY, double endX, double endY, const Color& color);
+    virtual void AdditiveDrawLine(double startX, double startY, double endX, double endY, const Color& color);
+    virtual void NormalDrawLineAA(double startX, double startY, double endX, double endY, const Color& color);
+    virtual void AdditiveDrawLineAA(double startX, double startY, double endX, double endY, const Color& color);
+    virtual void NormalBltMirror(Image* src, int x, int y, const TRect<int>& srcRect, const Color& color);
+    virtual void AdditiveBltMirror(Image* src, int x, int y, const TRect<int>& srcRect, const Color& color);
+
     virtual bool LockSurface();
     virtual bool UnlockSurface();
     // Binds the image to an outside surface object, or with null empties it.
@@ -104,6 +136,9 @@ public:
     void DeleteDeviceSurface();
     // After drawing into the surface it holds the only current pixels.
     void DiscardMemoryCopies();
+    // A surface keeps no alpha, and a 3D driver (or none) draws through the
+    // memory pixels: then the memory image's own drawing serves.
+    bool UsesMemoryDrawing() const;
 
     // There is no cache of device images: always null, meaning load the file.
     static DeviceImage* ReadFromCache(const std::string& fileName, const std::string& requesterTag);

@@ -88,28 +88,6 @@ void MemoryImage::BltF(Image* image, float x, float y, const TRect<int>& src, co
 
 namespace {
 
-// The first and last step j of a row at which position + j * step keeps the
-// sample and its next neighbour inside [0, size); false when none does.
-bool LimitRow(long long position, long long step, long long size, bool lastFromZero, long long& first,
-              long long& last)
-{
-    constexpr long long kOne = 65536;
-    if (step < 0) {
-        if (position < 0)
-            return false;
-        first = std::max(first, (size * kOne - position - 163839) / step);
-        last = std::min(last, lastFromZero ? -position / step : (32767 - position) / step);
-    } else if (step > 0) {
-        if ((position >> 16) >= size - 1)
-            return false;
-        first = std::max(first, (kOne - position) / step);
-        last = std::min(last, (size * kOne - position - 98303) / step);
-    } else if (position < 0 || position >= (size - 1) * kOne) {
-        return false;
-    }
-    return first <= last;
-}
-
 template <typename Source>
 void DrawRotatedRows(std::uint32_t* dest, int destWidth, const Source& source, int sourceWidth,
                      const TRect<int>& src, const TRect<double>& bounds, double angle, float x, float y,
@@ -138,7 +116,7 @@ void DrawRotatedRows(std::uint32_t* dest, int destWidth, const Source& source, i
         long long fy = static_cast<long long>(fyStart);
         long long first = 0;
         long long last = static_cast<long long>(bounds.mWidth - 1);
-        if (!LimitRow(fx, d, src.mWidth, false, first, last) || !LimitRow(fy, e, src.mHeight, true, first, last))
+        if (!LimitRotatedSpan(fx, d, src.mWidth, false, first, last) || !LimitRotatedSpan(fy, e, src.mHeight, true, first, last))
             continue;
 
         fx += first * d;

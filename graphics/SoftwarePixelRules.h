@@ -148,4 +148,28 @@ inline TRect<int> ImageBounds(const Image& image)
     return TRect<int>(0, 0, std::max(image.mWidth, 0), std::max(image.mHeight, 0));
 }
 
+// Narrows [first, last] to the steps j of a rotated blit's span at which the
+// 16.16 position + j * step keeps a sample and its next neighbour inside
+// [0, size); false when no step does. lastFromZero is the rule of the vertical
+// walk, which stops at 0 rather than half a pixel above it.
+inline bool LimitRotatedSpan(long long position, long long step, long long size, bool lastFromZero,
+                             long long& first, long long& last)
+{
+    constexpr long long kOne = 65536;
+    if (step < 0) {
+        if (position < 0)
+            return false;
+        first = std::max(first, (size * kOne - position - 163839) / step);
+        last = std::min(last, lastFromZero ? -position / step : (32767 - position) / step);
+    } else if (step > 0) {
+        if ((position >> 16) >= size - 1)
+            return false;
+        first = std::max(first, (kOne - position) / step);
+        last = std::min(last, (size * kOne - position - 98303) / step);
+    } else if (position < 0 || position >= (size - 1) * kOne) {
+        return false;
+    }
+    return first <= last;
+}
+
 } // namespace Gliv::SoftwarePixels

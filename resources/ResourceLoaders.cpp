@@ -10,6 +10,7 @@
 #include "foundation/StringUtils.h"
 #include "framework/GlivAppBase.h"
 #include "graphics/DeviceImage.h"
+#include "graphics/RenderEffectDefinition.h"
 #include "graphics/codecs/ImageLib.h"
 #include "graphics/fonts/FontData.h"
 #include "graphics/fonts/ImageFont.h"
@@ -320,9 +321,15 @@ bool ResourceManager::DoLoadPIEffect(PIEffectRes* res) {
 
 bool ResourceManager::DoLoadRenderEffect(RenderEffectRes* res) {
     std::lock_guard<std::recursive_mutex> lock(mLoadLock);
-    // Render-effect definitions have no reader yet; a manager that serves
-    // them overrides this loader.
-    return Fail("RenderEffect loading error on file " + res->mPath);
+    auto* definition = new RenderEffectDefinition();
+    if (!IsConfinedPath(res->mPath) || !definition->LoadFromFile(res->mPath.c_str(), res->mSrcFilePath.c_str())) {
+        delete definition;
+        return Fail("RenderEffect loading error on file " + res->mPath);
+    }
+    res->mRenderEffectDefinition = definition;
+    res->mRenderEffectDeleter = [](RenderEffectDefinition* d) { delete d; };
+    WriteBoundVariable<RenderEffectDefinition*>(res, definition);
+    return true;
 }
 
 } // namespace Gliv

@@ -567,18 +567,10 @@ void BaseOpenGLRenderDevice::SetTextureTransform(int, const GlivMatrix4*, int) {
 void BaseOpenGLRenderDevice::SetTextureCoordSource(int, int, Graphics3D::ETexCoordGen) {}
 void BaseOpenGLRenderDevice::SetTextureFactor(int) {}
 
-RenderEffect* BaseOpenGLRenderDevice::GetEffect(RenderEffectDefinition*)
-{
-    return nullptr;
-}
-
 // --- Primitives
 
-void BaseOpenGLRenderDevice::DrawArrays(int primitiveType, unsigned long primitiveCount, const void* vertices)
+void BaseOpenGLRenderDevice::EnableClientArrays(unsigned long mask, int stride, const unsigned char* base)
 {
-    const unsigned long mask = mStateManager->GetMiscState(SM::Misc_VertexFormat).mValue.GetUnsigned();
-    const int stride = mStateManager->GetMiscState(SM::Misc_VertexSize).GetInt();
-    const auto* base = static_cast<const unsigned char*>(vertices);
     int offset = 0;
     if (mask & VertexFormat_XYZ) {
         gGL.VertexPointer(3, GL_FLOAT, stride, base);
@@ -614,6 +606,24 @@ void BaseOpenGLRenderDevice::DrawArrays(int primitiveType, unsigned long primiti
         gGL.EnableClientState(GL_TEXTURE_COORD_ARRAY);
     }
     gGL.ClientActiveTexture(GL_TEXTURE0);
+}
+
+void BaseOpenGLRenderDevice::DisableClientArrays()
+{
+    gGL.DisableClientState(GL_VERTEX_ARRAY);
+    gGL.DisableClientState(GL_NORMAL_ARRAY);
+    gGL.ClientActiveTexture(GL_TEXTURE1);
+    gGL.DisableClientState(GL_TEXTURE_COORD_ARRAY);
+    gGL.ClientActiveTexture(GL_TEXTURE0);
+    gGL.DisableClientState(GL_TEXTURE_COORD_ARRAY);
+    gGL.DisableClientState(GL_COLOR_ARRAY);
+}
+
+void BaseOpenGLRenderDevice::DrawArrays(int primitiveType, unsigned long primitiveCount, const void* vertices)
+{
+    const unsigned long mask = mStateManager->GetMiscState(SM::Misc_VertexFormat).mValue.GetUnsigned();
+    const int stride = mStateManager->GetMiscState(SM::Misc_VertexSize).GetInt();
+    EnableClientArrays(mask, stride, static_cast<const unsigned char*>(vertices));
 
     const int count = GetPrimitiveVertexCount(static_cast<Graphics3D::EPrimitiveType>(primitiveType),
                                               static_cast<int>(primitiveCount));
@@ -634,14 +644,7 @@ void BaseOpenGLRenderDevice::DrawArrays(int primitiveType, unsigned long primiti
     }
     if (count > 0)
         gGL.DrawArrays(mode, 0, count);
-
-    gGL.DisableClientState(GL_VERTEX_ARRAY);
-    gGL.DisableClientState(GL_NORMAL_ARRAY);
-    gGL.ClientActiveTexture(GL_TEXTURE1);
-    gGL.DisableClientState(GL_TEXTURE_COORD_ARRAY);
-    gGL.ClientActiveTexture(GL_TEXTURE0);
-    gGL.DisableClientState(GL_TEXTURE_COORD_ARRAY);
-    gGL.DisableClientState(GL_COLOR_ARRAY);
+    DisableClientArrays();
 }
 
 void BaseOpenGLRenderDevice::DrawPrimitiveInternal(int primitiveType, unsigned long primitiveCount,

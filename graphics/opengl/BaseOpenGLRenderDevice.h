@@ -34,6 +34,9 @@ public:
     int GetTextureMemorySize(MemoryImage* image) override;
     PixelFormat GetTextureFormat(MemoryImage* image) override;
     void SwapScreenImage(DeviceImage*& image, RenderSurface*& surface) override;
+    // Models (.p3d): read into a mesh, and drawn with the mesh's listener.
+    bool LoadMesh(Mesh* mesh) override;
+    void RenderMesh(Mesh* mesh, const GlivMatrix4& world, const Color& color, bool setStates) override;
     void DrawPrimitiveEx(unsigned long vertexFormat, Graphics3D::EPrimitiveType type, const GlivVertex* vertices,
                          int primitiveCount, const Color& color, int drawMode, float tx, float ty, bool smooth,
                          unsigned long flags) override;
@@ -66,7 +69,6 @@ public:
     void SetTextureLinearFilter(int stage, bool linear) override;
     void SetTextureCoordSource(int stage, int coordinateSet, Graphics3D::ETexCoordGen source) override;
     void SetTextureFactor(int factor) override;
-    RenderEffect* GetEffect(RenderEffectDefinition* definition) override;
 
     void DrawPrimitiveInternal(int primitiveType, unsigned long primitiveCount, const void* vertices,
                                int vertexSize, unsigned long vertexFormat) override;
@@ -94,6 +96,11 @@ public:
     Image* mScreenImage = nullptr;
     // The driver's flag word, copied once when the driver initialises.
     unsigned mDriverFlags = 0;
+
+    // Client vertex arrays over interleaved vertices laid out by a vertex-format
+    // mask, leaving client texture unit 0 selected; and their release.
+    static void EnableClientArrays(unsigned long mask, int stride, const unsigned char* vertices);
+    static void DisableClientArrays();
 
 protected:
     // The scene start shared by PreDraw, SetRenderTargetFBO and DrawPrimitiveEx.

@@ -8,6 +8,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/Graphics3D.h"
 #include "graphics/Image.h"
+#include "graphics/Mesh.h"
 #include "graphics/opengl/BaseOpenGLStateManager.h"
 #include "graphics/opengl/GLCalls.h"
 #include "graphics/opengl/GLContext.h"
@@ -16,6 +17,7 @@
 
 #include <epoxy/gl.h>
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -221,6 +223,17 @@ int MacosxGraphicsDriver::GetDisplayHeight()
 CritSect* MacosxGraphicsDriver::GetCritSect()
 {
     return &mCritSect;
+}
+
+Mesh* MacosxGraphicsDriver::LoadMesh(const std::string& fileName, MeshListener* listener)
+{
+    AutoCrit lock(mCritSect);
+    auto mesh = std::make_unique<Mesh>();
+    mesh->SetListener(listener);
+    mesh->mFileName = fileName;
+    if (!mRenderDevice.LoadMesh(mesh.get()))
+        return nullptr;
+    return mesh.release();
 }
 
 void MacosxGraphicsDriver::ResizeAfterScreenModeSwitch()

@@ -53,6 +53,9 @@ public:
     int GetDisplayWidth() override;
     int GetDisplayHeight() override;
     CritSect* GetCritSect() override;
+    // The whole load holds the driver lock. Meshes are not tracked: AddMesh and
+    // RemoveMesh keep the interface's empty bodies.
+    Mesh* LoadMesh(const std::string& fileName, MeshListener* listener) override;
     virtual void ResizeAfterScreenModeSwitch();
 
     // Wraps a texture that already holds a width × height image; the texture

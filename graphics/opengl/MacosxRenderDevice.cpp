@@ -1,6 +1,7 @@
 #include "graphics/opengl/MacosxRenderDevice.h"
 
 #include "graphics/opengl/GLCalls.h"
+#include "graphics/opengl/MacosxRenderEffect.h"
 
 #include <epoxy/gl.h>
 
@@ -11,7 +12,16 @@ MacosxRenderDevice::MacosxRenderDevice(IGraphicsDriver* driver)
     mGraphicsDriver = driver;
 }
 
-MacosxRenderDevice::~MacosxRenderDevice() = default;
+MacosxRenderDevice::~MacosxRenderDevice()
+{
+    std::lock_guard<std::mutex> lock(RenderEffectDefinition::GetEffectLinkLock());
+    for (auto& [definition, effect] : mEffects) {
+        if (definition)
+            definition->UnlinkEffectCache(this);
+        delete effect;
+    }
+    mEffects.clear();
+}
 
 unsigned long MacosxRenderDevice::GetCapsFlags()
 {
@@ -45,6 +55,28 @@ bool MacosxRenderDevice::SetRenderTargetFBO(unsigned framebuffer)
     }
     mCurrentFramebuffer = framebuffer;
     return true;
+}
+
+RenderEffect* MacosxRenderDevice::GetEffect(RenderEffectDefinition* definition)
+{
+    std::lock_guard<std::mutex> lock(RenderEffectDefinition::GetEffectLinkLock());
+    auto it = mEffects.find(definition);
+    if (it != mEffects.end())
+        return it->second;
+    auto* effect = new MacosxRenderEffect(this, definition);
+    mEffects.emplace(definition, effect);
+    if (definition)
+        definition->LinkEffectCache(this);
+    return effect;
+}
+
+void MacosxRenderDevice::DropEffect(RenderEffectDefinition* definition)
+{
+    auto it = mEffects.find(definition);
+    if (it == mEffects.end())
+        return;
+    delete it->second;
+    mEffects.erase(it);
 }
 
 } // namespace Gliv

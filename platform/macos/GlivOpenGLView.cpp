@@ -3,11 +3,15 @@
 #include "framework/GlivAppBase.h"
 #include "framework/WidgetManager.h"
 #include "graphics/IGraphicsDriver.h"
+#include "graphics/opengl/GLCalls.h"
+#include "graphics/opengl/MacosxRenderEffect.h"
 #include "platform/macos/GlivEvent.h"
 #include "platform/macos/GlivWindow.h"
 #include "platform/macos/KeyTable.h"
 #include "platform/macos/MacosxAppDriver.h"
 #include "platform/sdl/GLContext.h"
+
+#include <cstring>
 
 namespace Gliv {
 
@@ -34,6 +38,10 @@ constexpr int kKeyBackspace = 8;
 GlivOpenGLView::GlivOpenGLView(GlivWindow* window) : mWindow(window) {
     mContext = Host::GLContext::Create(window->GetHostWindow());
     MakeCurrentContext();
+    if (mContext) {
+        const unsigned char* renderer = gGL.GetString(0x1F01);
+        gIsGMA950 = renderer && std::strstr(reinterpret_cast<const char*>(renderer), "Intel GMA 950");
+    }
     mYFlip = static_cast<int>(GetBounds().mHeight);
     mInitialized = false;
     // Presentation waits for the display where the host can.

@@ -6,54 +6,46 @@
 
 #include "foundation/DataFile.h"
 #include "graphics/MemoryImage.h"
-#include "particles/IParticleApp.h"
+#include "support/TestParticleApp.h"
 #include "tools/animation/QamWriter.h"
 
 #include <map>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace Gliv::Testing {
 
-// Stands in for the application and the data folder while it exists: keeps
-// the live animations and effects, serves shared images from image "files"
-// placed with AddImage, and data files placed with AddFile (paths compared
-// with '\' and '/' alike).
-class TestAnimApp : public IAnimApp, public IParticleApp, public IDataFileSystem {
+// Stands in for the application and the data folder while it exists: as
+// TestParticleApp for effects and shared images, and keeps the live
+// animations and serves data files placed with AddFile (paths compared as
+// image paths are).
+class TestAnimApp : public TestParticleApp, public IAnimApp, public IDataFileSystem {
 public:
     TestAnimApp();
     ~TestAnimApp() override;
 
-    void AddQuilAnim(QuilAnim* anim) override;
-    void RemoveQuilAnim(QuilAnim* anim) override;
+    void AddQuilAnim(QuilAnim* anim) override { Register(mLiveAnims, anim); }
+    void RemoveQuilAnim(QuilAnim* anim) override { Unregister(mLiveAnims, anim); }
+    // One answer for animations and effects alike.
     SharedImageRef GetSharedImage(const std::string& name, const std::string& variant, bool* created,
-                                  bool allowTriReps) override;
+                                  bool allowTriReps) override
+    {
+        return TestParticleApp::GetSharedImage(name, variant, created, allowTriReps);
+    }
     int GetFrameTime() override { return mFrameTime; }
     bool IsFractionalUpdateMode() override { return mFractional; }
     AnimEffectResource GetEffectResourceByPath(const std::string& path) override;
     AnimEffectResource GetEffectResource(const std::string& id) override;
     void ShowFatalError(const std::string& text) override { mErrors.push_back(text); }
-    void AddPIEffect(PIEffect* effect) override;
-    void RemovePIEffect(PIEffect* effect) override;
     std::unique_ptr<DataFile> FOpen(const std::string& path, const char* mode, int lookupMode) override;
 
-    // An image file of one colour; left half a second colour when split.
-    MemoryImage* AddImage(const std::string& path, int width, int height, uint32_t argb);
     void AddFile(const std::string& path, std::vector<unsigned char> bytes);
     void AddQam(const std::string& path, const QamFile& file) { AddFile(path, WriteQam(file)); }
 
-    std::recursive_mutex mLock;
     std::set<QuilAnim*> mLiveAnims;
-    std::set<PIEffect*> mLiveEffects;
-    // By "name|variant"; the images live in mImages.
-    std::map<std::string, MemoryImage*> mShared;
-    std::map<std::string, MemoryImage*> mImageFiles;
-    std::vector<std::unique_ptr<MemoryImage>> mImages;
     std::map<std::string, std::vector<unsigned char>> mFiles;
     std::map<std::string, AnimEffectResource> mEffectResources;
-    std::vector<std::string> mImageRequests;
     std::vector<std::string> mFileRequests;
     std::vector<std::string> mErrors;
     int mFrameTime = 10;

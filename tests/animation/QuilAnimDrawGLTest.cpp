@@ -4,21 +4,16 @@
 // drawn with it.
 
 #include "AnimTestSupport.h"
-#include "support/GraphicsTestDoubles.h"
 
-#include "graphics/DeviceImage.h"
-#include "graphics/Graphics.h"
 #include "graphics/opengl/MacosxRenderDevice.h"
 #include "particles/PIDefinition.h"
 #include "particles/PIEffect.h"
-#include "platform/sdl/Displays.h"
-#include "support/HiddenGLContext.h"
+#include "support/GLRenderTargetFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <utility>
 
@@ -27,8 +22,6 @@ namespace {
 
 using namespace Testing;
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 32;
 constexpr std::uint32_t kGrey = 0x646464u;
 
 // Supplies the live effect with its particles opaque white.
@@ -46,69 +39,12 @@ public:
     }
 };
 
-class QuilAnimDrawGLTest : public testing::Test {
+class QuilAnimDrawGLTest : public GLRenderTargetFixture {
 protected:
-    static void SetUpTestSuite() { sGL = std::make_unique<HiddenGLContext>("animation test", kWidth, kWidth); }
-    static void TearDownTestSuite() { sGL.reset(); }
+    QuilAnimDrawGLTest() : GLRenderTargetFixture(2) { mOtherImages.push_back(&mAnimApp.mImages); }
 
-    void SetUp() override
-    {
-        if (!sGL->MakeCurrent())
-            GTEST_SKIP() << "no OpenGL context on this host";
-        mDevice = std::make_unique<MacosxRenderDevice>(nullptr);
-        mDevice->mBackBufferWidth = kWidth;
-        mDevice->mBackBufferHeight = kWidth;
-        mDriver.mDevice3D = mDevice.get();
-        mGraphicsApp.mDriver = &mDriver;
-        mTarget = std::make_unique<DeviceImage>(static_cast<IGraphicsDriver*>(nullptr));
-        mTarget->mFlags |= ImageFlag_RenderTarget | ImageFlag_NoTriRep;
-        mTarget->Create(kWidth, kHeight);
-        mTarget->SetImageMode(true, true);
-    }
-    void TearDown() override
-    {
-        if (!mDevice)
-            return;
-        mDevice->Flush(2);
-        mDevice->SetCurrentContext(0);
-        for (const auto& image : mAnimApp.mImages)
-            mDevice->RemoveImageRenderData(image.get());
-        mDevice->RemoveImageRenderData(mTarget.get());
-        mGraphicsApp.mDriver = nullptr;
-        mDevice.reset();
-    }
-
-    // Draws the animation over a grey background and reads the target back.
-    void Render(QuilAnim& anim)
-    {
-        Graphics g(mTarget.get());
-        g.SetColor(Color(100, 100, 100, 255));
-        g.FillRect(0, 0, kWidth, kHeight);
-        anim.Draw(&g);
-        mDevice->Flush(2);
-        ASSERT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
-    }
-    std::uint32_t Pixel(int x, int y) const { return mTarget->mBits[static_cast<size_t>(y * kWidth + x)]; }
-    void ExpectNear(std::uint32_t expected, int x, int y, const char* label) const
-    {
-        const std::uint32_t actual = Pixel(x, y);
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int e = static_cast<int>(expected >> shift & 0xFF);
-            const int a = static_cast<int>(actual >> shift & 0xFF);
-            EXPECT_LE(std::abs(e - a), 2) << label << ": " << std::hex << expected << " vs " << actual << std::dec
-                                          << " at " << x << "," << y;
-        }
-    }
-
-    static std::unique_ptr<HiddenGLContext> sGL;
-    std::unique_ptr<MacosxRenderDevice> mDevice;
-    TestGraphicsDriver mDriver;
-    RecordingGraphicsApp mGraphicsApp;
     TestAnimApp mAnimApp;
-    std::unique_ptr<DeviceImage> mTarget;
 };
-
-std::unique_ptr<HiddenGLContext> QuilAnimDrawGLTest::sGL;
 
 TEST_F(QuilAnimDrawGLTest, FramesPlaceAndBlendTheImageAsComputed)
 {

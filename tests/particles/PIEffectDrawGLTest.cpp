@@ -2,62 +2,23 @@
 // context, its pixels read back and compared with what the blend gives.
 
 #include "ParticleTestSupport.h"
-#include "support/GraphicsTestDoubles.h"
 
 #include "foundation/GlivTransform2D.h"
-#include "graphics/DeviceImage.h"
-#include "graphics/Graphics.h"
-#include "graphics/opengl/MacosxRenderDevice.h"
-#include "platform/sdl/Displays.h"
-#include "support/HiddenGLContext.h"
+#include "support/GLRenderTargetFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <utility>
-#include <vector>
 
 namespace Gliv {
 namespace {
 
 using namespace Testing;
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 32;
-
-class PIEffectDrawGLTest : public testing::Test {
+class PIEffectDrawGLTest : public GLRenderTargetFixture {
 protected:
-    static void SetUpTestSuite() { sGL = std::make_unique<Testing::HiddenGLContext>("particle test", kWidth, kWidth); }
-    static void TearDownTestSuite() { sGL.reset(); }
-
-    void SetUp() override
-    {
-        if (!sGL->MakeCurrent())
-            GTEST_SKIP() << "no OpenGL context on this host";
-        mDevice = std::make_unique<MacosxRenderDevice>(nullptr);
-        mDevice->mBackBufferWidth = kWidth;
-        mDevice->mBackBufferHeight = kWidth;
-        mDriver.mDevice3D = mDevice.get();
-        mApp.mDriver = &mDriver;
-        mTarget = std::make_unique<DeviceImage>(static_cast<IGraphicsDriver*>(nullptr));
-        mTarget->mFlags |= ImageFlag_RenderTarget | ImageFlag_NoTriRep;
-        mTarget->Create(kWidth, kHeight);
-        mTarget->SetImageMode(true, true);
-    }
-    void TearDown() override
-    {
-        if (!mDevice)
-            return;
-        mDevice->Flush(2);
-        mDevice->SetCurrentContext(0);
-        for (const auto& image : mImages)
-            mDevice->RemoveImageRenderData(image.get());
-        mDevice->RemoveImageRenderData(mTarget.get());
-        mApp.mDriver = nullptr;
-        mDevice.reset();
-    }
+    PIEffectDrawGLTest() : GLRenderTargetFixture(1) {}
 
     // One particle of a white 4 x 4 cel, centred on (20, 10), in the given
     // colour and alpha.
@@ -80,52 +41,7 @@ protected:
         at.Translate(20.0f, 10.0f);
         p->mTransform = Transform2D(at);
     }
-
-    // Kept until the device has dropped its textures.
-    template <typename PixelAt>
-    MemoryImage* MakeImage(int width, int height, PixelAt pixelAt)
-    {
-        mImages.push_back(std::make_unique<MemoryImage>(nullptr));
-        MemoryImage* image = mImages.back().get();
-        image->Create(width, height);
-        std::uint32_t* bits = image->GetBits();
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                bits[y * width + x] = pixelAt(x, y);
-        image->BitsChanged();
-        return image;
-    }
-
-    // Draws the effect over a grey background and reads the target back.
-    void Render(PIEffect& effect)
-    {
-        Graphics g(mTarget.get());
-        g.SetColor(Color(100, 100, 100, 255));
-        g.FillRect(0, 0, kWidth, kHeight);
-        effect.Draw(&g);
-        mDevice->Flush(2);
-        ASSERT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
-    }
-    std::uint32_t Pixel(int x, int y) const { return mTarget->mBits[static_cast<size_t>(y * kWidth + x)]; }
-    static void ExpectNear(std::uint32_t expected, std::uint32_t actual, int x, int y)
-    {
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int e = static_cast<int>(expected >> shift & 0xFF);
-            const int a = static_cast<int>(actual >> shift & 0xFF);
-            EXPECT_LE(std::abs(e - a), 1) << std::hex << expected << " vs " << actual << std::dec << " at " << x
-                                          << "," << y;
-        }
-    }
-
-    static std::unique_ptr<Testing::HiddenGLContext> sGL;
-    std::unique_ptr<MacosxRenderDevice> mDevice;
-    TestGraphicsDriver mDriver;
-    RecordingGraphicsApp mApp;
-    std::unique_ptr<DeviceImage> mTarget;
-    std::vector<std::unique_ptr<MemoryImage>> mImages;
 };
-
-std::unique_ptr<Testing::HiddenGLContext> PIEffectDrawGLTest::sGL;
 
 TEST_F(PIEffectDrawGLTest, AdditiveParticleAndItsDarkCopyBlendAsComputed)
 {
@@ -145,9 +61,9 @@ TEST_F(PIEffectDrawGLTest, AdditiveParticleAndItsDarkCopyBlendAsComputed)
         Render(effect);
         for (int y = 8; y < 12; ++y)
             for (int x = 18; x < 22; ++x)
-                ExpectNear(c.inside, Pixel(x, y), x, y);
+                ExpectNear(c.inside, x, y);
         for (auto [x, y] : {std::pair{17, 9}, {22, 9}, {19, 7}, {19, 12}, {40, 20}})
-            ExpectNear(0x646464u, Pixel(x, y), x, y);
+            ExpectNear(0x646464u, x, y);
     }
 }
 
@@ -179,11 +95,11 @@ TEST_F(PIEffectDrawGLTest, BlockerCoversTheParticleWithTheBackground)
         }
         Render(effect);
         // The particle spans x 18..21: its left half stays, its right half is covered.
-        ExpectNear(0xFFFF00u, Pixel(19, 9), 19, 9);
-        ExpectNear(c.covered, Pixel(20, 9), 20, 9);
-        ExpectNear(c.covered, Pixel(25, 5), 25, 5);
-        ExpectNear(0x646464u, Pixel(31, 5), 31, 5);
-        ExpectNear(0x646464u, Pixel(25, 11), 25, 11);
+        ExpectNear(0xFFFF00u, 19, 9);
+        ExpectNear(c.covered, 20, 9);
+        ExpectNear(c.covered, 25, 5);
+        ExpectNear(0x646464u, 31, 5);
+        ExpectNear(0x646464u, 25, 11);
     }
 }
 

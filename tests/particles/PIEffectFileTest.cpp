@@ -207,7 +207,7 @@ TEST(PIEffectFileTest, CompactFileMatchesTheTaggedLoadAndItsHeaderBytes)
     // The sheet written beside the file is what the compact reader asks the
     // application for.
     EXPECT_TRUE(std::filesystem::exists(TempPath("chain_0_dot.png")));
-    app.AddFile(TempPath("chain_0_dot"), 4, 2, 0xFFFFFFFF);
+    app.AddImage(TempPath("chain_0_dot"), 4, 2, 0xFFFFFFFF);
     PIEffect again;
     ASSERT_TRUE(again.LoadEffect(compact)) << again.mError;
     EXPECT_TRUE(again.mIsPPF);

@@ -55,7 +55,7 @@ TEST(PITextureImagesTest, CelPixelsAreStoredAsWhiteAlphaOrWithRedAndBlueExchange
     EXPECT_EQ(second->GetBits()[0], 0x11443322u);
     EXPECT_EQ(second->GetBits()[1], 0xFF302010u);
     EXPECT_EQ(effect.mLoaded, (std::vector<Image*>{first, second}));
-    EXPECT_EQ(app.mRequests, (std::vector<std::string>{"!fx/a.txt:0", "!fx/a.txt:1"}));
+    EXPECT_EQ(app.mImageRequests, (std::vector<std::string>{"!fx/a.txt:0", "!fx/a.txt:1"}));
 }
 
 TEST(PITextureImagesTest, EffectsLoadingOneFileShareTheCelImages)
@@ -83,13 +83,13 @@ TEST(PITextureImagesTest, CelDataShorterThanTheCelIsRefused)
     effect.AddCelImage(&texture, 0, 1, 2, false, pixels, sizeof(pixels));
     EXPECT_FALSE(effect.mError.empty());
     EXPECT_TRUE(texture.mCelImages.empty());
-    EXPECT_TRUE(app.mRequests.empty());
+    EXPECT_TRUE(app.mImageRequests.empty());
 }
 
 TEST(PITextureImagesTest, ASheetTakesItsCelGridOnce)
 {
     TestParticleApp app;
-    app.AddFile("fx/sheet", 40, 20, 0xFFFFFFFFu);
+    app.AddImage("fx/sheet", 40, 20, 0xFFFFFFFFu);
     CountingEffect effect;
     effect.mFileName = "fx/sparks.ppf";
     PITexture& texture = AddTexture(effect, "glow", 6);
@@ -154,13 +154,13 @@ TEST(PITextureImagesTest, TexturesWithoutCelsOrParticleTypesWithoutTexturesAreRe
 TEST(PITextureImagesTest, ImageNamesResolveWithinTheEffectsFolder)
 {
     TestParticleApp app;
-    app.AddFile("fx/sparks_2_glow", 4, 4, 0xFFFFFFFFu);
+    app.AddImage("fx/sparks_2_glow", 4, 4, 0xFFFFFFFFu);
     PIEffect effect;
     effect.mFileName = "fx/sparks.ppf";
     EXPECT_NE(effect.LoadImageHook("glow", "sparks_2_glow").GetImage(), nullptr);
     EXPECT_EQ(effect.LoadImageHook("x", "../secret").GetImage(), nullptr);
     EXPECT_EQ(effect.LoadImageHook("x", "/etc/passwd").GetImage(), nullptr);
-    EXPECT_EQ(app.mRequests, std::vector<std::string>{"fx/sparks_2_glow"});
+    EXPECT_EQ(app.mImageRequests, std::vector<std::string>{"fx/sparks_2_glow"});
 
     PIEmitterInstance instance;
     effect.LoadMask(&instance, "mask", "sparks_2_glow");

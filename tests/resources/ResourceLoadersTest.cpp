@@ -4,10 +4,13 @@
 
 #include "animation/QuilAnim.h"
 #include "graphics/DeviceImage.h"
+#include "graphics/RenderEffectDefinition.h"
 #include "graphics/fonts/SysFont.h"
+#include "graphics/opengl/MacosxRenderEffect.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourceTestSupport.h"
 #include "tools/animation/QamWriter.h"
+#include "tools/effects/EffectCompiler.h"
 
 #include <gtest/gtest.h>
 
@@ -362,6 +365,52 @@ TEST_F(ResourceLoaders, PathsOutsideTheDataFolderAreRefused) {
         EXPECT_EQ(mManager->GetErrorText(), c.error);
     }
     EXPECT_TRUE(mApp.mSounds->mLoaded.empty());
+}
+
+TEST_F(ResourceLoaders, RenderEffectsLoadTheCompiledFileBesideTheirPath) {
+    EffectCompiler compiler;
+    std::vector<unsigned char> blob;
+    ASSERT_TRUE(compiler.Compile("technique Default\npass\npixel\nvoid main() {}\nend\n", blob));
+    WriteText("effects/glow.quilfx", std::string(blob.begin(), blob.end()));
+    // Only the compiled file counts: a source beside a missing one loads nothing.
+    WriteText("effects/lost.fx", "technique Default\n");
+    WriteText("outside.quilfx", std::string(blob.begin(), blob.end()));
+    Load("<SetDefaults path=\"effects\"/>\n"
+         "<RenderEffect id=\"glow\" path=\"glow.fx\" srcpath=\"glow.fx\"/>\n"
+         "<RenderEffect id=\"lost\" path=\"lost.fx\"/>\n"
+         "<RenderEffect id=\"up\" path=\"../cwd/outside.fx\"/>\n");
+    RenderEffectDefinition* bound = nullptr;
+    mManager->BindVariable("glow", &bound);
+
+    RenderEffectDefinition* definition = mManager->LoadRenderEffect("glow");
+    ASSERT_NE(definition, nullptr) << mManager->GetErrorText();
+    EXPECT_EQ(bound, definition);
+    EXPECT_EQ(definition->mData, blob);
+    EXPECT_EQ(definition->mDataFormat, "quilfx");
+    EXPECT_EQ(definition->mSrcFileName, "effects/glow.fx");
+    EffectBlob reader;
+    ASSERT_TRUE(reader.Read(definition->mData.data(), definition->mData.size()));
+    ASSERT_EQ(reader.GetTechniques().size(), 1u);
+    EXPECT_STREQ(reader.GetTechniques()[0].mName, "Default");
+
+    struct Case {
+        const char* id;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"lost", "RenderEffect loading error on file effects/lost.fx"},
+        {"up", "RenderEffect loading error on file effects/../cwd/outside.fx"},
+    };
+    for (const Case& c : cases) {
+        mManager->StartLoadResources("Empty");
+        EXPECT_EQ(mManager->LoadRenderEffect(c.id), nullptr) << c.id;
+        EXPECT_EQ(mManager->GetErrorText(), c.error);
+        EXPECT_FALSE(mManager->IsResourceLoaded(c.id));
+    }
+
+    mManager->UnloadRenderEffect("glow");
+    EXPECT_EQ(mManager->GetRenderEffect("glow"), nullptr);
+    EXPECT_EQ(bound, nullptr);
 }
 
 } // namespace

@@ -3,11 +3,20 @@
 // Doubles for tests that run the OpenGL graphics driver: its host window and
 // the application it serves.
 
+#include "foundation/Buffer.h"
 #include "foundation/Rect.h"
+#include "graphics/DeviceImage.h"
 #include "graphics/IGraphicsApp.h"
 #include "graphics/IGraphicsDriver.h"
 #include "graphics/opengl/IGraphicsDriverHost.h"
 #include "platform/sdl/GLContext.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace Gliv::Testing {
 
@@ -85,6 +94,57 @@ public:
 
 private:
     IGraphicsApp* mPrevious;
+};
+
+// An application whose data files and shared images live in memory: files by
+// name, images by the exact path they are asked for. Images must go (with
+// ReleaseImages) while the driver still exists and after whatever refers to
+// them.
+class MemoryDataApp : public DriverGraphicsApp {
+public:
+    ~MemoryDataApp() override { ReleaseImages(); }
+
+    bool ReadBufferFromFile(const std::string& fileName, Buffer* buffer) override
+    {
+        auto it = mFiles.find(fileName);
+        if (it == mFiles.end())
+            return false;
+        buffer->SetData(it->second);
+        return true;
+    }
+    SharedImageRef GetSharedImage(const std::string& name, const std::string&, bool*, bool) override
+    {
+        mImageRequests.push_back(name);
+        auto it = mImages.find(name);
+        return it == mImages.end() ? SharedImageRef() : SharedImageRef(it->second.get());
+    }
+
+    // A width x height image of one 0xAARRGGBB colour, shared under path; an
+    // image already there is replaced.
+    DeviceImage* AddImage(const std::string& path, int width, int height, std::uint32_t argb)
+    {
+        auto image = std::make_unique<DeviceImage>();
+        image->Create(width, height);
+        std::fill(image->GetBits(), image->GetBits() + width * height, argb);
+        image->BitsChanged();
+        std::unique_ptr<SharedImage>& entry = mImages[path];
+        if (entry)
+            delete entry->mImage;
+        else
+            entry = std::make_unique<SharedImage>();
+        entry->mImage = image.release();
+        return entry->mImage;
+    }
+    void ReleaseImages()
+    {
+        for (auto& [path, entry] : mImages)
+            delete entry->mImage;
+        mImages.clear();
+    }
+
+    std::map<std::string, std::vector<std::uint8_t>> mFiles;
+    std::map<std::string, std::unique_ptr<SharedImage>> mImages;
+    std::vector<std::string> mImageRequests;
 };
 
 } // namespace Gliv::Testing

@@ -142,6 +142,11 @@ TEST_F(AppImageLoadTest, CopyTakesARegionAndTheCelLayout)
     EXPECT_EQ(region->mNumCols, 2);
     EXPECT_EQ(region->mNumRows, 2);
 
+    // Where the rectangle leaves the source, the copy stays transparent.
+    std::unique_ptr<DeviceImage> corner(mApp.CopyImage(source.get(), TRect<int>(3, 3, 2, 2)));
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(PixelsOf(corner.get()), (Pixels{pixels[15], 0, 0, 0}));
+
     std::unique_ptr<DeviceImage> whole(mApp.CopyImage(source.get()));
     ASSERT_NE(whole, nullptr);
     EXPECT_EQ(PixelsOf(whole.get()), pixels);
