@@ -18,23 +18,6 @@ constexpr double kFullTurn = 6.283185307179586476925;
 // Beyond this a 16.16 source position cannot come back into any image.
 constexpr double kFixedLimit = 1099511627776.0;
 
-// Moves the source rectangle inside the source image, keeping every source
-// pixel where it lands: the origin and the centre shift with the cut.
-bool CutSourceToImage(TRect<int>& src, float& x, float& y, float& centerX, float& centerY, const Image& source)
-{
-    const TRect<int> cut = Intersect(src, ImageBounds(source));
-    if (cut.mWidth <= 0 || cut.mHeight <= 0)
-        return false;
-    const float dx = static_cast<float>(cut.mX - src.mX);
-    const float dy = static_cast<float>(cut.mY - src.mY);
-    x += dx;
-    y += dy;
-    centerX -= dx;
-    centerY -= dy;
-    src = cut;
-    return true;
-}
-
 } // namespace
 
 int MemoryImage::GetRasterFormat() const

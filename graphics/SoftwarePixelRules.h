@@ -148,6 +148,24 @@ inline TRect<int> ImageBounds(const Image& image)
     return TRect<int>(0, 0, std::max(image.mWidth, 0), std::max(image.mHeight, 0));
 }
 
+// Moves a blit's source rectangle inside the source image, keeping every
+// source pixel where it lands: the origin and the centre shift with the cut.
+inline bool CutSourceToImage(TRect<int>& src, float& x, float& y, float& centerX, float& centerY,
+                             const Image& source)
+{
+    const TRect<int> cut = Intersect(src, ImageBounds(source));
+    if (cut.mWidth <= 0 || cut.mHeight <= 0)
+        return false;
+    const float dx = static_cast<float>(cut.mX - src.mX);
+    const float dy = static_cast<float>(cut.mY - src.mY);
+    x += dx;
+    y += dy;
+    centerX -= dx;
+    centerY -= dy;
+    src = cut;
+    return true;
+}
+
 // Narrows [first, last] to the steps j of a rotated blit's span at which the
 // 16.16 position + j * step keeps a sample and its next neighbour inside
 // [0, size); false when no step does. lastFromZero is the rule of the vertical

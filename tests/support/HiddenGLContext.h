@@ -3,6 +3,7 @@
 // A hidden window with an OpenGL context, for tests that draw through the
 // device and read the pixels back. Suites make one for all their tests.
 
+#include "platform/sdl/Displays.h"
 #include "platform/sdl/GLContext.h"
 #include "platform/sdl/HostWindow.h"
 
@@ -26,6 +27,8 @@ public:
 
     // False on a host without a display or OpenGL: the test skips.
     bool MakeCurrent() { return mContext && mContext->MakeCurrent(); }
+    // For a driver host that makes the context current itself; null without one.
+    Host::GLContext* GetContext() const { return mContext.get(); }
 
 private:
     // The context goes before its window.

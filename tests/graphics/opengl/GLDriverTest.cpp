@@ -6,10 +6,8 @@
 #include "graphics/Graphics.h"
 #include "graphics/IGraphicsApp.h"
 #include "graphics/opengl/MacosxGraphicsDriver.h"
-#include "platform/sdl/Displays.h"
-#include "platform/sdl/GLContext.h"
-#include "platform/sdl/HostWindow.h"
 #include "support/GLDriverTestSupport.h"
+#include "support/HiddenGLContext.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -33,26 +31,14 @@ struct Rgb {
 
 class GLDriverTest : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!Host::StartVideo())
-            return;
-        sWindow = Host::HostWindow::Create("GL driver test", TRect<int>(0, 0, kWindowWidth, kWindowHeight));
-        if (sWindow)
-            sContext = Host::GLContext::Create(sWindow.get());
-    }
-    static void TearDownTestSuite()
-    {
-        sContext.reset();
-        sWindow.reset();
-    }
+    static void SetUpTestSuite() { sGL = std::make_unique<Testing::HiddenGLContext>("GL driver test", kWindowWidth, kWindowHeight); }
+    static void TearDownTestSuite() { sGL.reset(); }
 
     void SetUp() override
     {
-        if (!sContext)
+        if (!sGL->MakeCurrent())
             GTEST_SKIP() << "no OpenGL context (no display)";
-        sContext->MakeCurrent();
-        mHost.mContext = sContext.get();
+        mHost.mContext = sGL->GetContext();
     }
 
     void TearDown() override
@@ -96,8 +82,7 @@ protected:
         return Rgb{static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF)};
     }
 
-    static inline std::unique_ptr<Host::HostWindow> sWindow;
-    static inline std::unique_ptr<Host::GLContext> sContext;
+    static inline std::unique_ptr<Testing::HiddenGLContext> sGL;
     Testing::RecordingDriverHost mHost;
     Testing::DriverGraphicsApp mApp;
     std::unique_ptr<MacosxGraphicsDriver> mDriver;

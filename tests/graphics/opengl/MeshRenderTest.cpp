@@ -6,10 +6,8 @@
 #include "graphics/DeviceImage.h"
 #include "graphics/Mesh.h"
 #include "graphics/opengl/MacosxGraphicsDriver.h"
-#include "platform/sdl/Displays.h"
-#include "platform/sdl/GLContext.h"
-#include "platform/sdl/HostWindow.h"
 #include "support/GLDriverTestSupport.h"
+#include "support/HiddenGLContext.h"
 #include "tools/meshes/P3DWriter.h"
 
 #include <epoxy/gl.h>
@@ -30,26 +28,14 @@ constexpr std::uint32_t kBlue = 0xFF0000FFu;
 
 class MeshRenderTest : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!Host::StartVideo())
-            return;
-        Host::GLContext::RequestAttributes(true);
-        sWindow = Host::HostWindow::Create("mesh render test", TRect<int>(0, 0, kSize, kSize));
-        if (sWindow)
-            sContext = Host::GLContext::Create(sWindow.get());
-    }
-    static void TearDownTestSuite()
-    {
-        sContext.reset();
-        sWindow.reset();
-    }
+    static void SetUpTestSuite() { sGL = std::make_unique<Testing::HiddenGLContext>("mesh render test", kSize, kSize); }
+    static void TearDownTestSuite() { sGL.reset(); }
 
     void SetUp() override
     {
-        if (!sContext || !sContext->MakeCurrent())
+        if (!sGL->MakeCurrent())
             GTEST_SKIP() << "no OpenGL context (no display)";
-        mHost.mContext = sContext.get();
+        mHost.mContext = sGL->GetContext();
         mDriver = std::make_unique<MacosxGraphicsDriver>(&mHost);
         mApp.mDriver = mDriver.get();
         mDriver->Init();
@@ -101,8 +87,7 @@ protected:
         return mTarget->mBits[static_cast<std::size_t>(kSize / 2 * kSize + x)];
     }
 
-    static inline std::unique_ptr<Host::HostWindow> sWindow;
-    static inline std::unique_ptr<Host::GLContext> sContext;
+    static inline std::unique_ptr<Testing::HiddenGLContext> sGL;
     Testing::RecordingDriverHost mHost;
     Testing::MemoryDataApp mApp;
     std::unique_ptr<MacosxGraphicsDriver> mDriver;

@@ -10,10 +10,8 @@
 #include "graphics/opengl/GLContext.h"
 #include "graphics/opengl/MacosxGraphicsDriver.h"
 #include "graphics/opengl/TextureData.h"
-#include "platform/sdl/Displays.h"
-#include "platform/sdl/GLContext.h"
-#include "platform/sdl/HostWindow.h"
 #include "support/GLDriverTestSupport.h"
+#include "support/HiddenGLContext.h"
 
 #include <gtest/gtest.h>
 
@@ -36,26 +34,14 @@ public:
 
 class SharedRenderTargetScreenTest : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!Host::StartVideo())
-            return;
-        sWindow = Host::HostWindow::Create("render target test", TRect<int>(0, 0, kScreenWidth, kScreenHeight));
-        if (sWindow)
-            sContext = Host::GLContext::Create(sWindow.get());
-    }
-    static void TearDownTestSuite()
-    {
-        sContext.reset();
-        sWindow.reset();
-    }
+    static void SetUpTestSuite() { sGL = std::make_unique<Testing::HiddenGLContext>("render target test", kScreenWidth, kScreenHeight); }
+    static void TearDownTestSuite() { sGL.reset(); }
 
     void SetUp() override
     {
-        if (!sContext)
+        if (!sGL->MakeCurrent())
             GTEST_SKIP() << "no OpenGL context (no display)";
-        sContext->MakeCurrent();
-        mHost.mContext = sContext.get();
+        mHost.mContext = sGL->GetContext();
         mHost.mSettings.mWidth = kScreenWidth;
         mHost.mSettings.mHeight = kScreenHeight;
         mHost.mMainWidth = mHost.mScreenWidth = mHost.mViewWidth = kScreenWidth;
@@ -90,8 +76,7 @@ protected:
         return image->mBits[static_cast<size_t>(y) * image->mWidth + x];
     }
 
-    static inline std::unique_ptr<Host::HostWindow> sWindow;
-    static inline std::unique_ptr<Host::GLContext> sContext;
+    static inline std::unique_ptr<Testing::HiddenGLContext> sGL;
     Testing::RecordingDriverHost mHost;
     PoolApp mApp;
     std::unique_ptr<MacosxGraphicsDriver> mDriver;
