@@ -283,14 +283,8 @@ void PIEffect::UpdateLayerGeometry(PILayerDef& layerDef)
 
     for (PIDeflector& deflector : layerDef.mDeflectors) {
         GlivTransform2D transform;
-        const float angle = deflector.mAngle.GetValueAt(t, 0.0f);
-        if (angle != 0.0f)
-            transform.RotateDeg(angle);
-        const TPoint<double> position = deflector.mPosition.GetValueAt(t);
-        transform.Translate(static_cast<float>(position.mX), static_cast<float>(position.mY));
-        transform.Translate(static_cast<float>(layerOffset.mX), static_cast<float>(layerOffset.mY));
-        if (layerAngle != 0.0f)
-            transform.RotateDeg(layerAngle);
+        PlaceInLayer(transform, deflector.mAngle.GetValueAt(t, 0.0f), deflector.mPosition.GetValueAt(t), layerOffset,
+                     layerAngle);
         const GlivMatrix3 world = mDrawTransform * transform;
         deflector.mWorldPoints.resize(deflector.mPoints.size());
         for (size_t k = 0; k < deflector.mPoints.size(); ++k)
@@ -301,14 +295,8 @@ void PIEffect::UpdateLayerGeometry(PILayerDef& layerDef)
         GlivTransform2D transform;
         transform.Scale(0.5f * force.mValues[ForceValue_Width].GetValueAt(t, 0.0f),
                         0.5f * force.mValues[ForceValue_Height].GetValueAt(t, 0.0f));
-        const float angle = force.mValues[ForceValue_Angle].GetValueAt(t, 0.0f);
-        if (angle != 0.0f)
-            transform.RotateDeg(angle);
-        const TPoint<double> position = force.mPosition.GetValueAt(t);
-        transform.Translate(static_cast<float>(position.mX), static_cast<float>(position.mY));
-        transform.Translate(static_cast<float>(layerOffset.mX), static_cast<float>(layerOffset.mY));
-        if (layerAngle != 0.0f)
-            transform.RotateDeg(layerAngle);
+        PlaceInLayer(transform, force.mValues[ForceValue_Angle].GetValueAt(t, 0.0f), force.mPosition.GetValueAt(t),
+                     layerOffset, layerAngle);
         const GlivMatrix3 world = mDrawTransform * transform;
         static constexpr double kCorners[5][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {0, 0}};
         for (int k = 0; k < 5; ++k)

@@ -116,14 +116,8 @@ void PIEffect::DrawLayer(Graphics* g, PILayer* layer)
         if (!active && !mDebugDraw)
             continue;
         GlivTransform2D transform;
-        const float angle = blocker.mAngle.GetValueAt(t, 0.0f);
-        if (angle != 0.0f)
-            transform.RotateDeg(angle);
-        const TPoint<double> position = blocker.mPosition.GetValueAt(t);
-        transform.Translate(static_cast<float>(position.mX), static_cast<float>(position.mY));
-        transform.Translate(static_cast<float>(layerOffset.mX), static_cast<float>(layerOffset.mY));
-        if (layerAngle != 0.0f)
-            transform.RotateDeg(layerAngle);
+        PlaceInLayer(transform, blocker.mAngle.GetValueAt(t, 0.0f), blocker.mPosition.GetValueAt(t), layerOffset,
+                     layerAngle);
         const GlivMatrix3 world = mDrawTransform * transform;
 
         const size_t count = std::min(blocker.mPoints.size(), kMaxBlockerPoints);

@@ -1,6 +1,7 @@
 #include "particles/PIMath.h"
 
 #include "foundation/GlivMatrix.h"
+#include "foundation/GlivTransform2D.h"
 
 #include <climits>
 #include <cmath>
@@ -54,6 +55,17 @@ TPoint<double> TransformPoint(const GlivMatrix3& matrix, const TPoint<double>& p
     const GlivVector2 result =
         matrix * GlivVector2(static_cast<float>(point.mX), static_cast<float>(point.mY));
     return TPoint<double>(result.x, result.y);
+}
+
+void PlaceInLayer(GlivTransform2D& transform, float angle, const TPoint<double>& position,
+                  const TPoint<double>& layerOffset, float layerAngle)
+{
+    if (angle != 0.0f)
+        transform.RotateDeg(angle);
+    transform.Translate(static_cast<float>(position.mX), static_cast<float>(position.mY));
+    transform.Translate(static_cast<float>(layerOffset.mX), static_cast<float>(layerOffset.mY));
+    if (layerAngle != 0.0f)
+        transform.RotateDeg(layerAngle);
 }
 
 int TruncToInt(double value)

@@ -8,6 +8,7 @@
 namespace Gliv {
 
 class GlivMatrix3;
+class GlivTransform2D;
 
 inline constexpr float kPIPi = 3.14159f;
 inline constexpr float kPIHalfPi = 1.570795f;
@@ -26,6 +27,11 @@ bool IsIdentityMatrix(const GlivMatrix3& matrix);
 float GetMatrixScale(const GlivMatrix3& matrix);
 // Through floats, translation included.
 TPoint<double> TransformPoint(const GlivMatrix3& matrix, const TPoint<double>& point);
+
+// Places a blocker, deflector or force of a layer: its own turn (degrees),
+// its position, then the layer's offset and turn, applied after transform.
+void PlaceInLayer(GlivTransform2D& transform, float angle, const TPoint<double>& position,
+                  const TPoint<double>& layerOffset, float layerAngle);
 
 // Truncation toward zero that saturates at the int range; NaN gives 0. Effect
 // data can carry any float, and a plain conversion of those is undefined.
