@@ -7,7 +7,7 @@
 
 #include "foundation/Buffer.h"
 #include "foundation/MersenneTwister.h"
-#include "framework/Widget.h"
+#include "widgets/Widget.h"
 
 #include <string>
 #include <utility>

@@ -4,7 +4,7 @@
 #include "foundation/DataFile.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringUtils.h"
-#include "framework/GlivAppBase.h"
+#include "graphics/ImageAdjust.h"
 #include "graphics/MemoryImage.h"
 
 #include <algorithm>
@@ -270,7 +270,7 @@ bool QuilAnim::LoadQam(const std::string& path)
             return false;
         if (mMirrored && mLastImageCreated)
             for (const SharedImageRef& image : entry.mImages)
-                GlivAppBase::MirrorImage(image.GetImage());
+                MirrorImage(image.GetImage());
         ImageLoaded(entry);
     }
 

@@ -5,7 +5,7 @@
 #include "foundation/DataElement.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StrFormat.h"
-#include "framework/GlivAppBase.h"
+#include "graphics/ImageAdjust.h"
 #include "graphics/MemoryImage.h"
 
 #include <cstdint>
@@ -112,14 +112,14 @@ bool QuilAnimModParser::HandleImageCommand(ListDataElement* command, bool hueShi
                 if (!DataToInt(value, &amount))
                     return false;
                 if (MemoryImage* memory = image.GetMemoryImage())
-                    GlivAppBase::HueShiftImage(memory, amount);
+                    HueShiftImage(memory, amount);
             } else {
                 std::vector<int> channels;
                 if (!DataToIntVector(value, &channels) || (channels.size() != 3 && channels.size() != 4))
                     Error("Invalid Paramater Type");
                 if (channels.size() >= 3 && image.GetImage()) {
                     const Color color(channels[0], channels[1], channels[2], channels.size() >= 4 ? channels[3] : 255);
-                    GlivAppBase::ColorizeImage(image.GetImage(), color);
+                    ColorizeImage(image.GetImage(), color);
                 }
             }
             found = true;

@@ -5,9 +5,9 @@
 #include "foundation/IFileDriver.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StrFormat.h"
+#include "pak/PakFile.h"
+#include "pak/PakInterface.h"
 #include "platform/sdl/PrefsStore.h"
-#include "resources/PakFile.h"
-#include "resources/PakInterface.h"
 
 #include <sndfile.h>
 #include <tremor/ivorbisfile.h>

@@ -2,8 +2,8 @@
 // the same names doing the same work (name in, the member's time out).
 
 #include "foundation/IFileDriver.h"
-#include "resources/PakFile.h"
-#include "resources/PakInterface.h"
+#include "pak/PakFile.h"
+#include "pak/PakInterface.h"
 #include "tools/pak/PakWriter.h"
 
 #include <benchmark/benchmark.h>

@@ -3,9 +3,9 @@
 // order and sorted. No peer library does this same work.
 
 #include "framework/ListWidget.h"
-#include "framework/Widget.h"
-#include "framework/WidgetManager.h"
 #include "graphics/Graphics.h"
+#include "widgets/Widget.h"
+#include "widgets/WidgetManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,10 @@
 
 #include "framework/GlivAppBase.h"
 #include "framework/Listeners.h"
-#include "framework/WidgetManager.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/fonts/SysFont.h"
+#include "widgets/WidgetManager.h"
 
 #include <algorithm>
 #include <iterator>
@@ -78,7 +78,7 @@ void ButtonWidget::GamepadPressStarted() {}
 
 bool ButtonWidget::IsApplicationActive()
 {
-    GlivAppBase* app = mManager && mManager->mApp ? mManager->mApp : gAppBase;
+    GlivAppBase* app = mManager && mManager->mApp ? ManagerApp(mManager) : gAppBase;
     return app ? app->mActive : true;
 }
 
@@ -105,7 +105,7 @@ void ButtonWidget::Draw(Graphics* g)
     if (mSkipDraw)
         return;
     if (!mFont && !mLabel.empty())
-        mFont = new SysFont(mManager ? mManager->mApp : gAppBase, "Arial Unicode MS", 10, 0, false, false, false);
+        mFont = new SysFont(mManager ? ManagerApp(mManager) : gAppBase, "Arial Unicode MS", 10, 0, false, false, false);
 
     bool pressed = mIsDown && mIsOver && !mDisabled;
     if (mInvertPressed)

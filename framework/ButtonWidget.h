@@ -5,7 +5,7 @@
 // text or image label. Reports presses, clicks, held ticks and hover changes
 // to its listener by id, and can be pressed with a gamepad.
 
-#include "framework/Widget.h"
+#include "widgets/Widget.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 // an unticked and a ticked image (or two cels of one sheet), or as a coloured
 // box with a cross.
 
-#include "framework/Widget.h"
+#include "widgets/Widget.h"
 
 namespace Gliv {
 

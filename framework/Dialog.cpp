@@ -2,10 +2,10 @@
 
 #include "framework/DialogButton.h"
 #include "framework/GlivAppBase.h"
-#include "framework/WidgetManager.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/fonts/SysFont.h"
+#include "widgets/WidgetManager.h"
 
 #include <iterator>
 

@@ -8,7 +8,7 @@
 
 #include "foundation/Insets.h"
 #include "framework/Listeners.h"
-#include "framework/Widget.h"
+#include "widgets/Widget.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
 #include "framework/DialogButton.h"
 
 #include "framework/GlivAppBase.h"
-#include "framework/WidgetManager.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/fonts/SysFont.h"
+#include "widgets/WidgetManager.h"
 
 #include <iterator>
 
@@ -46,7 +46,7 @@ void DialogButton::Draw(Graphics* g)
         return;
     }
     if (!mFont && !mLabel.empty())
-        mFont = new SysFont(mManager ? mManager->mApp : gAppBase, "Arial Unicode MS", 12, 1, false, false, false);
+        mFont = new SysFont(mManager ? ManagerApp(mManager) : gAppBase, "Arial Unicode MS", 12, 1, false, false, false);
 
     const bool pressed = IsButtonDown();
     const TRect<int> box(0, 0, mWidth, mHeight);

@@ -3,9 +3,9 @@
 #include "foundation/StringUtils.h"
 #include "framework/GlivAppBase.h"
 #include "framework/Listeners.h"
-#include "framework/WidgetManager.h"
 #include "graphics/Graphics.h"
 #include "graphics/fonts/SysFont.h"
+#include "widgets/WidgetManager.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -59,7 +59,7 @@ EditWidget::~EditWidget()
 
 GlivAppBase* EditWidget::GetApp()
 {
-    return mManager && mManager->mApp ? mManager->mApp : gAppBase;
+    return mManager && mManager->mApp ? ManagerApp(mManager) : gAppBase;
 }
 
 Font* EditWidget::EnsureFont()

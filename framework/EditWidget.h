@@ -5,7 +5,7 @@
 // undo, limits by character count and pixel width, and a mask character for
 // passwords. It asks its EditListener before accepting input.
 
-#include "framework/Widget.h"
+#include "widgets/Widget.h"
 
 #include <string>
 #include <vector>

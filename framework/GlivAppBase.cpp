@@ -1,5 +1,7 @@
 #include "framework/GlivAppBase.h"
 
+#include "audio/MusicInterface.h"
+#include "audio/SoundManager.h"
 #include "foundation/Buffer.h"
 #include "foundation/DataFile.h"
 #include "foundation/IFileDriver.h"
@@ -7,7 +9,6 @@
 #include "foundation/StrFormat.h"
 #include "foundation/StringUtils.h"
 #include "framework/Dialog.h"
-#include "framework/WidgetManager.h"
 #include "graphics/fonts/SysFont.h"
 #include "platform/macos/IAudioDriver.h"
 #include "platform/macos/IGamepadDriver.h"
@@ -19,8 +20,7 @@
 #include "resources/ResStreamsDriver.h"
 #include "resources/ResStreamsManager.h"
 #include "resources/ResourceManager.h"
-#include "audio/MusicInterface.h"
-#include "audio/SoundManager.h"
+#include "widgets/WidgetManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,6 +78,7 @@ GlivAppBase::GlivAppBase() {
     gGraphicsApp = this;
     gParticleApp = this;
     gAnimApp = this;
+    gFontApp = this;
     mWidgetManager = new WidgetManager(this);
 
     mAppDriver->InitAppDriver();
@@ -127,6 +128,8 @@ GlivAppBase::~GlivAppBase() {
         gParticleApp = nullptr;
     if (gAnimApp == this)
         gAnimApp = nullptr;
+    if (gFontApp == this)
+        gFontApp = nullptr;
     if (gAppBase == this)
         gAppBase = nullptr;
 }
@@ -575,6 +578,50 @@ void GlivAppBase::WriteToRegistry() {
     mAppDriver->WriteToConfig();
 }
 
+bool GlivAppBase::IsFontCacheOn() {
+    return mUseFontCache;
+}
+
+bool GlivAppBase::IsResStreamsActive() {
+    return mResStreamsManager && mResStreamsManager->IsActive();
+}
+
+CritSect& GlivAppBase::GetImageSetLock() {
+    return mImageSetLock;
+}
+
+SoundManager* GlivAppBase::GetSoundManager() {
+    return mSoundManager;
+}
+
+IFileDriver* GlivAppBase::GetAppFileDriver() {
+    return mFileDriver;
+}
+
+IResStreamsDriver* GlivAppBase::GetResStreamsDriver() {
+    return mResStreamsDriver;
+}
+
+ResStreamsManager* GlivAppBase::GetResStreamsManager() {
+    return mResStreamsManager;
+}
+
+IFontApp* GlivAppBase::GetFontApp() {
+    return this;
+}
+
+pthread_t GlivAppBase::GetMainThread() const {
+    return mMainThread;
+}
+
+IGamepad* GlivAppBase::GetGamepad(int index) {
+    return mGamepadDriver ? mGamepadDriver->GetGamepad(index) : nullptr;
+}
+
+int GlivAppBase::GetGamepadPlayer() {
+    return mGamepadPlayer;
+}
+
 bool GlivAppBase::ReadBufferFromFile(const std::string& fileName, Buffer* buffer) {
     // Through the pak layer: archives, then the plain files.
     std::unique_ptr<DataFile> file = OpenDataFile(fileName);
@@ -595,6 +642,10 @@ bool GlivAppBase::ReadBufferFromFile(const std::string& fileName, Buffer* buffer
 
 bool GlivAppBase::WriteBufferToFile(const std::string& fileName, const Buffer* buffer) {
     return WriteBytesToFile(fileName, buffer->GetDataPtr(), buffer->GetDataLen());
+}
+
+GlivAppBase* ManagerApp(const WidgetManager* manager) {
+    return dynamic_cast<GlivAppBase*>(manager->mApp);
 }
 
 } // namespace Gliv

@@ -6,15 +6,19 @@
 
 #include "animation/IAnimApp.h"
 #include "audio/IAudioSettings.h"
+#include "foundation/CritSect.h"
 #include "foundation/PropertiesParser.h"
 #include "foundation/Ratio.h"
 #include "foundation/Rect.h"
 #include "foundation/StringTable.h"
-#include "framework/CritSect.h"
 #include "framework/Listeners.h"
 #include "graphics/IGraphicsApp.h"
 #include "graphics/SharedImage.h"
+#include "graphics/fonts/IFontApp.h"
 #include "particles/IParticleApp.h"
+#include "platform/macos/DriverApp.h"
+#include "resources/IResourceApp.h"
+#include "widgets/IWidgetApp.h"
 
 #include <atomic>
 #include <cstdint>
@@ -59,47 +63,49 @@ class GlivAppBase : public ButtonListener,
                     public IGraphicsApp,
                     public IParticleApp,
                     public IAnimApp,
-                    public IAudioSettings {
+                    public IAudioSettings,
+                    public IFontApp,
+                    public IResourceApp,
+                    public IWidgetApp,
+                    public DriverApp {
 public:
-    static constexpr int kCursorCount = 13;
-
     GlivAppBase();
     ~GlivAppBase() override;
     GlivAppBase(const GlivAppBase&) = delete;
     GlivAppBase& operator=(const GlivAppBase&) = delete;
 
     // Called once, before the first update after the loading thread returned.
-    virtual void OnLoaderFinished();
+    void OnLoaderFinished() override;
     // One fixed update.
-    virtual void UpdateFrames();
-    virtual MusicInterface* CreateMusicInterface();
-    virtual void OnInitDone();
-    virtual void PreShutdown();
-    virtual void OnLoopEnded();
+    void UpdateFrames() override;
+    MusicInterface* CreateMusicInterface() override;
+    void OnInitDone() override;
+    void PreShutdown() override;
+    void OnLoopEnded() override;
     // Runs on the loading thread.
-    virtual void LoadingThreadProc();
-    virtual void WriteToRegistry();
-    virtual void ReadFromRegistry();
+    void LoadingThreadProc() override;
+    void WriteToRegistry() override;
+    void ReadFromRegistry() override;
     // A plain dialog; the game returns its own kinds here. Not added anywhere.
     virtual Dialog* NewDialog(int id, bool modal, const std::wstring& header, const std::wstring& lines,
                               const std::wstring& footer, int buttonMode);
-    virtual void OnBeforeWindow();
+    void OnBeforeWindow() override;
     // Asked after Shutdown: true runs the program's cycle again with a new object.
-    virtual bool ShouldReInit();
+    bool ShouldReInit() override;
     virtual int MsgBox(const std::string& text, const std::string& title, int flags);
     virtual int MsgBox(const std::wstring& text, const std::wstring& title, int flags);
     void ShowFatalError(const std::string& text) override;
-    virtual void ShowFatalError(const std::wstring& text);
+    void ShowFatalError(const std::wstring& text) override;
     // Shows the resource manager's error text; with exit, ends the program.
     virtual void ShowResourceError(bool exit);
     // Deletes the widget once the update step it was queued in has ended.
     virtual void SafeDeleteWidget(Widget* widget);
-    virtual void OnUrlOpenFailed(const std::string& url);
-    virtual void OnUrlOpened(const std::string& url);
+    void OnUrlOpenFailed(const std::string& url) override;
+    void OnUrlOpened(const std::string& url) override;
     // Opens the URL in the user's browser; false when it could not be opened.
     virtual bool OpenURL(const std::string& url, bool shutdownOnOpen);
     virtual std::string GetDiagnosticsText();
-    virtual void Shutdown();
+    void Shutdown() override;
     virtual bool HandleCmdLineParam(const std::string& param, const std::string& value);
     virtual void Start();
     virtual void Init();
@@ -111,23 +117,23 @@ public:
     double GetSfxVolume() override;
     bool IsMuted() override;
     virtual void SetMasterVolume(double volume);
-    virtual void SetMusicVolume(double volume);
-    virtual void SetSfxVolume(double volume);
-    virtual void Mute(bool autoMute);
-    virtual void Unmute(bool autoMute);
+    void SetMusicVolume(double volume) override;
+    void SetSfxVolume(double volume) override;
+    void Mute(bool autoMute) override;
+    void Unmute(bool autoMute) override;
 
     virtual double GetLoadingThreadProgress();
     // The driver starts to apply a new presentation; then the widget manager
     // has the new screen bounds.
-    virtual void ScreenModeChanged();
-    virtual void ScreenBoundsChanged();
+    void ScreenModeChanged() override;
+    void ScreenBoundsChanged() override;
     // Forces the wanted screen mode again.
     virtual void ApplyScreenMode();
-    virtual void SetWindowed(bool windowed);
+    void SetWindowed(bool windowed) override;
     virtual void SwitchScreenMode(bool windowed, bool is3D, bool force);
     // The application was activated or deactivated.
-    virtual void GotFocus();
-    virtual void LostFocus();
+    void GotFocus() override;
+    void LostFocus() override;
     virtual bool HandleShortcutKey(int key);
     virtual bool HandleDebugKey(int key);
     // An on-screen keyboard for text entry; a desktop has none, so these do nothing.
@@ -156,7 +162,7 @@ public:
 
     // Accepts every buffer: no file counts as verified because of it.
     virtual bool CheckSignature(const Buffer& data, const std::string& fileName);
-    virtual void LoadPartnerProperties();
+    void LoadPartnerProperties() override;
     // False once the application is shutting down; updated (may be null)
     // tells whether the step ran a fixed update.
     virtual bool UpdateAppStep(bool* updated);
@@ -172,7 +178,7 @@ public:
     void SetCursorImage(int cursorNum, Image* image);
     void CopyToClipboard(const std::string& text);
     std::string GetClipboard();
-    void SetCursor(int cursorNum);
+    void SetCursor(int cursorNum) override;
     int GetCursor();
     void EnableCustomCursors(bool enabled);
     // Ends the process; does not return.
@@ -181,12 +187,12 @@ public:
     // Reads "properties/resources.xml"; a failure is shown and ends the program.
     void LoadResourceManifest();
     bool Is3DAccelerated() override;
-    bool WriteBytesToFile(const std::string& path, const unsigned char* data, int length);
+    bool WriteBytesToFile(const std::string& path, const unsigned char* data, int length) override;
     bool FileExists(const std::string& path);
     bool DeleteFile(const std::string& path);
     bool IsMainThread() const;
     // Deletes the queued widgets whose step depth has been left.
-    void ProcessSafeDeleteWidgets();
+    void ProcessSafeDeleteWidgets() override;
     // While pinned, a widget queued for deletion waits until the update-step
     // depth current at pinning is left: a nested loop that waits on the widget
     // never sees it deleted. Pins nest.
@@ -196,7 +202,7 @@ public:
     // Properties: typed maps filled from properties files. Keys are
     // case-sensitive; each getter looks only in its own map.
     std::wstring GetString(const std::string& key);
-    std::wstring GetString(const std::string& key, const std::wstring& defaultValue);
+    std::wstring GetString(const std::string& key, const std::wstring& defaultValue) override;
     bool GetBoolean(const std::string& key);
     bool GetBoolean(const std::string& key, bool defaultValue);
     int GetInteger(const std::string& key);
@@ -231,64 +237,41 @@ public:
     bool ReadBufferFromFile(const std::string& fileName, Buffer* buffer) override;
     bool WriteBufferToFile(const std::string& fileName, const Buffer* buffer);
 
-    IAppDriver* mAppDriver = nullptr;
-    IAudioDriver* mAudioDriver = nullptr;
-    // Set by the application driver when it creates the window and device.
-    IGraphicsDriver* mGraphicsDriver = nullptr;
-    // The process-wide file driver; not owned.
-    IFileDriver* mFileDriver = nullptr;
+    // What fonts, the resource manager and the widget tree ask of the application.
+    bool IsFontCacheOn() override;
+    bool IsResStreamsActive() override;
+    CritSect& GetImageSetLock() override;
+    SoundManager* GetSoundManager() override;
+    IFileDriver* GetAppFileDriver() override;
+    IResStreamsDriver* GetResStreamsDriver() override;
+    ResStreamsManager* GetResStreamsManager() override;
+    IFontApp* GetFontApp() override;
+    pthread_t GetMainThread() const override;
+    IGamepad* GetGamepad(int index) override;
+    int GetGamepadPlayer() override;
+
     IGamepadDriver* mGamepadDriver = nullptr;
-    IResStreamsDriver* mResStreamsDriver = nullptr;
     std::string mVendorName;
     std::string mVendorFullName;
-    std::string mProductName;
-    std::wstring mTitle;
-    // While empty, no preference is read or written.
-    std::string mPrefsKey;
-    int mLagGraceMs = 0;
-    // Remembered window placement; -1 = none.
-    int mPreferredX = -1;
-    int mPreferredY = -1;
-    int mPreferredWidth = -1;
-    int mPreferredHeight = -1;
-    int mWidth = 0;
-    int mHeight = 0;
-    int mFullscreenDepth = 0;
-    double mMusicVolume = 0.0;
-    double mSfxVolume = 0.0;
     bool mNoMusic = false;
-    bool mSingleInstance = false;
     CritSect mAppLock;
     CritSect mImageLoadLock;
-    WidgetManager* mWidgetManager = nullptr;
     std::map<int, Dialog*> mDialogsById;
     // Opening order; in step with mDialogsById.
     std::list<Dialog*> mDialogOrder;
-    bool mQuitting = false;
-    bool mUnwindLoops = false;
-    bool mWantWindowed = true;
     // The preferences and the partner file cannot make the application windowed.
     bool mFullscreenForced = false;
-    uint32_t mStartTime = 0;
-    MusicInterface* mMusicInterface = nullptr;
-    bool mPrefsLoaded = false;
-    std::string mVersionText;
-    Image* mCursorPictures[kCursorCount] = {};
-    bool mUrlOpening = false;
-    bool mQuitAfterUrl = false;
-    std::string mUrlBeingOpened;
     // Muted while above 0; mInactiveMutes of them are automatic and not remembered.
     int mMuteDepth = 0;
     int mInactiveMutes = 0;
-    bool mMuteWhenInactive = true;
     CritSect mImageSetLock;
     Condition mSharedImageCond;
     // Images shared by upper-cased (name, variant), guarded by mAppLock. A name
     // holding '|' names an image resource after the bar.
-    virtual SharedImageRef SetSharedImage(const std::string& name, const std::string& variant, DeviceImage* image,
-                                          bool* isNew);
+    SharedImageRef SetSharedImage(const std::string& name, const std::string& variant, DeviceImage* image,
+                                  bool* isNew) override;
     // Empty when there is no such entry.
-    virtual SharedImageRef FindSharedImage(const std::string& name, const std::string& variant);
+    SharedImageRef FindSharedImage(const std::string& name, const std::string& variant) override;
     // Exactly one caller loads a given name; the others wait for it. A name
     // starting with '!' gives an empty image for the caller to fill.
     SharedImageRef GetSharedImage(const std::string& name, const std::string& variant, bool* isNew,
@@ -303,7 +286,6 @@ public:
     // request, deleted with the application.
     SharedRenderTarget::Pool& GetSharedRenderTargetPool();
     SharedRenderTarget::Pool* GetRenderTargetPool() override;
-    std::unique_ptr<SharedRenderTarget::Pool> mSharedRenderTargetPool;
     int GetDesignWidth() override;
     int GetDesignHeight() override;
 
@@ -335,7 +317,7 @@ public:
     // A new image from a resource-stream package or the decoded file; null
     // when neither has it. Without allowTriReps the image gets no triangle
     // representation.
-    virtual DeviceImage* GetImage(const std::string& fileName, bool commitBits, bool allowTriReps);
+    DeviceImage* GetImage(const std::string& fileName, bool commitBits, bool allowTriReps) override;
     // New images owned by the caller; null without a memory image to read.
     DeviceImage* CreateColorizedImage(Image* image, const Color& color);
     // Null unless both rectangles lie inside their images.
@@ -361,66 +343,19 @@ public:
     static void RGBToHSL(const uint32_t* src, uint32_t* dst, int count);
     std::set<MemoryImage*> mLiveImages;
 
-    // Frame pacing: see the application driver's update step.
-    int mUpdateBurstCount = 0;
-    int mUpdateIntervalMs = 10;
-    bool mDrawing = false;
-    bool mUpdatedSinceDraw = true;
-    double mFractionalUpdates = 0.0;
-    double mLagMs = 0.0;
-    uint64_t mLastClockMs = 0;
-    int mTickCount = 0;
-    int mStepPhase = 0;
-    int mStepNesting = 0;
-    int mBacklogLimit = 10;
-    double mSpeedFactor = 1.0;
-    uint64_t mLastPresentTime = 0;
-    uint64_t mNextPresentTime = 0;
-    int mActiveCursor = 0;
 
-    SoundManager* mSoundManager = nullptr;
     // The gamepad whose events reach the widgets; -1 accepts every pad.
     int mGamepadPlayer = -1;
     std::list<WidgetSafeDeleteInfo> mPendingDeletes;
     // Pinned widgets with the step depth they were pinned at.
     std::vector<WidgetSafeDeleteInfo> mWidgetPins;
-    bool mHasFocus = true;
-    // While set, the widget update and the redraw are skipped.
-    bool mMinimized = false;
-    bool mActive = true;
 
-    bool mFpsOverlayOn = false;
-    int mFPSMode = 0;
-    double mFPSUpdateMs = 0.0;
-    int mFPSUpdateSamples = 0;
-    double mFPSDrawMs = 0.0;
-    int mFPSDrawSamples = 0;
-    float mVirtualFPS = 0.0f;
 
-    // Shared with the loading thread.
-    bool mLoaderAutoStart = true;
-    std::atomic<bool> mLoaderStarted{false};
-    std::atomic<bool> mLoaderReturned{false};
-    std::atomic<bool> mLoaderWrapUpDone{false};
-    std::atomic<bool> mFavourLoader{false};
 
-    bool mCustomCursorsOn = false;
     bool mUseFontCache = true;
     // Text fields also accept the Latin-1 characters 128 to 255, not only ASCII.
     bool mAllowExtendedChars = true;
-    std::atomic<int> mLoaderTasksTotal{0};
-    std::atomic<int> mLoaderTasksDone{0};
-    bool mDebugKeysOn = false;
-    int mDisplayHz = 100;
-    bool mUpdateOnVSync = false;
     bool mVSyncWait = false;
-    bool mAllowWidescreen = false;
-    bool mCenterScreen = true;
-    TRect<int> mScreenPlacement;
-    Ratio mMinAspect;
-    Ratio mMaxAspect;
-    int mDesktopWidth = 0;
-    int mDesktopHeight = 0;
     std::map<std::string, std::wstring> mTextSettings;
     std::map<std::string, bool> mBoolSettings;
     std::map<std::string, int> mIntSettings;
@@ -428,12 +363,15 @@ public:
     std::map<std::string, std::vector<std::string>> mTextListSettings;
     ResourceManager* mResourceManager = nullptr;
     QuilLoc mStringTable;
-    int mDebugDisplayMode = 0;
     ResStreamsManager* mResStreamsManager = nullptr;
     pthread_t mMainThread;
 };
 
 // The one application object; null while none exists.
 extern GlivAppBase* gAppBase;
+
+// The application object the widget manager serves; null when that is no
+// application object of the framework.
+GlivAppBase* ManagerApp(const WidgetManager* manager);
 
 } // namespace Gliv

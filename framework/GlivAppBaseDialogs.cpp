@@ -3,7 +3,7 @@
 
 #include "framework/Dialog.h"
 #include "framework/GlivAppBase.h"
-#include "framework/WidgetManager.h"
+#include "widgets/WidgetManager.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "framework/HyperlinkWidget.h"
 
 #include "framework/GlivAppBase.h"
-#include "framework/WidgetManager.h"
 #include "graphics/Graphics.h"
 #include "graphics/fonts/SysFont.h"
+#include "widgets/WidgetManager.h"
 
 namespace Gliv {
 
@@ -15,8 +15,8 @@ HyperlinkWidget::HyperlinkWidget(int id, ButtonListener* listener) : ButtonWidge
 void HyperlinkWidget::Draw(Graphics* g)
 {
     if (!mFont)
-        mFont = new SysFont(mManager && mManager->mApp ? mManager->mApp : gAppBase, "Arial Unicode MS", 10, 0, false,
-                            false, false);
+        mFont = new SysFont(mManager && mManager->mApp ? ManagerApp(mManager) : gAppBase, "Arial Unicode MS", 10, 0,
+                            false, false, false);
     const int labelWidth = mFont->StringWidth(mLabel);
     const int x = (mWidth - labelWidth) / 2;
     const int y = (mHeight + mFont->GetAscent()) / 2 - 1;

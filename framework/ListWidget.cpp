@@ -2,9 +2,9 @@
 
 #include "framework/GlivAppBase.h"
 #include "framework/ScrollbarWidget.h"
-#include "framework/WidgetManager.h"
+#include "graphics/Font.h"
 #include "graphics/Graphics.h"
-#include "graphics/fonts/Font.h"
+#include "widgets/WidgetManager.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -60,7 +60,7 @@ int ListWidget::GetRowHeight()
 
 void ListWidget::SetAppCursor(int cursor)
 {
-    GlivAppBase* app = mManager && mManager->mApp ? mManager->mApp : gAppBase;
+    GlivAppBase* app = mManager && mManager->mApp ? ManagerApp(mManager) : gAppBase;
     if (app)
         app->SetCursor(cursor);
 }

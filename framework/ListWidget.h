@@ -7,7 +7,7 @@
 // every column, and hover, selection and scrolling move together.
 
 #include "framework/Listeners.h"
-#include "framework/Widget.h"
+#include "widgets/Widget.h"
 
 #include <string>
 #include <vector>

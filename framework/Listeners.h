@@ -5,7 +5,7 @@
 // apart. Each operation has a neutral default; an owner overrides what it needs.
 // Nothing is ever deleted through a listener pointer.
 
-#include "framework/KeyCode.h"
+#include "widgets/KeyCode.h"
 
 #include <string>
 

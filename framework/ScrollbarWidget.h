@@ -6,7 +6,7 @@
 // change of value goes to the scroll listener.
 
 #include "framework/Listeners.h"
-#include "framework/Widget.h"
+#include "widgets/Widget.h"
 
 namespace Gliv {
 

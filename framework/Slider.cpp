@@ -2,9 +2,9 @@
 
 #include "framework/GlivAppBase.h"
 #include "framework/Listeners.h"
-#include "framework/WidgetManager.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "widgets/WidgetManager.h"
 
 namespace Gliv {
 
@@ -35,7 +35,7 @@ void Slider::SetValue(double value)
 
 void Slider::SetAppCursor(int cursor)
 {
-    GlivAppBase* app = mManager && mManager->mApp ? mManager->mApp : gAppBase;
+    GlivAppBase* app = mManager && mManager->mApp ? ManagerApp(mManager) : gAppBase;
     if (app)
         app->SetCursor(cursor);
 }

@@ -5,7 +5,7 @@
 // a press beside it jumps there. The listener hears the value while dragging
 // and again, with a release notice, when the button is let go.
 
-#include "framework/Widget.h"
+#include "widgets/Widget.h"
 
 namespace Gliv {
 

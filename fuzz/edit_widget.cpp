@@ -5,12 +5,12 @@
 #include "framework/EditWidget.h"
 #include "framework/GlivAppBase.h"
 #include "framework/Listeners.h"
-#include "framework/WidgetManager.h"
+#include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-#include "graphics/fonts/Font.h"
 #include "platform/sdl/Clipboard.h"
 #include "platform/sdl/Displays.h"
+#include "widgets/WidgetManager.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

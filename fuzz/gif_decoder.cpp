@@ -3,7 +3,7 @@
 // the pixels its size promises.
 
 #include "graphics/codecs/ImageLib.h"
-#include "resources/PakFile.h"
+#include "pak/PakFile.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,9 +3,9 @@
 // loaded (host read or mapped by the platform driver) and its scramble key.
 
 #include "foundation/IFileDriver.h"
+#include "pak/PakFile.h"
+#include "pak/PakInterface.h"
 #include "platform/macos/MacosxFileDriver.h"
-#include "resources/PakFile.h"
-#include "resources/PakInterface.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // caller buffer that a larger picture must not overrun.
 
 #include "graphics/codecs/ImageLib.h"
-#include "resources/PakFile.h"
+#include "pak/PakFile.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,9 +2,9 @@
 // wrapping them must stay inside the text, terminate, and leave the colour of
 // a wrapped write as it was.
 
+#include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-#include "graphics/fonts/Font.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,6 +1,6 @@
+#include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/GraphicsMath.h"
-#include "graphics/fonts/Font.h"
 
 #include <algorithm>
 #include <cstdint>

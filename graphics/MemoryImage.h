@@ -12,6 +12,7 @@ namespace Gliv {
 
 class IGraphicsApp;
 class NativeDisplay;
+struct SoftwarePolygonVertex;
 
 // Destination layouts handed to the software triangle rasteriser.
 enum RasterFormat : int {
@@ -226,5 +227,13 @@ private:
     NativeDisplay* GetDriverDisplay() const;
     void RebuildBitsFromNative(const NativeDisplay& display);
 };
+
+// Draws through the software triangle rasteriser with the image's pixels as
+// the texture (null draws untextured), into the destination whose pixel (0, 0)
+// is at destination and whose rows lie pitch bytes apart. The image's bits are
+// committed first.
+void DrawSoftwareTriangles(const SoftwarePolygonVertex* vertices, int count, MemoryImage* texture, const Color& colour,
+                           int drawMode, const TRect<int>& clip, void* destination, int pitch, int pixelFormat,
+                           bool smoothing, bool vertexColours);
 
 } // namespace Gliv

@@ -511,4 +511,21 @@ void MemoryImage::BltTriangles(Image* image, const GlivVertex2D (*triangles)[3],
     BitsChanged();
 }
 
+void DrawSoftwareTriangles(const SoftwarePolygonVertex* vertices, int count, MemoryImage* texture, const Color& colour,
+                           int drawMode, const TRect<int>& clip, void* destination, int pitch, int pixelFormat,
+                           bool smoothing, bool vertexColours)
+{
+    SoftwareTextureSource source;
+    if (texture) {
+        texture->CommitBits();
+        source.mPixels = texture->GetBits();
+        source.mWidth = texture->mWidth;
+        source.mHeight = texture->mHeight;
+        source.mBlends = texture->mHasTranslucency || texture->mHasTransparency;
+    }
+    const SoftwareDestination target{destination, pitch, pixelFormat};
+    DrawSoftwareTriangles(vertices, count, texture ? &source : nullptr, colour, drawMode, clip, target, smoothing,
+                          vertexColours);
+}
+
 } // namespace Gliv

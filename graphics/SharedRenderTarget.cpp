@@ -9,7 +9,7 @@
 #include "graphics/IGraphicsDriver.h"
 #include "graphics/Image.h"
 #include "graphics/RenderDevice.h"
-#include "graphics/opengl/GLContext.h"
+#include "graphics/RenderSurface.h"
 
 namespace Gliv {
 

@@ -2,7 +2,7 @@
 
 #include "foundation/IFileDriver.h"
 #include "foundation/StrFormat.h"
-#include "framework/GlivAppBase.h"
+#include "resources/IResourceApp.h"
 
 #include <algorithm>
 #include <chrono>
@@ -95,9 +95,9 @@ ResStreamTextureDesc ResStreamPool::GetTextureDesc(std::uint32_t index) const
     return {ReadLE32(desc), ReadLE32(desc + 4), ReadLE32(desc + 8), ReadLE32(desc + 12)};
 }
 
-ResStreamsManager::ResStreamsManager(GlivAppBase* app)
+ResStreamsManager::ResStreamsManager(IResourceApp* app)
     : mApp(app),
-      mMainThread(app ? app->mMainThread : pthread_self()),
+      mMainThread(app ? app->GetMainThread() : pthread_self()),
       mBufferA(new unsigned char[kChunkSize]()),
       mBufferB(new unsigned char[kChunkSize]())
 {
@@ -132,10 +132,10 @@ bool ResStreamsManager::ReadHeaderBytes(unsigned char* dest, std::uint32_t offse
 
 bool ResStreamsManager::LoadResStreamPackage(const std::string& packageName)
 {
-    if (!mApp || !mApp->mResStreamsDriver || !mApp->mFileDriver)
+    if (!mApp || !mApp->GetResStreamsDriver() || !mApp->GetAppFileDriver())
         return false;
     const std::uint64_t start = NowMs();
-    IFileDriver* files = mApp->mFileDriver;
+    IFileDriver* files = mApp->GetAppFileDriver();
     IFile* file = files->CreateFileDirect(files->GetLoadDataPath() + packageName);
     if (!file)
         return false;
@@ -395,13 +395,13 @@ bool ResStreamsManager::GetTextureImage(int groupIndex, const std::string& fileN
 {
     ResStreamFileEntry entry;
     const int found = FindGroupWithFile(groupIndex, fileName, &entry);
-    if (found == -1 || entry.mType != 1 || !mApp || !mApp->mResStreamsDriver)
+    if (found == -1 || entry.mType != 1 || !mApp || !mApp->GetResStreamsDriver())
         return false;
     const ResStreamGroup& group = mGroups[found];
     const ResStreamSlot& slot = group.mPool->mSlots[group.mSlot];
     if (entry.mTextureIndex >= slot.mTextures.size())
         return false;
-    *image = mApp->mResStreamsDriver->CreateImage(fileName, slot.mTextures[entry.mTextureIndex], entry);
+    *image = mApp->GetResStreamsDriver()->CreateImage(fileName, slot.mTextures[entry.mTextureIndex], entry);
     return *image != nullptr;
 }
 
@@ -440,7 +440,7 @@ void ResStreamsManager::FinishGroup(ResStreamGroup& group)
 
 void ResStreamsManager::UploadChunk(const unsigned char* source, std::uint32_t count)
 {
-    IResStreamsDriver* driver = mApp ? mApp->mResStreamsDriver : nullptr;
+    IResStreamsDriver* driver = mApp ? mApp->GetResStreamsDriver() : nullptr;
     ResStreamPool& pool = mPools[mCurrentPool];
     const ResStreamSlot& slot = pool.mSlots[mCurrentSlot];
     std::uint32_t done = 0;

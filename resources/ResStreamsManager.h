@@ -19,7 +19,7 @@
 
 namespace Gliv {
 
-class GlivAppBase;
+class IResourceApp;
 class IFile;
 struct ResStreamPool;
 
@@ -84,7 +84,7 @@ public:
     static constexpr std::uint32_t kChunkSize = 0x100000;
     static constexpr std::uint32_t kHeaderReadSize = 2048;
 
-    explicit ResStreamsManager(GlivAppBase* app);
+    explicit ResStreamsManager(IResourceApp* app);
     ResStreamsManager(const ResStreamsManager&) = delete;
     ResStreamsManager& operator=(const ResStreamsManager&) = delete;
     virtual ~ResStreamsManager();
@@ -132,7 +132,7 @@ private:
     void UploadChunk(const unsigned char* source, std::uint32_t count);
     void FinishGroup(ResStreamGroup& group);
 
-    GlivAppBase* mApp;
+    IResourceApp* mApp;
     pthread_t mMainThread;
     std::atomic<bool> mReadError{false};
     std::atomic<bool> mIdle{true};

@@ -8,7 +8,6 @@
 #include "foundation/PathUtils.h"
 #include "foundation/StrFormat.h"
 #include "foundation/StringUtils.h"
-#include "framework/GlivAppBase.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/RenderEffectDefinition.h"
 #include "graphics/codecs/ImageLib.h"
@@ -16,6 +15,7 @@
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/fonts/SysFont.h"
 #include "particles/PIEffect.h"
+#include "resources/IResourceApp.h"
 
 
 namespace Gliv {
@@ -197,14 +197,14 @@ bool ResourceManager::DoLoadFont(FontRes* res) {
     Font* font = nullptr;
     ImageFont* imageFont = nullptr;
     if (res->mSysFont) {
-        font = mApp ? new SysFont(mApp, path, res->mSize, 0, res->mBold, res->mItalic, res->mUnderline)
+        font = mApp ? new SysFont(mApp->GetFontApp(), path, res->mSize, 0, res->mBold, res->mItalic, res->mUnderline)
                     : new SysFont(path, res->mSize, 0, res->mBold, res->mItalic, res->mUnderline);
     } else if (res->mImagePath.empty() && !IsRefPath(path)) {
         if (!IsConfinedPath(path))
             return Fail(StrFormat("Failed to load font: %s", path.c_str()));
         imageFont = ImageFont::ReadFromCache(GetFullPath(path), "ResMan");
         if (!imageFont) {
-            imageFont = new ImageFont(mApp, path);
+            imageFont = new ImageFont(mApp ? mApp->GetFontApp() : nullptr, path);
             imageFont->WriteToCache(GetFullPath(path), "ResMan");
         }
         font = imageFont;

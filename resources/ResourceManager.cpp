@@ -4,8 +4,8 @@
 #include "foundation/StrFormat.h"
 #include "foundation/StringUtils.h"
 #include "foundation/XMLParser.h"
-#include "framework/GlivAppBase.h"
 #include "graphics/DeviceImage.h"
+#include "resources/IResourceApp.h"
 #include "resources/ResStreamsManager.h"
 
 #include <algorithm>
@@ -75,7 +75,7 @@ bool FindGeneratorInfo(const std::string& manifestPath, GeneratorInfo* info) {
     return true;
 }
 
-ResourceManager::ResourceManager(GlivAppBase* app) : mApp(app) {}
+ResourceManager::ResourceManager(IResourceApp* app) : mApp(app) {}
 
 ResourceManager::~ResourceManager() {
     for (int type = ResType_Image; type <= ResType_RenderEffect; ++type) {
@@ -106,7 +106,7 @@ void ResourceManager::DeleteMap(ResMap& map) {
 }
 
 SoundManager* ResourceManager::GetSoundManager() const {
-    return mApp ? mApp->mSoundManager : nullptr;
+    return mApp ? mApp->GetSoundManager() : nullptr;
 }
 
 bool ResourceManager::Is3DAccelerated() const {
@@ -239,8 +239,9 @@ bool ResourceManager::LoadNextResource() {
 void ResourceManager::ResourceLoadedHook(BaseRes*) {}
 
 bool ResourceManager::LoadResources(const std::string& group) {
-    if (mApp && mApp->mResStreamsManager && mApp->mResStreamsManager->IsActive())
-        mApp->mResStreamsManager->ForceLoadGroupByName(group);
+    ResStreamsManager* streams = mApp ? mApp->GetResStreamsManager() : nullptr;
+    if (streams && streams->IsActive())
+        streams->ForceLoadGroupByName(group);
     StartLoadResources(group);
     while (LoadNextResource()) {
     }

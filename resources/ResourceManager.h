@@ -18,7 +18,7 @@
 
 namespace Gliv {
 
-class GlivAppBase;
+class IResourceApp;
 class SoundManager;
 class XMLElement;
 class XMLParser;
@@ -60,7 +60,7 @@ public:
 
 class ResourceManager {
 public:
-    explicit ResourceManager(GlivAppBase* app);
+    explicit ResourceManager(IResourceApp* app);
     ResourceManager(const ResourceManager&) = delete;
     ResourceManager& operator=(const ResourceManager&) = delete;
 
@@ -224,7 +224,7 @@ public:
     XMLParser* mXMLParser = nullptr;
     std::string mError;
     bool mHasFailed = false;
-    GlivAppBase* mApp;
+    IResourceApp* mApp;
     std::string mCurResGroup;
     std::string mDefaultPath;
     std::string mDefaultIdPrefix;

@@ -1,10 +1,11 @@
 #include "resources/ResourceRecords.h"
 
 #include "audio/SoundManager.h"
-#include "framework/GlivAppBase.h"
+#include "foundation/CritSect.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/fonts/ImageFont.h"
 #include "particles/PIEffect.h"
+#include "resources/IResourceApp.h"
 #include "resources/ResourceManager.h"
 
 #include <mutex>
@@ -178,9 +179,9 @@ void ImageRes::ApplyConfig() {
         }
     }
     if (image->mWantPurge) {
-        GlivAppBase* app = mResourceManager ? mResourceManager->mApp : nullptr;
+        IResourceApp* app = mResourceManager ? mResourceManager->mApp : nullptr;
         if (app) {
-            AutoCrit lock(app->mImageSetLock);
+            AutoCrit lock(app->GetImageSetLock());
             image->PurgeBits();
         } else {
             image->PurgeBits();

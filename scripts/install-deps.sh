@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # build tools
   build-essential cmake ninja-build pkg-config ccache clang libclang-rt-dev
+  # the dependency check of scripts/test.sh
+  python3
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # peer libraries the benchmarks compare against

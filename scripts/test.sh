@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 cmake --preset ci
+# The libraries must depend one way: a cycle between them fails here.
+python3 scripts/check-deps.py build/ci
 cmake --build --preset ci -j "$(nproc)"
 
 export SDL_AUDIODRIVER=dummy

@@ -1,6 +1,6 @@
 #include "graphics/codecs/CodecSupport.h"
 
-#include "resources/PakFile.h"
+#include "pak/PakFile.h"
 
 #include <new>
 

@@ -1,7 +1,7 @@
 #include "graphics/codecs/CodecSupport.h"
 #include "graphics/codecs/ImageLib.h"
 
-#include "resources/PakFile.h"
+#include "pak/PakFile.h"
 
 #include <array>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "graphics/codecs/ImageLib.h"
 
-#include "resources/PakInterface.h"
+#include "pak/PakInterface.h"
 
 #include <algorithm>
 #include <strings.h>

@@ -1,8 +1,8 @@
 #include "graphics/codecs/CodecSupport.h"
 #include "graphics/codecs/ImageLib.h"
 
-#include "resources/PakFile.h"
-#include "resources/PakInterface.h"
+#include "pak/PakFile.h"
+#include "pak/PakInterface.h"
 
 #include <openjpeg.h>
 

@@ -2,7 +2,7 @@
 
 #include "graphics/codecs/CodecSupport.h"
 #include "graphics/codecs/ImageLib.h"
-#include "resources/PakFile.h"
+#include "pak/PakFile.h"
 
 #include <algorithm>
 #include <array>

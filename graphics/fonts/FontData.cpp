@@ -2,8 +2,8 @@
 
 #include "foundation/DataElement.h"
 #include "foundation/StringUtils.h"
-#include "framework/GlivAppBase.h"
 #include "graphics/Image.h"
+#include "graphics/fonts/IFontApp.h"
 
 #include <cstdio>
 #include <climits>
@@ -118,7 +118,7 @@ FontData::~FontData()
     mDefines.clear();
 }
 
-bool FontData::Load(GlivAppBase* app, const std::string& path)
+bool FontData::Load(IFontApp* app, const std::string& path)
 {
     if (mLoaded)
         return false;

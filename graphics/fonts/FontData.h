@@ -20,7 +20,7 @@
 namespace Gliv {
 
 class FontData;
-class GlivAppBase;
+class IFontApp;
 
 struct KerningPair {
     std::uint16_t mChar = 0; // the second character of the pair
@@ -126,7 +126,7 @@ public:
 
     // Reads a descriptor script; true once it was read, whatever the outcome,
     // which is in mLoaded. False without change when already loaded.
-    bool Load(GlivAppBase* app, const std::string& path);
+    bool Load(IFontApp* app, const std::string& path);
     // One layer "MAIN" over the image (not owned), its glyphs laid side by
     // side as a width file lists them.
     bool LoadLegacy(Image* image, const std::string& path);
@@ -145,7 +145,7 @@ public:
 
     bool mLoaded = false;
     int mRefCount = 0;
-    GlivAppBase* mApp = nullptr;
+    IFontApp* mApp = nullptr;
     int mDefaultPointSize = 0;
     std::map<wchar_t, wchar_t> mCharMap;
     std::list<FontLayer> mLayerList;

@@ -7,7 +7,7 @@
 
 #include "foundation/Color.h"
 #include "foundation/Rect.h"
-#include "graphics/fonts/Font.h"
+#include "graphics/Font.h"
 #include "graphics/fonts/FontImages.h"
 
 #include <list>
@@ -20,7 +20,7 @@ namespace Gliv {
 
 class FontData;
 class FontLayer;
-class GlivAppBase;
+class IFontApp;
 class Image;
 
 // One layer of a FontData prepared for one font.
@@ -52,7 +52,7 @@ public:
     ImageFont(Image* image, const std::string& widthFile);
     // A font from a descriptor script, restored from its prepared-font cache
     // when the cache matches the script's bytes.
-    ImageFont(GlivAppBase* app, const std::string& descriptorPath);
+    ImageFont(IFontApp* app, const std::string& descriptorPath);
     ImageFont(const ImageFont& other);
     ImageFont& operator=(const ImageFont&) = delete;
     ~ImageFont() override;
@@ -129,7 +129,7 @@ private:
     void ForEachMatchingLayer(const std::string& layerName, bool push, const Color& color);
     bool FindUncompanionedLayer(int layerIndex, std::string* layerName) const;
     CacheReadResult ReadCache(const unsigned char* source, int size);
-    void LoadFromDescriptor(GlivAppBase* app, const std::string& descriptorPath);
+    void LoadFromDescriptor(IFontApp* app, const std::string& descriptorPath);
 };
 
 } // namespace Gliv

@@ -7,11 +7,10 @@
 #include "foundation/Md5.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringUtils.h"
-#include "framework/GlivAppBase.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/fonts/FontData.h"
+#include "graphics/fonts/IFontApp.h"
 #include "graphics/fonts/ImageFont.h"
-#include "resources/ResStreamsManager.h"
 
 #include <cmath>
 #include <cstring>
@@ -232,7 +231,7 @@ void Digest(const Buffer& buffer, unsigned char* digest)
 
 } // namespace
 
-ImageFont::ImageFont(GlivAppBase* app, const std::string& descriptorPath)
+ImageFont::ImageFont(IFontApp* app, const std::string& descriptorPath)
 {
     mFontData = new FontData();
     mFontData->mRefCount = 1;
@@ -251,7 +250,7 @@ ImageFont::ImageFont(GlivAppBase* app, const std::string& descriptorPath)
         }
         if (taken) {
             const unsigned char* bytes = candidate.GetDataPtr();
-            bool trusted = app->mResStreamsManager && app->mResStreamsManager->IsActive();
+            bool trusted = app->IsResStreamsActive();
             if (!trusted) {
                 Buffer script;
                 unsigned char digest[kDigestSize];
@@ -268,7 +267,7 @@ ImageFont::ImageFont(GlivAppBase* app, const std::string& descriptorPath)
     LoadFromDescriptor(app, descriptorPath);
 
     // The cache goes under the save folder only when its name stays there.
-    if (!app || !app->mUseFontCache || !IsConfinedPath(inDataFolder))
+    if (!app || !app->IsFontCacheOn() || !IsConfinedPath(inDataFolder))
         return;
     Buffer script;
     if (!app->ReadBufferFromFile(descriptorPath, &script))
@@ -281,7 +280,7 @@ ImageFont::ImageFont(GlivAppBase* app, const std::string& descriptorPath)
     app->WriteBytesToFile(inSaveFolder, block.data(), static_cast<int>(block.size()));
 }
 
-void ImageFont::LoadFromDescriptor(GlivAppBase* app, const std::string& descriptorPath)
+void ImageFont::LoadFromDescriptor(IFontApp* app, const std::string& descriptorPath)
 {
     mFontData->Load(app, descriptorPath);
     mPointSize = mFontData->mDefaultPointSize;
@@ -387,7 +386,7 @@ ImageFont::CacheReadResult ImageFont::ReadCache(const unsigned char* source, int
             image->mWantPurge = true;
     }
 
-    data->mApp = gAppBase;
+    data->mApp = gFontApp;
     data->mLoaded = loaded;
     data->mErrorHeader = StringToWString(errorHeader);
     data->mRefCount = 1;

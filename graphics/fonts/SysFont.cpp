@@ -52,7 +52,7 @@ SysFont::SysFont(const std::string&, int, int, bool, bool, bool)
     Attach();
 }
 
-SysFont::SysFont(GlivAppBase*, const std::string&, int, int, bool, bool, bool)
+SysFont::SysFont(IFontApp*, const std::string&, int, int, bool, bool, bool)
 {
     EnsureSharedFont();
     Attach();

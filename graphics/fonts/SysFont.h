@@ -4,7 +4,7 @@
 // asked for, it draws with one built-in proportional bitmap font of 12 x 16
 // cells for codes 0 to 255, shared by every system font.
 
-#include "graphics/fonts/Font.h"
+#include "graphics/Font.h"
 
 #include <atomic>
 #include <cstdint>
@@ -12,7 +12,7 @@
 
 namespace Gliv {
 
-class GlivAppBase;
+class IFontApp;
 class ImageFont;
 
 class SysFont : public Font {
@@ -20,7 +20,7 @@ public:
     // The face, size and style are accepted and have no effect.
     SysFont(const std::string& face, int pointSize, int style = 0, bool bold = false, bool italics = false,
             bool underline = false);
-    SysFont(GlivAppBase* app, const std::string& face, int pointSize, int style = 0, bool bold = false,
+    SysFont(IFontApp* app, const std::string& face, int pointSize, int style = 0, bool bold = false,
             bool italics = false, bool underline = false);
     SysFont(const SysFont& other);
     SysFont& operator=(const SysFont&) = delete;

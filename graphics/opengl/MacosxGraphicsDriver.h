@@ -5,12 +5,12 @@
 // view, and shows the screen image in the view each frame, scaled and with
 // black bars that keep its aspect ratio.
 
+#include "foundation/CritSect.h"
 #include "foundation/Ratio.h"
 #include "foundation/Rect.h"
-#include "framework/CritSect.h"
 #include "graphics/IGraphicsDriver.h"
-#include "graphics/opengl/IGraphicsDriverHost.h"
 #include "graphics/NativeDisplay.h"
+#include "graphics/opengl/IGraphicsDriverHost.h"
 #include "graphics/opengl/MacosxRenderDevice.h"
 
 #include <cstdint>

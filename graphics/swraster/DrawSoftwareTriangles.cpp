@@ -2,7 +2,6 @@
 
 #include "foundation/Color.h"
 #include "foundation/Rect.h"
-#include "graphics/MemoryImage.h"
 
 #include <algorithm>
 #include <bit>
@@ -158,13 +157,13 @@ int Clamp32(std::int64_t value)
                                                      std::numeric_limits<std::int32_t>::max()));
 }
 
-void FillTextureRecord(MemoryImage& image, SoftwareTriangleTexture& record)
+void FillTextureRecord(const SoftwareTextureSource& source, SoftwareTriangleTexture& record)
 {
-    const int width = image.mWidth;
-    const int height = image.mHeight;
+    const int width = source.mWidth;
+    const int height = source.mHeight;
     const std::uint32_t unsignedWidth = static_cast<std::uint32_t>(width);
     const int log2Width = unsignedWidth <= 1 ? 0 : std::bit_width(unsignedWidth) - 1;
-    record.mPixels = image.GetBits();
+    record.mPixels = source.mPixels;
     record.mShift = 16 - log2Width;
     record.mULimit = Clamp32((std::int64_t{width} - 1) * 65536);
     record.mVLimit = Clamp32((std::int64_t{height} - 1) * 65536);
@@ -176,10 +175,12 @@ void FillTextureRecord(MemoryImage& image, SoftwareTriangleTexture& record)
 
 } // namespace
 
-void DrawSoftwareTriangles(const SoftwarePolygonVertex* vertices, int count, MemoryImage* texture, const Color& colour,
-                           int drawMode, const TRect<int>& clip, void* destination, int pitch, int pixelFormat,
-                           bool smoothing, bool vertexColours)
+void DrawSoftwareTriangles(const SoftwarePolygonVertex* vertices, int count, const SoftwareTextureSource* texture,
+                           const Color& colour, int drawMode, const TRect<int>& clip,
+                           const SoftwareDestination& destination, bool smoothing, bool vertexColours)
 {
+    const int pitch = destination.mPitch;
+    const int pixelFormat = destination.mFormat;
     const ClipBounds bounds = MakeClipBounds(clip);
     const SoftwareTriangleColor colourRecord{colour.mAlpha, colour.mRed, colour.mGreen, colour.mBlue};
 
@@ -188,9 +189,8 @@ void DrawSoftwareTriangles(const SoftwarePolygonVertex* vertices, int count, Mem
         key |= SoftwareTriangleKey_Colour;
     const bool textured = texture != nullptr;
     if (textured) {
-        texture->CommitBits();
         key |= SoftwareTriangleKey_Textured;
-        if (texture->mHasTranslucency || texture->mHasTransparency || smoothing)
+        if (texture->mBlends || smoothing)
             key |= SoftwareTriangleKey_Alpha;
     }
     // Rows of a negative pitch would run backwards from a start the fillers
@@ -250,7 +250,7 @@ void DrawSoftwareTriangles(const SoftwarePolygonVertex* vertices, int count, Mem
                 fan[2] = fan[k];
             }
             if (SoftwareTriangleFiller filler = SoftwareTriangleTable[key])
-                filler(fan, destination, pitch, &textureRecord, &colourRecord);
+                filler(fan, destination.mPixels, pitch, &textureRecord, &colourRecord);
         }
     }
 }

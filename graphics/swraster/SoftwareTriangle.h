@@ -5,7 +5,6 @@
 namespace Gliv {
 
 class Color;
-class MemoryImage;
 template <typename T>
 struct TRect;
 
@@ -105,13 +104,29 @@ void RegisterSoftwareTriangleFunc(bool textured, bool alpha, bool vertexColours,
 // 0x20 for 0x888, 0x40 for 0x565, 0x60 for 0x555, 0x00 for anything else.
 SoftwareTriangleKey GetSoftwareTriangleFormatBits(int pixelFormat);
 
+// The texture of a draw: 0xAARRGGBB pixels, row after row without gaps.
+struct SoftwareTextureSource {
+    const std::uint32_t* mPixels = nullptr;
+    int mWidth = 0;
+    int mHeight = 0;
+    // Some pixel is transparent or translucent, so the draw blends.
+    bool mBlends = false;
+};
+
+// The destination of a draw: pixel (0, 0) at mPixels, rows mPitch bytes apart,
+// laid out as mFormat (a SoftwarePixelFormat).
+struct SoftwareDestination {
+    void* mPixels = nullptr;
+    int mPitch = 0;
+    int mFormat = SoftwarePixelFormat_8888;
+};
+
 // Clips the polygon (a strip of count vertices) to clip and draws it into the
-// destination, whose pixel (0, 0) is at destination and whose rows lie pitch
-// bytes apart. The clip rectangle must lie inside the destination. Draw mode 1
-// is additive, anything else normal. Keeps no shared scratch, so draws may run
-// on several threads at once.
-void DrawSoftwareTriangles(const SoftwarePolygonVertex* vertices, int count, MemoryImage* texture, const Color& colour,
-                           int drawMode, const TRect<int>& clip, void* destination, int pitch, int pixelFormat,
-                           bool smoothing, bool vertexColours);
+// destination; a null texture draws untextured. The clip rectangle must lie
+// inside the destination. Draw mode 1 is additive, anything else normal. Keeps
+// no shared scratch, so draws may run on several threads at once.
+void DrawSoftwareTriangles(const SoftwarePolygonVertex* vertices, int count, const SoftwareTextureSource* texture,
+                           const Color& colour, int drawMode, const TRect<int>& clip,
+                           const SoftwareDestination& destination, bool smoothing, bool vertexColours);
 
 } // namespace Gliv

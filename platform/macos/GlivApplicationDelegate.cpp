@@ -1,6 +1,6 @@
 #include "platform/macos/GlivApplicationDelegate.h"
 
-#include "framework/GlivAppBase.h"
+#include "platform/macos/DriverApp.h"
 #include "platform/macos/MacosxAppDriver.h"
 
 namespace Gliv {

@@ -1,15 +1,15 @@
 #include "platform/macos/GlivOpenGLView.h"
 
-#include "framework/GlivAppBase.h"
-#include "framework/WidgetManager.h"
 #include "graphics/IGraphicsDriver.h"
 #include "graphics/opengl/GLCalls.h"
 #include "graphics/opengl/MacosxRenderEffect.h"
+#include "platform/macos/DriverApp.h"
 #include "platform/macos/GlivEvent.h"
 #include "platform/macos/GlivWindow.h"
 #include "platform/macos/KeyTable.h"
 #include "platform/macos/MacosxAppDriver.h"
 #include "platform/sdl/GLContext.h"
+#include "widgets/WidgetManager.h"
 
 #include <cstring>
 

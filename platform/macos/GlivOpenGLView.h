@@ -16,7 +16,7 @@ namespace Host {
 class GLContext;
 }
 
-class GlivAppBase;
+class DriverApp;
 class GlivWindow;
 class MacosxAppDriver;
 struct GlivEvent;
@@ -29,8 +29,8 @@ public:
     GlivOpenGLView(const GlivOpenGLView&) = delete;
     GlivOpenGLView& operator=(const GlivOpenGLView&) = delete;
 
-    GlivAppBase* GetGlivAppBase() const { return mApp; }
-    void SetGlivAppBase(GlivAppBase* app) { mApp = app; }
+    DriverApp* GetGlivAppBase() const { return mApp; }
+    void SetGlivAppBase(DriverApp* app) { mApp = app; }
     GlivWindow* GetWindow() const { return mWindow; }
     // False when the host could not make the context.
     bool HasContext() const { return mContext != nullptr; }
@@ -63,7 +63,7 @@ public:
     // The key pressed last sends no text (a key equivalent took it).
     void DropTextOfLastKey() { mDropNextText = true; }
 
-    GlivAppBase* mApp = nullptr;
+    DriverApp* mApp = nullptr;
     bool mInitialized = false;
     // The view's height in points: turns bottom-up y into top-down y.
     int mYFlip = 0;

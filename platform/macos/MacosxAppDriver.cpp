@@ -4,8 +4,8 @@
 #include "audio/SoundManager.h"
 #include "foundation/IFileDriver.h"
 #include "foundation/StringUtils.h"
-#include "framework/GlivAppBase.h"
-#include "framework/WidgetManager.h"
+#include "pak/PakInterface.h"
+#include "platform/macos/DriverApp.h"
 #include "platform/macos/GlivApplicationDelegate.h"
 #include "platform/macos/GlivOpenGLView.h"
 #include "platform/macos/GlivWindow.h"
@@ -16,8 +16,8 @@
 #include "platform/sdl/Cursors.h"
 #include "platform/sdl/InstanceLock.h"
 #include "platform/sdl/PrefsStore.h"
-#include "resources/PakInterface.h"
 #include "resources/ResStreamsDriver.h"
+#include "widgets/WidgetManager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,7 +25,7 @@
 
 namespace Gliv {
 
-MacosxAppDriver::MacosxAppDriver(GlivAppBase* app) : mApp(app) {
+MacosxAppDriver::MacosxAppDriver(DriverApp* app) : mApp(app) {
     AttachAppDelegate(*this);
 }
 
@@ -50,7 +50,7 @@ void MacosxAppDriver::HandGraphicsDriverToResStreams() {
 }
 
 bool MacosxAppDriver::InitAppDriver() {
-    GlivAppBase& app = *mApp;
+    DriverApp& app = *mApp;
     app.mSingleInstance = true;
     app.mVersionText = GLIV_PRODUCT_VERSION;
 
@@ -100,7 +100,7 @@ bool MacosxAppDriver::InitAppDriver() {
 }
 
 void MacosxAppDriver::Init() {
-    GlivAppBase& app = *mApp;
+    DriverApp& app = *mApp;
     if (app.mQuitting)
         return;
     app.LoadPartnerProperties();
@@ -127,7 +127,7 @@ void MacosxAppDriver::Init() {
 }
 
 void MacosxAppDriver::Start() {
-    GlivAppBase& app = *mApp;
+    DriverApp& app = *mApp;
     if (app.mQuitting)
         return;
     if (app.mLoaderAutoStart)
@@ -144,7 +144,7 @@ void MacosxAppDriver::Start() {
 }
 
 void MacosxAppDriver::Shutdown() {
-    GlivAppBase& app = *mApp;
+    DriverApp& app = *mApp;
     if (app.mQuitting)
         return;
     app.mUnwindLoops = true;
@@ -206,7 +206,7 @@ void* MacosxAppDriver::LoadingThreadMain(void* driver) {
 }
 
 void MacosxAppDriver::StartLoadingThread() {
-    GlivAppBase& app = *mApp;
+    DriverApp& app = *mApp;
     if (app.mLoaderStarted)
         return;
     app.mFavourLoader = true;
@@ -227,7 +227,7 @@ void MacosxAppDriver::WaitForLoadingThread() {
 }
 
 double MacosxAppDriver::GetLoadingThreadProgress() {
-    const GlivAppBase& app = *mApp;
+    const DriverApp& app = *mApp;
     if (app.mLoaderWrapUpDone)
         return 1.0;
     if (!app.mLoaderStarted)

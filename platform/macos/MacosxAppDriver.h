@@ -13,7 +13,7 @@
 
 namespace Gliv {
 
-class GlivAppBase;
+class DriverApp;
 class GlivApplicationDelegate;
 class GlivOpenGLView;
 class GlivWindow;
@@ -47,7 +47,7 @@ public:
 
 class MacosxAppDriver : public IAppDriver, public IGraphicsDriverHost {
 public:
-    explicit MacosxAppDriver(GlivAppBase* app);
+    explicit MacosxAppDriver(DriverApp* app);
     ~MacosxAppDriver() override;
     MacosxAppDriver(const MacosxAppDriver&) = delete;
     MacosxAppDriver& operator=(const MacosxAppDriver&) = delete;
@@ -150,7 +150,7 @@ public:
     // Shows cursor n again: its custom cursor when custom cursors are on.
     void UpdateCursor(int cursorNum);
 
-    GlivAppBase* mApp;
+    DriverApp* mApp;
     // Display number (display index + 1; 0 for none) of the screen the window opens on.
     unsigned mPreferredScreen = 0;
     std::unique_ptr<GlivWindow> mWindow;

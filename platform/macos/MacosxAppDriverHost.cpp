@@ -2,7 +2,7 @@
 
 #include "foundation/StrFormat.h"
 #include "foundation/StringUtils.h"
-#include "framework/GlivAppBase.h"
+#include "platform/macos/DriverApp.h"
 #include "platform/macos/GlivApplicationDelegate.h"
 #include "platform/macos/GlivEvent.h"
 #include "platform/macos/GlivOpenGLView.h"
@@ -206,7 +206,7 @@ void ProcessOneEvent(MacosxAppDriver& driver) {
 }
 
 void CreateMainWindow(MacosxAppDriver& driver) {
-    GlivAppBase& app = *driver.mApp;
+    DriverApp& app = *driver.mApp;
     const int screen = ChooseScreen(driver.mPreferredScreen);
     TRect<int> bounds;
     if (!Host::GetDisplayBounds(screen, &bounds))
@@ -261,7 +261,7 @@ void CloseMainWindow(MacosxAppDriver& driver) {
 void StoreWindowPlacement(MacosxAppDriver& driver) {
     if (!driver.mWindow)
         return;
-    GlivAppBase& app = *driver.mApp;
+    DriverApp& app = *driver.mApp;
     const TRect<float> screen = driver.mWindow->GetScreenFrame();
     const TRect<float> content = driver.mWindow->GetWindowedContentRect();
     app.mPreferredX = static_cast<int>(content.mX - screen.mX);

@@ -3,13 +3,13 @@
 
 #include "platform/macos/MacosxAppDriver.h"
 
-#include "framework/GlivAppBase.h"
-#include "framework/WidgetManager.h"
+#include "platform/macos/DriverApp.h"
+#include "widgets/WidgetManager.h"
 
 namespace Gliv {
 
 void MacosxAppDriver::HandleFocusChange() {
-    GlivAppBase& app = *mApp;
+    DriverApp& app = *mApp;
     const bool focus = app.mHasFocus && !app.mMinimized;
     if (focus == app.mActive)
         return;

@@ -5,12 +5,12 @@
 
 #include "foundation/MersenneTwister.h"
 #include "foundation/PerfProfiler.h"
-#include "framework/GlivAppBase.h"
-#include "framework/WidgetManager.h"
 #include "graphics/IGraphicsDriver.h"
 #include "graphics/RenderDevice.h"
+#include "platform/macos/DriverApp.h"
 #include "platform/macos/MacosxAppDriverHost.h"
 #include "platform/sdl/Clock.h"
+#include "widgets/WidgetManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +35,7 @@ void SleepMs(int milliseconds) {
 } // namespace
 
 void MacosxAppDriver::SampleLag() {
-    GlivAppBase& app = *mApp;
+    DriverApp& app = *mApp;
     const uint64_t now = Host::GetClockMs();
     if (app.mLastClockMs != 0) {
         const int elapsed = static_cast<int>(static_cast<uint32_t>(now) - static_cast<uint32_t>(app.mLastClockMs));
@@ -54,7 +54,7 @@ void MacosxAppDriver::ResetUpdateTimers(bool noCatchup) {
 }
 
 bool MacosxAppDriver::UpdateAppStep(bool* updated) {
-    GlivAppBase& app = *mApp;
+    DriverApp& app = *mApp;
     if (updated)
         *updated = false;
     if (app.mUnwindLoops)
@@ -81,7 +81,7 @@ bool MacosxAppDriver::UpdateAppStep(bool* updated) {
 }
 
 void MacosxAppDriver::NoticeLoaderFinished() {
-    GlivAppBase& app = *mApp;
+    DriverApp& app = *mApp;
     if (app.mLoaderReturned && !app.mLoaderWrapUpDone) {
         app.mLoaderWrapUpDone = true;
         app.mFavourLoader = false;
@@ -90,7 +90,7 @@ void MacosxAppDriver::NoticeLoaderFinished() {
 }
 
 void MacosxAppDriver::PacedFrame() {
-    GlivAppBase& app = *mApp;
+    DriverApp& app = *mApp;
     if (!(app.mSpeedFactor > 0.0)) {
         app.ProcessSafeDeleteWidgets();
         app.mStepPhase = kPhaseDone;
@@ -166,7 +166,7 @@ void MacosxAppDriver::PacedFrame() {
 }
 
 bool MacosxAppDriver::Redraw(bool force) {
-    GlivAppBase& app = *mApp;
+    DriverApp& app = *mApp;
     if (app.mQuitting)
         return false;
     MakeGLContextCurrent();

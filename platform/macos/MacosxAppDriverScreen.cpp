@@ -7,17 +7,18 @@
 #include "foundation/PerfProfiler.h"
 #include "foundation/StrFormat.h"
 #include "foundation/StringUtils.h"
-#include "framework/GlivAppBase.h"
-#include "framework/WidgetManager.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
+#include "graphics/ImageAdjust.h"
 #include "graphics/RenderDevice.h"
 #include "graphics/fonts/SysFont.h"
 #include "graphics/opengl/MacosxGraphicsDriver.h"
 #include "graphics/opengl/PresentationGeometry.h"
+#include "platform/macos/DriverApp.h"
 #include "platform/macos/GlivOpenGLView.h"
 #include "platform/macos/MacosxAppDriverHost.h"
 #include "platform/sdl/Clock.h"
+#include "widgets/WidgetManager.h"
 
 #include <algorithm>
 #include <memory>
@@ -90,7 +91,7 @@ std::wstring Widen(const std::string& text)
     return std::wstring(text.begin(), text.end());
 }
 
-std::vector<InfoString> CollectInfoLines(GlivAppBase& app, MacosxGraphicsDriver* driver)
+std::vector<InfoString> CollectInfoLines(DriverApp& app, MacosxGraphicsDriver* driver)
 {
     const Color white(255, 255, 255);
     const Color yellow(255, 255, 0);
@@ -149,7 +150,7 @@ void MacosxAppDriver::CreateWindowAndDevice()
 
 void MacosxAppDriver::UpdatePresentationRect()
 {
-    GlivAppBase& app = *mApp;
+    DriverApp& app = *mApp;
     app.ScreenModeChanged();
     if (mGraphicsDriver)
         mGraphicsDriver->Init();
@@ -189,7 +190,7 @@ void MacosxAppDriver::SwitchScreenMode(bool windowed, bool, bool)
 
 ScreenSettings MacosxAppDriver::GetScreenSettings()
 {
-    const GlivAppBase& app = *mApp;
+    const DriverApp& app = *mApp;
     ScreenSettings settings;
     settings.mWidth = app.mWidth;
     settings.mHeight = app.mHeight;
@@ -239,7 +240,7 @@ void MacosxAppDriver::ScreenBoundsChanged(const TRect<int>& screenBounds, const 
 
 void MacosxAppDriver::PresentFrame()
 {
-    GlivAppBase& app = *mApp;
+    DriverApp& app = *mApp;
     if (app.mDrawing || app.mQuitting || app.mMinimized || !mGraphicsDriver)
         return;
     DeviceImage* screen = mGraphicsDriver->GetScreenImage();
@@ -266,7 +267,7 @@ void MacosxAppDriver::PresentFrame()
 
 void MacosxAppDriver::DrawCornerOverlays()
 {
-    GlivAppBase& app = *mApp;
+    DriverApp& app = *mApp;
     if (!mGraphicsDriver || !mGraphicsDriver->GetScreenImage())
         return;
     RenderDevice3D* device = mGraphicsDriver->GetRenderDevice3D();
@@ -315,7 +316,7 @@ void MacosxAppDriver::DrawCornerOverlays()
 
 void MacosxAppDriver::DrawFPSOverlay(bool withGraph)
 {
-    GlivAppBase& app = *mApp;
+    DriverApp& app = *mApp;
     FrameRateMeasurement& fps = GetFrameRateMeasurement();
     OverlayState& overlays = GetOverlays();
     ++fps.mFramesCounted;
@@ -366,7 +367,7 @@ void MacosxAppDriver::DrawFPSOverlay(bool withGraph)
         const double ms = fps.mMsPerFrame;
         const int hue = ms <= 98.0 ? 100 - static_cast<int>(ms) : 1;
         HistoryGraph::Frame frame;
-        frame.mItems.push_back({ms, static_cast<int>(GlivAppBase::HSLToRGB(hue, 255, 128))});
+        frame.mItems.push_back({ms, static_cast<int>(HSLToRGB(hue, 255, 128))});
         gHistoryFrames.push_back(frame);
 
         if (!overlays.mGraphImage)

@@ -2,13 +2,13 @@
 
 #include "platform/macos/MacosxAppDriver.h"
 
-#include "framework/GlivAppBase.h"
-#include "framework/WidgetManager.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
+#include "platform/macos/DriverApp.h"
 #include "platform/macos/MacosxAppDriverHost.h"
 #include "platform/sdl/Clock.h"
 #include "platform/sdl/Cursors.h"
+#include "widgets/WidgetManager.h"
 
 namespace Gliv {
 
@@ -83,7 +83,7 @@ std::string MacosxAppDriver::GetClipboard() {
 }
 
 bool MacosxAppDriver::OpenURL(const std::string& url, bool shutdownOnOpen) {
-    GlivAppBase& app = *mApp;
+    DriverApp& app = *mApp;
     if (app.mUrlOpening && url == app.mUrlBeingOpened)
         return true;
     app.mQuitAfterUrl = shutdownOnOpen;
@@ -100,7 +100,7 @@ bool MacosxAppDriver::OpenURL(const std::string& url, bool shutdownOnOpen) {
 }
 
 bool MacosxAppDriver::HandleShortcutKey(int key) {
-    GlivAppBase& app = *mApp;
+    DriverApp& app = *mApp;
     const auto held = [&app](int heldKey) {
         return app.mWidgetManager && app.mWidgetManager->mKeysHeld[heldKey];
     };
@@ -125,7 +125,7 @@ bool MacosxAppDriver::HandleShortcutKey(int key) {
 }
 
 bool MacosxAppDriver::HandleDebugKey(int key) {
-    GlivAppBase& app = *mApp;
+    DriverApp& app = *mApp;
     const auto held = [&app](int heldKey) {
         return app.mWidgetManager && app.mWidgetManager->mKeysHeld[heldKey];
     };

@@ -5,7 +5,7 @@
 
 namespace Gliv {
 
-MacosxAudioDriver::MacosxAudioDriver(GlivAppBase* app) : mApp(app) {}
+MacosxAudioDriver::MacosxAudioDriver(DriverApp* app) : mApp(app) {}
 
 bool MacosxAudioDriver::InitAudioDriver() {
     return true;

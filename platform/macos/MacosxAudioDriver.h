@@ -7,11 +7,11 @@
 
 namespace Gliv {
 
-class GlivAppBase;
+class DriverApp;
 
 class MacosxAudioDriver : public IAudioDriver {
 public:
-    explicit MacosxAudioDriver(GlivAppBase* app);
+    explicit MacosxAudioDriver(DriverApp* app);
 
     // True even without an audio device: failures surface in the sound manager.
     bool InitAudioDriver() override;
@@ -19,7 +19,7 @@ public:
     MusicInterface* CreateMusicInterface() override;
 
     // Not owned.
-    GlivAppBase* mApp;
+    DriverApp* mApp;
     // Passed on to the music player's output set-up; nothing assigns it.
     void* mMusicWindow = nullptr;
 };

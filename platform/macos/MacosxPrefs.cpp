@@ -7,7 +7,7 @@
 #include "foundation/DataFile.h"
 #include "foundation/IFileDriver.h"
 #include "foundation/PathUtils.h"
-#include "framework/GlivAppBase.h"
+#include "platform/macos/DriverApp.h"
 #include "platform/macos/MacosxAppDriver.h"
 #include "platform/sdl/PrefsStore.h"
 

@@ -3,8 +3,8 @@
 
 #include "framework/ButtonWidget.h"
 #include "framework/Checkbox.h"
-#include "framework/WidgetManager.h"
 #include "framework/WidgetTestDoubles.h"
+#include "widgets/WidgetManager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "framework/Dialog.h"
 #include "framework/DialogButton.h"
 #include "framework/GlivAppBase.h"
-#include "framework/WidgetManager.h"
 #include "framework/WidgetTestDoubles.h"
+#include "widgets/WidgetManager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 
 #include "framework/Dialog.h"
 #include "framework/DialogButton.h"
-#include "framework/WidgetManager.h"
 #include "framework/WidgetTestDoubles.h"
 #include "graphics/fonts/SysFont.h"
+#include "widgets/WidgetManager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 #include "framework/AppTestSupport.h"
 #include "framework/EditWidget.h"
 #include "framework/GlivAppBase.h"
-#include "framework/WidgetManager.h"
 #include "framework/WidgetTestDoubles.h"
 #include "platform/sdl/Clipboard.h"
 #include "platform/sdl/Displays.h"
+#include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 

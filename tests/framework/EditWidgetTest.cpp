@@ -5,8 +5,8 @@
 // EditWidgetClipboardTest.cpp.
 
 #include "framework/EditWidget.h"
-#include "framework/WidgetManager.h"
 #include "framework/WidgetTestDoubles.h"
+#include "widgets/WidgetManager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

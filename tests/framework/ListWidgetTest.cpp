@@ -5,8 +5,8 @@
 #include "framework/GlivAppBase.h"
 #include "framework/ListWidget.h"
 #include "framework/ScrollbarWidget.h"
-#include "framework/WidgetManager.h"
 #include "framework/WidgetTestDoubles.h"
+#include "widgets/WidgetManager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

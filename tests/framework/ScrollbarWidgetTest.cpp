@@ -4,8 +4,8 @@
 
 #include "framework/ScrollbarWidget.h"
 #include "framework/ScrollbuttonWidget.h"
-#include "framework/WidgetManager.h"
 #include "framework/WidgetTestDoubles.h"
+#include "widgets/WidgetManager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

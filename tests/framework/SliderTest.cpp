@@ -4,8 +4,8 @@
 #include "framework/AppTestSupport.h"
 #include "framework/GlivAppBase.h"
 #include "framework/Slider.h"
-#include "framework/WidgetManager.h"
 #include "framework/WidgetTestDoubles.h"
+#include "widgets/WidgetManager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

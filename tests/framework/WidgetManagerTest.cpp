@@ -2,8 +2,8 @@
 // layers, keyboard and application focus, popups, overlays, gamepad and
 // pointer events, and the mapping from window pixels to the virtual screen.
 
-#include "framework/WidgetManager.h"
 #include "framework/WidgetTestDoubles.h"
+#include "widgets/WidgetManager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

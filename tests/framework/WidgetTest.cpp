@@ -1,8 +1,8 @@
 // The widget base: colours, mouse argument mapping, tab navigation, layout,
 // centred text and digit strips.
 
-#include "framework/WidgetManager.h"
 #include "framework/WidgetTestDoubles.h"
+#include "widgets/WidgetManager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 // listeners that do the same, and a font with fixed metrics.
 
 #include "framework/Listeners.h"
-#include "framework/Widget.h"
+#include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-#include "graphics/fonts/Font.h"
+#include "widgets/Widget.h"
 
 #include <cstdint>
 #include <functional>

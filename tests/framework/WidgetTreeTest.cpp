@@ -1,9 +1,9 @@
 // The widget tree's container walks: z-order and reordering, dirty marking,
 // the update and draw walks, hit testing under flags and tree order.
 
-#include "framework/WidgetManager.h"
 #include "framework/WidgetTestDoubles.h"
 #include "graphics/Image.h"
+#include "widgets/WidgetManager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

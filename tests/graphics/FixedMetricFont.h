@@ -2,8 +2,8 @@
 
 #include "foundation/Color.h"
 #include "foundation/Rect.h"
+#include "graphics/Font.h"
 #include "graphics/Graphics.h"
-#include "graphics/fonts/Font.h"
 
 #include <ostream>
 #include <string>

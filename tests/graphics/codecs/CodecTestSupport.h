@@ -5,7 +5,7 @@
 // libraries themselves (GIF bytes assembled by hand).
 
 #include "graphics/codecs/ImageLib.h"
-#include "resources/PakInterface.h"
+#include "pak/PakInterface.h"
 #include "support/ScopedEnvironment.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "graphics/codecs/ImageLib.h"
 
-#include "resources/PakFile.h"
+#include "pak/PakFile.h"
 #include "tests/graphics/codecs/CodecTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 // that writes down the input reaching it.
 
 #include "framework/GlivAppBase.h"
-#include "framework/Widget.h"
-#include "framework/WidgetManager.h"
 #include "platform/macos/MacosxAppDriver.h"
+#include "widgets/Widget.h"
+#include "widgets/WidgetManager.h"
 
 #include <functional>
 #include <string>

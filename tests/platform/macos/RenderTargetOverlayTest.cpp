@@ -2,14 +2,14 @@
 // display (skipped without one).
 
 #include "framework/AppTestSupport.h"
-#include "framework/Widget.h"
-#include "framework/WidgetManager.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/opengl/MacosxGraphicsDriver.h"
 #include "graphics/opengl/TextureData.h"
 #include "platform/macos/DriverTestSupport.h"
 #include "platform/macos/MacosxAppDriverHost.h"
+#include "widgets/Widget.h"
+#include "widgets/WidgetManager.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,6 @@
 // host's display (skipped without one).
 
 #include "framework/AppTestSupport.h"
-#include "framework/Widget.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/opengl/MacosxGraphicsDriver.h"
@@ -10,8 +9,9 @@
 #include "platform/macos/DriverTestSupport.h"
 #include "platform/macos/GlivOpenGLView.h"
 #include "platform/macos/GlivWindow.h"
-#include "platform/sdl/HostWindow.h"
 #include "platform/macos/MacosxAppDriverHost.h"
+#include "platform/sdl/HostWindow.h"
+#include "widgets/Widget.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>

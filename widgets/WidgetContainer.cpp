@@ -1,8 +1,8 @@
-#include "framework/WidgetContainer.h"
+#include "widgets/WidgetContainer.h"
 
-#include "framework/Widget.h"
-#include "framework/WidgetManager.h"
 #include "graphics/Graphics.h"
+#include "widgets/Widget.h"
+#include "widgets/WidgetManager.h"
 
 #include <algorithm>
 #include <iterator>

@@ -5,8 +5,8 @@
 
 #include "foundation/Color.h"
 #include "foundation/Insets.h"
-#include "framework/KeyCode.h"
-#include "framework/WidgetContainer.h"
+#include "widgets/KeyCode.h"
+#include "widgets/WidgetContainer.h"
 
 #include <string>
 #include <vector>

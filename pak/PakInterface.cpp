@@ -1,8 +1,8 @@
-#include "resources/PakInterface.h"
+#include "pak/PakInterface.h"
 
 #include "foundation/PathUtils.h"
-#include "resources/HostFile.h"
-#include "resources/LittleEndian.h"
+#include "pak/HostFile.h"
+#include "pak/LittleEndian.h"
 
 #include <algorithm>
 #include <climits>

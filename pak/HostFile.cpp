@@ -1,4 +1,4 @@
-#include "resources/HostFile.h"
+#include "pak/HostFile.h"
 
 #include <algorithm>
 #include <climits>

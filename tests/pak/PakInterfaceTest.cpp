@@ -1,8 +1,8 @@
-#include "resources/PakInterface.h"
+#include "pak/PakInterface.h"
 
 #include "foundation/EncodingParser.h"
-#include "resources/PakFile.h"
-#include "tests/resources/PakTestSupport.h"
+#include "pak/PakFile.h"
+#include "tests/pak/PakTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 
 #include "foundation/DataFile.h"
 #include "foundation/IFileDriver.h"
+#include "pak/PakInterface.h"
 #include "support/ForwardingFileDriver.h"
 #include "support/ScopedEnvironment.h"
-#include "resources/PakInterface.h"
 #include "tools/pak/PakWriter.h"
 
 #include <gtest/gtest.h>

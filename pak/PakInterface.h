@@ -5,7 +5,7 @@
 
 #include "foundation/DataFile.h"
 #include "foundation/IFileDriver.h"
-#include "resources/PakFile.h"
+#include "pak/PakFile.h"
 
 #include <cstdint>
 #include <list>

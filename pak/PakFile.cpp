@@ -1,9 +1,9 @@
-#include "resources/PakFile.h"
+#include "pak/PakFile.h"
 
 #include "foundation/IFileDriver.h"
 #include "foundation/PathUtils.h"
-#include "resources/HostFile.h"
-#include "resources/PakInterface.h"
+#include "pak/HostFile.h"
+#include "pak/PakInterface.h"
 
 #include <algorithm>
 #include <climits>

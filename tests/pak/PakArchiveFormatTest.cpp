@@ -1,7 +1,7 @@
-#include "resources/LittleEndian.h"
-#include "resources/PakFile.h"
-#include "resources/PakInterface.h"
-#include "tests/resources/PakTestSupport.h"
+#include "pak/LittleEndian.h"
+#include "pak/PakFile.h"
+#include "pak/PakInterface.h"
+#include "tests/pak/PakTestSupport.h"
 
 #include <gtest/gtest.h>
 

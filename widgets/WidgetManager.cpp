@@ -1,9 +1,8 @@
-#include "framework/WidgetManager.h"
+#include "widgets/WidgetManager.h"
 
-#include "framework/GlivAppBase.h"
-#include "framework/Widget.h"
 #include "graphics/Graphics.h"
-#include "platform/macos/IGamepadDriver.h"
+#include "widgets/IWidgetApp.h"
+#include "widgets/Widget.h"
 
 #include <cstdint>
 #include <utility>
@@ -53,7 +52,7 @@ void SetSamplingFor3D(Graphics* g, bool is3D)
 
 } // namespace
 
-WidgetManager::WidgetManager(GlivAppBase* app) : mApp(app)
+WidgetManager::WidgetManager(IWidgetApp* app) : mApp(app)
 {
     mManager = this;
     mWidth = 0;
@@ -569,7 +568,7 @@ Widget* WidgetManager::GetGamepadSelection()
 
 bool WidgetManager::AcceptsGamepadPlayer(int player)
 {
-    return !mApp || mApp->mGamepadPlayer == -1 || mApp->mGamepadPlayer == player;
+    return !mApp || mApp->GetGamepadPlayer() == -1 || mApp->GetGamepadPlayer() == player;
 }
 
 void WidgetManager::GamepadButtonDown(int button, int player, int flags)
@@ -601,9 +600,7 @@ void WidgetManager::GamepadAxisMove(int axis, int player, float value)
 
 IGamepad* WidgetManager::GetGamepad(int index)
 {
-    if (!mApp || !mApp->mGamepadDriver)
-        return nullptr;
-    return mApp->mGamepadDriver->GetGamepad(index);
+    return mApp ? mApp->GetGamepad(index) : nullptr;
 }
 
 void WidgetManager::PointerDown(PointerEvent* event)

@@ -5,8 +5,8 @@
 // mouse, pointer and gamepad input to the right widget, and keeps the modal
 // layers that make what lies behind a dialog deaf to the mouse.
 
-#include "framework/KeyCode.h"
-#include "framework/WidgetContainer.h"
+#include "widgets/KeyCode.h"
+#include "widgets/WidgetContainer.h"
 
 #include <climits>
 #include <list>
@@ -15,7 +15,7 @@
 
 namespace Gliv {
 
-class GlivAppBase;
+class IWidgetApp;
 class IGamepad;
 class Image;
 struct PointerEvent;
@@ -36,7 +36,7 @@ public:
     static constexpr int kRightButton = 2;
     static constexpr int kMiddleButton = 4;
 
-    explicit WidgetManager(GlivAppBase* app);
+    explicit WidgetManager(IWidgetApp* app);
     // Leaves the top-level widgets alone: their owners remove them first.
     ~WidgetManager() override;
 
@@ -115,7 +115,7 @@ public:
     Widget* mCtrlTabWidget = nullptr;
     // The drawing context of the draw in progress.
     Graphics* mCurrentGraphics = nullptr;
-    GlivAppBase* mApp;
+    IWidgetApp* mApp;
     Image* mScreenImage = nullptr;
     Widget* mPopupWidget = nullptr;
     std::vector<std::pair<Widget*, int>> mDeferredOverlays;

@@ -1,4 +1,4 @@
-#include "framework/CritSect.h"
+#include "foundation/CritSect.h"
 
 namespace Gliv {
 

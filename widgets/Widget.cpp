@@ -1,10 +1,10 @@
-#include "framework/Widget.h"
+#include "widgets/Widget.h"
 
-#include "framework/GlivAppBase.h"
-#include "framework/WidgetManager.h"
+#include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
-#include "graphics/fonts/Font.h"
+#include "widgets/IWidgetApp.h"
+#include "widgets/WidgetManager.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "graphics/fonts/Font.h"
+#include "graphics/Font.h"
 
 namespace Gliv {
 

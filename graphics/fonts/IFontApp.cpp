@@ -1,0 +1,7 @@
+#include "graphics/fonts/IFontApp.h"
+
+namespace Gliv {
+
+IFontApp* gFontApp = nullptr;
+
+} // namespace Gliv

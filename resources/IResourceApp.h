@@ -1,0 +1,48 @@
+#pragma once
+
+// What the resource manager and the resource streams need of the application
+// object that owns them.
+
+#include "graphics/SharedImage.h"
+
+#include <pthread.h>
+#include <string>
+
+namespace Gliv {
+
+class CritSect;
+class DeviceImage;
+class IFontApp;
+class IFileDriver;
+class IResStreamsDriver;
+class ResStreamsManager;
+class SoundManager;
+
+class IResourceApp {
+public:
+    virtual ~IResourceApp() = default;
+
+    // Shared images by (name, variant): an empty reference when there is no
+    // such entry; Set stores the image and tells whether the entry is new.
+    virtual SharedImageRef FindSharedImage(const std::string& name, const std::string& variant) = 0;
+    virtual SharedImageRef SetSharedImage(const std::string& name, const std::string& variant, DeviceImage* image,
+                                          bool* isNew) = 0;
+    virtual SharedImageRef GetSharedImage(const std::string& name, const std::string& variant, bool* created,
+                                          bool allowTriReps) = 0;
+    // A new image of the file, owned by the caller; null when it cannot be read.
+    virtual DeviceImage* GetImage(const std::string& fileName, bool commitBits, bool allowTriReps) = 0;
+    // Held while the pixels of a shared image are let go.
+    virtual CritSect& GetImageSetLock() = 0;
+    virtual bool Is3DAccelerated() = 0;
+    // May be null.
+    virtual SoundManager* GetSoundManager() = 0;
+    virtual IFileDriver* GetAppFileDriver() = 0;
+    virtual IResStreamsDriver* GetResStreamsDriver() = 0;
+    virtual ResStreamsManager* GetResStreamsManager() = 0;
+    // What fonts loaded as resources are given.
+    virtual IFontApp* GetFontApp() = 0;
+    // The thread that made the application.
+    virtual pthread_t GetMainThread() const = 0;
+};
+
+} // namespace Gliv
