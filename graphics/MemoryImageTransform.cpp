@@ -518,7 +518,10 @@ void DrawSoftwareTriangles(const SoftwarePolygonVertex* vertices, int count, Mem
     SoftwareTextureSource source;
     if (texture) {
         texture->CommitBits();
-        source.mPixels = texture->GetBits();
+        source.mFetchPixels = [](void* owner) -> const std::uint32_t* {
+            return static_cast<MemoryImage*>(owner)->GetBits();
+        };
+        source.mOwner = texture;
         source.mWidth = texture->mWidth;
         source.mHeight = texture->mHeight;
         source.mBlends = texture->mHasTranslucency || texture->mHasTransparency;

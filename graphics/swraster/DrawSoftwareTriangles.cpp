@@ -163,7 +163,7 @@ void FillTextureRecord(const SoftwareTextureSource& source, SoftwareTriangleText
     const int height = source.mHeight;
     const std::uint32_t unsignedWidth = static_cast<std::uint32_t>(width);
     const int log2Width = unsignedWidth <= 1 ? 0 : std::bit_width(unsignedWidth) - 1;
-    record.mPixels = source.mPixels;
+    record.mPixels = source.mFetchPixels ? source.mFetchPixels(source.mOwner) : source.mPixels;
     record.mShift = 16 - log2Width;
     record.mULimit = Clamp32((std::int64_t{width} - 1) * 65536);
     record.mVLimit = Clamp32((std::int64_t{height} - 1) * 65536);

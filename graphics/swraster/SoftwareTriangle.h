@@ -104,9 +104,14 @@ void RegisterSoftwareTriangleFunc(bool textured, bool alpha, bool vertexColours,
 // 0x20 for 0x888, 0x40 for 0x565, 0x60 for 0x555, 0x00 for anything else.
 SoftwareTriangleKey GetSoftwareTriangleFormatBits(int pixelFormat);
 
-// The texture of a draw: 0xAARRGGBB pixels, row after row without gaps.
+// The texture of a draw: 0xAARRGGBB pixels, row after row without gaps. With
+// mFetchPixels set, the pixels are asked of mOwner for each triangle that
+// survives clipping, so an image that builds them on demand builds them only
+// when they are drawn; otherwise mPixels holds them.
 struct SoftwareTextureSource {
     const std::uint32_t* mPixels = nullptr;
+    const std::uint32_t* (*mFetchPixels)(void* owner) = nullptr;
+    void* mOwner = nullptr;
     int mWidth = 0;
     int mHeight = 0;
     // Some pixel is transparent or translucent, so the draw blends.

@@ -254,6 +254,10 @@ TEST_F(ResourceLoaders, SoundsReportEachFailure) {
     EXPECT_EQ(mManager->LoadSound("full"), -1);
     EXPECT_EQ(mManager->GetErrorText(), "Out of free sound ids");
     EXPECT_EQ(mManager->GetLoadedSoundId("full"), -1);
+    // Letting the sound go writes -1 to the bound variable, which lives only
+    // as long as this body.
+    mManager.reset();
+    EXPECT_EQ(bound, -1);
 }
 
 TEST_F(ResourceLoaders, EffectAndAnimationFailuresNameTheFile) {
