@@ -19,6 +19,7 @@
 namespace Gliv {
 namespace {
 
+using Testing::BoundVariables;
 using Testing::ResourceApp;
 using Testing::ResourceFolderTest;
 
@@ -38,6 +39,7 @@ protected:
     }
 
     ResourceApp mApp;
+    BoundVariables mBound;
     std::unique_ptr<ResourceManager> mManager;
 };
 
@@ -70,7 +72,7 @@ TEST_F(ResourceLoaders, LoadedImageTakesTheRecordsOptions) {
     WriteSolidImage("strip.tga", 8, 2, 0xFF808080);
     Load("<Image id=\"strip\" path=\"strip.tga\" cols=\"4\" anim=\"loop\" framedelay=\"3\" notrirep=\"\" "
          "a8r8g8b8=\"\"/>\n");
-    Image* bound = nullptr;
+    Image*& bound = mBound.mImage;
     mManager->BindVariable("strip", &bound);
     MemoryImage* image = mManager->LoadImage("strip").GetMemoryImage();
     ASSERT_NE(image, nullptr);
@@ -210,7 +212,7 @@ TEST_F(ResourceLoaders, FontsLoadByKind) {
          "<Font id=\"art\" path=\"fonts\\1200\\main.txt\" path768=\"fonts/alt768.txt\"/>\n"
          "<Font id=\"plain\" path=\"fonts\\1200\\main.txt\"/>\n"
          "<Font id=\"strip\" path=\"widths.txt\" image=\"nostrip.png\"/>\n");
-    Font* bound = nullptr;
+    Font*& bound = mBound.mFont;
     mManager->BindVariable("sys", &bound);
     Font* font = mManager->LoadFont("sys");
     ASSERT_NE(font, nullptr);
@@ -237,7 +239,8 @@ TEST_F(ResourceLoaders, SoundsReportEachFailure) {
     Load("<Sound id=\"ok\" path=\"ok.wav\" volume=\"0.3\"/>\n"
          "<Sound id=\"bad\" path=\"bad.wav\"/>\n"
          "<Sound id=\"full\" path=\"full.wav\"/>\n");
-    int bound = 5;
+    int& bound = mBound.mSound;
+    bound = 5;
     mManager->BindVariable("ok", &bound);
     EXPECT_EQ(mManager->LoadSound("ok"), 0);
     EXPECT_EQ(bound, 0);
@@ -379,7 +382,7 @@ TEST_F(ResourceLoaders, RenderEffectsLoadTheCompiledFileBesideTheirPath) {
          "<RenderEffect id=\"glow\" path=\"glow.fx\" srcpath=\"glow.fx\"/>\n"
          "<RenderEffect id=\"lost\" path=\"lost.fx\"/>\n"
          "<RenderEffect id=\"up\" path=\"../cwd/outside.fx\"/>\n");
-    RenderEffectDefinition* bound = nullptr;
+    RenderEffectDefinition*& bound = mBound.mRenderEffect;
     mManager->BindVariable("glow", &bound);
 
     RenderEffectDefinition* definition = mManager->LoadRenderEffect("glow");
