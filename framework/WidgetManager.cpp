@@ -2,6 +2,7 @@
 
 #include "framework/GlivAppBase.h"
 #include "framework/Widget.h"
+#include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
 #include "platform/macos/IGamepadDriver.h"
 
@@ -111,6 +112,9 @@ bool WidgetManager::DrawScreen()
 
     Graphics g(mScreenImage);
     mCurrentGraphics = &g;
+    // The whole draw, overlays included, goes into one lock of a device screen.
+    auto* deviceScreen = dynamic_cast<DeviceImage*>(mScreenImage);
+    const bool locked = deviceScreen && deviceScreen->LockSurface();
     bool drew = false;
     if (dirtyCount != 0) {
         Graphics screen(g);
@@ -134,6 +138,8 @@ bool WidgetManager::DrawScreen()
         }
     }
     FlushDeferredOverlayWidgets(INT_MAX);
+    if (locked)
+        deviceScreen->UnlockSurface();
     mCurrentGraphics = nullptr;
     return drew;
 }
