@@ -553,8 +553,9 @@ void GlivAppBase::ReadFromRegistry() {
     RegistryReadInteger("PreferredY", &mPreferredY);
     RegistryReadInteger("PreferredWidth", &mPreferredWidth);
     RegistryReadInteger("PreferredHeight", &mPreferredHeight);
+    // Through the driver, so the cursor on screen follows the setting.
     if (RegistryReadInteger("CustomCursors", &value))
-        mCustomCursorsOn = value != 0;
+        EnableCustomCursors(value != 0);
     RegistryReadBoolean("WaitForVSync", &mVSyncWait);
     RegistryWriteInteger("InProgress", 1);
     mAppDriver->ReadFromConfig();
