@@ -240,7 +240,8 @@ ImageFont::ImageFont(GlivAppBase* app, const std::string& descriptorPath)
     const std::string besideScript = descriptorPath + ".cfw2";
     const std::string inDataFolder = "cached\\" + besideScript;
     const std::string inSaveFolder = GetSaveDataPath() + inDataFolder;
-    if (app) {
+    // An application that keeps no cache reads none either.
+    if (app && app->mUseFontCache) {
         Buffer candidate;
         bool taken = false;
         for (const std::string* name : {&besideScript, &inDataFolder, &inSaveFolder}) {

@@ -366,11 +366,15 @@ TEST_F(ImageFontCacheTest, FoldersOfTheDescriptorAreMirroredUnderTheCacheFolder)
     EXPECT_TRUE(again.mFontData->mLayerList.front().mImage);
 }
 
-TEST_F(ImageFontCacheTest, NothingIsWrittenWhenTheCacheIsOff)
+TEST_F(ImageFontCacheTest, NothingIsReadOrWrittenWhenTheCacheIsOff)
 {
+    WriteBytes("font.txt.cfw2", MarkedCache(66));
+    std::filesystem::remove(SavedCache("font.txt"));
     mApp.mUseFontCache = false;
     ImageFont font(&mApp, "font.txt");
     EXPECT_TRUE(font.mFontData->mLoaded);
+    EXPECT_TRUE(BuiltFromScript(font)) << "a fresh cache beside the script is not read";
+    EXPECT_NE(font.mAscent, 66);
     EXPECT_FALSE(std::filesystem::exists(SavedCache("font.txt")));
 }
 
