@@ -1,12 +1,15 @@
 #include "graphics/fonts/FontData.h"
 
 #include "foundation/DataElement.h"
+#include "foundation/DataFile.h"
 #include "foundation/StringUtils.h"
 #include "framework/GlivAppBase.h"
 #include "graphics/Image.h"
 
-#include <cstdio>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
 
 namespace Gliv {
 
@@ -130,6 +133,25 @@ bool FontData::Load(GlivAppBase* app, const std::string& path)
     return true;
 }
 
+namespace {
+
+// Far more than any font's characters need.
+constexpr int64_t kMaxWidthFileSize = 1 << 20;
+
+bool ReadWidthFile(const std::string& path, std::string* text)
+{
+    std::unique_ptr<DataFile> file = OpenDataFile(path);
+    if (!file)
+        return false;
+    const int64_t size = file->GetSize();
+    if (size < 0 || size > kMaxWidthFileSize)
+        return false;
+    text->resize(static_cast<size_t>(size));
+    return text->empty() || file->Read(text->data(), 1, text->size()) == text->size();
+}
+
+} // namespace
+
 bool FontData::LoadLegacy(Image* image, const std::string& path)
 {
     if (mLoaded)
@@ -140,18 +162,29 @@ bool FontData::LoadLegacy(Image* image, const std::string& path)
     layer->mDefaultHeight = imageHeight;
     layer->mAscent = imageHeight;
 
-    FILE* file = std::fopen(path.c_str(), "r");
-    if (!file)
+    // Through the data files, as a descriptor is: backslashes, the data
+    // folder and the case-blind lookup all apply.
+    std::string text;
+    if (!ReadWidthFile(path, &text))
         return false;
     mDescriptorPath = path;
 
+    // The text ends at its first zero byte, as the scans below read it.
+    const char* at = text.c_str();
+    auto scanInt = [&at](int* value) {
+        int used = 0;
+        if (std::sscanf(at, "%d%n", value, &used) < 1)
+            return false;
+        at += used;
+        return true;
+    };
     int spaceWidth = 0;
     int ascent = 0;
-    const int header = std::fscanf(file, "%d%d", &spaceWidth, &ascent);
-    if (header >= 1)
+    if (scanInt(&spaceWidth)) {
         layer->mCharTable.GetCharData(L' ', true)->mWidth = spaceWidth;
-    if (header >= 2)
-        layer->mAscent = ascent;
+        if (scanInt(&ascent))
+            layer->mAscent = ascent;
+    }
 
     // Glyphs lie side by side from the left edge. A width that is negative
     // or runs the position past the int range ends the list: what follows
@@ -160,8 +193,10 @@ bool FontData::LoadLegacy(Image* image, const std::string& path)
     for (;;) {
         char glyph[2] = {};
         int width = 0;
-        if (std::fscanf(file, "%1s%d", glyph, &width) < 2)
+        int used = 0;
+        if (std::sscanf(at, "%1s%d%n", glyph, &width, &used) < 2)
             break;
+        at += used;
         if (width < 0 || x > INT_MAX - width)
             break;
         // Bytes are characters of the same value, as the framework widens text.
@@ -190,7 +225,6 @@ bool FontData::LoadLegacy(Image* image, const std::string& path)
     }
 
     mLoaded = true;
-    std::fclose(file);
     return true;
 }
 

@@ -5,8 +5,11 @@
 #include "animation/QuilAnim.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/RenderEffectDefinition.h"
+#include "graphics/fonts/FontData.h"
+#include "graphics/fonts/ImageFont.h"
 #include "graphics/fonts/SysFont.h"
 #include "graphics/opengl/MacosxRenderEffect.h"
+#include "resources/PakTestSupport.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourceTestSupport.h"
 #include "tools/animation/QamWriter.h"
@@ -233,6 +236,30 @@ TEST_F(ResourceLoaders, FontsLoadByKind) {
         EXPECT_EQ(mManager->LoadFont(c.id), nullptr) << c.id;
         EXPECT_EQ(mManager->GetErrorText(), c.error);
     }
+}
+
+TEST_F(ResourceLoaders, WidthFileFontsReadTheirFileFromTheDataFolder) {
+    // The data lies in the load-data folder, away from the working folder,
+    // with a name whose case differs from the manifest's.
+    const std::filesystem::path data = mFolders.Data() / "game";
+    PakTest::TestFileDriver driver(data.string() + "/", false);
+    PakTest::ScopedFileDriver scoped(&driver);
+    WriteText("../data/game/fonts/Widths.txt", "3 5\nA 4\nB 2\n");
+    WriteSolidImage("../data/game/fonts/strip.tga", 6, 5, 0xFFFFFFFF);
+    // A name that leaves the data folder is refused, though the file exists.
+    WriteText("outside.txt", "3 5\nA 4\n");
+    const std::string outside = (mFolders.WorkDir() / "outside.txt").string();
+    Load("<Font id=\"strip\" path=\"fonts\\widths.txt\" image=\"fonts\\strip.tga\"/>\n"
+         "<Font id=\"up\" path=\"fonts\\widths.txt\" path768=\"" + outside +
+         "\" image=\"fonts\\strip.tga\"/>\n");
+
+    auto* font = dynamic_cast<ImageFont*>(mManager->LoadFont("strip"));
+    ASSERT_NE(font, nullptr) << mManager->GetErrorText();
+    FontLayer& layer = font->mFontData->mLayerList.front();
+    EXPECT_EQ(layer.mCharTable.GetCharData(L'B', false)->mImageRect, TRect<int>(4, 0, 2, 5));
+
+    EXPECT_EQ(mManager->LoadFont("up"), nullptr);
+    EXPECT_EQ(mManager->GetErrorText(), "Failed to load font: " + outside);
 }
 
 TEST_F(ResourceLoaders, SoundsReportEachFailure) {
