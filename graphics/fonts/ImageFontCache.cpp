@@ -8,6 +8,8 @@
 #include "foundation/PathUtils.h"
 #include "foundation/StringUtils.h"
 #include "framework/GlivAppBase.h"
+#include "graphics/DeviceImage.h"
+#include "graphics/IGraphicsApp.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/fonts/FontData.h"
 #include "graphics/fonts/ImageFont.h"
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace Gliv {
 
@@ -378,14 +381,16 @@ ImageFont::CacheReadResult ImageFont::ReadCache(const unsigned char* source, int
 
     bool imagesLoaded = true;
     for (FontLayer& layer : data->mLayerList) {
-        layer.mImage = layer.mImageFileName.empty() ? nullptr
-                                                    : GetSharedFontImage(layer.mImageFileName, nullptr, true);
-        if (!layer.mImage) {
+        SharedImageRef reference;
+        if (!layer.mImageFileName.empty() && gGraphicsApp)
+            reference = gGraphicsApp->GetSharedImage(layer.mImageFileName, "", nullptr, true);
+        DeviceImage* image = reference.GetDeviceImage();
+        layer.mImage = HoldSharedImage(std::move(reference));
+        if (!image) {
             imagesLoaded = false;
             continue;
         }
-        if (MemoryImage* image = layer.mImage->AsMemoryImage())
-            image->mWantPurge = true;
+        image->mWantPurge = true;
     }
 
     data->mApp = gAppBase;
