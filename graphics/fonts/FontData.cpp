@@ -6,9 +6,10 @@
 #include "framework/GlivAppBase.h"
 #include "graphics/Image.h"
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 
 namespace Gliv {
@@ -150,6 +151,51 @@ bool ReadWidthFile(const std::string& path, std::string* text)
     return text->empty() || file->Read(text->data(), 1, text->size()) == text->size();
 }
 
+// The file's tokens as the C library's "%d" and "%1s" conversions take them
+// from a stream, in one pass over the text.
+class WidthFileScanner {
+public:
+    explicit WidthFileScanner(const std::string& text) : mText(text) {}
+
+    // An optionally signed decimal; values beyond int saturate.
+    bool Int(int* value)
+    {
+        SkipSpace();
+        size_t at = mPos;
+        const bool negative = at < mText.size() && mText[at] == '-';
+        if (at < mText.size() && (mText[at] == '-' || mText[at] == '+'))
+            ++at;
+        if (at >= mText.size() || !IsDigit(mText[at]))
+            return false;
+        std::int64_t magnitude = 0;
+        for (; at < mText.size() && IsDigit(mText[at]); ++at)
+            magnitude = std::min<std::int64_t>(magnitude * 10 + (mText[at] - '0'), std::int64_t{INT_MAX} + 1);
+        *value = static_cast<int>(std::clamp<std::int64_t>(negative ? -magnitude : magnitude, INT_MIN, INT_MAX));
+        mPos = at;
+        return true;
+    }
+    // The next character that is not white space.
+    bool Char(char* ch)
+    {
+        SkipSpace();
+        if (mPos >= mText.size())
+            return false;
+        *ch = mText[mPos++];
+        return true;
+    }
+
+private:
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+    void SkipSpace()
+    {
+        while (mPos < mText.size() && std::isspace(static_cast<unsigned char>(mText[mPos])))
+            ++mPos;
+    }
+
+    const std::string& mText;
+    size_t mPos = 0;
+};
+
 } // namespace
 
 bool FontData::LoadLegacy(Image* image, const std::string& path)
@@ -169,20 +215,12 @@ bool FontData::LoadLegacy(Image* image, const std::string& path)
         return false;
     mDescriptorPath = path;
 
-    // The text ends at its first zero byte, as the scans below read it.
-    const char* at = text.c_str();
-    auto scanInt = [&at](int* value) {
-        int used = 0;
-        if (std::sscanf(at, "%d%n", value, &used) < 1)
-            return false;
-        at += used;
-        return true;
-    };
+    WidthFileScanner scan(text);
     int spaceWidth = 0;
     int ascent = 0;
-    if (scanInt(&spaceWidth)) {
+    if (scan.Int(&spaceWidth)) {
         layer->mCharTable.GetCharData(L' ', true)->mWidth = spaceWidth;
-        if (scanInt(&ascent))
+        if (scan.Int(&ascent))
             layer->mAscent = ascent;
     }
 
@@ -191,16 +229,14 @@ bool FontData::LoadLegacy(Image* image, const std::string& path)
     // cannot be placed.
     int x = 0;
     for (;;) {
-        char glyph[2] = {};
+        char glyph = 0;
         int width = 0;
-        int used = 0;
-        if (std::sscanf(at, "%1s%d%n", glyph, &width, &used) < 2)
+        if (!scan.Char(&glyph) || !scan.Int(&width))
             break;
-        at += used;
         if (width < 0 || x > INT_MAX - width)
             break;
         // Bytes are characters of the same value, as the framework widens text.
-        const auto ch = static_cast<wchar_t>(static_cast<unsigned char>(glyph[0]));
+        const auto ch = static_cast<wchar_t>(static_cast<unsigned char>(glyph));
         if (CharData* record = layer->mCharTable.GetCharData(ch, true)) {
             record->mImageRect = TRect<int>(x, 0, width, imageHeight);
             record->mWidth = width;
