@@ -147,47 +147,49 @@ void QuilAnim::DrawImagePlacement(Graphics* g, QASpriteInst* instance, QAObjectI
 {
     if (placement.mSourceIndex < 0 || static_cast<size_t>(placement.mSourceIndex) >= mImageEntries.size())
         return;
-    const QAImage& entry = mImageEntries[static_cast<size_t>(placement.mSourceIndex)];
-    QATransform d = matrix * QATransform(entry.mTransform);
-    g->SetColorizeImages(true);
-    g->SetColor(color);
-    g->SetDrawMode(additive || placement.mAdditive ? 1 : entry.mBlendMode);
-
-    const int cel = placement.mCelIndex;
-    Image* image = nullptr;
-    TRect<int> src;
-    if (cel != 0 && entry.mImages.size() > 1) {
-        if (static_cast<size_t>(cel) >= entry.mImages.size())
-            return;
-        image = entry.mImages[static_cast<size_t>(cel)].GetImage();
-        if (image)
-            src = image->GetCelRect(0);
-    } else {
-        if (entry.mImages.empty())
-            return;
-        image = entry.mImages[0].GetImage();
-        if (image)
-            src = image->GetCelRect(cel);
-    }
-    if (!image)
-        return;
-    if (placement.mUseSourceRect)
-        src = placement.mSourceRect;
-
-    auto& m = d.mMatrix.m;
-    if (mArtScale != 1.0f) {
-        const float inverse = 1.0f / mArtScale;
-        for (int r = 0; r < 2; ++r)
-            for (int c = 0; c < 2; ++c)
-                m[r][c] *= inverse;
-    }
-    const float boundsWidth = static_cast<float>(mBounds.mWidth);
-    if (mirrored)
-        m[0][2] += boundsWidth * (1.0f - mSceneScale);
-
-    const float w = static_cast<float>(src.mWidth);
-    const float h = static_cast<float>(src.mHeight);
+    // Each copy the pre-draw hook asks for starts again from the entry's
+    // transform, so the hook's moves do not add up.
     for (int drawCount = 0;; ++drawCount) {
+        const QAImage& entry = mImageEntries[static_cast<size_t>(placement.mSourceIndex)];
+        QATransform d = matrix * QATransform(entry.mTransform);
+        g->SetColorizeImages(true);
+        g->SetColor(color);
+        g->SetDrawMode(additive || placement.mAdditive ? 1 : entry.mBlendMode);
+
+        const int cel = placement.mCelIndex;
+        Image* image = nullptr;
+        TRect<int> src;
+        if (cel != 0 && entry.mImages.size() > 1) {
+            if (static_cast<size_t>(cel) >= entry.mImages.size())
+                return;
+            image = entry.mImages[static_cast<size_t>(cel)].GetImage();
+            if (image)
+                src = image->GetCelRect(0);
+        } else {
+            if (entry.mImages.empty())
+                return;
+            image = entry.mImages[0].GetImage();
+            if (image)
+                src = image->GetCelRect(cel);
+        }
+        if (!image)
+            return;
+        if (placement.mUseSourceRect)
+            src = placement.mSourceRect;
+
+        auto& m = d.mMatrix.m;
+        if (mArtScale != 1.0f) {
+            const float inverse = 1.0f / mArtScale;
+            for (int r = 0; r < 2; ++r)
+                for (int c = 0; c < 2; ++c)
+                    m[r][c] *= inverse;
+        }
+        const float boundsWidth = static_cast<float>(mBounds.mWidth);
+        if (mirrored)
+            m[0][2] += boundsWidth * (1.0f - mSceneScale);
+
+        const float w = static_cast<float>(src.mWidth);
+        const float h = static_cast<float>(src.mHeight);
         int answer = 1;
         if (!mirrored && mListener && object->mWantsImagePredraw) {
             answer = mListener->QuilAnimImagePredraw(instance, object, &d, image, g, drawCount);

@@ -233,7 +233,8 @@ bool QuilAnim::LoadQam(const std::string& path)
             m[0][1] = -std::sin(angle);
             m[1][0] = std::sin(angle);
             m[1][1] = std::cos(angle);
-        } else if (mFileVersion >= 2) {
+        } else if (mFileVersion >= 2 || mFileVersion == 0) {
+            // Version 0 files lay their images out as version 3 does.
             m[0][0] = static_cast<float>(LoadS32(buffer) / 1310720.0);
             m[0][1] = static_cast<float>(LoadS32(buffer) / 1310720.0);
             m[1][0] = static_cast<float>(LoadS32(buffer) / 1310720.0);

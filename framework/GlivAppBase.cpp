@@ -556,8 +556,9 @@ void GlivAppBase::ReadFromRegistry() {
     RegistryReadInteger("PreferredY", &mPreferredY);
     RegistryReadInteger("PreferredWidth", &mPreferredWidth);
     RegistryReadInteger("PreferredHeight", &mPreferredHeight);
+    // Through the driver, so the cursor on screen follows the setting.
     if (RegistryReadInteger("CustomCursors", &value))
-        mCustomCursorsOn = value != 0;
+        EnableCustomCursors(value != 0);
     RegistryReadBoolean("WaitForVSync", &mVSyncWait);
     RegistryWriteInteger("InProgress", 1);
     mAppDriver->ReadFromConfig();
@@ -623,7 +624,20 @@ int GlivAppBase::GetGamepadPlayer() {
 }
 
 bool GlivAppBase::ReadBufferFromFile(const std::string& fileName, Buffer* buffer) {
-    // Through the pak layer: archives, then the plain files.
+    // A loaded resource-stream package holds the file before anything else.
+    if (mResStreamsManager && mResStreamsManager->IsActive()) {
+        const int group = mResStreamsManager->GetGroupForFile(fileName);
+        const unsigned char* data = nullptr;
+        std::uint32_t size = 0;
+        if (group >= 0 &&
+            (mResStreamsManager->IsGroupLoaded(group) || mResStreamsManager->ForceLoadGroup(group)) &&
+            mResStreamsManager->GetFileData(group, fileName, &data, &size) && size <= INT32_MAX) {
+            buffer->Clear();
+            buffer->SetData(data, static_cast<int>(size));
+            return true;
+        }
+    }
+    // Then the pak layer: archives, then the plain files.
     std::unique_ptr<DataFile> file = OpenDataFile(fileName);
     if (!file)
         return false;

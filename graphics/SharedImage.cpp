@@ -55,10 +55,22 @@ void SharedImageRef::Release()
     mSharedImage = nullptr;
 }
 
+bool SharedImageRef::ReleaseKeeping(const MemoryImage* incoming)
+{
+    // A copy of this reference hands back the image this one owns: deleting
+    // it would leave the reference pointing at freed memory.
+    const bool keep = mOwnsUnshared && incoming && incoming == mUnsharedImage;
+    if (keep)
+        mOwnsUnshared = false;
+    Release();
+    return keep;
+}
+
 SharedImageRef& SharedImageRef::operator=(MemoryImage* image)
 {
-    Release();
+    const bool keep = ReleaseKeeping(image);
     mUnsharedImage = image;
+    mOwnsUnshared = keep;
     return *this;
 }
 
@@ -78,9 +90,10 @@ SharedImageRef& SharedImageRef::operator=(const SharedImageRef& other)
     MemoryImage* const unsharedImage = other.mUnsharedImage;
     if (sharedImage)
         ++sharedImage->mRefCount;
-    Release();
+    const bool keep = ReleaseKeeping(unsharedImage);
     mSharedImage = sharedImage;
     mUnsharedImage = unsharedImage;
+    mOwnsUnshared = keep;
     return *this;
 }
 
@@ -88,10 +101,10 @@ SharedImageRef& SharedImageRef::operator=(SharedImageRef&& other) noexcept
 {
     if (this == &other)
         return *this;
-    Release();
+    const bool keep = ReleaseKeeping(other.mUnsharedImage);
     mSharedImage = other.mSharedImage;
     mUnsharedImage = other.mUnsharedImage;
-    mOwnsUnshared = other.mOwnsUnshared;
+    mOwnsUnshared = keep || other.mOwnsUnshared;
     other.mSharedImage = nullptr;
     other.mUnsharedImage = nullptr;
     other.mOwnsUnshared = false;

@@ -62,6 +62,9 @@ public:
 
 private:
     void Take(SharedImage* sharedImage);
+    // Release, except that an owned image coming straight back stays, and
+    // stays owned: true when that happened.
+    bool ReleaseKeeping(const MemoryImage* incoming);
 };
 
 } // namespace Gliv

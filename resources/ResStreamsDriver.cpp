@@ -122,9 +122,13 @@ bool MacosxResStreamsDriver::UploadTextureData(unsigned int texture, const std::
     return true;
 }
 
-DeviceImage* MacosxResStreamsDriver::CreateImage(const std::string&, unsigned int, const ResStreamFileEntry&)
+DeviceImage* MacosxResStreamsDriver::CreateImage(const std::string& name, unsigned int texture,
+                                                 const ResStreamFileEntry& entry)
 {
-    return nullptr;
+    if (!mDevice || !gResStreamsGL.mCreateImage || entry.mWidth > kMaxTextureSide || entry.mHeight > kMaxTextureSide)
+        return nullptr;
+    return gResStreamsGL.mCreateImage(mDevice, name, texture, static_cast<int>(entry.mWidth),
+                                      static_cast<int>(entry.mHeight));
 }
 
 } // namespace Gliv

@@ -30,8 +30,10 @@ struct ResStreamFileEntry {
     std::uint32_t mHeight = 0;
 };
 
-// The OpenGL calls the streams make. The OpenGL device installs them when it
-// creates its context; until then no texture is made or filled.
+// The OpenGL calls the streams make, and the wrapping of a filled texture as
+// an image of the device handed to SetDevice. Whoever creates the OpenGL
+// device installs them with it; until then no texture is made or filled and
+// no image is made.
 struct ResStreamsGLFunctions {
     void (*mGenTextures)(int count, unsigned int* textures) = nullptr;
     void (*mPixelStorei)(unsigned int name, int value) = nullptr;
@@ -40,7 +42,11 @@ struct ResStreamsGLFunctions {
                         unsigned int format, unsigned int type, const void* pixels) = nullptr;
     void (*mTexSubImage2D)(unsigned int target, int level, int x, int y, int width, int height, unsigned int format,
                            unsigned int type, const void* pixels) = nullptr;
+    // The image owns the texture afterwards; null when none can be made.
+    DeviceImage* (*mCreateImage)(void* device, const std::string& name, unsigned int texture, int width,
+                                 int height) = nullptr;
 
+    // The OpenGL calls only.
     bool IsInstalled() const;
 };
 
@@ -81,7 +87,8 @@ public:
     // Rows run on from where the last call stopped; bytes past the last row
     // (the padding) are ignored.
     bool UploadTextureData(unsigned int texture, const std::uint8_t* data, std::uint32_t byteCount) override;
-    // No device image can wrap a texture yet on this platform: always null.
+    // Through the installed image maker, on the device given to SetDevice;
+    // null without either.
     DeviceImage* CreateImage(const std::string& name, unsigned int texture, const ResStreamFileEntry& entry) override;
 
     void* mDevice = nullptr;

@@ -221,6 +221,9 @@ bool ResourceManager::DoLoadFont(FontRes* res) {
         font = referenced->Duplicate();
         imageFont = dynamic_cast<ImageFont*>(font);
     } else {
+        // The width file's name comes from the manifest, as the image's does.
+        if (!IsConfinedPath(path))
+            return Fail(StrFormat("Failed to load font: %s", path.c_str()));
         DeviceImage* strip = mApp && IsConfinedPath(res->mImagePath) ? mApp->GetImage(res->mImagePath, true, true) : nullptr;
         if (!strip)
             return Fail(StrFormat("Failed to load image: %s", res->mImagePath.c_str()));

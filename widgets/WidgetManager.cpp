@@ -1,5 +1,6 @@
 #include "widgets/WidgetManager.h"
 
+#include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
 #include "widgets/IWidgetApp.h"
 #include "widgets/Widget.h"
@@ -110,6 +111,9 @@ bool WidgetManager::DrawScreen()
 
     Graphics g(mScreenImage);
     mCurrentGraphics = &g;
+    // The whole draw, overlays included, goes into one lock of a device screen.
+    auto* deviceScreen = dynamic_cast<DeviceImage*>(mScreenImage);
+    const bool locked = deviceScreen && deviceScreen->LockSurface();
     bool drew = false;
     if (dirtyCount != 0) {
         Graphics screen(g);
@@ -133,6 +137,8 @@ bool WidgetManager::DrawScreen()
         }
     }
     FlushDeferredOverlayWidgets(INT_MAX);
+    if (locked)
+        deviceScreen->UnlockSurface();
     mCurrentGraphics = nullptr;
     return drew;
 }

@@ -1,12 +1,16 @@
 #include "graphics/fonts/FontData.h"
 
 #include "foundation/DataElement.h"
+#include "foundation/DataFile.h"
 #include "foundation/StringUtils.h"
 #include "graphics/Image.h"
 #include "graphics/fonts/IFontApp.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cctype>
 #include <climits>
+#include <cstdint>
+#include <memory>
 
 namespace Gliv {
 
@@ -130,6 +134,70 @@ bool FontData::Load(IFontApp* app, const std::string& path)
     return true;
 }
 
+namespace {
+
+// Far more than any font's characters need.
+constexpr int64_t kMaxWidthFileSize = 1 << 20;
+
+bool ReadWidthFile(const std::string& path, std::string* text)
+{
+    std::unique_ptr<DataFile> file = OpenDataFile(path);
+    if (!file)
+        return false;
+    const int64_t size = file->GetSize();
+    if (size < 0 || size > kMaxWidthFileSize)
+        return false;
+    text->resize(static_cast<size_t>(size));
+    return text->empty() || file->Read(text->data(), 1, text->size()) == text->size();
+}
+
+// The file's tokens as the C library's "%d" and "%1s" conversions take them
+// from a stream, in one pass over the text.
+class WidthFileScanner {
+public:
+    explicit WidthFileScanner(const std::string& text) : mText(text) {}
+
+    // An optionally signed decimal; values beyond int saturate.
+    bool Int(int* value)
+    {
+        SkipSpace();
+        size_t at = mPos;
+        const bool negative = at < mText.size() && mText[at] == '-';
+        if (at < mText.size() && (mText[at] == '-' || mText[at] == '+'))
+            ++at;
+        if (at >= mText.size() || !IsDigit(mText[at]))
+            return false;
+        std::int64_t magnitude = 0;
+        for (; at < mText.size() && IsDigit(mText[at]); ++at)
+            magnitude = std::min<std::int64_t>(magnitude * 10 + (mText[at] - '0'), std::int64_t{INT_MAX} + 1);
+        *value = static_cast<int>(std::clamp<std::int64_t>(negative ? -magnitude : magnitude, INT_MIN, INT_MAX));
+        mPos = at;
+        return true;
+    }
+    // The next character that is not white space.
+    bool Char(char* ch)
+    {
+        SkipSpace();
+        if (mPos >= mText.size())
+            return false;
+        *ch = mText[mPos++];
+        return true;
+    }
+
+private:
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+    void SkipSpace()
+    {
+        while (mPos < mText.size() && std::isspace(static_cast<unsigned char>(mText[mPos])))
+            ++mPos;
+    }
+
+    const std::string& mText;
+    size_t mPos = 0;
+};
+
+} // namespace
+
 bool FontData::LoadLegacy(Image* image, const std::string& path)
 {
     if (mLoaded)
@@ -140,32 +208,35 @@ bool FontData::LoadLegacy(Image* image, const std::string& path)
     layer->mDefaultHeight = imageHeight;
     layer->mAscent = imageHeight;
 
-    FILE* file = std::fopen(path.c_str(), "r");
-    if (!file)
+    // Through the data files, as a descriptor is: backslashes, the data
+    // folder and the case-blind lookup all apply.
+    std::string text;
+    if (!ReadWidthFile(path, &text))
         return false;
     mDescriptorPath = path;
 
+    WidthFileScanner scan(text);
     int spaceWidth = 0;
     int ascent = 0;
-    const int header = std::fscanf(file, "%d%d", &spaceWidth, &ascent);
-    if (header >= 1)
+    if (scan.Int(&spaceWidth)) {
         layer->mCharTable.GetCharData(L' ', true)->mWidth = spaceWidth;
-    if (header >= 2)
-        layer->mAscent = ascent;
+        if (scan.Int(&ascent))
+            layer->mAscent = ascent;
+    }
 
     // Glyphs lie side by side from the left edge. A width that is negative
     // or runs the position past the int range ends the list: what follows
     // cannot be placed.
     int x = 0;
     for (;;) {
-        char glyph[2] = {};
+        char glyph = 0;
         int width = 0;
-        if (std::fscanf(file, "%1s%d", glyph, &width) < 2)
+        if (!scan.Char(&glyph) || !scan.Int(&width))
             break;
         if (width < 0 || x > INT_MAX - width)
             break;
         // Bytes are characters of the same value, as the framework widens text.
-        const auto ch = static_cast<wchar_t>(static_cast<unsigned char>(glyph[0]));
+        const auto ch = static_cast<wchar_t>(static_cast<unsigned char>(glyph));
         if (CharData* record = layer->mCharTable.GetCharData(ch, true)) {
             record->mImageRect = TRect<int>(x, 0, width, imageHeight);
             record->mWidth = width;
@@ -190,7 +261,6 @@ bool FontData::LoadLegacy(Image* image, const std::string& path)
     }
 
     mLoaded = true;
-    std::fclose(file);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/DataElement.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringUtils.h"
+#include "graphics/IGraphicsApp.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/fonts/FontData.h"
 
@@ -352,7 +353,9 @@ bool FontData::CommandLayerSetImage(ListDataElement* command)
     }
     const std::string path = ResolvePath(name, GetFileDir(mDescriptorPath, false));
     bool isNew = false;
-    FontImageRef image = GetSharedFontImage(path, &isNew, false);
+    // The application's shared images: every font naming the file uses one.
+    FontImageRef image = gGraphicsApp ? HoldSharedImage(gGraphicsApp->GetSharedImage(path, "", &isNew, false))
+                                      : nullptr;
     layer->mImageFileName = path;
     if (!image)
         return Error(L"Failed to Load Image");

@@ -1,11 +1,12 @@
 #pragma once
 
-// The images font layers draw from. Layer images named by file are shared by
-// every font that names the same file and live while one of them holds them;
-// images a caller hands in directly are referred to without being owned.
+// The images font layers draw from. Layer images named by file are the
+// application's shared images, held while a font holds them; images a caller
+// hands in directly are referred to without being owned.
+
+#include "graphics/SharedImage.h"
 
 #include <memory>
-#include <string>
 
 namespace Gliv {
 
@@ -13,12 +14,9 @@ class Image;
 
 using FontImageRef = std::shared_ptr<Image>;
 
-// Loads the image file on first use (through the image codecs and the pak
-// layer) and shares it afterwards; a second thread asking for the same file
-// waits while the first loads it. *isNew (may be null) tells whether this call
-// loaded it. lastUse false marks a freshly loaded image as one that needs no
-// triangle representation. Null when the file cannot be read.
-FontImageRef GetSharedFontImage(const std::string& path, bool* isNew, bool lastUse);
+// Keeps the application's reference for as long as fonts hold the image; null
+// when the reference holds no image.
+FontImageRef HoldSharedImage(SharedImageRef reference);
 
 // Refers to an image that stays the caller's.
 FontImageRef MakeUnownedImageRef(Image* image);

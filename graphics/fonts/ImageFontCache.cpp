@@ -7,6 +7,8 @@
 #include "foundation/Md5.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringUtils.h"
+#include "graphics/DeviceImage.h"
+#include "graphics/IGraphicsApp.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/fonts/FontData.h"
 #include "graphics/fonts/IFontApp.h"
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace Gliv {
 
@@ -239,7 +242,8 @@ ImageFont::ImageFont(IFontApp* app, const std::string& descriptorPath)
     const std::string besideScript = descriptorPath + ".cfw2";
     const std::string inDataFolder = "cached\\" + besideScript;
     const std::string inSaveFolder = GetSaveDataPath() + inDataFolder;
-    if (app) {
+    // An application that keeps no cache reads none either.
+    if (app && app->IsFontCacheOn()) {
         Buffer candidate;
         bool taken = false;
         for (const std::string* name : {&besideScript, &inDataFolder, &inSaveFolder}) {
@@ -376,14 +380,16 @@ ImageFont::CacheReadResult ImageFont::ReadCache(const unsigned char* source, int
 
     bool imagesLoaded = true;
     for (FontLayer& layer : data->mLayerList) {
-        layer.mImage = layer.mImageFileName.empty() ? nullptr
-                                                    : GetSharedFontImage(layer.mImageFileName, nullptr, true);
-        if (!layer.mImage) {
+        SharedImageRef reference;
+        if (!layer.mImageFileName.empty() && gGraphicsApp)
+            reference = gGraphicsApp->GetSharedImage(layer.mImageFileName, "", nullptr, true);
+        DeviceImage* image = reference.GetDeviceImage();
+        layer.mImage = HoldSharedImage(std::move(reference));
+        if (!image) {
             imagesLoaded = false;
             continue;
         }
-        if (MemoryImage* image = layer.mImage->AsMemoryImage())
-            image->mWantPurge = true;
+        image->mWantPurge = true;
     }
 
     data->mApp = gFontApp;

@@ -4,6 +4,8 @@
 #include "audio/SoundManager.h"
 #include "foundation/IFileDriver.h"
 #include "foundation/StringUtils.h"
+#include "graphics/opengl/GLCalls.h"
+#include "graphics/opengl/MacosxGraphicsDriver.h"
 #include "pak/PakInterface.h"
 #include "platform/macos/DriverApp.h"
 #include "platform/macos/GlivApplicationDelegate.h"
@@ -25,6 +27,30 @@
 
 namespace Gliv {
 
+namespace {
+
+// The resource streams fill their textures through the device's OpenGL table
+// and wrap them as images of the graphics driver they are handed.
+void InstallResStreamsGL() {
+    gResStreamsGL.mGenTextures = [](int count, unsigned int* names) { gGL.GenTextures(count, names); };
+    gResStreamsGL.mPixelStorei = [](unsigned int name, int value) { gGL.PixelStorei(name, value); };
+    gResStreamsGL.mBindTexture = [](unsigned int target, unsigned int texture) { gGL.BindTexture(target, texture); };
+    gResStreamsGL.mTexImage2D = [](unsigned int target, int level, int internalFormat, int width, int height,
+                                   int border, unsigned int format, unsigned int type, const void* pixels) {
+        gGL.TexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
+    };
+    gResStreamsGL.mTexSubImage2D = [](unsigned int target, int level, int x, int y, int width, int height,
+                                      unsigned int format, unsigned int type, const void* pixels) {
+        gGL.TexSubImage2D(target, level, x, y, width, height, format, type, pixels);
+    };
+    gResStreamsGL.mCreateImage = [](void* device, const std::string& name, unsigned int texture, int width,
+                                    int height) {
+        return static_cast<MacosxGraphicsDriver*>(device)->CreateDeviceImageFromTexture(name, texture, width, height);
+    };
+}
+
+} // namespace
+
 MacosxAppDriver::MacosxAppDriver(DriverApp* app) : mApp(app) {
     AttachAppDelegate(*this);
 }
@@ -45,8 +71,10 @@ MacosxAppDriver::~MacosxAppDriver() {
 }
 
 void MacosxAppDriver::HandGraphicsDriverToResStreams() {
-    if (mApp->mResStreamsDriver && mApp->mGraphicsDriver)
-        mApp->mResStreamsDriver->SetDevice(mApp->mGraphicsDriver);
+    if (!mApp->mResStreamsDriver || !mGraphicsDriver)
+        return;
+    InstallResStreamsGL();
+    mApp->mResStreamsDriver->SetDevice(mGraphicsDriver);
 }
 
 bool MacosxAppDriver::InitAppDriver() {

@@ -18,6 +18,7 @@
 #include "platform/macos/GlivOpenGLView.h"
 #include "platform/macos/MacosxAppDriverHost.h"
 #include "platform/sdl/Clock.h"
+#include "resources/ResStreamsDriver.h"
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
@@ -425,6 +426,10 @@ void MacosxAppDriver::DestroyGraphicsDriver()
         mApp->mGraphicsDriver = nullptr;
     if (mApp->mWidgetManager)
         mApp->mWidgetManager->mScreenImage = nullptr;
+    // Nothing may reach the context or the device once they are gone.
+    if (mApp->mResStreamsDriver)
+        mApp->mResStreamsDriver->SetDevice(nullptr);
+    gResStreamsGL = ResStreamsGLFunctions();
     delete mGraphicsDriver;
     mGraphicsDriver = nullptr;
 }

@@ -104,11 +104,10 @@ TEST(QamFileTest, WrittenFilesOfEveryVersionLoadBack)
             EXPECT_NEAR(m[0][0], std::cos(0.5f), 1e-5);
             EXPECT_NEAR(m[0][1], -std::sin(0.5f), 1e-5);
             EXPECT_NEAR(m[1][0], std::sin(0.5f), 1e-5);
-        } else if (version >= 2) {
+        } else {
+            // Version 0 carries the matrix as version 3 does.
             EXPECT_FLOAT_EQ(m[0][0], 2.0f);
             EXPECT_FLOAT_EQ(m[1][1], 0.5f);
-        } else {
-            EXPECT_FLOAT_EQ(m[0][0], 1.0f);
         }
         // Version 4 corrects the placement for the loaded size, which here equals the authored size.
         EXPECT_EQ(red.mAuthoredWidth, version >= 4 ? 4 : -1);

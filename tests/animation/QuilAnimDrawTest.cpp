@@ -167,8 +167,10 @@ TEST(QuilAnimDrawTest, DrawHooksControlTheirOwnCalls)
     s.Draw();
     EXPECT_EQ(s.mListener.mDrawCounts, (std::vector<int>{0, 1, 2}));
     EXPECT_TRUE(IsRed(s.Pixel(0, 0)));
+    // Each copy is moved from the entry's own place: 0, 10, then 20.
     EXPECT_TRUE(IsRed(s.Pixel(10, 0)));
-    EXPECT_TRUE(IsRed(s.Pixel(30, 0)));
+    EXPECT_TRUE(IsRed(s.Pixel(20, 0)));
+    EXPECT_FALSE(IsRed(s.Pixel(30, 0)));
     EXPECT_EQ(s.CountDrawn(), 48);
     EXPECT_EQ(s.mListener.mPredraws, 1);
     EXPECT_EQ(s.mListener.mPostdraws, 1);

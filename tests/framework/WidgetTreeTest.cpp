@@ -2,6 +2,7 @@
 // the update and draw walks, hit testing under flags and tree order.
 
 #include "framework/WidgetTestDoubles.h"
+#include "graphics/DeviceImage.h"
 #include "graphics/Image.h"
 #include "widgets/WidgetManager.h"
 
@@ -324,6 +325,50 @@ TEST_F(WidgetTree, DrawingIsClippedToClippingWidgets)
     panel->mDirty = true;
     mManager.DrawScreen();
     EXPECT_EQ(clip, TRect<int>(140, 140, 30, 30));
+}
+
+// A screen whose surface writes its locks into the log.
+class LockLoggingScreen : public DeviceImage {
+public:
+    explicit LockLoggingScreen(std::vector<std::string>* log) : mLog(log) {}
+
+    bool LockSurface() override
+    {
+        mLog->push_back(mLockSucceeds ? "lock" : "lock refused");
+        return mLockSucceeds;
+    }
+    bool UnlockSurface() override
+    {
+        mLog->push_back("unlock");
+        return true;
+    }
+
+    bool mLockSucceeds = true;
+
+private:
+    std::vector<std::string>* mLog;
+};
+
+TEST_F(WidgetTree, DeviceScreenIsLockedAroundTheWholeDraw)
+{
+    LockLoggingScreen screen(&mLog);
+    mManager.mScreenImage = &screen;
+    LoggingWidget* panel = Make("panel", 100, 100, 50, 50);
+    mManager.AddWidget(panel);
+    panel->mDirty = true;
+    mManager.DrawScreen();
+    EXPECT_THAT(mLog, ElementsAre("lock", "panel Draw 100,100", "unlock"));
+
+    // Nothing dirty still locks; a refused lock is not undone.
+    mLog.clear();
+    mManager.DrawScreen();
+    EXPECT_THAT(mLog, ElementsAre("lock", "unlock"));
+    mLog.clear();
+    screen.mLockSucceeds = false;
+    panel->mDirty = true;
+    mManager.DrawScreen();
+    EXPECT_THAT(mLog, ElementsAre("lock refused", "panel Draw 100,100"));
+    mManager.mScreenImage = nullptr;
 }
 
 TEST_F(WidgetTree, HitTestFindsTheFrontmostWidgetThatTakesPart)

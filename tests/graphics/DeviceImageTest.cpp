@@ -320,12 +320,13 @@ TEST_F(DeviceImageTest, SetSurfaceDropsAStaleSurfaceAndNullDetachesTheImage)
     DeviceImage image(&mApp);
     Fill(image, 2, 2);
     ASSERT_TRUE(image.GenerateDeviceSurface());
-    FakeSurface* first = mDriver.mLastSurface;
     mDriver.mGeneration = 2;
     int size[2] = {4, 4};
     image.SetSurface(size);
-    EXPECT_NE(mDriver.mLastSurface, first);
+    // The stale surface is gone (its address may come back): a second one was
+    // made, and the image holds it.
     EXPECT_EQ(mDriver.mSurfacesMade, 2);
+    EXPECT_EQ(image.mSurface.get(), mDriver.mLastSurface);
     EXPECT_EQ(image.mWidth, 4);
     // The old pixels were of another size and are gone.
     EXPECT_EQ(image.mBits, nullptr);

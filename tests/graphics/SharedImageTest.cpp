@@ -134,5 +134,32 @@ TEST(SharedImageRefTest, SelfAssignmentKeepsTheReference)
     EXPECT_EQ(entry.mRefCount, 2);
 }
 
+TEST(SharedImageRefTest, OwnerAssignedItsOwnImageBackKeepsItAndItsOwnership)
+{
+    // Each way a reference can be handed the image it already owns.
+    const std::vector<std::pair<const char*, void (*)(SharedImageRef&)>> assignments = {
+        {"copy", [](SharedImageRef& ref) {
+             const SharedImageRef copy(ref);
+             ref = copy;
+         }},
+        {"move", [](SharedImageRef& ref) { ref = SharedImageRef(ref); }},
+        {"image", [](SharedImageRef& ref) { ref = ref.GetMemoryImage(); }},
+    };
+    for (const auto& [name, assign] : assignments) {
+        bool deleted = false;
+        auto* image = new WatchedImage(&deleted);
+        {
+            SharedImageRef ref;
+            ref = image;
+            ref.mOwnsUnshared = true;
+            assign(ref);
+            EXPECT_FALSE(deleted) << name;
+            EXPECT_EQ(ref.GetMemoryImage(), image) << name;
+            EXPECT_TRUE(ref.mOwnsUnshared) << name;
+        }
+        EXPECT_TRUE(deleted) << name << ": the owner still deletes it once";
+    }
+}
+
 } // namespace
 } // namespace Gliv

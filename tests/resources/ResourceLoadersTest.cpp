@@ -5,8 +5,11 @@
 #include "animation/QuilAnim.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/RenderEffectDefinition.h"
+#include "graphics/fonts/FontData.h"
+#include "graphics/fonts/ImageFont.h"
 #include "graphics/fonts/SysFont.h"
 #include "graphics/opengl/MacosxRenderEffect.h"
+#include "resources/PakTestSupport.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourceTestSupport.h"
 #include "tools/animation/QamWriter.h"
@@ -19,6 +22,7 @@
 namespace Gliv {
 namespace {
 
+using Testing::BoundVariables;
 using Testing::ResourceApp;
 using Testing::ResourceFolderTest;
 
@@ -38,6 +42,7 @@ protected:
     }
 
     ResourceApp mApp;
+    BoundVariables mBound;
     std::unique_ptr<ResourceManager> mManager;
 };
 
@@ -70,7 +75,7 @@ TEST_F(ResourceLoaders, LoadedImageTakesTheRecordsOptions) {
     WriteSolidImage("strip.tga", 8, 2, 0xFF808080);
     Load("<Image id=\"strip\" path=\"strip.tga\" cols=\"4\" anim=\"loop\" framedelay=\"3\" notrirep=\"\" "
          "a8r8g8b8=\"\"/>\n");
-    Image* bound = nullptr;
+    Image*& bound = mBound.mImage;
     mManager->BindVariable("strip", &bound);
     MemoryImage* image = mManager->LoadImage("strip").GetMemoryImage();
     ASSERT_NE(image, nullptr);
@@ -210,7 +215,7 @@ TEST_F(ResourceLoaders, FontsLoadByKind) {
          "<Font id=\"art\" path=\"fonts\\1200\\main.txt\" path768=\"fonts/alt768.txt\"/>\n"
          "<Font id=\"plain\" path=\"fonts\\1200\\main.txt\"/>\n"
          "<Font id=\"strip\" path=\"widths.txt\" image=\"nostrip.png\"/>\n");
-    Font* bound = nullptr;
+    Font*& bound = mBound.mFont;
     mManager->BindVariable("sys", &bound);
     Font* font = mManager->LoadFont("sys");
     ASSERT_NE(font, nullptr);
@@ -233,11 +238,36 @@ TEST_F(ResourceLoaders, FontsLoadByKind) {
     }
 }
 
+TEST_F(ResourceLoaders, WidthFileFontsReadTheirFileFromTheDataFolder) {
+    // The data lies in the load-data folder, away from the working folder,
+    // with a name whose case differs from the manifest's.
+    const std::filesystem::path data = mFolders.Data() / "game";
+    PakTest::TestFileDriver driver(data.string() + "/", false);
+    PakTest::ScopedFileDriver scoped(&driver);
+    WriteText("../data/game/fonts/Widths.txt", "3 5\nA 4\nB 2\n");
+    WriteSolidImage("../data/game/fonts/strip.tga", 6, 5, 0xFFFFFFFF);
+    // A name that leaves the data folder is refused, though the file exists.
+    WriteText("outside.txt", "3 5\nA 4\n");
+    const std::string outside = (mFolders.WorkDir() / "outside.txt").string();
+    Load("<Font id=\"strip\" path=\"fonts\\widths.txt\" image=\"fonts\\strip.tga\"/>\n"
+         "<Font id=\"up\" path=\"fonts\\widths.txt\" path768=\"" + outside +
+         "\" image=\"fonts\\strip.tga\"/>\n");
+
+    auto* font = dynamic_cast<ImageFont*>(mManager->LoadFont("strip"));
+    ASSERT_NE(font, nullptr) << mManager->GetErrorText();
+    FontLayer& layer = font->mFontData->mLayerList.front();
+    EXPECT_EQ(layer.mCharTable.GetCharData(L'B', false)->mImageRect, TRect<int>(4, 0, 2, 5));
+
+    EXPECT_EQ(mManager->LoadFont("up"), nullptr);
+    EXPECT_EQ(mManager->GetErrorText(), "Failed to load font: " + outside);
+}
+
 TEST_F(ResourceLoaders, SoundsReportEachFailure) {
     Load("<Sound id=\"ok\" path=\"ok.wav\" volume=\"0.3\"/>\n"
          "<Sound id=\"bad\" path=\"bad.wav\"/>\n"
          "<Sound id=\"full\" path=\"full.wav\"/>\n");
-    int bound = 5;
+    int& bound = mBound.mSound;
+    bound = 5;
     mManager->BindVariable("ok", &bound);
     EXPECT_EQ(mManager->LoadSound("ok"), 0);
     EXPECT_EQ(bound, 0);
@@ -383,7 +413,7 @@ TEST_F(ResourceLoaders, RenderEffectsLoadTheCompiledFileBesideTheirPath) {
          "<RenderEffect id=\"glow\" path=\"glow.fx\" srcpath=\"glow.fx\"/>\n"
          "<RenderEffect id=\"lost\" path=\"lost.fx\"/>\n"
          "<RenderEffect id=\"up\" path=\"../cwd/outside.fx\"/>\n");
-    RenderEffectDefinition* bound = nullptr;
+    RenderEffectDefinition*& bound = mBound.mRenderEffect;
     mManager->BindVariable("glow", &bound);
 
     RenderEffectDefinition* definition = mManager->LoadRenderEffect("glow");

@@ -17,6 +17,7 @@
 namespace Gliv {
 namespace {
 
+using Testing::BoundVariables;
 using Testing::ResourceApp;
 using Testing::ResourceFolderTest;
 
@@ -45,6 +46,7 @@ protected:
     BaseRes* Res(ResType type, const std::string& id) { return mManager.FindResource(type, id); }
 
     ResourceApp mApp;
+    BoundVariables mBound;
     ResourceManager mManager{&mApp};
 };
 
@@ -209,9 +211,11 @@ TEST_F(ResourceManagerTest, UnknownIdsReportNotLoaded) {
 }
 
 TEST_F(ResourceManagerTest, BoundVariablesMirrorLoadsAndUnloads) {
-    Image* image = reinterpret_cast<Image*>(1);
-    int sound = 7;
-    Font* font = nullptr;
+    Image*& image = mBound.mImage;
+    int& sound = mBound.mSound;
+    Font*& font = mBound.mFont;
+    image = reinterpret_cast<Image*>(1);
+    sound = 7;
     mManager.BindVariable("a", &image);
     mManager.BindVariable("click", &sound);
     mManager.BindVariable("sys", &font);
@@ -236,18 +240,19 @@ TEST_F(ResourceManagerTest, SharedIdBindsEveryKindAndMapsTheLast) {
     WriteManifest("more.xml", "<Resources id=\"X\"><Image id=\"dual\" path=\"a.tga\"/>"
                               "<Sound id=\"dual\" path=\"dual.wav\"/></Resources>\n");
     ASSERT_TRUE(mManager.ReadManifest("more.xml"));
-    int variable = 0;
-    mManager.BindVariable("dual", &variable);
-    EXPECT_EQ(Res(ResType_Image, "dual")->mBoundVariable, &variable);
-    EXPECT_EQ(Res(ResType_Sound, "dual")->mBoundVariable, &variable);
-    EXPECT_EQ(mManager.mBoundVariableMap.at(&variable), Res(ResType_Sound, "dual"));
+    // Room for either kind: the manager writes an image pointer or a sound id.
+    void* variable = &mBound.mImage;
+    mManager.BindVariable("dual", variable);
+    EXPECT_EQ(Res(ResType_Image, "dual")->mBoundVariable, variable);
+    EXPECT_EQ(Res(ResType_Sound, "dual")->mBoundVariable, variable);
+    EXPECT_EQ(mManager.mBoundVariableMap.at(variable), Res(ResType_Sound, "dual"));
 }
 
 TEST_F(ResourceManagerTest, ReplacingPutsTheProgramsObjectInPlace) {
-    Image* image = nullptr;
-    int sound = 0;
-    Font* font = nullptr;
-    PIEffect* effect = nullptr;
+    Image*& image = mBound.mImage;
+    int& sound = mBound.mSound;
+    Font*& font = mBound.mFont;
+    PIEffect*& effect = mBound.mEffect;
     mManager.BindVariable("prog", &image);
     mManager.BindVariable("click", &sound);
     mManager.BindVariable("sys", &font);

@@ -61,6 +61,17 @@ public:
     bool mNoFreeIds = false;
 };
 
+// Variables tests bind to a manager's resources. The manager writes to them as
+// it unloads, on its destruction too: a fixture declares them before its
+// manager, so they outlive it.
+struct BoundVariables {
+    Image* mImage = nullptr;
+    int mSound = 0;
+    Font* mFont = nullptr;
+    PIEffect* mEffect = nullptr;
+    RenderEffectDefinition* mRenderEffect = nullptr;
+};
+
 class ResourceApp : public GlivAppBase {
 public:
     ResourceApp() {

@@ -169,7 +169,7 @@ std::vector<unsigned char> WriteQam(const QamFile& file)
         }
         if (file.mVersion == 1) {
             b.WriteShort(static_cast<short>(Fixed(image.mAngle, 1000.0)));
-        } else if (file.mVersion >= 2) {
+        } else if (file.mVersion >= 2 || file.mVersion == 0) {
             for (int r = 0; r < 2; ++r)
                 for (int c = 0; c < 2; ++c)
                     b.WriteLong(Fixed(image.mMatrix[r][c], 1310720.0));

@@ -17,7 +17,7 @@ struct QamImageEntry {
     std::string mName;
     int mAuthoredWidth = -1;
     int mAuthoredHeight = -1;
-    // Version 1 stores an angle; later versions the 2x2 matrix.
+    // Version 1 stores an angle; versions 0 and 2 onwards the 2x2 matrix.
     float mAngle = 0.0f;
     float mMatrix[2][2] = {{1.0f, 0.0f}, {0.0f, 1.0f}};
     float mX = 0.0f;

@@ -476,6 +476,22 @@ TEST_F(LegacyWidthFileTest, ListEndsAtAWidthThatCannotBePlaced)
     EXPECT_EQ(layer.mCharTable.GetCharData(L'C', false)->mWidth, 0);
 }
 
+TEST_F(LegacyWidthFileTest, TokensNeedNoSpaceBetweenThemAndHugeWidthsEndTheList)
+{
+    WriteFile("widths.txt", "3 5A4B+2\tC 99999999999 D 1");
+    MemoryImage image;
+    image.Create(20, 8);
+    FontData data;
+    ASSERT_TRUE(data.LoadLegacy(&image, "widths.txt"));
+    FontLayer& layer = *data.mLayerMap.at("MAIN");
+    EXPECT_EQ(layer.mAscent, 5);
+    EXPECT_EQ(layer.mCharTable.GetCharData(L'A', false)->mImageRect, TRect<int>(0, 0, 4, 8));
+    EXPECT_EQ(layer.mCharTable.GetCharData(L'B', false)->mImageRect, TRect<int>(4, 0, 2, 8));
+    // The huge width saturates and cannot be placed after the others.
+    EXPECT_EQ(layer.mCharTable.GetCharData(L'C', false)->mWidth, 0);
+    EXPECT_EQ(layer.mCharTable.GetCharData(L'D', false)->mWidth, 0);
+}
+
 TEST_F(LegacyWidthFileTest, SecondLoadIsRefused)
 {
     WriteFile("widths.txt", "3 5\n");

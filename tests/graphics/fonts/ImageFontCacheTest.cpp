@@ -7,10 +7,12 @@
 
 #include "foundation/Md5.h"
 #include "foundation/PathUtils.h"
+#include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/fonts/FontData.h"
 #include "graphics/fonts/ImageFont.h"
 #include "resources/ResStreamsManager.h"
+#include "support/GLDriverTestSupport.h"
 #include "tests/resources/ResStreamsTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -366,11 +368,53 @@ TEST_F(ImageFontCacheTest, FoldersOfTheDescriptorAreMirroredUnderTheCacheFolder)
     EXPECT_TRUE(again.mFontData->mLayerList.front().mImage);
 }
 
-TEST_F(ImageFontCacheTest, NothingIsWrittenWhenTheCacheIsOff)
+TEST_F(ImageFontCacheTest, LayerImagesAreTheApplicationsSharedImages)
 {
+    mApp.mUseFontCache = false;
+    ImageFont built(&mApp, "font.txt");
+    const Bytes cache = MarkedCache(5);
+    ImageFont restored(nullptr);
+    ASSERT_TRUE(restored.DeserializeFrom(cache.data() + 16, static_cast<int>(cache.size()) - 16));
+    const SharedImageRef shared = mApp.GetSharedImage("glyphs.png", "", nullptr, true);
+    ASSERT_NE(shared.GetDeviceImage(), nullptr);
+    for (ImageFont* font : {&built, &restored}) {
+        for (const FontLayer& layer : font->mFontData->mLayerList)
+            EXPECT_EQ(layer.mImage.get(), shared.GetImage()) << layer.mLayerName;
+    }
+}
+
+// Shared images that are plain memory images, not device images.
+class PlainSharedImages : public Testing::DriverGraphicsApp {
+public:
+    SharedImageRef GetSharedImage(const std::string&, const std::string&, bool*, bool) override
+    {
+        SharedImageRef reference;
+        reference = &mImage;
+        return reference;
+    }
+
+    MemoryImage mImage;
+};
+
+TEST_F(ImageFontCacheTest, ReaderFailsWhenTheLayerImageIsNoDeviceImage)
+{
+    const Bytes cache = MarkedCache(5);
+    PlainSharedImages images;
+    images.mImage.Create(6, 4);
+    ImageFont restored(nullptr);
+    EXPECT_FALSE(restored.DeserializeFrom(cache.data() + 16, static_cast<int>(cache.size()) - 16));
+    EXPECT_EQ(restored.mAscent, 5) << "reading goes on";
+}
+
+TEST_F(ImageFontCacheTest, NothingIsReadOrWrittenWhenTheCacheIsOff)
+{
+    WriteBytes("font.txt.cfw2", MarkedCache(66));
+    std::filesystem::remove(SavedCache("font.txt"));
     mApp.mUseFontCache = false;
     ImageFont font(&mApp, "font.txt");
     EXPECT_TRUE(font.mFontData->mLoaded);
+    EXPECT_TRUE(BuiltFromScript(font)) << "a fresh cache beside the script is not read";
+    EXPECT_NE(font.mAscent, 66);
     EXPECT_FALSE(std::filesystem::exists(SavedCache("font.txt")));
 }
 

@@ -4,6 +4,7 @@
 #include "platform/sdl/Clipboard.h"
 #include "platform/sdl/ShellTestSupport.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace Gliv {
@@ -35,6 +36,23 @@ TEST_F(HostServices, ACustomCursorOutlivesItsImage) {
     Driver().SetCursor(1);
     EXPECT_EQ(Driver().GetCursor(), 1);
     Driver().SetCursor(0);
+    Driver().EnableCustomCursors(false);
+}
+
+TEST_F(HostServices, StoredCustomCursorsSettingShowsTheCustomCursor) {
+    MemoryImage image;
+    image.Create(8, 8);
+    std::fill(image.GetBits(), image.GetBits() + 8 * 8, 0xFFFF0000u);
+    Driver().SetCursorImage(mApp->mActiveCursor, &image);
+    mApp->mCursorPictures[mApp->mActiveCursor] = nullptr;
+    mApp->mPrefsKey = "GlivTests\\Cursors";
+    mApp->RegistryWriteInteger("CustomCursors", 1);
+    Driver().EnableCustomCursors(false);
+    SDL_Cursor* const systemCursor = SDL_GetCursor();
+
+    mApp->ReadFromRegistry();
+    EXPECT_TRUE(mApp->mCustomCursorsOn);
+    EXPECT_NE(SDL_GetCursor(), systemCursor) << "the stored setting reaches the screen";
     Driver().EnableCustomCursors(false);
 }
 
