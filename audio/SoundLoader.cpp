@@ -423,9 +423,15 @@ bool WriteSoundCache(const SoundSlot& slot, const std::string& cachePath, const 
     const uint32_t sampleRate = !(rate > 0.0) ? 0u
                                 : rate >= 4294967295.0 ? 0xFFFFFFFFu
                                                        : static_cast<uint32_t>(rate);
-    const auto channels = static_cast<uint16_t>(format.mChannelsPerFrame);
-    const auto bits = static_cast<uint16_t>(format.mBitsPerChannel);
-    const auto blockAlign = static_cast<uint16_t>(channels * bits / 8);
+    // The header holds these in 16 and 32 bits; a format that does not fit
+    // is no sound we could have decoded, and gets no cache.
+    const uint64_t channels = format.mChannelsPerFrame;
+    const uint64_t bits = format.mBitsPerChannel;
+    const uint64_t blockAlign = channels * bits / 8;
+    const uint64_t byteRate = uint64_t{sampleRate} * blockAlign;
+    if (channels == 0 || bits == 0 || channels > 0xFFFF || bits > 0xFFFF || blockAlign == 0 ||
+        blockAlign > 0xFFFF || byteRate > 0xFFFFFFFFu)
+        return false;
     const uint32_t size = data.mDataByteSize;
     const auto nameLength = static_cast<uint32_t>(sourceName.size());
     const uint64_t stamp = UnixTimeToFileTime(static_cast<uint32_t>(GetSoundSourceTime(sourceName)));
@@ -440,7 +446,7 @@ bool WriteSoundCache(const SoundSlot& slot, const std::string& cachePath, const 
     AppendLittle(&out, 1, 2);
     AppendLittle(&out, channels, 2);
     AppendLittle(&out, sampleRate, 4);
-    AppendLittle(&out, static_cast<uint32_t>(sampleRate * blockAlign), 4);
+    AppendLittle(&out, byteRate, 4);
     AppendLittle(&out, blockAlign, 2);
     AppendLittle(&out, bits, 2);
     AppendTag(&out, "dep ");

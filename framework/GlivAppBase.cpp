@@ -58,6 +58,9 @@ bool IsPlainRegistryKey(const std::string& key) {
 }
 
 // Volumes are kept as whole hundredths; rounding lets a stored value read back unchanged.
+// Window positions and sizes beyond this fit on no display.
+constexpr int kMaxWindowCoordinate = 32767;
+
 int VolumeToPercent(double volume) {
     return static_cast<int>(std::lround(volume * 100.0));
 }
@@ -543,21 +546,31 @@ void GlivAppBase::ReadFromRegistry() {
     if (mPrefsKey.empty())
         return;
 
+    // A value outside what its use allows is damage: the default stays, and
+    // so the value is not written back either.
+    auto readInRange = [this](const char* key, int low, int high, int* out) {
+        int read = 0;
+        if (!RegistryReadInteger(key, &read) || read < low || read > high)
+            return false;
+        *out = read;
+        return true;
+    };
     int value = 0;
-    if (RegistryReadInteger("MusicVolume", &value))
+    if (readInRange("MusicVolume", 0, 100, &value))
         mMusicVolume = value / 100.0;
-    if (RegistryReadInteger("SfxVolume", &value))
+    if (readInRange("SfxVolume", 0, 100, &value))
         mSfxVolume = value / 100.0;
-    if (RegistryReadInteger("Muted", &value))
+    if (readInRange("Muted", 0, 1, &value))
         mMuteDepth = value;
-    if (RegistryReadInteger("ScreenMode", &value))
+    if (readInRange("ScreenMode", 0, 1, &value))
         mWantWindowed = value == 0 && !mFullscreenForced;
-    RegistryReadInteger("PreferredX", &mPreferredX);
-    RegistryReadInteger("PreferredY", &mPreferredY);
-    RegistryReadInteger("PreferredWidth", &mPreferredWidth);
-    RegistryReadInteger("PreferredHeight", &mPreferredHeight);
+    // A placement is relative to its screen; without one, -1 stays.
+    readInRange("PreferredX", 0, kMaxWindowCoordinate, &mPreferredX);
+    readInRange("PreferredY", 0, kMaxWindowCoordinate, &mPreferredY);
+    readInRange("PreferredWidth", 1, kMaxWindowCoordinate, &mPreferredWidth);
+    readInRange("PreferredHeight", 1, kMaxWindowCoordinate, &mPreferredHeight);
     // Through the driver, so the cursor on screen follows the setting.
-    if (RegistryReadInteger("CustomCursors", &value))
+    if (readInRange("CustomCursors", 0, 1, &value))
         EnableCustomCursors(value != 0);
     RegistryReadBoolean("WaitForVSync", &mVSyncWait);
     RegistryWriteInteger("InProgress", 1);

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 std::vector<uint8_t> MakePicture()
@@ -28,7 +30,8 @@ std::vector<uint8_t> MakePicture()
     image.mBits = new uint32_t[12 * 6];
     for (int i = 0; i < 12 * 6; ++i)
         image.mBits[i] = (i & 1) ? 0xFFFFFFFFu : 0x80FF0000u;
-    const std::string path = "/tmp/gliv-fuzz-font-cache.png";
+    // Named for this process, so that copies running side by side do not clash.
+    const std::string path = "/tmp/gliv-fuzz-font-cache-" + std::to_string(getpid()) + ".png";
     Gliv::ImageLib::WritePNGImage(path, &image, 72);
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 std::vector<uint8_t> MakePicture()
@@ -27,7 +29,8 @@ std::vector<uint8_t> MakePicture()
     image.mBits = new uint32_t[16 * 8];
     for (int i = 0; i < 16 * 8; ++i)
         image.mBits[i] = (i * 2654435761u) & 0xFF00FFFFu;
-    const std::string path = "/tmp/gliv-fuzz-font-descriptor.png";
+    // Named for this process, so that copies running side by side do not clash.
+    const std::string path = "/tmp/gliv-fuzz-font-descriptor-" + std::to_string(getpid()) + ".png";
     Gliv::ImageLib::WritePNGImage(path, &image, 72);
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

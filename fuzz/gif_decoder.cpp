@@ -50,5 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ImageLib::ReadGIFIntoChannel(file, width, height, reinterpret_cast<uint8_t*>(buffer.data()) + 3, width * 4);
     }
     PakFClose(file);
+    // Nothing stays behind in the shared folder, however the run ends.
+    std::remove(InputPath().c_str());
     return 0;
 }

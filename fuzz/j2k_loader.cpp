@@ -28,5 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (pixels > 0 && (image->mBits[0] | image->mBits[pixels - 1]) == 0x5EED)
             std::fprintf(stderr, "%u\n", image->mBits[0]);
     }
+    // Nothing stays behind in the shared folder, however the run ends.
+    std::remove(path.c_str());
     return 0;
 }

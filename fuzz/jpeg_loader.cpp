@@ -24,5 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if ((image->mBits[i] >> 24) != 0xFF)
                 std::abort();
     }
+    // Nothing stays behind in the shared folder, however the run ends.
+    std::remove(path.c_str());
     return 0;
 }

@@ -2,6 +2,7 @@
 // whatever the file holds, the registry key it may set stays a plain name of
 // folders, so the preference domain and the save folder stay where they belong.
 
+#include "foundation/DataFile.h"
 #include "foundation/IFileDriver.h"
 #include "framework/GlivApp.h"
 #include "platform/macos/MacosxPrefs.h"
@@ -11,7 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -35,6 +36,30 @@ bool IsPlainKey(const std::string& key) {
     return true;
 }
 
+// The input is the partner file; every other file comes from the layer below.
+// Served from memory, so the working folder and the corpus paths that are
+// relative to it stay as they were.
+class PartnerFile : public Gliv::IDataFileSystem {
+public:
+    PartnerFile(const uint8_t* data, size_t size) : mData(data), mSize(size), mBelow(Gliv::gDataFileSystem) {
+        Gliv::gDataFileSystem = this;
+    }
+    ~PartnerFile() override { Gliv::gDataFileSystem = mBelow; }
+    PartnerFile(const PartnerFile&) = delete;
+    PartnerFile& operator=(const PartnerFile&) = delete;
+
+    std::unique_ptr<Gliv::DataFile> FOpen(const std::string& path, const char* mode, int lookupMode) override {
+        if (path == "properties\\partner.xml" || path == "properties/partner.xml")
+            return std::make_unique<Gliv::MemoryDataFile>(mData, mSize);
+        return mBelow ? mBelow->FOpen(path, mode, lookupMode) : nullptr;
+    }
+
+private:
+    const uint8_t* mData;
+    size_t mSize;
+    Gliv::IDataFileSystem* mBelow;
+};
+
 class QuietApp : public Gliv::GlivApp {
 public:
     QuietApp() {
@@ -50,11 +75,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     gRoot = mkdtemp(pattern.data());
     std::filesystem::create_directories(gRoot / "config");
     std::filesystem::create_directories(gRoot / "data");
-    std::filesystem::create_directories(gRoot / "work" / "properties");
     setenv("XDG_CONFIG_HOME", (gRoot / "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (gRoot / "data").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", gRoot.c_str(), 1);
-    std::filesystem::current_path(gRoot / "work");
     std::atexit([] {
         std::error_code ignored;
         std::filesystem::remove_all(gRoot, ignored);
@@ -63,10 +86,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    {
-        std::ofstream file("properties/partner.xml", std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    PartnerFile partner(data, size);
     QuietApp app;
     app.Init();
 

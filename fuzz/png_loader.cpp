@@ -34,5 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (file)
         ImageLib::ReadPNGIntoBuffer(file, buffer.data(), kSide * 4, kSide, kSide);
     PakFClose(file);
+    // Nothing stays behind in the shared folder, however the run ends.
+    std::remove(path.c_str());
     return 0;
 }

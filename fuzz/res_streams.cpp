@@ -58,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     files.mPollsPerRead = size > 0 ? data[0] % 3 : 0;
     Gliv::MacosxResStreamsDriver driver;
     Gliv::IFileDriver* fileDriver = app.mFileDriver;
+    Gliv::IResStreamsDriver* streamsDriver = app.mResStreamsDriver;
     app.mFileDriver = &files;
     app.mResStreamsDriver = &driver;
     sTextures.clear();
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int step = 0; step < 4; ++step)
             manager.Update();
     }
-    app.mResStreamsDriver = nullptr;
+    app.mResStreamsDriver = streamsDriver;
     app.mFileDriver = fileDriver;
     return 0;
 }

@@ -31,5 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::abort();
         }
     }
+    // Nothing stays behind in the shared folder, however the run ends.
+    std::remove(path.c_str());
     return 0;
 }

@@ -30,4 +30,9 @@ std::unique_ptr<Image> AllocateImage(int width, int height, bool zeroed) {
     return image;
 }
 
+bool DataCanFill(PFILE* file, int64_t pixels, int64_t pixelsPerByte) {
+    const int64_t left = file->GetSize() - PakFTell(file);
+    return left > 0 && pixels <= left * pixelsPerByte;
+}
+
 } // namespace Gliv::ImageLib

@@ -21,4 +21,9 @@ PakFileHandle OpenImageFile(const std::string& fileName, int lookupMode);
 // null for a size that is negative or above kMaxPixels.
 std::unique_ptr<Image> AllocateImage(int width, int height, bool zeroed);
 
+// Whether the bytes left in the file could decode to that many pixels when a
+// byte yields at most pixelsPerByte of them. A header may promise a picture
+// its data can never fill; such a picture is refused before it is allocated.
+bool DataCanFill(PFILE* file, int64_t pixels, int64_t pixelsPerByte);
+
 } // namespace Gliv::ImageLib

@@ -14,6 +14,8 @@ namespace {
 constexpr int kTableSize = 4096;
 constexpr int kStackSize = 4097;
 constexpr int kMaxCodeWidth = 12;
+// A code takes at least one bit and yields at most a full stack of indices.
+constexpr int64_t kMaxPixelsPerByte = int64_t{8} * kStackSize;
 
 constexpr uint8_t kExtensionIntroducer = 0x21;
 constexpr uint8_t kImageSeparator = 0x2C;
@@ -331,6 +333,8 @@ std::unique_ptr<Image> GetGIFImage(const std::string& fileName, int lookupMode) 
     ReadScreen(file.get(), &screen);
     ImageInfo info;
     if (!ReadToImage(file.get(), screen, &info) || info.mWidth == 0 || info.mHeight == 0)
+        return nullptr;
+    if (!DataCanFill(file.get(), int64_t{info.mWidth} * info.mHeight, kMaxPixelsPerByte))
         return nullptr;
 
     std::vector<uint32_t> palette(static_cast<size_t>(info.mColorCount));

@@ -21,6 +21,11 @@ namespace Gliv::ImageLib {
 
 namespace {
 
+// With Huffman coding every block of every component costs at least one bit
+// of its first scan; a block covers at most 32 x 32 pixels (8 x 8 samples at
+// a quarter of the full sampling). Arithmetic coding has no such floor.
+constexpr int64_t kMaxPixelsPerByte = int64_t{8} * 32 * 32;
+
 // --- Quantisation tables ------------------------------------------------------
 
 using QuantTable = std::array<uint8_t, 64>;
@@ -197,7 +202,10 @@ bool Decode(JpegReader& reader, PFILE* file) {
     jpeg_create_decompress(info);
     SetPakJPEGSource(info, file);
     jpeg_read_header(info, TRUE);
-    if (int64_t{info->image_width} * info->image_height > kMaxPixels)
+    const int64_t pixels = int64_t{info->image_width} * info->image_height;
+    // The bytes the source holds count with those still in the file.
+    const int64_t left = static_cast<int64_t>(info->src->bytes_in_buffer) + file->GetSize() - PakFTell(file);
+    if (pixels > kMaxPixels || (!info->arith_code && pixels > left * kMaxPixelsPerByte))
         return false;
     jpeg_start_decompress(info);
 

@@ -17,6 +17,9 @@ namespace Gliv::ImageLib {
 
 namespace {
 
+// Deflate expands a byte to at most 1032, and a pixel takes at least a bit.
+constexpr int64_t kMaxPixelsPerByte = int64_t{1032} * 8;
+
 void PrintError(png_structp png, png_const_charp message) {
     std::printf("%s\n", message);
     png_longjmp(png, 1);
@@ -83,6 +86,9 @@ bool DecodeImage(PngReader& reader) {
         return false;
     ReadHeader(reader);
     if (reader.mWidth > reader.mLargestWidth || reader.mHeight > reader.mLargestHeight)
+        return false;
+    if (!DataCanFill(static_cast<PFILE*>(png_get_io_ptr(reader.mPng)),
+                     int64_t{reader.mWidth} * reader.mHeight, kMaxPixelsPerByte))
         return false;
     reader.mImage = AllocateImage(static_cast<int>(reader.mWidth), static_cast<int>(reader.mHeight), false);
     if (!reader.mImage)

@@ -175,7 +175,8 @@ void DeliverWindowEvent(MacosxAppDriver& driver, GlivWindow& window, const Host:
 
 // The screen the window opens on: the preferred one when it is connected.
 int ChooseScreen(unsigned preferredScreen) {
-    if (preferredScreen != 0 && static_cast<int>(preferredScreen) <= Host::GetDisplayCount())
+    const int count = Host::GetDisplayCount();
+    if (preferredScreen != 0 && count > 0 && preferredScreen <= static_cast<unsigned>(count))
         return static_cast<int>(preferredScreen) - 1;
     return 0;
 }

@@ -144,8 +144,9 @@ bool MacosxAppDriver::RegistryEraseValue(const std::string&) {
 }
 
 void MacosxAppDriver::ReadFromConfig() {
+    // Screens count from 1 (0 is the main screen); a negative number names none.
     int screen = 0;
-    if (RegistryReadInteger("PreferredScreen", &screen))
+    if (RegistryReadInteger("PreferredScreen", &screen) && screen >= 0)
         mPreferredScreen = static_cast<unsigned>(screen);
 }
 

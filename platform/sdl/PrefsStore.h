@@ -16,7 +16,8 @@ namespace Gliv::Host {
 
 // Writes length bytes to path through a temporary file in the same folder,
 // flushed to disk and then renamed over path. False on any failure, and the
-// file at path is then left as it was.
+// file at path is then left as it was. Temporaries of path that writers
+// killed mid-write left behind are removed first; those of live writers stay.
 bool WriteFileAtomically(const std::string& path, const void* data, size_t length);
 
 class PrefsStore {
@@ -31,7 +32,8 @@ public:
     // The store of domain, read from its file; null when GetDomainPath is empty.
     static std::unique_ptr<PrefsStore> OpenDomain(const std::string& domain);
 
-    // Reads the file at filePath; a missing or unreadable file is an empty store.
+    // Reads the file at filePath; a missing or unreadable file is an empty
+    // store, and so is a damaged one: not a regular file, or over 4 MB.
     explicit PrefsStore(std::string filePath);
 
     // Keys are ASCII text without NUL; other keys are refused. A read gives

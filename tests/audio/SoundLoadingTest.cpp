@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,25 @@ TEST_F(SoundLoading, CacheFileHoldsTheDecodedOggAsDescribed) {
     EXPECT_NE(key, 0);
     for (size_t i = 0; i < N; ++i)
         ASSERT_EQ(cache[71 + L + i] ^ key, samples[i]) << i;
+}
+
+// A header the reader takes whose channels times bits overflow an int and
+// whose frame size cannot be written back in 16 bits: no cache is written.
+TEST_F(SoundLoading, CacheRefusesFormatsItsHeaderCannotHold) {
+    SoundSlot slot;
+    ASSERT_TRUE(ReadWavSound(&slot, std::string(GLIV_TEST_DATA_DIR) + "/readers/wav_overflowing_header.wav"));
+    ASSERT_EQ(slot.mSourceFormat.mChannelsPerFrame, 65535u);
+    const std::string cachePath = mFolders.Save("odd.wav");
+    EXPECT_FALSE(WriteSoundCache(slot, cachePath, "odd.ogg"));
+    EXPECT_FALSE(std::filesystem::exists(cachePath));
+
+    // A plain stereo sound still gets its cache.
+    SoundSlot plain;
+    ASSERT_TRUE(ReadWavBytes(&plain, AudioTest::MakeWav(2, 44100, 16, AudioTest::Pcm16({1, 2, 3, 4}))));
+    ASSERT_TRUE(WriteSoundCache(plain, cachePath, "odd.ogg"));
+    const Bytes cache = ReadBytes(cachePath);
+    EXPECT_EQ(Little(cache, 28, 4), 44100u * 4);
+    EXPECT_EQ(Little(cache, 32, 2), 4u);
 }
 
 TEST_F(SoundLoading, LaterLoadsReadTheCacheUntilTheSourceChanges) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -243,6 +244,51 @@ TEST_F(AppPreferences, PlacementAndFlagsRoundTripAndMissingKeysLeaveMembers) {
     fresh->ReadFromRegistry();
     EXPECT_DOUBLE_EQ(fresh->mMusicVolume, 0.4);
     EXPECT_EQ(fresh->mPreferredX, -1);
+}
+
+TEST_F(AppPreferences, ValuesOutsideTheirUseFallBackToDefaultsAndAreNotWrittenBack) {
+    const struct {
+        const char* key;
+        int stored;
+    } cases[] = {
+        {"PreferredWidth", INT_MIN}, {"PreferredHeight", 0},   {"PreferredX", INT_MAX},
+        {"PreferredY", -7},          {"MusicVolume", INT_MAX}, {"SfxVolume", -1},
+        {"Muted", 5},                {"ScreenMode", 2},        {"CustomCursors", -3},
+    };
+    auto writer = NewApp();
+    for (const auto& c : cases)
+        ASSERT_TRUE(writer->RegistryWriteInteger(c.key, c.stored)) << c.key;
+
+    const auto defaults = NewApp("GlivTests\\Defaults");
+    defaults->ReadFromRegistry();
+    auto reader = NewApp();
+    reader->ReadFromRegistry();
+    EXPECT_EQ(reader->mPreferredX, defaults->mPreferredX);
+    EXPECT_EQ(reader->mPreferredY, defaults->mPreferredY);
+    EXPECT_EQ(reader->mPreferredWidth, defaults->mPreferredWidth);
+    EXPECT_EQ(reader->mPreferredHeight, defaults->mPreferredHeight);
+    EXPECT_DOUBLE_EQ(reader->mMusicVolume, defaults->mMusicVolume);
+    EXPECT_DOUBLE_EQ(reader->mSfxVolume, defaults->mSfxVolume);
+    EXPECT_EQ(reader->mMuteDepth, defaults->mMuteDepth);
+    EXPECT_EQ(reader->mWantWindowed, defaults->mWantWindowed);
+    EXPECT_EQ(reader->mCustomCursorsOn, defaults->mCustomCursorsOn);
+    reader->WriteToRegistry();
+    for (const auto& c : cases)
+        EXPECT_NE(Stored(c.key), c.stored) << c.key;
+
+    // The edges of each range are values like any other.
+    const struct {
+        const char* key;
+        int stored;
+    } edges[] = {{"PreferredX", 0}, {"PreferredY", 32767}, {"PreferredWidth", 1}, {"MusicVolume", 100}};
+    for (const auto& e : edges)
+        writer->RegistryWriteInteger(e.key, e.stored);
+    auto edgeReader = NewApp();
+    edgeReader->ReadFromRegistry();
+    EXPECT_EQ(edgeReader->mPreferredX, 0);
+    EXPECT_EQ(edgeReader->mPreferredY, 32767);
+    EXPECT_EQ(edgeReader->mPreferredWidth, 1);
+    EXPECT_DOUBLE_EQ(edgeReader->mMusicVolume, 1.0);
 }
 
 TEST_F(AppPreferences, InProgressMarksARunBetweenReadAndWrite) {

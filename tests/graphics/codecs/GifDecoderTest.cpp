@@ -167,6 +167,20 @@ TEST_F(GifDecoderTest, RefusesFilesWithoutAUsablePicture) {
         EXPECT_EQ(Load(c.mBytes), nullptr) << c.mWhat;
 }
 
+// 28 bytes declaring a 14593 x 17993 picture: refused before room for a
+// quarter of a billion pixels is made and cleared.
+TEST_F(GifDecoderTest, RefusesPictureItsDataCannotFill) {
+    const Bytes tiny = ReadFile(std::string(GLIV_TEST_DATA_DIR) + "/readers/gif_declares_huge_picture.gif");
+    ASSERT_EQ(tiny.size(), 28u);
+    EXPECT_EQ(Load(tiny), nullptr);
+
+    // The same picture with data enough for each of its rows still loads.
+    const std::vector<uint8_t> indices(64 * 512, 1);
+    auto tall = Load(GifBuilder().Header("GIF89a", 64, 512, kGlobal).Picture(64, 512, indices, {}, false, 2).Build());
+    ASSERT_NE(tall, nullptr);
+    EXPECT_EQ(tall->mBits[64 * 512 - 1], 0xFFFF0000u);
+}
+
 TEST_F(GifDecoderTest, DataThatStopsEarlyLeavesTheRestTransparent) {
     const std::vector<uint8_t> indices(16, 1);
     const Bytes full = LzwSubBlocks(indices, 2, true);

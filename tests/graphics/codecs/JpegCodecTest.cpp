@@ -73,6 +73,24 @@ TEST_F(JpegCodecTest, FileCutShortStillGivesWholePicture) {
         EXPECT_EQ(ImageLib::GetJPEGImage(name, 3), nullptr) << name;
 }
 
+// A small file whose frame header promises 16000 x 16000 pixels: its data
+// could never fill them, so nothing is allocated or decoded for it.
+TEST_F(JpegCodecTest, RefusesPictureItsDataCannotFill) {
+    WriteJpeg("small.jpg", 16, 16, 1, Bytes(16 * 16, 0x60), 90);
+    Bytes bytes = ReadFile("small.jpg");
+    size_t frame = 0;
+    while (frame + 9 < bytes.size() && !(bytes[frame] == 0xFF && bytes[frame + 1] == 0xC0))
+        ++frame;
+    ASSERT_LT(frame + 9, bytes.size());
+    for (size_t at : {frame + 5, frame + 7}) {
+        bytes[at] = 16000 >> 8;
+        bytes[at + 1] = 16000 & 0xFF;
+    }
+    WriteFile("huge.jpg", bytes);
+    EXPECT_EQ(ImageLib::GetJPEGImage("huge.jpg", 3), nullptr);
+    EXPECT_NE(ImageLib::GetJPEGImage("small.jpg", 3), nullptr);
+}
+
 TEST_F(JpegCodecTest, WrittenFileReadsBackWithinLoss) {
     ImageLib::Image image;
     image.mWidth = 40;

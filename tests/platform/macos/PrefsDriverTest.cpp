@@ -205,6 +205,20 @@ TEST_F(PrefsDriverTest, PreferredScreenIsTheDriverConfiguration) {
     EXPECT_EQ(number, 2);
 }
 
+// A negative screen number names no screen: the one held stays, and that is
+// what is written back.
+TEST_F(PrefsDriverTest, NegativePreferredScreenIsIgnored) {
+    mApp->mPrefsKey = "Maker\\Game3";
+    ASSERT_TRUE(Driver().RegistryWriteInteger("PreferredScreen", -1));
+    Macosx().mPreferredScreen = 0;
+    Macosx().ReadFromConfig();
+    EXPECT_EQ(Macosx().mPreferredScreen, 0u);
+    Macosx().WriteToConfig();
+    int number = -1;
+    EXPECT_TRUE(Driver().RegistryReadInteger("PreferredScreen", &number));
+    EXPECT_EQ(number, 0);
+}
+
 TEST_F(PrefsDriverTest, WriteBytesCreatesTheFolders) {
     const std::string path = mFolder + "\\a\\b\\c.dat";
     const unsigned char bytes[] = {'x', 'y', 'z'};

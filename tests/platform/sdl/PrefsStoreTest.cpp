@@ -3,14 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace Gliv::Host {
 namespace {
@@ -171,6 +178,167 @@ TEST_F(PrefsStoreTest, WriteCreatesTheMissingFolders) {
     PrefsStore store(nested);
     EXPECT_TRUE(store.WriteBoolean("On", true));
     EXPECT_TRUE(fs::is_regular_file(nested));
+}
+
+// What is not a small regular file is read as damaged: an empty store, at
+// once, without waiting on a FIFO or reading a device without end.
+TEST_F(PrefsStoreTest, OnlySmallRegularFilesAreRead) {
+    const std::string line = "int \"Kept\" = 7\n";
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        bool read;
+    } cases[] = {
+        {"plain", [&](const std::string& path) { WriteFile(path, line); }, true},
+        {"link to a plain file",
+         [&](const std::string& path) {
+             WriteFile(path + ".target", line);
+             fs::create_symlink(path + ".target", path);
+         },
+         true},
+        {"FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, false},
+        {"link to /dev/zero", [](const std::string& path) { fs::create_symlink("/dev/zero", path); }, false},
+        {"folder", [](const std::string& path) { fs::create_directory(path); }, false},
+        {"over 4 MB", [&](const std::string& path) { WriteFile(path, line + "#" + std::string(4 << 20, 'x')); },
+         false},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        const std::string path = mFolder + "/case" + std::to_string(index++) + ".prefs";
+        c.make(path);
+        PrefsStore store(path);
+        int32_t number = 0;
+        EXPECT_EQ(store.ReadInteger("Kept", &number), c.read) << c.name;
+        EXPECT_EQ(store.FormatText().find("Kept") != std::string::npos, c.read) << c.name;
+    }
+}
+
+// Temporaries of the same target that no live writer holds are cleared by
+// the next write; a live writer's, other targets' and other files stay.
+TEST_F(PrefsStoreTest, NextWriteClearsStaleTemporariesOnly) {
+    const std::vector<std::string> stale = {mPath + ".aB3dE9", mPath + ".000000"};
+    const std::vector<std::string> kept = {mPath + ".bak", mPath + ".aB3dE9x", mFolder + "/other.prefs.aB3dE9",
+                                           mPath + ".LiVe01"};
+    for (const std::string& path : stale)
+        WriteFile(path, "torn");
+    for (const std::string& path : kept)
+        WriteFile(path, "mine");
+    const int live = open(kept.back().c_str(), O_RDONLY);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(flock(live, LOCK_EX), 0);
+
+    PrefsStore store(mPath);
+    ASSERT_TRUE(store.WriteInteger("Fresh", 1));
+    close(live);
+    for (const std::string& path : stale)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    for (const std::string& path : kept)
+        EXPECT_EQ(ReadFile(path), "mine") << path;
+}
+
+// Writers killed in the middle of their writes, round after round: the file
+// reads back whole as one of the versions written, and the next write leaves
+// no temporary behind.
+class KilledWriters : public PrefsStoreTest {
+protected:
+    static constexpr int kRounds = 40;
+
+    // In each round a child runs write(1), write(2), ... and is killed a
+    // moment after a temporary of its own appears; check runs on what it left.
+    template <class Write, class Check>
+    void KillRepeatedly(const std::string& folder, const std::string& target, Write write, Check check) {
+        std::mt19937 random(26);
+        for (int round = 0; round < kRounds; ++round) {
+            const std::vector<std::string> before = Temporaries(folder, target);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                for (uint32_t generation = 1;; ++generation)
+                    write(generation);
+            }
+            // However loaded the machine, the kill lands during a write.
+            for (int wait = 0; wait < 20000; ++wait) {
+                const std::vector<std::string> now = Temporaries(folder, target);
+                if (std::any_of(now.begin(), now.end(), [&](const std::string& name) {
+                        return std::find(before.begin(), before.end(), name) == before.end();
+                    }))
+                    break;
+                usleep(500);
+            }
+            usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 3000)(random)));
+            kill(child, SIGKILL);
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status));
+            check();
+            mLeftBehind += static_cast<int>(Temporaries(folder, target).size());
+        }
+    }
+
+    static std::vector<std::string> Temporaries(const std::string& folder, const std::string& target) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() == target.size() + 7 && name.rfind(target + ".", 0) == 0)
+                names.push_back(name);
+        }
+        return names;
+    }
+
+    int mLeftBehind = 0;
+};
+
+TEST_F(KilledWriters, PreferencesStayWholeAndTemporariesGo) {
+    constexpr size_t kBodyBytes = 256 << 10;
+    auto write = [&](uint32_t generation) {
+        PrefsStore store(mPath);
+        const std::vector<uint8_t> body(kBodyBytes, static_cast<uint8_t>(generation));
+        store.WriteData("Body", body.data(), body.size());
+    };
+    auto check = [&] {
+        if (!fs::exists(mPath))
+            return;
+        PrefsStore store(mPath);
+        std::vector<uint8_t> read;
+        ASSERT_TRUE(store.ReadData("Body", &read));
+        ASSERT_EQ(read.size(), kBodyBytes);
+        ASSERT_EQ(std::count(read.begin(), read.end(), read[0]), static_cast<long>(read.size()));
+    };
+    KillRepeatedly(mFolder, "com.maker.game3.prefs", write, check);
+    EXPECT_GT(mLeftBehind, 0) << "no kill landed during a write";
+    PrefsStore store(mPath);
+    ASSERT_TRUE(store.WriteInteger("After", 1));
+    EXPECT_TRUE(Temporaries(mFolder, "com.maker.game3.prefs").empty());
+}
+
+TEST_F(KilledWriters, CacheFilesStayWholeAndTemporariesGo) {
+    const std::string folder = mFolder + "/cached";
+    fs::create_directory(folder);
+    const std::string path = folder + "/sound.wav";
+    auto bytesOf = [](uint32_t generation) {
+        std::vector<uint8_t> bytes(1 << 20, static_cast<uint8_t>(generation * 7));
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = static_cast<uint8_t>(generation >> (8 * i));
+        return bytes;
+    };
+    auto write = [&](uint32_t generation) {
+        const std::vector<uint8_t> bytes = bytesOf(generation);
+        WriteFileAtomically(path, bytes.data(), bytes.size());
+    };
+    auto check = [&] {
+        if (!fs::exists(path))
+            return;
+        const std::string text = ReadFile(path);
+        const std::vector<uint8_t> read(text.begin(), text.end());
+        ASSERT_GE(read.size(), 4u);
+        const uint32_t generation = read[0] | read[1] << 8 | read[2] << 16 | uint32_t{read[3]} << 24;
+        ASSERT_TRUE(read == bytesOf(generation)) << "generation " << generation;
+    };
+    KillRepeatedly(folder, "sound.wav", write, check);
+    EXPECT_GT(mLeftBehind, 0) << "no kill landed during a write";
+    const uint8_t next[] = {1, 2, 3};
+    ASSERT_TRUE(WriteFileAtomically(path, next, sizeof next));
+    EXPECT_TRUE(Temporaries(folder, "sound.wav").empty());
 }
 
 TEST(PrefsStoreText, LinesThatDoNotParseAreSkipped) {
