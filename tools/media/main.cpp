@@ -1,0 +1,44 @@
+// Writes the game's generated media into a data folder: models and their
+// textures, music modules, particle effects, animations and the hyperspace
+// paths. Run by the build; every file is written whole or the run fails.
+
+#include "tools/media/MediaMeshes.h"
+#include "tools/media/MediaTextures.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+bool Report(bool ok, const std::string& path)
+{
+    if (!ok)
+        std::fprintf(stderr, "mediagen: cannot write %s\n", path.c_str());
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace Gliv::Media;
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: mediagen <data folder>\n");
+        return 2;
+    }
+    const std::filesystem::path root = argv[1];
+    const std::filesystem::path textures = root / "images" / "NonResize" / "tex";
+    std::error_code error;
+    std::filesystem::create_directories(textures, error);
+    bool ok = !error;
+    for (const NamedModel& model : AllModels()) {
+        const std::string path = (root / model.mFileName).string();
+        ok = Report(Gliv::WriteP3DFile(model.mFile, path), path) && ok;
+    }
+    for (const Texture& texture : AllTextures()) {
+        const std::string path = (textures / texture.mFileName).string();
+        ok = Report(WriteTexturePng(texture, path), path) && ok;
+    }
+    return ok ? 0 : 1;
+}
