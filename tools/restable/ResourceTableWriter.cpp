@@ -46,15 +46,21 @@ class TableManifestReader : public ResourceManager {
 public:
     TableManifestReader() : ResourceManager(nullptr) {}
 
+    // A record the table refuses stays registered (the manager owns it from
+    // here on); the recorded failure makes the whole read fail.
     bool ParseCommonResource(XMLElement* element, BaseRes* res, ResMap& map) override {
         if (!ResourceManager::ParseCommonResource(element, res, map))
             return false;
-        if (!IsIdentifier(res->mId) || res->mId == kCountName)
-            return Fail("Resource id '" + res->mId + "' is not a usable C++ name.");
+        if (!IsIdentifier(res->mId) || res->mId == kCountName) {
+            Fail("Resource id '" + res->mId + "' is not a usable C++ name.");
+            return true;
+        }
         for (int type = ResType_Image; type <= ResType_RenderEffect; ++type) {
-            if (type != res->mType && FindResource(static_cast<ResType>(type), res->mId))
-                return Fail("Resource id '" + res->mId + "' is used by a " + kKinds[type].mStem + " and a " +
-                            kKinds[res->mType].mStem + "; the table needs one name per id.");
+            if (type != res->mType && FindResource(static_cast<ResType>(type), res->mId)) {
+                Fail("Resource id '" + res->mId + "' is used by a " + kKinds[type].mStem + " and a " +
+                     kKinds[res->mType].mStem + "; the table needs one name per id.");
+                return true;
+            }
         }
         mRecords.push_back(res);
         return true;
