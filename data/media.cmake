@@ -3,24 +3,59 @@
 # into GAME_DATA_DIR by the build.
 
 set(MEDIA_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(MEDIA_TOOLS_DIR ${PROJECT_SOURCE_DIR}/tools/media)
 
-# Models and the textures they name, made by our own generator.
-set(media_models temple.p3d questtemple.p3d gemRed.p3d gemWhite.p3d gemGreen.p3d gemYellow.p3d
-    gemPurple.p3d gemOrange.p3d gemBlue.p3d board.p3d warptube.p3d warptube_cap.p3d)
-set(media_textures board.png board_frame.png warptube_cap.png temple_stone.png temple_floor.png
-    questtemple_floor.png)
+# Models with their textures, music modules, particle effects, animations and
+# hyperspace paths: all written by our own generator in one run.
+set(media_files temple.p3d questtemple.p3d gemRed.p3d gemWhite.p3d gemGreen.p3d gemYellow.p3d
+    gemPurple.p3d gemOrange.p3d gemBlue.p3d board.p3d warptube.p3d warptube_cap.p3d
+    images/NonResize/tex/board.png images/NonResize/tex/board_frame.png
+    images/NonResize/tex/warptube_cap.png images/NonResize/tex/temple_stone.png
+    images/NonResize/tex/temple_floor.png images/NonResize/tex/questtemple_floor.png
+    music/loading.mod music/title.mod music/classic.mod music/lightning.mod music/zen.mod
+    music/questmenu.mod music/quest.mod music/secret.mod music/win.mod music/lose.mod)
 set(media_generated)
-foreach(file IN LISTS media_models)
+foreach(file IN LISTS media_files)
   list(APPEND media_generated ${GAME_DATA_DIR}/${file})
-endforeach()
-foreach(file IN LISTS media_textures)
-  list(APPEND media_generated ${GAME_DATA_DIR}/images/NonResize/tex/${file})
 endforeach()
 add_custom_command(
   OUTPUT ${media_generated}
   COMMAND mediagen ${GAME_DATA_DIR}
   DEPENDS mediagen
-  COMMENT "Generating models and textures"
+  COMMENT "Generating models, textures, music, effects and animations"
   VERBATIM)
-add_custom_target(game_data_media DEPENDS ${media_generated})
+
+# Sounds: synthesized with sox, voices spoken by espeak-ng.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+execute_process(
+  COMMAND ${Python3_EXECUTABLE} ${MEDIA_TOOLS_DIR}/make_sounds.py --list
+  OUTPUT_VARIABLE media_sound_list
+  OUTPUT_STRIP_TRAILING_WHITESPACE
+  COMMAND_ERROR_IS_FATAL ANY)
+string(REPLACE "\n" ";" media_sound_list "${media_sound_list}")
+set(media_sounds)
+foreach(file IN LISTS media_sound_list)
+  list(APPEND media_sounds ${GAME_DATA_DIR}/sounds/${file})
+endforeach()
+add_custom_command(
+  OUTPUT ${media_sounds}
+  COMMAND ${Python3_EXECUTABLE} ${MEDIA_TOOLS_DIR}/make_sounds.py ${GAME_DATA_DIR}
+  DEPENDS ${MEDIA_TOOLS_DIR}/make_sounds.py
+  COMMENT "Synthesizing sounds and speaking voices"
+  VERBATIM)
+
+# Hand-written files of this folder that belong to the media: the music
+# definition, the quest definitions and the Zen files.
+set(media_handwritten properties/music.xml)
+set(media_copied)
+foreach(file IN LISTS media_handwritten)
+  add_custom_command(
+    OUTPUT ${GAME_DATA_DIR}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${MEDIA_SOURCE_DIR}/${file} ${GAME_DATA_DIR}/${file}
+    DEPENDS ${MEDIA_SOURCE_DIR}/${file}
+    VERBATIM)
+  list(APPEND media_copied ${GAME_DATA_DIR}/${file})
+endforeach()
+
+add_custom_target(game_data_media DEPENDS ${media_generated} ${media_sounds} ${media_copied})
 add_dependencies(game_data game_data_media)

@@ -3,10 +3,13 @@
 // paths. Run by the build; every file is written whole or the run fails.
 
 #include "tools/media/MediaMeshes.h"
+#include "tools/media/MediaMusic.h"
 #include "tools/media/MediaTextures.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 #include <string>
 
 namespace {
@@ -16,6 +19,20 @@ bool Report(bool ok, const std::string& path)
     if (!ok)
         std::fprintf(stderr, "mediagen: cannot write %s\n", path.c_str());
     return ok;
+}
+
+bool WriteWholeFile(const std::vector<std::uint8_t>& bytes, const std::string& path)
+{
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush())
+            return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    return !error;
 }
 
 } // namespace
@@ -35,6 +52,12 @@ int main(int argc, char** argv)
     for (const NamedModel& model : AllModels()) {
         const std::string path = (root / model.mFileName).string();
         ok = Report(Gliv::WriteP3DFile(model.mFile, path), path) && ok;
+    }
+    std::filesystem::create_directories(root / "music", error);
+    ok = ok && !error;
+    for (const SongModule& song : AllSongModules()) {
+        const std::string path = (root / song.mFileName).string();
+        ok = Report(WriteWholeFile(song.mBytes, path), path) && ok;
     }
     for (const Texture& texture : AllTextures()) {
         const std::string path = (textures / texture.mFileName).string();
