@@ -16,8 +16,8 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libgl-dev libgl1-mesa-dri libsndfile1-dev libopenmpt-dev
   # sound synthesis and spoken voices for the data tools
   python3 sox espeak-ng
-  # font rendering for the data tools
-  libfreetype-dev fonts-dejavu-core
+  # font rendering and vector drawing for the data tools
+  libfreetype-dev fonts-dejavu-core libcairo2-dev
   # headless display for window and OpenGL tests
   xvfb xauth
 )
