@@ -109,5 +109,20 @@ TEST_F(CustomResourceManagerTest, FontsLoadFromTheArtFolderOfTheRunningHeight) {
     EXPECT_NE(mManager->LoadFont("sys"), nullptr) << mManager->GetErrorText();
 }
 
+TEST_F(CustomResourceManagerTest, RewrittenPathsStayInsideTheDataFolder) {
+    // The file exists, but only by climbing out of the art folder.
+    WriteSolidImage("images/outside.tga", 2, 2, 0xFFFFFFFF);
+    WriteText("fonts/outside.txt", "");
+    Load(768, "<SetDefaults path=\"images/1200\"/>\n"
+              "<Image id=\"up\" path=\"../outside.tga\"/>\n"
+              "<SetDefaults path=\"fonts/1200\"/>\n"
+              "<Font id=\"upfont\" path=\"../outside.txt\"/>\n");
+    EXPECT_EQ(mManager->LoadImage("up").GetImage(), nullptr);
+    EXPECT_EQ(mManager->GetErrorText(), "Failed to load image: images\\768\\../outside.tga");
+    mManager->StartLoadResources("Empty");
+    EXPECT_EQ(mManager->LoadFont("upfont"), nullptr);
+    EXPECT_EQ(mManager->GetErrorText(), "Failed to load font: fonts\\768\\../outside.txt");
+}
+
 } // namespace
 } // namespace Gliv
