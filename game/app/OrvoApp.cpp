@@ -7,6 +7,7 @@
 #include "game/app/HyperspaceAnimData.h"
 #include "game/app/OrvoP3DListener.h"
 #include "game/app/QuestDataParser.h"
+#include "game/resources/CustomResourceManager.h"
 #include "graphics/IGraphicsDriver.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/Mesh.h"
@@ -26,6 +27,10 @@ constexpr int kDefaultArtResShort = 600;
 
 OrvoApp::OrvoApp() {
     gOrvoApp = this;
+    // Nothing is loaded yet: the game's manager, which finds art by height,
+    // takes the framework's place.
+    delete mResourceManager;
+    mResourceManager = new CustomResourceManager(this);
     mFullscreenDepth = 32;
     mBacklogLimit = 50;
 

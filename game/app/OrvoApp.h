@@ -78,6 +78,7 @@ public:
     void QuilAnimPlaySample(const std::string& name, int pan, double volume, double pitch) override;
 
     // Sounds and voices.
+    using GlivApp::PlaySample;
     void PlaySample(int soundId, int pan, double volume, double pitch);
     // interruptKey: -1 waits for the current voice, -2 fades it out now, a
     // sound id fades it out only when it is that sound.

@@ -12,6 +12,7 @@
 #include "game/app/QuestDataParser.h"
 #include "game/app/TextTables.h"
 #include "game/app/WindowedButtonWidget.h"
+#include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
 #include "graphics/IGraphicsDriver.h"
 #include "graphics/MemoryImage.h"
@@ -77,12 +78,21 @@ void OrvoApp::Init() {
         mMusicInterface->QueueEvent(L"Play", L"LoadingScreen", false);
     }
 
-    if (!mResourceManager->LoadResources("Init"))
+    mResourceManager->LoadResources("Init");
+    if (!BindInitResources(mResourceManager))
         ShowResourceError(true);
-    if (!mResourceManager->LoadResources("Loader"))
+    mResourceManager->LoadResources("Loader");
+    if (!BindLoaderResources(mResourceManager))
         ShowResourceError(true);
-    if (!Is3DAccelerated() && !mResourceManager->LoadResources("2DOnly"))
-        ShowResourceError(true);
+    if (!Is3DAccelerated()) {
+        mResourceManager->LoadResources("2DOnly");
+        if (!Bind2DOnlyResources(mResourceManager))
+            ShowResourceError(true);
+    }
+
+    SetCursorImage(0, GetImageById(IMAGE_CURSOR_POINTER));
+    SetCursorImage(1, GetImageById(IMAGE_CURSOR_HAND));
+    SetCursorImage(2, GetImageById(IMAGE_CURSOR_DRAGGING));
 
     mTempleMesh = mGraphicsDriver ? mGraphicsDriver->LoadMesh("temple.p3d", GetTempleListener()) : nullptr;
     if (!mTempleMesh) {
@@ -98,6 +108,12 @@ void OrvoApp::Init() {
     }
 
     mWindowedButton = new WindowedButtonWidget(kWindowedButtonId, this);
+    if (Image* image = GetImageById(IMAGE_WINDOWED_BUTTON)) {
+        mWindowedButton->mFaceImage = mWindowedButton->mHoverImage = mWindowedButton->mPressedImage = image;
+        mWindowedButton->mFaceRect = image->GetCelRect(0);
+        mWindowedButton->mHoverRect = image->GetCelRect(1);
+        mWindowedButton->mPressedRect = image->GetCelRect(2);
+    }
     mWindowedButton->mDrawPriority = 20;
     PlaceWindowedButton();
     mWindowedButton->SetVisible(!mWantWindowed && !mFullscreenForced);
@@ -105,6 +121,12 @@ void OrvoApp::Init() {
 
     mResizeWidget = new ResizeWidget();
     mResizeWidget->mDrawPriority = 20;
+    if (Image* image = GetImageById(IMAGE_MAIN_MENU_RESIZER)) {
+        mResizeWidget->mImage = image;
+        mResizeWidget->Resize(Scaled(GetImageOffsetXById(IMAGE_MAIN_MENU_RESIZER), mArtRes),
+                              Scaled(GetImageOffsetYById(IMAGE_MAIN_MENU_RESIZER), mArtRes), image->GetCelWidth(),
+                              image->GetCelHeight());
+    }
     mWidgetManager->AddWidget(mResizeWidget);
 
     if (mSoundManager) {
@@ -203,7 +225,7 @@ void OrvoApp::LoadingThreadProc() {
             return;
         ++mLoaderTasksDone;
     }
-    if (mResourceManager->HadError())
+    if (!BindLoadingThreadResources(mResourceManager))
         PostResourceError();
 
     BuildGemScaleImages();
@@ -222,8 +244,7 @@ void OrvoApp::LoadingThreadProc() {
 }
 
 void OrvoApp::BuildGemScaleImages() {
-    const SharedImageRef gems = mResourceManager->GetImage("IMAGE_GEMS_SHADOWED");
-    Image* gemImage = gems.GetImage();
+    Image* gemImage = GetImageById(IMAGE_GEMS_SHADOWED);
     const bool only3DStep = Is3DAccelerated();
     const int cell = mArtRes * 128 / 1200;
     for (int color = 0; color < kGemColors; ++color) {

@@ -5,8 +5,8 @@
 #include "game/app/OrvoApp.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "game/resources/ResourceTable.h"
 #include "graphics/fonts/Font.h"
-#include "resources/ResourceManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,16 +20,6 @@ constexpr double kFadeStep = 0.01;
 
 int Scaled(int units) {
     return units * gOrvoApp->mArtRes / 1200;
-}
-
-Font* FindFont(const char* id) {
-    ResourceManager* resources = gOrvoApp->mResourceManager;
-    return resources->IsResourceLoaded(id) ? resources->GetFont(id) : nullptr;
-}
-
-Image* FindImage(const char* id) {
-    ResourceManager* resources = gOrvoApp->mResourceManager;
-    return resources->IsResourceLoaded(id) ? resources->GetImage(id).GetImage() : nullptr;
 }
 
 void DrawCentred(Graphics* g, Font* font, const std::wstring& text, int centreX, int baseline) {
@@ -74,17 +64,17 @@ void MainMenu::Update() {
 
 void MainMenu::Draw(Graphics* g) {
     const int centreX = mWidth / 2;
-    if (Image* sky = FindImage("IMAGE_MAIN_MENU_STARS_BKG"))
+    if (Image* sky = GetImageById(IMAGE_MAIN_MENU_STARS_BKG))
         g->DrawImage(sky, 0, 0, mWidth, mHeight);
 
-    Font* titleFont = FindFont("FONT_DIALOG_HEADER");
-    Font* textFont = FindFont("FONT_LOADER_TIP");
+    Font* titleFont = GetFontById(FONT_DIALOG_HEADER);
+    Font* textFont = GetFontById(FONT_LOADER_TIP);
     g->SetColor(Color(255, 255, 255));
     if (mInterfaceReady) {
-        if (Image* title = FindImage("IMAGE_MAIN_MENU_ORVOLITE")) {
-            const auto [x, y] = gOrvoApp->mResourceManager->GetImageOffset("IMAGE_MAIN_MENU_ORVOLITE");
-            g->DrawImage(title, Scaled(x + 160), Scaled(y));
-        }
+        // Placements are on the 4:3 screen, which starts 160 units into the menu.
+        if (Image* title = GetImageById(IMAGE_MAIN_MENU_ORVOLITE))
+            g->DrawImage(title, Scaled(GetImageOffsetXById(IMAGE_MAIN_MENU_ORVOLITE) + 160),
+                         Scaled(GetImageOffsetYById(IMAGE_MAIN_MENU_ORVOLITE)));
         DrawCentred(g, titleFont, gOrvoApp->mTitle, centreX, Scaled(620));
         const int pulse = static_cast<int>(160 + 95 * std::sin(mReadyTicks * 0.05));
         g->SetColor(Color(255, 255, 255, pulse));
