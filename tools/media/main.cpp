@@ -2,6 +2,7 @@
 // textures, music modules, particle effects, animations and the hyperspace
 // paths. Run by the build; every file is written whole or the run fails.
 
+#include "tools/media/MediaHyperspace.h"
 #include "tools/media/MediaMeshes.h"
 #include "tools/media/MediaMusic.h"
 #include "tools/media/MediaTextures.h"
@@ -58,6 +59,10 @@ int main(int argc, char** argv)
     for (const SongModule& song : AllSongModules()) {
         const std::string path = (root / song.mFileName).string();
         ok = Report(WriteWholeFile(song.mBytes, path), path) && ok;
+    }
+    for (int variant = 0; variant < kHyperspaceVariants; ++variant) {
+        const std::string path = (root / HyperspaceFileName(variant)).string();
+        ok = Report(Gliv::WriteHyperspaceAnim(MakeHyperspaceFlight(variant), path), path) && ok;
     }
     for (const Texture& texture : AllTextures()) {
         const std::string path = (textures / texture.mFileName).string();
