@@ -75,7 +75,8 @@ void MainMenu::Draw(Graphics* g) {
         if (Image* title = GetImageById(IMAGE_MAIN_MENU_ORVOLITE))
             g->DrawImage(title, Scaled(GetImageOffsetXById(IMAGE_MAIN_MENU_ORVOLITE) + 160),
                          Scaled(GetImageOffsetYById(IMAGE_MAIN_MENU_ORVOLITE)));
-        DrawCentred(g, titleFont, gOrvoApp->mTitle, centreX, Scaled(620));
+        else
+            DrawCentred(g, titleFont, gOrvoApp->mTitle, centreX, Scaled(300));
         const int pulse = static_cast<int>(160 + 95 * std::sin(mReadyTicks * 0.05));
         g->SetColor(Color(255, 255, 255, pulse));
         DrawCentred(g, textFont, L"Click to play", centreX, Scaled(900));
