@@ -142,7 +142,7 @@ std::vector<Point2> Teardrop()
 
 void DrawPearl(cairo_t* cr, Rgb base)
 {
-    const double r = 0.74;
+    const double r = 0.7;
     // Body: bright where the light falls, cooler towards the rim.
     cairo_pattern_t* body = cairo_pattern_create_radial(-0.28, -0.32, 0.05, 0, 0, r);
     cairo_pattern_add_color_stop_rgb(body, 0.0, 1, 1, 1);
@@ -216,7 +216,7 @@ std::vector<Point2> GemOutline(int color)
     case GemRed:
         return CutRectangle(0.76, 0.76, 0.1);
     case GemWhite:
-        return RegularPolygon(48, 0.74, 0.74, 0);
+        return RegularPolygon(48, 0.7, 0.7, 0);
     case GemGreen:
         return CutRectangle(0.6, 0.88, 0.24);
     case GemYellow: {
@@ -226,7 +226,8 @@ std::vector<Point2> GemOutline(int color)
     case GemPurple:
         return {{0, -0.92}, {0.7, 0}, {0, 0.92}, {-0.7, 0}};
     case GemOrange:
-        return RegularPolygon(6, 0.86, 0.86, -90);
+        // Flat at top and bottom, so that it stands apart from the pearl.
+        return RegularPolygon(6, 0.92, 0.92, 0);
     default:
         return Teardrop();
     }

@@ -238,10 +238,15 @@ const std::vector<FontSpec>& GameFonts()
     return kFonts;
 }
 
+int FontPixelSize(const FontSpec& font, int height)
+{
+    return std::max(6, static_cast<int>(std::lround(font.size * height / 1200.0)));
+}
+
 bool WriteFont(const FontSpec& font, int height, const std::string& folder, std::string* error)
 {
     const double k = height / 1200.0;
-    const int pixels = std::max(6, static_cast<int>(std::lround(font.size * k)));
+    const int pixels = FontPixelSize(font, height);
     const std::string facePath = std::string(GLIV_DEJAVU_DIR) + "/" + font.faceFile;
     FreeTypeFace face(facePath, pixels);
     if (!face.Face()) {

@@ -41,6 +41,9 @@ const std::vector<FontSpec>& GameFonts();
 // signs, and typographic quotes, dashes and the ellipsis.
 const std::vector<char32_t>& FontCharacters();
 
+// The pixel size of the font's face at an art height.
+int FontPixelSize(const FontSpec& font, int height);
+
 // Writes one font for an art height into folder (descriptor "<name>.txt" and
 // one "<name>_<layer>.png" per layer, layer in lower case); false with a
 // message on failure.
