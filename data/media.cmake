@@ -26,7 +26,8 @@ add_custom_command(
   COMMENT "Generating models, textures, music, effects and animations"
   VERBATIM)
 
-# Sounds: synthesized with sox, voices spoken by espeak-ng.
+# Sounds and the Zen ambient loops: synthesized with sox, voices spoken by
+# espeak-ng.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 execute_process(
   COMMAND ${Python3_EXECUTABLE} ${MEDIA_TOOLS_DIR}/make_sounds.py --list
@@ -36,7 +37,7 @@ execute_process(
 string(REPLACE "\n" ";" media_sound_list "${media_sound_list}")
 set(media_sounds)
 foreach(file IN LISTS media_sound_list)
-  list(APPEND media_sounds ${GAME_DATA_DIR}/sounds/${file})
+  list(APPEND media_sounds ${GAME_DATA_DIR}/${file})
 endforeach()
 add_custom_command(
   OUTPUT ${media_sounds}
@@ -47,7 +48,9 @@ add_custom_command(
 
 # Hand-written files of this folder that belong to the media: the music
 # definition, the quest definitions and the Zen files.
-set(media_handwritten properties/music.xml)
+file(GLOB media_binaural RELATIVE ${MEDIA_SOURCE_DIR} CONFIGURE_DEPENDS ${MEDIA_SOURCE_DIR}/binaural/*.sbg)
+set(media_handwritten properties/music.xml properties/quest.cfg properties/defaultquest.cfg
+    properties/secret.cfg properties/speed.cfg ${media_binaural})
 set(media_copied)
 foreach(file IN LISTS media_handwritten)
   add_custom_command(

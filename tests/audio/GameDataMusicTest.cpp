@@ -176,6 +176,16 @@ TEST(GameDataSounds, EverySoundTheManifestDeclaresDecodesFromTheBuiltData)
         // At least a twentieth of a second of 16-bit sound.
         EXPECT_GT(bytes, 44100u / 20u * 2u);
     }
+    // The Zen ambient loops, found by the game's file lister, not the manifest.
+    int ambient = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(data / "ambient")) {
+        SCOPED_TRACE(entry.path().string());
+        SoundSlot slot;
+        ASSERT_TRUE(ReadWavSound(&slot, "ambient/" + entry.path().filename().string()));
+        EXPECT_GT(slot.mSourceFormat.mSampleRate, 0.0);
+        ++ambient;
+    }
+    EXPECT_GT(ambient, 0);
     SetFileDriver(previous);
     for (const char* needed : {"SOUND_BUTTON_PRESS", "SOUND_BUTTON_RELEASE", "SOUND_BUTTON_MOUSEOVER",
                                "SOUND_BUTTON_MOUSELEAVE", "SOUND_VOICE_GOODBYE", "SOUND_SECRETUNLOCKED",

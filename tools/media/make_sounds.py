@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Synthesizes the game's sound effects with sox and speaks its voices with
-espeak-ng, into <data folder>/sounds/<name>.wav (16-bit mono, 44.1 kHz).
+espeak-ng, into <data folder>/sounds/<name>.wav (16-bit mono, 44.1 kHz), and
+the Zen ambient loops into <data folder>/ambient/<name>.wav.
 
-  make_sounds.py --list          the file names, one a line (for the build)
+  make_sounds.py --list          the files, relative to the data folder, one a line
   make_sounds.py <data folder>   writes every sound
 """
 
@@ -63,18 +64,34 @@ VOICES = {
 }
 
 
+# Zen ambient loops: name -> sox arguments after "-n <out>". Twenty seconds
+# of shaped noise at 22.05 kHz; the ends fade just enough to loop softly.
+AMBIENT = {
+    # Steady rain on leaves: pink noise with the lows and the hiss taken off.
+    "rain": ["synth", "20", "pinknoise", "highpass", "300", "lowpass", "3500", "tremolo", "7", "8",
+             "vol", "0.5", "fade", "0.3", "20", "0.3"],
+    # Surf: deep noise swelling and falling back every ten seconds.
+    "ocean": ["synth", "20", "brownnoise", "lowpass", "1400", "tremolo", "0.1", "85", "vol", "0.7",
+              "fade", "0.5", "20", "0.5"],
+    # Wind in the trees: a soft band of noise that slowly sways.
+    "wind": ["synth", "20", "pinknoise", "bandpass", "500", "2q", "tremolo", "0.15", "60", "vol", "0.6",
+             "fade", "0.5", "20", "0.5"],
+}
+
+
 def names():
-    return sorted(list(EFFECTS) + list(VOICES))
+    return sorted(["sounds/" + n + ".wav" for n in list(EFFECTS) + list(VOICES)] +
+                  ["ambient/" + n + ".wav" for n in AMBIENT])
 
 
 def run(args):
     subprocess.run(args, check=True, stdout=subprocess.DEVNULL)
 
 
-def write_effect(name, args, folder):
+def write_effect(name, args, folder, rate=RATE):
     out = os.path.join(folder, name + ".wav")
     tmp = out + ".tmp.wav"
-    run(["sox", "-n", "-r", RATE, "-b", "16", "-c", "1", tmp] + args)
+    run(["sox", "-n", "-r", rate, "-b", "16", "-c", "1", tmp] + args)
     os.replace(tmp, out)
 
 
@@ -92,7 +109,7 @@ def write_voice(name, words, folder):
 def main(argv):
     if len(argv) == 2 and argv[1] == "--list":
         for name in names():
-            print(name + ".wav")
+            print(name)
         return 0
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
@@ -103,6 +120,10 @@ def main(argv):
         write_effect(name, args, folder)
     for name, words in VOICES.items():
         write_voice(name, words, folder)
+    ambient = os.path.join(argv[1], "ambient")
+    os.makedirs(ambient, exist_ok=True)
+    for name, args in AMBIENT.items():
+        write_effect(name, args, ambient, "22050")
     return 0
 
 
