@@ -204,32 +204,34 @@ const std::vector<char32_t>& FontCharacters()
 
 const std::vector<FontSpec>& GameFonts()
 {
-    // Layer colours are white wherever the game sets the layer's colour
-    // itself, so the colour it asks for is the colour drawn.
+    // A colour the game gives a layer multiplies the layer's own, so layers
+    // the game colours by name are white here and show exactly the colour
+    // asked for. Only layers it never colours, or colours black, have their
+    // colour here.
     static const std::vector<FontSpec> kFonts = {
         {"dialog_header", "DejaVuSerif-Bold.ttf", 50, true,
-         {{"GLOW", LayerEffect::Glow, 4, 7, 0, 1, 1.6, {255, 0, 160, 128}},
-          {"OUTLINE", LayerEffect::Outline, 3, 0, 0, 0, 1, {128, 0, 80, 255}},
+         {{"GLOW", LayerEffect::Glow, 4, 7, 0, 1, 1.6, {255, 255, 255, 255}},
+          {"OUTLINE", LayerEffect::Outline, 3, 0, 0, 0, 1, {255, 255, 255, 255}},
           {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
         {"dialog_small_text", "DejaVuSans.ttf", 32, false,
          {{"SHADOW", LayerEffect::Glow, 1, 2, 1, 2, 1.2, {0, 0, 0, 170}},
           {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
         {"dialog_buttons", "DejaVuSans-Bold.ttf", 36, true,
-         {{"GLOW", LayerEffect::Glow, 3, 6, 0, 1, 1.5, {255, 0, 160, 128}},
-          {"OUTLINE", LayerEffect::Outline, 2.5, 0, 0, 0, 1, {128, 0, 80, 255}},
+         {{"GLOW", LayerEffect::Glow, 3, 6, 0, 1, 1.5, {255, 255, 255, 255}},
+          {"OUTLINE", LayerEffect::Outline, 2.5, 0, 0, 0, 1, {255, 255, 255, 255}},
           {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
         {"loader_tip", "DejaVuSans-Bold.ttf", 32, false,
-         {{"GLOW", LayerEffect::Glow, 3, 6, 0, 1, 1.6, {64, 0, 32, 128}},
+         {{"GLOW", LayerEffect::Glow, 3, 6, 0, 1, 1.6, {255, 255, 255, 255}},
           {"OUTLINE", LayerEffect::Outline, 2, 0, 0, 0, 1, {0, 0, 0, 255}},
           {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
         {"playbuttons", "DejaVuSerif-Bold.ttf", 58, true,
-         {{"BOTTOMGLOW", LayerEffect::Glow, 5, 10, 0, 8, 1.4, {224, 64, 160, 255}},
+         {{"BOTTOMGLOW", LayerEffect::Glow, 5, 10, 0, 8, 1.4, {255, 255, 255, 255}},
           {"GLOWOUTLINE", LayerEffect::Glow, 4, 3, 0, 0, 1.8, {255, 255, 255, 255}},
-          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {128, 0, 64, 160}}}},
+          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
         {"multiplier", "DejaVuSans-Bold.ttf", 64, true,
-         {{"GLOW", LayerEffect::Glow, 5, 9, 0, 1, 1.6, {255, 0, 160, 128}},
-          {"OUTLINE", LayerEffect::Outline, 4, 0, 0, 0, 1, {128, 0, 80, 255}},
-          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 230}}}},
+         {{"GLOW", LayerEffect::Glow, 5, 9, 0, 1, 1.6, {255, 255, 255, 255}},
+          {"OUTLINE", LayerEffect::Outline, 4, 0, 0, 0, 1, {255, 255, 255, 255}},
+          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
         {"link", "DejaVuSans.ttf", 30, false,
          {{"OUTLINE_DROP", LayerEffect::Outline, 2, 0, 2, 3, 1, {0, 0, 0, 255}},
           {"OUTLINE", LayerEffect::Outline, 2, 0, 0, 0, 1, {0, 0, 0, 255}},
