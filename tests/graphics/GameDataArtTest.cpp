@@ -143,6 +143,35 @@ TEST(GameDataArt, CrystalBallCelsTurnTheMistAndComeBackToTheStart)
     EXPECT_LT(difference(39, 0), 2 * step);
 }
 
+// Pictures that stand on their own fade out inside their borders: a glow
+// or shadow cut off by the edge shows as a box on the screen.
+TEST(GameDataArt, FreeStandingPicturesFadeOutInsideTheirBorders)
+{
+    struct Picture {
+        const char* name;
+        ArtCanvas (*render)(int);
+    };
+    const Picture pictures[] = {
+        {"pointer", Tools::RenderCursorPointer},       {"hand", Tools::RenderCursorHand},
+        {"dragging", Tools::RenderCursorDragging},     {"title", Tools::RenderTitle},
+        {"maker logo", Tools::RenderMakerLogo},        {"question mark", Tools::RenderQuestionMark},
+        {"menu arrow", Tools::RenderMenuArrow},        {"ball shadow", Tools::RenderCrystalBallShadow},
+        {"shadow swirl", Tools::RenderCrystalShadowSwirl}, {"ball glow", Tools::RenderCrystalBallGlow},
+        {"progress dot", Tools::RenderLoaderWhiteDot},
+    };
+    for (const Picture& picture : pictures) {
+        for (int height : kArtHeights) {
+            const ArtCanvas image = picture.render(height);
+            int edge = 0;
+            for (int x = 0; x < image.Width(); ++x)
+                edge = std::max({edge, image.Alpha(x, 0), image.Alpha(x, image.Height() - 1)});
+            for (int y = 0; y < image.Height(); ++y)
+                edge = std::max({edge, image.Alpha(0, y), image.Alpha(image.Width() - 1, y)});
+            EXPECT_LE(edge, 16) << picture.name << " at " << height;
+        }
+    }
+}
+
 // The system puts a cursor's hot spot at the middle of its image.
 TEST(GameDataArt, CursorsPointAtTheMiddleOfTheirImage)
 {

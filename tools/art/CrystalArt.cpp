@@ -117,13 +117,13 @@ ArtCanvas RenderCrystalBallShadow(int height)
     ArtCanvas canvas = DesignCanvas(kCel, kCel, height);
     cairo_t* cr = canvas.Cr();
     cairo_save(cr);
-    cairo_translate(cr, kCentre, kCentre + kRadius + 4);
-    cairo_scale(cr, kRadius * 0.85, 14);
+    cairo_translate(cr, kCentre, kCentre + kRadius - 6);
+    cairo_scale(cr, kRadius * 0.85, 11);
     cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
     cairo_restore(cr);
     cairo_set_source_rgba(cr, 0.02, 0, 0.06, 0.75);
     cairo_fill(cr);
-    canvas.Blur(9.0 * height / 1200.0);
+    canvas.Blur(7.0 * height / 1200.0);
     return canvas;
 }
 

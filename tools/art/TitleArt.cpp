@@ -114,18 +114,19 @@ ArtCanvas RenderStar(int height, int kind)
 // "3" in the colours of a ruby.
 ArtCanvas RenderTitle(int height)
 {
-    ArtCanvas canvas = DesignCanvas(980, 300, height);
+    // Margins wide enough for the glow to fade out inside the image.
+    ArtCanvas canvas = DesignCanvas(1120, 360, height);
     const EmbossStyle gold{{1.0, 0.97, 0.8}, {0.93, 0.58, 0.14}, {0.22, 0.03, 0.2}, 6.0,
-                           {1.0, 0.3, 0.75}, 26,                 0.85,              70, 230};
+                           {1.0, 0.3, 0.75}, 26,                 0.85,              100, 260};
     DrawEmbossed(canvas, height, [](cairo_t* cr) {
         cairo_new_path(cr);
-        CenteredTextPath(cr, "DejaVuSerif-Bold.ttf", "Orvolite", 172, 395, 150);
+        CenteredTextPath(cr, "DejaVuSerif-Bold.ttf", "Orvolite", 172, 465, 180);
     }, gold);
     const EmbossStyle ruby{{1.0, 0.7, 0.85}, {0.75, 0.05, 0.35}, {0.22, 0.02, 0.15}, 6.0,
-                           {1.0, 0.35, 0.8}, 30,                 0.9,               40, 260};
+                           {1.0, 0.35, 0.8}, 30,                 0.9,               70, 290};
     DrawEmbossed(canvas, height, [](cairo_t* cr) {
         cairo_new_path(cr);
-        CenteredTextPath(cr, "DejaVuSerif-Bold.ttf", "3", 250, 885, 150);
+        CenteredTextPath(cr, "DejaVuSerif-Bold.ttf", "3", 250, 955, 180);
     }, ruby);
     return canvas;
 }

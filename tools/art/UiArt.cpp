@@ -86,9 +86,23 @@ void HandPath(cairo_t* cr, bool curled)
 
 } // namespace
 
+namespace {
+
+// The cursor shapes are drawn a little smaller about the hot spot so their
+// shadows stay inside the image.
+void ShrinkAboutHotSpot(cairo_t* cr)
+{
+    cairo_translate(cr, kCursorDesign / 2, kCursorDesign / 2);
+    cairo_scale(cr, 0.82, 0.82);
+    cairo_translate(cr, -kCursorDesign / 2, -kCursorDesign / 2);
+}
+
+} // namespace
+
 ArtCanvas RenderCursorPointer(int height)
 {
     ArtCanvas canvas = DesignCanvas(kCursorDesign, kCursorDesign, height);
+    ShrinkAboutHotSpot(canvas.Cr());
     CursorShadowAndFill(canvas, height, PointerPath);
     return canvas;
 }
@@ -96,6 +110,7 @@ ArtCanvas RenderCursorPointer(int height)
 ArtCanvas RenderCursorHand(int height)
 {
     ArtCanvas canvas = DesignCanvas(kCursorDesign, kCursorDesign, height);
+    ShrinkAboutHotSpot(canvas.Cr());
     cairo_translate(canvas.Cr(), 0, -1);
     CursorShadowAndFill(canvas, height, [](cairo_t* cr) { HandPath(cr, false); });
     return canvas;
@@ -104,6 +119,7 @@ ArtCanvas RenderCursorHand(int height)
 ArtCanvas RenderCursorDragging(int height)
 {
     ArtCanvas canvas = DesignCanvas(kCursorDesign, kCursorDesign, height);
+    ShrinkAboutHotSpot(canvas.Cr());
     cairo_translate(canvas.Cr(), -13, -12);
     CursorShadowAndFill(canvas, height, [](cairo_t* cr) { HandPath(cr, true); });
     return canvas;
