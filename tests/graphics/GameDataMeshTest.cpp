@@ -155,7 +155,7 @@ TEST_F(GameDataMeshTest, GemsAreOutwardFacingSolidsOfTheirOwnOutline)
             EXPECT_GT(DotOf(winding, NormalOf(piece, i[0])), 0.0f) << "triangle " << t / 3;
             for (int k = 0; k < 3; ++k) {
                 EXPECT_LE(std::hypot(PositionOf(piece, i[k]).x, PositionOf(piece, i[k]).y),
-                          Media::kGemRadius * 1.001f);
+                          Media::kGemRadius * 1.2f);
                 edges[{key(i[k]), key(i[(k + 1) % 3])}] += 1;
             }
         }

@@ -234,24 +234,51 @@ void AddRim(PieceBuilder& builder, float cx, float cy, float radius, float z0, f
 
 } // namespace
 
+// The outlines match the 2D gem art (tools/art), with y turned to point up:
+// the same shape must name the same colour in both.
 std::vector<std::pair<float, float>> GemOutline(int color)
 {
+    auto cutRectangle = [](float w, float h, float cut) {
+        return std::vector<std::pair<float, float>>{{-w + cut, h}, {w - cut, h},  {w, h - cut},  {w, -h + cut},
+                                                    {w - cut, -h}, {-w + cut, -h}, {-w, -h + cut}, {-w, h - cut}};
+    };
     switch (color) {
-    case 0: // red: a square standing on its side
-        return RegularPolygon(4, kPi / 4.0f);
-    case 1: // white: a round brilliant
-        return RegularPolygon(16, 0.0f);
-    case 2: // green: a cut-corner emerald
-        return RegularPolygon(8, kPi / 8.0f);
-    case 3: { // yellow: a tall rhombus
-        return {{0.0f, -1.0f}, {0.72f, 0.0f}, {0.0f, 1.0f}, {-0.72f, 0.0f}};
+    case 0: // red: a square with cut corners
+        return cutRectangle(0.76f, 0.76f, 0.1f);
+    case 1: { // white: a round pearl
+        auto round = RegularPolygon(16, 0.0f);
+        for (auto& p : round)
+            p = {p.first * 0.7f, p.second * 0.7f};
+        return round;
     }
-    case 4: // purple: a triangle pointing down
-        return RegularPolygon(3, -kPi / 2.0f);
-    case 5: // orange: a hexagon with a point up
-        return RegularPolygon(6, kPi / 2.0f);
-    default: // blue: a five-sided shield, point down
-        return RegularPolygon(5, -kPi / 2.0f);
+    case 2: // green: a tall emerald cut
+        return cutRectangle(0.6f, 0.88f, 0.24f);
+    case 3: // yellow: a triangle pointing up
+        return {{0.0f, 0.86f}, {-0.9f, -0.7f}, {0.9f, -0.7f}};
+    case 4: // purple: a tall rhombus
+        return {{0.0f, 0.92f}, {-0.7f, 0.0f}, {0.0f, -0.92f}, {0.7f, 0.0f}};
+    case 5: { // orange: a hexagon, flat at top and bottom
+        auto hexagon = RegularPolygon(6, 0.0f);
+        for (auto& p : hexagon)
+            p = {p.first * 0.92f, p.second * 0.92f};
+        return hexagon;
+    }
+    default: { // blue: a drop hanging from its point, round at the bottom
+        const float tipY = 0.9f;
+        const float centreY = -0.3f;
+        const float radius = 0.56f;
+        const float half = std::asin(radius / (tipY - centreY));
+        // The straight sides touch the circle where they meet it.
+        const float start = kPi / 2.0f + (kPi / 2.0f - half);
+        const float end = kPi / 2.0f - (kPi / 2.0f - half) + 2.0f * kPi;
+        std::vector<std::pair<float, float>> drop{{0.0f, tipY}};
+        constexpr int kSteps = 10;
+        for (int i = 0; i <= kSteps; ++i) {
+            const float a = start + (end - start) * static_cast<float>(i) / kSteps;
+            drop.emplace_back(radius * std::cos(a), centreY + radius * std::sin(a));
+        }
+        return drop;
+    }
     }
 }
 

@@ -29,7 +29,8 @@ struct NamedModel {
     P3DFile mFile;
 };
 
-// The outline of gem colour c at the girdle, unit radius, counter-clockwise.
+// The outline of gem colour c at the girdle, in units of kGemRadius (its
+// farthest point at most 1.2 from the centre).
 std::vector<std::pair<float, float>> GemOutline(int color);
 
 P3DFile MakeGemModel(int color);

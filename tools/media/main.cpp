@@ -5,6 +5,10 @@
 #include "tools/media/MediaHyperspace.h"
 #include "tools/media/MediaMeshes.h"
 #include "tools/media/MediaMusic.h"
+#include "tools/media/MediaParticles.h"
+
+#include "particles/PIEffect.h"
+#include "tools/particles/TaggedEffectWriter.h"
 #include "tools/media/MediaTextures.h"
 
 #include <cstdio>
@@ -63,6 +67,13 @@ int main(int argc, char** argv)
     for (int variant = 0; variant < kHyperspaceVariants; ++variant) {
         const std::string path = (root / HyperspaceFileName(variant)).string();
         ok = Report(Gliv::WriteHyperspaceAnim(MakeHyperspaceFlight(variant), path), path) && ok;
+    }
+    std::filesystem::create_directories(root / "particles", error);
+    ok = ok && !error;
+    for (const NamedEffect& named : AllEffects()) {
+        const std::string path = (root / named.mFileName).string();
+        Gliv::PIEffect effect;
+        ok = Report(BuildEffect(named.mId, effect) && Gliv::WriteTaggedEffectFile(effect, path), path) && ok;
     }
     for (const Texture& texture : AllTextures()) {
         const std::string path = (textures / texture.mFileName).string();
