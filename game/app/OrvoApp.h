@@ -53,6 +53,8 @@ public:
     void LoadingThreadProc() override;
     void WriteToRegistry() override;
     void ReadFromRegistry() override;
+    Dialog* NewDialog(int id, bool modal, const std::wstring& header, const std::wstring& lines,
+                      const std::wstring& footer, int buttonMode) override;
     bool ShouldReInit() override;
     bool OpenURL(const std::string& url, bool shutdownOnOpen) override;
     bool HandleCmdLineParam(const std::string& param, const std::string& value) override;

@@ -8,7 +8,9 @@
 #include "foundation/StringUtils.h"
 #include "framework/Dialog.h"
 #include "framework/WidgetManager.h"
+#include "game/app/OrvoDialog.h"
 #include "game/app/WindowedButtonWidget.h"
+#include "game/resources/ResourceTable.h"
 #include "resources/ResourceManager.h"
 
 #include <algorithm>
@@ -105,6 +107,12 @@ void OrvoApp::UpdateFrames() {
         if (mQuitCountdown == 0)
             Shutdown();
     }
+}
+
+Dialog* OrvoApp::NewDialog(int id, bool modal, const std::wstring& header, const std::wstring& lines,
+                           const std::wstring& footer, int buttonMode) {
+    return new OrvoDialog(GetImageById(IMAGE_DIALOG_BACKGROUND), GetImageById(IMAGE_DIALOG_BUTTON), id, modal,
+                          header, lines, footer, buttonMode);
 }
 
 bool OrvoApp::HandleCmdLineParam(const std::string& param, const std::string& value) {

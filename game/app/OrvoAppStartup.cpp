@@ -11,12 +11,14 @@
 #include "game/app/OrvoP3DListener.h"
 #include "game/app/QuestDataParser.h"
 #include "game/app/TextTables.h"
+#include "game/app/Utils.h"
 #include "game/app/WindowedButtonWidget.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
 #include "graphics/IGraphicsDriver.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/Mesh.h"
+#include "graphics/fonts/ImageFont.h"
 #include "graphics/SharedRenderTarget.h"
 #include "graphics/swraster/SoftwareTriangle.h"
 #include "particles/PIEffect.h"
@@ -238,6 +240,15 @@ void OrvoApp::LoadingThreadProc() {
         PostPopup("Couldn't read Hyperspace mesh files", "Fail!", true);
     if (!LoadHyperspaceAnims())
         PostPopup("Couldn't read Hyperspace animation file", "Fail!", true);
+
+    for (const int fontId : {FONT_MULTIPLIER, FONT_DIALOG_BUTTONS, FONT_DIALOG_HEADER}) {
+        auto* font = dynamic_cast<ImageFont*>(GetFontById(fontId));
+        if (!font)
+            continue;
+        Utils::SetFontLayerColor(font, "Main", Color(255, 255, 255, 230));
+        Utils::SetFontLayerColor(font, "Outline", Color(128, 0, 80, 255));
+        Utils::SetFontLayerColor(font, "Glow", Color(255, 0, 160, 128));
+    }
 
     const uint64_t seconds = (Host::GetClockMs() - mStartTime) / 1000;
     LogEvent(L"LoadComplete Res=%d Seconds=%d", mArtRes, static_cast<int>(seconds));

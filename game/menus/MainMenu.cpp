@@ -67,8 +67,9 @@ void MainMenu::Draw(Graphics* g) {
     if (Image* sky = GetImageById(IMAGE_MAIN_MENU_STARS_BKG))
         g->DrawImage(sky, 0, 0, mWidth, mHeight);
 
-    Font* titleFont = GetFontById(FONT_DIALOG_HEADER);
+    // The loading thread recolours the dialog fonts; they are drawn only once it is done.
     Font* textFont = GetFontById(FONT_LOADER_TIP);
+    Font* titleFont = mInterfaceReady ? GetFontById(FONT_DIALOG_HEADER) : textFont;
     g->SetColor(Color(255, 255, 255));
     if (mInterfaceReady) {
         // Placements are on the 4:3 screen, which starts 160 units into the menu.
