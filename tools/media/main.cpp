@@ -2,6 +2,7 @@
 // textures, music modules, particle effects, animations and the hyperspace
 // paths. Run by the build; every file is written whole or the run fails.
 
+#include "tools/media/MediaAnims.h"
 #include "tools/media/MediaHyperspace.h"
 #include "tools/media/MediaMeshes.h"
 #include "tools/media/MediaMusic.h"
@@ -74,6 +75,15 @@ int main(int argc, char** argv)
         const std::string path = (root / named.mFileName).string();
         Gliv::PIEffect effect;
         ok = Report(BuildEffect(named.mId, effect) && Gliv::WriteTaggedEffectFile(effect, path), path) && ok;
+    }
+    for (const NamedAnim& anim : AllAnims()) {
+        const std::filesystem::path path = root / anim.mFileName;
+        std::filesystem::create_directories(path.parent_path(), error);
+        ok = Report(!error && Gliv::WriteQamFile(anim.mFile, path.string()), path.string()) && ok;
+        for (const Texture& image : anim.mImages) {
+            const std::string imagePath = (path.parent_path() / image.mFileName).string();
+            ok = Report(WriteTexturePng(image, imagePath), imagePath) && ok;
+        }
     }
     for (const Texture& texture : AllTextures()) {
         const std::string path = (textures / texture.mFileName).string();
