@@ -106,8 +106,10 @@ public:
     // A message box asked for on the loading thread; the main thread shows it
     // at its next update, then shuts down when asked to.
     void PostPopup(const std::string& text, const std::string& caption, bool shutdownAfter);
-    void PostResourceError();
     void ShowPostedPopups();
+    // Off the main thread these wait for the main thread's next update.
+    void ShowFatalError(const std::string& text) override;
+    void ShowFatalError(const std::wstring& text) override;
 
     // The screens above the application come from these.
     AppFactories mFactories;
@@ -190,7 +192,7 @@ private:
     struct PostedPopup {
         std::string mText;
         std::string mCaption;
-        bool mResourceError = false;
+        bool mFatal = false;
         bool mShutdownAfter = false;
     };
 

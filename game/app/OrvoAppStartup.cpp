@@ -228,7 +228,7 @@ void OrvoApp::LoadingThreadProc() {
         ++mLoaderTasksDone;
     }
     if (!BindLoadingThreadResources(mResourceManager))
-        PostResourceError();
+        ShowResourceError(false);
 
     BuildGemScaleImages();
     LoadQuestObjectEffects();
@@ -389,9 +389,17 @@ void OrvoApp::PostPopup(const std::string& text, const std::string& caption, boo
     mPostedPopups.push_back({text, caption, false, shutdownAfter});
 }
 
-void OrvoApp::PostResourceError() {
+void OrvoApp::ShowFatalError(const std::string& text) {
+    ShowFatalError(StringToWide(text));
+}
+
+void OrvoApp::ShowFatalError(const std::wstring& text) {
+    if (IsMainThread()) {
+        GlivApp::ShowFatalError(text);
+        return;
+    }
     std::lock_guard<std::mutex> lock(mPostedPopupsLock);
-    mPostedPopups.push_back({mResourceManager->GetErrorText(), std::string(), true, false});
+    mPostedPopups.push_back({WStringToUTF8(text), std::string(), true, false});
 }
 
 void OrvoApp::ShowPostedPopups() {
@@ -401,8 +409,8 @@ void OrvoApp::ShowPostedPopups() {
         popups.swap(mPostedPopups);
     }
     for (const PostedPopup& popup : popups) {
-        if (popup.mResourceError)
-            ShowFatalError(popup.mText);
+        if (popup.mFatal)
+            GlivApp::ShowFatalError(UTF8ToWString(popup.mText));
         else
             MsgBox(popup.mText, popup.mCaption, 0);
         if (popup.mShutdownAfter)
