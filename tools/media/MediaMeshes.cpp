@@ -191,7 +191,8 @@ void AddPillar(PieceBuilder& builder, float cx, float cy, float radius, float he
 }
 
 // A flat ring (annulus) between two radii at height z, facing up, with
-// texture coordinates in world units.
+// texture coordinates in world units. One-sided: the temples are drawn with
+// culling off, where a second, coinciding face would fight the first.
 void AddRing(PieceBuilder& builder, float cx, float cy, float inner, float outer, float z, int segments,
              const Color& color, float uvScale)
 {
@@ -212,7 +213,7 @@ void AddRing(PieceBuilder& builder, float cx, float cy, float inner, float outer
         std::vector<UV> uvs;
         for (const Vec3& p : points)
             uvs.push_back({p.x * uvScale, p.y * uvScale});
-        builder.TwoSided(points, uvs, color, {0, 0, 1});
+        builder.Face(points, uvs, color, {0, 0, 1});
     }
 }
 
@@ -353,8 +354,8 @@ P3DFile MakeBoardModel()
     const float depth = 18.0f;
     P3DPiece top = NewPiece("board", "board.png");
     PieceBuilder builder(top, {-0.3f, 0.4f, 0.85f}, 0.55f);
-    builder.TwoSided({{-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}},
-                     {{0, 1}, {1, 1}, {1, 0}, {0, 0}}, Color::White, {0, 0, 1});
+    builder.Face({{-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}},
+                 {{0, 1}, {1, 1}, {1, 0}, {0, 0}}, Color::White, {0, 0, 1});
 
     P3DPiece rim = NewPiece("frame", "board_frame.png");
     PieceBuilder rimBuilder(rim, {-0.3f, 0.4f, 0.85f}, 0.45f);
