@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -58,6 +60,8 @@ protected:
         mOldDriver = GetFileDriver();
         Host::SetMessageBoxAnswerHook([this](const Host::MessageBoxRequest& request) {
             mBoxes.push_back(request.mTitleUtf8 + ": " + request.mTextUtf8);
+            // Seen also by a run that ends the process.
+            std::fprintf(stderr, "%s\n", mBoxes.back().c_str());
             return 0;
         });
     }
@@ -135,6 +139,24 @@ TEST_F(AppStartup, AMissingTipsFileIsReportedAndTheStartGoesOn) {
     ASSERT_FALSE(mBoxes.empty());
     EXPECT_EQ(mBoxes.front(), "FATAL ERROR: Failed to open properties\\tips.txt");
     EXPECT_NE(app->GetEventLogText().find("LoadComplete"), std::string::npos);
+}
+
+TEST_F(AppStartup, AMissingManifestEndsTheRun) {
+    Testing::ScratchFolder scratch{"orvo-data"};
+    const std::filesystem::path data = std::filesystem::path(scratch.GetPath()) / "data";
+    std::filesystem::create_directories(data);
+    std::filesystem::copy(std::filesystem::path(GAME_DATA_DIR) / "properties", data / "properties",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::remove(data / "properties" / "resources.xml");
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The error is shown, then the program ends at once with status 0.
+    EXPECT_EXIT(
+        {
+            Run(data);
+            std::exit(1);
+        },
+        testing::ExitedWithCode(0), "FATAL ERROR: Resource file not found: properties/resources.xml");
 }
 
 } // namespace
