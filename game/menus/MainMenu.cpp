@@ -15,8 +15,8 @@ namespace Gliv {
 
 namespace {
 
-// The screen comes out of black in one second of updates.
-constexpr double kFadeStep = 0.01;
+// The screen comes out of black in half a second of updates.
+constexpr double kFadeStep = 0.02;
 
 int Scaled(int units) {
     return units * gOrvoApp->mArtRes / 1200;
