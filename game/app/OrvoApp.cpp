@@ -67,6 +67,9 @@ OrvoApp::OrvoApp() {
 }
 
 OrvoApp::~OrvoApp() {
+    // Widgets made after a shutdown was asked for (a start-up that failed
+    // half way) missed PreShutdown's hand-over.
+    DiscardWidgets();
     for (auto& row : mGemScaleImages)
         for (MemoryImage*& image : row) {
             delete image;

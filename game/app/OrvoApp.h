@@ -197,6 +197,8 @@ private:
     };
 
     void PlaceWindowedButton();
+    // Hands the held widgets to the deferred deletion.
+    void DiscardWidgets();
     void DeleteMeshes();
 
     std::mutex mEventLogLock;

@@ -150,7 +150,7 @@ void OrvoApp::SwitchScreenMode(bool windowed, bool want3D, bool force) {
     GlivApp::SwitchScreenMode(windowed, want3D, force);
     PlaceWindowedButton();
     if (mWindowedButton)
-        mWindowedButton->SetVisible(!windowed && !mFullscreenForced);
+        mWindowedButton->SetVisible(!windowed);
 }
 
 void OrvoApp::OnModalShown() {
@@ -188,6 +188,10 @@ void OrvoApp::ApplyNo3DDefaults() {
 void OrvoApp::PreShutdown() {
     ++mTipIndex;
     ProcessSafeDeleteWidgets();
+    DiscardWidgets();
+}
+
+void OrvoApp::DiscardWidgets() {
     auto discard = [this](Widget* widget) {
         if (!widget)
             return;

@@ -118,7 +118,7 @@ void OrvoApp::Init() {
     }
     mWindowedButton->mDrawPriority = 20;
     PlaceWindowedButton();
-    mWindowedButton->SetVisible(!mWantWindowed && !mFullscreenForced);
+    mWindowedButton->SetVisible(!mWantWindowed);
     mWidgetManager->AddWidget(mWindowedButton);
 
     mResizeWidget = new ResizeWidget();
