@@ -87,26 +87,15 @@ void Profile::LoadUsers(std::wstring& lastUser) {
     Buffer buffer;
     if (path.empty() || !ReadSaveFile(path, &buffer, kMaxUserListFileBytes))
         return;
-    const int magic = buffer.ReadLong();
-    const int version = buffer.ReadShort();
-    if (magic != kMagic || version != kUserListVersion) {
+    std::vector<std::wstring> names;
+    if (!ReadUserList(buffer, &lastUser, &names)) {
         // Kept for whoever wants to look into it; the fresh list replaces it.
         SetAsideSaveFile(path);
         SaveUsers();
         return;
     }
-    lastUser = buffer.ReadUTF8String();
-    mIdText = buffer.ReadUTF8String();
-    mListValue1 = buffer.ReadLong();
-    mClockJumpSeconds = buffer.ReadLong();
-    mListValue2 = buffer.ReadLong();
-    mLastBootTime = buffer.ReadLong();
-    mLastClockTime = buffer.ReadLong();
     bool dropped = false;
-    for (;;) {
-        const std::wstring name = buffer.ReadUTF8String();
-        if (name.empty())
-            break;
+    for (const std::wstring& name : names) {
         // A player that does not load leaves the list; its folder, saved
         // games and set-aside profile stay on disk.
         if (!LoadProfile(name))
@@ -114,6 +103,28 @@ void Profile::LoadUsers(std::wstring& lastUser) {
     }
     if (dropped)
         SaveUsers();
+}
+
+bool Profile::ReadUserList(Buffer& buffer, std::wstring* lastUser, std::vector<std::wstring>* names) {
+    const int magic = buffer.ReadLong();
+    const int version = buffer.ReadShort();
+    if (magic != kMagic || version != kUserListVersion)
+        return false;
+    *lastUser = buffer.ReadUTF8String();
+    mIdText = buffer.ReadUTF8String();
+    mListValue1 = buffer.ReadLong();
+    mClockJumpSeconds = buffer.ReadLong();
+    mListValue2 = buffer.ReadLong();
+    mLastBootTime = buffer.ReadLong();
+    mLastClockTime = buffer.ReadLong();
+    names->clear();
+    for (;;) {
+        std::wstring name = buffer.ReadUTF8String();
+        if (name.empty())
+            break;
+        names->push_back(std::move(name));
+    }
+    return true;
 }
 
 bool Profile::SaveUsers() {

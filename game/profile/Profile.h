@@ -133,6 +133,9 @@ public:
     static int64_t GetPointsForRank(int rank);
     static double GetRankAtPoints(int64_t points);
 
+    // The user list's layout: its values into this profile, the names in file
+    // order. False, with nothing changed, for a foreign magic or version.
+    bool ReadUserList(Buffer& buffer, std::wstring* lastUser, std::vector<std::wstring>* names);
     // The profile file's layout. Read fills data only when the whole file
     // checks out (false otherwise); Write always writes version 71.
     static bool ReadProfileData(Buffer& buffer, PlayerData* data);
