@@ -7,6 +7,8 @@
 #include "game/app/HyperspaceAnimData.h"
 #include "game/app/OrvoP3DListener.h"
 #include "game/app/QuestDataParser.h"
+#include "game/profile/HighScoreMgr.h"
+#include "game/profile/Profile.h"
 #include "game/resources/CustomResourceManager.h"
 #include "graphics/IGraphicsDriver.h"
 #include "graphics/MemoryImage.h"
@@ -27,6 +29,7 @@ constexpr int kDefaultArtResShort = 600;
 
 OrvoApp::OrvoApp() {
     gOrvoApp = this;
+    SetProfileHost(this);
     // Nothing is loaded yet: the game's manager, which finds art by height,
     // takes the framework's place.
     delete mResourceManager;
@@ -75,6 +78,8 @@ OrvoApp::~OrvoApp() {
             delete image;
             image = nullptr;
         }
+    delete mProfile;
+    mProfile = nullptr;
     for (auto& effects : mQuestObjectEffects) {
         for (auto& [id, effect] : effects)
             delete effect;
@@ -85,6 +90,8 @@ OrvoApp::~OrvoApp() {
     delete mSecretParser;
     delete mSpeedParser;
     DeleteMeshes();
+    delete mHighScoreMgr;
+    mHighScoreMgr = nullptr;
     delete mQuestTempleListener;
     for (OrvoP3DListener* listener : mGemMeshListeners)
         delete listener;
@@ -99,6 +106,8 @@ OrvoApp::~OrvoApp() {
         mCurrentVoice->Release();
     if (mPendingVoice)
         mPendingVoice->Release();
+    if (GetProfileHost() == this)
+        SetProfileHost(nullptr);
     if (gOrvoApp == this)
         gOrvoApp = nullptr;
 }

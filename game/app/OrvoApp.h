@@ -9,6 +9,7 @@
 #include "foundation/Buffer.h"
 #include "framework/GlivApp.h"
 #include "game/app/AppFactories.h"
+#include "game/profile/IProfileHost.h"
 
 #include <array>
 #include <map>
@@ -19,17 +20,19 @@
 namespace Gliv {
 
 class CustomBassMusicInterface;
+class HighScoreMgr;
 class HyperspaceAnimData;
 class MemoryImage;
 class Mesh;
 class OrvoP3DListener;
 class PIEffect;
+class Profile;
 class QuestDataParser;
 class ResizeWidget;
 class SoundInstance;
 class WindowedButtonWidget;
 
-class OrvoApp : public GlivApp, public QuilAnimListener {
+class OrvoApp : public GlivApp, public QuilAnimListener, public IProfileHost {
 public:
     static constexpr int kGemColors = 7;
     static constexpr int kGemScaleSteps = 15;
@@ -88,6 +91,20 @@ public:
     void UpdateVoices();
     int GetConstantZero();
 
+    // IProfileHost: what the players and the high scores need of the application.
+    std::string GetSaveDataFolder() override;
+    void ShowMessage(const std::wstring& header, const std::wstring& text, const std::wstring& footer) override;
+    void ShowError(const std::wstring& text) override;
+    bool ReadPreference(const std::string& key, std::wstring* value) override;
+    void WritePreference(const std::string& key, const std::wstring& value) override;
+    bool UsesCustomCursors() override;
+
+    // The high-score file; the defaults fill the rows nobody has set, the
+    // same in every run.
+    void LoadHighScores();
+    // Writes when forced or when the tables changed.
+    void SaveHighScores(bool force);
+
     // Start-up pieces.
     void LoadQuestConfigs();
     void ReadTextTables();
@@ -131,6 +148,8 @@ public:
     int mTipIndex = 0;
 
     // Data read at start-up.
+    Profile* mProfile = nullptr;
+    HighScoreMgr* mHighScoreMgr = nullptr;
     QuestDataParser* mQuestParser = nullptr;
     QuestDataParser* mDefaultQuestParser = nullptr;
     QuestDataParser* mSecretParser = nullptr;
@@ -197,6 +216,10 @@ private:
     };
 
     void PlaceWindowedButton();
+    // The "GameData" record and "LastUser" of the current player.
+    void WriteProfileRecords();
+    // Empty while the save folder is unknown.
+    std::string GetHighScorePath();
     // Hands the held widgets to the deferred deletion.
     void DiscardWidgets();
     void DeleteMeshes();

@@ -57,6 +57,7 @@ void OrvoApp::ReadFromRegistry() {
 void OrvoApp::WriteToRegistry() {
     GlivApp::WriteToRegistry();
 
+    WriteProfileRecords();
     if (mWriteArtRes)
         RegistryWriteInteger("ArtRes", mArtRes);
 

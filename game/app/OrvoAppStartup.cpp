@@ -13,6 +13,8 @@
 #include "game/app/TextTables.h"
 #include "game/app/Utils.h"
 #include "game/app/WindowedButtonWidget.h"
+#include "game/profile/HighScoreMgr.h"
+#include "game/profile/Profile.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
 #include "graphics/IGraphicsDriver.h"
@@ -69,8 +71,16 @@ void OrvoApp::Init() {
     mResourceManager->mSourceArtRes = 1200;
     mResourceManager->mArtRes = mArtRes;
 
+    mHighScoreMgr = new HighScoreMgr();
     LoadQuestConfigs();
+    LoadHighScores();
     ReadTextTables();
+
+    // The player named by "LastUser", else the one the user list recorded,
+    // else "Test", else the first that loads; without one the title screen
+    // asks for a name.
+    mProfile = new Profile();
+    mProfile->StartUp();
 
     InitSoftwareTriangleTable();
     LoadResourceManifest();

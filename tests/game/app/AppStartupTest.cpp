@@ -6,6 +6,8 @@
 #include "framework/Widget.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/QuestDataParser.h"
+#include "game/profile/HighScoreMgr.h"
+#include "game/profile/Profile.h"
 #include "graphics/MemoryImage.h"
 #include "platform/sdl/MessageBox.h"
 #include "support/ForwardingFileDriver.h"
@@ -95,6 +97,11 @@ TEST_F(AppStartup, ReachesTheEndOfLoadingWithTheGameData) {
     EXPECT_NE(app->GetEventLogText().find("LoadComplete Res=768 Seconds="), std::string::npos);
 
     EXPECT_EQ(app->mArtRes, 768);
+    // A first start: no player yet, the shared tables hold their defaults.
+    ASSERT_NE(app->mProfile, nullptr);
+    EXPECT_TRUE(app->mProfile->mUserName.empty());
+    ASSERT_NE(app->mHighScoreMgr, nullptr);
+    EXPECT_GT(app->mHighScoreMgr->GetTable(L"Classic").mEntries[0].mScore, 0);
     EXPECT_FALSE(app->mTips.empty());
     EXPECT_FALSE(app->mRankNames.empty());
     EXPECT_EQ(app->mBadgeNames.size(), app->mBadgeThresholds.size());
