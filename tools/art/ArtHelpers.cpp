@@ -69,7 +69,7 @@ void DrawEmbossed(ArtCanvas& canvas, int artHeight, const std::function<void(cai
     cairo_set_line_width(cr, style.outlineWidth * 2);
     cairo_set_source_rgb(cr, style.outline[0], style.outline[1], style.outline[2]);
     cairo_stroke_preserve(cr);
-    cairo_pattern_t* fill = cairo_pattern_create_linear(0, style.top_y, 0, style.bottom_y);
+    cairo_pattern_t* fill = cairo_pattern_create_linear(0, style.fillTop, 0, style.fillBottom);
     cairo_pattern_add_color_stop_rgb(fill, 0, style.top[0], style.top[1], style.top[2]);
     cairo_pattern_add_color_stop_rgb(fill, 0.5, (style.top[0] + style.bottom[0]) / 2,
                                      (style.top[1] + style.bottom[1]) / 2, (style.top[2] + style.bottom[2]) / 2);

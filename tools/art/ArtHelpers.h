@@ -26,7 +26,7 @@ struct EmbossStyle {
     double glow[3];     // colour of the soft light behind it
     double glowRadius;  // 0 for none
     double glowOpacity;
-    double top_y, bottom_y; // design-unit span of the fill gradient
+    double fillTop, fillBottom; // design-unit span of the fill gradient
 };
 
 // Fills the path built by makePath (in design units) in the style: glow

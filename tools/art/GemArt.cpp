@@ -219,10 +219,8 @@ std::vector<Point2> GemOutline(int color)
         return RegularPolygon(48, 0.7, 0.7, 0);
     case GemGreen:
         return CutRectangle(0.6, 0.88, 0.24);
-    case GemYellow: {
-        // Points up; its centre of mass sits low, so it is moved up a little.
+    case GemYellow:
         return {{0, -0.86}, {0.9, 0.7}, {-0.9, 0.7}};
-    }
     case GemPurple:
         return {{0, -0.92}, {0.7, 0}, {0, 0.92}, {-0.7, 0}};
     case GemOrange:
@@ -314,6 +312,7 @@ void DrawGem(cairo_t* cr, int color, double x, double y, double cell)
     cairo_save(cr);
     cairo_translate(cr, x + cell / 2, y + cell / 2);
     cairo_scale(cr, cell / 2, cell / 2);
+    // The triangle's weight sits low: lift it a little so it looks centred.
     if (color == GemYellow)
         cairo_translate(cr, 0, -0.06);
     if (color == GemWhite) {

@@ -69,32 +69,28 @@ Plane Grow(const Plane& in, int w, int h, double radius)
 {
     if (radius <= 0)
         return in;
-    Plane out(in.size(), 0.0f);
+    struct Tap {
+        int dx, dy;
+        float weight;
+    };
+    // A disc with a soft rim, so grown edges stay smooth.
+    std::vector<Tap> disc;
     const int reach = static_cast<int>(std::ceil(radius + 0.5));
-    std::vector<std::pair<int, float>> kernel;
     for (int dy = -reach; dy <= reach; ++dy)
         for (int dx = -reach; dx <= reach; ++dx) {
             const double weight = std::clamp(radius + 0.5 - std::hypot(dx, dy), 0.0, 1.0);
             if (weight > 0)
-                kernel.push_back({dy * w + dx, static_cast<float>(weight)});
+                disc.push_back({dx, dy, static_cast<float>(weight)});
         }
+    Plane out(in.size(), 0.0f);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             float best = 0;
-            for (int dy = -reach; dy <= reach; ++dy) {
-                const int yy = y + dy;
-                if (yy < 0 || yy >= h)
+            for (const Tap& tap : disc) {
+                const int xx = x + tap.dx, yy = y + tap.dy;
+                if (xx < 0 || yy < 0 || xx >= w || yy >= h)
                     continue;
-                for (int dx = -reach; dx <= reach; ++dx) {
-                    const int xx = x + dx;
-                    if (xx < 0 || xx >= w)
-                        continue;
-                    const float v = in[static_cast<size_t>(yy * w + xx)];
-                    if (v <= best)
-                        continue;
-                    const double weight = std::clamp(radius + 0.5 - std::hypot(dx, dy), 0.0, 1.0);
-                    best = std::max(best, static_cast<float>(v * weight));
-                }
+                best = std::max(best, in[static_cast<size_t>(yy * w + xx)] * tap.weight);
             }
             out[static_cast<size_t>(y * w + x)] = best;
         }
@@ -202,13 +198,13 @@ const std::vector<char32_t>& FontCharacters()
     return kCharacters;
 }
 
-const std::vector<FontSpec>& GameFonts()
+const std::vector<FontStyle>& GameFonts()
 {
     // A colour the game gives a layer multiplies the layer's own, so layers
     // the game colours by name are white here and show exactly the colour
     // asked for. Only layers it never colours, or colours black, have their
     // colour here.
-    static const std::vector<FontSpec> kFonts = {
+    static const std::vector<FontStyle> kFonts = {
         {"dialog_header", "DejaVuSerif-Bold.ttf", 50, true,
          {{"GLOW", LayerEffect::Glow, 4, 7, 0, 1, 1.6, {255, 255, 255, 255}},
           {"OUTLINE", LayerEffect::Outline, 3, 0, 0, 0, 1, {255, 255, 255, 255}},
@@ -240,12 +236,12 @@ const std::vector<FontSpec>& GameFonts()
     return kFonts;
 }
 
-int FontPixelSize(const FontSpec& font, int height)
+int FontPixelSize(const FontStyle& font, int height)
 {
     return std::max(6, static_cast<int>(std::lround(font.size * height / 1200.0)));
 }
 
-bool WriteFont(const FontSpec& font, int height, const std::string& folder, std::string* error)
+bool WriteFont(const FontStyle& font, int height, const std::string& folder, std::string* error)
 {
     const double k = height / 1200.0;
     const int pixels = FontPixelSize(font, height);
@@ -259,7 +255,7 @@ bool WriteFont(const FontSpec& font, int height, const std::string& folder, std:
 
     // Room around each glyph for the widest effect of any layer.
     double reach = 0;
-    for (const FontLayerSpec& layer : font.layers)
+    for (const FontLayerStyle& layer : font.layers)
         reach = std::max(reach, layer.grow * k + 1.8 * layer.blur * k);
     const int pad = static_cast<int>(std::ceil(reach)) + 2;
 
@@ -326,7 +322,7 @@ bool WriteFont(const FontSpec& font, int height, const std::string& folder, std:
         return false;
     }
 
-    for (const FontLayerSpec& layer : font.layers) {
+    for (const FontLayerStyle& layer : font.layers) {
         Plane atlas(static_cast<size_t>(atlasWidth) * static_cast<size_t>(atlasHeight), 0.0f);
         std::vector<float> shade(atlas.size(), 1.0f);
         for (const Glyph& g : glyphs) {
@@ -417,7 +413,7 @@ bool WriteFont(const FontSpec& font, int height, const std::string& folder, std:
         out << ");\n";
     }
 
-    for (const FontLayerSpec& layer : font.layers) {
+    for (const FontLayerStyle& layer : font.layers) {
         const std::string n = layer.name;
         out << "\nCreateLayer " << n << ";\n";
         out << "LayerSetImage " << n << " '" << font.name << "_" << Lower(n) << ".png';\n";
@@ -450,7 +446,7 @@ bool WriteFont(const FontSpec& font, int height, const std::string& folder, std:
 bool WriteGameFonts(const std::string& root, int height, std::string* error)
 {
     const std::string folder = root + "/fonts/" + std::to_string(height);
-    for (const FontSpec& font : GameFonts())
+    for (const FontStyle& font : GameFonts())
         if (!WriteFont(font, height, folder, error))
             return false;
     return true;

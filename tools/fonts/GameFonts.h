@@ -15,7 +15,7 @@ enum class LayerEffect {
     Glow,    // grown, then blurred
 };
 
-struct FontLayerSpec {
+struct FontLayerStyle {
     const char* name;   // as the game names it (upper case)
     LayerEffect effect;
     double grow;        // design pixels the shape grows by
@@ -25,29 +25,29 @@ struct FontLayerSpec {
     int colorMult[4];   // the layer's own colour (r, g, b, a)
 };
 
-struct FontSpec {
+struct FontStyle {
     const char* name;     // file base name under fonts/<height>/
     const char* faceFile; // a DejaVu file
     double size;          // design pixels (1200-line art)
     bool shadedFill;      // the fill layer runs from white to a light grey
-    std::vector<FontLayerSpec> layers; // bottom first
+    std::vector<FontLayerStyle> layers; // bottom first
 };
 
 // The fonts of the game. The build lists their files in data/art.cmake as
 // the outputs of the generator: the two change together.
-const std::vector<FontSpec>& GameFonts();
+const std::vector<FontStyle>& GameFonts();
 
 // The characters every font holds: printable ASCII, Latin-1 letters and
 // signs, and typographic quotes, dashes and the ellipsis.
 const std::vector<char32_t>& FontCharacters();
 
 // The pixel size of the font's face at an art height.
-int FontPixelSize(const FontSpec& font, int height);
+int FontPixelSize(const FontStyle& font, int height);
 
 // Writes one font for an art height into folder (descriptor "<name>.txt" and
 // one "<name>_<layer>.png" per layer, layer in lower case); false with a
 // message on failure.
-bool WriteFont(const FontSpec& font, int height, const std::string& folder, std::string* error);
+bool WriteFont(const FontStyle& font, int height, const std::string& folder, std::string* error);
 
 // Every font for the art height under root/fonts/<height>/.
 bool WriteGameFonts(const std::string& root, int height, std::string* error);

@@ -24,22 +24,22 @@ using Testing::FontFolderTest;
 
 class GameDataFonts : public FontFolderTest {
 protected:
-    static const Tools::FontSpec& Spec(const std::string& name)
+    static const Tools::FontStyle& Style(const std::string& name)
     {
-        for (const Tools::FontSpec& spec : Tools::GameFonts())
-            if (spec.name == name)
-                return spec;
+        for (const Tools::FontStyle& style : Tools::GameFonts())
+            if (style.name == name)
+                return style;
         ADD_FAILURE() << "no font " << name;
         return Tools::GameFonts().front();
     }
 
-    std::unique_ptr<ImageFont> Make(const Tools::FontSpec& spec, int height)
+    std::unique_ptr<ImageFont> Make(const Tools::FontStyle& style, int height)
     {
         const std::string folder = "fonts/" + std::to_string(height);
         std::string error;
-        EXPECT_TRUE(Tools::WriteFont(spec, height, folder, &error)) << error;
-        auto font = std::make_unique<ImageFont>(&mApp, folder + "/" + spec.name + ".txt");
-        EXPECT_TRUE(font->mFontData->mLoaded) << spec.name << " at " << height;
+        EXPECT_TRUE(Tools::WriteFont(style, height, folder, &error)) << error;
+        auto font = std::make_unique<ImageFont>(&mApp, folder + "/" + style.name + ".txt");
+        EXPECT_TRUE(font->mFontData->mLoaded) << style.name << " at " << height;
         EXPECT_TRUE(mApp.mReports.empty()) << (mApp.mReports.empty() ? L"" : mApp.mReports.front());
         return font;
     }
@@ -66,22 +66,22 @@ TEST_F(GameDataFonts, EveryFontLoadsWithTheLayersTheGameColours)
         {"dialog_small_text", {"MAIN"}},
     };
     ASSERT_EQ(Tools::GameFonts().size(), named.size());
-    for (const Tools::FontSpec& spec : Tools::GameFonts()) {
-        auto font = Make(spec, 600);
+    for (const Tools::FontStyle& style : Tools::GameFonts()) {
+        auto font = Make(style, 600);
         const std::vector<std::string> layers = LayerNames(*font);
-        for (const std::string& layer : named.at(spec.name))
-            EXPECT_THAT(layers, ::testing::Contains(layer)) << spec.name;
+        for (const std::string& layer : named.at(style.name))
+            EXPECT_THAT(layers, ::testing::Contains(layer)) << style.name;
         // Every layer has its image, and every character its glyph or width.
         for (const FontLayer& layer : font->mFontData->mLayerList)
-            EXPECT_NE(layer.mImage, nullptr) << spec.name << " " << layer.mLayerName;
-        EXPECT_GT(font->GetHeight(), font->GetAscent()) << spec.name;
-        EXPECT_GT(font->CharWidth(L'M'), 0) << spec.name;
+            EXPECT_NE(layer.mImage, nullptr) << style.name << " " << layer.mLayerName;
+        EXPECT_GT(font->GetHeight(), font->GetAscent()) << style.name;
+        EXPECT_GT(font->CharWidth(L'M'), 0) << style.name;
     }
 }
 
 TEST_F(GameDataFonts, MeasuresTextByAdvancesAndKerning)
 {
-    auto font = Make(Spec("dialog_small_text"), 768);
+    auto font = Make(Style("dialog_small_text"), 768);
     for (char32_t c : Tools::FontCharacters())
         EXPECT_GT(font->CharWidth(static_cast<wchar_t>(c)), 0) << static_cast<unsigned>(c);
     EXPECT_EQ(font->StringWidth(L"iiii"), 4 * font->CharWidth(L'i'));
@@ -94,7 +94,7 @@ TEST_F(GameDataFonts, MeasuresTextByAdvancesAndKerning)
 TEST_F(GameDataFonts, GlyphsStandOnTheBaselineAtThePen)
 {
     for (int height : {600, 1200}) {
-        auto font = Make(Spec("loader_tip"), height);
+        auto font = Make(Style("loader_tip"), height);
         // Only the glyphs themselves: the glow and outline are made clear.
         font->PushLayerColor("GLOW", Color(0, 0, 0, 0));
         font->PushLayerColor("OUTLINE", Color(0, 0, 0, 0));
@@ -116,7 +116,7 @@ TEST_F(GameDataFonts, GlyphsStandOnTheBaselineAtThePen)
         ASSERT_GE(right, 0) << height;
         // A capital H sits on the baseline, rises about three quarters of
         // the size above it and starts just after the pen.
-        const int size = Tools::FontPixelSize(Spec("loader_tip"), height);
+        const int size = Tools::FontPixelSize(Style("loader_tip"), height);
         EXPECT_NEAR(bottom, baseline - 1, 1) << height;
         EXPECT_NEAR(baseline - top, size * 0.73, size * 0.08) << height;
         EXPECT_GE(left, x) << height;
