@@ -127,13 +127,7 @@ bool Profile::ReadUserList(Buffer& buffer, std::wstring* lastUser, std::vector<s
     return true;
 }
 
-bool Profile::SaveUsers() {
-    if (gProfileHost)
-        gProfileHost->WritePreference("LastUser", mUserName);
-    const std::string path = GetUserListPath();
-    if (path.empty())
-        return false;
-    Buffer buffer;
+void Profile::WriteUserList(Buffer& buffer) const {
     buffer.WriteLong(kMagic);
     buffer.WriteShort(static_cast<short>(kUserListVersion));
     buffer.WriteUTF8String(mUserName);
@@ -145,6 +139,16 @@ bool Profile::SaveUsers() {
     buffer.WriteLong(mLastClockTime);
     for (const std::wstring& name : mUserNames)
         buffer.WriteUTF8String(name);
+}
+
+bool Profile::SaveUsers() {
+    if (gProfileHost)
+        gProfileHost->WritePreference("LastUser", mUserName);
+    const std::string path = GetUserListPath();
+    if (path.empty())
+        return false;
+    Buffer buffer;
+    WriteUserList(buffer);
     return WriteSaveFile(path, buffer);
 }
 
@@ -200,22 +204,37 @@ const std::wstring* Profile::FindFolderOwner(const std::wstring& name, const std
     return nullptr;
 }
 
-void Profile::ClearFolder(const std::wstring& name) {
-    IFileDriver* files = GetFileDriver();
-    const std::string folder = GetUserDir(name);
-    if (!files || folder.empty())
-        return;
+namespace {
+
+bool IsSetAside(const std::string& fileName) {
+    return fileName.rfind("profile.dat.bad", 0) == 0;
+}
+
+// The entries of folder other than "." and "..".
+std::vector<FileSearchInfo> ListFolder(IFileDriver* files, const std::string& folder) {
+    std::vector<FileSearchInfo> entries;
     FileSearchInfo info;
     IFileSearch* search = files->FileSearchStart(folder + "/*", &info);
     if (!search)
-        return;
-    std::vector<FileSearchInfo> entries;
+        return entries;
     do {
-        entries.push_back(info);
+        if (info.mName != "." && info.mName != "..")
+            entries.push_back(info);
     } while (files->FileSearchNext(search, &info));
     files->FileSearchEnd(search);
-    for (const FileSearchInfo& entry : entries) {
-        if (entry.mName == "." || entry.mName == ".." || entry.mName.rfind("profile.dat.bad", 0) == 0)
+    return entries;
+}
+
+} // namespace
+
+void Profile::ClearFolder(const std::wstring& name) {
+    IFileDriver* files = GetFileDriver();
+    const std::string folder = GetUserDir(name);
+    // The nameless player's folder may be a listed player's too.
+    if (!files || folder.empty() || FindFolderOwner(name, name))
+        return;
+    for (const FileSearchInfo& entry : ListFolder(files, folder)) {
+        if (IsSetAside(entry.mName))
             continue;
         const std::string entryPath = folder + "/" + entry.mName;
         if (entry.mIsFolder)
@@ -223,6 +242,28 @@ void Profile::ClearFolder(const std::wstring& name) {
         else
             files->DeleteFile(entryPath);
     }
+}
+
+bool Profile::MoveFolder(const std::wstring& oldName, const std::wstring& newName) {
+    IFileDriver* files = GetFileDriver();
+    const std::string from = GetUserDir(oldName);
+    const std::string to = GetUserDir(newName);
+    bool isFolder = false;
+    if (!files || from.empty() || !files->FileExists(from, &isFolder) || !isFolder)
+        return false;
+    if (files->FileExists(to, nullptr)) {
+        // An earlier player's leftovers: what was set aside there travels
+        // with the moved folder, the rest goes.
+        ClearFolder(newName);
+        for (const FileSearchInfo& entry : ListFolder(files, to)) {
+            std::string target = from + "/" + entry.mName;
+            for (int n = 1; files->FileExists(target, nullptr); ++n)
+                target = from + "/" + entry.mName + "." + std::to_string(n);
+            files->MoveFile(to + "/" + entry.mName, target);
+        }
+        files->DeleteTree(to);
+    }
+    return files->MoveFile(from, to);
 }
 
 bool Profile::CreateUser(const std::wstring& name, bool resetData) {
@@ -267,19 +308,8 @@ bool Profile::RenameUser(const std::wstring& oldName, const std::wstring& newNam
             return false;
     }
     if (!SameFolderName(PlayerFolderName(oldName), PlayerFolderName(newName))) {
-        IFileDriver* files = GetFileDriver();
-        const std::string from = GetUserDir(oldName);
-        const std::string to = GetUserDir(newName);
-        if (!files || from.empty())
-            return false;
         SaveProfile();
-        bool isFolder = false;
-        if (!files->FileExists(from, &isFolder) || !isFolder)
-            return false;
-        // No listed player owns the target folder: it is an earlier player's leftovers.
-        if (files->FileExists(to, nullptr))
-            files->DeleteTree(to);
-        if (!files->MoveFile(from, to))
+        if (!MoveFolder(oldName, newName))
             return false;
     }
     RemoveUser(oldName);

@@ -136,6 +136,7 @@ public:
     // The user list's layout: its values into this profile, the names in file
     // order. False, with nothing changed, for a foreign magic or version.
     bool ReadUserList(Buffer& buffer, std::wstring* lastUser, std::vector<std::wstring>* names);
+    void WriteUserList(Buffer& buffer) const;
     // The profile file's layout. Read fills data only when the whole file
     // checks out (false otherwise); Write always writes version 71.
     static bool ReadProfileData(Buffer& buffer, PlayerData* data);
@@ -158,6 +159,8 @@ private:
     const std::wstring* FindFolderOwner(const std::wstring& name, const std::wstring& except) const;
     // Deletes everything in the player's folder except set-aside files.
     void ClearFolder(const std::wstring& name);
+    // Moves the old name's folder to the new name's; false when it could not.
+    bool MoveFolder(const std::wstring& oldName, const std::wstring& newName);
 };
 
 } // namespace Gliv

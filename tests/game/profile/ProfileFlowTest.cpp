@@ -113,14 +113,23 @@ TEST_F(PlayerFlowTest, CaseOnlyRenameKeepsTheFolder) {
 }
 
 TEST_F(PlayerFlowTest, RenameMovesTheFolderOverLeftovers) {
+    Buffer a;
+    a.WriteByte('a');
+    Buffer b;
+    b.WriteByte('b');
     WriteBytes(Users() / "Bob" / "stale.sav", Buffer());
+    WriteBytes(Users() / "Bob" / "profile.dat.bad", b);
     Profile profile;
     ASSERT_TRUE(profile.CreateUser(L"Ann", true));
     profile.mStats[STAT_POINTS] = 21;
+    WriteBytes(Users() / "Ann" / "profile.dat.bad", a);
     ASSERT_TRUE(profile.RenameUser(L"Ann", L"Bob"));
     EXPECT_EQ(profile.mUserName, L"Bob");
     EXPECT_FALSE(fs::exists(Users() / "Ann"));
     EXPECT_FALSE(fs::exists(Users() / "Bob" / "stale.sav"));
+    // Both set-aside profiles survive, the moved player's under its own name.
+    EXPECT_EQ(ReadBytes(Users() / "Bob" / "profile.dat.bad"), std::vector<unsigned char>{'a'});
+    EXPECT_EQ(ReadBytes(Users() / "Bob" / "profile.dat.bad.1"), std::vector<unsigned char>{'b'});
     ASSERT_TRUE(profile.SelectUser(L"Bob"));
     EXPECT_EQ(profile.mStats[STAT_POINTS], 21);
 }
