@@ -39,6 +39,8 @@ execute_process(
   OUTPUT_STRIP_TRAILING_WHITESPACE
   COMMAND_ERROR_IS_FATAL ANY)
 string(REPLACE "\n" ";" media_sound_list "${media_sound_list}")
+# The list comes from the script: a change to it configures again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MEDIA_TOOLS_DIR}/make_sounds.py)
 set(media_sounds)
 foreach(file IN LISTS media_sound_list)
   list(APPEND media_sounds ${GAME_DATA_DIR}/${file})
