@@ -14,7 +14,7 @@ namespace {
 
 using Testing::ScopedHostFolders;
 
-class AppPreferences : public testing::Test {
+class GamePreferences : public testing::Test {
 protected:
     int Stored(const std::string& key) {
         OrvoApp app;
@@ -31,7 +31,7 @@ protected:
     ScopedHostFolders mFolders;
 };
 
-TEST_F(AppPreferences, FirstStartStoresTheGameDefaults) {
+TEST_F(GamePreferences, FirstStartStoresTheGameDefaults) {
     {
         OrvoApp app;
         app.ReadFromRegistry();
@@ -50,7 +50,7 @@ TEST_F(AppPreferences, FirstStartStoresTheGameDefaults) {
     EXPECT_TRUE(animate);
 }
 
-TEST_F(AppPreferences, VolumesReadBackUnchanged) {
+TEST_F(GamePreferences, VolumesReadBackUnchanged) {
     for (const int percent : {0, 25, 29, 50, 57, 85, 100}) {
         SCOPED_TRACE(percent);
         Store("VoiceVolume", percent);
@@ -71,7 +71,7 @@ TEST_F(AppPreferences, VolumesReadBackUnchanged) {
     EXPECT_EQ(Stored("VoiceVolume"), 100);
 }
 
-TEST_F(AppPreferences, OutOfRangeValuesKeepTheDefaults) {
+TEST_F(GamePreferences, OutOfRangeValuesKeepTheDefaults) {
     Store("VoiceVolume", 250);
     Store("ZenAmbientVolume", -5);
     Store("TipIdx", -3);
@@ -83,7 +83,7 @@ TEST_F(AppPreferences, OutOfRangeValuesKeepTheDefaults) {
     EXPECT_EQ(Stored("VoiceVolume"), 85);
 }
 
-TEST_F(AppPreferences, TipIndexAdvancesFromOneStartToTheNext) {
+TEST_F(GamePreferences, TipIndexAdvancesFromOneStartToTheNext) {
     for (int run = 0; run < 3; ++run) {
         OrvoApp app;
         app.ReadFromRegistry();
@@ -94,7 +94,7 @@ TEST_F(AppPreferences, TipIndexAdvancesFromOneStartToTheNext) {
     EXPECT_EQ(Stored("TipIdx"), 3);
 }
 
-TEST_F(AppPreferences, ArtResolutionIsTakenOnlyWhenValid) {
+TEST_F(GamePreferences, ArtResolutionIsTakenOnlyWhenValid) {
     struct Case {
         int stored;
         bool accepted;
@@ -113,7 +113,7 @@ TEST_F(AppPreferences, ArtResolutionIsTakenOnlyWhenValid) {
     }
 }
 
-TEST_F(AppPreferences, CommandLineResolutionIgnoresTheStoredOne) {
+TEST_F(GamePreferences, CommandLineResolutionIgnoresTheStoredOne) {
     Store("ArtRes", 600);
     {
         OrvoApp app;
@@ -132,14 +132,14 @@ TEST_F(AppPreferences, CommandLineResolutionIgnoresTheStoredOne) {
     EXPECT_EQ(Stored("ArtRes"), 768);
 }
 
-TEST_F(AppPreferences, DefaultArtResolutionFollowsTheDesktop) {
+TEST_F(GamePreferences, DefaultArtResolutionFollowsTheDesktop) {
     OrvoApp app;
     EXPECT_EQ(app.mArtRes, app.mDesktopHeight < 601 ? 600 : 768);
     EXPECT_EQ(app.mHeight, app.mArtRes);
     EXPECT_EQ(app.mWidth, app.mArtRes * 4 / 3);
 }
 
-TEST_F(AppPreferences, TurningThreeDOffAfterUseRebuildsTheApplication) {
+TEST_F(GamePreferences, TurningThreeDOffAfterUseRebuildsTheApplication) {
     {
         OrvoApp app;
         app.ReadFromRegistry();
