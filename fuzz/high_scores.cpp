@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     input.SetData(data, static_cast<int>(size));
     Gliv::HighScoreMgr manager;
     Gliv::HighScoreTable& classic = manager.GetTable(L"Classic");
-    classic.Submit(L"Ann", 1000);
+    classic.mEntries[0].mName = L"Ann";
+    classic.mEntries[0].mScore = 1000;
     const bool read = manager.Read(input);
     // A table handed out earlier stays where it was.
     if (&manager.GetTable(L"Classic") != &classic || classic.mManager != &manager)

@@ -93,7 +93,7 @@ void HighScoreTable::FillDefaults(int base, int step, int topStep, bool onlyUnse
 
 void HighScoreTable::Write(Buffer& buffer) const {
     for (const HighScoreEntry& entry : mEntries) {
-        buffer.WriteUTF8String(entry.mName);
+        WriteText(buffer, entry.mName);
         buffer.WriteLong(entry.mScore);
         buffer.WriteLong(entry.mTime);
         buffer.WriteLong(static_cast<int>(CheckWord(entry.mScore, entry.mName)));
@@ -103,7 +103,7 @@ void HighScoreTable::Write(Buffer& buffer) const {
 void HighScoreTable::Read(Buffer& buffer) {
     for (HighScoreEntry& entry : mEntries) {
         entry = HighScoreEntry();
-        entry.mName = buffer.ReadUTF8String();
+        entry.mName = ReadText(buffer);
         entry.mScore = buffer.ReadLong();
         entry.mTime = buffer.ReadLong();
         const auto check = static_cast<unsigned>(buffer.ReadLong());
@@ -147,7 +147,7 @@ void HighScoreMgr::Write(Buffer& buffer) const {
     buffer.WriteLong(static_cast<int>(kMagic));
     buffer.WriteLong(static_cast<int>(mTableMap.size()));
     for (const auto& [mode, table] : mTableMap) {
-        buffer.WriteUTF8String(mode);
+        WriteText(buffer, mode);
         table.Write(buffer);
     }
 }
@@ -166,7 +166,7 @@ bool HighScoreMgr::Read(Buffer& buffer) {
     for (int i = 0; i < tableCount; ++i) {
         if (buffer.AtEnd())
             return false;
-        std::wstring mode = buffer.ReadUTF8String();
+        std::wstring mode = ReadText(buffer);
         tables[std::move(mode)].Read(buffer);
     }
     for (auto& [mode, table] : tables) {

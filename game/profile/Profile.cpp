@@ -110,8 +110,8 @@ bool Profile::ReadUserList(Buffer& buffer, std::wstring* lastUser, std::vector<s
     const int version = buffer.ReadShort();
     if (magic != kMagic || version != kUserListVersion)
         return false;
-    *lastUser = buffer.ReadUTF8String();
-    mIdText = buffer.ReadUTF8String();
+    *lastUser = ReadText(buffer);
+    mIdText = ReadText(buffer);
     mListValue1 = buffer.ReadLong();
     mClockJumpSeconds = buffer.ReadLong();
     mListValue2 = buffer.ReadLong();
@@ -119,7 +119,7 @@ bool Profile::ReadUserList(Buffer& buffer, std::wstring* lastUser, std::vector<s
     mLastClockTime = buffer.ReadLong();
     names->clear();
     for (;;) {
-        std::wstring name = buffer.ReadUTF8String();
+        std::wstring name = ReadText(buffer);
         if (name.empty())
             break;
         names->push_back(std::move(name));
@@ -130,15 +130,15 @@ bool Profile::ReadUserList(Buffer& buffer, std::wstring* lastUser, std::vector<s
 void Profile::WriteUserList(Buffer& buffer) const {
     buffer.WriteLong(kMagic);
     buffer.WriteShort(static_cast<short>(kUserListVersion));
-    buffer.WriteUTF8String(mUserName);
-    buffer.WriteUTF8String(mIdText);
+    WriteText(buffer, mUserName);
+    WriteText(buffer, mIdText);
     buffer.WriteLong(mListValue1);
     buffer.WriteLong(mClockJumpSeconds);
     buffer.WriteLong(mListValue2);
     buffer.WriteLong(mLastBootTime);
     buffer.WriteLong(mLastClockTime);
     for (const std::wstring& name : mUserNames)
-        buffer.WriteUTF8String(name);
+        WriteText(buffer, name);
 }
 
 bool Profile::SaveUsers() {

@@ -1,5 +1,6 @@
 #include "foundation/Buffer.h"
 #include "game/profile/Profile.h"
+#include "game/profile/ProfileFiles.h"
 
 #include <bit>
 #include <cmath>
@@ -64,8 +65,8 @@ bool Profile::ReadProfileData(Buffer& buffer, PlayerData* out) {
         for (unsigned char& done : relic)
             done = buffer.ReadBoolean() ? 1 : 0;
     }
-    data.mReservedText1 = buffer.ReadUTF8String();
-    data.mReservedText2 = buffer.ReadUTF8String();
+    data.mReservedText1 = ReadText(buffer);
+    data.mReservedText2 = ReadText(buffer);
     data.mReservedFlag = buffer.ReadBoolean();
     const int pairCount = buffer.ReadLong();
     if (pairCount > 0 && pairCount > (buffer.GetDataLen() + kMinPairBytes - 1) / kMinPairBytes)
@@ -74,8 +75,8 @@ bool Profile::ReadProfileData(Buffer& buffer, PlayerData* out) {
         // Every pair lies inside the data; a count reaching past it is damage.
         if (buffer.AtEnd())
             return false;
-        std::wstring key = buffer.ReadUTF8String();
-        data.mKeyValues[std::move(key)] = buffer.ReadUTF8String();
+        std::wstring key = ReadText(buffer);
+        data.mKeyValues[std::move(key)] = ReadText(buffer);
     }
     for (int& value : data.mReservedBytes)
         value = buffer.ReadByte();
@@ -134,13 +135,13 @@ void Profile::WriteProfileData(const PlayerData& data, Buffer& buffer) {
         for (const unsigned char done : relic)
             buffer.WriteBoolean(done != 0);
     }
-    buffer.WriteUTF8String(data.mReservedText1);
-    buffer.WriteUTF8String(data.mReservedText2);
+    WriteText(buffer, data.mReservedText1);
+    WriteText(buffer, data.mReservedText2);
     buffer.WriteBoolean(data.mReservedFlag);
     buffer.WriteLong(static_cast<int>(data.mKeyValues.size()));
     for (const auto& [key, value] : data.mKeyValues) {
-        buffer.WriteUTF8String(key);
-        buffer.WriteUTF8String(value);
+        WriteText(buffer, key);
+        WriteText(buffer, value);
     }
     for (const int value : data.mReservedBytes)
         buffer.WriteByte(static_cast<unsigned char>(value));

@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@ namespace Gliv {
 namespace {
 
 constexpr size_t kMaxFolderNameBytes = 200;
+constexpr size_t kMaxTextChars = 32767;
 
 // The path the case-blind lookup finds; a fresh resolver each time, since
 // players' folders come and go between calls.
@@ -47,7 +49,24 @@ int FoldChar(wchar_t c) {
     return static_cast<int>(c);
 }
 
+std::wstring Encodable(std::wstring text) {
+    for (wchar_t& c : text) {
+        if (static_cast<int64_t>(c) < 0 || static_cast<int64_t>(c) > 0x10FFFF)
+            c = static_cast<wchar_t>(0xFFFD);
+    }
+    return text;
+}
+
 } // namespace
+
+std::wstring ReadText(Buffer& buffer) {
+    return Encodable(buffer.ReadUTF8String());
+}
+
+void WriteText(Buffer& buffer, const std::wstring& text) {
+    // Longer counts would read back as negative.
+    buffer.WriteUTF8String(Encodable(text.substr(0, kMaxTextChars)));
+}
 
 bool SaveFileExists(const std::string& path) {
     struct stat status;

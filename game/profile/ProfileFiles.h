@@ -15,6 +15,13 @@ constexpr size_t kMaxProfileFileBytes = 4u << 20;
 constexpr size_t kMaxUserListFileBytes = 4u << 20;
 constexpr size_t kMaxHighScoreFileBytes = 4u << 20;
 
+// Texts of the save files: a 16-bit character count, then UTF-8. A character
+// UTF-8 cannot carry (past U+10FFFF, or negative) becomes U+FFFD both ways, so
+// the count always matches the characters stored; at most 32767 characters
+// are written.
+std::wstring ReadText(Buffer& buffer);
+void WriteText(Buffer& buffer, const std::wstring& text);
+
 // Paths are '/' or '\' separated and looked up without regard to ASCII case
 // where the exact path does not exist.
 // Whether something exists at path.

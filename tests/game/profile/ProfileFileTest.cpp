@@ -261,6 +261,22 @@ TEST_F(ProfileFileTest, KeyValueCountBeyondTheDataIsDamage) {
     EXPECT_TRUE(read.mKeyValues.empty());
 }
 
+TEST_F(ProfileFileTest, TextsUtf8CannotCarryKeepTheFileInStep) {
+    PlayerData data;
+    data.mReservedText1 = {static_cast<wchar_t>(0x110000), L'a'};
+    data.mReservedText2 = std::wstring(40000, L'z');
+    data.mKeyValues[L"k"] = L"v";
+    data.mExtraCount2 = 77;
+    Buffer buffer;
+    Profile::WriteProfileData(data, buffer);
+    PlayerData read;
+    ASSERT_TRUE(Profile::ReadProfileData(buffer, &read));
+    EXPECT_EQ(read.mReservedText1, (std::wstring{static_cast<wchar_t>(0xFFFD), L'a'}));
+    EXPECT_EQ(read.mReservedText2, std::wstring(32767, L'z'));
+    EXPECT_EQ(read.mKeyValues, data.mKeyValues);
+    EXPECT_EQ(read.mExtraCount2, 77);
+}
+
 TEST_F(ProfileFileTest, UserListWithOnlyItsHeaderLoadsEmpty) {
     Bytes b;
     b.Long(0x391BEEF5);
