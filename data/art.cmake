@@ -9,6 +9,8 @@ set(GAME_ART_IMAGES
   cursors/pointer.png cursors/hand.png cursors/dragging.png
   ui/windowed_button.png ui/resizer.png ui/dialog_background.png ui/dialog_button.png
   ui/menu_arrow.png ui/questionmark.png
+  ui/tooltip.png ui/tooltip_arrow.png ui/dialog_editbox.png ui/dialog_listbox.png
+  ui/dialog_listselect.png ui/dialog_blue_gem.png
   gems/gems_shadowed.png
   crystalball/crystalball.png crystalball/crystalball_shadow.png crystalball/crystalball_glow.png
   crystalball/crystal_shadow.png

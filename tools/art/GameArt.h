@@ -42,6 +42,13 @@ ArtCanvas RenderQuestionMark(int height);
 ArtCanvas RenderHelpButton(int height);
 ArtCanvas RenderQuitButton(int height);
 
+ArtCanvas RenderTooltip(int height);
+ArtCanvas RenderTooltipArrow(int height);
+ArtCanvas RenderDialogEditBox(int height);
+ArtCanvas RenderDialogListBox(int height);
+ArtCanvas RenderDialogListSelect(int height);
+ArtCanvas RenderDialogBlueGem(int height);
+
 ArtCanvas RenderCrystalBall(int height);
 ArtCanvas RenderCrystalBallShadow(int height);
 ArtCanvas RenderCrystalBallGlow(int height);
