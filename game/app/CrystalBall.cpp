@@ -187,7 +187,7 @@ void CrystalBall::Draw(Graphics* g)
         const int cel = mFlat ? 0 : (mFrameCount / kUpdatesPerCel) % kOrbCels;
         g->DrawImageTransformF(orb, orbScale, orb->GetCelRect(cel), 0.0f, 0.0f);
     }
-    if (mIsDown) {
+    if (IsButtonDown()) {
         if (Image* glow = GetImageById(IMAGE_CRYSTALBALL_GLOW)) {
             g->SetDrawMode(1);
             g->DrawImageTransformF(glow, orbScale, 0.0f, 0.0f);
