@@ -27,9 +27,10 @@ public:
     std::vector<int> mRequests;
 };
 
-class GameDataTest : public testing::Test {
-protected:
-    GameDataTest()
+// Construct before the widgets that use the application.
+class GameDataApp {
+public:
+    GameDataApp()
     {
         mFolders.EnterFolder(GAME_DATA_DIR);
         mApp.mArtRes = 1200;
@@ -40,9 +41,7 @@ protected:
         mLoaded = mResources->ReadManifest("properties/resources.xml") && mResources->LoadResources("Init") &&
                   BindInitResources(mResources.get());
     }
-    ~GameDataTest() override { mApp.mSoundManager = nullptr; }
-
-    void SetUp() override { ASSERT_TRUE(mLoaded) << mResources->GetErrorText(); }
+    ~GameDataApp() { mApp.mSoundManager = nullptr; }
 
     // How often the sound of a resource id was asked for.
     int SoundRequests(int resourceId) const
@@ -58,6 +57,16 @@ protected:
     OrvoApp mApp;
     std::unique_ptr<CustomResourceManager> mResources;
     bool mLoaded = false;
+};
+
+class GameDataTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(mData.mLoaded) << mData.mResources->GetErrorText(); }
+    int SoundRequests(int resourceId) const { return mData.SoundRequests(resourceId); }
+
+    GameDataApp mData;
+    OrvoApp& mApp = mData.mApp;
+    RequestLoggingSounds& mSounds = mData.mSounds;
 };
 
 } // namespace Gliv::Testing
