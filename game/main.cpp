@@ -5,6 +5,8 @@
 #include "framework/AppCycle.h"
 #include "game/app/CommandLine.h"
 #include "game/app/OrvoApp.h"
+#include "game/dialogs/TooltipManager.h"
+#include "game/dialogs/UnderDialogWidget.h"
 #include "game/menus/MainMenu.h"
 
 #include <memory>
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
     Gliv::RunApplicationCycle([&options] {
         auto app = std::make_unique<Gliv::OrvoApp>();
         app->mFactories.mCreateMainMenu = [] { return new Gliv::MainMenu(); };
+        app->mFactories.mCreateTooltipManager = [] { return new Gliv::TooltipManager(); };
+        app->mFactories.mCreateDialogBackdrop = [] { return new Gliv::UnderDialogWidget(); };
         for (const auto& [param, value] : options)
             app->HandleCmdLineParam(param, value);
         return app;

@@ -26,8 +26,24 @@ public:
     virtual double GetFadeValue() = 0;
 };
 
+// The backdrop under dialogs as the application sees it.
+class IDialogBackdrop {
+public:
+    virtual ~IDialogBackdrop() = default;
+
+    // The widget that is added to the tree; deleting it deletes the backdrop.
+    virtual Widget* GetWidget() = 0;
+    virtual void CreateBuffers() = 0;
+    // One update of the application's backdrop level (0..1) from the open
+    // dialogs; shows, places and hides the widget with it.
+    virtual void UpdateLevel(float* level) = 0;
+};
+
 struct AppFactories {
     std::function<IMainMenu*()> mCreateMainMenu;
+    // The one tooltip layer.
+    std::function<Widget*()> mCreateTooltipManager;
+    std::function<IDialogBackdrop*()> mCreateDialogBackdrop;
 };
 
 } // namespace Gliv

@@ -2,6 +2,7 @@
 
 #include "framework/GlivAppBase.h"
 #include "framework/WidgetManager.h"
+#include "game/dialogs/DialogBackdrop.h"
 #include "game/app/OrvoApp.h"
 #include "game/dialogs/DialogUnits.h"
 #include "game/resources/ResourceTable.h"
@@ -70,6 +71,12 @@ void UnderDialogWidget::CreateBuffers()
         image->CreateRenderData();
         *buffer = image;
     }
+}
+
+void UnderDialogWidget::UpdateLevel(float* level)
+{
+    if (gAppBase != nullptr)
+        DialogBackdrop::Update(gAppBase, this, level);
 }
 
 void UnderDialogWidget::Update()

@@ -6,6 +6,7 @@
 // level.
 
 #include "framework/Widget.h"
+#include "game/app/AppFactories.h"
 
 namespace Gliv {
 
@@ -13,13 +14,15 @@ class DeviceImage;
 class Graphics;
 class Image;
 
-class UnderDialogWidget : public Widget {
+class UnderDialogWidget : public Widget, public IDialogBackdrop {
 public:
     UnderDialogWidget();
     ~UnderDialogWidget() override;
 
     // Makes the two quarter-size render targets; existing ones are kept.
-    void CreateBuffers();
+    void CreateBuffers() override;
+    Widget* GetWidget() override { return this; }
+    void UpdateLevel(float* level) override;
 
     void Update() override;
     void Draw(Graphics* g) override;

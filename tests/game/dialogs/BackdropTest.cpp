@@ -2,7 +2,6 @@
 
 #include "framework/Dialog.h"
 #include "framework/WidgetManager.h"
-#include "game/dialogs/DialogBackdrop.h"
 #include "game/dialogs/NewUserDialog.h"
 #include "game/dialogs/UnderDialogWidget.h"
 
@@ -28,7 +27,7 @@ protected:
         mApp.AddDialog(id, dialog);
         return dialog;
     }
-    void Update() { DialogBackdrop::Update(&mApp, &mBackdrop, &mLevel); }
+    void Update() { mBackdrop.UpdateLevel(&mLevel); }
     // Updates until the level stops moving; how many moved it.
     int UpdatesToSettle()
     {
