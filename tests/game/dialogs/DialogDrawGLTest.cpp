@@ -52,6 +52,9 @@ protected:
         mApp.mWidgetManager->mScreenImage = nullptr;
         mApp.mGraphicsDriver = nullptr;
         GLRenderTargetFixture::TearDown();
+        // The target took the application as its owner: it goes while the
+        // application is still there.
+        mTarget.reset();
     }
 
     // The backdrop over a screen of one colour, at a level.
