@@ -26,6 +26,9 @@ void DrawEditFrame(Graphics* g, int x, int y, int width)
         g->DrawImageBox(TRect<int>(x, y, width, frame->mHeight), frame);
 }
 
+// Images after text take their own colours, not the text's.
+void ResetColor(Graphics* g) { g->SetColor(Color(255, 255, 255, 255)); }
+
 } // namespace
 
 NewUserDialog::NewUserDialog(bool rename, bool withCancel)
@@ -56,6 +59,7 @@ void NewUserDialog::Draw(Graphics* g)
     g->SetColor(Color(0, 0, 0, 255));
     const std::wstring label = mId == kRenameId ? L"Enter your new name:" : L"Enter your name:";
     g->WriteWordWrapped(TRect<int>(Units(50), mNameEdit->mY - Units(80), mWidth - Units(100), mHeight), label, -1, 0);
+    ResetColor(g);
     DrawEditFrame(g, mWidth / 2 - Units(270), mNameEdit->mY - Units(5), Units(540));
 }
 
@@ -110,6 +114,7 @@ void WelcomeDialog::Draw(Graphics* g)
         g->WriteWordWrapped(TRect<int>(Units(250), Units(150), mWidth - Units(300), mHeight),
                             L"Please enter your name to begin.", -1, -1);
     }
+    ResetColor(g);
     if (Image* gem = GetImageById(IMAGE_DIALOG_BLUE_GEM))
         g->DrawImage(gem, Units(80), Units(120));
     DrawEditFrame(g, mWidth / 2 - Units(210), mNameEdit->mY - Units(5), Units(420));

@@ -73,6 +73,7 @@ void UserSelectionDialog::SelectUser(const std::wstring& name)
 void UserSelectionDialog::Draw(Graphics* g)
 {
     OrvoDialog::Draw(g);
+    g->SetColor(Color(255, 255, 255, 255));
     if (Image* box = GetImageById(IMAGE_DIALOG_LISTBOX))
         g->DrawImage(box, mUserList->mX - Units(12), mUserList->mY - Units(12));
 }
