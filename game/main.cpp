@@ -1,16 +1,28 @@
 // The program's entry point: runs the application's cycle, again for as long
-// as the application asks to be started anew.
+// as the application asks to be started anew, and fills the table through
+// which the application creates the screens above it.
 
 #include "framework/AppCycle.h"
-#include "framework/GlivApp.h"
+#include "game/app/CommandLine.h"
+#include "game/app/OrvoApp.h"
+#include "game/dialogs/TooltipManager.h"
+#include "game/dialogs/UnderDialogWidget.h"
+#include "game/menus/MainMenu.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
-int main() {
-    Gliv::RunApplicationCycle([] {
-        auto app = std::make_unique<Gliv::GlivApp>();
-        app->mProductName = "Orvolite 3";
-        app->mTitle = L"Orvolite 3";
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const auto options = Gliv::ParseCommandLine(args);
+    Gliv::RunApplicationCycle([&options] {
+        auto app = std::make_unique<Gliv::OrvoApp>();
+        app->mFactories.mCreateMainMenu = [] { return new Gliv::MainMenu(); };
+        app->mFactories.mCreateTooltipManager = [] { return new Gliv::TooltipManager(); };
+        app->mFactories.mCreateDialogBackdrop = [] { return new Gliv::UnderDialogWidget(); };
+        for (const auto& [param, value] : options)
+            app->HandleCmdLineParam(param, value);
         return app;
     });
     return 0;

@@ -16,8 +16,10 @@ PACKAGES=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libopenjp2-7-dev libvorbisidec-dev
   # window, OpenGL, input and audio host
   libsdl2-dev libepoxy-dev libgl-dev libgl1-mesa-dri libsndfile1-dev libopenmpt-dev
-  # font rendering for the data tools
-  libfreetype-dev fonts-dejavu-core
+  # sound synthesis and spoken voices for the data tools
+  python3 sox espeak-ng
+  # font rendering and vector drawing for the data tools
+  libfreetype-dev fonts-dejavu-core libcairo2-dev
   # headless display for window and OpenGL tests
   xvfb xauth
 )

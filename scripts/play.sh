@@ -1,15 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and starts it.
+# Installs what is missing, builds the game with its data and starts it.
+# Arguments go to the game (for example -768 for 1024 x 768 art).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
 cmake --preset default
-cmake --build --preset default -j "$(nproc)"
+cmake --build --preset default --target orvolite3 -j "$(nproc)"
 
-game=build/default/game/orvolite3
-if [ -x "$game" ]; then
-  exec "$game" "$@"
-fi
-echo "The framework libraries built, but the game program (orvolite3) does not exist yet: there is nothing to start."
+exec build/default/game/orvolite3 "$@"

@@ -1,0 +1,71 @@
+# Generated sounds, music, models, hyperspace paths, particle effects and
+# animations, and the hand-written quest, music and Zen files, all written
+# into GAME_DATA_DIR by the build.
+
+set(MEDIA_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(MEDIA_TOOLS_DIR ${PROJECT_SOURCE_DIR}/tools/media)
+
+# Models with their textures, music modules, particle effects, animations and
+# hyperspace paths: all written by our own generator in one run.
+set(media_files temple.p3d questtemple.p3d gemRed.p3d gemWhite.p3d gemGreen.p3d gemYellow.p3d
+    gemPurple.p3d gemOrange.p3d gemBlue.p3d board.p3d warptube.p3d warptube_cap.p3d
+    images/NonResize/tex/board.png images/NonResize/tex/board_frame.png
+    images/NonResize/tex/warptube_cap.png images/NonResize/tex/temple_stone.png
+    images/NonResize/tex/temple_floor.png images/NonResize/tex/questtemple_floor.png
+    music/loading.mod music/title.mod music/classic.mod music/lightning.mod music/zen.mod
+    music/questmenu.mod music/quest.mod music/secret.mod music/win.mod music/lose.mod
+    hyperspace_main_0.p3danim hyperspace_main_1.p3danim hyperspace_main_2.p3danim hyperspace_main_3.p3danim
+    particles/crystalball.pie particles/crystalrays.pie particles/questobj_emit.pie
+    particles/questobj_emit_top.pie particles/questobj_emit_complete.pie
+    images/1200/anims/lightningui.qam images/1200/anims/tube_glow.png
+    images/1200/anims/gem_mega.qam images/1200/anims/gem_mega.png)
+set(media_generated)
+foreach(file IN LISTS media_files)
+  list(APPEND media_generated ${GAME_DATA_DIR}/${file})
+endforeach()
+add_custom_command(
+  OUTPUT ${media_generated}
+  COMMAND mediagen ${GAME_DATA_DIR}
+  DEPENDS mediagen
+  COMMENT "Generating models, textures, music, effects and animations"
+  VERBATIM)
+
+# Sounds and the Zen ambient loops: synthesized with sox, voices spoken by
+# espeak-ng.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+execute_process(
+  COMMAND ${Python3_EXECUTABLE} ${MEDIA_TOOLS_DIR}/make_sounds.py --list
+  OUTPUT_VARIABLE media_sound_list
+  OUTPUT_STRIP_TRAILING_WHITESPACE
+  COMMAND_ERROR_IS_FATAL ANY)
+string(REPLACE "\n" ";" media_sound_list "${media_sound_list}")
+# The list comes from the script: a change to it configures again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MEDIA_TOOLS_DIR}/make_sounds.py)
+set(media_sounds)
+foreach(file IN LISTS media_sound_list)
+  list(APPEND media_sounds ${GAME_DATA_DIR}/${file})
+endforeach()
+add_custom_command(
+  OUTPUT ${media_sounds}
+  COMMAND ${Python3_EXECUTABLE} ${MEDIA_TOOLS_DIR}/make_sounds.py ${GAME_DATA_DIR}
+  DEPENDS ${MEDIA_TOOLS_DIR}/make_sounds.py
+  COMMENT "Synthesizing sounds and speaking voices"
+  VERBATIM)
+
+# Hand-written files of this folder that belong to the media: the music
+# definition, the quest definitions and the Zen files.
+file(GLOB media_binaural RELATIVE ${MEDIA_SOURCE_DIR} CONFIGURE_DEPENDS ${MEDIA_SOURCE_DIR}/binaural/*.sbg)
+set(media_handwritten properties/music.xml properties/quest.cfg properties/defaultquest.cfg
+    properties/secret.cfg properties/speed.cfg ${media_binaural})
+set(media_copied)
+foreach(file IN LISTS media_handwritten)
+  add_custom_command(
+    OUTPUT ${GAME_DATA_DIR}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${MEDIA_SOURCE_DIR}/${file} ${GAME_DATA_DIR}/${file}
+    DEPENDS ${MEDIA_SOURCE_DIR}/${file}
+    VERBATIM)
+  list(APPEND media_copied ${GAME_DATA_DIR}/${file})
+endforeach()
+
+add_custom_target(game_data_media DEPENDS ${media_generated} ${media_sounds} ${media_copied})
+add_dependencies(game_data game_data_media)

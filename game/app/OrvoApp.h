@@ -1,0 +1,235 @@
+#pragma once
+
+// The game's application object: reads the game's settings and configuration,
+// loads its resources (partly on the loading thread), owns the screens and
+// game-wide data, and offers the sound, voice and dialog services every
+// screen uses.
+
+#include "animation/QuilAnimListener.h"
+#include "foundation/Buffer.h"
+#include "framework/GlivApp.h"
+#include "game/app/AppFactories.h"
+#include "game/profile/IProfileHost.h"
+
+#include <array>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+
+class CustomBassMusicInterface;
+class HighScoreMgr;
+class HyperspaceAnimData;
+class MemoryImage;
+class Mesh;
+class OrvoP3DListener;
+class PIEffect;
+class Profile;
+class QuestDataParser;
+class ResizeWidget;
+class SoundInstance;
+class WindowedButtonWidget;
+
+class OrvoApp : public GlivApp, public QuilAnimListener, public IProfileHost {
+public:
+    static constexpr int kGemColors = 7;
+    static constexpr int kGemScaleSteps = 15;
+    static constexpr int kQuestRelics = 5;
+    static constexpr int kHyperspaceSlots = 5;
+    static constexpr int kWindowedButtonId = 1001;
+    static constexpr int kVoiceGroup = 1;
+    static constexpr int kZenAmbientGroup = 2;
+    static constexpr int kZenBinauralGroup = 3;
+    static constexpr int kZenBreathGroup = 4;
+
+    OrvoApp();
+    ~OrvoApp() override;
+
+    // Framework overrides.
+    void ButtonPress(int id) override;
+    void ButtonDepress(int id) override;
+    void UpdateFrames() override;
+    MusicInterface* CreateMusicInterface() override;
+    void PreShutdown() override;
+    void LoadingThreadProc() override;
+    void WriteToRegistry() override;
+    void ReadFromRegistry() override;
+    Dialog* NewDialog(int id, bool modal, const std::wstring& header, const std::wstring& lines,
+                      const std::wstring& footer, int buttonMode) override;
+    bool ShouldReInit() override;
+    bool OpenURL(const std::string& url, bool shutdownOnOpen) override;
+    bool HandleCmdLineParam(const std::string& param, const std::string& value) override;
+    void Init() override;
+    void ScreenModeChanged() override;
+    void SwitchScreenMode(bool windowed, bool want3D, bool force) override;
+    // Gives the focus to the newest dialog once a modal one was added.
+    void OnModalShown() override;
+    void GotFocus() override;
+    void LostFocus() override;
+    bool HandleDebugKey(int key) override;
+    void OnLoopEnded() override;
+
+    // Turns hardware 3D off (or on); turning it off after it was in use
+    // rebuilds the application with settings the next cycle can use.
+    virtual void Set3DAcceleration(bool want3D, bool flag);
+    // The settings of a device without 3D: art 600, depth 16, 800 x 600.
+    virtual void ApplyNo3DDefaults();
+
+    // QuilAnimListener.
+    bool QuilAnimCommand(int animId, QASpriteInst* sprite, const std::string& command,
+                         const std::string& param) override;
+    void QuilAnimPlaySample(const std::string& name, int pan, double volume, double pitch) override;
+
+    // Sounds and voices.
+    using GlivApp::PlaySample;
+    void PlaySample(int soundId, int pan, double volume, double pitch);
+    // interruptKey: -1 waits for the current voice, -2 fades it out now, a
+    // sound id fades it out only when it is that sound.
+    void PlayVoice(int soundId, int pan, double volume, int interruptKey);
+    void UpdateVoices();
+    int GetConstantZero();
+
+    // IProfileHost: what the players and the high scores need of the application.
+    std::string GetSaveDataFolder() override;
+    void ShowMessage(const std::wstring& header, const std::wstring& text, const std::wstring& footer) override;
+    void ShowError(const std::wstring& text) override;
+    bool ReadPreference(const std::string& key, std::wstring* value) override;
+    void WritePreference(const std::string& key, const std::wstring& value) override;
+    bool UsesCustomCursors() override;
+
+    // The high-score file; the defaults fill the rows nobody has set, the
+    // same in every run.
+    void LoadHighScores();
+    // Writes when forced or when the tables changed.
+    void SaveHighScores(bool force);
+
+    // Start-up pieces.
+    void LoadQuestConfigs();
+    void ReadTextTables();
+    void ListDataFiles(const std::string& pattern, std::vector<std::wstring>* out);
+    void BuildGemScaleImages();
+    void LoadQuestObjectEffects();
+    bool LoadHyperspaceMeshes();
+    bool LoadHyperspaceAnims();
+    bool LoadHyperspaceAnim(const std::string& path, int slot);
+
+    // The in-memory event log: stamped lines, appended from either thread.
+    void LogEvent(const wchar_t* format, ...);
+    void AppendEventLog(const std::wstring& text);
+    std::string GetEventLogText();
+
+    // A message box asked for on the loading thread; the main thread shows it
+    // at its next update, then shuts down when asked to.
+    void PostPopup(const std::string& text, const std::string& caption, bool shutdownAfter);
+    void ShowPostedPopups();
+    // Off the main thread these wait for the main thread's next update.
+    void ShowFatalError(const std::string& text) override;
+    void ShowFatalError(const std::wstring& text) override;
+
+    // The screens above the application come from these.
+    AppFactories mFactories;
+
+    // Settings and preferences.
+    int mArtRes = 600;
+    int mLargestArtRes = 0;
+    bool mArtResFromCommandLine = false;
+    bool mWriteArtRes = false;
+    bool mWas3D = false;
+    bool mReInit = false;
+    double mVoiceVolume = 0.85;
+    double mZenAmbientVolume = 0.5;
+    double mZenAmbientMusicVolume = 0.0;
+    double mZenBinauralVolume = 0.25;
+    double mZenBreathVolume = 0.5;
+    bool mAnimateBackground = true;
+    std::string mClientId;
+    int mTipIndex = 0;
+
+    // Data read at start-up.
+    Profile* mProfile = nullptr;
+    HighScoreMgr* mHighScoreMgr = nullptr;
+    QuestDataParser* mQuestParser = nullptr;
+    QuestDataParser* mDefaultQuestParser = nullptr;
+    QuestDataParser* mSecretParser = nullptr;
+    QuestDataParser* mSpeedParser = nullptr;
+    std::vector<std::wstring> mTips;
+    std::vector<std::wstring> mRankNames;
+    std::vector<std::wstring> mBadgeNames;
+    std::vector<std::vector<int>> mBadgeThresholds;
+    std::vector<std::wstring> mAffirmationFiles;
+    std::vector<std::wstring> mAmbientFiles;
+    std::vector<std::wstring> mBinauralFiles;
+
+    // Screens and widgets.
+    IMainMenu* mMainMenu = nullptr;
+    WindowedButtonWidget* mWindowedButton = nullptr;
+    ResizeWidget* mResizeWidget = nullptr;
+    float mDialogBackdropAlpha = 0.0f;
+
+    // The base's music interface, as the game's player it is.
+    CustomBassMusicInterface* mMusicInterface = nullptr;
+
+    // Built by the loading thread.
+    MemoryImage* mGemScaleImages[kGemColors][kGemScaleSteps] = {};
+    std::array<std::map<std::string, PIEffect*>, kQuestRelics> mQuestObjectEffects;
+    Mesh* mTempleMesh = nullptr;
+    Mesh* mQuestTempleMesh = nullptr;
+    Mesh* mGemMeshes[kGemColors] = {};
+    Mesh* mBoardMesh = nullptr;
+    Mesh* mWarpTubeMesh = nullptr;
+    Mesh* mWarpTubeCapMesh = nullptr;
+    OrvoP3DListener* mQuestTempleListener = nullptr;
+    OrvoP3DListener* mGemMeshListeners[kGemColors] = {};
+    OrvoP3DListener* mBoardMeshListener = nullptr;
+    OrvoP3DListener* mWarpTubeListener = nullptr;
+    OrvoP3DListener* mWarpTubeCapListener = nullptr;
+    HyperspaceAnimData* mHyperspaceAnims[kHyperspaceSlots] = {};
+
+    // Mode state.
+    int mModeIndex = -1;
+    bool mStartPending = false;
+    int mQuitCountdown = 0;
+    bool mStartZen = false;
+    bool mStartClassic = false;
+    bool mStartSpeed = false;
+    std::string mTestBackground;
+
+    // Voices and the background pause.
+    SoundInstance* mCurrentVoice = nullptr;
+    int mCurrentVoiceId = -1;
+    SoundInstance* mPendingVoice = nullptr;
+    int mPendingVoiceId = -1;
+    bool mFadeCurrentVoice = false;
+    int mInactiveFrames = 0;
+    bool mMainMenuReady = false;
+
+    Buffer mEventLog;
+
+private:
+    struct PostedPopup {
+        std::string mText;
+        std::string mCaption;
+        bool mFatal = false;
+        bool mShutdownAfter = false;
+    };
+
+    void PlaceWindowedButton();
+    // The "GameData" record and "LastUser" of the current player.
+    void WriteProfileRecords();
+    // Empty while the save folder is unknown.
+    std::string GetHighScorePath();
+    // Hands the held widgets to the deferred deletion.
+    void DiscardWidgets();
+    void DeleteMeshes();
+
+    std::mutex mEventLogLock;
+    std::mutex mPostedPopupsLock;
+    std::vector<PostedPopup> mPostedPopups;
+};
+
+// The one game application; null while none exists.
+extern OrvoApp* gOrvoApp;
+
+} // namespace Gliv

@@ -1,0 +1,93 @@
+#include "game/app/OrvoApp.h"
+
+#include "foundation/IFileDriver.h"
+#include "foundation/StringUtils.h"
+#include "framework/Dialog.h"
+#include "game/app/GameDataRecord.h"
+#include "game/profile/HighScoreMgr.h"
+#include "game/profile/Profile.h"
+
+namespace Gliv {
+
+namespace {
+
+struct DefaultScores {
+    const wchar_t* mMode;
+    int mBase;
+    int mStep;
+    int mTopStep;
+};
+
+constexpr DefaultScores kDefaultScores[] = {
+    {L"Classic", 35000, 5000, 10000},       {L"Lightning", 50000, 10000, 50000},
+    {L"Poker", 50000, 10000, 50000},        {L"Butterflies", 50000, 10000, 50000},
+    {L"Diamond Mine", 50000, 10000, 50000}, {L"Ice Storm", 50000, 10000, 50000},
+};
+
+// The fixed seed makes the default names and scores the same in every run.
+constexpr unsigned kDefaultScoreSeed = 1234;
+
+} // namespace
+
+std::string OrvoApp::GetSaveDataFolder() {
+    return mFileDriver ? mFileDriver->GetSaveDataPath() : std::string();
+}
+
+void OrvoApp::ShowMessage(const std::wstring& header, const std::wstring& text, const std::wstring& footer) {
+    DoDialog(0, true, header, text, footer, Dialog::ButtonMode_Footer);
+}
+
+void OrvoApp::ShowError(const std::wstring& text) {
+    ShowFatalError(text);
+}
+
+bool OrvoApp::ReadPreference(const std::string& key, std::wstring* value) {
+    return RegistryReadString(key, value);
+}
+
+void OrvoApp::WritePreference(const std::string& key, const std::wstring& value) {
+    RegistryWriteString(key, value);
+}
+
+bool OrvoApp::UsesCustomCursors() {
+    return mCustomCursorsOn;
+}
+
+std::string OrvoApp::GetHighScorePath() {
+    const std::string folder = GetSaveDataFolder();
+    return folder.empty() ? std::string() : folder + "users/hiscores.dat";
+}
+
+void OrvoApp::LoadHighScores() {
+    const std::string path = GetHighScorePath();
+    if (!path.empty() && FileExists(path))
+        mHighScoreMgr->Load(path);
+    const int previous = Rand();
+    SeedRandom(kDefaultScoreSeed);
+    for (const DefaultScores& scores : kDefaultScores)
+        mHighScoreMgr->FillDefaults(scores.mMode, scores.mBase, scores.mStep, scores.mTopStep, true);
+    SeedRandom(static_cast<unsigned>(previous));
+}
+
+void OrvoApp::SaveHighScores(bool force) {
+    if (mHighScoreMgr && (force || mHighScoreMgr->mDirty))
+        mHighScoreMgr->Save(GetHighScorePath());
+}
+
+void OrvoApp::WriteProfileRecords() {
+    if (!mProfile)
+        return;
+    GameDataStats stats;
+    stats.mIdentifier = WStringToString(mProfile->mIdText);
+    stats.mUserCount = mProfile->GetUserCount();
+    stats.mPlaySeconds = mProfile->mStats[STAT_SECONDS_PLAYED];
+    stats.mFirstCounter = mProfile->mExtraCount1;
+    stats.mSecondCounter = mProfile->mExtraCount2;
+    stats.mRankPoints = mProfile->mRankPoints;
+    Buffer record;
+    WriteGameDataRecord(stats, &record);
+    RegistryWriteData("GameData", record.GetDataPtr(), record.GetDataLen());
+    RegistryWriteString("LastUser", mProfile->mUserName);
+}
+
+} // namespace Gliv

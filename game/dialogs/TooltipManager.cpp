@@ -1,0 +1,196 @@
+#include "game/dialogs/TooltipManager.h"
+
+#include "framework/Dialog.h"
+#include "framework/GlivAppBase.h"
+#include "framework/WidgetManager.h"
+#include "game/app/OrvoApp.h"
+#include "game/dialogs/DialogUnits.h"
+#include "game/resources/ResourceTable.h"
+#include "graphics/Graphics.h"
+#include "graphics/Image.h"
+#include "graphics/fonts/Font.h"
+#include "graphics/fonts/ImageFont.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace Gliv {
+
+namespace {
+
+const char kFadeCurve[] = "b+0,1,0.01,1,####         ~~###";
+
+// Whether an open dialog lies above the owner.
+bool IsUnderDialog(Widget* owner)
+{
+    if (gAppBase == nullptr || gAppBase->mWidgetManager == nullptr)
+        return false;
+    for (Dialog* dialog : gAppBase->mDialogOrder) {
+        if (dialog != owner && gAppBase->mWidgetManager->IsBelow(owner, dialog))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TooltipManager::TooltipManager()
+{
+    mAcceptsMouse = false;
+    mClip = false;
+    mSeeThrough = true;
+    mFadeCurve.SetCurve(kFadeCurve);
+    mArrowOffset.SetConstant(-16.0);
+}
+
+TooltipManager::~TooltipManager() = default;
+
+void TooltipManager::RequestTooltip(Widget* owner, const std::wstring& title, const std::wstring& body,
+                                    const TPoint<int>& point, int width, int arrowDirection, int delay,
+                                    Font* titleFont, Font* bodyFont, int extraHeight, int color)
+{
+    if (IsUnderDialog(owner))
+        return;
+    for (Tooltip& tip : mTooltips) {
+        if (tip.mAnchorX == point.mX && tip.mAnchorY == point.mY && tip.mBody == body) {
+            tip.mRequested = true;
+            return;
+        }
+    }
+
+    Tooltip tip;
+    tip.mAnchorX = point.mX;
+    tip.mAnchorY = point.mY;
+    tip.mTitle = title;
+    tip.mBody = body;
+    tip.mArrowDirection = arrowDirection;
+    tip.mDelay = delay;
+    tip.mRequested = true;
+    tip.mTitleFont = titleFont != nullptr ? titleFont : GetFontById(FONT_TOOLTIP_BOLD);
+    tip.mBodyFont = bodyFont != nullptr ? bodyFont : GetFontById(FONT_TOOLTIP);
+    tip.mColor = Color(color);
+    tip.mBoxWidth = width;
+
+    Image* frame = GetImageById(IMAGE_TOOLTIP);
+    const int minimum = (frame != nullptr ? frame->mHeight : 0) - Units(20);
+    int textHeight = 0;
+    Graphics measure(nullptr);
+    measure.SetFont(tip.mBodyFont);
+    const int wrapWidth = width - Units(80);
+    if (!title.empty() && tip.mTitleFont != nullptr)
+        textHeight += GetWordWrappedHeight(&measure, wrapWidth, title, tip.mTitleFont->GetLineSpacing());
+    if (!body.empty() && tip.mBodyFont != nullptr)
+        textHeight += GetWordWrappedHeight(&measure, wrapWidth, body, tip.mBodyFont->GetLineSpacing());
+    tip.mBoxHeight = std::max(minimum, textHeight + Units(75)) + extraHeight;
+
+    const int gap = Units(20);
+    const int height = tip.mBoxHeight;
+    switch (arrowDirection) {
+    case 0:
+        tip.mBoxX = point.mX - width / 2;
+        tip.mBoxY = point.mY + gap;
+        break;
+    case 1:
+        tip.mBoxX = point.mX - width / 2;
+        tip.mBoxY = point.mY - height - gap;
+        break;
+    case 2:
+        tip.mBoxX = point.mX + gap;
+        tip.mBoxY = point.mY - height / 2;
+        break;
+    case 3:
+        tip.mBoxX = point.mX - width - gap;
+        tip.mBoxY = point.mY - height / 2;
+        break;
+    default:
+        tip.mBoxX = point.mX;
+        tip.mBoxY = point.mY;
+        break;
+    }
+    mTooltips.push_back(tip);
+}
+
+void TooltipManager::ClearTooltips() { mTooltips.clear(); }
+
+void TooltipManager::Update()
+{
+    Widget::Update();
+    for (std::size_t i = 0; i < mTooltips.size();) {
+        Tooltip& tip = mTooltips[i];
+        --tip.mDelay;
+        if (tip.mRequested) {
+            if (tip.mDelay <= 0) {
+                tip.mFadeLevel = std::min(1.0f, tip.mFadeLevel + kFadeStep);
+                if (tip.mDelay == -1 && gOrvoApp != nullptr)
+                    gOrvoApp->PlaySample(GetSoundById(SOUND_TOOLTIP), 0, 1.0, 0.0);
+            }
+        } else {
+            tip.mFadeLevel -= kFadeStep;
+            if (tip.mFadeLevel <= 0.0f) {
+                // The one behind moves into this slot and is handled next.
+                mTooltips.erase(mTooltips.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+        }
+        tip.mRequested = false;
+        ++i;
+    }
+    if (!mTooltips.empty())
+        MarkDirty();
+}
+
+void TooltipManager::Draw(Graphics* g)
+{
+    if (mManager != nullptr)
+        mManager->FlushDeferredOverlayWidgets(INT_MAX);
+    Image* frame = GetImageById(IMAGE_TOOLTIP);
+    Image* arrow = GetImageById(IMAGE_TOOLTIP_ARROW);
+    const int half = Units(64) / 2;
+    const double reach = Units(51);
+    const double offset = mArrowOffset.GetOutValue() * ArtHeight() / 1200.0;
+    const double nudge = ArtHeight() == 768 ? 1.0 : 0.0;
+    for (const Tooltip& tip : mTooltips) {
+        const double opacity = mFadeCurve.GetOutValue(tip.mFadeLevel);
+        g->SetColorizeImages(true);
+        g->SetColor(Color(255, 255, 255, static_cast<int>(255 * opacity)));
+        const TRect<int> box(tip.mBoxX, tip.mBoxY, tip.mBoxWidth, tip.mBoxHeight);
+        if (frame != nullptr)
+            g->DrawImageBox(box, frame);
+
+        g->SetColor(Color(255, 255, 255, static_cast<int>(255 * opacity * opacity)));
+        if (arrow != nullptr && tip.mArrowDirection >= 0 && tip.mArrowDirection <= 3) {
+            int x = tip.mAnchorX - half;
+            int y = tip.mAnchorY - half;
+            const int toward = static_cast<int>(reach + offset);
+            const int away = static_cast<int>(-offset - reach - nudge);
+            switch (tip.mArrowDirection) {
+            case 0: y += toward; break;
+            case 1: y += away; break;
+            case 2: x += toward; break;
+            default: x += away; break;
+            }
+            g->DrawImageCel(arrow, x, y, tip.mArrowDirection);
+        }
+
+        TRect<int> text(tip.mBoxX + Units(40), tip.mBoxY + Units(30), tip.mBoxWidth - Units(80),
+                        tip.mBoxHeight - Units(50));
+        if (tip.mTitleFont != nullptr) {
+            g->SetFont(tip.mTitleFont);
+            auto* imageFont = dynamic_cast<ImageFont*>(tip.mTitleFont);
+            if (imageFont != nullptr)
+                imageFont->PushLayerColor("Main", tip.mColor);
+            g->WriteWordWrapped(text, tip.mTitle, -1, 0);
+            if (imageFont != nullptr)
+                imageFont->PopLayerColor("Main");
+        }
+        // The body starts at the same place whatever the title's height.
+        text.mY += Units(40);
+        if (tip.mBodyFont != nullptr) {
+            g->SetFont(tip.mBodyFont);
+            g->WriteWordWrapped(text, tip.mBody, -1, 0);
+        }
+    }
+    g->SetColor(Color(255, 255, 255, 255));
+}
+
+} // namespace Gliv

@@ -1,0 +1,168 @@
+#include "game/dialogs/UnderDialogWidget.h"
+
+#include "framework/GlivAppBase.h"
+#include "framework/WidgetManager.h"
+#include "game/dialogs/DialogBackdrop.h"
+#include "game/app/OrvoApp.h"
+#include "game/dialogs/DialogUnits.h"
+#include "game/resources/ResourceTable.h"
+#include "graphics/DeviceImage.h"
+#include "graphics/Graphics.h"
+#include "graphics/Graphics3D.h"
+#include "graphics/RenderEffect.h"
+
+#include <climits>
+#include <cmath>
+
+namespace Gliv {
+
+namespace {
+
+float BackdropLevel() { return gOrvoApp != nullptr ? gOrvoApp->mDialogBackdropAlpha : 0.0f; }
+
+// Runs draw once per pass of the effect, or once without it when it is missing.
+template <typename Draw>
+void WithEffect(Graphics3D* device, RenderEffect* effect, Draw draw)
+{
+    if (effect == nullptr) {
+        draw();
+        return;
+    }
+    HRenderContext context = 0;
+    const int passes = effect->Begin(context, device->mRenderContext);
+    for (int pass = 0; pass < passes; ++pass) {
+        effect->BeginPass(context, pass);
+        draw();
+        effect->EndPass(context, pass);
+    }
+    effect->End(context);
+}
+
+// The warp factor: the product with t in single precision, the sine in double.
+float Wave(float amplitude, float rate, float t)
+{
+    const float phase = rate * t;
+    return static_cast<float>(amplitude * std::sin(static_cast<double>(phase)));
+}
+
+} // namespace
+
+UnderDialogWidget::UnderDialogWidget()
+{
+    mAcceptsMouse = false;
+    mClip = false;
+    mSeeThrough = true;
+}
+
+UnderDialogWidget::~UnderDialogWidget()
+{
+    delete mFirstBuffer;
+    delete mSecondBuffer;
+}
+
+void UnderDialogWidget::CreateBuffers()
+{
+    const int width = Units(1920) / 4;
+    const int height = Units(1200) / 4;
+    for (DeviceImage** buffer : {&mFirstBuffer, &mSecondBuffer}) {
+        auto* image = gAppBase != nullptr ? new DeviceImage(static_cast<IGraphicsApp*>(gAppBase)) : new DeviceImage();
+        image->mFlags |= ImageFlag_RenderTarget;
+        image->Create(width, height);
+        image->CreateRenderData();
+        *buffer = image;
+    }
+}
+
+void UnderDialogWidget::UpdateLevel(float* level)
+{
+    if (gAppBase != nullptr)
+        DialogBackdrop::Update(gAppBase, this, level);
+}
+
+void UnderDialogWidget::Update()
+{
+    Widget::Update();
+    if (BackdropLevel() > 0.0f && gAppBase != nullptr && gAppBase->mHasFocus)
+        MarkDirty();
+}
+
+void UnderDialogWidget::Draw(Graphics* g)
+{
+    if (mManager != nullptr)
+        mManager->FlushDeferredOverlayWidgets(INT_MAX);
+    Image* screen = mManager != nullptr ? mManager->mScreenImage : nullptr;
+    TRect<int> present(0, 0, mWidth, mHeight);
+    if (gAppBase != nullptr && gAppBase->mScreenPlacement.mWidth > 0)
+        present = TRect<int>(0, 0, gAppBase->mScreenPlacement.mWidth, gAppBase->mScreenPlacement.mHeight);
+    Graphics3D* device = g->Get3D();
+    if (screen != nullptr && device != nullptr && gAppBase != nullptr && gAppBase->mGraphicsDriver != nullptr &&
+        device->SupportsPixelShaders()) {
+        DrawShaded(g, screen, present);
+        return;
+    }
+    g->SetColor(Color(0, 0, 0, static_cast<int>(160 * BackdropLevel())));
+    g->FillRect(present);
+}
+
+void UnderDialogWidget::DrawShaded(Graphics* g, Image* screen, const TRect<int>& present)
+{
+    if (mFirstBuffer == nullptr)
+        CreateBuffers();
+    const float level = BackdropLevel();
+    const float t = static_cast<float>(mTickCount);
+    const int w = present.mWidth;
+    const int h = present.mHeight;
+    const TRect<int> quarter(0, 0, w / 4, h / 4);
+
+    Graphics first(mFirstBuffer);
+    Graphics3D* firstDevice = first.Get3D();
+    Graphics second(mSecondBuffer);
+    Graphics3D* secondDevice = second.Get3D();
+    if (firstDevice == nullptr || secondDevice == nullptr)
+        return;
+
+    firstDevice->ClearColorBuffer(Color(0, 0, 0, 255));
+    RenderEffect* grey = firstDevice->GetEffect(GetRenderEffectById(EFFECT_GRAYSCALE));
+    if (grey != nullptr) {
+        const float params[4] = {0.75f * level, std::cos(0.1f * t), std::sin(0.12f * t), std::cos(0.1f * t)};
+        grey->SetFloatArray("Params", params, 4);
+    }
+    WithEffect(firstDevice, grey, [&] {
+        first.DrawImage(screen, quarter, TRect<int>(0, 0, w, h));
+        // A strip of the last column right of the copy, so the warp never
+        // pulls in black from outside it.
+        first.DrawImage(screen, TRect<int>(w / 4, 0, 4, h / 4), TRect<int>(w - 1, 0, 1, h));
+    });
+
+    secondDevice->ClearColorBuffer(Color(0, 0, 0, 255));
+    RenderEffect* warp = secondDevice->GetEffect(GetRenderEffectById(EFFECT_UNDER_DIALOG));
+    struct Stage {
+        Graphics* target;
+        Graphics3D* device;
+        DeviceImage* source;
+        double angle;
+        float amplitude[3];
+        float rate[3];
+    };
+    const double turn = static_cast<double>(0.000001f);
+    const Stage stages[] = {
+        {&second, secondDevice, mFirstBuffer, turn, {0.0059f, 0.0032f, 0.0051f}, {-0.0024f, 0.0022f, -0.0018f}},
+        {&first, firstDevice, mSecondBuffer, -turn, {0.0034f, 0.0056f, 0.0031f}, {0.0016f, -0.0028f, -0.0023f}},
+        {&second, secondDevice, mFirstBuffer, turn, {0.0020f, 0.0030f, 0.0052f}, {-0.0019f, 0.0023f, -0.0022f}},
+    };
+    for (const Stage& stage : stages) {
+        if (warp != nullptr) {
+            const float params[4] = {1.0f, Wave(stage.amplitude[0], stage.rate[0], t),
+                                     Wave(stage.amplitude[1], stage.rate[1], t),
+                                     Wave(stage.amplitude[2], stage.rate[2], t)};
+            warp->SetFloatArray("Params", params, 4);
+        }
+        WithEffect(stage.device, warp, [&] { stage.target->DrawImageRotated(stage.source, 0, 0, stage.angle); });
+    }
+
+    g->SetColorizeImages(true);
+    g->SetColor(Color(255, 255, 255, static_cast<int>(255 * level)));
+    g->DrawImage(mSecondBuffer, present, quarter);
+}
+
+} // namespace Gliv

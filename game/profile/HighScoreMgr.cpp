@@ -1,0 +1,210 @@
+#include "game/profile/HighScoreMgr.h"
+
+#include "foundation/Buffer.h"
+#include "foundation/StringUtils.h"
+#include "game/profile/IProfileHost.h"
+#include "game/profile/ProfileFiles.h"
+
+#include <ctime>
+
+namespace Gliv {
+
+namespace {
+
+constexpr int kCheckedNameChars = 255;
+// A table's smallest stored form: an empty name, then ten rows of an empty
+// name and three longs.
+constexpr int kMinTableBytes = 2 + HighScoreTable::kRowCount * (2 + 4 + 4 + 4);
+constexpr int kMaxNameDraws = 99;
+
+constexpr const wchar_t* kDefaultNames[] = {
+    L"Ada",  L"Basil", L"Cora",  L"Dmitri", L"Elin",  L"Farid", L"Greta", L"Hugo",  L"Ines",
+    L"Jonas", L"Kaia", L"Leon",  L"Mira",   L"Nils",  L"Olga",  L"Pavel", L"Quinn", L"Rosa",
+    L"Soren", L"Tilda", L"Umar", L"Vera",   L"Wendel", L"Xenia", L"Yusuf", L"Zora", L"Alba",
+};
+constexpr int kDefaultNameCount = static_cast<int>(sizeof(kDefaultNames) / sizeof(kDefaultNames[0]));
+static_assert(kDefaultNameCount == 27);
+
+const wchar_t* const kSupportHint = L"Check that the save folder exists and can be written to, and that the disk is not full.";
+
+// CRC-32 (the reflected 0xEDB88320 form) of the score's four bytes, little
+// end first, then the UTF-8 of the name's first 255 characters.
+unsigned CheckWord(int score, const std::wstring& name) {
+    std::string bytes;
+    const auto value = static_cast<uint32_t>(score);
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<char>((value >> shift) & 0xFF));
+    bytes += WStringToUTF8(name.substr(0, kCheckedNameChars));
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void MarkDirty(HighScoreMgr* manager) {
+    if (manager)
+        manager->mDirty = true;
+}
+
+} // namespace
+
+const wchar_t* const HighScoreMgr::kDefaultName = L"Orvo";
+
+bool HighScoreTable::Submit(const std::wstring& name, int score) {
+    int place = 0;
+    while (place < kRowCount && mEntries[place].mScore >= score)
+        ++place;
+    if (place == kRowCount)
+        return false;
+    for (int i = kRowCount - 1; i > place; --i)
+        mEntries[i] = mEntries[i - 1];
+    HighScoreEntry& entry = mEntries[place];
+    entry.mName = name;
+    entry.mTime = static_cast<int>(std::time(nullptr));
+    entry.mScore = score;
+    entry.mIsNew = true;
+    MarkDirty(mManager);
+    return true;
+}
+
+void HighScoreTable::FillDefaults(int base, int step, int topStep, bool onlyUnset) {
+    for (int i = 0; i < kRowCount; ++i) {
+        HighScoreEntry& entry = mEntries[i];
+        if (onlyUnset && entry.mScore >= 0)
+            return;
+        entry.mScore = i < 5 ? base + 5 * step + (4 - i) * topStep : base + (9 - i) * step;
+        entry.mTime = 0;
+        entry.mIsNew = false;
+        const wchar_t* name = nullptr;
+        for (int draw = 0; draw < kMaxNameDraws; ++draw) {
+            name = kDefaultNames[Rand() % kDefaultNameCount];
+            bool repeated = false;
+            for (int earlier = 0; earlier < i && !repeated; ++earlier)
+                repeated = mEntries[earlier].mName == name;
+            if (!repeated)
+                break;
+        }
+        entry.mName = name;
+    }
+}
+
+void HighScoreTable::Write(Buffer& buffer) const {
+    for (const HighScoreEntry& entry : mEntries) {
+        WriteText(buffer, entry.mName);
+        buffer.WriteLong(entry.mScore);
+        buffer.WriteLong(entry.mTime);
+        buffer.WriteLong(static_cast<int>(CheckWord(entry.mScore, entry.mName)));
+    }
+}
+
+void HighScoreTable::Read(Buffer& buffer) {
+    for (HighScoreEntry& entry : mEntries) {
+        entry = HighScoreEntry();
+        entry.mName = ReadText(buffer);
+        entry.mScore = buffer.ReadLong();
+        entry.mTime = buffer.ReadLong();
+        const auto check = static_cast<unsigned>(buffer.ReadLong());
+        // An edited row keeps little of its score.
+        if (check != CheckWord(entry.mScore, entry.mName))
+            entry.mScore %= 256;
+    }
+}
+
+HighScoreTable& HighScoreMgr::GetTable(const std::wstring& mode) {
+    auto found = mTableMap.find(mode);
+    if (found == mTableMap.end()) {
+        found = mTableMap.emplace(mode, HighScoreTable()).first;
+        found->second.mManager = this;
+        mDirty = true;
+    }
+    return found->second;
+}
+
+bool HighScoreMgr::Submit(const std::wstring& mode, const std::wstring& name, int score) {
+    return GetTable(mode).Submit(name, score);
+}
+
+void HighScoreMgr::FillDefaults(const std::wstring& mode, int base, int step, int topStep, bool onlyUnset) {
+    GetTable(mode).FillDefaults(base, step, topStep == -1 ? step : topStep, onlyUnset);
+}
+
+void HighScoreMgr::RenameDefaultEntries(const std::wstring& name) {
+    for (auto& [mode, table] : mTableMap) {
+        for (HighScoreEntry& entry : table.mEntries) {
+            if (entry.mTime == 0 && NamesEqualIgnoringCase(entry.mName, name)) {
+                entry.mName = kDefaultName;
+                mDirty = true;
+            }
+        }
+    }
+}
+
+void HighScoreMgr::Write(Buffer& buffer) const {
+    buffer.WriteLong(kVersion);
+    buffer.WriteLong(static_cast<int>(kMagic));
+    buffer.WriteLong(static_cast<int>(mTableMap.size()));
+    for (const auto& [mode, table] : mTableMap) {
+        WriteText(buffer, mode);
+        table.Write(buffer);
+    }
+}
+
+bool HighScoreMgr::Read(Buffer& buffer) {
+    if (buffer.ReadLong() < kVersion)
+        return false;
+    if (static_cast<unsigned>(buffer.ReadLong()) != kMagic)
+        return false;
+    const int tableCount = buffer.ReadLong();
+    const int bytesLeft = buffer.GetDataLen() - 12;
+    if (tableCount < 0 || tableCount > bytesLeft / kMinTableBytes)
+        return false;
+    // Taken in only when the whole file has been read.
+    std::map<std::wstring, HighScoreTable> tables;
+    for (int i = 0; i < tableCount; ++i) {
+        if (buffer.AtEnd())
+            return false;
+        std::wstring mode = ReadText(buffer);
+        tables[std::move(mode)].Read(buffer);
+    }
+    for (auto& [mode, table] : tables) {
+        HighScoreTable& kept = GetTable(mode);
+        for (int i = 0; i < HighScoreTable::kRowCount; ++i)
+            kept.mEntries[i] = table.mEntries[i];
+    }
+    mDirty = false;
+    return true;
+}
+
+bool HighScoreMgr::Save(const std::string& path) {
+    Buffer buffer;
+    Write(buffer);
+    if (!path.empty() && WriteSaveFile(path, buffer)) {
+        mDirty = false;
+        return true;
+    }
+    if (IProfileHost* host = GetProfileHost())
+        host->ShowError(L"Failed to create high score file!\n\n" + ToWString(path) + L"\n\n" + kSupportHint);
+    return false;
+}
+
+bool HighScoreMgr::Load(const std::string& path) {
+    Buffer buffer;
+    if (!ReadSaveFile(path, &buffer, kMaxHighScoreFileBytes)) {
+        if (!path.empty() && SaveFileExists(path))
+            SetAsideSaveFile(path);
+        if (IProfileHost* host = GetProfileHost())
+            host->ShowError(std::wstring(L"Failed to read high score file!\n") + kSupportHint);
+        return false;
+    }
+    if (!Read(buffer)) {
+        // Foreign or damaged: kept aside so the defaults saved later do not bury it.
+        SetAsideSaveFile(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace Gliv

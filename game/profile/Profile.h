@@ -1,0 +1,166 @@
+#pragma once
+
+// The game's players: the user list shared by all, and the saved data of the
+// one current player, which the rest of the game reads and writes directly.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+
+class Buffer;
+
+constexpr int kStatCount = 38;
+constexpr int kBadgeCount = 20;
+constexpr int kRelicCount = 5;
+constexpr int kQuestsPerRelic = 8;
+constexpr int kQuestCount = kRelicCount * kQuestsPerRelic;
+constexpr int kSecretModeCount = 4;
+constexpr int kReservedCount = 5;
+// The highest badge level: the elite level of the single-level badges.
+constexpr int kMaxBadgeLevel = 5;
+
+// Indices into Profile::mStats that several parts of the game name.
+enum ProfileStat {
+    STAT_SECONDS_PLAYED = 0,
+    STAT_POINTS = 1,
+    STAT_ZEN_SCORE = 2,
+};
+
+// Flag bits of Profile::mFlags with a meaning of their own.
+enum ProfileFlag {
+    FLAG_HINTS_OFF = 19,
+    FLAG_ZEN_INTRO_SHOWN = 23,
+};
+
+// The current player's saved members; their defaults are those of a fresh player.
+struct PlayerData {
+    int mStats[kStatCount] = {};
+    int mBadgeLevels[kBadgeCount] = {};
+    int mRank = 0;
+    int64_t mRankPoints = 0;
+    int mAuxRank = 0;
+    int64_t mAuxRankPoints = 0;
+    int mExtraCount1 = 0;
+    int mExtraCount2 = 0;
+    uint32_t mFlags = 0;
+    uint32_t mSecretHelpShown = 0;
+    unsigned char mQuestDone[kRelicCount][kQuestsPerRelic] = {};
+    bool mModeUnlocked[kSecretModeCount] = {};
+    int mQuestRelic = 0;
+    bool mNewRelicHint = false;
+    unsigned char mQuestHelpShown[kQuestCount] = {};
+    bool mCustomCursors = false;
+    std::map<std::wstring, std::wstring> mKeyValues;
+    bool BreathOn = false;
+    bool BreathVisual = true;
+    float BreathSpeed = 0.42f;
+    bool NoiseOn = false;
+    std::string NoiseFileName;
+    bool BinauralOn = false;
+    std::string BinauralFileName;
+    bool MantraOn = false;
+    std::string MantraFileName;
+    bool MantraSubliminal = false;
+    float MantraSpeed = 0.5f;
+    float MantraSubliminality = 0.5f;
+    int mReservedInts[kReservedCount] = {};
+    std::wstring mReservedText1;
+    std::wstring mReservedText2;
+    bool mReservedFlag = false;
+    int mReservedShort = 0;
+    int mReservedBytes[kReservedCount] = {};
+};
+
+class Profile : public PlayerData {
+public:
+    static constexpr int kMagic = 0x391BEEF5;
+    static constexpr int kUserListVersion = 8;
+    static constexpr int kProfileVersion = 71;
+
+    Profile();
+    // Saves the current player, then the user list.
+    virtual ~Profile();
+    Profile(const Profile&) = delete;
+    Profile& operator=(const Profile&) = delete;
+
+    // The application's start-up: the user list, then the player named by the
+    // "LastUser" preference (else the one the list recorded, else "Test"),
+    // else the first listed player that loads. False when no player is current.
+    bool StartUp();
+
+    // Reads the user list and every listed player; lastUser receives the
+    // current player the list recorded when the file is valid.
+    void LoadUsers(std::wstring& lastUser);
+    // Writes the user list and the "LastUser" preference; false when the file
+    // could not be written.
+    bool SaveUsers();
+    // Makes the named player current from its profile file; false changes nothing.
+    bool LoadProfile(const std::wstring& name);
+    // Writes the current player's file; false when there is no current player
+    // or the write failed.
+    bool SaveProfile();
+
+    bool SelectUser(const std::wstring& name);
+    bool SelectFirstUser();
+    bool CreateUser(const std::wstring& name, bool resetData);
+    // False, with nothing changed, when the new name's folder belongs to another
+    // listed player or the old folder could not be moved.
+    bool RenameUser(const std::wstring& oldName, const std::wstring& newName);
+    void DeleteUser(const std::wstring& name);
+    void ResetData();
+
+    bool AddUser(const std::wstring& name);
+    bool RemoveUser(const std::wstring& name);
+    int GetUserCount() const;
+    std::wstring GetUserName(int index) const;
+
+    // The named player's folder, ending without a separator.
+    std::string GetUserDir(const std::wstring& name) const;
+    // The current player's folder.
+    std::string GetUserDir() const;
+
+    bool HasFlag(int bit) const;
+    void SetFlag(int bit, bool on);
+    void SetTutorialFlag(int index, bool shown);
+    bool ShouldShowTutorial(int index) const;
+    // Raises a counting statistic, stopping at the largest int.
+    void AddStat(int index, int amount);
+
+    // Where rank r begins; saturates at the largest 64-bit value.
+    static int64_t GetPointsForRank(int rank);
+    static double GetRankAtPoints(int64_t points);
+
+    // The user list's layout: its values into this profile, the names in file
+    // order. False, with nothing changed, for a foreign magic or version.
+    bool ReadUserList(Buffer& buffer, std::wstring* lastUser, std::vector<std::wstring>* names);
+    void WriteUserList(Buffer& buffer) const;
+    // The profile file's layout. Read fills data only when the whole file
+    // checks out (false otherwise); Write always writes version 71.
+    static bool ReadProfileData(Buffer& buffer, PlayerData* data);
+    static void WriteProfileData(const PlayerData& data, Buffer& buffer);
+
+    std::vector<std::wstring> mUserNames;
+    std::wstring mUserName;
+    std::wstring mIdText;
+    int mListValue1 = 0;
+    int mListValue2 = 0;
+    int mClockJumpSeconds = 0;
+    int mLastBootTime = 0;
+    int mLastClockTime = 0;
+
+private:
+    std::string GetUsersFolder() const;
+    std::string GetUserListPath() const;
+    std::string GetProfilePath(const std::wstring& name) const;
+    // The listed player other than except whose folder is that of name, or null.
+    const std::wstring* FindFolderOwner(const std::wstring& name, const std::wstring& except) const;
+    // Deletes everything in the player's folder except set-aside files.
+    void ClearFolder(const std::wstring& name);
+    // Moves the old name's folder to the new name's; false when it could not.
+    bool MoveFolder(const std::wstring& oldName, const std::wstring& newName);
+};
+
+} // namespace Gliv

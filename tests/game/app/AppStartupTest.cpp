@@ -1,0 +1,170 @@
+// The whole start on the built data folder: configuration, resource groups,
+// the title screen and the loading thread to its end; and a start with an
+// optional file missing, which is reported and does not stop it.
+
+#include "framework/AppTestSupport.h"
+#include "framework/Widget.h"
+#include "game/app/OrvoApp.h"
+#include "game/app/QuestDataParser.h"
+#include "game/profile/HighScoreMgr.h"
+#include "game/profile/Profile.h"
+#include "graphics/MemoryImage.h"
+#include "platform/sdl/MessageBox.h"
+#include "support/ForwardingFileDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+namespace {
+
+class TitleDouble : public Widget, public IMainMenu {
+public:
+    Widget* GetWidget() override { return this; }
+    void SetBounds(const TRect<int>& bounds) override { Resize(bounds); }
+    bool IsInterfaceReady() override { return true; }
+    double GetFadeValue() override { return 0.0; }
+};
+
+// Ends the run as soon as the main thread has seen the loading thread end.
+class StartupApp : public OrvoApp {
+public:
+    StartupApp() {
+        mSingleInstance = false;
+        mFactories.mCreateMainMenu = [this] {
+            mTitle = new TitleDouble();
+            return mTitle;
+        };
+    }
+
+    void OnLoaderFinished() override {
+        OrvoApp::OnLoaderFinished();
+        mLoaderFinished = true;
+        // The title screen is deleted with the shutdown.
+        mTitleBounds = mTitle ? mTitle->GetRect() : TRect<int>();
+        Shutdown();
+    }
+
+    TitleDouble* mTitle = nullptr;
+    TRect<int> mTitleBounds;
+    bool mLoaderFinished = false;
+};
+
+class AppStartup : public testing::Test {
+protected:
+    AppStartup() {
+        mOldDriver = GetFileDriver();
+        Host::SetMessageBoxAnswerHook([this](const Host::MessageBoxRequest& request) {
+            mBoxes.push_back(request.mTitleUtf8 + ": " + request.mTextUtf8);
+            // Seen also by a run that ends the process.
+            std::fprintf(stderr, "%s\n", mBoxes.back().c_str());
+            return 0;
+        });
+    }
+    ~AppStartup() override {
+        Host::SetMessageBoxAnswerHook(nullptr);
+        SetFileDriver(mOldDriver);
+    }
+
+    // Runs one application cycle with its data read from the folder.
+    std::unique_ptr<StartupApp> Run(const std::filesystem::path& data) {
+        mDriver = std::make_unique<Testing::ForwardingFileDriver>(data.string() + "/");
+        SetFileDriver(mDriver.get());
+        auto app = std::make_unique<StartupApp>();
+        app->HandleCmdLineParam("-768", "");
+        app->Init();
+        app->Start();
+        app->Shutdown();
+        return app;
+    }
+
+    Testing::ScopedHostFolders mFolders;
+    IFileDriver* mOldDriver = nullptr;
+    std::unique_ptr<Testing::ForwardingFileDriver> mDriver;
+    std::vector<std::string> mBoxes;
+};
+
+TEST_F(AppStartup, ReachesTheEndOfLoadingWithTheGameData) {
+    auto app = Run(GAME_DATA_DIR);
+    EXPECT_TRUE(mBoxes.empty()) << testing::PrintToString(mBoxes);
+    ASSERT_TRUE(app->mLoaderFinished);
+    EXPECT_NE(app->GetEventLogText().find("LoadComplete Res=768 Seconds="), std::string::npos);
+
+    EXPECT_EQ(app->mArtRes, 768);
+    // A first start: no player yet, the shared tables hold their defaults.
+    ASSERT_NE(app->mProfile, nullptr);
+    EXPECT_TRUE(app->mProfile->mUserName.empty());
+    ASSERT_NE(app->mHighScoreMgr, nullptr);
+    EXPECT_GT(app->mHighScoreMgr->GetTable(L"Classic").mEntries[0].mScore, 0);
+    EXPECT_FALSE(app->mTips.empty());
+    EXPECT_FALSE(app->mRankNames.empty());
+    EXPECT_EQ(app->mBadgeNames.size(), app->mBadgeThresholds.size());
+    EXPECT_FALSE(app->mBadgeNames.empty());
+    for (QuestDataParser* parser : {app->mQuestParser, app->mDefaultQuestParser, app->mSecretParser,
+                                    app->mSpeedParser}) {
+        ASSERT_NE(parser, nullptr);
+        EXPECT_TRUE(parser->GetErrorText().empty()) << parser->GetErrorText();
+        EXPECT_FALSE(parser->mQuestData.empty());
+    }
+    EXPECT_GE(app->mSecretParser->mQuestData.size(), 4u);
+
+    EXPECT_EQ(app->mTitleBounds.mX, -160 * 768 / 1200);
+    EXPECT_EQ(app->mTitleBounds.mWidth, 1920 * 768 / 1200);
+    EXPECT_EQ(app->mTitleBounds.mHeight, 768);
+
+    // With 3D only the unscaled gems are made, one cell square.
+    for (int color = 0; color < OrvoApp::kGemColors; ++color) {
+        ASSERT_NE(app->mGemScaleImages[color][7], nullptr);
+        EXPECT_EQ(app->mGemScaleImages[color][7]->GetWidth(), 768 * 128 / 1200);
+        EXPECT_EQ(app->mGemScaleImages[color][0], nullptr);
+    }
+    EXPECT_NE(app->mTempleMesh, nullptr);
+    EXPECT_NE(app->mQuestTempleMesh, nullptr);
+    EXPECT_NE(app->mWarpTubeMesh, nullptr);
+    for (int slot = 0; slot < OrvoApp::kHyperspaceSlots; ++slot)
+        EXPECT_NE(app->mHyperspaceAnims[slot], nullptr);
+    for (const auto& effects : app->mQuestObjectEffects)
+        EXPECT_EQ(effects.size(), 3u);
+}
+
+TEST_F(AppStartup, AMissingTipsFileIsReportedAndTheStartGoesOn) {
+    Testing::ScratchFolder scratch{"orvo-data"};
+    const std::filesystem::path data = std::filesystem::path(scratch.GetPath()) / "data";
+    std::filesystem::copy(GAME_DATA_DIR, data, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(data / "properties" / "tips.txt");
+
+    auto app = Run(data);
+    ASSERT_TRUE(app->mLoaderFinished);
+    EXPECT_TRUE(app->mTips.empty());
+    EXPECT_FALSE(app->mRankNames.empty());
+    ASSERT_FALSE(mBoxes.empty());
+    EXPECT_EQ(mBoxes.front(), "FATAL ERROR: Failed to open properties\\tips.txt");
+    EXPECT_NE(app->GetEventLogText().find("LoadComplete"), std::string::npos);
+}
+
+TEST_F(AppStartup, AMissingManifestEndsTheRun) {
+    Testing::ScratchFolder scratch{"orvo-data"};
+    const std::filesystem::path data = std::filesystem::path(scratch.GetPath()) / "data";
+    std::filesystem::create_directories(data);
+    std::filesystem::copy(std::filesystem::path(GAME_DATA_DIR) / "properties", data / "properties",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::remove(data / "properties" / "resources.xml");
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The error is shown, then the program ends at once with status 0.
+    EXPECT_EXIT(
+        {
+            Run(data);
+            std::exit(1);
+        },
+        testing::ExitedWithCode(0), "FATAL ERROR: Resource file not found: properties/resources.xml");
+}
+
+} // namespace
+} // namespace Gliv

@@ -1,0 +1,136 @@
+// The hand-written quest definition files read through the game's parser:
+// every quest names a board and a goal the game knows and gives each of them
+// the values it needs; the secret modes stand in their fixed order.
+
+#include "framework/AppTestSupport.h"
+#include "game/app/QuestDataParser.h"
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+namespace {
+
+const std::filesystem::path kSourceProperties =
+    std::filesystem::path(GLIV_TEST_DATA_DIR) / ".." / ".." / "data" / "properties";
+
+class GameDataQuestFiles : public testing::Test {
+protected:
+    // Copies the file beside the parser and reads it, failing with the
+    // parser's own error text.
+    void Load(const std::string& name, QuestDataParser& parser)
+    {
+        std::filesystem::create_directories(mFolders.WorkDir() / "properties");
+        std::filesystem::copy_file(kSourceProperties / name, mFolders.WorkDir() / "properties" / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+        const bool loaded = parser.LoadDescriptor("properties\\" + name);
+        const std::wstring& error = parser.GetErrorText();
+        ASSERT_TRUE(loaded) << name << ": " << std::string(error.begin(), error.end());
+    }
+
+    Testing::ScopedHostFolders mFolders;
+};
+
+double Number(const QuestData& quest, const std::string& key)
+{
+    auto it = quest.mParams.find(key);
+    if (it == quest.mParams.end())
+        return -1.0;
+    return std::wcstod(it->second.c_str(), nullptr);
+}
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+// What the boards and goals read, checked as the board and goal Parts use them.
+void ExpectPlayable(const QuestData& quest)
+{
+    SCOPED_TRACE(Narrow(quest.mTitle));
+    auto text = [&](const std::string& key) {
+        auto it = quest.mParams.find(key);
+        return it == quest.mParams.end() ? std::string() : Narrow(it->second);
+    };
+    EXPECT_FALSE(text("Description").empty());
+    static const std::map<std::string, std::vector<std::string>> kBoardKeys = {
+        {"NO LOSE", {}},
+        {"TIME LIMIT", {"Time"}},
+        {"MOVE LIMIT", {"Moves"}},
+        {"TIME BOMB", {"BombCountdown", "DropCountdown", "MaxBombs"}},
+        {"TIME BOMB (REAL TIME)", {"BombCountdown", "DropCountdown", "MaxBombs"}},
+        {"BUTTERFLIES", {"SpawnCountStart", "DropCountdown", "MoveCountdown"}},
+    };
+    static const std::map<std::string, std::vector<std::string>> kGoalKeys = {
+        {"CLEAR GEMS", {"Gems"}}, {"SCORE", {"Score"}},       {"FIRESTORM", {"FlameGems"}},
+        {"ARSENAL", {"Gems"}},    {"PRESERVER", {"Gems"}},    {"CLEAR BOMBS", {"Bombs"}},
+        {"DETONATOR", {}},        {"SURVIVAL", {"SurviveSec"}},
+    };
+    const auto board = kBoardKeys.find(text("Challenge"));
+    ASSERT_NE(board, kBoardKeys.end()) << "challenge " << text("Challenge");
+    const auto goal = kGoalKeys.find(text("Goal"));
+    ASSERT_NE(goal, kGoalKeys.end()) << "goal " << text("Goal");
+    for (const auto* keys : {&board->second, &goal->second})
+        for (const std::string& key : *keys)
+            EXPECT_GT(Number(quest, key), 0.0) << key;
+    if (text("Goal") == "PRESERVER") {
+        EXPECT_GE(Number(quest, "Color"), 0.0);
+        EXPECT_LE(Number(quest, "Color"), 6.0);
+    }
+    // A bomb board must be able to hold a bomb for its countdown to matter.
+    if (board->first.rfind("TIME BOMB", 0) == 0) {
+        EXPECT_GE(Number(quest, "MaxBombs"), 1.0);
+    }
+}
+
+TEST_F(GameDataQuestFiles, FortyQuestsOfKnownBoardsAndGoalsWithTheirValues)
+{
+    QuestDataParser parser;
+    Load("quest.cfg", parser);
+    ASSERT_EQ(parser.mQuestData.size(), 40u);
+    std::set<std::wstring> titles;
+    for (const QuestData& quest : parser.mQuestData) {
+        EXPECT_TRUE(titles.insert(quest.mTitle).second) << "title used twice: " << Narrow(quest.mTitle);
+        ExpectPlayable(quest);
+    }
+
+    QuestDataParser practice;
+    Load("defaultquest.cfg", practice);
+    ASSERT_FALSE(practice.mQuestData.empty());
+    for (const QuestData& quest : practice.mQuestData)
+        ExpectPlayable(quest);
+}
+
+TEST_F(GameDataQuestFiles, SecretModesAndLightningInTheirPlaces)
+{
+    QuestDataParser secret;
+    Load("secret.cfg", secret);
+    ASSERT_EQ(secret.mQuestData.size(), 4u);
+    const wchar_t* titles[4] = {L"Poker", L"Butterflies", L"Ice Storm", L"Diamond Mine"};
+    const wchar_t* challenges[4] = {L"POKER", L"BUTTERFLIES", L"INFERNO", L"DIG"};
+    for (int i = 0; i < 4; ++i) {
+        const QuestData& mode = secret.mQuestData[static_cast<std::size_t>(i)];
+        EXPECT_EQ(mode.mTitle, titles[i]);
+        EXPECT_EQ(mode.mParams.at("Challenge"), challenges[i]);
+        EXPECT_FALSE(mode.mParams.at("HelpText").empty());
+    }
+
+    QuestDataParser speed;
+    Load("speed.cfg", speed);
+    ASSERT_FALSE(speed.mQuestData.empty());
+    const QuestData& lightning = speed.mQuestData[0];
+    for (const char* key : {"UsePM", "PointsGoalStart", "AddPointsGoalPerLevel", "PointsGoalAddPower", "TimeStart",
+                            "TimedPenaltyVelocity", "TimedPenaltyAccel", "TimedPenaltyJerk", "TimedLevelBonus",
+                            "TimeStep", "LevelTimeStep"})
+        EXPECT_EQ(lightning.mParams.count(key), 1u) << key;
+    // The time gems' chance grows only when the steps do.
+    EXPECT_GT(Number(lightning, "TimeStep"), 0.0);
+    EXPECT_GT(Number(lightning, "LevelTimeStep"), 0.0);
+}
+
+} // namespace
+} // namespace Gliv

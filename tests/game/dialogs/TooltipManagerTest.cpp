@@ -1,0 +1,239 @@
+#include "DialogTestSupport.h"
+
+#include "framework/Dialog.h"
+#include "framework/WidgetManager.h"
+#include "game/dialogs/TooltipManager.h"
+#include "graphics/Graphics.h"
+#include "graphics/Image.h"
+#include "graphics/fonts/Font.h"
+#include "support/GraphicsTestDoubles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace Gliv {
+namespace {
+
+// Every character 10 pixels wide, lines 20 apart; it writes down where each
+// string is drawn.
+class LoggingFont : public Font {
+public:
+    LoggingFont()
+    {
+        mAscent = 14;
+        mHeight = 20;
+    }
+    int StringWidth(const std::wstring& text) override { return 10 * static_cast<int>(text.size()); }
+    int CharWidth(wchar_t) override { return 10; }
+    int CharWidthKern(wchar_t, wchar_t) override { return 10; }
+    void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color&, const TRect<int>&) override
+    {
+        mDrawn.push_back({text, x + static_cast<int>(g->mTransX), y + static_cast<int>(g->mTransY)});
+    }
+    Font* Duplicate() override { return new LoggingFont(*this); }
+
+    struct Drawn {
+        std::wstring mText;
+        int mX;
+        int mY;
+    };
+    std::vector<Drawn> mDrawn;
+};
+
+class TooltipManagerTest : public Testing::GameDataTest {
+protected:
+    void Request(const std::wstring& body, TPoint<int> point, int delay = 0, const std::wstring& title = L"Title",
+                 int direction = 0)
+    {
+        mTooltips.RequestTooltip(&mOwner, title, body, point, 400, direction, delay, &mFont, &mFont, 0, -1);
+    }
+
+    LoggingFont mFont;
+    Widget mOwner;
+    TooltipManager mTooltips;
+};
+
+TEST_F(TooltipManagerTest, ARepeatedRequestKeepsOneTooltipThatFadesInAndSoundsOnce)
+{
+    for (int update = 1; update <= 30; ++update) {
+        Request(L"Body", {100, 100});
+        mTooltips.Update();
+        ASSERT_EQ(mTooltips.mTooltips.size(), 1u);
+        EXPECT_NEAR(mTooltips.mTooltips[0].mFadeLevel, std::min(1.0, 0.04 * update), 1e-4) << "update " << update;
+    }
+    EXPECT_EQ(SoundRequests(SOUND_TOOLTIP), 1);
+}
+
+TEST_F(TooltipManagerTest, ADelayedTooltipWaitsThenSoundsOneUpdateAfterItStartsToShow)
+{
+    const int delay = 5;
+    std::vector<float> levels;
+    std::vector<int> sounds;
+    for (int update = 1; update <= 8; ++update) {
+        Request(L"Body", {100, 100}, delay);
+        mTooltips.Update();
+        levels.push_back(mTooltips.mTooltips[0].mFadeLevel);
+        sounds.push_back(SoundRequests(SOUND_TOOLTIP));
+    }
+    // Waits four updates, shows from the fifth (delay 0), sounds at the sixth.
+    EXPECT_EQ(levels[3], 0.0f);
+    EXPECT_NEAR(levels[4], 0.04f, 1e-6);
+    EXPECT_NEAR(levels[7], 0.16f, 1e-6);
+    EXPECT_EQ(sounds, (std::vector<int>{0, 0, 0, 0, 0, 1, 1, 1}));
+}
+
+TEST_F(TooltipManagerTest, AnUnrequestedTooltipFadesOutAndGoesAfterTwentyFiveUpdates)
+{
+    for (int update = 0; update < 30; ++update) {
+        Request(L"Body", {100, 100});
+        mTooltips.Update();
+    }
+    int updates = 0;
+    while (!mTooltips.mTooltips.empty() && updates < 100) {
+        mTooltips.Update();
+        ++updates;
+    }
+    EXPECT_EQ(updates, 25);
+}
+
+TEST_F(TooltipManagerTest, MovingThePointAddsASecondTooltipWhileTheFirstFades)
+{
+    for (int update = 0; update < 30; ++update) {
+        Request(L"Body", {100, 100});
+        mTooltips.Update();
+    }
+    for (int update = 0; update < 10; ++update) {
+        Request(L"Body", {101, 100}, 20);
+        mTooltips.Update();
+    }
+    ASSERT_EQ(mTooltips.mTooltips.size(), 2u);
+    EXPECT_NEAR(mTooltips.mTooltips[0].mFadeLevel, 0.6f, 1e-4);
+    EXPECT_EQ(mTooltips.mTooltips[1].mFadeLevel, 0.0f);
+    EXPECT_EQ(mTooltips.mTooltips[1].mDelay, 10);
+}
+
+TEST_F(TooltipManagerTest, RemovingATooltipStillUpdatesTheOneBehindItInTheSamePass)
+{
+    // The first waits on a delay and is not requested again, so it goes at
+    // its first update; the second takes its slot.
+    Request(L"Leaving", {10, 10}, 50);
+    mTooltips.Update();
+    Request(L"Staying", {20, 20});
+    mTooltips.Update();
+    ASSERT_EQ(mTooltips.mTooltips.size(), 1u);
+    EXPECT_EQ(mTooltips.mTooltips[0].mBody, L"Staying");
+    EXPECT_NEAR(mTooltips.mTooltips[0].mFadeLevel, 0.04f, 1e-6);
+    EXPECT_FALSE(mTooltips.mTooltips[0].mRequested);
+}
+
+TEST_F(TooltipManagerTest, TheFirstRequestOfAnUpdateDecidesTheTitle)
+{
+    Request(L"Body", {5, 5}, 0, L"First");
+    Request(L"Body", {5, 5}, 0, L"Second");
+    ASSERT_EQ(mTooltips.mTooltips.size(), 1u);
+    EXPECT_EQ(mTooltips.mTooltips[0].mTitle, L"First");
+}
+
+TEST_F(TooltipManagerTest, AnOwnerUnderAnOpenDialogAddsNothingAndItsTooltipFades)
+{
+    mApp.mWidgetManager->AddWidget(&mOwner);
+    Request(L"Body", {100, 100});
+    mTooltips.Update();
+    auto* dialog = new Dialog(nullptr, nullptr, 9, true, L"", L"", L"", Dialog::ButtonMode_None);
+    mApp.AddDialog(9, dialog);
+
+    Request(L"Body", {100, 100});
+    Request(L"Other", {300, 300});
+    EXPECT_EQ(mTooltips.mTooltips.size(), 1u);
+    mTooltips.Update();
+    mTooltips.Update();
+    EXPECT_TRUE(mTooltips.mTooltips.empty());
+
+    mApp.KillDialog(9);
+    mApp.mWidgetManager->RemoveWidget(&mOwner);
+}
+
+TEST_F(TooltipManagerTest, BoxesArePlacedByDirection)
+{
+    Image* frame = GetImageById(IMAGE_TOOLTIP);
+    ASSERT_NE(frame, nullptr);
+    // One title line and one body line of 20 pixels: 40 + 75 beats the
+    // frame's height less 20 (100).
+    const int height = 115;
+    ASSERT_GT(height, frame->mHeight - 20);
+    const struct {
+        int direction, x, y;
+    } cases[] = {
+        {0, 500 - 200, 300 + 20}, {1, 500 - 200, 300 - height - 20}, {2, 500 + 20, 300 - height / 2},
+        {3, 500 - 400 - 20, 300 - height / 2}, {4, 500, 300},
+    };
+    for (const auto& c : cases) {
+        mTooltips.ClearTooltips();
+        Request(L"Body", {500, 300}, 0, L"Title", c.direction);
+        const Tooltip& tip = mTooltips.mTooltips.at(0);
+        EXPECT_EQ(tip.mBoxHeight, height) << "direction " << c.direction;
+        EXPECT_EQ(tip.mBoxX, c.x) << "direction " << c.direction;
+        EXPECT_EQ(tip.mBoxY, c.y) << "direction " << c.direction;
+        EXPECT_EQ(tip.mBoxWidth, 400);
+    }
+}
+
+TEST_F(TooltipManagerTest, BoxHeightsFollowTheTextWithTheFrameAsMinimum)
+{
+    const int minimum = GetImageById(IMAGE_TOOLTIP)->mHeight - 20;
+    // 320 wide wraps at 240 pixels: 24 characters a line.
+    const std::wstring longTitle(60, L'x');
+    const struct {
+        const wchar_t* label;
+        std::wstring title, body;
+        int extra, height;
+    } cases[] = {
+        {L"both empty", L"", L"", 0, minimum},
+        {L"both empty with extra", L"", L"", 30, minimum + 30},
+        {L"title only", L"Title", L"", 0, std::max(minimum, 20 + 75)},
+        {L"title and body", L"Title", L"Body", 0, std::max(minimum, 40 + 75)},
+        {L"three-line title, body, extra", longTitle, L"Body", 7, std::max(minimum, 80 + 75) + 7},
+    };
+    for (const auto& c : cases) {
+        mTooltips.ClearTooltips();
+        mTooltips.RequestTooltip(&mOwner, c.title, c.body, {0, 0}, 320, 0, 0, &mFont, &mFont, c.extra, -1);
+        EXPECT_EQ(mTooltips.mTooltips.at(0).mBoxHeight, c.height) << std::string(c.label, c.label + wcslen(c.label));
+    }
+}
+
+TEST_F(TooltipManagerTest, TheBodyStartsFortyUnitsBelowTheTextTopWhateverTheTitle)
+{
+    Testing::RecordingRenderDevice device;
+    Testing::TestGraphicsDriver driver;
+    driver.mDevice3D = &device;
+    driver.mDevice = &device;
+    Testing::RecordingGraphicsApp graphicsApp;
+    graphicsApp.mDriver = &driver;
+    Image target;
+    target.mWidth = 1600;
+    target.mHeight = 1200;
+    target.mFlags = ImageFlag_RenderTarget;
+
+    auto bodyY = [&](const std::wstring& title) {
+        mTooltips.ClearTooltips();
+        Request(L"Body", {400, 100}, 0, title, 4);
+        mFont.mDrawn.clear();
+        Graphics g(&target);
+        mTooltips.Draw(&g);
+        for (const auto& drawn : mFont.mDrawn)
+            if (drawn.mText == L"Body")
+                return drawn.mY;
+        return -1;
+    };
+    const int withTitle = bodyY(L"Title");
+    EXPECT_EQ(bodyY(L""), withTitle);
+    EXPECT_EQ(bodyY(std::wstring(100, L'x')), withTitle);
+    // Box top 100, text 30 below it, body 40 further; the baseline is one
+    // ascent lower.
+    EXPECT_EQ(withTitle, 100 + 30 + 40 + mFont.GetAscent());
+}
+
+} // namespace
+} // namespace Gliv

@@ -1,0 +1,271 @@
+#include "ProfileTestSupport.h"
+
+#include "game/profile/Profile.h"
+
+namespace Gliv::ProfileTest {
+namespace {
+
+class PlayerFlowTest : public SaveFolderTest {
+protected:
+    // A valid profile file for name whose points statistic is points.
+    void WriteProfile(const std::string& folder, int points) {
+        PlayerData data;
+        data.mStats[STAT_POINTS] = points;
+        Buffer buffer;
+        Profile::WriteProfileData(data, buffer);
+        WriteBytes(Users() / folder / "profile.dat", buffer);
+    }
+    void WriteUserList(const std::vector<std::wstring>& names, const std::wstring& current = L"") {
+        Buffer buffer;
+        buffer.WriteLong(Profile::kMagic);
+        buffer.WriteShort(Profile::kUserListVersion);
+        buffer.WriteUTF8String(current);
+        buffer.WriteUTF8String(L"77");
+        for (int i = 0; i < 5; ++i)
+            buffer.WriteLong(i + 1);
+        for (const std::wstring& name : names)
+            buffer.WriteUTF8String(name);
+        WriteBytes(Users() / "users.dat", buffer);
+    }
+    std::vector<std::wstring> ListedNames(Profile& profile) {
+        std::vector<std::wstring> names;
+        for (int i = 0; i < profile.GetUserCount(); ++i)
+            names.push_back(profile.GetUserName(i));
+        return names;
+    }
+};
+
+TEST_F(PlayerFlowTest, SameNameIgnoringCaseIsRefused) {
+    Profile profile;
+    ASSERT_TRUE(profile.CreateUser(L"Eve", true));
+    EXPECT_FALSE(profile.CreateUser(L"EVE", true));
+    ASSERT_EQ(mHost.mMessages.size(), 1u);
+    EXPECT_EQ(mHost.mMessages[0], L"SAME NAME|There is already a user named Eve|OK");
+    EXPECT_EQ(ListedNames(profile), std::vector<std::wstring>{L"Eve"});
+    EXPECT_EQ(profile.mUserName, L"Eve");
+}
+
+TEST_F(PlayerFlowTest, NameOfAnotherPlayersFolderIsRefused) {
+    Profile profile;
+    ASSERT_TRUE(profile.CreateUser(L"A.B", true));
+    profile.mStats[STAT_POINTS] = 42;
+    ASSERT_TRUE(profile.SaveProfile());
+    // "a!b" maps to the folder of "A.B" through the case-blind lookup.
+    EXPECT_FALSE(profile.CreateUser(L"a!b", true));
+    ASSERT_EQ(mHost.mMessages.size(), 1u);
+    EXPECT_EQ(mHost.mMessages[0], L"SAME NAME|There is already a user named A.B|OK");
+    EXPECT_TRUE(fs::exists(Users() / "A_B" / "profile.dat"));
+    ASSERT_TRUE(profile.SelectUser(L"A.B"));
+    EXPECT_EQ(profile.mStats[STAT_POINTS], 42);
+}
+
+TEST_F(PlayerFlowTest, CreatingClearsLeftoversButKeepsSetAsideProfiles) {
+    WriteBytes(Users() / "Zed" / "classic.sav", Buffer());
+    WriteBytes(Users() / "Zed" / "old" / "x.sav", Buffer());
+    WriteBytes(Users() / "Zed" / "profile.dat.bad", Buffer());
+    Profile profile;
+    profile.mStats[STAT_POINTS] = 9;
+    ASSERT_TRUE(profile.CreateUser(L"Zed", true));
+    EXPECT_FALSE(fs::exists(Users() / "Zed" / "classic.sav"));
+    EXPECT_FALSE(fs::exists(Users() / "Zed" / "old"));
+    EXPECT_TRUE(fs::exists(Users() / "Zed" / "profile.dat.bad"));
+    EXPECT_EQ(profile.mStats[STAT_POINTS], 0);
+    EXPECT_TRUE(profile.mCustomCursors);
+    EXPECT_EQ(mHost.mPrefs["LastUser"], L"Zed");
+    // Without reset the new player starts from the outgoing player's data.
+    profile.mStats[STAT_POINTS] = 5;
+    ASSERT_TRUE(profile.CreateUser(L"Kim", false));
+    EXPECT_EQ(profile.mStats[STAT_POINTS], 5);
+    EXPECT_EQ(ListedNames(profile), (std::vector<std::wstring>{L"Zed", L"Kim"}));
+}
+
+TEST_F(PlayerFlowTest, SelectFirstUserSkipsBadPlayersWithoutDeletingThem) {
+    WriteProfile("Cid", 3);
+    Buffer foreign;
+    foreign.WriteLong(12345);
+    WriteBytes(Users() / "Eve" / "profile.dat", foreign);
+    WriteBytes(Users() / "Eve" / "classic.sav", foreign);
+    Profile profile;
+    profile.mUserNames = {L"Ann", L"Eve", L"Cid"};
+    ASSERT_TRUE(profile.SelectFirstUser());
+    EXPECT_EQ(profile.mUserName, L"Cid");
+    EXPECT_EQ(profile.mStats[STAT_POINTS], 3);
+    EXPECT_EQ(ListedNames(profile), std::vector<std::wstring>{L"Cid"});
+    // The damaged profile is set aside; the folder and its saved game stay.
+    EXPECT_FALSE(fs::exists(Users() / "Eve" / "profile.dat"));
+    EXPECT_TRUE(fs::exists(Users() / "Eve" / "profile.dat.bad"));
+    EXPECT_TRUE(fs::exists(Users() / "Eve" / "classic.sav"));
+}
+
+TEST_F(PlayerFlowTest, CaseOnlyRenameKeepsTheFolder) {
+    Profile profile;
+    ASSERT_TRUE(profile.CreateUser(L"ann", true));
+    profile.mStats[STAT_POINTS] = 11;
+    ASSERT_TRUE(profile.CreateUser(L"Eve", true));
+    ASSERT_TRUE(profile.RenameUser(L"ann", L"Ann"));
+    EXPECT_EQ(profile.mUserName, L"Eve");
+    EXPECT_EQ(ListedNames(profile), (std::vector<std::wstring>{L"Eve", L"Ann"}));
+    EXPECT_TRUE(fs::is_directory(Users() / "ann"));
+    EXPECT_FALSE(fs::exists(Users() / "Ann"));
+    // "users/Ann" reaches "users/ann" through the case-blind lookup.
+    ASSERT_TRUE(profile.SelectUser(L"Ann"));
+    EXPECT_EQ(profile.mStats[STAT_POINTS], 11);
+}
+
+TEST_F(PlayerFlowTest, RenameMovesTheFolderOverLeftovers) {
+    Buffer a;
+    a.WriteByte('a');
+    Buffer b;
+    b.WriteByte('b');
+    WriteBytes(Users() / "Bob" / "stale.sav", Buffer());
+    WriteBytes(Users() / "Bob" / "profile.dat.bad", b);
+    Profile profile;
+    ASSERT_TRUE(profile.CreateUser(L"Ann", true));
+    profile.mStats[STAT_POINTS] = 21;
+    WriteBytes(Users() / "Ann" / "profile.dat.bad", a);
+    ASSERT_TRUE(profile.RenameUser(L"Ann", L"Bob"));
+    EXPECT_EQ(profile.mUserName, L"Bob");
+    EXPECT_FALSE(fs::exists(Users() / "Ann"));
+    EXPECT_FALSE(fs::exists(Users() / "Bob" / "stale.sav"));
+    // Both set-aside profiles survive, the moved player's under its own name.
+    EXPECT_EQ(ReadBytes(Users() / "Bob" / "profile.dat.bad"), std::vector<unsigned char>{'a'});
+    EXPECT_EQ(ReadBytes(Users() / "Bob" / "profile.dat.bad.1"), std::vector<unsigned char>{'b'});
+    ASSERT_TRUE(profile.SelectUser(L"Bob"));
+    EXPECT_EQ(profile.mStats[STAT_POINTS], 21);
+}
+
+TEST_F(PlayerFlowTest, RenameOntoAnotherPlayerChangesNothing) {
+    Profile profile;
+    ASSERT_TRUE(profile.CreateUser(L"A.B", true));
+    ASSERT_TRUE(profile.CreateUser(L"Eve", true));
+    ASSERT_TRUE(profile.CreateUser(L"Ann", true));
+    ASSERT_TRUE(profile.SaveProfile());
+    EXPECT_FALSE(profile.RenameUser(L"Ann", L"eve"));
+    EXPECT_FALSE(profile.RenameUser(L"Ann", L"a!b"));
+    EXPECT_FALSE(profile.RenameUser(L"Ann", L""));
+    EXPECT_EQ(ListedNames(profile), (std::vector<std::wstring>{L"A.B", L"Eve", L"Ann"}));
+    EXPECT_EQ(profile.mUserName, L"Ann");
+    for (const char* folder : {"A_B", "Eve", "Ann"})
+        EXPECT_TRUE(fs::is_directory(Users() / folder)) << folder;
+    // Names that share a folder only change the list.
+    ASSERT_TRUE(profile.RenameUser(L"A.B", L"A:B"));
+    EXPECT_EQ(ListedNames(profile), (std::vector<std::wstring>{L"Eve", L"Ann", L"A:B"}));
+    EXPECT_TRUE(fs::is_directory(Users() / "A_B"));
+}
+
+TEST_F(PlayerFlowTest, FailedMoveKeepsTheOldName) {
+    Profile profile;
+    ASSERT_TRUE(profile.CreateUser(L"Ann", true));
+    ASSERT_TRUE(profile.CreateUser(L"Eve", true));
+    fs::remove_all(Users() / "Ann");
+    EXPECT_FALSE(profile.RenameUser(L"Ann", L"Bob"));
+    EXPECT_EQ(ListedNames(profile), (std::vector<std::wstring>{L"Ann", L"Eve"}));
+    EXPECT_FALSE(fs::exists(Users() / "Bob"));
+    EXPECT_TRUE(fs::is_directory(Users() / "Eve"));
+}
+
+TEST_F(PlayerFlowTest, DeletingTheCurrentPlayer) {
+    Profile profile;
+    ASSERT_TRUE(profile.CreateUser(L"Eve", true));
+    ASSERT_TRUE(profile.CreateUser(L"\\", true));
+    ASSERT_TRUE(profile.SaveProfile());
+    profile.DeleteUser(L"\\");
+    EXPECT_EQ(profile.mUserName, L"");
+    EXPECT_FALSE(profile.SaveProfile());
+    EXPECT_EQ(ListedNames(profile), std::vector<std::wstring>{L"Eve"});
+    // The backslash player's folder went, and only that one.
+    EXPECT_FALSE(fs::exists(Users() / "_"));
+    EXPECT_TRUE(fs::exists(Users() / "Eve" / "profile.dat"));
+    ASSERT_TRUE(profile.SelectFirstUser());
+    EXPECT_EQ(profile.mUserName, L"Eve");
+}
+
+TEST_F(PlayerFlowTest, DeletingANameThatSharesAFolderKeepsIt) {
+    Profile profile;
+    ASSERT_TRUE(profile.CreateUser(L"A.B", true));
+    ASSERT_TRUE(profile.SaveProfile());
+    profile.mUserNames.push_back(L"A!B");
+    profile.DeleteUser(L"A!B");
+    EXPECT_EQ(ListedNames(profile), std::vector<std::wstring>{L"A.B"});
+    EXPECT_TRUE(fs::exists(Users() / "A_B" / "profile.dat"));
+}
+
+TEST_F(PlayerFlowTest, StartUpWithNothingSaved) {
+    Profile profile;
+    EXPECT_FALSE(profile.StartUp());
+    EXPECT_EQ(profile.mUserName, L"");
+    EXPECT_EQ(profile.GetUserCount(), 0);
+}
+
+TEST_F(PlayerFlowTest, StartUpFindsTheTestPlayerWithoutAList) {
+    WriteProfile("Test", 8);
+    Profile profile;
+    ASSERT_TRUE(profile.StartUp());
+    EXPECT_EQ(profile.mUserName, L"Test");
+    EXPECT_EQ(profile.mStats[STAT_POINTS], 8);
+    EXPECT_EQ(ListedNames(profile), std::vector<std::wstring>{L"Test"});
+}
+
+TEST_F(PlayerFlowTest, StartUpTakesTheLastUserPreference) {
+    WriteProfile("Ann", 1);
+    WriteProfile("Eve", 2);
+    WriteUserList({L"Ann", L"Eve"}, L"Ann");
+    mHost.mPrefs["LastUser"] = L"eve";
+    Profile profile;
+    ASSERT_TRUE(profile.StartUp());
+    EXPECT_EQ(profile.mUserName, L"eve");
+    EXPECT_EQ(profile.mStats[STAT_POINTS], 2);
+    EXPECT_EQ(profile.mIdText, L"77");
+    EXPECT_EQ(profile.mListValue2, 3);
+    EXPECT_EQ(profile.mLastClockTime, 5);
+    EXPECT_EQ(ListedNames(profile), (std::vector<std::wstring>{L"Ann", L"Eve"}));
+}
+
+TEST_F(PlayerFlowTest, StartUpFallsBackToTheFirstPlayerThatLoads) {
+    WriteProfile("Ann", 1);
+    WriteProfile("Cid", 3);
+    WriteUserList({L"Ann", L"Cid"}, L"Gone");
+    mHost.mPrefs["LastUser"] = L"Gone";
+    Profile profile;
+    ASSERT_TRUE(profile.StartUp());
+    EXPECT_EQ(profile.mUserName, L"Ann");
+    EXPECT_EQ(profile.mStats[STAT_POINTS], 1);
+    EXPECT_EQ(ListedNames(profile), (std::vector<std::wstring>{L"Ann", L"Cid"}));
+}
+
+TEST_F(PlayerFlowTest, LoadingUsersDropsPlayersThatFailButKeepsTheirFiles) {
+    WriteProfile("Ann", 1);
+    WriteProfile("Cid", 3);
+    WriteBytes(Users() / "Bea" / "profile.dat", Buffer());
+    WriteBytes(Users() / "Bea" / "zen.sav", Buffer());
+    WriteUserList({L"Ann", L"Bea", L"Cid"}, L"Bea");
+    Profile profile;
+    std::wstring last;
+    profile.LoadUsers(last);
+    EXPECT_EQ(last, L"Bea");
+    // The last player that loaded is current.
+    EXPECT_EQ(profile.mUserName, L"Cid");
+    EXPECT_EQ(ListedNames(profile), (std::vector<std::wstring>{L"Ann", L"Cid"}));
+    EXPECT_TRUE(fs::exists(Users() / "Bea" / "profile.dat.bad"));
+    EXPECT_TRUE(fs::exists(Users() / "Bea" / "zen.sav"));
+    // The list was written again without the dropped player.
+    Profile again;
+    again.LoadUsers(last);
+    EXPECT_EQ(ListedNames(again), (std::vector<std::wstring>{L"Ann", L"Cid"}));
+    EXPECT_EQ(last, L"Cid");
+}
+
+TEST_F(PlayerFlowTest, DestructionSavesThePlayerAndTheList) {
+    {
+        Profile profile;
+        ASSERT_TRUE(profile.CreateUser(L"Ann", true));
+        profile.mStats[STAT_SECONDS_PLAYED] = 600;
+    }
+    Profile profile;
+    ASSERT_TRUE(profile.StartUp());
+    EXPECT_EQ(profile.mUserName, L"Ann");
+    EXPECT_EQ(profile.mStats[STAT_SECONDS_PLAYED], 600);
+}
+
+} // namespace
+} // namespace Gliv::ProfileTest

@@ -1,0 +1,94 @@
+#include "tools/art/ArtHelpers.h"
+
+#include "tools/art/GameArt.h"
+
+#include <cmath>
+
+namespace Gliv::Tools {
+
+int ArtPixels(double designUnits, int height)
+{
+    const long pixels = std::lround(designUnits * height / 1200.0);
+    return pixels < 1 ? 1 : static_cast<int>(pixels);
+}
+
+ArtCanvas DesignCanvas(double width, double height, int artHeight)
+{
+    ArtCanvas canvas(ArtPixels(width, artHeight), ArtPixels(height, artHeight));
+    cairo_scale(canvas.Cr(), canvas.Width() / width, canvas.Height() / height);
+    return canvas;
+}
+
+ArtCanvas CelGrid(int cols, int rows, double celWidth, double celHeight, int artHeight,
+                  const std::function<void(cairo_t*, int)>& draw)
+{
+    const int celW = ArtPixels(celWidth, artHeight);
+    const int celH = ArtPixels(celHeight, artHeight);
+    ArtCanvas sheet(celW * cols, celH * rows);
+    for (int i = 0; i < cols * rows; ++i) {
+        ArtCanvas cel = DesignCanvas(celWidth, celHeight, artHeight);
+        draw(cel.Cr(), i);
+        sheet.Paint(cel, (i % cols) * celW, (i / cols) * celH);
+    }
+    return sheet;
+}
+
+void RoundedRectPath(cairo_t* cr, double x, double y, double width, double height, double radius)
+{
+    const double pi = 3.14159265358979323846;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + width - radius, y + radius, radius, -pi / 2, 0);
+    cairo_arc(cr, x + width - radius, y + height - radius, radius, 0, pi / 2);
+    cairo_arc(cr, x + radius, y + height - radius, radius, pi / 2, pi);
+    cairo_arc(cr, x + radius, y + radius, radius, pi, 3 * pi / 2);
+    cairo_close_path(cr);
+}
+
+void DrawEmbossed(ArtCanvas& canvas, int artHeight, const std::function<void(cairo_t*)>& makePath,
+                  const EmbossStyle& style)
+{
+    const double scale = artHeight / 1200.0;
+    cairo_t* cr = canvas.Cr();
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    if (style.glowRadius > 0) {
+        ArtCanvas glow(canvas.Width(), canvas.Height());
+        cairo_set_matrix(glow.Cr(), &matrix);
+        makePath(glow.Cr());
+        cairo_set_line_join(glow.Cr(), CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_width(glow.Cr(), style.outlineWidth * 2 + style.glowRadius * 0.6);
+        cairo_set_source_rgb(glow.Cr(), style.glow[0], style.glow[1], style.glow[2]);
+        cairo_stroke_preserve(glow.Cr());
+        cairo_fill(glow.Cr());
+        glow.Blur(style.glowRadius * scale);
+        canvas.Paint(glow, 0, 0, style.glowOpacity);
+    }
+    cairo_save(cr);
+    makePath(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, style.outlineWidth * 2);
+    cairo_set_source_rgb(cr, style.outline[0], style.outline[1], style.outline[2]);
+    cairo_stroke_preserve(cr);
+    cairo_pattern_t* fill = cairo_pattern_create_linear(0, style.fillTop, 0, style.fillBottom);
+    cairo_pattern_add_color_stop_rgb(fill, 0, style.top[0], style.top[1], style.top[2]);
+    cairo_pattern_add_color_stop_rgb(fill, 0.5, (style.top[0] + style.bottom[0]) / 2,
+                                     (style.top[1] + style.bottom[1]) / 2, (style.top[2] + style.bottom[2]) / 2);
+    cairo_pattern_add_color_stop_rgb(fill, 0.52, style.bottom[0] * 0.92, style.bottom[1] * 0.92,
+                                     style.bottom[2] * 0.92);
+    cairo_pattern_add_color_stop_rgb(fill, 1, style.bottom[0], style.bottom[1], style.bottom[2]);
+    cairo_set_source(cr, fill);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(fill);
+    // A light edge along the upper side: the path stroked thinly, clipped to
+    // itself and moved down so only its top shows inside.
+    cairo_clip_preserve(cr);
+    cairo_translate(cr, 0, style.outlineWidth * 0.6);
+    cairo_set_line_width(cr, style.outlineWidth * 0.8);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
+    cairo_new_path(cr);
+    makePath(cr);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+} // namespace Gliv::Tools

@@ -1,0 +1,37 @@
+#pragma once
+
+// Shared drawing steps of the art generators.
+
+#include "tools/art/ArtCanvas.h"
+
+#include <functional>
+
+namespace Gliv::Tools {
+
+// A canvas of a design size at an art height, its user space in design units.
+ArtCanvas DesignCanvas(double width, double height, int artHeight);
+
+// cols x rows cels of a design size; each cel is drawn on its own canvas in
+// design units by draw(cr, index) and placed on whole-pixel cel boundaries.
+ArtCanvas CelGrid(int cols, int rows, double celWidth, double celHeight, int artHeight,
+                  const std::function<void(cairo_t*, int)>& draw);
+
+void RoundedRectPath(cairo_t* cr, double x, double y, double width, double height, double radius);
+
+struct EmbossStyle {
+    double top[3];      // fill colour at the top of the shape
+    double bottom[3];   // fill colour at the bottom
+    double outline[3];  // colour of the rim around the shape
+    double outlineWidth;
+    double glow[3];     // colour of the soft light behind it
+    double glowRadius;  // 0 for none
+    double glowOpacity;
+    double fillTop, fillBottom; // design-unit span of the fill gradient
+};
+
+// Fills the path built by makePath (in design units) in the style: glow
+// behind, a rim, a vertical gradient fill and a thin light edge at the top.
+void DrawEmbossed(ArtCanvas& canvas, int artHeight, const std::function<void(cairo_t*)>& makePath,
+                  const EmbossStyle& style);
+
+} // namespace Gliv::Tools

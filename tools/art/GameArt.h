@@ -1,0 +1,70 @@
+#pragma once
+
+// Every image the game loads from images/<height>/, drawn for one art height.
+// Sizes are in 1200-line design units; an image drawn for height h is
+// h/1200 of its design size, and a cel grid keeps whole cels at every height.
+
+#include "tools/art/ArtCanvas.h"
+
+#include <string>
+#include <vector>
+
+namespace Gliv::Tools {
+
+// Pixels at art height h for a length in design units (at least 1).
+int ArtPixels(double designUnits, int height);
+
+struct ArtImage {
+    // Path under images/<height>/, '/' separated.
+    const char* path;
+    ArtCanvas (*render)(int height);
+};
+
+// The table of images. The build lists the same paths in data/art.cmake as
+// the outputs of the generator: the two change together.
+const std::vector<ArtImage>& GameArtImages();
+
+// Writes every image of the table for the art height under root
+// (root/images/<height>/...), creating folders; false with a message on the
+// first failure.
+bool WriteGameArt(const std::string& root, int height, std::string* error);
+
+// The pieces, for the table and for tests.
+ArtCanvas RenderCursorPointer(int height);
+ArtCanvas RenderCursorHand(int height);
+ArtCanvas RenderCursorDragging(int height);
+ArtCanvas RenderWindowedButton(int height);
+ArtCanvas RenderResizer(int height);
+ArtCanvas RenderDialogBackground(int height);
+ArtCanvas RenderDialogButton(int height);
+ArtCanvas RenderMenuArrow(int height);
+ArtCanvas RenderQuestionMark(int height);
+ArtCanvas RenderHelpButton(int height);
+ArtCanvas RenderQuitButton(int height);
+
+ArtCanvas RenderTooltip(int height);
+ArtCanvas RenderTooltipArrow(int height);
+ArtCanvas RenderDialogEditBox(int height);
+ArtCanvas RenderDialogListBox(int height);
+ArtCanvas RenderDialogListSelect(int height);
+ArtCanvas RenderDialogBlueGem(int height);
+
+ArtCanvas RenderCrystalBall(int height);
+ArtCanvas RenderCrystalBallShadow(int height);
+ArtCanvas RenderCrystalBallGlow(int height);
+ArtCanvas RenderCrystalShadowSwirl(int height);
+
+ArtCanvas RenderStarsBackground(int height);
+ArtCanvas RenderStar(int height, int kind);
+ArtCanvas RenderTitle(int height);
+ArtCanvas RenderLoaderWhiteDot(int height);
+ArtCanvas RenderMakerLogo(int height);
+ArtCanvas RenderFlatForeground(int height);
+
+// Cel sizes the game relies on.
+constexpr int kGemCelDesign = 128;
+constexpr int kCrystalBallCelDesign = 256;
+constexpr int kCrystalBallCols = 8;
+constexpr int kCrystalBallRows = 5;
+
+} // namespace Gliv::Tools

@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Synthesizes the game's sound effects with sox and speaks its voices with
+espeak-ng, into <data folder>/sounds/<name>.wav (16-bit mono, 44.1 kHz), and
+the Zen ambient loops into <data folder>/ambient/<name>.wav.
+
+  make_sounds.py --list          the files, relative to the data folder, one a line
+  make_sounds.py <data folder>   writes every sound
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+
+RATE = "44100"
+
+# Effects: name -> sox arguments after "-n <out>". Short, soft and tonal, so
+# that a menu full of buttons stays pleasant.
+EFFECTS = {
+    # A wooden tap as the button goes down, a lighter one as it comes up.
+    "button_press": ["synth", "0.07", "sine", "880-440", "fade", "0", "0.07", "0.06", "vol", "0.55"],
+    "button_release": ["synth", "0.06", "sine", "660-990", "fade", "0", "0.06", "0.05", "vol", "0.45"],
+    # Glass blips for the pointer arriving at and leaving a button.
+    "button_mouseover": ["synth", "0.12", "sine", "1318.5", "sine", "1975.5", "remix", "-", "fade", "0.004",
+                         "0.12", "0.11", "vol", "0.3"],
+    "button_mouseleave": ["synth", "0.1", "sine", "987.8", "fade", "0.004", "0.1", "0.09", "vol", "0.2"],
+    "tooltip": ["synth", "0.09", "sine", "1760", "fade", "0.003", "0.09", "0.08", "vol", "0.18"],
+    # A rising major arpeggio of plucked bells, C E G C.
+    "secretunlocked": ["synth", "1.8", "pluck", "C5", "pluck", "E5", "pluck", "G5", "pluck", "C6",
+                       "delay", "0", "0.13", "0.26", "0.39", "remix", "-", "fade", "0", "1.8", "1.2",
+                       "norm", "-3", "reverb", "40"],
+    # The Zen tones' source: exactly 500 whole cycles in one second, so the
+    # sample loops without a click at any playback rate.
+    "sin500": ["synth", "1.0", "sine", "500", "vol", "0.6"],
+}
+
+# Voices: name -> words. Spoken a little slowly in a clear, warm voice, then
+# given a touch of room so they sit in the music.
+VOICES = {
+    "voice_good": "Good!",
+    "voice_excellent": "Excellent!",
+    "voice_awesome": "Awesome!",
+    "voice_spectacular": "Spectacular!",
+    "voice_goodbye": "Goodbye!",
+    "voice_welcometoorvolite": "Welcome to Orvolite!",
+    "voice_welcomeback": "Welcome back!",
+    "voice_getready": "Get ready.",
+    "voice_go": "Go!",
+    "voice_levelcomplete": "Level complete!",
+    "voice_levelup": "Level up!",
+    "voice_nomoremoves": "No more moves.",
+    "voice_timeup": "Time's up!",
+    "voice_thirtyseconds": "Thirty seconds!",
+    "voice_challengecomplete": "Challenge complete!",
+    "voice_blazingspeed": "Blazing speed!",
+    "voice_classic": "Classic.",
+    "voice_lightning": "Lightning.",
+    "voice_zen": "Zen.",
+    "voice_quest": "Quest.",
+    "voice_poker": "Poker.",
+    "voice_butterflies": "Butterflies.",
+    "voice_icestorm": "Ice storm.",
+    "voice_diamondmine": "Diamond mine.",
+}
+
+
+# Zen ambient loops: name -> sox arguments after "-n <out>". Twenty seconds
+# of shaped noise at 22.05 kHz; the ends fade just enough to loop softly.
+AMBIENT = {
+    # Steady rain on leaves: pink noise with the lows and the hiss taken off.
+    "rain": ["synth", "20", "pinknoise", "highpass", "300", "lowpass", "3500", "tremolo", "7", "8",
+             "vol", "0.5", "fade", "0.3", "20", "0.3"],
+    # Surf: deep noise swelling and falling back every ten seconds.
+    "ocean": ["synth", "20", "brownnoise", "lowpass", "1400", "tremolo", "0.1", "85", "vol", "0.7",
+              "fade", "0.5", "20", "0.5"],
+    # Wind in the trees: a soft band of noise that slowly sways.
+    "wind": ["synth", "20", "pinknoise", "bandpass", "500", "2q", "tremolo", "0.15", "60", "vol", "0.6",
+             "fade", "0.5", "20", "0.5"],
+}
+
+
+def names():
+    return sorted(["sounds/" + n + ".wav" for n in list(EFFECTS) + list(VOICES)] +
+                  ["ambient/" + n + ".wav" for n in AMBIENT])
+
+
+def run(args):
+    subprocess.run(args, check=True, stdout=subprocess.DEVNULL)
+
+
+def write_effect(name, args, folder, rate=RATE):
+    out = os.path.join(folder, name + ".wav")
+    tmp = out + ".tmp.wav"
+    run(["sox", "-n", "-r", rate, "-b", "16", "-c", "1", tmp] + args)
+    os.replace(tmp, out)
+
+
+def write_voice(name, words, folder):
+    out = os.path.join(folder, name + ".wav")
+    with tempfile.TemporaryDirectory() as work:
+        raw = os.path.join(work, "raw.wav")
+        run(["espeak-ng", "-v", "en-us+f3", "-s", "135", "-p", "48", "-a", "160", "-w", raw, words])
+        tmp = out + ".tmp.wav"
+        run(["sox", raw, "-r", RATE, "-b", "16", "-c", "1", tmp, "gain", "-8", "highpass", "90", "treble", "+3",
+             "reverb", "22", "50", "40", "norm", "-1"])
+        os.replace(tmp, out)
+
+
+def main(argv):
+    if len(argv) == 2 and argv[1] == "--list":
+        for name in names():
+            print(name)
+        return 0
+    if len(argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    folder = os.path.join(argv[1], "sounds")
+    os.makedirs(folder, exist_ok=True)
+    for name, args in EFFECTS.items():
+        write_effect(name, args, folder)
+    for name, words in VOICES.items():
+        write_voice(name, words, folder)
+    ambient = os.path.join(argv[1], "ambient")
+    os.makedirs(ambient, exist_ok=True)
+    for name, args in AMBIENT.items():
+        write_effect(name, args, ambient, "22050")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
