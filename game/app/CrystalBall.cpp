@@ -4,7 +4,7 @@
 #include "foundation/StringUtils.h"
 #include "foundation/Transform2D.h"
 #include "framework/GlivAppBase.h"
-#include "framework/WidgetManager.h"
+#include "widgets/WidgetManager.h"
 #include "game/app/GraphicsRecorder.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/Utils.h"

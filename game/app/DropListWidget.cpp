@@ -3,7 +3,7 @@
 #include "framework/ListWidget.h"
 #include "framework/ScrollbarWidget.h"
 #include "framework/ScrollbuttonWidget.h"
-#include "framework/WidgetManager.h"
+#include "widgets/WidgetManager.h"
 #include "graphics/Graphics.h"
 #include "graphics/fonts/SysFont.h"
 

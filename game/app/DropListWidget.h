@@ -5,7 +5,7 @@
 // click on a line selects it, closes the list and tells the owner.
 
 #include "framework/Listeners.h"
-#include "framework/Widget.h"
+#include "widgets/Widget.h"
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 
 #include "audio/CustomBassMusicInterface.h"
 #include "audio/SoundInstance.h"
-#include "framework/Widget.h"
-#include "framework/WidgetManager.h"
+#include "widgets/Widget.h"
+#include "widgets/WidgetManager.h"
 #include "game/app/HyperspaceAnimData.h"
 #include "game/app/OrvoP3DListener.h"
 #include "game/app/QuestDataParser.h"
@@ -14,7 +14,7 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/Mesh.h"
 #include "particles/PIEffect.h"
-#include "resources/PakInterface.h"
+#include "pak/PakInterface.h"
 
 namespace Gliv {
 

@@ -7,7 +7,7 @@
 #include "foundation/Ratio.h"
 #include "foundation/StringUtils.h"
 #include "framework/Dialog.h"
-#include "framework/WidgetManager.h"
+#include "widgets/WidgetManager.h"
 #include "game/app/OrvoDialog.h"
 #include "game/app/WindowedButtonWidget.h"
 #include "game/resources/ResourceTable.h"

@@ -5,7 +5,7 @@
 #include "foundation/IFileDriver.h"
 #include "foundation/StrFormat.h"
 #include "foundation/StringUtils.h"
-#include "framework/WidgetManager.h"
+#include "widgets/WidgetManager.h"
 #include "game/app/HyperspaceAnimData.h"
 #include "game/app/HyperspaceAnimReader.h"
 #include "game/app/OrvoP3DListener.h"
@@ -25,7 +25,7 @@
 #include "graphics/swraster/SoftwareTriangle.h"
 #include "particles/PIEffect.h"
 #include "platform/sdl/Clock.h"
-#include "resources/PakInterface.h"
+#include "pak/PakInterface.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourceRecords.h"
 

@@ -2,7 +2,7 @@
 
 #include "foundation/GlivTransform2D.h"
 #include "framework/GlivAppBase.h"
-#include "framework/WidgetManager.h"
+#include "widgets/WidgetManager.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoButtonListener.h"
 #include "game/app/OrvoDialogButton.h"

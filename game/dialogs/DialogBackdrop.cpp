@@ -2,7 +2,7 @@
 
 #include "framework/Dialog.h"
 #include "framework/GlivAppBase.h"
-#include "framework/WidgetManager.h"
+#include "widgets/WidgetManager.h"
 #include "game/dialogs/NewUserDialog.h"
 #include "game/dialogs/UnderDialogWidget.h"
 

@@ -6,7 +6,7 @@
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
-#include "graphics/fonts/Font.h"
+#include "graphics/Font.h"
 
 #include <cctype>
 

@@ -2,13 +2,13 @@
 
 #include "framework/Dialog.h"
 #include "framework/GlivAppBase.h"
-#include "framework/WidgetManager.h"
+#include "widgets/WidgetManager.h"
 #include "game/app/OrvoApp.h"
 #include "game/dialogs/DialogUnits.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
-#include "graphics/fonts/Font.h"
+#include "graphics/Font.h"
 #include "graphics/fonts/ImageFont.h"
 
 #include <algorithm>

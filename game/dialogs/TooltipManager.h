@@ -7,7 +7,7 @@
 #include "foundation/Color.h"
 #include "foundation/CurvedVal.h"
 #include "foundation/Point.h"
-#include "framework/Widget.h"
+#include "widgets/Widget.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "game/dialogs/UnderDialogWidget.h"
 
 #include "framework/GlivAppBase.h"
-#include "framework/WidgetManager.h"
+#include "widgets/WidgetManager.h"
 #include "game/dialogs/DialogBackdrop.h"
 #include "game/app/OrvoApp.h"
 #include "game/dialogs/DialogUnits.h"

@@ -5,7 +5,7 @@
 // there are no pixel shaders. Its strength is the application's backdrop
 // level.
 
-#include "framework/Widget.h"
+#include "widgets/Widget.h"
 #include "game/app/AppFactories.h"
 
 namespace Gliv {

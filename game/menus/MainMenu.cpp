@@ -6,7 +6,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "game/resources/ResourceTable.h"
-#include "graphics/fonts/Font.h"
+#include "graphics/Font.h"
 
 #include <algorithm>
 #include <cmath>

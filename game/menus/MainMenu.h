@@ -4,7 +4,7 @@
 // with a progress bar and a tip, then shows the game's title and invites the
 // player in.
 
-#include "framework/Widget.h"
+#include "widgets/Widget.h"
 #include "game/app/AppFactories.h"
 
 namespace Gliv {

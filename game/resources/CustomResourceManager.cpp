@@ -2,7 +2,6 @@
 
 #include "foundation/StrFormat.h"
 #include "foundation/StringUtils.h"
-#include "framework/GlivAppBase.h"
 #include "graphics/DeviceImage.h"
 
 #include <mutex>
@@ -28,7 +27,7 @@ bool NamesBlankImage(const ImageRes* res, const std::string& pathAttribute) {
 
 } // namespace
 
-CustomResourceManager::CustomResourceManager(GlivAppBase* app) : ResourceManager(app) {}
+CustomResourceManager::CustomResourceManager(IResourceApp* app) : ResourceManager(app) {}
 
 void CustomResourceManager::RewriteArtPath(BaseRes* res, const char* folder) const {
     const std::string path = GetPathAttribute(res);
@@ -53,7 +52,7 @@ bool CustomResourceManager::DoLoadFont(FontRes* res) {
 }
 
 bool CustomResourceManager::LoadBlankImage(ImageRes* res) {
-    auto* image = new DeviceImage(static_cast<IGraphicsApp*>(mApp));
+    auto* image = new DeviceImage();
     // The record owns the image, as it owns one the program hands over.
     res->mImage = image;
     res->mImage.mOwnsUnshared = true;

@@ -11,7 +11,7 @@ namespace Gliv {
 
 class CustomResourceManager : public ResourceManager {
 public:
-    explicit CustomResourceManager(GlivAppBase* app);
+    explicit CustomResourceManager(IResourceApp* app);
 
     bool DoLoadImage(ImageRes* res) override;
     bool DoLoadFont(FontRes* res) override;
