@@ -164,6 +164,9 @@ public:
 
     // Screens and widgets.
     IMainMenu* mMainMenu = nullptr;
+    // The one tooltip layer; screens ask it for tooltips.
+    Widget* mTooltipManager = nullptr;
+    IDialogBackdrop* mDialogBackdrop = nullptr;
     WindowedButtonWidget* mWindowedButton = nullptr;
     ResizeWidget* mResizeWidget = nullptr;
     float mDialogBackdropAlpha = 0.0f;

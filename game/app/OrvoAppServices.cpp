@@ -99,6 +99,8 @@ void OrvoApp::UpdateFrames() {
     // Once the title screen was up, the game freezes in the background.
     if (mInactiveFrames <= 0)
         GlivApp::UpdateFrames();
+    if (mDialogBackdrop)
+        mDialogBackdrop->UpdateLevel(&mDialogBackdropAlpha);
 
     UpdateVoices();
 
@@ -203,10 +205,16 @@ void OrvoApp::DiscardWidgets() {
         discard(mMainMenu->GetWidget());
         mMainMenu = nullptr;
     }
+    discard(mTooltipManager);
+    mTooltipManager = nullptr;
     discard(mWindowedButton);
     mWindowedButton = nullptr;
     discard(mResizeWidget);
     mResizeWidget = nullptr;
+    if (mDialogBackdrop) {
+        discard(mDialogBackdrop->GetWidget());
+        mDialogBackdrop = nullptr;
+    }
 }
 
 bool OrvoApp::QuilAnimCommand(int, QASpriteInst* sprite, const std::string& command, const std::string& param) {

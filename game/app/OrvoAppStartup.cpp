@@ -119,6 +119,23 @@ void OrvoApp::Init() {
         mWidgetManager->SetFocus(mMainMenu->GetWidget());
     }
 
+    if (mFactories.mCreateTooltipManager) {
+        mTooltipManager = mFactories.mCreateTooltipManager();
+        mTooltipManager->Resize(0, 0, Scaled(1600, mArtRes), Scaled(1200, mArtRes));
+        mTooltipManager->mDrawPriority = 10;
+        mWidgetManager->AddWidget(mTooltipManager);
+    }
+
+    if (mFactories.mCreateDialogBackdrop) {
+        mDialogBackdrop = mFactories.mCreateDialogBackdrop();
+        mDialogBackdrop->CreateBuffers();
+        Widget* backdrop = mDialogBackdrop->GetWidget();
+        backdrop->Resize(0, 0, mWidth, mHeight);
+        mWidgetManager->AddWidget(backdrop);
+        backdrop->SetVisible(false);
+        mDialogBackdrop->CreateBuffers();
+    }
+
     mWindowedButton = new WindowedButtonWidget(kWindowedButtonId, this);
     if (Image* image = GetImageById(IMAGE_WINDOWED_BUTTON)) {
         mWindowedButton->mFaceImage = mWindowedButton->mHoverImage = mWindowedButton->mPressedImage = image;

@@ -72,9 +72,9 @@ void MainMenu::Draw(Graphics* g) {
     Font* titleFont = mInterfaceReady ? GetFontById(FONT_DIALOG_HEADER) : textFont;
     g->SetColor(Color(255, 255, 255));
     if (mInterfaceReady) {
-        // Placements are on the 4:3 screen, which starts 160 units into the menu.
+        // Placements are in the menu's own units, which start 160 units left of the screen.
         if (Image* title = GetImageById(IMAGE_MAIN_MENU_ORVOLITE))
-            g->DrawImage(title, Scaled(GetImageOffsetXById(IMAGE_MAIN_MENU_ORVOLITE) + 160),
+            g->DrawImage(title, Scaled(GetImageOffsetXById(IMAGE_MAIN_MENU_ORVOLITE)),
                          Scaled(GetImageOffsetYById(IMAGE_MAIN_MENU_ORVOLITE)));
         else
             DrawCentred(g, titleFont, gOrvoApp->mTitle, centreX, Scaled(300));
