@@ -7,7 +7,7 @@
 #include "GLBenchSupport.h"
 
 #include "audio/SoundManager.h"
-#include "framework/WidgetManager.h"
+#include "widgets/WidgetManager.h"
 #include "game/app/OrvoApp.h"
 #include "game/dialogs/UnderDialogWidget.h"
 #include "game/resources/CustomResourceManager.h"

@@ -9,7 +9,7 @@
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/fonts/SysFont.h"
 #include "graphics/opengl/MacosxRenderEffect.h"
-#include "resources/PakTestSupport.h"
+#include "tests/pak/PakTestSupport.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourceTestSupport.h"
 #include "tools/animation/QamWriter.h"

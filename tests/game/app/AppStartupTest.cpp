@@ -3,7 +3,7 @@
 // optional file missing, which is reported and does not stop it.
 
 #include "framework/AppTestSupport.h"
-#include "framework/Widget.h"
+#include "widgets/Widget.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/QuestDataParser.h"
 #include "game/profile/HighScoreMgr.h"

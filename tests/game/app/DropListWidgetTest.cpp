@@ -2,7 +2,7 @@
 
 #include "framework/ListWidget.h"
 #include "framework/ScrollbarWidget.h"
-#include "framework/WidgetManager.h"
+#include "widgets/WidgetManager.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/fonts/SysFont.h"

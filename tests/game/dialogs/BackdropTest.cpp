@@ -1,7 +1,7 @@
 #include "DialogTestSupport.h"
 
 #include "framework/Dialog.h"
-#include "framework/WidgetManager.h"
+#include "widgets/WidgetManager.h"
 #include "game/dialogs/NewUserDialog.h"
 #include "game/dialogs/UnderDialogWidget.h"
 

@@ -3,7 +3,7 @@
 
 #include "DialogTestSupport.h"
 
-#include "framework/WidgetManager.h"
+#include "widgets/WidgetManager.h"
 #include "game/dialogs/TooltipManager.h"
 #include "game/dialogs/UnderDialogWidget.h"
 #include "graphics/DeviceImage.h"

@@ -2,11 +2,11 @@
 
 #include "framework/EditWidget.h"
 #include "framework/ListWidget.h"
-#include "framework/WidgetManager.h"
+#include "widgets/WidgetManager.h"
 #include "game/app/OrvoDialogButton.h"
 #include "game/dialogs/NewUserDialog.h"
 #include "game/dialogs/UserSelectionDialog.h"
-#include "graphics/fonts/Font.h"
+#include "graphics/Font.h"
 #include "platform/sdl/Clipboard.h"
 #include "platform/sdl/Displays.h"
 
