@@ -13,6 +13,7 @@
 #include "platform/sdl/PrefsStore.h"
 #include "support/ParticleScene.h"
 #include "support/TestParticleApp.h"
+#include "tests/audio/AudioTestSupport.h"
 #include "tests/resources/ResStreamsTestSupport.h"
 #include "tools/animation/QamWriter.h"
 #include "tools/effects/EffectCompiler.h"
@@ -240,27 +241,7 @@ Bytes Wav(uint16_t channels, uint32_t rate, uint16_t bits, int frames) {
             samples.push_back(static_cast<uint8_t>(static_cast<uint16_t>(sample) >> 8));
         }
     }
-    Bytes out;
-    auto tag = [&](const char* text) { out.insert(out.end(), text, text + 4); };
-    auto little = [&](uint64_t value, int size) {
-        for (int i = 0; i < size; ++i)
-            out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    };
-    tag("RIFF");
-    little(36 + samples.size(), 4);
-    tag("WAVE");
-    tag("fmt ");
-    little(16, 4);
-    little(1, 2);
-    little(channels, 2);
-    little(rate, 4);
-    little(uint64_t{rate} * channels * bits / 8, 4);
-    little(channels * bits / 8, 2);
-    little(bits, 2);
-    tag("data");
-    little(samples.size(), 4);
-    out.insert(out.end(), samples.begin(), samples.end());
-    return out;
+    return Gliv::AudioTest::MakeWav(channels, rate, bits, samples);
 }
 
 Bytes Au(uint32_t encoding, uint32_t channels, int frames) {
