@@ -263,15 +263,7 @@ void GraphicsRecorder::DrawImageTransformImpl(Graphics* g, Image* image, const T
             g->DrawImageMirror(image, dest, src, true);
             return;
         }
-        if (!mSuppressDrawing)
-            g->DrawImage(image, dest, src);
-        if (GraphicsOperation* op = Record(g, image, GraphicsOperation::Kind_ImageSrcDest)) {
-            op->mOpX = dest.mX + TransX(g);
-            op->mOpY = dest.mY + TransY(g);
-            op->mOpWidth = dest.mWidth;
-            op->mOpHeight = dest.mHeight;
-            op->mOpSrcRect = src;
-        }
+        DrawImage(g, image, dest, src);
         return;
     }
 
