@@ -3,6 +3,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "support/GraphicsTestDoubles.h"
+#include "support/RecordingRenderTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -32,17 +33,9 @@ Image MakeImage(const std::string& path, int width = 40, int height = 20, int co
 
 // Draws onto a 640 x 480 render target through a device that writes down
 // every blit.
-class GraphicsRecorderTest : public testing::Test {
+class GraphicsRecorderTest : public testing::Test, protected Testing::RecordingRenderTarget<> {
 protected:
-    GraphicsRecorderTest()
-    {
-        mDriver.mDevice3D = &mDevice;
-        mDriver.mDevice = &mDevice;
-        mApp.mDriver = &mDriver;
-        mTarget.mWidth = 640;
-        mTarget.mHeight = 480;
-        mTarget.mFlags = ImageFlag_RenderTarget;
-    }
+    GraphicsRecorderTest() : RecordingRenderTarget(640, 480) {}
 
     // The blits since the last call, without context and state bookkeeping.
     Calls TakeBlits()
@@ -55,10 +48,6 @@ protected:
         return calls;
     }
 
-    RecordingRenderDevice mDevice;
-    Testing::TestGraphicsDriver mDriver;
-    Testing::RecordingGraphicsApp mApp;
-    Image mTarget;
     Image mNamed = MakeImage("images/gem");
     Image mUnnamed = MakeImage("");
     GraphicsRecorder mRecorder;

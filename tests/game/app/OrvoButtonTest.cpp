@@ -2,6 +2,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "support/GraphicsTestDoubles.h"
+#include "support/RecordingRenderTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,9 @@ namespace {
 
 TEST(OrvoButton, DrawsItsImagesAtItsOpacity)
 {
-    Testing::RecordingRenderDevice device;
-    Testing::TestGraphicsDriver driver;
-    driver.mDevice3D = &device;
-    driver.mDevice = &device;
-    Testing::RecordingGraphicsApp app;
-    app.mDriver = &driver;
-    Image target;
-    target.mWidth = 640;
-    target.mHeight = 480;
-    target.mFlags = ImageFlag_RenderTarget;
+    Testing::RecordingRenderTarget recording(640, 480);
+    Testing::RecordingRenderDevice& device = recording.mDevice;
+    Image& target = recording.mTarget;
     Image face;
     face.mWidth = 30;
     face.mHeight = 10;

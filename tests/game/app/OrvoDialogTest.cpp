@@ -1,13 +1,14 @@
 #include "audio/SoundInstance.h"
 #include "audio/SoundManager.h"
 #include "framework/AppTestSupport.h"
-#include "framework/WidgetManager.h"
+#include "widgets/WidgetManager.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoDialog.h"
 #include "game/app/OrvoDialogButton.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "support/GraphicsTestDoubles.h"
+#include "support/RecordingRenderTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -214,16 +215,9 @@ TEST_F(OrvoDialogTest, WhileClosingOnlyTheThirdButtonReachesTheListener)
 
 TEST_F(OrvoDialogTest, DrawingScalesAboutTheCentreWhileZooming)
 {
-    Testing::RecordingRenderDevice device;
-    Testing::TestGraphicsDriver driver;
-    driver.mDevice3D = &device;
-    driver.mDevice = &device;
-    Testing::RecordingGraphicsApp graphicsApp;
-    graphicsApp.mDriver = &driver;
-    Image target;
-    target.mWidth = 800;
-    target.mHeight = 600;
-    target.mFlags = ImageFlag_RenderTarget;
+    Testing::RecordingRenderTarget recording(800, 600);
+    Testing::RecordingRenderDevice& device = recording.mDevice;
+    Image& target = recording.mTarget;
 
     OrvoDialog* dialog = Open(Dialog::ButtonMode_None);
     auto transforms = [&] {

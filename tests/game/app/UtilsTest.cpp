@@ -6,6 +6,7 @@
 #include "graphics/fonts/FontData.h"
 #include "graphics/fonts/ImageFont.h"
 #include "support/GraphicsTestDoubles.h"
+#include "support/RecordingRenderTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -63,16 +64,10 @@ void ExpectAffine(const GlivMatrix3& m, float sx, float tx, float sy, float ty)
 
 // Draws a named 40 x 20 image onto a 640 x 480 render target through a device
 // that writes down every call, with the recorder published.
-class UtilsDrawTest : public testing::Test {
+class UtilsDrawTest : public testing::Test, protected Testing::RecordingRenderTarget<MatrixRecordingDevice> {
 protected:
-    UtilsDrawTest()
+    UtilsDrawTest() : RecordingRenderTarget(640, 480)
     {
-        mDriver.mDevice3D = &mDevice;
-        mDriver.mDevice = &mDevice;
-        mApp.mDriver = &mDriver;
-        mTarget.mWidth = 640;
-        mTarget.mHeight = 480;
-        mTarget.mFlags = ImageFlag_RenderTarget;
         mImage.mFilePath = "images/orb";
         mImage.mWidth = 40;
         mImage.mHeight = 20;
@@ -92,10 +87,6 @@ protected:
         return calls;
     }
 
-    MatrixRecordingDevice mDevice;
-    Testing::TestGraphicsDriver mDriver;
-    Testing::RecordingGraphicsApp mApp;
-    Image mTarget;
     Image mImage;
     GraphicsRecorder mRecorder;
 };

@@ -1,12 +1,12 @@
 #include "DialogTestSupport.h"
 
 #include "framework/Dialog.h"
-#include "framework/WidgetManager.h"
+#include "widgets/WidgetManager.h"
 #include "game/dialogs/TooltipManager.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
-#include "graphics/fonts/Font.h"
-#include "support/GraphicsTestDoubles.h"
+#include "graphics/Font.h"
+#include "support/RecordingRenderTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -205,16 +205,8 @@ TEST_F(TooltipManagerTest, BoxHeightsFollowTheTextWithTheFrameAsMinimum)
 
 TEST_F(TooltipManagerTest, TheBodyStartsFortyUnitsBelowTheTextTopWhateverTheTitle)
 {
-    Testing::RecordingRenderDevice device;
-    Testing::TestGraphicsDriver driver;
-    driver.mDevice3D = &device;
-    driver.mDevice = &device;
-    Testing::RecordingGraphicsApp graphicsApp;
-    graphicsApp.mDriver = &driver;
-    Image target;
-    target.mWidth = 1600;
-    target.mHeight = 1200;
-    target.mFlags = ImageFlag_RenderTarget;
+    Testing::RecordingRenderTarget recording(1600, 1200);
+    Image& target = recording.mTarget;
 
     auto bodyY = [&](const std::wstring& title) {
         mTooltips.ClearTooltips();
