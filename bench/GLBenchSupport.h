@@ -13,6 +13,7 @@
 #include "platform/sdl/GLContext.h"
 #include "platform/sdl/HostWindow.h"
 
+#include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <memory>
@@ -105,5 +106,14 @@ struct GLBenchWindow {
     std::unique_ptr<MacosxGraphicsDriver> mDriver;
     std::string mRenderer;
 };
+
+// Names the window's renderer ("none" without a display) in the context
+// printed before the first benchmark runs; true, so that a namespace-scope
+// constant can call it at start-up.
+inline bool NameRenderer(const GLBenchWindow& gl)
+{
+    benchmark::AddCustomContext("GL_RENDERER", gl.mDriver ? gl.mRenderer : "none");
+    return true;
+}
 
 } // namespace Gliv::Bench

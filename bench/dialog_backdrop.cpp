@@ -103,10 +103,7 @@ Scene& GetScene()
     return scene;
 }
 
-const bool kRendererNamed = [] {
-    benchmark::AddCustomContext("GL_RENDERER", GetScene().mGL.mDriver ? GetScene().mGL.mRenderer : "none");
-    return true;
-}();
+const bool kRendererNamed = Bench::NameRenderer(GetScene().mGL);
 
 void BM_BackdropShaderStagesAndComposite(benchmark::State& state)
 {

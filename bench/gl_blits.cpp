@@ -77,11 +77,7 @@ Scene& GetScene()
     return scene;
 }
 
-// The context is printed before the first benchmark runs.
-const bool kRendererNamed = [] {
-    benchmark::AddCustomContext("GL_RENDERER", GetScene().mGL.mDriver ? GetScene().mGL.mRenderer : "none");
-    return true;
-}();
+const bool kRendererNamed = Bench::NameRenderer(GetScene().mGL);
 
 template <typename PickSprite>
 void RunFrames(benchmark::State& state, PickSprite pick)

@@ -134,11 +134,7 @@ Scene& GetScene()
     return scene;
 }
 
-// The context is printed before the first benchmark runs.
-const bool kRendererNamed = [] {
-    benchmark::AddCustomContext("GL_RENDERER", GetScene().mGL.mDriver ? GetScene().mGL.mRenderer : "none");
-    return true;
-}();
+const bool kRendererNamed = Bench::NameRenderer(GetScene().mGL);
 
 // Draws one frame into the screen image; with an effect, every draw is inside
 // its one pass, tinted by tint.
