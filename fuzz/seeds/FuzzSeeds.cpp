@@ -258,19 +258,11 @@ Bytes Au(uint32_t encoding, uint32_t channels, int frames) {
 
 // A short tone through the sound-file library.
 Bytes SoundFile(const std::string& extension, int format, int channels, int rate, int frames) {
+    std::vector<float> samples(static_cast<size_t>(frames * channels));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<float>(std::sin(static_cast<double>(i) * 0.25) * 0.5);
     return ThroughFile(extension, [&](const std::string& path) {
-        SF_INFO info{};
-        info.samplerate = rate;
-        info.channels = channels;
-        info.format = format;
-        SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-        if (!file)
-            return false;
-        std::vector<float> samples(static_cast<size_t>(frames * channels));
-        for (size_t i = 0; i < samples.size(); ++i)
-            samples[i] = static_cast<float>(std::sin(static_cast<double>(i) * 0.25) * 0.5);
-        const bool written = sf_writef_float(file, samples.data(), frames) == frames;
-        return sf_close(file) == 0 && written;
+        return Gliv::AudioTest::WriteSoundFile(path, format, channels, rate, samples);
     });
 }
 
