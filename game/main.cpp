@@ -5,8 +5,10 @@
 #include "framework/AppCycle.h"
 #include "game/app/CommandLine.h"
 #include "game/app/OrvoApp.h"
+#include "game/dialogs/NewUserDialog.h"
 #include "game/dialogs/TooltipManager.h"
 #include "game/dialogs/UnderDialogWidget.h"
+#include "game/dialogs/UserSelectionDialog.h"
 #include "game/menus/MainMenu.h"
 
 #include <memory>
@@ -21,6 +23,11 @@ int main(int argc, char** argv) {
         app->mFactories.mCreateMainMenu = [] { return new Gliv::MainMenu(); };
         app->mFactories.mCreateTooltipManager = [] { return new Gliv::TooltipManager(); };
         app->mFactories.mCreateDialogBackdrop = [] { return new Gliv::UnderDialogWidget(); };
+        app->mFactories.mCreateNewUserDialog = [](bool rename, bool withCancel) {
+            return new Gliv::NewUserDialog(rename, withCancel);
+        };
+        app->mFactories.mCreateWelcomeDialog = [] { return new Gliv::WelcomeDialog(); };
+        app->mFactories.mCreateUserSelectionDialog = [] { return new Gliv::UserSelectionDialog(); };
         for (const auto& [param, value] : options)
             app->HandleCmdLineParam(param, value);
         return app;

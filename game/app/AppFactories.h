@@ -7,9 +7,11 @@
 #include "foundation/Rect.h"
 
 #include <functional>
+#include <string>
 
 namespace Gliv {
 
+class Dialog;
 class Widget;
 
 // The title screen as the application sees it.
@@ -39,11 +41,43 @@ public:
     virtual void UpdateLevel(float* level) = 0;
 };
 
+// A dialog that asks for a player's name, as the application reads it back.
+class INameDialog {
+public:
+    virtual ~INameDialog() = default;
+
+    // The dialog itself; the application adds it and it deletes itself.
+    virtual Dialog* GetDialog() = 0;
+    // As typed, not trimmed.
+    virtual std::wstring GetName() = 0;
+    // A rename starts from the old name, which the name box also accepts.
+    virtual void SetOldName(const std::wstring& name) = 0;
+    virtual Widget* GetNameEdit() = 0;
+};
+
+// The list of players as the application fills and reads it.
+class IUserSelectionDialog {
+public:
+    virtual ~IUserSelectionDialog() = default;
+
+    virtual Dialog* GetDialog() = 0;
+    virtual void AddUser(const std::wstring& name) = 0;
+    virtual void ClearUsers() = 0;
+    virtual void SelectUser(const std::wstring& name) = 0;
+    virtual std::wstring GetSelectedUser() = 0;
+    // What the "add a new user" row does.
+    virtual void SetOpenNewUserDialog(std::function<void()> open) = 0;
+};
+
 struct AppFactories {
     std::function<IMainMenu*()> mCreateMainMenu;
     // The one tooltip layer.
     std::function<Widget*()> mCreateTooltipManager;
     std::function<IDialogBackdrop*()> mCreateDialogBackdrop;
+    // Player-name dialogs: new (or rename) and the first-run welcome.
+    std::function<INameDialog*(bool rename, bool withCancel)> mCreateNewUserDialog;
+    std::function<INameDialog*()> mCreateWelcomeDialog;
+    std::function<IUserSelectionDialog*()> mCreateUserSelectionDialog;
 };
 
 } // namespace Gliv

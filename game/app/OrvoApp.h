@@ -60,6 +60,8 @@ public:
                       const std::wstring& footer, int buttonMode) override;
     bool ShouldReInit() override;
     bool OpenURL(const std::string& url, bool shutdownOnOpen) override;
+    // Acts on the buttons of the player dialogs, then lets the dialog close.
+    void DialogButtonDepress(int dialogId, int buttonId) override;
     bool HandleCmdLineParam(const std::string& param, const std::string& value) override;
     void Init() override;
     void ScreenModeChanged() override;
@@ -128,6 +130,11 @@ public:
     void ShowFatalError(const std::string& text) override;
     void ShowFatalError(const std::wstring& text) override;
 
+    // The player dialogs.
+    void DoNewUserDialog();
+    void DoWelcomeDialog();
+    void DoUserSelectionDialog();
+
     // The screens above the application come from these.
     AppFactories mFactories;
 
@@ -161,6 +168,10 @@ public:
     std::vector<std::wstring> mAffirmationFiles;
     std::vector<std::wstring> mAmbientFiles;
     std::vector<std::wstring> mBinauralFiles;
+
+    // The player who was current when the new-user dialog went without a
+    // name; the title screen reselects it.
+    std::wstring mPreviousUserName;
 
     // Screens and widgets.
     IMainMenu* mMainMenu = nullptr;

@@ -50,7 +50,19 @@ NewUserDialog::NewUserDialog(bool rename, bool withCancel)
 
 NewUserDialog::~NewUserDialog() = default;
 
+Dialog* NewUserDialog::GetDialog() { return this; }
+
 std::wstring NewUserDialog::GetName() { return mNameEdit->mText; }
+
+void NewUserDialog::SetOldName(const std::wstring& name)
+{
+    // The old name may hold characters the filter would refuse; keeping them
+    // lets the player change only part of it.
+    mExtraNameChars = name;
+    mNameEdit->SetText(name, true);
+}
+
+Widget* NewUserDialog::GetNameEdit() { return mNameEdit; }
 
 void NewUserDialog::Draw(Graphics* g)
 {

@@ -6,6 +6,7 @@
 // on their buttons.
 
 #include "framework/Listeners.h"
+#include "game/app/AppFactories.h"
 #include "game/app/OrvoDialog.h"
 
 #include <string>
@@ -14,7 +15,7 @@ namespace Gliv {
 
 class EditWidget;
 
-class NewUserDialog : public OrvoDialog, public EditListener {
+class NewUserDialog : public OrvoDialog, public EditListener, public INameDialog {
 public:
     static constexpr int kNewUserId = 1;
     static constexpr int kRenameId = 2;
@@ -23,8 +24,11 @@ public:
     NewUserDialog(bool rename, bool withCancel);
     ~NewUserDialog() override;
 
-    // As typed, not trimmed.
-    std::wstring GetName();
+    // INameDialog.
+    Dialog* GetDialog() override;
+    std::wstring GetName() override;
+    void SetOldName(const std::wstring& name) override;
+    Widget* GetNameEdit() override;
 
     void Draw(Graphics* g) override;
     using OrvoDialog::Resize;

@@ -8,6 +8,8 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 
+#include <utility>
+
 namespace Gliv {
 
 UserSelectionDialog::UserSelectionDialog()
@@ -44,6 +46,12 @@ void UserSelectionDialog::RebuildRows()
     }
     mUserList->AddLine(kAddUserRow, false);
 }
+
+Dialog* UserSelectionDialog::GetDialog() { return this; }
+
+std::wstring UserSelectionDialog::GetSelectedUser() { return mCurrentName; }
+
+void UserSelectionDialog::SetOpenNewUserDialog(std::function<void()> open) { mOpenNewUserDialog = std::move(open); }
 
 void UserSelectionDialog::AddUser(const std::wstring& name)
 {

@@ -6,6 +6,7 @@
 // change.
 
 #include "framework/Listeners.h"
+#include "game/app/AppFactories.h"
 #include "game/app/OrvoDialog.h"
 
 #include <functional>
@@ -16,7 +17,7 @@ namespace Gliv {
 
 class ListWidget;
 
-class UserSelectionDialog : public OrvoDialog, public ListListener {
+class UserSelectionDialog : public OrvoDialog, public ListListener, public IUserSelectionDialog {
 public:
     static constexpr int kDialogId = 4;
     static constexpr int kRenameButtonId = 10;
@@ -26,10 +27,14 @@ public:
     UserSelectionDialog();
     ~UserSelectionDialog() override;
 
-    void AddUser(const std::wstring& name);
+    // IUserSelectionDialog.
+    Dialog* GetDialog() override;
+    void AddUser(const std::wstring& name) override;
     // Leaves no rows at all until the next AddUser or SelectUser.
-    void ClearUsers();
-    void SelectUser(const std::wstring& name);
+    void ClearUsers() override;
+    void SelectUser(const std::wstring& name) override;
+    std::wstring GetSelectedUser() override;
+    void SetOpenNewUserDialog(std::function<void()> open) override;
 
     void Draw(Graphics* g) override;
     void SetColor(int index, const Color& color) override;
