@@ -112,6 +112,25 @@ protected:
     bool mLoaded = false;
 };
 
+TEST_F(AppUsers, WelcomeAndSelectionDialogsArePlacedInArtUnits) {
+    mApp.mArtRes = 768;
+    mApp.DoWelcomeDialog();
+    auto* welcome = dynamic_cast<WelcomeDialog*>(mApp.GetDialog(1));
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_EQ(welcome->GetRect(), TRect<int>(mApp.mWidth / 2 - 288, 268, 576, 256));
+    EXPECT_EQ(mApp.mWidgetManager->mFocusWidget, welcome->mNameEdit);
+    mApp.KillDialog(1);
+
+    CreateThroughDialog(L"Ada");
+    mApp.DoUserSelectionDialog();
+    ASSERT_NE(Selection(), nullptr);
+    EXPECT_EQ(Selection()->GetRect(), TRect<int>(224, 140, 576, 428));
+    // The "add a new user" row opens the new-user dialog over the list.
+    ASSERT_TRUE(Selection()->mOpenNewUserDialog);
+    Selection()->mOpenNewUserDialog();
+    EXPECT_NE(NameDialog(1), nullptr);
+}
+
 TEST_F(AppUsers, NewUserIsCreatedTrimmedSelectedAndListed) {
     mApp.DoUserSelectionDialog();
     mApp.DoNewUserDialog();
