@@ -7,6 +7,7 @@
 #include "game/app/HyperspaceAnimData.h"
 #include "game/app/OrvoP3DListener.h"
 #include "game/app/QuestDataParser.h"
+#include "game/app/Utils.h"
 #include "game/profile/HighScoreMgr.h"
 #include "game/profile/Profile.h"
 #include "game/resources/CustomResourceManager.h"
@@ -30,6 +31,9 @@ constexpr int kDefaultArtResShort = 600;
 OrvoApp::OrvoApp() {
     gOrvoApp = this;
     SetProfileHost(this);
+    gGraphicsRecorder = &mGraphicsRecorder;
+    // The driver made by the base draws through the device's transform stack.
+    gUseDeviceTransforms = true;
     // Nothing is loaded yet: the game's manager, which finds art by height,
     // takes the framework's place.
     delete mResourceManager;
@@ -108,6 +112,8 @@ OrvoApp::~OrvoApp() {
         mPendingVoice->Release();
     if (GetProfileHost() == this)
         SetProfileHost(nullptr);
+    if (gGraphicsRecorder == &mGraphicsRecorder)
+        gGraphicsRecorder = nullptr;
     if (gOrvoApp == this)
         gOrvoApp = nullptr;
 }

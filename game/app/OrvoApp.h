@@ -9,6 +9,7 @@
 #include "foundation/Buffer.h"
 #include "framework/GlivApp.h"
 #include "game/app/AppFactories.h"
+#include "game/app/GraphicsRecorder.h"
 #include "game/profile/IProfileHost.h"
 
 #include <array>
@@ -174,6 +175,8 @@ public:
     std::wstring mPreviousUserName;
 
     // Screens and widgets.
+    // The recorder the boards and drawing helpers draw images through.
+    GraphicsRecorder mGraphicsRecorder;
     IMainMenu* mMainMenu = nullptr;
     // The one tooltip layer; screens ask it for tooltips.
     Widget* mTooltipManager = nullptr;

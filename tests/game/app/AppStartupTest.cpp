@@ -5,6 +5,7 @@
 #include "framework/AppTestSupport.h"
 #include "widgets/Widget.h"
 #include "game/app/OrvoApp.h"
+#include "game/app/Utils.h"
 #include "game/app/QuestDataParser.h"
 #include "game/profile/HighScoreMgr.h"
 #include "game/profile/Profile.h"
@@ -97,6 +98,9 @@ TEST_F(AppStartup, ReachesTheEndOfLoadingWithTheGameData) {
     EXPECT_NE(app->GetEventLogText().find("LoadComplete Res=768 Seconds="), std::string::npos);
 
     EXPECT_EQ(app->mArtRes, 768);
+    // The drawing helpers reach the application's recorder and the device's transforms.
+    EXPECT_EQ(gGraphicsRecorder, &app->mGraphicsRecorder);
+    EXPECT_TRUE(gUseDeviceTransforms);
     // A first start: no player yet, the shared tables hold their defaults.
     ASSERT_NE(app->mProfile, nullptr);
     EXPECT_TRUE(app->mProfile->mUserName.empty());
