@@ -1,0 +1,443 @@
+#pragma once
+
+// The playing field of every mode: the 8x8 grid of gems, the state of the game
+// in progress and the rules common to all modes. Each mode derives from it and
+// changes the game through the virtual operations below.
+
+#include "foundation/Buffer.h"
+#include "foundation/Color.h"
+#include "foundation/CurvedVal.h"
+#include "foundation/MersenneTwister.h"
+#include "foundation/Rect.h"
+#include "framework/Listeners.h"
+#include "game/app/OrvoButtonListener.h"
+#include "game/board/BoardTypes.h"
+#include "game/effects/IEffectsBoard.h"
+#include "widgets/Widget.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+
+class Announcement;
+class Background;
+class BadgeManager;
+class EffectsManager;
+class Graphics;
+class Hyperspace;
+class LightningStorm;
+class MemoryImage;
+class Messager;
+class OrvoButton;
+class PIEffect;
+class Piece;
+class Points;
+class PointsManager;
+class SoundInstance;
+
+class Board : public Widget,
+              public OrvoButtonListener,
+              public DialogListener,
+              public SliderListener,
+              public IEffectsBoard {
+public:
+    Board();
+    ~Board() override;
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
+
+    // Widget operations the board answers.
+    void Update() override;
+    void KeyChar(wchar_t ch) override;
+    void KeyDown(KeyCode key) override;
+    void MouseDown(int x, int y, int button, int clickCount) override;
+    void MouseUp(int x, int y) override;
+    void MouseDrag(int x, int y) override;
+
+    // What the effects layers ask of the board they serve.
+    float GetEffectsPauseFade() override;
+    bool GetEffectsPiece(int pieceId, float& screenX, float& screenY, float& alpha) override;
+    bool IsGameOverSlideDone() override;
+    float GetHudSlideOffset() override;
+    EffectsManager* GetPostEffectsManager() override;
+
+    // The board's own operations, in the order a mode writer meets them.
+    virtual bool IsLevelUpPending();
+    virtual bool RecordReplayEvent(int kind);
+    virtual void Reset();
+    virtual TRect<int> GetLevelBarRect();
+    virtual TRect<int> GetCountdownBarRect();
+    virtual std::string GetSavedGameName();
+    virtual std::string GetMusicName();
+    virtual bool AcceptFirstFill();
+    virtual bool WantSpeedBonus();
+    virtual bool WantSpecialGemCreation();
+    virtual bool WantStarGems();
+    virtual bool LegacyFlag();
+    virtual bool WantLargeFlameBlast();
+    virtual bool WantFreeSwaps();
+    virtual bool CanPlay();
+    virtual bool WantsBackground();
+    virtual bool WantsLevelBasedBackground();
+    virtual bool IsClockStopped();
+    virtual bool CanPiecesFall();
+    virtual bool IsRealTimeActive();
+    virtual int GetTimeLimit();
+    virtual int GetBoardCenterX();
+    virtual int GetHintDelay();
+    virtual bool IsTimedMode();
+    virtual bool WantHypermixerEdgeCheck();
+    virtual bool WantHypermixerBottomCheck();
+    virtual bool WantAnnihilatorReplacement();
+    virtual bool WantsReplays();
+    virtual bool WantReplayRecording();
+    virtual bool WantGentleEffects();
+    virtual bool WantsTutorialReplays();
+    virtual int GetGemsPopupThreshold();
+    virtual int GetMinComplementLevel();
+    virtual float GetFallSpeedFactor();
+    virtual float GetSwapSpeedFactor();
+    virtual float GetMatchSpeedFactor();
+    virtual float GetGameSpeed();
+    virtual float GetBaseSpeed();
+    virtual float GetPointMultiplier();
+    virtual float GetRankPointMultiplier();
+    virtual std::wstring GetHudModeText();
+    virtual int GetBottomWidgetOffset();
+    virtual bool WantColorSequence();
+    virtual int GetHudModeValue();
+    virtual bool WantHypermixers();
+    virtual bool WantMatchPulse();
+    virtual bool WantDrawTimer();
+    virtual bool WantTutorial(int n);
+    virtual bool WantAutoload();
+    virtual void HypermixerDropped();
+    virtual int GetHyperspaceTransType();
+    virtual void BoardSettled();
+    virtual void DialogClosed(int dialogId);
+    virtual void DestroyPiece(Piece* piece, bool count = true);
+    virtual void PieceDestroyed(Piece* piece);
+    virtual void NewHyperMixer(Piece* piece);
+    virtual void AddClockTicks();
+    virtual void ResetClock();
+    virtual Points* AddPoints(int x, int y, int points, const Color& color, int popupId = -1,
+                              bool levelPoints = true, bool multiplier = true, int moveId = -1,
+                              bool showZero = false, int statsEntry = -1);
+    virtual void AddLevelStats();
+    virtual int GetLevelPointsTarget();
+    virtual int GetLevelPoints();
+    virtual void LevelUp();
+    virtual std::wstring& GetTitle();
+    virtual void CheckBadges();
+    virtual void DoTimeBombExplosion(Piece* piece);
+    virtual void IncrementCascade(Piece* piece);
+    virtual void MakeFlameGem(Piece* piece, bool fromMatch);
+    virtual void MakeHypercube(Piece* piece, bool fromMatch);
+    virtual void MakeStarGem(Piece* piece, bool fromMatch);
+    virtual bool IsHypermixerPiece(Piece* piece);
+    virtual int GetBoardX();
+    virtual int GetBoardY();
+    virtual float GetBoardAlpha();
+    virtual float GetHudAlpha();
+    virtual float GetPieceAlpha();
+    virtual void RemovePiece(Piece* piece);
+    virtual void UnregisterPieceId(int id);
+    virtual bool FindSets();
+    virtual void DoHypercube(Piece* hypercube, int color);
+    virtual void StartHypercube(Piece* hypercube, Piece* other);
+    virtual void UpdateMode();
+    virtual bool WantSpecialDrop();
+    virtual bool DropSpecialPieces();
+    virtual bool WantMoveOnFill();
+    virtual bool IsFillAcceptable();
+    virtual bool IsReadyForGameOver();
+    virtual int GetTicksLeft();
+    virtual float GetLevelPct();
+    virtual void UpdateCountdown();
+    virtual int GetFillMoveTries();
+    virtual void SwapSucceeded(SwapData& swap);
+    virtual void SwapFailed(SwapData& swap);
+    virtual bool CanSwap(Piece* piece, int row, int col);
+    virtual bool QueueSwap(Piece* piece, int row, int col, bool option1, bool option2, bool option3);
+    virtual bool TrySwap(Piece* piece, int row, int col, bool option1, bool option2, bool option3);
+    virtual void PieceDestroyedInSwap(Piece* piece);
+    virtual void CelDestroyedBySpecial(int row, int col);
+    virtual void ExplodeAt(int x, int y);
+    virtual bool HasSets();
+    virtual bool TriggerSpecial(Piece* gem, Piece* source);
+    virtual void ProcessSets(bool fromSwap, Piece* swapA, Piece* swapB);
+    virtual void ShowHint(bool force);
+    virtual void FillInBlanks(bool allowCascades);
+    virtual void SpecialPiecesDropped(bool dropped);
+    virtual bool LegacySwapQuery();
+    virtual void EndMatchChain();
+    virtual bool IsGameInProgress();
+    virtual void CheckCountPopups();
+    virtual int GetMoveComplementScore(MoveData& move);
+    virtual void SetsMatched(std::vector<std::vector<Piece*>>& sets);
+    virtual void DecrementCounter(Piece* piece, bool fromMove);
+    virtual void QueueTutorial(int n);
+    virtual void UpdateFalling();
+    virtual void CheckTimeUp();
+    virtual void CheckLevelUp();
+    virtual bool IsTimeRunningOut();
+    virtual float GetSpeedBonusRate();
+    virtual bool WantLevelBar();
+    virtual bool WantCountdownBar();
+    virtual int GetTutorialSeed();
+    virtual void UpdateDisplayedScore();
+    virtual void UpdateGame();
+    virtual void GameOverExit();
+    virtual void DoUpdate();
+    void ButtonDepress(int id) override;
+    void SliderVal(int id, double value) override;
+    void DialogButtonDepress(int dialogId, int buttonId) override;
+
+    // Geometry and lookups.
+    int GetColX(int col) const { return col * kCellSize; }
+    int GetRowY(int row) const { return row * kCellSize; }
+    int GetColAt(int x) const;
+    int GetRowAt(int y) const;
+    int GetBoardMidX() { return GetBoardX() + kBoardSize / 2; }
+    Piece* GetPieceAt(int row, int col);
+    Piece* GetPieceAtPoint(int x, int y);
+    Piece* GetPieceById(int id);
+    Piece* GetSelectedPiece();
+    bool IsPieceSwapping(Piece* piece);
+    int UpdatePieceMoveId(Piece* piece, int moveId);
+    int GetPanForPiece(Piece* piece);
+    bool IsPieceStill(Piece* piece);
+    bool IsPieceMovable(Piece* piece);
+    Piece* CreatePiece(int row, int col);
+    int GetMaxMoveStat(int n);
+    void RegisterPieceId(int id, Piece* piece);
+
+    // State of play.
+    bool IsBoardStill();
+    bool FindMove(int* move, int start, int rows, int cols, Piece* through, bool specialOnly);
+    std::vector<int> GetNewGemColors();
+    void UpdateSwaps();
+    void StartMove(Piece* piece, int row, int col);
+    void RetireFinishedMoves();
+
+    // Scoring, statistics and time.
+    void AddStat(int stat, int amount, int moveId = -1, bool profile = true);
+    int GetStat(int stat) const { return mGameStats[stat]; }
+
+    // Parameters, ids and grid.
+    std::map<std::string, std::wstring> mParams;
+    bool mQuickExit = false;
+    float mUpdateFraction = 0;
+    int mNextPieceId = 1;
+    Piece* mBoard[kBoardRows][kBoardCols] = {};
+    float mBumpVelocities[kBoardCols] = {};
+    int mNextColumnCredit[kBoardCols] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    std::map<int, Piece*> mPieceMap;
+    MersenneTwister mRand;
+
+    // The game in progress.
+    int mBoardStyle = 0;
+    int mLastFallTick = 0;
+    std::vector<SwapData> mSwapDataVector;
+    std::vector<MoveData> mMoveDataVector;
+    std::vector<QueuedMove> mQueuedMoves;
+    std::vector<StateInfo> mStateInfoVector;
+    int mGameStats[kBoardStatCount] = {};
+    int mPoints = 0;
+    bool mIsLoading = false;
+    Color mCheckerColor1{6, 6, 6, 160};
+    Color mCheckerColor2{24, 24, 24, 160};
+    std::vector<std::vector<int>> mLevelStats;
+    int mDispPoints = 0;
+    float mLevelBarPct = 0;
+    float mCountdownBarPct = 0;
+    int mBarPixelOffset = 0;
+    std::vector<int> mBackgroundIdxSet;
+    bool mGameOverCalled = false;
+    CurvedVal mCountdownBarCurve;
+    int mLevelPoints = 0;
+    int mLevel = 0;
+    int mFillMoveMax = 3;
+    int mPointMultiplier = 1;
+    int mMultiplierX = 0;
+    int mMultiplierY = 0;
+    bool mShowMultiplier = false;
+    int mMoveCounter = 0;
+    int mSavedCounter = 0;
+    int mFallStepCounter = 0;
+    bool mTimeUpPending = false;
+    int mLastWarningTick = 0;
+    int mScramblesLeft = 2;
+    int mSpeedLevel = 0;
+    int mGameTicks = 0;
+    int mMoveTicks = 0;
+    int mSettleCountdown = 0;
+    int mLastMatchTick = -1000;
+    int mLastMatchGap = 1000;
+    int mMatchCount = 0;
+    int mClearedCounter = 0;
+    CurvedVal mSpeedCurve;
+    float mSpeedFactor = 0;
+    std::wstring mChainText;
+    CurvedVal mSpeedMeterCurves[3];
+    float mSpeedNeedle = 50;
+    int mSpeedBonusPoints = 0;
+    bool mUseExtraColors = false;
+    std::vector<int> mExtraColors;
+    std::vector<int> mColorPool;
+    double mChainIntensity = 0;
+    int mMatchChainLength = 0;
+    int mMatchChainMax = 0;
+    int mLastMatchChainLength = 0;
+    MemoryImage* mSpeedBonusImages[2] = {nullptr, nullptr};
+    PIEffect* mSpeedFireEffect = nullptr;
+    PIEffect* mNovaEffects[2] = {nullptr, nullptr};
+    CurvedVal mChainEndCurves[2];
+    float mBlazingSpeed = 0;
+    bool mHasSettled = false;
+    bool mLoadedSavedGame = false;
+    int mFrameOffset = 0;
+    int mColorSequence[5] = {};
+    int mColorSequenceIdx = 0;
+    int mColorSequenceBackIdx = 0;
+    int mColorSequenceLen = 0;
+    float mColorSequenceFade = 0;
+    CurvedVal mColorSequenceCurve;
+    float mColorSequenceSlide = 22;
+    int mLastSwapColor = -1;
+    int mClockStart = 0;
+    int mClockShown = 0;
+    int mClockSpare = 0;
+    int mCoinCount = 0;
+    int mCoinCounter2 = 0;
+    std::vector<LightningStorm*> mLightningStorms;
+
+    // Owned objects, replays and tutorials.
+    PointsManager* mPointsManager = nullptr;
+    Buffer mUndoBuffer;
+    Buffer mSpareBuffer;
+    EffectsManager* mPreFXManager = nullptr;
+    EffectsManager* mPostFXManager = nullptr;
+    bool mPaused = false;
+    float mPauseFade = 0;
+    float mPauseTextAlpha = 0;
+    Buffer mEventStream;
+    bool mEventPlaying = false;
+    int mEventStreamVersion = 0;
+    int mEventEndTick = 0;
+    int mEventReadState = 0;
+    int mEventTicksLeftShown = 0;
+    int mEventRecordedFlags = 3;
+    ReplayData mRecordedReplay;
+    bool mHintsAllowed = true;
+    bool mReplayOffered = false;
+    bool mReplayFromButton = false;
+    int mReplayOfferCount = 0;
+    ReplayData mLastMoveReplay;
+    Buffer mParkedGame;
+    SoundInstance* mRewindSound = nullptr;
+    SoundInstance* mPlaybackSound = nullptr;
+    int mReplaySpare = 0;
+    int mReplayStateHash = 0;
+    bool mInReplay = false;
+    bool mReplayDesync = false;
+    bool mRewinding = false;
+    MersenneTwister mRewindRand;
+
+    // Display state and small counters.
+    CurvedVal mReplayOfferCurve;
+    CurvedVal mOverlayCurve;
+    CurvedVal mCascadeCurves[3];
+    int mCascadeX = 0;
+    int mCascadeY = 0;
+    Color mCascadeColor;
+    CurvedVal mPulseCurves[2];
+    std::vector<int> mQueuedVoices;
+    int mVoiceGap = 0;
+    int mFillBottomRow = 7;
+    int mGemsPopupCount = 0;
+    int mGemsPopupBest = 0;
+    CurvedVal mGemsPopupCurves[3];
+    int mCascadesPopupCount = 0;
+    int mCascadesPopupBest = 0;
+    CurvedVal mCascadesPopupCurves[3];
+    CurvedVal mComplementCurve;
+    int mComplementIdx = -1;
+    int mComplementLevel = -1;
+
+    // Tutorials, background, buttons, transitions.
+    std::wstring mTutorialText;
+    bool mShowPointGoal = false;
+    int mHintTimer = 0;
+    int mIdleTicks = 0;
+    int mTutorialFlags = 0;
+    std::vector<DeferredTutorial> mDeferredTutorials;
+    CurvedVal mTutorialCurve;
+    bool mPieceDrawSwitch = false;
+    bool mWantThirtySecondVoice = true;
+    CurvedVal mTickCurve;
+    bool mSpareFlag = false;
+    int mSpareInt = 0;
+    float mDarkness = 0;
+    float mDarknessFloor = 0;
+    Color mTintColor;
+    float mTint = 0;
+    bool mDragging = false;
+    int mDragX = 0;
+    int mDragY = 0;
+    Piece* mMouseUpPiece = nullptr;
+    double mCoinGlow = 0;
+    bool mCoinCollected = false;
+    int mBackgroundIdx = -1;
+    Background* mBackground = nullptr;
+    OrvoButton* mHintButton = nullptr;
+    OrvoButton* mMenuButton = nullptr;
+    OrvoButton* mReplayButton = nullptr;
+    OrvoButton* mResetButton = nullptr;
+    OrvoButton* mModeButton = nullptr;
+    int mScrambleTicks = 0;
+    Piece* mSparePiece = nullptr;
+    int mSpareIndex = -1;
+    bool mLevelUpPending = false;
+    Hyperspace* mHyperspace = nullptr;
+    CurvedVal mBoardFadeCurve;
+    CurvedVal mBoardZoomCurve;
+    bool mExiting = false;
+    CurvedVal mHudAlpha;
+    CurvedVal mHudSlide;
+    CurvedVal mGameOverSlide;
+    CurvedVal mGameOverAlpha;
+    int mTutorialStep = 0;
+    int mQueuedTutorial = -1;
+    CurvedVal mTutorialCurves[2];
+    MemoryImage* mRenderedScreen = nullptr;
+    bool mRenderingScreen = false;
+    void* mSparePointer = nullptr;
+    int mKeyCursorCol = -1;
+    int mKeyCursorRow = -1;
+    int mLayoutOffsetX = 0;
+    int mLayoutOffsetY = 0;
+    CurvedVal mOverlayCurves[6];
+    Piece* mExplodingBomb = nullptr;
+    bool mDrawBoardNormally = true;
+    bool mRedSparks = false;
+    std::vector<DeferredSound> mDeferredSounds;
+    CurvedVal mTooltipFade[2];
+    int mZoomX = 0;
+    int mZoomY = 0;
+    bool mZoomStarted = false;
+    std::vector<Piece*> mNewestPieces;
+    std::vector<DistortionQuad> mDistortionQuads;
+    std::vector<Announcement*> mAnnouncements;
+    Messager* mMessager = nullptr;
+    std::vector<int> mSpareVector;
+    BadgeManager* mBadgeManager = nullptr;
+    bool mShowRankUp = false;
+    bool mShowBadges = false;
+    int mGetReadyTicks = 0;
+    int mGoTicks = 0;
+};
+
+} // namespace Gliv

@@ -1,0 +1,98 @@
+#pragma once
+
+// The value records a board keeps about the game in play: swaps under way,
+// the player's moves and queued moves, replay checkpoints and the sounds and
+// tutorials it holds back for later. They are copied by value.
+
+#include "foundation/Buffer.h"
+#include "foundation/CurvedVal.h"
+
+#include <vector>
+
+namespace Gliv {
+
+class Piece;
+
+// Number of game statistics; the same numbers index the profile's lifetime
+// statistics and the per-move statistics of MoveData.
+constexpr int kBoardStatCount = 40;
+constexpr int kMoveStatCount = 38;
+// Stat 0 counts game ticks, 38 is set when the game is over, 39 while it ends.
+constexpr int kStatGameTicks = 0;
+constexpr int kStatGameOver = 38;
+constexpr int kStatGameEnding = 39;
+
+constexpr int kBoardRows = 8;
+constexpr int kBoardCols = 8;
+constexpr int kCellSize = 128;
+constexpr int kBoardSize = kCellSize * 8;
+constexpr int kGemColorCount = 7;
+
+struct SwapData {
+    Piece* mPieceA = nullptr;
+    Piece* mPieceB = nullptr;
+    int mRowStep = 0;
+    int mColStep = 0;
+    CurvedVal mMotionA;
+    CurvedVal mMotionB;
+    bool mActive = false;
+    short mCounter = 0;
+    bool mReversing = false;
+    bool mForced = false;
+    bool mExtraFlag = false;
+};
+
+struct MoveData {
+    int mUpdateCount = 0;
+    int mPieceId = -1;
+    int mTargetRow = 0;
+    int mTargetCol = 0;
+    Buffer mStateBuffer;
+    bool mFlag = false;
+    int mMoveId = 0;
+    int mStats[kMoveStatCount] = {};
+};
+
+struct QueuedMove {
+    int mUpdateCount = 0;
+    int mPieceId = -1;
+    int mRow = 0;
+    int mCol = 0;
+    bool mOption1 = false;
+    bool mOption2 = false;
+    bool mOption3 = false;
+};
+
+struct StateInfo {
+    int mValues[5] = {};
+};
+
+// A replayable stretch of play: the board state where it starts and the moves
+// to play from there.
+struct ReplayData {
+    Buffer mSaveBuffer;
+    std::vector<QueuedMove> mQueuedMoves;
+    int mTutorialFlags = 0;
+    int mExtra = 0;
+    std::vector<StateInfo> mStateInfoVector;
+};
+
+struct DeferredTutorial {
+    int mTutorialId = 0;
+    int mState = -2;
+    ReplayData mReplay;
+};
+
+struct DeferredSound {
+    int mSoundId = 0;
+    int mPlayTick = 0;
+    double mVolume = 1.0;
+};
+
+struct DistortionQuad {
+    float mX[4] = {};
+    float mY[4] = {};
+    float mAmount = 0;
+};
+
+} // namespace Gliv
