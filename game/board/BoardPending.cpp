@@ -195,6 +195,5 @@ int Piece::GetSpinFrame() const { Unbuilt("Piece::GetSpinFrame"); }
 float Piece::GetOutlineRadius(float angle) const { Unbuilt("Piece::GetOutlineRadius"); }
 void Piece::RenderCounterImages() { Unbuilt("Piece::RenderCounterImages"); }
 void Piece::Update() { Unbuilt("Piece::Update"); }
-float Piece::GetGemOutlineRadius(float angle, int color, int spinFrame) { Unbuilt("Piece::GetGemOutlineRadius"); }
 
 } // namespace Gliv
