@@ -28,17 +28,18 @@ constexpr int kCellSize = 128;
 constexpr int kBoardSize = kCellSize * 8;
 constexpr int kGemColorCount = 7;
 
+// One swap under way. The members keep the order of the saved record.
 struct SwapData {
-    Piece* mPieceA = nullptr;
-    Piece* mPieceB = nullptr;
-    int mRowStep = 0;
-    int mColStep = 0;
-    CurvedVal mMotionA;
-    CurvedVal mMotionB;
-    bool mActive = false;
-    short mCounter = 0;
-    bool mReversing = false;
-    bool mForced = false;
+    Piece* mPieceA = nullptr;   // the gem the player moved
+    Piece* mPieceB = nullptr;   // the gem in the target cell; null for an empty cell
+    int mDeltaRow = 0;          // target row minus gem A's row
+    int mDeltaCol = 0;          // target column minus gem A's column
+    CurvedVal mMoveCurve;       // swap progress
+    CurvedVal mDepthCurve;      // depth wobble in 3D mode; unset otherwise
+    bool mForward = true;       // runs towards its target; cleared when it runs back
+    int mHoldTicks = 0;         // ticks held while its gems swell for a tutorial
+    bool mMatched = false;      // the finished swap made a match
+    bool mForceSwap = false;    // match processing skips every run until it ends
     bool mExtraFlag = false;
 };
 
