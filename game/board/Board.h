@@ -163,7 +163,7 @@ public:
     virtual bool QueueSwap(Piece* piece, int row, int col, bool option1, bool option2, bool option3);
     virtual bool TrySwap(Piece* piece, int row, int col, bool option1, bool option2, bool option3);
     virtual void PieceDestroyedInSwap(Piece* piece);
-    virtual void CelDestroyedBySpecial(int row, int col);
+    virtual void CelDestroyedBySpecial(int col, int row);
     virtual void ExplodeAt(int x, int y);
     virtual bool HasSets();
     virtual bool TriggerSpecial(Piece* gem, Piece* source);
@@ -221,6 +221,7 @@ public:
     void UpdateSwaps();
     void StartMove(Piece* piece, int row, int col);
     void RetireFinishedMoves();
+    void UpdateLightningStorms();
 
     // Scoring, statistics and time.
     void AddStat(int stat, int amount, int moveId = -1, bool profile = true);

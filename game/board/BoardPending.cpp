@@ -115,10 +115,10 @@ bool Board::FindSets() { Unbuilt("FindSets"); }
 void Board::DoHypercube(Piece* hypercube, int color) { Unbuilt("DoHypercube"); }
 void Board::StartHypercube(Piece* hypercube, Piece* other) { Unbuilt("StartHypercube"); }
 void Board::UpdateMode() { Unbuilt("UpdateMode"); }
-bool Board::WantSpecialDrop() { Unbuilt("WantSpecialDrop"); }
-bool Board::DropSpecialPieces() { Unbuilt("DropSpecialPieces"); }
-bool Board::WantMoveOnFill() { Unbuilt("WantMoveOnFill"); }
-bool Board::IsFillAcceptable() { Unbuilt("IsFillAcceptable"); }
+bool Board::WantSpecialDrop(std::vector<Piece*>& newPieces) { Unbuilt("WantSpecialDrop"); }
+bool Board::DropSpecialPieces(std::vector<Piece*>& newPieces) { Unbuilt("DropSpecialPieces"); }
+bool Board::WantMoveOnFill(std::vector<Piece*>& newPieces, int tries) { Unbuilt("WantMoveOnFill"); }
+bool Board::IsFillAcceptable(std::vector<Piece*>& newPieces) { Unbuilt("IsFillAcceptable"); }
 bool Board::IsReadyForGameOver() { Unbuilt("IsReadyForGameOver"); }
 int Board::GetTicksLeft() { Unbuilt("GetTicksLeft"); }
 float Board::GetLevelPct() { Unbuilt("GetLevelPct"); }
@@ -130,20 +130,20 @@ bool Board::CanSwap(Piece* piece, int row, int col) { Unbuilt("CanSwap"); }
 bool Board::QueueSwap(Piece* piece, int row, int col, bool option1, bool option2, bool option3) { Unbuilt("QueueSwap"); }
 bool Board::TrySwap(Piece* piece, int row, int col, bool option1, bool option2, bool option3) { Unbuilt("TrySwap"); }
 void Board::PieceDestroyedInSwap(Piece* piece) { Unbuilt("PieceDestroyedInSwap"); }
-void Board::CelDestroyedBySpecial(int row, int col) { Unbuilt("CelDestroyedBySpecial"); }
+void Board::CelDestroyedBySpecial(int col, int row) { Unbuilt("CelDestroyedBySpecial"); }
 void Board::ExplodeAt(int x, int y) { Unbuilt("ExplodeAt"); }
 bool Board::HasSets() { Unbuilt("HasSets"); }
 bool Board::TriggerSpecial(Piece* gem, Piece* source) { Unbuilt("TriggerSpecial"); }
-void Board::ProcessSets(bool fromSwap, Piece* swapA, Piece* swapB) { Unbuilt("ProcessSets"); }
+int Board::ProcessSets(bool fromSwap, Piece* swapA, Piece* swapB) { Unbuilt("ProcessSets"); }
 void Board::ShowHint(bool force) { Unbuilt("ShowHint"); }
 void Board::FillInBlanks(bool allowCascades) { Unbuilt("FillInBlanks"); }
 void Board::SpecialPiecesDropped(bool dropped) { Unbuilt("SpecialPiecesDropped"); }
-bool Board::LegacySwapQuery() { Unbuilt("LegacySwapQuery"); }
+bool Board::LegacySwapQuery(int runLength, Piece* gem, std::vector<Piece*>& matched) { Unbuilt("LegacySwapQuery"); }
 void Board::EndMatchChain() { Unbuilt("EndMatchChain"); }
 bool Board::IsGameInProgress() { Unbuilt("IsGameInProgress"); }
 void Board::CheckCountPopups() { Unbuilt("CheckCountPopups"); }
 int Board::GetMoveComplementScore(MoveData& move) { Unbuilt("GetMoveComplementScore"); }
-void Board::SetsMatched(std::vector<std::vector<Piece*>>& sets) { Unbuilt("SetsMatched"); }
+void Board::SetsMatched(std::vector<MatchSet>& sets, std::vector<Piece*>& matched, bool fromSwap) { Unbuilt("SetsMatched"); }
 void Board::DecrementCounter(Piece* piece, bool fromMove) { Unbuilt("DecrementCounter"); }
 void Board::QueueTutorial(int n) { Unbuilt("QueueTutorial"); }
 void Board::UpdateFalling() { Unbuilt("UpdateFalling"); }
