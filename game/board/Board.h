@@ -148,10 +148,10 @@ public:
     virtual void DoHypercube(Piece* hypercube, int color);
     virtual void StartHypercube(Piece* hypercube, Piece* other);
     virtual void UpdateMode();
-    virtual bool WantSpecialDrop();
-    virtual bool DropSpecialPieces();
-    virtual bool WantMoveOnFill();
-    virtual bool IsFillAcceptable();
+    virtual bool WantSpecialDrop(std::vector<Piece*>& newPieces);
+    virtual bool DropSpecialPieces(std::vector<Piece*>& newPieces);
+    virtual bool WantMoveOnFill(std::vector<Piece*>& newPieces, int tries);
+    virtual bool IsFillAcceptable(std::vector<Piece*>& newPieces);
     virtual bool IsReadyForGameOver();
     virtual int GetTicksLeft();
     virtual float GetLevelPct();
@@ -167,16 +167,18 @@ public:
     virtual void ExplodeAt(int x, int y);
     virtual bool HasSets();
     virtual bool TriggerSpecial(Piece* gem, Piece* source);
-    virtual void ProcessSets(bool fromSwap, Piece* swapA, Piece* swapB);
+    // 0: nothing matched, 1: a run was matched, 2: a swap's gem lies in a run
+    // held back for a tutorial.
+    virtual int ProcessSets(bool fromSwap, Piece* swapA, Piece* swapB);
     virtual void ShowHint(bool force);
     virtual void FillInBlanks(bool allowCascades);
     virtual void SpecialPiecesDropped(bool dropped);
-    virtual bool LegacySwapQuery();
+    virtual bool LegacySwapQuery(int runLength, Piece* gem, std::vector<Piece*>& matched);
     virtual void EndMatchChain();
     virtual bool IsGameInProgress();
     virtual void CheckCountPopups();
     virtual int GetMoveComplementScore(MoveData& move);
-    virtual void SetsMatched(std::vector<std::vector<Piece*>>& sets);
+    virtual void SetsMatched(std::vector<MatchSet>& sets, std::vector<Piece*>& matched, bool fromSwap);
     virtual void DecrementCounter(Piece* piece, bool fromMove);
     virtual void QueueTutorial(int n);
     virtual void UpdateFalling();

@@ -43,6 +43,15 @@ struct SwapData {
     bool mExtraFlag = false;
 };
 
+// One run matched by a pass of match processing.
+struct MatchSet {
+    std::vector<Piece*> mPieces; // in scan order
+    int mSetId = 0;              // taken from the move counter
+    int mMoveId = -1;            // highest move id among its gems
+    int mFlameCount = 0;         // flame gems in the run
+    int mBlastCount = 0;         // blast gems in the run
+};
+
 struct MoveData {
     int mUpdateCount = 0;
     int mPieceId = -1;
