@@ -26,6 +26,7 @@ set(GAME_FONT_FILES
   loader_tip.txt loader_tip_glow.png loader_tip_outline.png loader_tip_main.png
   playbuttons.txt playbuttons_bottomglow.png playbuttons_glowoutline.png playbuttons_main.png
   multiplier.txt multiplier_glow.png multiplier_outline.png multiplier_main.png
+  floaters.txt floaters_outline.png floaters_glow.png floaters_main.png
   link.txt link_outline_drop.png link_outline.png link_main.png)
 
 set(game_art_outputs)

@@ -62,6 +62,12 @@ public:
     bool IsGameOverSlideDone() override;
     float GetHudSlideOffset() override;
     EffectsManager* GetPostEffectsManager() override;
+    int GetEffectsScoreMultiplier() override;
+    float GetEffectsPointMultiplier() override;
+    float GetEffectsPieceAlpha() override;
+    float GetEffectsBoardAlpha() override;
+    float GetEffectsGameOverSlide() override;
+    bool GetEffectsPieceLook(int pieceId, int& color, float& overlayAmount) override;
 
     // The board's own operations, in the order a mode writer meets them.
     virtual bool IsLevelUpPending();

@@ -34,6 +34,12 @@ bool Board::GetEffectsPiece(int pieceId, float& screenX, float& screenY, float& 
 bool Board::IsGameOverSlideDone() { Unbuilt("IsGameOverSlideDone"); }
 float Board::GetHudSlideOffset() { Unbuilt("GetHudSlideOffset"); }
 EffectsManager* Board::GetPostEffectsManager() { Unbuilt("GetPostEffectsManager"); }
+int Board::GetEffectsScoreMultiplier() { Unbuilt("GetEffectsScoreMultiplier"); }
+float Board::GetEffectsPointMultiplier() { Unbuilt("GetEffectsPointMultiplier"); }
+float Board::GetEffectsPieceAlpha() { Unbuilt("GetEffectsPieceAlpha"); }
+float Board::GetEffectsBoardAlpha() { Unbuilt("GetEffectsBoardAlpha"); }
+float Board::GetEffectsGameOverSlide() { Unbuilt("GetEffectsGameOverSlide"); }
+bool Board::GetEffectsPieceLook(int pieceId, int& color, float& overlayAmount) { Unbuilt("GetEffectsPieceLook"); }
 bool Board::IsLevelUpPending() { Unbuilt("IsLevelUpPending"); }
 bool Board::RecordReplayEvent(int kind) { Unbuilt("RecordReplayEvent"); }
 void Board::Reset() { Unbuilt("Reset"); }

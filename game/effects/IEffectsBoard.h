@@ -20,6 +20,21 @@ public:
     // Horizontal slide of the interface, added to the post-effects layer.
     virtual float GetHudSlideOffset() = 0;
     virtual EffectsManager* GetPostEffectsManager() = 0;
+    // What score popups and gem-following effects ask. The board's own
+    // score multiplier count (the "x%d" badge) and the mode's point
+    // multiplier: a popup's weighted sum and shown points use both.
+    virtual int GetEffectsScoreMultiplier() = 0;
+    virtual float GetEffectsPointMultiplier() = 0;
+    // The alpha the gems are drawn with (popups fade with them) and the
+    // board's own fade.
+    virtual float GetEffectsPieceAlpha() = 0;
+    virtual float GetEffectsBoardAlpha() = 0;
+    // How far the game-over slide has gone, 0 to 1; at 1 the board lies
+    // 1260 design units to the right.
+    virtual float GetEffectsGameOverSlide() = 0;
+    // Gem colour (0-6, -1 for none) and overlay amount of a live piece;
+    // false when the board knows no such piece.
+    virtual bool GetEffectsPieceLook(int pieceId, int& color, float& overlayAmount) = 0;
 };
 
 } // namespace Gliv

@@ -228,6 +228,12 @@ const std::vector<FontStyle>& GameFonts()
          {{"GLOW", LayerEffect::Glow, 5, 9, 0, 1, 1.6, {255, 255, 255, 255}},
           {"OUTLINE", LayerEffect::Outline, 4, 0, 0, 0, 1, {255, 255, 255, 255}},
           {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+        // The score popups colour all three layers: a half-bright outline,
+        // a glow that only large sums light up, and the face.
+        {"floaters", "DejaVuSans-Bold.ttf", 60, true,
+         {{"OUTLINE", LayerEffect::Outline, 4, 0, 0, 0, 1, {255, 255, 255, 255}},
+          {"GLOW", LayerEffect::Glow, 6, 10, 0, 0, 1.8, {255, 255, 255, 255}},
+          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
         {"link", "DejaVuSans.ttf", 30, false,
          {{"OUTLINE_DROP", LayerEffect::Outline, 2, 0, 2, 3, 1, {0, 0, 0, 255}},
           {"OUTLINE", LayerEffect::Outline, 2, 0, 0, 0, 1, {0, 0, 0, 255}},
