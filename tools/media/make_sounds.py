@@ -32,6 +32,14 @@ EFFECTS = {
     # The Zen tones' source: exactly 500 whole cycles in one second, so the
     # sample loops without a click at any playback rate.
     "sin500": ["synth", "1.0", "sine", "500", "vol", "0.6"],
+    # Lightning: a crackling burst as a storm breaks, and the buzzing snap of
+    # a hypercube's bolt (the second one shorter, for each gem it takes).
+    "electro_explode": ["synth", "0.9", "whitenoise", "lowpass", "3000", "tremolo", "38", "80", "fade", "0", "0.9",
+                        "0.7", "vol", "0.6"],
+    "electro_path": ["synth", "0.6", "sawtooth", "110-70", "synth", "0.6", "whitenoise", "mix", "vol", "0.35",
+                     "highpass", "200", "tremolo", "45", "60", "fade", "0.01", "0.6", "0.4"],
+    "electro_path2": ["synth", "0.3", "sawtooth", "140-90", "synth", "0.3", "whitenoise", "mix", "vol", "0.3",
+                      "highpass", "300", "fade", "0.005", "0.3", "0.22"],
 }
 
 # Voices: name -> words. Spoken a little slowly in a clear, warm voice, then
