@@ -17,7 +17,9 @@ set(GAME_ART_IMAGES
   mainmenu/stars_bkg.png mainmenu/star1.png mainmenu/star2.png mainmenu/star3.png mainmenu/star4.png
   mainmenu/star5.png mainmenu/star6.png mainmenu/title.png mainmenu/help_button.png mainmenu/quit_button.png
   loader/whitedot.png loader/vorpex.png
-  2donly/mainmenu_foreground.png)
+  2donly/mainmenu_foreground.png
+  board/lightning.png board/grittyblurry.png board/boom_nova.png board/boom_nuke.png
+  board/lightning_tex.png board/lightning_center.png)
 
 set(GAME_FONT_FILES
   dialog_header.txt dialog_header_glow.png dialog_header_outline.png dialog_header_main.png

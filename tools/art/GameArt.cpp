@@ -52,6 +52,12 @@ const std::vector<ArtImage>& GameArtImages()
         {"loader/whitedot.png", RenderLoaderWhiteDot},
         {"loader/vorpex.png", RenderMakerLogo},
         {"2donly/mainmenu_foreground.png", RenderFlatForeground},
+        {"board/lightning.png", RenderLightningStrips},
+        {"board/grittyblurry.png", RenderGrittyBlurry},
+        {"board/boom_nova.png", RenderBoomNova},
+        {"board/boom_nuke.png", RenderBoomNuke},
+        {"board/lightning_tex.png", RenderLightningTex},
+        {"board/lightning_center.png", RenderLightningCenter},
     };
     return kImages;
 }

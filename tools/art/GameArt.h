@@ -61,6 +61,13 @@ ArtCanvas RenderLoaderWhiteDot(int height);
 ArtCanvas RenderMakerLogo(int height);
 ArtCanvas RenderFlatForeground(int height);
 
+ArtCanvas RenderLightningStrips(int height);
+ArtCanvas RenderGrittyBlurry(int height);
+ArtCanvas RenderBoomNova(int height);
+ArtCanvas RenderBoomNuke(int height);
+ArtCanvas RenderLightningTex(int height);
+ArtCanvas RenderLightningCenter(int height);
+
 // Cel sizes the game relies on.
 constexpr int kGemCelDesign = 128;
 constexpr int kCrystalBallCelDesign = 256;
