@@ -62,6 +62,9 @@ public:
     bool IsGameOverSlideDone() override;
     float GetHudSlideOffset() override;
     EffectsManager* GetPostEffectsManager() override;
+    bool IsLevelTransitionRunning() override;
+    bool IsBoardExiting() override;
+    void GetEffectsDistortionQuads(std::vector<EffectsDistortionQuad>& quads) override;
     int GetEffectsScoreMultiplier() override;
     float GetEffectsPointMultiplier() override;
     float GetEffectsPieceAlpha() override;

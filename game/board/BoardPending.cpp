@@ -34,6 +34,9 @@ bool Board::GetEffectsPiece(int pieceId, float& screenX, float& screenY, float& 
 bool Board::IsGameOverSlideDone() { Unbuilt("IsGameOverSlideDone"); }
 float Board::GetHudSlideOffset() { Unbuilt("GetHudSlideOffset"); }
 EffectsManager* Board::GetPostEffectsManager() { Unbuilt("GetPostEffectsManager"); }
+bool Board::IsLevelTransitionRunning() { Unbuilt("IsLevelTransitionRunning"); }
+bool Board::IsBoardExiting() { Unbuilt("IsBoardExiting"); }
+void Board::GetEffectsDistortionQuads(std::vector<EffectsDistortionQuad>& quads) { Unbuilt("GetEffectsDistortionQuads"); }
 int Board::GetEffectsScoreMultiplier() { Unbuilt("GetEffectsScoreMultiplier"); }
 float Board::GetEffectsPointMultiplier() { Unbuilt("GetEffectsPointMultiplier"); }
 float Board::GetEffectsPieceAlpha() { Unbuilt("GetEffectsPieceAlpha"); }

@@ -3,9 +3,19 @@
 // What an effects layer asks of the board it serves. The board implements it;
 // layers of menus and dialogs have no board.
 
+#include <vector>
+
 namespace Gliv {
 
 class EffectsManager;
+
+// A screen area the board's heat shimmer bends, in pixels.
+struct EffectsDistortionQuad {
+    float mLeft = 0;
+    float mTop = 0;
+    float mRight = 0;
+    float mBottom = 0;
+};
 
 class IEffectsBoard {
 public:
@@ -20,6 +30,12 @@ public:
     // Horizontal slide of the interface, added to the post-effects layer.
     virtual float GetHudSlideOffset() = 0;
     virtual EffectsManager* GetPostEffectsManager() = 0;
+    // True while a level transition runs (explosions then make no wave).
+    virtual bool IsLevelTransitionRunning() = 0;
+    // True once the board is leaving the screen for good; no distortion then.
+    virtual bool IsBoardExiting() = 0;
+    // The board's shimmer areas, drawn when no shock wave runs.
+    virtual void GetEffectsDistortionQuads(std::vector<EffectsDistortionQuad>& quads) = 0;
     // What score popups and gem-following effects ask. The board's own
     // score multiplier count (the "x%d" badge) and the mode's point
     // multiplier: a popup's weighted sum and shown points use both.
