@@ -128,6 +128,7 @@ public:
     virtual void DialogClosed(int dialogId);
     virtual void DestroyPiece(Piece* piece, bool count = true);
     virtual void PieceDestroyed(Piece* piece);
+    virtual void PlayComplement(int level);
     virtual void NewHyperMixer(Piece* piece);
     virtual void AddClockTicks();
     virtual void ResetClock();
@@ -145,6 +146,7 @@ public:
     virtual void MakeFlameGem(Piece* piece, bool fromMatch);
     virtual void MakeHypercube(Piece* piece, bool fromMatch);
     virtual void MakeStarGem(Piece* piece, bool fromMatch);
+    virtual bool WantPointComplements();
     virtual bool IsHypermixerPiece(Piece* piece);
     virtual int GetBoardX();
     virtual int GetBoardY();
@@ -188,7 +190,7 @@ public:
     virtual void CheckCountPopups();
     virtual int GetMoveComplementScore(MoveData& move);
     virtual void SetsMatched(std::vector<MatchSet>& sets, std::vector<Piece*>& matched, bool fromSwap);
-    virtual void DecrementCounter(Piece* piece, bool fromMove);
+    virtual bool DecrementCounter(Piece* piece, bool fromMove);
     virtual void QueueTutorial(int n);
     virtual void UpdateFalling();
     virtual void CheckTimeUp();
@@ -234,8 +236,34 @@ public:
     void RetireFinishedMoves();
     void UpdateLightningStorms();
 
+    // Special gems and destruction.
+    void MakeBlastGem(Piece* piece);
+    void MakeButterfly(Piece* piece);
+    void StartPieceEffect(Piece* piece);
+    void AddMultiplierEffect(Piece* piece);
+    void AddStarGemEffects(Piece* piece);
+    void AddTimeBonusEffect(Piece* piece);
+    // Shatters a detonated gem at (x, y) and takes it off the board.
+    void SmashPiece(Piece* piece, int x, int y, bool withPoints, bool fromBlast);
+    // The tick's detonation pass: armed gems whose timer runs out go off.
+    void UpdateDetonations();
+    void UpdateTimeBombExplosion();
+    void ScrambleForNextLevel(bool animate);
+
     // Scoring, statistics and time.
     void AddStat(int stat, int amount, int moveId = -1, bool profile = true);
+    // Raises the game's, the profile's and the move's stat to value when larger.
+    void MaxStat(int stat, int value, int moveId = -1);
+    // Stat n of the move record with that id, or the default without one.
+    int GetMoveStat(int moveId, int stat, int defaultValue);
+    void CollectCoin(Piece* piece);
+    void UpdateComplements();
+    void UpdateSpeedBonus();
+    void StartBlazingSpeed();
+    void UpdateLevelBar();
+    void UpdateCountdownBar();
+    // The colour a gem's points rise in; white for a gem without colour.
+    static Color GetPointsColor(int gemColor);
     int GetStat(int stat) const { return mGameStats[stat]; }
 
     // Parameters, ids and grid.
@@ -365,6 +393,13 @@ public:
     int mCascadeX = 0;
     int mCascadeY = 0;
     Color mCascadeColor;
+    // The multiplier badge IncrementCascade starts: its zoom, the main curve
+    // and the three it drives, the flash and the fade-in.
+    CurvedVal mMultiplierZoom;
+    CurvedVal mMultiplierCurve;
+    CurvedVal mMultiplierLinked[3];
+    CurvedVal mMultiplierFlash;
+    CurvedVal mMultiplierFadeIn;
     CurvedVal mPulseCurves[2];
     std::vector<int> mQueuedVoices;
     int mVoiceGap = 0;
@@ -433,6 +468,8 @@ public:
     int mLayoutOffsetY = 0;
     CurvedVal mOverlayCurves[6];
     Piece* mExplodingBomb = nullptr;
+    // Grows the game-ending blast of mExplodingBomb.
+    CurvedVal mBombBlastCurve;
     bool mDrawBoardNormally = true;
     bool mRedSparks = false;
     std::vector<DeferredSound> mDeferredSounds;

@@ -1,0 +1,40 @@
+#include "game/board/Announcement.h"
+
+#include "game/board/Board.h"
+
+#include <algorithm>
+
+namespace Gliv {
+
+namespace {
+
+// A standard banner: fades and grows in, holds, then fades away.
+constexpr const char* kStandardAlpha = "b+0,1,0.004,1,#### F####  (~###    +~###  M####";
+constexpr const char* kStandardScale = "b+0,2,0.004,1,#### D####  ,P}}}    +P###  K####";
+constexpr const char* kStandardGlow = "b+1,10,0.004,1,~### D~i%C  ,####      S####";
+
+} // namespace
+
+Announcement::Announcement(Board* board, const std::wstring& text) : mBoard(board), mText(text) {
+    mX = board->GetBoardMidX();
+    mY = board->GetBoardY() + kBoardSize / 2;
+    mAlphaCurve.SetCurve(kStandardAlpha);
+    mScaleCurve.SetCurve(kStandardScale);
+    mGlowCurve.SetCurve(kStandardGlow);
+    board->mAnnouncements.push_back(this);
+}
+
+Announcement::~Announcement() = default;
+
+bool Announcement::Update() {
+    mScaleCurve.IncInValue();
+    mGlowCurve.IncInValue();
+    if (mAlphaCurve.IncInValue())
+        return true;
+    auto& list = mBoard->mAnnouncements;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    delete this;
+    return false;
+}
+
+} // namespace Gliv

@@ -1,0 +1,42 @@
+#pragma once
+
+// A banner over the board ("LEVEL 2", "GAME OVER"): text centred on the board,
+// shown through three display curves. The board owns it from construction.
+
+#include "foundation/CurvedVal.h"
+
+#include <string>
+
+namespace Gliv {
+
+class Board;
+
+class Announcement {
+public:
+    // Appends itself to the board's announcements.
+    Announcement(Board* board, const std::wstring& text);
+    ~Announcement();
+    Announcement(const Announcement&) = delete;
+    Announcement& operator=(const Announcement&) = delete;
+
+    // One board tick: steps the three curves. When the alpha curve has run
+    // out, the banner leaves the board's list and deletes itself; returns
+    // false then, and the caller must not touch it again.
+    bool Update();
+
+    Board* mBoard;
+    std::wstring mText;
+    // Centre of the banner in design units.
+    int mX = 0;
+    int mY = 0;
+    // In field order: alpha, scale, and the spread of the glow.
+    CurvedVal mAlphaCurve;
+    CurvedVal mScaleCurve;
+    CurvedVal mGlowCurve;
+    // The banner dims the board under it.
+    bool mDarkenBoard = true;
+    // While the banner shows, the player may not act.
+    bool mBlocksPlay = true;
+};
+
+} // namespace Gliv
