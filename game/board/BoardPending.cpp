@@ -32,12 +32,7 @@ bool Board::CanPiecesFall() { Unbuilt("CanPiecesFall"); }
 bool Board::IsRealTimeActive() { Unbuilt("IsRealTimeActive"); }
 void Board::DestroyPiece(Piece* piece, bool count) { Unbuilt("DestroyPiece"); }
 void Board::PieceDestroyed(Piece* piece) { Unbuilt("PieceDestroyed"); }
-void Board::AddClockTicks() { Unbuilt("AddClockTicks"); }
-void Board::ResetClock() { Unbuilt("ResetClock"); }
-void Board::AddLevelStats() { Unbuilt("AddLevelStats"); }
-int Board::GetLevelPointsTarget() { Unbuilt("GetLevelPointsTarget"); }
 int Board::GetLevelPoints() { Unbuilt("GetLevelPoints"); }
-void Board::LevelUp() { Unbuilt("LevelUp"); }
 void Board::CheckBadges() { Unbuilt("CheckBadges"); }
 void Board::DoTimeBombExplosion(Piece* piece) { Unbuilt("DoTimeBombExplosion"); }
 void Board::IncrementCascade(Piece* piece) { Unbuilt("IncrementCascade"); }
@@ -48,8 +43,6 @@ void Board::RemovePiece(Piece* piece) { Unbuilt("RemovePiece"); }
 bool Board::FindSets() { Unbuilt("FindSets"); }
 void Board::DoHypercube(Piece* hypercube, int color) { Unbuilt("DoHypercube"); }
 void Board::StartHypercube(Piece* hypercube, Piece* other) { Unbuilt("StartHypercube"); }
-int Board::GetTicksLeft() { Unbuilt("GetTicksLeft"); }
-float Board::GetLevelPct() { Unbuilt("GetLevelPct"); }
 void Board::UpdateCountdown() { Unbuilt("UpdateCountdown"); }
 bool Board::CanSwap(Piece* piece, int row, int col) { Unbuilt("CanSwap"); }
 bool Board::QueueSwap(Piece* piece, int row, int col, bool option1, bool option2, bool option3) { Unbuilt("QueueSwap"); }
@@ -61,16 +54,10 @@ int Board::ProcessSets(bool fromSwap, Piece* swapA, Piece* swapB) { Unbuilt("Pro
 void Board::ShowHint(bool force) { Unbuilt("ShowHint"); }
 void Board::FillInBlanks(bool allowCascades) { Unbuilt("FillInBlanks"); }
 void Board::SpecialPiecesDropped(bool dropped) { Unbuilt("SpecialPiecesDropped"); }
-void Board::EndMatchChain() { Unbuilt("EndMatchChain"); }
-void Board::CheckCountPopups() { Unbuilt("CheckCountPopups"); }
-int Board::GetMoveComplementScore(MoveData& move) { Unbuilt("GetMoveComplementScore"); }
 bool Board::DecrementCounter(Piece* piece, bool fromMove) { Unbuilt("DecrementCounter"); }
 void Board::QueueTutorial(int n) { Unbuilt("QueueTutorial"); }
 void Board::UpdateFalling() { Unbuilt("UpdateFalling"); }
 void Board::CheckTimeUp() { Unbuilt("CheckTimeUp"); }
-void Board::CheckLevelUp() { Unbuilt("CheckLevelUp"); }
-bool Board::IsTimeRunningOut() { Unbuilt("IsTimeRunningOut"); }
-void Board::UpdateDisplayedScore() { Unbuilt("UpdateDisplayedScore"); }
 void Board::UpdateGame() { Unbuilt("UpdateGame"); }
 void Board::GameOverExit() { Unbuilt("GameOverExit"); }
 void Board::DoUpdate() { Unbuilt("DoUpdate"); }
@@ -81,7 +68,6 @@ std::vector<int> Board::GetNewGemColors() { Unbuilt("GetNewGemColors"); }
 void Board::UpdateSwaps() { Unbuilt("UpdateSwaps"); }
 void Board::StartMove(Piece* piece, int row, int col) { Unbuilt("StartMove"); }
 void Board::RetireFinishedMoves() { Unbuilt("RetireFinishedMoves"); }
-void Board::AddStat(int stat, int amount, int moveId, bool profile) { Unbuilt("AddStat"); }
 float Piece::GetOutlineRadius(float angle) const { Unbuilt("Piece::GetOutlineRadius"); }
 void Piece::RenderCounterImages() { Unbuilt("Piece::RenderCounterImages"); }
 void Piece::Update() { Unbuilt("Piece::Update"); }
