@@ -40,11 +40,12 @@ constexpr int kCoinPoints = 250;
 // kComplementThresholds[i].
 constexpr int kComplementThresholds[] = {5, 11, 19, 29, 44};
 constexpr int kBlazingSpeedComplement = 6;
-// The spoken praise of each complement level; -1 where the game has no voice
-// for it. Blazing Speed speaks its own voice when it starts.
-constexpr int kComplementVoices[] = {SOUND_VOICE_GOOD,        SOUND_VOICE_EXCELLENT, SOUND_VOICE_AWESOME,
-                                     SOUND_VOICE_SPECTACULAR, -1,                    -1,
-                                     -1};
+// The spoken praise of each complement level; Blazing Speed speaks its own
+// voice when it starts, so its complement is shown without one.
+constexpr int kComplementVoices[] = {
+    SOUND_VOICE_GOOD,          SOUND_VOICE_EXCELLENT,   SOUND_VOICE_AWESOME, SOUND_VOICE_SPECTACULAR,
+    SOUND_VOICE_EXTRAORDINARY, SOUND_VOICE_UNBELIEVABLE, -1,
+};
 constexpr int kComplementCount = static_cast<int>(sizeof(kComplementVoices) / sizeof(kComplementVoices[0]));
 
 // The banner curves a praise and the count popups run on.
@@ -80,6 +81,11 @@ MoveData* FindMoveRecord(std::vector<MoveData>& moves, int moveId) {
 }
 
 Profile* CurrentProfile() { return gOrvoApp ? gOrvoApp->mProfile : nullptr; }
+
+void PlaySampleResource(int resourceId, int pan) {
+    if (gOrvoApp)
+        gOrvoApp->PlaySample(GetSoundById(resourceId), pan, 1.0, 0.0);
+}
 
 void PlayVoiceResource(int resourceId) {
     if (gOrvoApp && resourceId >= 0)
@@ -167,6 +173,7 @@ int Board::GetMoveStat(int moveId, int stat, int defaultValue) {
 void Board::AddLevelStats() { mLevelStats.emplace_back(kLevelStatEntries, 0); }
 
 void Board::CollectCoin(Piece* piece) {
+    PlaySampleResource(SOUND_COIN, GetPanForPiece(piece));
     AddPoints(static_cast<int>(piece->GetScreenCenterX()), static_cast<int>(piece->GetScreenCenterY()), kCoinPoints,
               GetPointsColor(piece->mColor), -1, true, true, piece->mMoveCreditId);
     ++mCoinCount;
@@ -277,6 +284,7 @@ void Board::EndMatchChain() {
 }
 
 void Board::StartBlazingSpeed() {
+    PlaySampleResource(SOUND_FLAMEBONUS, 0);
     PlayVoiceResource(SOUND_VOICE_BLAZINGSPEED);
     PlayComplement(kBlazingSpeedComplement);
     mBlazingSpeed = 1.0f;

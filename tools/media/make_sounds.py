@@ -32,6 +32,12 @@ EFFECTS = {
     # The Zen tones' source: exactly 500 whole cycles in one second, so the
     # sample loops without a click at any playback rate.
     "sin500": ["synth", "1.0", "sine", "500", "vol", "0.6"],
+    # Blazing Speed: a rushing burst of flame rising in pitch.
+    "flamebonus": ["synth", "1.2", "sawtooth", "90-360", "synth", "1.2", "brownnoise", "mix", "lowpass", "2500",
+                   "fade", "0.05", "1.2", "0.6", "vol", "0.6"],
+    # A coin picked up: two quick bright bell strikes.
+    "coin": ["synth", "0.35", "pluck", "E6", "pluck", "B6", "delay", "0", "0.07", "remix", "-", "fade", "0", "0.35",
+             "0.25", "vol", "0.5"],
     # Lightning: a crackling burst as a storm breaks, and the buzzing snap of
     # a hypercube's bolt (the second one shorter, for each gem it takes).
     "electro_explode": ["synth", "0.9", "whitenoise", "lowpass", "3000", "tremolo", "38", "80", "fade", "0", "0.9",
@@ -49,6 +55,8 @@ VOICES = {
     "voice_excellent": "Excellent!",
     "voice_awesome": "Awesome!",
     "voice_spectacular": "Spectacular!",
+    "voice_extraordinary": "Extraordinary!",
+    "voice_unbelievable": "Unbelievable!",
     "voice_goodbye": "Goodbye!",
     "voice_welcometoorvolite": "Welcome to Orvolite!",
     "voice_welcomeback": "Welcome back!",
