@@ -140,6 +140,8 @@ public:
     virtual int GetLevelPoints();
     virtual void LevelUp();
     virtual std::wstring& GetTitle();
+    // Ends the game once; false when it is already over or cannot end now.
+    virtual bool GameOver(bool announce);
     virtual void CheckBadges();
     virtual void DoTimeBombExplosion(Piece* piece);
     virtual void IncrementCascade(Piece* piece);

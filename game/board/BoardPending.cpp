@@ -30,16 +30,12 @@ bool Board::CanPlay() { Unbuilt("CanPlay"); }
 bool Board::IsClockStopped() { Unbuilt("IsClockStopped"); }
 bool Board::CanPiecesFall() { Unbuilt("CanPiecesFall"); }
 bool Board::IsRealTimeActive() { Unbuilt("IsRealTimeActive"); }
-void Board::DestroyPiece(Piece* piece, bool count) { Unbuilt("DestroyPiece"); }
-void Board::PieceDestroyed(Piece* piece) { Unbuilt("PieceDestroyed"); }
 int Board::GetLevelPoints() { Unbuilt("GetLevelPoints"); }
 void Board::CheckBadges() { Unbuilt("CheckBadges"); }
-void Board::DoTimeBombExplosion(Piece* piece) { Unbuilt("DoTimeBombExplosion"); }
 void Board::IncrementCascade(Piece* piece) { Unbuilt("IncrementCascade"); }
 void Board::MakeFlameGem(Piece* piece, bool fromMatch) { Unbuilt("MakeFlameGem"); }
 void Board::MakeHypercube(Piece* piece, bool fromMatch) { Unbuilt("MakeHypercube"); }
 void Board::MakeStarGem(Piece* piece, bool fromMatch) { Unbuilt("MakeStarGem"); }
-void Board::RemovePiece(Piece* piece) { Unbuilt("RemovePiece"); }
 bool Board::FindSets() { Unbuilt("FindSets"); }
 void Board::DoHypercube(Piece* hypercube, int color) { Unbuilt("DoHypercube"); }
 void Board::StartHypercube(Piece* hypercube, Piece* other) { Unbuilt("StartHypercube"); }
@@ -47,14 +43,12 @@ void Board::UpdateCountdown() { Unbuilt("UpdateCountdown"); }
 bool Board::CanSwap(Piece* piece, int row, int col) { Unbuilt("CanSwap"); }
 bool Board::QueueSwap(Piece* piece, int row, int col, bool option1, bool option2, bool option3) { Unbuilt("QueueSwap"); }
 bool Board::TrySwap(Piece* piece, int row, int col, bool option1, bool option2, bool option3) { Unbuilt("TrySwap"); }
-void Board::ExplodeAt(int x, int y) { Unbuilt("ExplodeAt"); }
 bool Board::HasSets() { Unbuilt("HasSets"); }
 bool Board::TriggerSpecial(Piece* gem, Piece* source) { Unbuilt("TriggerSpecial"); }
 int Board::ProcessSets(bool fromSwap, Piece* swapA, Piece* swapB) { Unbuilt("ProcessSets"); }
 void Board::ShowHint(bool force) { Unbuilt("ShowHint"); }
 void Board::FillInBlanks(bool allowCascades) { Unbuilt("FillInBlanks"); }
 void Board::SpecialPiecesDropped(bool dropped) { Unbuilt("SpecialPiecesDropped"); }
-bool Board::DecrementCounter(Piece* piece, bool fromMove) { Unbuilt("DecrementCounter"); }
 void Board::QueueTutorial(int n) { Unbuilt("QueueTutorial"); }
 void Board::UpdateFalling() { Unbuilt("UpdateFalling"); }
 void Board::CheckTimeUp() { Unbuilt("CheckTimeUp"); }
