@@ -116,6 +116,8 @@ public:
     virtual std::wstring GetHudModeText();
     virtual int GetBottomWidgetOffset();
     virtual bool WantColorSequence();
+    // Steps the colour-order sequence when the colour is its next one.
+    virtual bool MatchColorSequence(int color);
     virtual int GetHudModeValue();
     virtual bool WantHypermixers();
     virtual bool WantMatchPulse();
@@ -124,6 +126,11 @@ public:
     virtual bool WantAutoload();
     virtual void HypermixerDropped();
     virtual int GetHyperspaceTransType();
+    // Starts a game on a fresh board.
+    virtual void NewGame();
+    // The board as saved-game bytes; false, buffer untouched, while a storm,
+    // a level-up or a level transition is under way.
+    virtual bool SaveGameState(Buffer& buffer);
     virtual void BoardSettled();
     virtual void DialogClosed(int dialogId);
     virtual void DestroyPiece(Piece* piece, bool count = true);
@@ -139,6 +146,8 @@ public:
     virtual int GetLevelPointsTarget();
     virtual int GetLevelPoints();
     virtual void LevelUp();
+    // The board's steps of the level transition, 0 to 5.
+    virtual void HyperspaceEvent(int step);
     virtual std::wstring& GetTitle();
     // Ends the game once; false when it is already over or cannot end now.
     virtual bool GameOver(bool announce);
@@ -194,6 +203,8 @@ public:
     virtual void SetsMatched(std::vector<MatchSet>& sets, std::vector<Piece*>& matched, bool fromSwap);
     virtual bool DecrementCounter(Piece* piece, bool fromMove);
     virtual void QueueTutorial(int n);
+    // Holds tutorial n back until the board is still, tied to the gem.
+    void DeferTutorial(int n, Piece* piece);
     virtual void UpdateFalling();
     virtual void CheckTimeUp();
     virtual void CheckLevelUp();
@@ -204,11 +215,14 @@ public:
     virtual int GetTutorialSeed();
     virtual void UpdateDisplayedScore();
     virtual void UpdateGame();
+    // Leaves a finished game.
+    virtual void ExitGame();
     virtual void GameOverExit();
     virtual void DoUpdate();
     void ButtonDepress(int id) override;
     void SliderVal(int id, double value) override;
     void DialogButtonDepress(int dialogId, int buttonId) override;
+    virtual void DisableButtons(bool disable);
 
     // Geometry and lookups.
     int GetColX(int col) const { return col * kCellSize; }
@@ -233,9 +247,11 @@ public:
     bool IsBoardStill();
     bool FindMove(int* move, int start, int rows, int cols, Piece* through, bool specialOnly);
     std::vector<int> GetNewGemColors();
+    void StartHintFlash(Piece* piece);
     void UpdateSwaps();
     void StartMove(Piece* piece, int row, int col);
     void RetireFinishedMoves();
+    void PlayDeferredSounds();
     void UpdateLightningStorms();
 
     // Special gems and destruction.
@@ -489,6 +505,16 @@ public:
     bool mShowBadges = false;
     int mGetReadyTicks = 0;
     int mGoTicks = 0;
+    // Curves the quest boards start: the timer's entrance and their intro.
+    CurvedVal mTimerIntroCurve;
+    CurvedVal mQuestIntroCurve;
+    // The shine that sweeps over a board at rest, and when shines ran.
+    CurvedVal mShineCurve;
+    bool mShineSeen = false;
+    bool mShineThisStill = false;
+    int mShineTick = 0;
+    // The play speed the frame update eases towards the application's.
+    float mPlaySpeed = 1;
 };
 
 } // namespace Gliv

@@ -90,6 +90,7 @@ struct ReplayData {
 struct DeferredTutorial {
     int mTutorialId = 0;
     int mState = -2;
+    int mPieceId = -1; // the gem the tutorial is about
     ReplayData mReplay;
 };
 

@@ -48,6 +48,23 @@ EFFECTS = {
                       "highpass", "300", "fade", "0.005", "0.3", "0.22"],
 }
 
+# Matching: a plucked chime that climbs a step with every cascade, a softer
+# one for Zen, a pair of chimes for two runs at once; quick matches in a row
+# climb a scale of short blips, and a flaming chain crackles. A gem landing
+# is a low soft knock.
+for _step, _note in enumerate(["C5", "D5", "E5", "G5", "A5", "C6"], start=2):
+    EFFECTS["combo_%d" % _step] = ["synth", "0.5", "pluck", _note, "sine", _note, "remix", "-",
+                                   "fade", "0", "0.5", "0.4", "vol", "0.45"]
+EFFECTS["zen_combo_2"] = ["synth", "0.8", "sine", "C5", "fade", "0.02", "0.8", "0.7", "vol", "0.3", "reverb", "50"]
+EFFECTS["doubleset"] = ["synth", "0.5", "pluck", "E5", "pluck", "B5", "delay", "0", "0.06", "remix", "-",
+                        "fade", "0", "0.5", "0.4", "vol", "0.4"]
+for _step, _note in enumerate(["C5", "D5", "E5", "F5", "G5", "A5", "B5", "C6"], start=2):
+    EFFECTS["speedmatch%d" % _step] = ["synth", "0.18", "square", _note, "vol", "0.3", "lowpass", "3000",
+                                       "fade", "0", "0.18", "0.15"]
+EFFECTS["flamespeed1"] = ["synth", "0.6", "brownnoise", "sawtooth", "180-420", "remix", "-", "vol", "0.5",
+                          "lowpass", "2200", "fade", "0.02", "0.6", "0.4"]
+EFFECTS["gem_hit"] = ["synth", "0.08", "sine", "220-110", "fade", "0", "0.08", "0.07", "vol", "0.25"]
+
 # Voices: name -> words. Spoken a little slowly in a clear, warm voice, then
 # given a touch of room so they sit in the music.
 VOICES = {
