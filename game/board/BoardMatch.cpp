@@ -9,6 +9,7 @@
 
 #include "game/app/OrvoApp.h"
 #include "game/resources/ResourceTable.h"
+#include "resources/ResourceManager.h"
 
 #include <algorithm>
 #include <array>
@@ -74,6 +75,14 @@ void Arm(Piece* piece, bool addFlags) {
 }
 
 } // namespace
+
+void PlayBoardSound(const std::string& name, int pan, double volume, double pitch) {
+    if (gOrvoApp == nullptr || gOrvoApp->mResourceManager == nullptr)
+        return;
+    const int id = gOrvoApp->mResourceManager->GetLoadedSoundId(name);
+    if (id != -1)
+        gOrvoApp->PlaySample(id, pan, volume, pitch);
+}
 
 int ComboSoundResource(bool fromSwap, int matchChainLength, double chainIntensity, int combo, bool gentle) {
     static constexpr std::array<int, 6> kCombo = {SOUND_COMBO_2, SOUND_COMBO_3, SOUND_COMBO_4,
