@@ -360,6 +360,15 @@ bool Board::IsTimeRunningOut() {
     return GetTicksLeft() < (limit <= 60 ? 1000 : 1500);
 }
 
+void Board::CheckTimeUp() {
+    if (GetTimeLimit() <= 0 || GetTicksLeft() != 0 || mGameStats[kStatGameOver] != 0 || !mDeferredTutorials.empty())
+        return;
+    if (!IsReadyForGameOver())
+        return;
+    mTimeUpPending = true;
+    GameOver(true);
+}
+
 void Board::AddClockTicks() {
     mClockShown += 100;
     if (mCoinGlow >= 1)
