@@ -4,8 +4,9 @@
 
 #include "game/app/Utils.h"
 #include "game/board/Board.h"
-#include "game/board/MatchSounds.h"
 #include "game/board/Piece.h"
+#include "game/board/SpecialSound.h"
+#include "game/resources/ResourceTable.h"
 #include "game/effects/Effect.h"
 #include "game/effects/EffectTypes.h"
 #include "game/effects/EffectsManager.h"
@@ -304,7 +305,7 @@ void Board::DoTimeBombExplosion(Piece* piece) {
     mBombBlastCurve.mIncrement = 1.0 / kBombBlastTicks;
     mBombBlastCurve.SetInValue(0);
 
-    PlayBoardSound("SOUND_BOMB_EXPLODE", 0, 1.0);
+    PlaySpecialSound(SOUND_BOMB_EXPLODE, 0, 1.0);
     if (mPostFXManager)
         mPostFXManager->AddExplosion(piece->GetScreenCenterX(), piece->GetScreenCenterY(), Color(255, 96, 32));
 }

@@ -44,6 +44,30 @@ EFFECTS = {
                         "0.7", "vol", "0.6"],
     "electro_path": ["synth", "0.6", "sawtooth", "110-70", "synth", "0.6", "whitenoise", "mix", "vol", "0.35",
                      "highpass", "200", "tremolo", "45", "60", "fade", "0.01", "0.6", "0.4"],
+    # Special gems: a flame gem kindles, a star gem rings up.
+    "powergem_created": ["synth", "0.6", "sine", "300-900", "synth", "0.6", "pinknoise", "mix", "lowpass", "3000",
+                         "fade", "0.01", "0.6", "0.4", "vol", "0.5"],
+    "lasergem_created": ["synth", "0.6", "square", "800-1600", "synth", "0.6", "sine", "mix", "1600", "fade", "0.01",
+                         "0.6", "0.4", "vol", "0.35"],
+    # Detonations: the intake before a blast, the glassy shatter, the blast
+    # itself, and the small pop of a lone gem.
+    "preblast": ["synth", "0.25", "brownnoise", "lowpass", "800", "fade", "0.2", "0.25", "0.02", "vol", "0.5"],
+    "gem_shatters": ["synth", "0.5", "whitenoise", "vol", "0.5", "highpass", "2500", "tremolo", "60", "70", "fade", "0",
+                     "0.5", "0.45"],
+    "bomb_explode": ["synth", "1.2", "brownnoise", "lowpass", "600", "fade", "0", "1.2", "1.1", "vol", "0.8"],
+    "small_explode": ["synth", "0.4", "brownnoise", "lowpass", "1200", "fade", "0", "0.4", "0.35", "vol", "0.55"],
+    # The point multiplier: a chime that climbs with each raise, and a cheer
+    # of bells when a multiplier gem goes off.
+    "multiplier_up2_1": ["synth", "0.6", "pluck", "C5", "pluck", "G5", "delay", "0", "0.09", "remix", "-", "fade", "0",
+                         "0.6", "0.4", "norm", "-4"],
+    "multiplier_up2_2": ["synth", "0.6", "pluck", "D5", "pluck", "A5", "delay", "0", "0.09", "remix", "-", "fade", "0",
+                         "0.6", "0.4", "norm", "-4"],
+    "multiplier_up2_3": ["synth", "0.6", "pluck", "E5", "pluck", "B5", "delay", "0", "0.09", "remix", "-", "fade", "0",
+                         "0.6", "0.4", "norm", "-4"],
+    "multiplier_up2_4": ["synth", "0.6", "pluck", "G5", "pluck", "D6", "delay", "0", "0.09", "remix", "-", "fade", "0",
+                         "0.6", "0.4", "norm", "-4"],
+    "multiplier_hurrahed": ["synth", "0.7", "pluck", "C5", "pluck", "E5", "pluck", "G5", "pluck", "C6", "delay", "0",
+                            "0.08", "0.16", "0.24", "remix", "-", "fade", "0", "0.7", "0.5", "norm", "-4"],
     "electro_path2": ["synth", "0.3", "sawtooth", "140-90", "synth", "0.3", "whitenoise", "mix", "vol", "0.3",
                       "highpass", "300", "fade", "0.005", "0.3", "0.22"],
 }
