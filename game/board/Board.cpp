@@ -326,15 +326,6 @@ Piece* Board::GetSelectedPiece() {
     return nullptr;
 }
 
-bool Board::IsPieceSwapping(Piece* piece) {
-    if (piece == nullptr)
-        return false;
-    for (const SwapData& swap : mSwapDataVector)
-        if (swap.mPieceA == piece || swap.mPieceB == piece)
-            return true;
-    return false;
-}
-
 int Board::UpdatePieceMoveId(Piece* piece, int moveId) {
     piece->mMoveCreditId = std::max(piece->mMoveCreditId, moveId);
     return piece->mMoveCreditId;

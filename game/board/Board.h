@@ -131,6 +131,8 @@ public:
     // The board as saved-game bytes; false, buffer untouched, while a storm,
     // a level-up or a level transition is under way.
     virtual bool SaveGameState(Buffer& buffer);
+    // The mode's own part of a saved game; the base board has none.
+    virtual bool SaveModeState(Buffer& buffer);
     virtual void BoardSettled();
     virtual void DialogClosed(int dialogId);
     virtual void DestroyPiece(Piece* piece, bool count = true);

@@ -1,0 +1,589 @@
+// The board's clock: the frame update that turns elapsed time into whole
+// ticks, the tick that decides whether the game may advance and carries out
+// queued moves, and the game logic of one advancing tick in its fixed order.
+
+#include "foundation/StrFormat.h"
+#include "framework/Dialog.h"
+#include "game/app/OrvoApp.h"
+#include "game/app/OrvoButton.h"
+#include "game/board/Announcement.h"
+#include "game/board/Board.h"
+#include "game/board/LightningStorm.h"
+#include "game/board/Piece.h"
+#include "game/effects/EffectsManager.h"
+#include "game/profile/Profile.h"
+#include "game/resources/ResourceTable.h"
+#include "particles/PIEffect.h"
+#include "widgets/WidgetManager.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace Gliv {
+
+namespace {
+
+// Dialog ids the tick looks at.
+constexpr int kDialogHint = 18;
+constexpr int kDialogHelp = 19;
+constexpr int kDialogOptions = 21;
+constexpr int kDialogReset = 22;
+constexpr int kDialogBadges = 23;
+constexpr int kDialogUnlock = 39;
+constexpr int kDialogQuestHelp = 40;
+constexpr int kDialogRankUp = 43;
+
+constexpr int kStatSecondsPlayed = 0;
+
+constexpr float kPauseFadeIn = 0.035f;
+constexpr float kPauseFadeOut = 0.075f;
+constexpr float kPauseStopsTick = 0.75f;
+constexpr float kSpinStep = 0.02f;
+constexpr float kBumpRelax = 0.275f;
+constexpr int kVoiceGapTicks = 40;
+constexpr int kGameOverExitTicks = 400;
+constexpr int kTooltipAfterTicks = 200;
+constexpr int kBoostAppearTick = 150;
+constexpr float kBlazingSpeedDecay = 0.00125f;
+// The play speed closes this share of its gap to the wanted speed per frame.
+constexpr float kPlaySpeedEase = 0.1f;
+
+constexpr const char* kMultiplierFadeInCurve = "b+0,1,0.02,1,####         ~~###";
+constexpr const char* kRegrowCurve = "b+0,1.2,0.05,1,~###         ~#Blc";
+constexpr const char* kShineCurve = "b+-200,1500,0.006667,1,#0zN         ~~W7v";
+constexpr const char* kLevelHudSlideCurve = "b+0,-234,0.00625,1,####    G####     Y~Ws|";
+constexpr const char* kLevelReturnZoomCurve = "b+0.26,1,0.008333,1,#&Mg      /~a[J   r~P##";
+constexpr const char* kLevelHudBackCurve = "b+0,-234,0.009091,1,~},XB~P## ;olsb        F#O%V";
+constexpr const char* kLevelBannerCurves[3] = {"b+0,1,0.004,1,#### F####  (~###    +~###  M####",
+                                                 "b+0,2,0.004,1,#### D####  ,P}}}    +P###  K####",
+                                                 "b+1,10,0.004,1,~### D~i%C  ,####      S####"};
+constexpr const char* kBoardExitFadeCurve = "b+0,1,0.01,1,~###         ~####";
+
+bool DialogOpen(int id) { return gOrvoApp != nullptr && gOrvoApp->GetDialog(id) != nullptr; }
+
+bool AnyDialogOpen() { return gOrvoApp != nullptr && gOrvoApp->GetDialogCount() > 0; }
+
+bool AtValue(CurvedVal& curve, double value) { return curve.GetOutValue() == value; }
+
+void PlayVoice(int resourceId) {
+    if (gOrvoApp != nullptr)
+        gOrvoApp->PlayVoice(GetSoundById(resourceId), 0, 1.0, -1);
+}
+
+// A start-phase banner: quicker than a standard one, and it neither dims
+// the board nor holds up play.
+void ShowQuickBanner(Board* board, const wchar_t* text) {
+    Announcement* banner = new Announcement(board, text);
+    banner->mAlphaCurve.mIncrement *= 3;
+    banner->mScaleCurve.mIncrement *= 3;
+    banner->mDarkenBoard = false;
+    banner->mBlocksPlay = false;
+}
+
+void StepSpin(Piece* piece) {
+    piece->mSelectorAlpha.IncInValue();
+    if (piece->mRotPct > 0 || piece->mSelected) {
+        piece->mRotPct += kSpinStep;
+        if (piece->mRotPct >= 1)
+            piece->mRotPct = 0;
+    }
+}
+
+template <typename Fn> void ForEachPiece(Board& board, Fn fn) {
+    for (auto& row : board.mBoard)
+        for (Piece* piece : row)
+            if (piece != nullptr)
+                fn(piece);
+}
+
+} // namespace
+
+void Board::Update() {
+    const float wanted = gOrvoApp != nullptr ? static_cast<float>(gOrvoApp->mSpeedFactor) : 1.0f;
+    mPlaySpeed += (wanted - mPlaySpeed) * kPlaySpeedEase;
+    if (std::fabs(wanted - mPlaySpeed) < 0.001f)
+        mPlaySpeed = wanted;
+
+    const float ticks = mPlaySpeed * GetGameSpeed() + mUpdateFraction;
+    const int whole = static_cast<int>(std::floor(ticks));
+    mUpdateFraction = ticks - static_cast<float>(whole);
+    for (int i = 0; i < whole; ++i)
+        DoUpdate();
+}
+
+void Board::DoUpdate() {
+    if (DialogOpen(kDialogRankUp) || DialogOpen(kDialogUnlock))
+        return;
+    if ((mShowRankUp || mShowBadges) && (mGameStats[kStatGameOver] == 0 || mGameStats[kStatGameOver] > 299) &&
+        DialogOpen(kDialogBadges))
+        return;
+
+    if (mPreFXManager != nullptr)
+        mPreFXManager->Update();
+
+    // Pause fade.
+    bool paused = false;
+    if (IsTimedMode() && !mInReplay) {
+        const bool active = gOrvoApp == nullptr || gOrvoApp->mActive;
+        paused = mPaused || !active || (DialogOpen(kDialogQuestHelp) && AtValue(mQuestIntroCurve, 1)) ||
+                 DialogOpen(kDialogOptions) || DialogOpen(kDialogReset);
+    }
+    if (!paused) {
+        if (AtValue(mBoardZoomCurve, 1)) {
+            mPauseFade = std::max(0.0f, mPauseFade - kPauseFadeOut);
+            mPauseTextAlpha = std::max(0.0f, mPauseTextAlpha - kPauseFadeOut);
+        }
+    } else {
+        mPauseFade = std::min(1.0f, mPauseFade + kPauseFadeIn);
+        if (!AnyDialogOpen() && mTutorialStep == 0)
+            mPauseTextAlpha = std::min(1.0f, mPauseTextAlpha + kPauseFadeIn);
+        if (mPauseFade >= kPauseStopsTick)
+            return;
+    }
+
+    if (DialogOpen(kDialogHelp))
+        return;
+
+    if (mTutorialStep > 0) {
+        if (--mTutorialStep == 0)
+            DisableButtons(false);
+        return;
+    }
+
+    ForEachPiece(*this, [](Piece* piece) { piece->Update(); });
+
+    if (AnyDialogOpen() && !mInReplay) {
+        if (DialogOpen(kDialogHint) && !mAnnouncements.empty())
+            mAnnouncements.front()->Update();
+        return;
+    }
+
+    // Opening countdown, once the first deal has come to rest.
+    if (AtValue(mBoardFadeCurve, 1) && AtValue(mBoardZoomCurve, 1) && !AnyDialogOpen() &&
+        mGameStats[kStatGameOver] == 0 && mHasSettled) {
+        if (mGetReadyTicks > 0 && --mGetReadyTicks == 110) {
+            ShowQuickBanner(this, L"GET READY");
+            PlayVoice(SOUND_VOICE_GETREADY);
+        }
+        if (IsTimedMode() && !AtValue(mTimerIntroCurve, 0)) {
+            if (mGoTicks > 1)
+                --mGoTicks;
+        } else if (mGoTicks >= 0) {
+            if (--mGoTicks == 0) {
+                ShowQuickBanner(this, L"GO!");
+                PlayVoice(SOUND_VOICE_GO);
+            }
+        }
+    }
+
+    if (!IsClockStopped() || mGameStats[kStatGameEnding] != 0) {
+        if (mChainIntensity > 0 && mSpeedFireEffect != nullptr)
+            mSpeedFireEffect->Update();
+    }
+
+    if (mRewinding)
+        return;
+
+    if (mDragging && gOrvoApp != nullptr && gOrvoApp->mWidgetManager != nullptr)
+        MouseDrag(gOrvoApp->mWidgetManager->mLastMouseX - mX, gOrvoApp->mWidgetManager->mLastMouseY - mY);
+
+    // Queued moves run on their own tick; once older than every move still in
+    // play they are forgotten.
+    for (size_t i = 0; i < mQueuedMoves.size();) {
+        const QueuedMove move = mQueuedMoves[i];
+        if (move.mUpdateCount > mTickCount) {
+            ++i;
+            continue;
+        }
+        if (move.mUpdateCount == mTickCount) {
+            Piece* piece = GetPieceById(move.mPieceId);
+            if (piece != nullptr)
+                TrySwap(piece, move.mRow, move.mCol, move.mOption1, move.mOption2, false);
+            else
+                mReplayDesync = true;
+        }
+        const int limit = mMoveDataVector.empty() ? mTickCount - 1 : mMoveDataVector.front().mUpdateCount;
+        if (move.mUpdateCount < limit)
+            mQueuedMoves.erase(mQueuedMoves.begin() + static_cast<long>(i));
+        else
+            ++i;
+    }
+
+    ForEachPiece(*this, [](Piece* piece) {
+        piece->mSlidePct.IncInValue();
+        piece->mAlpha.IncInValue();
+        piece->mHintFlash.IncInValue();
+        piece->mHintArrow.IncInValue();
+        piece->mGlint.IncInValue();
+        piece->mGlintPos.IncInValue();
+    });
+
+    // Gems swelling for a tutorial hold the game.
+    bool swelling = false;
+    ForEachPiece(*this, [&swelling](Piece* piece) {
+        if (!piece->mSwelling)
+            return;
+        swelling = true;
+        if (!piece->mScale.IncInValue() || !piece->mScale.IsRunning()) {
+            piece->mScale.SetConstant(1);
+            piece->mSwelling = false;
+        }
+    });
+    if (swelling) {
+        ForEachPiece(*this, StepSpin);
+        return;
+    }
+
+    UpdateDisplayedScore();
+    Widget::Update();
+    UpdateGame();
+}
+
+void Board::UpdateGame() {
+    if (!mAnnouncements.empty())
+        mAnnouncements.front()->Update();
+
+    mShineCurve.IncInValue();
+    mBoardFadeCurve.IncInValue();
+    mBoardZoomCurve.IncInValue();
+    mHudAlpha.IncInValue();
+    mHudSlide.IncInValue();
+    mMultiplierZoom.IncInValue();
+    mMultiplierCurve.IncInValue();
+    mMultiplierFlash.IncInValue();
+    mMultiplierFadeIn.IncInValue();
+    for (CurvedVal& curve : mGemsPopupCurves)
+        curve.IncInValue();
+    for (CurvedVal& curve : mCascadesPopupCurves)
+        curve.IncInValue();
+    mTutorialCurve.IncInValue();
+    for (CurvedVal& curve : mSpeedMeterCurves)
+        curve.IncInValue();
+    for (CurvedVal& curve : mChainEndCurves)
+        curve.IncInValue();
+    mTimerIntroCurve.IncInValue();
+    mQuestIntroCurve.IncInValue();
+
+    if (mExiting)
+        return;
+
+    if (mMultiplierZoom.IsInitialized() && mMultiplierZoom.CrossedUpdatesBeforeEnd(1))
+        mMultiplierFadeIn.SetCurve(kMultiplierFadeInCurve);
+
+    if (!IsClockStopped()) {
+        ++mGameTicks;
+        if (mGameTicks % 100 == 0) {
+            if (mGameStats[kStatSecondsPlayed] < INT_MAX)
+                ++mGameStats[kStatSecondsPlayed];
+            if (!mInReplay && gOrvoApp != nullptr && gOrvoApp->mProfile != nullptr &&
+                gOrvoApp->mProfile->mStats[kStatSecondsPlayed] < INT_MAX)
+                ++gOrvoApp->mProfile->mStats[kStatSecondsPlayed];
+        }
+        PlayDeferredSounds();
+    }
+
+    // Matching sees the gems of a held swap in their target cells.
+    auto exchangeHeld = [this]() {
+        for (SwapData& swap : mSwapDataVector) {
+            if (swap.mHoldTicks <= 0 || swap.mPieceA == nullptr || swap.mPieceB == nullptr)
+                continue;
+            Piece* a = swap.mPieceA;
+            Piece* b = swap.mPieceB;
+            std::swap(mBoard[a->mRow][a->mCol], mBoard[b->mRow][b->mCol]);
+            std::swap(a->mRow, b->mRow);
+            std::swap(a->mCol, b->mCol);
+            swap.mDeltaRow = -swap.mDeltaRow;
+            swap.mDeltaCol = -swap.mDeltaCol;
+        }
+    };
+    exchangeHeld();
+    ProcessSets(false, nullptr, nullptr);
+    exchangeHeld();
+
+    if (mExplodingBomb == nullptr) {
+        if (mLightningStorms.empty())
+            FillInBlanks(true);
+        RetireFinishedMoves();
+        UpdateSwaps();
+        UpdateFalling();
+    } else {
+        UpdateTimeBombExplosion();
+    }
+
+    if (--mVoiceGap <= 0) {
+        mVoiceGap = 0;
+        if (!mQueuedVoices.empty()) {
+            if (gOrvoApp != nullptr)
+                gOrvoApp->PlaySample(GetSoundById(mQueuedVoices.front()), 0, 1.0, 0.0);
+            mQueuedVoices.erase(mQueuedVoices.begin());
+            mVoiceGap = kVoiceGapTicks;
+        }
+    }
+
+    if (!CanPlay()) {
+        if (Piece* selected = GetSelectedPiece()) {
+            selected->mSelected = false;
+            selected->mSelectorAlpha.SetConstant(0);
+        }
+    }
+
+    for (float& velocity : mBumpVelocities)
+        velocity = std::min(0.0f, velocity + kBumpRelax);
+
+    const bool clockRuns = !IsClockStopped();
+    for (int row = 0; row < kBoardRows; ++row)
+        for (int col = 0; col < kBoardCols; ++col) {
+            Piece* piece = mBoard[row][col];
+            if (piece == nullptr)
+                continue;
+            if (piece->mSpecialCreateTicks != 0)
+                --piece->mSpecialCreateTicks;
+            const bool bomb = piece->IsFlagSet(PIECEFLAG_MOVE_BOMB) || piece->IsFlagSet(PIECEFLAG_REALTIME_BOMB) ||
+                              piece->IsFlagSet(PIECEFLAG_DARK_ROCK);
+            if (bomb && piece->mCounter == 0 && IsBoardStill()) {
+                DoTimeBombExplosion(piece);
+                if (mBoard[row][col] != piece)
+                    continue;
+            }
+            if (piece->mCounterFlipSpeed != 0) {
+                piece->mCounterFlip += piece->mCounterFlipSpeed;
+                if (piece->mCounterFlip < 0)
+                    piece->mCounterFlip += 20;
+                if (piece->IsFlagSet(PIECEFLAG_COUNTDOWN)) {
+                    if (piece->mCounterFlip >= 20) {
+                        piece->mCounterFlip = 0;
+                        piece->mCounterFlipSpeed = 0;
+                    } else if (piece->mCounterFlip > 5 && piece->mCounterFlip < 10) {
+                        --piece->mCounter;
+                        piece->RenderCounterImages();
+                        piece->mCounterFlip = 16;
+                    }
+                }
+            }
+            if (piece->IsFlagSet(PIECEFLAG_REALTIME_BOMB) && mGameStats[kStatGameOver] == 0 &&
+                mGameStats[kStatGameEnding] == 0 && clockRuns) {
+                const int period = piece->mBombPeriod > 0 ? piece->mBombPeriod : 100;
+                piece->mBombTicks = (piece->mBombTicks + 1) % period;
+                if (piece->mBombTicks == 0)
+                    DecrementCounter(piece, false);
+            }
+        }
+
+    UpdateMode();
+    UpdateDetonations();
+
+    // Gems that have shrunk away leave the board.
+    for (int row = 0; row < kBoardRows; ++row)
+        for (int col = 0; col < kBoardCols; ++col) {
+            Piece* piece = mBoard[row][col];
+            if (piece == nullptr)
+                continue;
+            const bool wasCurve = piece->mScale.mType == CurvedVal::TYPE_CURVE_DATA;
+            piece->mScale.IncInValue();
+            if (!wasCurve || piece->mScale.IsRunning())
+                continue;
+            const double scale = piece->mScale.GetOutValue();
+            if (scale > 1)
+                piece->mScale.SetCurve(kRegrowCurve);
+            else if (scale == 1)
+                piece->mScale.SetConstant(1);
+            else if (scale == 0 && !piece->mSlidePct.IsRunning())
+                RemovePiece(piece);
+        }
+
+    ForEachPiece(*this, StepSpin);
+
+    ForEachPiece(*this, [this](Piece* piece) {
+        if (piece->mSlidePct.GetOutValue() == 0) {
+            piece->mFlyVY += piece->mFlyGravity;
+            piece->mX += piece->mFlyVX;
+            piece->mY += piece->mFlyVY;
+        } else {
+            const float v = static_cast<float>(piece->mSlidePct.GetOutValue());
+            piece->mX = (1 - v) * GetColX(piece->mCol) + v * GetColX(piece->mSrcCol);
+            piece->mY = (1 - v) * GetRowY(piece->mRow) + v * GetRowY(piece->mSrcRow);
+        }
+    });
+
+    if (mLightningStorms.empty())
+        FillInBlanks(true);
+
+    const bool still = IsBoardStill();
+    if (still && mGameStats[kStatGameOver] == 0 && !WantFreeSwaps()) {
+        if (!FindMove(nullptr, 0, kBoardRows, kBoardCols, nullptr, false) && !IsLevelUpPending())
+            GameOver(true);
+    }
+
+    UpdateLightningStorms();
+
+    if (FindSets())
+        ++mMoveTicks;
+
+    UpdateSpeedBonus();
+    CheckCountPopups();
+    UpdateComplements();
+    UpdateLevelBar();
+    UpdateCountdownBar();
+
+    if (still && mPauseFade == 0 && CanPlay()) {
+        if (++mIdleTicks == GetHintDelay() * 100)
+            ShowHint(false);
+    }
+
+    if (mGameStats[kStatGameOver] > 0) {
+        mDeferredTutorials.clear();
+        ++mGameStats[kStatGameOver];
+        if (mGameStats[kStatGameOver] >= kGameOverExitTicks && !AnyDialogOpen() && !mGameOverSlide.IsRunning())
+            GameOverExit();
+    }
+
+    const float pieceAlpha = GetPieceAlpha();
+    if (mPreFXManager != nullptr)
+        mPreFXManager->mAlpha = pieceAlpha;
+    if (mPostFXManager != nullptr)
+        mPostFXManager->mAlpha = pieceAlpha;
+
+    // The shine: rare on a board at rest, likelier the faster gems go.
+    if (still) {
+        const double seconds = std::max(1.0, mGameTicks / 100.0);
+        const double rate = std::max(0.1, mGameStats[15] / seconds);
+        const bool first = static_cast<float>(mRand.Next(1000000)) / 1000000.0f < 0.01f && !mShineSeen &&
+                           mTickCount >= 50;
+        const bool again = static_cast<float>(mRand.Next(1000000)) / 1000000.0f < rate * 0.003 && !mShineThisStill;
+        const bool anyway = static_cast<float>(mRand.Next(1000000)) / 1000000.0f < rate * 0.0006;
+        if (first || again || anyway) {
+            mShineCurve.SetCurve(kShineCurve);
+            mShineSeen = true;
+            mShineThisStill = true;
+            mShineTick = mTickCount;
+        }
+    } else {
+        mShineThisStill = false;
+    }
+
+    if (mLevelUpPending && still && mDeferredTutorials.empty() && mQueuedMoves.empty()) {
+        new Announcement(this, L"LEVEL\nCOMPLETE");
+        mAnnouncements.back()->mDarkenBoard = false;
+        mAnnouncements.back()->mBlocksPlay = false;
+        PlayVoice(SOUND_VOICE_LEVELCOMPLETE);
+        // No transition widget runs the level change here, so the board
+        // takes its steps itself, in their order.
+        for (int step = 0; step <= 5; ++step)
+            HyperspaceEvent(step);
+        mLevelUpPending = false;
+    }
+
+    if (!mTimeUpPending) {
+        const float flash = static_cast<float>(mMultiplierFlash.GetOutValue());
+        if (flash > 0)
+            mDarkness = mLightningStorms.empty() ? flash : std::max(mDarkness, flash);
+        mDarkness = std::max(mDarkness, mDarknessFloor);
+        for (Announcement* banner : mAnnouncements)
+            if (banner->mDarkenBoard)
+                mDarkness = std::max(mDarkness, static_cast<float>(banner->mAlphaCurve.GetOutValue()));
+    }
+
+    if (mHintTimer > 0) {
+        --mHintTimer;
+        if (mHintButton != nullptr)
+            mHintButton->SetDisabled(true);
+    } else if (mHintButton != nullptr) {
+        mHintButton->SetDisabled(false);
+    }
+
+    if (mLightningStorms.empty() && mBlazingSpeed > 0) {
+        mBlazingSpeed = std::max(0.0f, mBlazingSpeed - kBlazingSpeedDecay);
+        if (mBlazingSpeed == 0)
+            mChainIntensity = 0;
+    }
+
+    if (mCoinCount == 0 && mGameStats[kStatGameOver] == 0 && !mInReplay && gOrvoApp != nullptr)
+        mClockShown = gOrvoApp->GetConstantZero();
+
+    if (mSettleCountdown > 0)
+        --mSettleCountdown;
+    if (mScrambleTicks > 0)
+        --mScrambleTicks;
+}
+
+void Board::PlayDeferredSounds() {
+    for (size_t i = 0; i < mDeferredSounds.size();) {
+        const DeferredSound sound = mDeferredSounds[i];
+        if (sound.mPlayTick > mGameTicks) {
+            ++i;
+            continue;
+        }
+        if (gOrvoApp != nullptr)
+            gOrvoApp->PlaySample(GetSoundById(sound.mSoundId), 0, sound.mVolume, 0.0);
+        mDeferredSounds.erase(mDeferredSounds.begin() + static_cast<long>(i));
+    }
+}
+
+void Board::GameOverExit() { ExitGame(); }
+
+void Board::ExitGame() {
+    if (mExiting)
+        return;
+    mExiting = true;
+    if (mQuickExit)
+        mBoardFadeCurve.SetConstant(0);
+    else
+        mBoardFadeCurve.SetCurveMatched(kBoardExitFadeCurve);
+}
+
+void Board::NewGame() {
+    mPaused = false;
+    mPauseTextAlpha = 0;
+    if (const int seed = GetTutorialSeed(); seed != 0)
+        mRand.Seed(static_cast<unsigned>(seed));
+    std::fill(mGameStats, mGameStats + kMoveStatCount, 0);
+    mHasSettled = false;
+    mLoadedSavedGame = false;
+    FillInBlanks(false);
+    if (gOrvoApp != nullptr)
+        gOrvoApp->LogEvent(L"GameStart Title=\"%ls\"", GetTitle().c_str());
+    mGetReadyTicks = 0;
+    mGoTicks = 25;
+    mSettleCountdown = 0;
+}
+
+void Board::HyperspaceEvent(int step) {
+    switch (step) {
+    case 0:
+        mHudSlide.SetCurve(kLevelHudSlideCurve);
+        break;
+    case 1:
+        mHudAlpha.SetConstant(1);
+        mDrawBoardNormally = false;
+        ScrambleForNextLevel(false);
+        break;
+    case 2:
+        ++mLevel;
+        mLevelPoints = 0;
+        mSpeedLevel = 0;
+        break;
+    case 3:
+        mDrawBoardNormally = true;
+        mHudSlide.SetConstant(-234);
+        mBoardZoomCurve.SetCurve(kLevelReturnZoomCurve);
+        break;
+    case 4:
+        mHudSlide.SetCurve(kLevelHudBackCurve);
+        mBoardZoomCurve.SetConstant(1);
+        break;
+    case 5: {
+        Announcement* banner = new Announcement(this, WStrFormat(L"LEVEL %d", mLevel + 1));
+        banner->mAlphaCurve.SetCurve(kLevelBannerCurves[0]);
+        banner->mScaleCurve.SetCurve(kLevelBannerCurves[1]);
+        banner->mGlowCurve.SetCurve(kLevelBannerCurves[2]);
+        banner->mDarkenBoard = false;
+        banner->mBlocksPlay = false;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace Gliv
