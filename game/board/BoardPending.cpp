@@ -27,7 +27,6 @@ int Board::GetLevelPoints() { Unbuilt("GetLevelPoints"); }
 void Board::CheckBadges() { Unbuilt("CheckBadges"); }
 void Board::UpdateCountdown() { Unbuilt("UpdateCountdown"); }
 void Board::QueueTutorial(int n) { Unbuilt("QueueTutorial"); }
-void Board::CheckTimeUp() { Unbuilt("CheckTimeUp"); }
 void Board::ButtonDepress(int id) { Unbuilt("ButtonDepress"); }
 void Board::DialogButtonDepress(int dialogId, int buttonId) { Unbuilt("DialogButtonDepress"); }
 

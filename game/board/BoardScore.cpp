@@ -216,8 +216,6 @@ int Board::GetMoveComplementScore(MoveData& move) {
                 move.mStats[kStatHypercubeDetonated]);
 }
 
-bool Board::WantPointComplements() { return true; }
-
 void Board::UpdateComplements() {
     if (!WantPointComplements())
         return;
