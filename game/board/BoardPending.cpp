@@ -19,8 +19,6 @@ namespace Gliv {
 
 TRect<int> Board::GetLevelBarRect() { Unbuilt("GetLevelBarRect"); }
 TRect<int> Board::GetCountdownBarRect() { Unbuilt("GetCountdownBarRect"); }
-bool Board::CanPlay() { Unbuilt("CanPlay"); }
-bool Board::IsClockStopped() { Unbuilt("IsClockStopped"); }
 bool Board::CanPiecesFall() { Unbuilt("CanPiecesFall"); }
 bool Board::IsRealTimeActive() { Unbuilt("IsRealTimeActive"); }
 int Board::GetLevelPoints() { Unbuilt("GetLevelPoints"); }

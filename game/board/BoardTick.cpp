@@ -507,6 +507,24 @@ void Board::UpdateGame() {
         --mScrambleTicks;
 }
 
+bool Board::CanPlay() {
+    if (!mHasSettled || mGoTicks > 0 || !IsGameInProgress() || GetTicksLeft() == 0)
+        return false;
+    for (Announcement* banner : mAnnouncements)
+        if (banner->mBlocksPlay)
+            return false;
+    for (auto& row : mBoard)
+        for (Piece* piece : row)
+            if (piece != nullptr && piece->IsFlagSet(PIECEFLAG_COUNTDOWN) && piece->mCounter == 0)
+                return false;
+    return true;
+}
+
+bool Board::IsClockStopped() {
+    return !mLightningStorms.empty() || AnyDialogOpen() || mGetReadyTicks > 0 || mScrambleTicks > 0 ||
+           mLevelUpPending || mTimeUpPending || !IsGameInProgress();
+}
+
 void Board::PlayDeferredSounds() {
     for (size_t i = 0; i < mDeferredSounds.size();) {
         const DeferredSound sound = mDeferredSounds[i];
