@@ -4,6 +4,7 @@
 #include "foundation/StringUtils.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Announcement.h"
+#include "game/board/ColorGrid.h"
 #include "game/board/LightningStorm.h"
 #include "game/board/Piece.h"
 #include "game/effects/EffectsManager.h"
@@ -388,7 +389,7 @@ bool Board::IsBoardStill() {
         for (Piece* piece : row)
             if (piece != nullptr && !IsPieceStill(piece))
                 return false;
-    if (HasSets())
+    if (ColorGrid(*this).HasRun())
         return false;
     if (!mHasSettled) {
         mHasSettled = true;

@@ -6,6 +6,7 @@
 
 #include "foundation/CurvedVal.h"
 
+#include <string>
 #include <vector>
 
 namespace Gliv {
@@ -69,6 +70,9 @@ public:
 
     void RenderCounterImages();
     void Update();
+    // The tooltip title of the gem's special kind ("SUPERNOVA GEM" for a
+    // flame star); empty for a plain gem.
+    std::wstring GetTooltipTitle() const;
 
     Board* mBoard;
     int mId = 0;
@@ -141,6 +145,10 @@ public:
     float mFlyVY = 0;
     float mFlyGravity = 0;
     std::vector<Effect*> mBoundEffects;
+
+private:
+    // The flame gem's sparks, puffs and light of one tick.
+    void EmitFlameSparks();
 };
 
 // The outline radius of a gem (board units from its centre) at an angle, for
