@@ -1,0 +1,254 @@
+#include "tools/boardsim/BoardSim.h"
+
+#include "foundation/StringUtils.h"
+#include "game/app/OrvoApp.h"
+#include "game/board/Board.h"
+#include "game/board/Piece.h"
+#include "game/profile/Profile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <sstream>
+
+namespace Gliv {
+namespace BoardSim {
+
+namespace {
+
+// The boards the simulator can build; a mode board joins with one line.
+struct ModeEntry {
+    const char* mName;
+    Board* (*mMake)();
+};
+
+const ModeEntry kModes[] = {
+    {"base", []() -> Board* { return new Board(); }},
+};
+
+const ModeEntry* FindMode(const std::string& name) {
+    for (const ModeEntry& mode : kModes)
+        if (name == mode.mName)
+            return &mode;
+    return nullptr;
+}
+
+struct Direction {
+    const char* mName;
+    int mRowStep;
+    int mColStep;
+};
+
+const Direction kDirections[] = {{"up", -1, 0}, {"down", 1, 0}, {"left", 0, -1}, {"right", 0, 1}};
+
+// Short names of the game statistics, by number, for the report.
+const char* const kStatNames[kBoardStatCount] = {
+    "seconds",        "points",           "zen_score",         "hands",           "gems_matched",
+    "red",            "white",            "green",             "yellow",          "purple",
+    "orange",         "blue",             "flames_detonated",  "stars_detonated", "cubes_detonated",
+    "swaps",          "blazing_blasts",   "flames_made",       "stars_made",      "cubes_made",
+    "matching_swaps", "blasts_detonated", "unused",            "blazing_speeds",  "largest_set",
+    "best_move",      "sets_matched",     "cascades",          "butterflies",     "best_butterflies",
+    "novas_made",     "novas_detonated",  "flushes",           "most_gems_move",  "time_gems",
+    "ice_columns",    "artifacts",        "cubes_swapped",     "game_over",       "game_ending",
+};
+
+const char kColorLetters[] = "rwgypob";
+
+bool ParseInt(const std::string& text, long low, long high, long* value) {
+    if (text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || parsed < low || parsed > high)
+        return false;
+    *value = parsed;
+    return true;
+}
+
+// The special kind of a gem as one mark; plain gems have none.
+char SpecialMark(Piece& piece) {
+    if (piece.IsFlagSet(PIECEFLAG_FLAME) && piece.IsFlagSet(PIECEFLAG_STAR))
+        return 'N';
+    if (piece.IsFlagSet(PIECEFLAG_FLAME))
+        return 'F';
+    if (piece.IsFlagSet(PIECEFLAG_STAR))
+        return 'S';
+    if (piece.IsFlagSet(PIECEFLAG_HYPERCUBE))
+        return 'H';
+    if (piece.IsFlagSet(PIECEFLAG_MULTIPLIER))
+        return 'M';
+    if (piece.IsFlagSet(PIECEFLAG_COIN))
+        return 'C';
+    if (piece.IsFlagSet(PIECEFLAG_MOVE_BOMB) || piece.IsFlagSet(PIECEFLAG_REALTIME_BOMB))
+        return 'B';
+    if (piece.IsFlagSet(PIECEFLAG_TIME_GEM))
+        return 'T';
+    if (piece.mFlags != 0)
+        return '?';
+    return ' ';
+}
+
+// The event log without its wall-clock stamps ("MM/DD/YY@HH:MM "), which
+// would make two runs differ.
+std::vector<std::string> StableEventLines(const std::string& log) {
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t stampEnd = line.find(' ');
+        if (stampEnd == 14 && line[2] == '/' && line[5] == '/' && line[8] == '@')
+            line.erase(0, stampEnd + 1);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+bool ParseScript(std::istream& in, std::vector<ScriptMove>* moves, std::string* error) {
+    std::string line;
+    for (int lineNumber = 1; std::getline(in, line); ++lineNumber) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::istringstream fields(line);
+        std::string tick;
+        std::string row;
+        std::string col;
+        std::string direction;
+        std::string extra;
+        if (!(fields >> tick) || tick[0] == '#')
+            continue;
+        long tickValue = 0;
+        long rowValue = 0;
+        long colValue = 0;
+        const Direction* found = nullptr;
+        if (fields >> row >> col >> direction && !(fields >> extra) && ParseInt(tick, 0, INT_MAX, &tickValue) &&
+            ParseInt(row, 0, kBoardRows - 1, &rowValue) && ParseInt(col, 0, kBoardCols - 1, &colValue))
+            for (const Direction& candidate : kDirections)
+                if (direction == candidate.mName)
+                    found = &candidate;
+        if (!found) {
+            *error = "script line " + std::to_string(lineNumber) + ": expected \"tick row col up|down|left|right\"";
+            return false;
+        }
+        moves->push_back(ScriptMove{static_cast<int>(tickValue), static_cast<int>(rowValue),
+                                    static_cast<int>(colValue), found->mRowStep, found->mColStep});
+    }
+    return true;
+}
+
+bool ParseArguments(const std::vector<std::string>& args, Options* options, std::string* error) {
+    if (args.empty() || !FindMode(args[0])) {
+        *error = args.empty() ? "no mode given" : "unknown mode \"" + args[0] + "\"";
+        return false;
+    }
+    options->mMode = args[0];
+    for (size_t i = 1; i < args.size(); i += 2) {
+        const std::string& name = args[i];
+        if (i + 1 >= args.size()) {
+            *error = "missing value after " + name;
+            return false;
+        }
+        const std::string& value = args[i + 1];
+        long number = 0;
+        if (name == "--seed" && ParseInt(value, 0, UINT_MAX, &number)) {
+            options->mSeed = static_cast<unsigned>(number);
+        } else if (name == "--ticks" && ParseInt(value, 0, INT_MAX, &number)) {
+            options->mTicks = static_cast<int>(number);
+        } else if (name == "--script") {
+            std::ifstream in(value);
+            if (!in) {
+                *error = "cannot read script " + value;
+                return false;
+            }
+            options->mMoves.clear();
+            if (!ParseScript(in, &options->mMoves, error))
+                return false;
+        } else {
+            *error = "bad argument " + name + " " + value;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> ModeNames() {
+    std::vector<std::string> names;
+    for (const ModeEntry& mode : kModes)
+        names.emplace_back(mode.mName);
+    return names;
+}
+
+std::string FormatGrid(Board& board) {
+    std::string text;
+    for (int row = 0; row < kBoardRows; ++row) {
+        for (int col = 0; col < kBoardCols; ++col) {
+            Piece* piece = board.GetPieceAt(row, col);
+            char letter = '.';
+            char mark = ' ';
+            if (piece) {
+                letter = piece->mColor >= 0 && piece->mColor < kGemColorCount ? kColorLetters[piece->mColor] : '*';
+                mark = SpecialMark(*piece);
+            }
+            text += letter;
+            text += mark;
+            if (col + 1 < kBoardCols)
+                text += ' ';
+        }
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        text += '\n';
+    }
+    return text;
+}
+
+void Run(const Options& options, std::ostream& out) {
+    OrvoApp app;
+    app.mProfile = new Profile();
+    SeedRandom(options.mSeed);
+    std::unique_ptr<Board> board(FindMode(options.mMode)->mMake());
+    board->mRand.Seed(options.mSeed);
+    // A fresh deal: the first fill of an empty board, which takes no runs.
+    board->Reset();
+    board->FillInBlanks(false);
+
+    std::vector<std::string> notes;
+    for (int tick = 0; tick < options.mTicks; ++tick) {
+        for (const ScriptMove& move : options.mMoves) {
+            if (move.mTick != tick)
+                continue;
+            Piece* piece = board->GetPieceAt(move.mRow, move.mCol);
+            const bool queued = piece && board->QueueSwap(piece, move.mRow + move.mRowStep,
+                                                          move.mCol + move.mColStep, false, true, false);
+            if (!queued)
+                notes.push_back("tick " + std::to_string(tick) + ": move " + std::to_string(move.mRow) + " " +
+                                std::to_string(move.mCol) + " refused");
+        }
+        board->DoUpdate();
+    }
+
+    out << "mode " << options.mMode << " seed " << options.mSeed << " ticks " << options.mTicks << "\n";
+    out << FormatGrid(*board);
+    out << "score " << board->mPoints << "\n";
+    out << "level " << board->mLevel + 1 << " points " << board->mLevelPoints << " of "
+        << board->GetLevelPointsTarget() << "\n";
+    out << "multiplier " << board->mPointMultiplier << "\n";
+    for (int stat = 1; stat < kBoardStatCount; ++stat)
+        if (board->GetStat(stat) != 0)
+            out << "stat " << stat << " " << kStatNames[stat] << " " << board->GetStat(stat) << "\n";
+    for (const std::string& note : notes)
+        out << note << "\n";
+    for (const std::string& line : StableEventLines(app.GetEventLogText()))
+        out << "event " << line << "\n";
+    board.reset();
+}
+
+} // namespace BoardSim
+} // namespace Gliv

@@ -1,0 +1,54 @@
+#pragma once
+
+// Runs a board without a window: deals a seeded game, plays a script of moves
+// on the ticks it names and writes what the board ended up with as stable text.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+
+class Board;
+
+namespace BoardSim {
+
+// One scripted move: on tick mTick the gem at (mRow, mCol) is swapped one
+// cell towards (mRowStep, mColStep).
+struct ScriptMove {
+    int mTick = 0;
+    int mRow = 0;
+    int mCol = 0;
+    int mRowStep = 0;
+    int mColStep = 0;
+};
+
+struct Options {
+    std::string mMode;
+    unsigned mSeed = 1;
+    int mTicks = 1000;
+    std::vector<ScriptMove> mMoves;
+};
+
+// Reads "tick row col direction" lines (direction up, down, left or right);
+// blank lines and lines starting with '#' are skipped. False with a message
+// naming the line when one does not parse.
+bool ParseScript(std::istream& in, std::vector<ScriptMove>* moves, std::string* error);
+
+// Reads the command line (mode first, then --seed, --script, --ticks); false
+// with a message on a bad argument, an unknown mode or an unreadable script.
+bool ParseArguments(const std::vector<std::string>& args, Options* options, std::string* error);
+
+// The names of the modes the simulator can build.
+std::vector<std::string> ModeNames();
+
+// Plays the options' game and writes its report.
+void Run(const Options& options, std::ostream& out);
+
+// The grid as eight lines of eight cells: a colour letter (r w g y p o b, '*'
+// without colour, '.' empty) and a mark for the gem's special kind.
+std::string FormatGrid(Board& board);
+
+} // namespace BoardSim
+
+} // namespace Gliv

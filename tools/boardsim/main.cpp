@@ -1,0 +1,24 @@
+// boardsim: plays a seeded board headless and prints where it ended.
+//   boardsim <mode> [--seed N] [--script FILE] [--ticks N]
+
+#include "tools/boardsim/BoardSim.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    Gliv::BoardSim::Options options;
+    std::string error;
+    if (!Gliv::BoardSim::ParseArguments(args, &options, &error)) {
+        std::cerr << "boardsim: " << error << "\n"
+                  << "usage: boardsim <mode> [--seed N] [--script FILE] [--ticks N]\nmodes:";
+        for (const std::string& mode : Gliv::BoardSim::ModeNames())
+            std::cerr << " " << mode;
+        std::cerr << "\n";
+        return 2;
+    }
+    Gliv::BoardSim::Run(options, std::cout);
+    return 0;
+}
