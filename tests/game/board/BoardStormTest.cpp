@@ -9,7 +9,10 @@
 #include "game/board/Piece.h"
 #include "game/effects/EffectTypes.h"
 #include "game/effects/EffectsManager.h"
+#include "audio/SoundManager.h"
 #include "game/profile/Profile.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 
 #include <gtest/gtest.h>
 
@@ -42,10 +45,22 @@ public:
     bool mGentle = false;
 };
 
+// Writes down the sounds asked for; it has none to give.
+class LoggingSounds : public SoundManager {
+public:
+    SoundInstance* GetSoundInstance(unsigned id) override
+    {
+        mRequests.push_back(static_cast<int>(id));
+        return nullptr;
+    }
+    std::vector<int> mRequests;
+};
+
 class BoardStorm : public testing::Test {
 protected:
     BoardStorm()
     {
+        mApp.mSoundManager = &mSounds;
         mApp.mProfile = new Profile();
         mApp.mArtRes = 1200;
         gOrvoApp = &mApp;
@@ -57,6 +72,7 @@ protected:
         mBoard.reset();
         delete mApp.mProfile;
         mApp.mProfile = nullptr;
+        mApp.mSoundManager = nullptr;
         gOrvoApp = nullptr;
     }
 
@@ -97,6 +113,7 @@ protected:
 
     int Sparkles() { return static_cast<int>(mBoard->mPostFXManager->mEffectMap.count(TYPE_SPARKLE)); }
 
+    LoggingSounds mSounds;
     OrvoApp mApp;
     std::unique_ptr<StormBoard> mBoard;
 };
@@ -629,6 +646,94 @@ TEST_F(BoardStorm, AnEveryColourStormDrawsWhite)
         mBoard->UpdateLightningStorms();
     EXPECT_TRUE(mBoard->mBoard[0][1]->mElectrocuting);
     EXPECT_TRUE(mBoard->mBoard[0][2]->mElectrocuting);
+}
+
+TEST_F(BoardStorm, TheCrackleSoundsOnceAsTheStormBreaksAndTheBoltsAtMostEveryTwentyTicks)
+{
+    Piece* star = Put(2, 2, 0, 1 << PIECEFLAG_STAR);
+    Fill();
+    Start(star, kStormStar);
+    std::vector<int> soundTicks;
+    for (int tick = 1; tick <= 60; ++tick) {
+        const size_t before = mSounds.mRequests.size();
+        mBoard->UpdateLightningStorms();
+        if (mSounds.mRequests.size() > before)
+            soundTicks.push_back(tick);
+    }
+    EXPECT_EQ(soundTicks, std::vector<int>{1});
+
+    mBoard = std::make_unique<StormBoard>();
+    mBoard->mRand.Seed(99);
+    Piece* cube = Put(0, 0, 1, 1 << PIECEFLAG_HYPERCUBE);
+    for (int col = 1; col < kBoardCols; ++col)
+        for (int row = 0; row < kBoardRows; ++row)
+            Put(row, col, 4);
+    LightningStorm* storm = Start(cube, kStormHypercube);
+    storm->mTargetColor = 4;
+    soundTicks.clear();
+    size_t bolts = 0;
+    for (int tick = 1; tick <= 150; ++tick) {
+        const size_t before = mSounds.mRequests.size();
+        const size_t boltsBefore = storm->mLightnings.size();
+        mBoard->UpdateLightningStorms();
+        bolts += storm->mLightnings.size() > boltsBefore ? 1 : 0;
+        if (mSounds.mRequests.size() > before)
+            soundTicks.push_back(tick);
+    }
+    ASSERT_FALSE(soundTicks.empty());
+    EXPECT_EQ(soundTicks.front(), 1) << "the first bolt always sounds";
+    for (size_t i = 1; i < soundTicks.size(); ++i)
+        EXPECT_GE(soundTicks[i] - soundTicks[i - 1], 20);
+    EXPECT_GT(bolts, soundTicks.size()) << "bolts came faster than their sound";
+}
+
+// Without a 3D device the bolts are flat triangles: the glow in the storm's
+// colour, the core band grey.
+TEST_F(BoardStorm, WithoutADeviceABoltIsDrawnFlatInItsStormsColourAroundAWhiteCore)
+{
+    mApp.mArtRes = 120;
+    mBoard->mLayoutOffsetX = -523;
+    mBoard->mLayoutOffsetY = -75;
+    for (int target : {0, -1}) {
+        SCOPED_TRACE(target);
+        Piece* cube = Put(0, 0, 1, 1 << PIECEFLAG_HYPERCUBE);
+        LightningStorm storm(mBoard.get(), cube, kStormHypercube);
+        storm.mTargetColor = target;
+        storm.AddLightning(64, 320, 1000, 320);
+        // Spread the ribbon: a re-jitter tick with no gem left to take.
+        storm.mUpdateCnt = 4;
+        storm.UpdateElectrocute();
+        ASSERT_EQ(storm.mLightnings.size(), 1u);
+
+        MemoryImage image(&mApp);
+        image.Create(128, 64);
+        {
+            Graphics g(&image);
+            storm.Draw(&g);
+        }
+        const std::uint32_t* bits = image.GetBits();
+        int lit = 0;
+        int tinted = 0;
+        int white = 0;
+        for (int i = 0; i < 128 * 64; ++i) {
+            const int r = static_cast<int>(bits[i] >> 16 & 0xFF);
+            const int g = static_cast<int>(bits[i] >> 8 & 0xFF);
+            const int b = static_cast<int>(bits[i] & 0xFF);
+            if (r + g + b == 0)
+                continue;
+            ++lit;
+            tinted += r > 2 * g ? 1 : 0;
+            white += r == 255 && g == 255 && b == 255 ? 1 : 0;
+        }
+        EXPECT_GT(lit, 50);
+        EXPECT_GT(white, 0);
+        if (target == 0)
+            EXPECT_GT(tinted, 0);
+        else
+            EXPECT_EQ(tinted, 0) << "an every-colour storm is white, not the colour table read at -1";
+        mBoard->mBoard[0][0] = nullptr;
+        delete cube;
+    }
 }
 
 } // namespace
