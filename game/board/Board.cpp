@@ -1,5 +1,7 @@
 #include "game/board/Board.h"
 
+#include "audio/CustomBassMusicInterface.h"
+#include "audio/SoundInstance.h"
 #include "foundation/StrFormat.h"
 #include "foundation/StringUtils.h"
 #include "game/app/OrvoApp.h"
@@ -26,6 +28,9 @@ namespace {
 // design units.
 constexpr int kSpeedImageWidth = 360;
 constexpr int kSpeedImageHeight = 90;
+
+// Lifts a music dip back to full volume over about a second.
+constexpr const char* kMusicDipRelease = "b+0,1,0.01,1,~###         ~####";
 
 int AppWidth() { return gOrvoApp != nullptr ? gOrvoApp->mWidth : 0; }
 int AppHeight() { return gOrvoApp != nullptr ? gOrvoApp->mHeight : 0; }
@@ -117,6 +122,11 @@ Board::~Board() {
     delete mBadgeManager;
     mBadgeManager = nullptr;
 
+    // Music dipped for this board eases back rather than jumping to full.
+    CustomBassMusicInterface* music = gOrvoApp != nullptr ? gOrvoApp->mMusicInterface : nullptr;
+    if (music != nullptr && music->mDuckCurve.GetOutValue() != 0)
+        music->mDuckCurve.SetCurveMatched(kMusicDipRelease, nullptr, 0.01);
+
     for (auto& row : mBoard) {
         for (Piece*& piece : row) {
             delete piece;
@@ -131,6 +141,9 @@ Board::~Board() {
 
     delete mPreFXManager;
     mPreFXManager = nullptr;
+    if (mRewindSound != nullptr)
+        mRewindSound->Release();
+    mRewindSound = nullptr;
     for (MemoryImage*& image : mSpeedBonusImages) {
         delete image;
         image = nullptr;
@@ -144,6 +157,9 @@ Board::~Board() {
     for (Announcement* announcement : mAnnouncements)
         delete announcement;
     mAnnouncements.clear();
+    if (mPlaybackSound != nullptr)
+        mPlaybackSound->Release();
+    mPlaybackSound = nullptr;
 }
 
 void Board::Reset() {

@@ -1,6 +1,7 @@
 // The board's construction, reset, teardown, geometry and lookups, run
 // headless: an application without Init, a profile and no device.
 
+#include "audio/CustomBassMusicInterface.h"
 #include "foundation/MersenneTwister.h"
 #include "foundation/StringUtils.h"
 #include "game/app/OrvoApp.h"
@@ -205,6 +206,28 @@ TEST_F(BoardCore, TeardownDeletesChildrenAndLeavesBoundEffectsAlive) {
     EXPECT_TRUE(childDeleted);
     EXPECT_EQ(effect->mPieceId, 0);
     EXPECT_EQ(effect->mRefCount, 0);
+}
+
+TEST_F(BoardCore, TeardownEasesADippedMusicBack) {
+    CustomBassMusicInterface music(nullptr, nullptr);
+    mApp.mMusicInterface = &music;
+    music.mDuckCurve.SetConstant(0.6);
+    { Board board; }
+    mApp.mMusicInterface = nullptr;
+    // It starts where the dip stood and falls from there.
+    EXPECT_NEAR(music.mDuckCurve.GetOutValue(), 0.6, 0.02);
+    for (int i = 0; i < 20; ++i)
+        music.mDuckCurve.IncInValue();
+    EXPECT_LT(music.mDuckCurve.GetOutValue(), 0.55);
+    for (int i = 0; i < 200; ++i)
+        music.mDuckCurve.IncInValue();
+    EXPECT_NEAR(music.mDuckCurve.GetOutValue(), 0.0, 1e-6);
+
+    music.mDuckCurve.SetConstant(0);
+    mApp.mMusicInterface = &music;
+    { Board board; }
+    mApp.mMusicInterface = nullptr;
+    EXPECT_EQ(music.mDuckCurve.mType, CurvedVal::TYPE_LINEAR);
 }
 
 TEST_F(BoardCore, CellLookupsFollowTheGrid) {
