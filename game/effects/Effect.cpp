@@ -1,10 +1,11 @@
 #include "game/effects/Effect.h"
 
+#include "game/effects/EffectTypes.h"
 #include "graphics/Image.h"
 
 namespace Gliv {
 
-Effect::Effect(int type) : mType(type) {}
+Effect::Effect(int type) : mType(type) { SetupEffectType(*this); }
 
 Effect::~Effect() {
     if (mOwnsImage)

@@ -68,6 +68,8 @@ public:
     int mHue = 0;
     bool mAdditive = false;
     float mValue[4] = {};
+    // Fixed per effect and drawn at random: picks the shard's cel column.
+    unsigned mShardSeed = 0;
     int mLightPieceId = -1;
     int mFlags = 0;
     bool mDeleteMe = false;
