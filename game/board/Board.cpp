@@ -498,6 +498,7 @@ float Board::GetSpeedBonusRate() { return 0.075f; }
 bool Board::WantLevelBar() { return !IsTimedMode(); }
 bool Board::WantCountdownBar() { return GetTimeLimit() > 0; }
 int Board::GetTutorialSeed() { return 0; }
+int Board::GetLevelPoints() { return mLevelPoints; }
 void Board::SliderVal(int, double) {}
 
 } // namespace Gliv

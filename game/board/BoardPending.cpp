@@ -21,7 +21,6 @@ TRect<int> Board::GetLevelBarRect() { Unbuilt("GetLevelBarRect"); }
 TRect<int> Board::GetCountdownBarRect() { Unbuilt("GetCountdownBarRect"); }
 bool Board::CanPiecesFall() { Unbuilt("CanPiecesFall"); }
 bool Board::IsRealTimeActive() { Unbuilt("IsRealTimeActive"); }
-int Board::GetLevelPoints() { Unbuilt("GetLevelPoints"); }
 void Board::CheckBadges() { Unbuilt("CheckBadges"); }
 void Board::UpdateCountdown() { Unbuilt("UpdateCountdown"); }
 void Board::QueueTutorial(int n) { Unbuilt("QueueTutorial"); }
