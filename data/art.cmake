@@ -19,7 +19,8 @@ set(GAME_ART_IMAGES
   loader/whitedot.png loader/vorpex.png
   2donly/mainmenu_foreground.png
   board/lightning.png board/grittyblurry.png board/boom_nova.png board/boom_nuke.png
-  board/lightning_tex.png board/lightning_center.png)
+  board/lightning_tex.png board/lightning_center.png
+  board/butterfly_shadow.png board/butterfly_wings.png board/butterfly_body.png)
 
 set(GAME_FONT_FILES
   dialog_header.txt dialog_header_glow.png dialog_header_outline.png dialog_header_main.png

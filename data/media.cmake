@@ -16,7 +16,7 @@ set(media_files temple.p3d questtemple.p3d gemRed.p3d gemWhite.p3d gemGreen.p3d 
     music/questmenu.mod music/quest.mod music/secret.mod music/win.mod music/lose.mod
     hyperspace_main_0.p3danim hyperspace_main_1.p3danim hyperspace_main_2.p3danim hyperspace_main_3.p3danim
     particles/crystalball.pie particles/crystalrays.pie particles/questobj_emit.pie
-    particles/questobj_emit_top.pie particles/questobj_emit_complete.pie
+    particles/questobj_emit_top.pie particles/questobj_emit_complete.pie particles/butterfly.pie
     images/1200/anims/lightningui.qam images/1200/anims/tube_glow.png
     images/1200/anims/gem_mega.qam images/1200/anims/gem_mega.png)
 set(media_generated)

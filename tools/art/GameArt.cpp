@@ -58,6 +58,9 @@ const std::vector<ArtImage>& GameArtImages()
         {"board/boom_nuke.png", RenderBoomNuke},
         {"board/lightning_tex.png", RenderLightningTex},
         {"board/lightning_center.png", RenderLightningCenter},
+        {"board/butterfly_shadow.png", RenderButterflyShadow},
+        {"board/butterfly_wings.png", RenderButterflyWings},
+        {"board/butterfly_body.png", RenderButterflyBody},
     };
     return kImages;
 }

@@ -68,6 +68,10 @@ ArtCanvas RenderBoomNuke(int height);
 ArtCanvas RenderLightningTex(int height);
 ArtCanvas RenderLightningCenter(int height);
 
+ArtCanvas RenderButterflyShadow(int height);
+ArtCanvas RenderButterflyWings(int height);
+ArtCanvas RenderButterflyBody(int height);
+
 // Cel sizes the game relies on.
 constexpr int kGemCelDesign = 128;
 constexpr int kCrystalBallCelDesign = 256;

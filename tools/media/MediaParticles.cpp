@@ -294,6 +294,49 @@ void QuestObjectComplete(PIEffect& effect)
     b.Finish(64, 64, 45);
 }
 
+// The glittering dust a freed butterfly trails: emitters 0 and 1 of the one
+// layer (dust and twinkles) take the gem colour as their tint.
+void ButterflyTrail(PIEffect& effect)
+{
+    EffectBuilder b(effect);
+    const int dot = b.AddTexture("dust", PaintCel(24, 24, SoftDot));
+    const int twinkle = b.AddTexture("twinkle", PaintCel(32, 32, Twinkle));
+    PIEmitter& dustEmitter = b.AddEmitterType("dust");
+    PIParticleDef& dust = b.AddParticleType(dustEmitter, "dust", dot);
+    dust.mValues[ParticleValue_Life] = Constant(0.9f);
+    dust.mValues[ParticleValue_LifeVar] = Constant(0.3f);
+    dust.mValues[ParticleValue_Number] = Constant(40.0f);
+    dust.mValues[ParticleValue_SizeX] = Constant(0.5f);
+    dust.mValues[ParticleValue_SizeY] = Constant(0.5f);
+    dust.mValues[ParticleValue_SizeXVar] = Constant(0.25f);
+    dust.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 1.0f}, {1.0f, 0.2f}});
+    dust.mValues[ParticleValue_SizeYOverLife] = dust.mValues[ParticleValue_SizeXOverLife];
+    // Sinking slowly, spread in every direction.
+    dust.mValues[ParticleValue_Velocity] = Constant(12.0f);
+    dust.mValues[ParticleValue_VelocityVar] = Constant(8.0f);
+    dust.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
+    dust.mValues[ParticleValue_Weight] = Constant(20.0f);
+    PIEmitter& glitterEmitter = b.AddEmitterType("glitter");
+    PIParticleDef& glitter = b.AddParticleType(glitterEmitter, "glitter", twinkle);
+    glitter.mValues[ParticleValue_Life] = Constant(0.6f);
+    glitter.mValues[ParticleValue_LifeVar] = Constant(0.3f);
+    glitter.mValues[ParticleValue_Number] = Constant(10.0f);
+    glitter.mValues[ParticleValue_SizeX] = Constant(0.6f);
+    glitter.mValues[ParticleValue_SizeY] = Constant(0.6f);
+    glitter.mValues[ParticleValue_SizeXVar] = Constant(0.3f);
+    glitter.mValues[ParticleValue_Velocity] = Constant(6.0f);
+    glitter.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
+    PILayerDef& layer = b.AddLayer("trail");
+    for (const char* name : {"dust", "glitter"}) {
+        PIEmitterInstanceDef& instance =
+            b.AddInstance(layer, name, static_cast<int>(layer.mEmitterInstanceDefs.size()), 0.0, 0.0);
+        instance.mShape = EmitterShape_Area;
+        instance.mValues[EmitterInstanceValue_XRadius] = Constant(20.0f);
+        instance.mValues[EmitterInstanceValue_YRadius] = Constant(12.0f);
+    }
+    b.Finish(64, 64, 60);
+}
+
 } // namespace
 
 std::vector<NamedEffect> AllEffects()
@@ -304,6 +347,7 @@ std::vector<NamedEffect> AllEffects()
         {"PIEFFECT_QUESTOBJ_EMIT", "particles/questobj_emit.pie"},
         {"PIEFFECT_QUESTOBJ_EMIT_TOP", "particles/questobj_emit_top.pie"},
         {"PIEFFECT_QUESTOBJ_EMIT_COMPLETE", "particles/questobj_emit_complete.pie"},
+        {"PIEFFECT_BUTTERFLY", "particles/butterfly.pie"},
     };
 }
 
@@ -319,6 +363,8 @@ bool BuildEffect(const std::string& id, PIEffect& effect)
         QuestObjectEmit(effect, true);
     else if (id == "PIEFFECT_QUESTOBJ_EMIT_COMPLETE")
         QuestObjectComplete(effect);
+    else if (id == "PIEFFECT_BUTTERFLY")
+        ButterflyTrail(effect);
     else
         return false;
     return true;

@@ -11,6 +11,7 @@
 #include "game/effects/ParticleEffect.h"
 #include "game/effects/QuilAnimEffect.h"
 #include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 #include "particles/PIEffect.h"
 #include "support/ParticleScene.h"
 #include "tests/game/effects/PointsTestSupport.h"
@@ -317,6 +318,60 @@ TEST_F(GemFlightTest, AButterflyLeavesItsGemAndEndsOffTheRightEdgeOrFaded)
     escaping->mBlend = 0;
     mPost.Update();
     EXPECT_TRUE(mPost.mEffectMap.empty());
+}
+
+TEST(ButterflyWithData, TrailsDustInItsGemColourAndLetsItDieOutWhenGone)
+{
+    Testing::LoadedGameData data;
+    ASSERT_TRUE(data.mLoaded) << data.Error();
+    HandBoard board;
+    EffectsManager post(&board);
+    board.mPostFX = &post;
+    board.mGems[5] = HandBoard::Gem{100, 200, 1, 3, 0};
+
+    auto* butterfly = new ButterflyEffect(&board, 5);
+    ParticleEffect* trail = butterfly->mTrail;
+    ASSERT_NE(trail, nullptr);
+    ASSERT_EQ(post.mEffectMap.size(), 1u);
+    EXPECT_TRUE(trail->mDoubleUpdate);
+    EXPECT_TRUE(trail->mPIEffect->mEmitPastEnd);
+    EXPECT_EQ(trail->mPieceId, -1);
+    for (int emitter = 0; emitter < 2; ++emitter)
+        EXPECT_EQ(trail->mPIEffect->mLayers[0].mEmitterInstances[emitter].mTint, Color(255, 255, 0)) << emitter;
+    post.AddEffect(butterfly);
+
+    for (int i = 0; i < 30; ++i)
+        post.Update();
+    EXPECT_FLOAT_EQ(trail->mX, butterfly->mX + 64);
+    EXPECT_FLOAT_EQ(trail->mY, butterfly->mY + 64);
+
+    auto litPixels = [&](float boardAlpha) {
+        board.mBoardAlpha = boardAlpha;
+        MemoryImage target;
+        target.Create(400, 400);
+        Graphics g(&target);
+        butterfly->Draw(&g);
+        int lit = 0;
+        const std::uint32_t* bits = target.GetBits();
+        for (int i = 0; i < 400 * 400; ++i)
+            lit += (bits[i] >> 24) != 0 ? 1 : 0;
+        return lit;
+    };
+    EXPECT_GT(litPixels(1.0f), 500);
+    EXPECT_EQ(litPixels(0.0f), 0);
+
+    // Off the right edge: the butterfly goes at once, its trail once its
+    // dust has settled.
+    butterfly->mX = 1950;
+    butterfly->mBlend = 0;
+    post.Update();
+    ASSERT_EQ(post.mEffectMap.size(), 1u);
+    EXPECT_EQ(post.mEffectMap.begin()->second, trail);
+    EXPECT_FALSE(trail->mPIEffect->mEmitPastEnd);
+    EXPECT_EQ(trail->mRefCount, 0);
+    for (int i = 0; i < 400 && !post.mEffectMap.empty(); ++i)
+        post.Update();
+    EXPECT_TRUE(post.mEffectMap.empty());
 }
 
 } // namespace
