@@ -351,7 +351,6 @@ bool Board::GameOver(bool) {
     mGameOverCalled = true;
     mReplayOffered = false;
     mGameStats[kStatGameOver] = 1;
-    CheckBadges();
     return true;
 }
 

@@ -30,11 +30,6 @@ constexpr int kCreatePulseTicks = 25;
 // Ticks between the specials a blast sets off one after another.
 constexpr int kChainSpacing = 25;
 
-// The multiplier badge takes the colour of the gem that raised it.
-constexpr Color kMultiplierColors[kGemColorCount] = {{255, 128, 128}, {255, 255, 255}, {128, 255, 128},
-                                                     {255, 255, 128}, {255, 128, 255}, {255, 192, 128},
-                                                     {128, 255, 255}};
-
 constexpr int kMultiplierVoices[4] = {SOUND_MULTIPLIER_UP2_1, SOUND_MULTIPLIER_UP2_2, SOUND_MULTIPLIER_UP2_3,
                                       SOUND_MULTIPLIER_UP2_4};
 
@@ -146,7 +141,7 @@ void Board::IncrementCascade(Piece* gem) {
         // The first voice of an empty queue plays at once.
         if (mQueuedVoices.empty())
             mVoiceGap = 0;
-        mQueuedVoices.push_back(GetSoundById(kMultiplierVoices[std::clamp(oldMultiplier, 1, 4) - 1]));
+        mQueuedVoices.push_back(kMultiplierVoices[std::clamp(oldMultiplier, 1, 4) - 1]);
         ++mPointMultiplier;
 
         mMultiplierZoom.SetCurve("b+0,1,0.01,1,~###         ~####");
@@ -167,12 +162,12 @@ void Board::IncrementCascade(Piece* gem) {
         mMultiplierLinked[2].SetCurve("b+0,-80,0,1,####     g####  7~|4(  &#;-0", &mMultiplierCurve);
         mMultiplierFlash.SetCurve("b+0,1,0,1,####     $~###    }####", &mMultiplierCurve);
         mMultiplierFadeIn.SetConstant(0);
-        mCascadeColor = gem && gem->mColor >= 0 && gem->mColor < kGemColorCount ? kMultiplierColors[gem->mColor]
-                                                                                 : Color(255, 255, 255);
+        // The badge takes the colour of the gem that raised it.
+        mCascadeColor = GetPointsColor(gem ? gem->mColor : -1);
     }
     if (gem)
         AddPoints(static_cast<int>(gem->GetScreenCenterX()), static_cast<int>(gem->GetScreenCenterY()),
-                  (oldMultiplier + 1) * 1000, GetPointsColor(gem->mColor), -1, true, true, gem->mMoveCreditId);
+                  (oldMultiplier + 1) * 1000, GetPointsColor(gem->mColor), -1, true, false, gem->mMoveCreditId);
 }
 
 void Board::DoHypercube(Piece* hypercube, int color) {
