@@ -207,13 +207,12 @@ void Board::UpdateLightningStorms()
         if (remove) {
             // Firing specials may have moved the storm in the list.
             auto at = std::find(mLightningStorms.begin(), mLightningStorms.end(), storm);
-            const size_t index = static_cast<size_t>(at - mLightningStorms.begin());
+            if (at - mLightningStorms.begin() < static_cast<std::ptrdiff_t>(i))
+                --i;
             mLightningStorms.erase(at);
             delete storm;
             if (mLightningStorms.empty())
                 FillInBlanks(true);
-            if (index < i)
-                --i;
             continue;
         }
 
