@@ -18,6 +18,9 @@ set(GAME_ART_IMAGES
   mainmenu/star5.png mainmenu/star6.png mainmenu/title.png mainmenu/help_button.png mainmenu/quit_button.png
   loader/whitedot.png loader/vorpex.png
   2donly/mainmenu_foreground.png
+  effects/fireparticle.png effects/smoke.png effects/drip.png effects/fx_steam.png effects/gem_fruit_spark.png
+  effects/sm_shards.png effects/sm_shards_outline.png effects/gemshard.png effects/countdownshards.png
+  effects/sparkle.png effects/hyperflareline.png effects/hyperflarering.png effects/heatwave.png
   board/lightning.png board/grittyblurry.png board/boom_nova.png board/boom_nuke.png
   board/lightning_tex.png board/lightning_center.png
   board/butterfly_shadow.png board/butterfly_wings.png board/butterfly_body.png)

@@ -61,6 +61,20 @@ ArtCanvas RenderLoaderWhiteDot(int height);
 ArtCanvas RenderMakerLogo(int height);
 ArtCanvas RenderFlatForeground(int height);
 
+ArtCanvas RenderFireParticle(int height);
+ArtCanvas RenderSmoke(int height);
+ArtCanvas RenderDrip(int height);
+ArtCanvas RenderSteam(int height);
+ArtCanvas RenderFruitSpark(int height);
+ArtCanvas RenderSmallShards(int height);
+ArtCanvas RenderSmallShardOutlines(int height);
+ArtCanvas RenderGemShards(int height);
+ArtCanvas RenderCountdownShards(int height);
+ArtCanvas RenderSparkle(int height);
+ArtCanvas RenderHyperFlareLine(int height);
+ArtCanvas RenderHyperFlareRing(int height);
+ArtCanvas RenderHeatwave(int height);
+
 ArtCanvas RenderLightningStrips(int height);
 ArtCanvas RenderGrittyBlurry(int height);
 ArtCanvas RenderBoomNova(int height);
