@@ -160,13 +160,16 @@ INSTANTIATE_TEST_SUITE_P(Table, BoardSetScore,
 TEST_F(BoardScore, CascadeBonusRaisesTheMultiplierAndPaysForIt) {
     LayOutWithoutRuns(mBoard);
     Piece* gem = mBoard.GetPieceAt(3, 3);
-    // (old multiplier + 1) x 1000, paid at the raised multiplier.
+    // (old multiplier + 1) x 1000, not multiplied again.
     mBoard.IncrementCascade(gem);
     EXPECT_EQ(mBoard.mPointMultiplier, 2);
-    EXPECT_EQ(mBoard.mPoints, 2000 * 2);
+    EXPECT_EQ(mBoard.mPoints, 2000);
     mBoard.IncrementCascade(gem);
     EXPECT_EQ(mBoard.mPointMultiplier, 3);
-    EXPECT_EQ(mBoard.mPoints, 2000 * 2 + 3000 * 3);
+    EXPECT_EQ(mBoard.mPoints, 2000 + 3000);
+    // Later sets score at the raised multiplier.
+    mBoard.AddPoints(600, 400, 50, Color(255, 255, 255));
+    EXPECT_EQ(mBoard.mPoints, 5000 + 150);
 }
 
 TEST_F(BoardScore, CollectedCoinPaysAndCounts) {
