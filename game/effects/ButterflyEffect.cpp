@@ -19,18 +19,6 @@ const Color kButterflyGemColors[7] = {
     Color(255, 0, 255), Color(255, 128, 0), Color(0, 128, 255),
 };
 
-namespace {
-
-// Our data may lack the butterfly art: by name, so that a missing piece
-// leaves the butterfly undrawn or without its trail.
-Image* ButterflyImage(const char* name)
-{
-    const int id = GetResourceIdByName(name);
-    return id >= 0 ? GetImageById(id) : nullptr;
-}
-
-} // namespace
-
 ButterflyEffect::ButterflyEffect(IEffectsBoard* board, int pieceId)
     : Effect(TYPE_CUSTOM), mPathX("b+180,1200,0.003333,1,g###    @~### b<k=] X$###  G$P##"),
       mPathY("b+768,0,0.003333,1,P###   B####  :Y4xY  Xx### mD###"), mBoard(board)
@@ -51,8 +39,8 @@ ButterflyEffect::ButterflyEffect(IEffectsBoard* board, int pieceId)
     }
 
     EffectsManager* layer = board != nullptr ? board->GetPostEffectsManager() : nullptr;
-    const int trailId = GetResourceIdByName("PIEFFECT_BUTTERFLY");
-    PIEffect* trail = trailId >= 0 ? GetPIEffectById(trailId) : nullptr;
+    // Without resources (a headless board) there is no trail.
+    PIEffect* trail = GetPIEffectById(PIEFFECT_BUTTERFLY);
     if (layer != nullptr && trail != nullptr) {
         mTrail = new ParticleEffect(trail);
         mTrail->SetEmitting(true);
@@ -108,9 +96,9 @@ void ButterflyEffect::Draw(Graphics* g)
     g->SetColor(Color(255, 255, 255, static_cast<int>(a)));
 
     const float s = GetEffectArtScale();
-    if (Image* shadow = ButterflyImage("IMAGE_BUTTERFLY_SHADOW"))
+    if (Image* shadow = GetImageById(IMAGE_BUTTERFLY_SHADOW))
         g->DrawImageCel(shadow, static_cast<int>(s * mX), static_cast<int>(s * mY), mColorIdx);
-    if (Image* wings = ButterflyImage("IMAGE_BUTTERFLY_WINGS")) {
+    if (Image* wings = GetImageById(IMAGE_BUTTERFLY_WINGS)) {
         const TRect<int> cel = wings->GetCelRect(mColorIdx);
         Transform2D transform;
         transform.Translate(static_cast<float>(GetEffectArtHeight() * -33 / 1200), 0);
@@ -119,7 +107,7 @@ void ButterflyEffect::Draw(Graphics* g)
         transform.Scale(-1, 1);
         g->DrawImageTransform(wings, transform, cel, s * (mX + 72), s * (mY + 64));
     }
-    if (Image* body = ButterflyImage("IMAGE_BUTTERFLY_BODY"))
+    if (Image* body = GetImageById(IMAGE_BUTTERFLY_BODY))
         g->DrawImageCel(body, static_cast<int>(s * mX), static_cast<int>(s * mY), mColorIdx);
     g->SetColor(Color::White);
     g->SetColorizeImages(false);
