@@ -129,7 +129,6 @@ int Board::ProcessSets(bool fromSwap, Piece* swapA, Piece* swapB) {
     std::vector<Piece*> toArm;
     std::vector<PendingSpecial> pending;
     std::vector<MatchSet> sets;
-    std::vector<bool> setHeld;
     std::vector<bool> setBySwap;
     std::vector<bool> setFroze;
     bool colorSequenceStepped = false;
@@ -291,7 +290,6 @@ int Board::ProcessSets(bool fromSwap, Piece* swapA, Piece* swapB) {
         }
         set.mPieces = run;
         sets.push_back(std::move(set));
-        setHeld.push_back(runHeld);
         setBySwap.push_back(bySwap);
         setFroze.push_back(starFired);
     };
@@ -456,31 +454,27 @@ int Board::ProcessSets(bool fromSwap, Piece* swapA, Piece* swapB) {
             }
         }
 
-        if (!setHeld[s]) {
-            AddStat(kStatSetsMatched, 1, set.mMoveId);
-            const int chain = GetMoveStat(set.mMoveId, kStatSetsMatched, 1);
-            int points = (chain + size) * 50 - 150;
-            if (size > 4)
-                points += 350 * size - 1400;
-            float sumX = 0;
-            float sumY = 0;
-            for (Piece* piece : set.mPieces) {
-                sumX += piece->GetScreenX();
-                sumY += piece->GetScreenY();
-            }
-            const float avgX = sumX / static_cast<float>(size);
-            const float avgY = sumY / static_cast<float>(size);
-            const int color = scanColor(set.mPieces.front());
-            AddPoints(static_cast<int>(avgX) + 64, static_cast<int>(avgY) + 56, points, GetPointsColor(color),
-                      set.mSetId, true, true, set.mMoveId);
-            MaxStat(kStatLargestSet, size, set.mMoveId);
-            panSum += avgX;
+        AddStat(kStatSetsMatched, 1, set.mMoveId);
+        const int chain = GetMoveStat(set.mMoveId, kStatSetsMatched, 1);
+        int points = (chain + size) * 50 - 150;
+        if (size > 4)
+            points += 350 * size - 1400;
+        float sumX = 0;
+        float sumY = 0;
+        for (Piece* piece : set.mPieces) {
+            sumX += piece->GetScreenX();
+            sumY += piece->GetScreenY();
         }
+        const float avgX = sumX / static_cast<float>(size);
+        const float avgY = sumY / static_cast<float>(size);
+        const int color = scanColor(set.mPieces.front());
+        AddPoints(static_cast<int>(avgX) + 64, static_cast<int>(avgY) + 56, points, GetPointsColor(color),
+                  set.mSetId, true, true, set.mMoveId);
+        MaxStat(kStatLargestSet, size, set.mMoveId);
+        panSum += avgX;
     }
 
-    int scored = 0;
-    for (size_t s = 0; s < sets.size(); ++s)
-        scored += setHeld[s] ? 0 : 1;
+    const int scored = static_cast<int>(sets.size());
     if (scored > 0) {
         const bool gentle = WantGentleEffects();
         const int pan = static_cast<int>((panSum / scored - 448 - GetBoardX()) / 1024 * 1600);
@@ -489,7 +483,7 @@ int Board::ProcessSets(bool fromSwap, Piece* swapA, Piece* swapB) {
         int combo = std::min(1 + GetMaxMoveStat(kStatCascades), 6);
         bool allBySwap = true;
         for (size_t s = 0; s < sets.size(); ++s)
-            if (!setHeld[s] && !setBySwap[s])
+            if (!setBySwap[s])
                 allBySwap = false;
         if (allBySwap)
             combo = 1;
@@ -498,7 +492,7 @@ int Board::ProcessSets(bool fromSwap, Piece* swapA, Piece* swapB) {
         // One cascade step for every move this pass carried on.
         std::vector<int> moves;
         for (size_t s = 0; s < sets.size(); ++s)
-            if (!setHeld[s] && std::find(moves.begin(), moves.end(), sets[s].mMoveId) == moves.end())
+            if (std::find(moves.begin(), moves.end(), sets[s].mMoveId) == moves.end())
                 moves.push_back(sets[s].mMoveId);
         for (int moveId : moves)
             AddStat(kStatCascades, 1, moveId);
