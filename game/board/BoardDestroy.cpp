@@ -5,11 +5,12 @@
 #include "game/app/Utils.h"
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
-#include "game/board/SpecialSound.h"
+#include "game/board/BoardSpecialSupport.h"
 #include "game/resources/ResourceTable.h"
 #include "game/effects/Effect.h"
 #include "game/effects/EffectTypes.h"
 #include "game/effects/EffectsManager.h"
+#include "game/effects/QuilAnimEffect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,10 +32,6 @@ constexpr int kBlastCells[13][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 0},
 // by distance from the blast's column.
 constexpr float kBlastKick[3] = {-6.0f, -4.0f, -2.0f};
 
-// Gem colours of shattered pieces, by gem colour.
-constexpr Color kShardColors[kGemColorCount] = {
-    {255, 0, 0}, {255, 255, 255}, {0, 255, 0}, {255, 255, 0}, {255, 0, 255}, {255, 128, 0}, {0, 128, 255}};
-
 // The game-ending blast reaches 280 units per unit of its curve and runs to
 // beyond the far corner of the board in 150 ticks.
 constexpr float kBombBlastUnit = 280.0f;
@@ -55,10 +52,6 @@ bool IsSpecialGem(const Piece* piece) {
     return piece->IsFlagSet(PIECEFLAG_FLAME) || piece->IsFlagSet(PIECEFLAG_HYPERCUBE) ||
            piece->IsFlagSet(PIECEFLAG_STAR) || piece->IsFlagSet(PIECEFLAG_MULTIPLIER) ||
            piece->IsFlagSet(PIECEFLAG_COIN) || piece->IsFlagSet(PIECEFLAG_BLAST_GEM);
-}
-
-Color ShardColor(int gemColor) {
-    return gemColor >= 0 && gemColor < kGemColorCount ? kShardColors[gemColor] : Color(255, 255, 255);
 }
 
 // A shard that tumbles away from (x, y) in the given colour.
@@ -114,7 +107,7 @@ void AddShatterEffects(Board& board, Piece* piece, float x, float y, bool fromBl
         fx->AddEffect(shard);
     }
 
-    const Color color = ShardColor(piece->mColor);
+    const Color color = GetGemEffectColor(piece->mColor);
     for (int i = 0; i < 25; ++i) {
         const float heading = i * 2 * kPi / 25 + Utils::RandFloatSigned() * 0.2f;
         AddShard(fx, cx, cy, heading, 2 + std::fabs(Utils::RandFloatSigned()) * 3, color);
@@ -255,8 +248,15 @@ void Board::ExplodeAt(int x, int y) {
         }
     }
 
-    if (mPostFXManager)
+    if (mPostFXManager) {
         mPostFXManager->AddShockwave(static_cast<float>(x), static_cast<float>(y), WantGentleEffects() ? 0.5f : 1.0f);
+        auto* anim = new QuilAnimEffect(GetSpecialAnim("QUILANIM_FLAMEGEMEXPLODE"));
+        anim->mX = static_cast<float>(x);
+        anim->mY = static_cast<float>(y);
+        anim->mScale = 2;
+        anim->Play();
+        mPostFXManager->AddEffect(anim);
+    }
 }
 
 void Board::SmashPiece(Piece* piece, int x, int y, bool withPoints, bool fromBlast) {
@@ -328,7 +328,7 @@ void Board::UpdateTimeBombExplosion() {
             if (dx * dx + dy * dy > radius * radius)
                 continue;
             if (mPostFXManager) {
-                const Color color = ShardColor(piece->mColor);
+                const Color color = GetGemEffectColor(piece->mColor);
                 for (int i = 0; i < 8; ++i)
                     AddShard(mPostFXManager, piece->GetScreenCenterX(), piece->GetScreenCenterY(),
                              std::atan2(dy, dx) + Utils::RandFloatSigned() * 0.5f,

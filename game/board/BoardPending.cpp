@@ -19,19 +19,11 @@ namespace Gliv {
 
 TRect<int> Board::GetLevelBarRect() { Unbuilt("GetLevelBarRect"); }
 TRect<int> Board::GetCountdownBarRect() { Unbuilt("GetCountdownBarRect"); }
-bool Board::CanPiecesFall() { Unbuilt("CanPiecesFall"); }
 bool Board::IsRealTimeActive() { Unbuilt("IsRealTimeActive"); }
 void Board::CheckBadges() { Unbuilt("CheckBadges"); }
 void Board::UpdateCountdown() { Unbuilt("UpdateCountdown"); }
 void Board::QueueTutorial(int n) { Unbuilt("QueueTutorial"); }
 void Board::ButtonDepress(int id) { Unbuilt("ButtonDepress"); }
 void Board::DialogButtonDepress(int dialogId, int buttonId) { Unbuilt("DialogButtonDepress"); }
-
-void Board::MakeBlastGem(Piece* piece) { Unbuilt("MakeBlastGem"); }
-void Board::MakeButterfly(Piece* piece) { Unbuilt("MakeButterfly"); }
-void Board::StartPieceEffect(Piece* piece) { Unbuilt("StartPieceEffect"); }
-void Board::AddMultiplierEffect(Piece* piece) { Unbuilt("AddMultiplierEffect"); }
-void Board::AddStarGemEffects(Piece* piece) { Unbuilt("AddStarGemEffects"); }
-void Board::AddTimeBonusEffect(Piece* piece) { Unbuilt("AddTimeBonusEffect"); }
 
 } // namespace Gliv

@@ -6,10 +6,13 @@
 #include "game/board/Board.h"
 #include "game/board/LightningStorm.h"
 #include "game/board/Piece.h"
-#include "game/board/SpecialSound.h"
+#include "game/board/BoardSpecialSupport.h"
 #include "game/effects/Effect.h"
 #include "game/effects/EffectTypes.h"
 #include "game/effects/EffectsManager.h"
+#include "game/effects/ParticleEffect.h"
+#include "game/effects/QuilAnimEffect.h"
+#include "particles/PILayer.h"
 #include "game/resources/ResourceTable.h"
 
 #include <algorithm>
@@ -36,6 +39,44 @@ constexpr int kMultiplierVoices[4] = {SOUND_MULTIPLIER_UP2_1, SOUND_MULTIPLIER_U
 constexpr int kArmableFlags = (1 << PIECEFLAG_FLAME) | (1 << PIECEFLAG_HYPERCUBE) | (1 << PIECEFLAG_STAR) |
                               (1 << PIECEFLAG_COIN) | (1 << PIECEFLAG_MULTIPLIER) | (1 << PIECEFLAG_BLAST_GEM);
 
+
+// Particles bound to a gem, following it for as long as it lives.
+ParticleEffect* AddBoundParticles(EffectsManager* fx, Piece* piece, const char* name) {
+    auto* effect = new ParticleEffect(GetSpecialParticles(name));
+    effect->SetEmitting(true);
+    piece->BindEffect(effect);
+    fx->AddEffect(effect);
+    return effect;
+}
+
+// Of a system with one layer per gem colour after its first, shows only the
+// layer of the gem's colour.
+PILayer* ShowColorLayerOnly(ParticleEffect* effect, int gemColor) {
+    PILayer* shown = nullptr;
+    for (int i = 0; PILayer* layer = effect->GetLayer(i); ++i) {
+        layer->SetVisible(i == gemColor + 1);
+        if (i == gemColor + 1)
+            shown = layer;
+    }
+    return shown;
+}
+
+void SwitchOffEmitter(PILayer* layer, const char* name) {
+    if (PIEmitterInstance* emitter = layer ? layer->GetEmitter(name) : nullptr) {
+        emitter->mEmitting = false;
+        emitter->mVisible = false;
+    }
+}
+
+// An animation played at a point, twice the size of its art.
+void AddAnim(EffectsManager* fx, const char* name, const char* label, float x, float y) {
+    auto* anim = new QuilAnimEffect(GetSpecialAnim(name));
+    anim->mX = x;
+    anim->mY = y;
+    anim->mScale = 2;
+    anim->Play(label);
+    fx->AddEffect(anim);
+}
 
 // A light that swells and fades over a gem, for the gem lighting.
 void AddLight(EffectsManager* fx, float x, float y, float z) {
@@ -95,6 +136,20 @@ void PlaySpecialSound(int resourceId, int pan, double volume, double pitch) {
         gOrvoApp->PlaySample(sound, pan, volume, pitch);
 }
 
+PIEffect* GetSpecialParticles(const char* name) {
+    return GetPIEffectById(GetResourceIdByName(name));
+}
+
+QuilAnim* GetSpecialAnim(const char* name) {
+    return GetQuilAnimById(GetResourceIdByName(name));
+}
+
+Color GetGemEffectColor(int gemColor) {
+    static constexpr Color kColors[kGemColorCount] = {{255, 0, 0},   {255, 255, 255}, {0, 255, 0},  {255, 255, 0},
+                                                      {255, 0, 255}, {255, 128, 0},   {0, 128, 255}};
+    return gemColor >= 0 && gemColor < kGemColorCount ? kColors[gemColor] : Color(255, 255, 255);
+}
+
 void Board::MakeFlameGem(Piece* piece, bool) {
     if (!piece || piece->mColor == -1 || !piece->SetFlag(PIECEFLAG_FLAME))
         return;
@@ -104,6 +159,12 @@ void Board::MakeFlameGem(Piece* piece, bool) {
     for (int flag : {PIECEFLAG_COUNTDOWN, PIECEFLAG_MOVE_BOMB, PIECEFLAG_REALTIME_BOMB, PIECEFLAG_BUTTERFLY})
         piece->ClearFlag(flag);
     piece->mSpecialCreateTicks = kCreatePulseTicks;
+    const float x = piece->GetScreenCenterX();
+    const float y = piece->GetScreenCenterY();
+    if (mPreFXManager)
+        AddAnim(mPreFXManager, "QUILANIM_FLAMEGEMCREATION", "Creation_Below Gem_Horizontal", x, y);
+    if (mPostFXManager)
+        AddAnim(mPostFXManager, "QUILANIM_FLAMEGEMCREATION", "Creation_Above Gem", x, y);
 }
 
 void Board::MakeStarGem(Piece* piece, bool) {
@@ -133,6 +194,81 @@ void Board::MakeHypercube(Piece* piece, bool fromMatch) {
     if (fromMatch)
         piece->mSpecialCreateTicks = kCreatePulseTicks;
     StartPieceEffect(piece);
+}
+
+void Board::MakeBlastGem(Piece* piece) {
+    if (piece && piece->SetFlag(PIECEFLAG_BLAST_GEM))
+        StartPieceEffect(piece);
+}
+
+void Board::MakeButterfly(Piece* piece) {
+    if (!piece || !piece->CanSetFlag(PIECEFLAG_BUTTERFLY))
+        return;
+    piece->ClearFlags();
+    piece->ClearBoundEffects();
+    piece->SetFlag(PIECEFLAG_BUTTERFLY);
+    StartPieceEffect(piece);
+    if (mPostFXManager) {
+        ParticleEffect* effect = AddBoundParticles(mPostFXManager, piece, "PIEFFECT_BUTTERFLY_CREATE");
+        for (int emitter = 0; emitter < 3; ++emitter)
+            effect->SetEmitterColor(0, emitter, GetGemEffectColor(piece->mColor));
+    }
+}
+
+void Board::StartPieceEffect(Piece* piece) {
+    if (!piece || !mPreFXManager || !mPostFXManager)
+        return;
+    if (piece->IsFlagSet(PIECEFLAG_MULTIPLIER)) {
+        AddMultiplierEffect(piece);
+    } else if (piece->IsFlagSet(PIECEFLAG_STAR)) {
+        AddStarGemEffects(piece);
+    } else if (piece->IsFlagSet(PIECEFLAG_BUTTERFLY)) {
+        ParticleEffect* effect = AddBoundParticles(mPostFXManager, piece, "PIEFFECT_BUTTERFLY");
+        for (int emitter = 0; emitter < 2; ++emitter)
+            effect->SetEmitterColor(0, emitter, GetGemEffectColor(piece->mColor));
+    } else if (piece->IsFlagSet(PIECEFLAG_HYPERCUBE)) {
+        AddBoundParticles(mPreFXManager, piece, "PIEFFECT_HYPERCUBE");
+    } else if (piece->IsBoostGem()) {
+        return;
+    } else if (piece->IsFlagSet(PIECEFLAG_BLAST_GEM)) {
+        AddBoundParticles(mPreFXManager, piece, "PIEFFECT_BLASTGEM");
+    } else if (piece->IsFlagSet(PIECEFLAG_TIME_GEM)) {
+        AddTimeBonusEffect(piece);
+    }
+}
+
+void Board::AddMultiplierEffect(Piece* piece) {
+    piece->mWingFlap.SetCurve("b390,-90,0.005,1,~         ~#");
+    piece->mWingFlap.SetMode(CurvedVal::MODE_WRAP);
+    if (mPostFXManager)
+        ShowColorLayerOnly(AddBoundParticles(mPostFXManager, piece, "PIEFFECT_MULTIPLIER"), piece->mColor);
+}
+
+void Board::AddStarGemEffects(Piece* piece) {
+    if (!mPreFXManager || !mPostFXManager)
+        return;
+    ParticleEffect* under = AddBoundParticles(mPreFXManager, piece, "PIEFFECT_STARGEM");
+    PILayer* underColor = ShowColorLayerOnly(under, piece->mColor);
+    if (PILayer* top = under->GetLayer("Top"))
+        top->SetVisible(false);
+    SwitchOffEmitter(underColor, "Stars");
+    ParticleEffect* over = AddBoundParticles(mPostFXManager, piece, "PIEFFECT_STARGEM");
+    SwitchOffEmitter(ShowColorLayerOnly(over, piece->mColor), "Glow");
+}
+
+void Board::AddTimeBonusEffect(Piece* piece) {
+    // The crackle itself is drawn by the time-bonus effect class; the board's
+    // part is the effect bound to the gem at its centre, which the Lightning
+    // mode's collect effect takes over.
+    if (!piece || !mPostFXManager)
+        return;
+    Effect* effect = mPostFXManager->AllocEffect(TYPE_TIME_BONUS);
+    effect->mX = 64;
+    effect->mY = 64;
+    effect->mZ = 0.08f;
+    effect->mDAlpha = 0;
+    piece->BindEffect(effect);
+    mPostFXManager->AddEffect(effect);
 }
 
 void Board::IncrementCascade(Piece* gem) {

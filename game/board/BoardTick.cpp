@@ -525,6 +525,15 @@ bool Board::IsClockStopped() {
            mLevelUpPending || mTimeUpPending || !IsGameInProgress();
 }
 
+bool Board::CanPiecesFall() {
+    if (!mLightningStorms.empty() || AnyDialogOpen())
+        return false;
+    for (const SwapData& swap : mSwapDataVector)
+        if (swap.mHoldTicks > 0)
+            return false;
+    return true;
+}
+
 void Board::PlayDeferredSounds() {
     for (size_t i = 0; i < mDeferredSounds.size();) {
         const DeferredSound sound = mDeferredSounds[i];

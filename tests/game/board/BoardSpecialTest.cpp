@@ -7,6 +7,9 @@
 #include "game/board/BoardMatchTestSupport.h"
 #include "game/board/LightningStorm.h"
 #include "game/board/Piece.h"
+#include "game/effects/Effect.h"
+#include "game/effects/EffectTypes.h"
+#include "game/effects/EffectsManager.h"
 #include "game/profile/Profile.h"
 #include "game/resources/ResourceTable.h"
 
@@ -395,6 +398,66 @@ TEST_F(BoardSpecial, MakingFlameAndStarGems) {
     refused->mDisallowedFlags = 1 << PIECEFLAG_FLAME;
     mBoard.MakeFlameGem(refused, true);
     EXPECT_EQ(refused->mFlags, 0);
+}
+
+TEST_F(BoardSpecial, ASupernovaIsAStarGemMadeAFlameGem) {
+    Piece* gem = At(3, 3);
+    mBoard.MakeStarGem(gem, true);
+    mBoard.MakeFlameGem(gem, true);
+    EXPECT_EQ(gem->mFlags, (1 << PIECEFLAG_STAR) | (1 << PIECEFLAG_FLAME));
+    // Fired, it starts the three-wide storm.
+    ASSERT_TRUE(mBoard.TriggerSpecial(gem, nullptr));
+    ASSERT_EQ(mBoard.mLightningStorms.size(), 1u);
+    EXPECT_EQ(mBoard.mLightningStorms[0]->mKind, kStormSupernova);
+}
+
+TEST_F(BoardSpecial, SpecialGemsCarryTheirEffectsInTheirLayers) {
+    // Effects of each layer bound to the gem, and of each layer loose.
+    auto count = [](EffectsManager* fx, int pieceId, int type) {
+        int n = 0;
+        for (auto& [key, effect] : fx->mEffectMap)
+            n += effect->mType == type && effect->mPieceId == pieceId ? 1 : 0;
+        return n;
+    };
+    struct Case {
+        const char* name;
+        void (*make)(Board&, Piece*);
+        int boundPre;
+        int boundPost;
+        int type;
+    };
+    const Case cases[] = {
+        {"star", [](Board& b, Piece* p) { b.MakeStarGem(p, true); }, 1, 1, TYPE_PARTICLE},
+        {"hypercube", [](Board& b, Piece* p) { b.MakeHypercube(p, true); }, 1, 0, TYPE_PARTICLE},
+        {"blast", [](Board& b, Piece* p) { b.MakeBlastGem(p); }, 1, 0, TYPE_PARTICLE},
+        {"butterfly", [](Board& b, Piece* p) { b.MakeButterfly(p); }, 0, 2, TYPE_PARTICLE},
+        {"multiplier", [](Board& b, Piece* p) { p->SetFlag(PIECEFLAG_MULTIPLIER); b.StartPieceEffect(p); }, 0, 1,
+         TYPE_PARTICLE},
+        {"time gem", [](Board& b, Piece* p) { p->SetFlag(PIECEFLAG_TIME_GEM); b.StartPieceEffect(p); }, 0, 1,
+         TYPE_TIME_BONUS},
+        {"detonator", [](Board& b, Piece* p) { p->SetFlag(PIECEFLAG_DETONATOR); b.StartPieceEffect(p); }, 0, 0,
+         TYPE_PARTICLE},
+    };
+    int col = 0;
+    for (const Case& test : cases) {
+        Piece* gem = At(6, col++);
+        test.make(mBoard, gem);
+        EXPECT_EQ(count(mBoard.mPreFXManager, gem->mId, test.type), test.boundPre) << test.name;
+        EXPECT_EQ(count(mBoard.mPostFXManager, gem->mId, test.type), test.boundPost) << test.name;
+        EXPECT_EQ(static_cast<int>(gem->mBoundEffects.size()), test.boundPre + test.boundPost) << test.name;
+    }
+
+    // A hypercube has no colour of its own but remembers the one it had.
+    Piece* cube = At(6, 1);
+    EXPECT_EQ(cube->mColor, -1);
+    EXPECT_EQ(cube->mSpareColor, kNoMoves[6][1] - '0');
+    EXPECT_EQ(cube->mFlags, 1 << PIECEFLAG_HYPERCUBE);
+
+    // A flame gem's creation plays loose, below and above the gems.
+    Piece* flame = At(7, 0);
+    mBoard.MakeFlameGem(flame, true);
+    EXPECT_EQ(count(mBoard.mPreFXManager, -1, TYPE_ANIM), 1);
+    EXPECT_EQ(count(mBoard.mPostFXManager, -1, TYPE_ANIM), 1);
 }
 
 TEST_F(BoardSpecial, ScramblingForTheNextLevelKeepsEveryGemAndMakesNoRun) {
