@@ -2,7 +2,7 @@
 // snapshot and move record, the swap's end with its match check or its way
 // back, hypercubes, the scrambler, and the mouse and keys that queue swaps.
 
-#include "BoardMatchTestSupport.h"
+#include "BoardTickTestSupport.h"
 
 #include "audio/SoundManager.h"
 #include "game/resources/ResourceTable.h"
@@ -15,10 +15,6 @@
 
 namespace Gliv::Testing {
 namespace {
-
-// At rest with a single move: (1, 0) up to (0, 0) lines up three 1s.
-constexpr Layout kCalm = {"01134560", "12345601", "23456012", "34560123",
-                          "45601234", "56012345", "60123456", "01234560"};
 
 class LoggingSounds : public SoundManager {
 public:
@@ -51,14 +47,14 @@ public:
     int mSucceeded = 0;
 };
 
-class SwapFixture : public BoardFixture {
+class SwapFixture : public HeadlessBoardTest {
 protected:
     SwapFixture() {
         mApp.mSoundManager = &mSounds;
         mSwap.Reset();
         mSwap.mTutorialFlags = 1 << FLAG_HINTS_OFF;
         mSwap.mHasSettled = true;
-        LayOut(mSwap, kCalm);
+        LayOutGems(mSwap, kOneMoveGems);
     }
     ~SwapFixture() override { mApp.mSoundManager = nullptr; }
 
@@ -184,7 +180,7 @@ TEST_F(SwapFixture, SwapWithoutMatchRunsBackAsAnIllegalMove) {
     EXPECT_EQ(other->mX, 3 * 128.0f);
     EXPECT_EQ(mSwap.GetPieceAt(2, 3), other);
     EXPECT_FALSE(moved->mDestroyed);
-    EXPECT_EQ(Colors(mSwap).substr(0, 9), "01134560\n");
+    EXPECT_EQ(GemColors(mSwap).substr(0, 9), "01134560\n");
 }
 
 TEST_F(SwapFixture, SwapTowardsAnEmptyCellMovesOneGem) {
@@ -272,7 +268,7 @@ TEST_F(ScrambleFixture, ScrambleNeedsTenCandidatesAndAQuietBoard) {
         SwapBoard board;
         board.Reset();
         board.mHasSettled = true;
-        LayOut(board, kCalm);
+        LayOutGems(board, kOneMoveGems);
         Piece* scrambler = board.GetPieceAt(7, 7);
         scrambler->SetFlag(PIECEFLAG_SCRAMBLER);
         board.mMoveTicks = c.moveTicks;

@@ -3,7 +3,7 @@
 // the steps of the game tick that count time (hint, voices, the end of a
 // game). Boards are laid out by hand and run headless.
 
-#include "BoardMatchTestSupport.h"
+#include "BoardTickTestSupport.h"
 
 #include "framework/Dialog.h"
 #include "game/board/Announcement.h"
@@ -239,14 +239,10 @@ public:
     std::vector<Swap> mSwaps;
 };
 
-// At rest with a single move: (1, 0) up to (0, 0) lines up three 1s.
-constexpr Layout kCalm = {"01134560", "12345601", "23456012", "34560123",
-                          "45601234", "56012345", "60123456", "01234560"};
-
 TEST_F(TickFixture, QueuedMovesRunOnTheirTickOnlyAndStaleOnesAreDropped) {
     SwapRecordingBoard board;
     board.Reset();
-    LayOut(board, kCalm);
+    LayOutGems(board, kOneMoveGems);
     for (int tick = 0; tick < 5; ++tick)
         board.DoUpdate();
     Piece* piece = board.GetPieceAt(2, 2);
@@ -275,7 +271,7 @@ TEST_F(TickFixture, QueuedMovesRunOnTheirTickOnlyAndStaleOnesAreDropped) {
 TEST_F(TickFixture, QueuedMovesStayWhileAnOlderMoveIsInPlay) {
     SwapRecordingBoard board;
     board.Reset();
-    LayOut(board, kCalm);
+    LayOutGems(board, kOneMoveGems);
     MoveData running;
     running.mUpdateCount = 0;
     board.mMoveDataVector.push_back(running);
@@ -305,7 +301,7 @@ public:
     bool mFreeSwaps = false;
 };
 
-class LiveTick : public BoardFixture {
+class LiveTick : public HeadlessBoardTest {
 protected:
     LiveTick() {
         mLive.Reset();
@@ -322,7 +318,7 @@ protected:
 };
 
 TEST_F(LiveTick, HintComesAfterExactlyTheIdleDelay) {
-    LayOut(mLive, kCalm);
+    LayOutGems(mLive, kOneMoveGems);
     Run(1499);
     EXPECT_TRUE(mLive.mHints.empty());
     Run(1);
@@ -343,7 +339,7 @@ TEST_F(LiveTick, BoardWithoutMovesEndsTheGameOnceStill) {
         LiveBoard board;
         board.Reset();
         board.mHasSettled = true;
-        LayOut(board, kNoMoves);
+        LayOutGems(board, kStuckGems);
         board.mFreeSwaps = c.freeSwaps;
         board.mLevelUpPending = c.levelUpPending;
         board.DoUpdate();
@@ -353,7 +349,7 @@ TEST_F(LiveTick, BoardWithoutMovesEndsTheGameOnceStill) {
 }
 
 TEST_F(LiveTick, FinishedGameIsLeftAfterFourHundredTicksWithNoDialogUp) {
-    LayOut(mLive, kCalm);
+    LayOutGems(mLive, kOneMoveGems);
     mLive.mGameStats[kStatGameOver] = 1;
     mLive.mGameOverCalled = true;
     Run(398);
@@ -364,7 +360,7 @@ TEST_F(LiveTick, FinishedGameIsLeftAfterFourHundredTicksWithNoDialogUp) {
 }
 
 TEST_F(LiveTick, QueuedVoicesPlayFortyTicksApart) {
-    LayOut(mLive, kCalm);
+    LayOutGems(mLive, kOneMoveGems);
     mLive.mQueuedVoices = {SOUND_VOICE_GOOD, SOUND_VOICE_EXCELLENT};
     std::vector<int> playedAt;
     for (int tick = 1; tick <= 100; ++tick) {
@@ -378,7 +374,7 @@ TEST_F(LiveTick, QueuedVoicesPlayFortyTicksApart) {
 }
 
 TEST_F(LiveTick, ClockCountsSecondsOnlyWhileItRuns) {
-    LayOut(mLive, kCalm);
+    LayOutGems(mLive, kOneMoveGems);
     Run(250);
     EXPECT_EQ(mLive.mGameTicks, 250);
     EXPECT_EQ(mLive.mGameStats[0], 2);
@@ -392,7 +388,7 @@ TEST_F(LiveTick, ClockCountsSecondsOnlyWhileItRuns) {
 }
 
 TEST_F(LiveTick, DeferredSoundsPlayOnTheirClockTick) {
-    LayOut(mLive, kCalm);
+    LayOutGems(mLive, kOneMoveGems);
     mLive.mDeferredSounds.push_back({SOUND_VOICE_GO, 3, 1.0});
     mLive.mDeferredSounds.push_back({SOUND_VOICE_GO, 10, 1.0});
     Run(2);
