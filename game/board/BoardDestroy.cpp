@@ -2,6 +2,9 @@
 // flame blast, the shattering of detonated gems, countdowns and the blast of
 // a time bomb that ends the game.
 
+#include "audio/CustomBassMusicInterface.h"
+#include "foundation/StringUtils.h"
+#include "game/app/OrvoApp.h"
 #include "game/app/Utils.h"
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
@@ -11,6 +14,7 @@
 #include "game/effects/EffectTypes.h"
 #include "game/effects/EffectsManager.h"
 #include "game/effects/QuilAnimEffect.h"
+#include "game/profile/Profile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -342,6 +346,9 @@ void Board::UpdateTimeBombExplosion() {
         GameOver(true);
 }
 
+// The end of a game as far as the board can take it here: the saved game,
+// the announcement and the log line come with the game's new-game and
+// game-over steps.
 bool Board::GameOver(bool) {
     mKeyCursorCol = -1;
     mKeyCursorRow = -1;
@@ -351,7 +358,12 @@ bool Board::GameOver(bool) {
     mGameOverCalled = true;
     mReplayOffered = false;
     mGameStats[kStatGameOver] = 1;
-    return true;
+    if (gOrvoApp && gOrvoApp->mMusicInterface) {
+        gOrvoApp->mMusicInterface->QueueEvent(L"Break", L"", false);
+        gOrvoApp->mMusicInterface->QueueEvent(L"Play", StringToWide(GetMusicName()) + L"_lose", false);
+    }
+    Profile* profile = gOrvoApp ? gOrvoApp->mProfile : nullptr;
+    return profile && profile->SaveProfile();
 }
 
 } // namespace Gliv
