@@ -20,7 +20,6 @@ constexpr int kStatGemsMatched = 4;
 constexpr int kStatFlameDetonated = 12;
 constexpr int kStatStarDetonated = 13;
 constexpr int kStatHypercubeDetonated = 14;
-constexpr int kStatMatchedSwaps = 20;
 constexpr int kStatBlazingSpeed = 23;
 constexpr int kStatBestMove = 25;
 constexpr int kStatSetsMatched = 26;
@@ -243,9 +242,13 @@ void Board::UpdateSpeedBonus() {
     if (!WantSpeedBonus())
         return;
     const double chainGap = kChainGapTicks * ChainTimingFactor(mSpeedLevel);
-    // A swap that made a match since the last tick joins or starts the chain.
-    if (mGameStats[kStatMatchedSwaps] != mMatchCount) {
-        mMatchCount = mGameStats[kStatMatchedSwaps];
+    // A player move that made its first match since the last tick joins or
+    // starts the chain. Move ids only grow, so mMatchCount keeps the next one
+    // still to be counted.
+    for (const MoveData& move : mMoveDataVector) {
+        if (move.mMoveId < mMatchCount || move.mStats[kStatSetsMatched] <= 0)
+            continue;
+        mMatchCount = move.mMoveId + 1;
         mLastMatchGap = mMoveTicks - mLastMatchTick;
         mLastMatchTick = mMoveTicks;
         if (mMatchChainLength > 0 && mLastMatchGap <= chainGap) {

@@ -240,7 +240,7 @@ void Run(const Options& options, std::ostream& out) {
     out << "level " << board->mLevel + 1 << " points " << board->mLevelPoints << " of "
         << board->GetLevelPointsTarget() << "\n";
     out << "multiplier " << board->mPointMultiplier << "\n";
-    for (int stat = 1; stat < kBoardStatCount; ++stat)
+    for (int stat = 0; stat < kBoardStatCount; ++stat)
         if (board->GetStat(stat) != 0)
             out << "stat " << stat << " " << kStatNames[stat] << " " << board->GetStat(stat) << "\n";
     for (const std::string& note : notes)

@@ -41,6 +41,10 @@ protected:
         return board.mMoveDataVector.back();
     }
 
+    // A player move whose swap has just matched a set; the ids grow like the
+    // board's move counter.
+    void MatchMove(int n) { AddMove(mBoard, 10 + 3 * n).mStats[26] = 1; }
+
     // Fills the grid with colours that form no run: neighbours in a row
     // differ by 2, neighbours in a column by 1 (modulo 7).
     void LayOutWithoutRuns(Board& board) {
@@ -308,7 +312,7 @@ TEST_F(BoardScore, QuickMatchesBuildAChainThatReachesBlazingSpeed) {
     int matches = 0;
     while (mBoard.mBlazingSpeed <= 0 && matches < 100) {
         mBoard.mMoveTicks += 100;
-        mBoard.AddStat(20, 1);
+        MatchMove(matches);
         mBoard.UpdateSpeedBonus();
         ++matches;
     }
@@ -330,10 +334,14 @@ TEST_F(BoardScore, QuickMatchesBuildAChainThatReachesBlazingSpeed) {
 TEST_F(BoardScore, SlowMatchesStartTheChainAgain) {
     for (int i = 0; i < 3; ++i) {
         mBoard.mMoveTicks += 1000;
-        mBoard.AddStat(20, 1);
+        MatchMove(i);
         mBoard.UpdateSpeedBonus();
         EXPECT_EQ(mBoard.mMatchChainLength, 1);
     }
+    // Later sets of a move already counted do not lengthen the chain.
+    mBoard.mMoveDataVector.back().mStats[26] += 2;
+    mBoard.UpdateSpeedBonus();
+    EXPECT_EQ(mBoard.mMatchChainLength, 1);
     EXPECT_DOUBLE_EQ(mBoard.mChainIntensity, 0.0);
 }
 

@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Writes a golden game for the board tests: plays a seeded board with
+boardsim, choosing each move from the grid the board shows at rest, and
+records the command line (<name>.args), the script (<name>.script) and the
+report (<name>.out) in the golden folder.
+
+  make_golden.py <boardsim> <golden folder> <name> <seed> <moves> <gap> <ticks>
+
+The first move is made at tick <gap>, each later one <gap> ticks after the
+last; the game then runs to <ticks>. A move is chosen that makes a run, the
+longest run first; the report must show every move taken (no refusal).
+Look at the report before committing it.
+"""
+
+import os
+import subprocess
+import sys
+
+DIRECTIONS = {"up": (-1, 0), "down": (1, 0), "left": (0, -1), "right": (0, 1)}
+
+
+def run(boardsim, seed, ticks, script):
+    args = [boardsim, "base", "--seed", str(seed), "--ticks", str(ticks)]
+    if script:
+        args += ["--script", script]
+    return subprocess.run(args, check=True, capture_output=True, text=True).stdout
+
+
+def cells(report):
+    rows = []
+    for line in report.splitlines()[1:9]:
+        line = line.ljust(23)
+        rows.append([line[i * 3] for i in range(8)])
+    return rows
+
+
+def run_length(grid, row, col):
+    color = grid[row][col]
+    if color in ".*":
+        return 0
+    best = 0
+    for dr, dc in ((0, 1), (1, 0)):
+        n = 1
+        for sign in (1, -1):
+            r, c = row + sign * dr, col + sign * dc
+            while 0 <= r < 8 and 0 <= c < 8 and grid[r][c] == color:
+                n += 1
+                r, c = r + sign * dr, c + sign * dc
+        best = max(best, n)
+    return best
+
+
+def best_move(grid):
+    found = None
+    for row in range(8):
+        for col in range(8):
+            for name, (dr, dc) in DIRECTIONS.items():
+                r, c = row + dr, col + dc
+                if not (0 <= r < 8 and 0 <= c < 8) or grid[row][col] == grid[r][c]:
+                    continue
+                swapped = [list(line) for line in grid]
+                swapped[row][col], swapped[r][c] = swapped[r][c], swapped[row][col]
+                length = max(run_length(swapped, r, c), run_length(swapped, row, col))
+                if length >= 3 and (found is None or length > found[0]):
+                    found = (length, row, col, name)
+    return found
+
+
+def main(argv):
+    if len(argv) != 8:
+        print(__doc__, file=sys.stderr)
+        return 2
+    boardsim, folder, name, seed, moves, gap, ticks = argv[1:]
+    seed, moves, gap, ticks = int(seed), int(moves), int(gap), int(ticks)
+    script = os.path.join(folder, name + ".script")
+    lines = []
+    for i in range(moves):
+        tick = gap * (i + 1)
+        with open(script, "w") as out:
+            out.writelines(lines)
+        move = best_move(cells(run(boardsim, seed, tick, script if lines else None)))
+        if move is None:
+            break
+        lines.append("%d %d %d %s\n" % (tick, move[1], move[2], move[3]))
+    with open(script, "w") as out:
+        out.write("# tick row column direction\n")
+        out.writelines(lines)
+    with open(os.path.join(folder, name + ".args"), "w") as out:
+        out.write("base --seed %d --ticks %d --script %s.script\n" % (seed, ticks, name))
+    report = run(boardsim, seed, ticks, script)
+    with open(os.path.join(folder, name + ".out"), "w") as out:
+        out.write(report)
+    print(report, end="")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
