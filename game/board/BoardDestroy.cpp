@@ -213,7 +213,7 @@ void Board::ExplodeAt(int x, int y) {
     const bool large = WantLargeFlameBlast();
     const int col = GetColAt(x - GetBoardX());
     const int row = GetRowAt(y - GetBoardY());
-    Piece* source = GetPieceAt(row, col);
+    const Piece* source = GetPieceAt(row, col);
     const int sourceId = source ? source->mId : -1;
     const int moveId = source ? source->mMoveCreditId : -1;
     const int sourceFlags = (source ? source->mFlags | source->mExplodeSourceFlags : 0) | (1 << PIECEFLAG_FLAME);
@@ -239,7 +239,7 @@ void Board::ExplodeAt(int x, int y) {
             if (!piece || piece->mDestroyed || !piece->mCanDestroy || piece->mSwelling ||
                 piece->mSpecialCreateTicks > 0)
                 continue;
-            if (piece != source) {
+            if (piece->mId != sourceId) {
                 UpdatePieceMoveId(piece, moveId);
                 piece->mExplodeSourceId = sourceId;
                 piece->mExplodeSourceFlags |= sourceFlags;
