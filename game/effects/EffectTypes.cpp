@@ -24,12 +24,12 @@ constexpr float kPi = 3.14159265358979323846f;
 
 float R() { return Utils::RandFloatSigned(); }
 
-// Names in the order of EffectImage.
-const char* const kImageNames[EFFECT_IMAGE_COUNT] = {
-    "IMAGE_FIREPARTICLE",    "IMAGE_SMOKE",        "IMAGE_DRIP",          "IMAGE_FX_STEAM",
-    "IMAGE_GEM_FRUIT_SPARK", "IMAGE_SM_SHARDS",    "IMAGE_SM_SHARDS_OUTLINE", "IMAGE_GEMSHARD",
-    "IMAGE_COUNTDOWNSHARDS", "IMAGE_SPARKLE",      "IMAGE_HYPERFLARELINE", "IMAGE_HYPERFLARERING",
-    "IMAGE_HEATWAVE",
+// Ids in the order of EffectImage.
+const int kImageIds[EFFECT_IMAGE_COUNT] = {
+    IMAGE_FIREPARTICLE,    IMAGE_SMOKE,           IMAGE_DRIP,          IMAGE_FX_STEAM,
+    IMAGE_GEM_FRUIT_SPARK, IMAGE_SM_SHARDS,       IMAGE_SM_SHARDS_OUTLINE, IMAGE_GEMSHARD,
+    IMAGE_COUNTDOWNSHARDS, IMAGE_SPARKLE,         IMAGE_HYPERFLARELINE, IMAGE_HYPERFLARERING,
+    IMAGE_HEATWAVE,
 };
 
 int CelCount(Image* image) { return image != nullptr ? std::max(1, image->GetCelCount()) : 1; }
@@ -58,6 +58,13 @@ void DrawTransformed(Graphics* g, Image* image, const Transform2D& transform, co
         direct.DrawImageTransform(g, image, transform, src, x, y);
 }
 
+// Utils draws rotated images through the application's recorder; without an
+// application there is nothing to draw them with.
+void DrawRotated(Graphics* g, Image* image, const TRect<int>& src, float x, float y, double angle, float sx, float sy) {
+    if (gGraphicsRecorder != nullptr)
+        Utils::DrawImageRotated(g, image, src, x, y, angle, sx, sy);
+}
+
 void DrawStretched(Graphics* g, Image* image, const TRect<int>& dest, const TRect<int>& src) {
     if (gGraphicsRecorder != nullptr)
         gGraphicsRecorder->DrawImage(g, image, dest, src);
@@ -72,7 +79,7 @@ void DrawColorizedRotated(Graphics* g, const Effect& e, Image* image, int cel, f
     const float s = GetEffectArtScale();
     g->SetColorizeImages(true);
     g->SetColor(Color(e.mColor.mRed, e.mColor.mGreen, e.mColor.mBlue, Channel(drawAlpha * 255)));
-    Utils::DrawImageRotated(g, image, CelRect(image, cel), e.mX * s, e.mY * s, e.mAngle, scaleX, scaleY);
+    DrawRotated(g, image, CelRect(image, cel), e.mX * s, e.mY * s, e.mAngle, scaleX, scaleY);
     g->SetColorizeImages(false);
 }
 
@@ -165,17 +172,7 @@ void DrawFlare(Effect& e, Graphics* g, float managerAlpha) {
 
 } // namespace
 
-Image* GetEffectImage(EffectImage which) {
-    static int ids[EFFECT_IMAGE_COUNT];
-    static bool resolved = false;
-    if (!resolved) {
-        for (int i = 0; i < EFFECT_IMAGE_COUNT; ++i)
-            ids[i] = GetResourceIdByName(kImageNames[i]);
-        resolved = true;
-    }
-    const int id = ids[which];
-    return id >= 0 ? GetImageById(id) : nullptr;
-}
+Image* GetEffectImage(EffectImage which) { return GetImageById(kImageIds[which]); }
 
 int GetEffectArtHeight() { return gOrvoApp != nullptr ? gOrvoApp->mArtRes : 1200; }
 
@@ -455,7 +452,8 @@ void DrawEffectByType(Effect& e, Graphics* g, float managerAlpha, int updateCoun
         g->SetDrawMode(e.mType == TYPE_FIRE_SPARK ? 1 : 0);
         g->SetColorizeImages(true);
         g->SetColor(Color(e.mColor.mRed, e.mColor.mGreen, e.mColor.mBlue, Channel(drawAlpha * 200)));
-        Utils::DrawImageRotated(g, e.mImage, e.mX * s, e.mY * s, e.mAngle, e.mScale, e.mScale);
+        DrawRotated(g, e.mImage, TRect<int>(0, 0, e.mImage->GetWidth(), e.mImage->GetHeight()), e.mX * s, e.mY * s,
+                    e.mAngle, e.mScale, e.mScale);
         g->SetColorizeImages(false);
         break;
     case TYPE_FIRE_PUFF_SOLID:
@@ -498,8 +496,8 @@ void DrawEffectByType(Effect& e, Graphics* g, float managerAlpha, int updateCoun
             g->SetColorizeImages(true);
             const int blue = e.mType == TYPE_TWINKLE ? 128 : 255;
             g->SetColor(Color(255, 255, blue, Channel(drawAlpha * 255)));
-            Utils::DrawImageRotated(g, spark, e.mX * s, e.mY * s, e.mAngle, drawAlpha * e.mScale,
-                                    drawAlpha * e.mScale);
+            DrawRotated(g, spark, TRect<int>(0, 0, spark->GetWidth(), spark->GetHeight()), e.mX * s, e.mY * s,
+                        e.mAngle, drawAlpha * e.mScale, drawAlpha * e.mScale);
             g->SetColorizeImages(false);
         }
         break;

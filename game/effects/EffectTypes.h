@@ -39,8 +39,7 @@ enum EffectType {
     TYPE_COUNT = 24,
 };
 
-// The images the type rules draw. The resource table is looked up by name, so
-// that an image our data lacks leaves the effect undrawn rather than unbuilt.
+// The images the type rules draw.
 enum EffectImage {
     EFFECT_IMAGE_FIREPARTICLE,
     EFFECT_IMAGE_SMOKE,
@@ -58,7 +57,7 @@ enum EffectImage {
     EFFECT_IMAGE_COUNT,
 };
 
-// Null while the image is not loaded (or our data has none).
+// Null while the image is not loaded.
 Image* GetEffectImage(EffectImage which);
 
 // The art height in pixels (1200 without an application), and that over 1200,

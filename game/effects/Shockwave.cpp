@@ -52,6 +52,8 @@ std::uint32_t Packed(const Color& c) {
 int ScreenWidth() { return gAppBase != nullptr ? gAppBase->mWidth : 0; }
 int ScreenHeight() { return gAppBase != nullptr ? gAppBase->mHeight : 0; }
 
+// By name, so that data without the distortion shaders draws no distortion
+// rather than failing to build.
 RenderEffectDefinition* EffectByName(const char* name) {
     const int id = GetResourceIdByName(name);
     return id >= 0 ? GetRenderEffectById(id) : nullptr;
@@ -256,7 +258,9 @@ void EffectsManager::DrawShockwaves(Graphics* g) {
 
     const float artHeight = static_cast<float>(GetEffectArtHeight());
     float params[4] = {0, 0, 0, 0};
-    if (RenderEffect* wave = mapDevice->GetEffect(EffectByName("EFFECT_WAVE"))) {
+    RenderEffectDefinition* waveDefinition = EffectByName("EFFECT_WAVE");
+    RenderEffect* wave = waveDefinition != nullptr ? mapDevice->GetEffect(waveDefinition) : nullptr;
+    if (wave != nullptr) {
         Image* heatwave = GetEffectImage(EFFECT_IMAGE_HEATWAVE);
         if (heatwave != nullptr)
             heatwave->mFlags = 8;
@@ -278,7 +282,8 @@ void EffectsManager::DrawShockwaves(Graphics* g) {
         });
     }
 
-    RenderEffect* distort = screenDevice->GetEffect(EffectByName("EFFECT_SCREEN_DISTORT"));
+    RenderEffectDefinition* distortDefinition = EffectByName("EFFECT_SCREEN_DISTORT");
+    RenderEffect* distort = distortDefinition != nullptr ? screenDevice->GetEffect(distortDefinition) : nullptr;
     if (distort == nullptr)
         return;
     const float distortParams[4] = {0.02f, 0.02f, params[2], params[3]};
