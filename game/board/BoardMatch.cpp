@@ -6,6 +6,8 @@
 #include "game/board/LightningStorm.h"
 #include "game/board/MatchSounds.h"
 #include "game/board/Piece.h"
+#include "game/effects/EffectsManager.h"
+#include "game/effects/QuilAnimEffect.h"
 
 #include "game/app/OrvoApp.h"
 #include "game/resources/ResourceTable.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numbers>
 
 namespace Gliv {
 
@@ -72,6 +75,18 @@ void Arm(Piece* piece, bool addFlags) {
     piece->mExplodeSourceId = piece->mId;
     piece->mExplodeSourceFlags = addFlags ? (piece->mExplodeSourceFlags | piece->mFlags) : piece->mFlags;
     piece->ClearFlags();
+}
+
+// The flame trail of a gem sliding into a new flame gem, pointing the way it
+// moves.
+void AddFlameSmear(EffectsManager* fx, Piece* piece, const Piece* target) {
+    auto* smear = new QuilAnimEffect(GetQuilAnimById(GetResourceIdByName("QUILANIM_FLAMEGEMCREATION")));
+    const bool alongColumn = target->mCol == piece->mCol;
+    smear->Play(alongColumn ? "smear vertical" : "smear horizontal");
+    if (target->mCol < piece->mCol || target->mRow < piece->mRow)
+        smear->mAngle = std::numbers::pi_v<float>;
+    piece->BindEffect(smear);
+    fx->AddEffect(smear);
 }
 
 } // namespace
@@ -451,6 +466,8 @@ int Board::ProcessSets(bool fromSwap, Piece* swapA, Piece* swapB) {
                 piece->mAlpha.mIncrement *= speed;
                 piece->mSrcCol = target->mCol;
                 piece->mSrcRow = target->mRow;
+                if (target->IsFlagSet(PIECEFLAG_FLAME) && mPostFXManager != nullptr)
+                    AddFlameSmear(mPostFXManager, piece, target);
             }
         }
 

@@ -5,8 +5,10 @@
 
 #include "game/board/LightningStorm.h"
 #include "game/board/MatchSounds.h"
+#include "game/effects/Effect.h"
 #include "game/resources/ResourceTable.h"
 
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -133,6 +135,9 @@ TEST_F(BoardMatch, MovedGemBecomesTheFlameGem) {
         EXPECT_TRUE(gem->mSlidePct.IsRunning());
         EXPECT_EQ(gem->mSrcCol, 0);
         EXPECT_EQ(gem->mSrcRow, 7);
+        // Each trails a flame pointing left, towards the new flame gem.
+        ASSERT_EQ(gem->mBoundEffects.size(), 1u);
+        EXPECT_FLOAT_EQ(gem->mBoundEffects[0]->mAngle, std::numbers::pi_v<float>);
     }
 }
 
