@@ -189,6 +189,8 @@ public:
     virtual void PieceDestroyedInSwap(Piece* piece);
     virtual void CelDestroyedBySpecial(int col, int row);
     virtual void ExplodeAt(int x, int y);
+    // The refill's run test: a multiplier gem dropped in this tick lies in a
+    // run. Runs of plain gems are for match processing to find.
     virtual bool HasSets();
     virtual bool TriggerSpecial(Piece* gem, Piece* source);
     // 0: nothing matched, 1: a run was matched, 2: a swap's gem lies in a run
