@@ -348,6 +348,25 @@ TEST_F(LiveTick, BoardWithoutMovesEndsTheGameOnceStill) {
     }
 }
 
+TEST_F(LiveTick, CompletedLevelWaitsForAStillBoardThenMovesOn) {
+    LayOutGems(mLive, kOneMoveGems);
+    mLive.mLevelUpPending = true;
+    QueuedMove waiting{5, mLive.GetPieceAt(1, 0)->mId, 0, 0, false, true, false};
+    mLive.mQueuedMoves.push_back(waiting);
+    Run(2);
+    EXPECT_EQ(mLive.mLevel, 0) << "a queued move holds the level back";
+    mLive.mQueuedMoves.clear();
+    Run(1);
+    EXPECT_EQ(mLive.mLevel, 1);
+    EXPECT_FALSE(mLive.mLevelUpPending);
+    EXPECT_EQ(mLive.mLevelPoints, 0);
+    std::vector<std::wstring> banners;
+    for (const Announcement* banner : mLive.mAnnouncements)
+        banners.push_back(banner->mText);
+    EXPECT_EQ(banners, (std::vector<std::wstring>{L"LEVEL\nCOMPLETE", L"LEVEL 2"}));
+    EXPECT_TRUE(mLive.mDrawBoardNormally);
+}
+
 TEST_F(LiveTick, FinishedGameIsLeftAfterFourHundredTicksWithNoDialogUp) {
     LayOutGems(mLive, kOneMoveGems);
     mLive.mGameStats[kStatGameOver] = 1;
