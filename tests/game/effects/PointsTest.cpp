@@ -3,6 +3,8 @@
 
 #include "game/effects/Points.h"
 #include "game/effects/PointsManager.h"
+#include "game/app/Utils.h"
+#include "graphics/fonts/ImageFont.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "tests/game/effects/PointsTestSupport.h"
@@ -223,6 +225,55 @@ TEST_F(PointsTest, DrawnUnderTheGemAlpha)
     };
     EXPECT_GT(litPixels(1.0f), 100);
     EXPECT_EQ(litPixels(0.0f), 0);
+}
+
+TEST_F(PointsTest, FontLayersTakeTheCycleColoursAndTheFaceTheBaseColour)
+{
+    auto* font = dynamic_cast<ImageFont*>(GetFontById(FONT_FLOATERS));
+    ASSERT_NE(font, nullptr);
+    ASSERT_EQ(Utils::GetFontLayerCount(font), 3);
+    Points* popup = mManager.AddPoints(500, 500, 20, Color(200, 100, 50), -1, true, -1, false);
+    ASSERT_NE(popup, nullptr);
+    // Cycle 2 outputs its colours from the first update on.
+    mManager.Update();
+    popup->mAlpha = 0.5f;
+    Graphics g(nullptr);
+
+    popup->SetupColors(&g);
+    const Color outline = popup->mColorCycles[0].mColor;
+    EXPECT_EQ(Utils::GetFontLayerColorByIndex(font, 0),
+              Color(outline.mRed, outline.mGreen, outline.mBlue, outline.mAlpha / 2));
+    EXPECT_EQ(Utils::GetFontLayerColorByIndex(font, 2), Color(200, 100, 50, 89));
+
+    popup->mRainbow = false;
+    popup->SetupColors(&g);
+    EXPECT_EQ(Utils::GetFontLayerColorByIndex(font, 2), Color(200, 100, 50, 95));
+}
+
+TEST_F(PointsTest, ARenderedPopupKeepsTheImageOfItsFirstDraw)
+{
+    Points* popup = mManager.AddPoints(200, 200, 500, Color(255, 255, 255), -1, true, -1, false);
+    ASSERT_NE(popup, nullptr);
+    popup->mRenderToImage = true;
+    popup->mScale = 1;
+    MemoryImage target;
+    target.Create(400, 400);
+    Graphics g(&target);
+    mManager.DrawOverlay(&g);
+    ASSERT_NE(popup->mImage, nullptr);
+    const int width = popup->mFont->StringWidth(L"500");
+    EXPECT_EQ(popup->mImage->GetWidth(), static_cast<int>(static_cast<float>(width) * 1.1f));
+    int lit = 0;
+    const std::uint32_t* bits = popup->mImage->GetBits();
+    for (int i = 0; i < popup->mImage->GetWidth() * popup->mImage->GetHeight(); ++i)
+        lit += (bits[i] >> 24) != 0 ? 1 : 0;
+    EXPECT_GT(lit, 50);
+
+    MemoryImage* first = popup->mImage;
+    popup->mText = L"1234567";
+    mManager.DrawOverlay(&g);
+    EXPECT_EQ(popup->mImage, first);
+    EXPECT_EQ(popup->mImage->GetWidth(), static_cast<int>(static_cast<float>(width) * 1.1f));
 }
 
 TEST(PointsWithoutFont, NoNewPopupButMergesStillWork)
