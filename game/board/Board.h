@@ -517,8 +517,10 @@ public:
     bool mShineSeen = false;
     bool mShineThisStill = false;
     int mShineTick = 0;
-    // The play speed the frame update eases towards the application's.
+    // The play speed in ticks per frame, eased by the frame update towards
+    // the wanted one (slow motion and fast play).
     float mPlaySpeed = 1;
+    float mPlaySpeedTarget = 1;
 };
 
 } // namespace Gliv

@@ -100,10 +100,9 @@ template <typename Fn> void ForEachPiece(Board& board, Fn fn) {
 } // namespace
 
 void Board::Update() {
-    const float wanted = gOrvoApp != nullptr ? static_cast<float>(gOrvoApp->mSpeedFactor) : 1.0f;
-    mPlaySpeed += (wanted - mPlaySpeed) * kPlaySpeedEase;
-    if (std::fabs(wanted - mPlaySpeed) < 0.001f)
-        mPlaySpeed = wanted;
+    mPlaySpeed += (mPlaySpeedTarget - mPlaySpeed) * kPlaySpeedEase;
+    if (std::fabs(mPlaySpeedTarget - mPlaySpeed) < 0.001f)
+        mPlaySpeed = mPlaySpeedTarget;
 
     const float ticks = mPlaySpeed * GetGameSpeed() + mUpdateFraction;
     const int whole = static_cast<int>(std::floor(ticks));

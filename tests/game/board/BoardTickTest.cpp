@@ -86,14 +86,14 @@ TEST_F(TickFixture, FrameUpdateRunsWholeTicksAndCarriesTheFraction) {
     }
 }
 
-TEST_F(TickFixture, FrameUpdateEasesTowardsTheApplicationSpeed) {
+TEST_F(TickFixture, FrameUpdateEasesThePlaySpeedTowardsItsTarget) {
     class CountingBoard : public Board {
     public:
         void DoUpdate() override { ++mTicks; }
         int mTicks = 0;
     };
     CountingBoard board;
-    mApp.mSpeedFactor = 3.0;
+    board.mPlaySpeedTarget = 3.0f;
     board.Update();
     // The first frame after the change does not jump to three ticks.
     EXPECT_EQ(board.mTicks, 1);
