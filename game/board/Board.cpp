@@ -442,6 +442,7 @@ bool Board::WantFreeSwaps() { return false; }
 bool Board::WantsBackground() { return true; }
 bool Board::WantsLevelBasedBackground() { return false; }
 int Board::GetTimeLimit() { return 0; }
+bool Board::IsRealTimeActive() { return IsTimedMode() && !mPaused && gOrvoApp != nullptr && gOrvoApp->mActive; }
 int Board::GetHintDelay() { return 15; }
 bool Board::IsTimedMode() { return GetTimeLimit() != 0; }
 bool Board::WantHypermixerEdgeCheck() { return false; }

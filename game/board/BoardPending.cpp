@@ -19,7 +19,6 @@ namespace Gliv {
 
 TRect<int> Board::GetLevelBarRect() { Unbuilt("GetLevelBarRect"); }
 TRect<int> Board::GetCountdownBarRect() { Unbuilt("GetCountdownBarRect"); }
-bool Board::IsRealTimeActive() { Unbuilt("IsRealTimeActive"); }
 void Board::CheckBadges() { Unbuilt("CheckBadges"); }
 void Board::UpdateCountdown() { Unbuilt("UpdateCountdown"); }
 void Board::QueueTutorial(int n) { Unbuilt("QueueTutorial"); }

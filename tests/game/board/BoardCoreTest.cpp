@@ -416,6 +416,16 @@ TEST_F(BoardCore, TimedAnswersFollowTheTimeLimit) {
     EXPECT_TRUE(timed.IsTimedMode());
     EXPECT_FALSE(timed.WantLevelBar());
     EXPECT_TRUE(timed.WantCountdownBar());
+
+    // The real-time clock runs in a timed game, unpaused, while the
+    // application is active.
+    EXPECT_FALSE(untimed.IsRealTimeActive());
+    EXPECT_TRUE(timed.IsRealTimeActive());
+    timed.mPaused = true;
+    EXPECT_FALSE(timed.IsRealTimeActive());
+    timed.mPaused = false;
+    mApp.mActive = false;
+    EXPECT_FALSE(timed.IsRealTimeActive());
 }
 
 TEST_F(BoardCore, SpeedFactorsAndAlphasDeriveFromTheirCurves) {
