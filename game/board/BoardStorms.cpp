@@ -161,9 +161,12 @@ void FinishingStep(Board& board, LightningStorm& storm)
             board.TriggerSpecial(source, source);
         } else {
             board.CelDestroyedBySpecial(source->mCol, source->mRow);
-            source->mExplodeDelay = 1;
-            source->mExplodeSourceId = source->mId;
-            source->mExplodeSourceFlags |= source->mFlags;
+            // A mode's cell hook may have taken the gem away.
+            if ((source = board.GetPieceById(storm.mSourceId)) != nullptr) {
+                source->mExplodeDelay = 1;
+                source->mExplodeSourceId = source->mId;
+                source->mExplodeSourceFlags |= source->mFlags;
+            }
         }
     }
     storm.mStrength -= 0.25f;
