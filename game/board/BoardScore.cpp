@@ -1,11 +1,13 @@
 // Scoring, statistics, the speed bonus, the level bar and the game clock.
 
+#include "foundation/GlivTransform2D.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
 #include "game/effects/PointsManager.h"
 #include "game/profile/Profile.h"
 #include "game/resources/ResourceTable.h"
+#include "particles/PIEffect.h"
 
 #include <algorithm>
 #include <climits>
@@ -39,6 +41,9 @@ constexpr int kCoinPoints = 250;
 // kComplementThresholds[i].
 constexpr int kComplementThresholds[] = {5, 11, 19, 29, 44};
 constexpr int kBlazingSpeedComplement = 6;
+// Where the two Blazing Speed flames burn, design units.
+constexpr int kBlazingFlameX = 1040;
+constexpr int kBlazingFlameY[2] = {120, 1165};
 // The spoken praise of each complement level; Blazing Speed speaks its own
 // voice when it starts, so its complement is shown without one.
 constexpr int kComplementVoices[] = {
@@ -288,6 +293,20 @@ void Board::StartBlazingSpeed() {
     PlaySampleResource(SOUND_FLAMEBONUS, 0);
     PlayVoiceResource(SOUND_VOICE_BLAZINGSPEED);
     PlayComplement(kBlazingSpeedComplement);
+    // Flames along the top and the bottom of the screen while it lasts.
+    const int flameId = GetResourceIdByName("PIEFFECT_SPEEDBOARD_FLAME");
+    PIEffect* flame = flameId >= 0 ? GetPIEffectById(flameId) : nullptr;
+    const int artHeight = gOrvoApp ? gOrvoApp->mArtRes : 1200;
+    for (int i = 0; i < 2; ++i) {
+        delete mNovaEffects[i];
+        mNovaEffects[i] = flame ? flame->Duplicate() : nullptr;
+        if (mNovaEffects[i]) {
+            GlivTransform2D place;
+            place.Translate(static_cast<float>(kBlazingFlameX * artHeight / 1200),
+                            static_cast<float>(kBlazingFlameY[i] * artHeight / 1200));
+            mNovaEffects[i]->mDrawTransform = place;
+        }
+    }
     mBlazingSpeed = 1.0f;
     AddStat(kStatBlazingSpeed, 1, -1, true);
 }
