@@ -168,6 +168,8 @@ void Board::PieceDestroyed(Piece* piece) {
         piece->ClearFlag(PIECEFLAG_COIN);
         CollectCoin(piece);
     }
+    if (EndsGameAtZero(piece) || piece->IsFlagSet(PIECEFLAG_COUNTDOWN))
+        PlaySpecialSound(SOUND_COUNTDOWN_GEM_DESTROYED, GetPanForPiece(piece), 1.0);
 }
 
 void Board::RemovePiece(Piece* piece) {

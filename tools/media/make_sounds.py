@@ -56,6 +56,9 @@ EFFECTS = {
                      "0.5", "0.45"],
     "bomb_explode": ["synth", "1.2", "brownnoise", "lowpass", "600", "fade", "0", "1.2", "1.1", "vol", "0.8"],
     "small_explode": ["synth", "0.4", "brownnoise", "lowpass", "1200", "fade", "0", "0.4", "0.35", "vol", "0.55"],
+    # A countdown gem taken off the board before it reached zero: a falling buzz.
+    "countdown_gem_destroyed": ["synth", "0.45", "square", "220-110", "synth", "0.45", "brownnoise", "mix", "vol",
+                                "0.4", "lowpass", "1500", "fade", "0", "0.45", "0.35"],
     # The point multiplier: a chime that climbs with each raise, and a cheer
     # of bells when a multiplier gem goes off.
     "multiplier_up2_1": ["synth", "0.6", "pluck", "C5", "pluck", "G5", "delay", "0", "0.09", "remix", "-", "fade", "0",
