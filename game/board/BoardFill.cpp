@@ -38,6 +38,13 @@ std::vector<int> Board::GetNewGemColors() {
     return colors;
 }
 
+static bool InSwapRecord(Board& board, const Piece* piece) {
+    for (const SwapData& swap : board.mSwapDataVector)
+        if (swap.mPieceA == piece || swap.mPieceB == piece)
+            return true;
+    return false;
+}
+
 // A gem falls into a gap unless something else is moving it: a swap that has
 // not matched, a slide, or the shrink of a match.
 static bool MayDrop(Board& board, Piece* piece) {
@@ -241,6 +248,9 @@ void Board::UpdateFalling() {
                 continue;
             const float rest = static_cast<float>(GetRowY(row));
             if (piece->mFallVelocity == 0 && piece->mY >= rest)
+                continue;
+            // A swap, held or running, places its gems itself.
+            if (InSwapRecord(*this, piece))
                 continue;
             anyFalling = true;
             piece->mY += piece->mFallVelocity;

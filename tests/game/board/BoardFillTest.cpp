@@ -354,6 +354,23 @@ TEST_F(BoardFill, FallingGemNeverPassesTheGemBelow) {
     EXPECT_EQ(above->mFallVelocity, 0);
 }
 
+TEST_F(BoardFill, SwappingGemsAreLeftToTheirSwap) {
+    // Moving up in a swap, the gem is drawn above its cell without falling.
+    Piece* moving = mBoard.CreatePiece(7, 0);
+    Piece* other = mBoard.CreatePiece(6, 0);
+    moving->mY -= 60;
+    other->mY += 60;
+    SwapData swap;
+    swap.mPieceA = moving;
+    swap.mPieceB = other;
+    swap.mHoldTicks = 1;
+    mBoard.mSwapDataVector.push_back(swap);
+    mBoard.UpdateFalling();
+    EXPECT_FLOAT_EQ(moving->mY, 7.0f * kCellSize - 60);
+    EXPECT_EQ(moving->mFallVelocity, 0);
+    EXPECT_FLOAT_EQ(other->mY, 6.0f * kCellSize + 60);
+}
+
 TEST(BoardRefill, NothingFallsWhilePiecesMayNotFall) {
     class HeldBoard : public Board {
     public:
