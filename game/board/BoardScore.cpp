@@ -27,8 +27,8 @@ constexpr int kStatBestMove = 25;
 constexpr int kStatSetsMatched = 26;
 constexpr int kStatCascades = 27;
 
-// Points are booked through the scoring step in pieces of this size, so a
-// fractional mode factor truncates the same way however a sum is split.
+// Points are booked in pieces of at most this size; each piece's share under
+// the mode's factor is truncated on its own.
 constexpr int kScoreChunk = 10;
 
 // Entries of a level-statistics record: matches, special gems, speed bonus
@@ -119,6 +119,7 @@ Color Board::GetPointsColor(int gemColor) {
 Points* Board::AddPoints(int x, int y, int points, const Color& color, int popupId, bool levelPoints,
                          bool multiplier, int moveId, bool showZero, int statsEntry) {
     const int factor = multiplier ? mPointMultiplier : 1;
+    // Points that name no entry of the level record count as matches.
     if (statsEntry < 0 || statsEntry >= kLevelStatEntries)
         statsEntry = 0;
     if (mLevelStats.empty())
@@ -352,13 +353,13 @@ void Board::UpdateCountdownBar() {
 }
 
 void Board::UpdateDisplayedScore() {
-    const int diff = mPoints - mDispPoints;
+    const long long diff = static_cast<long long>(mPoints) - mDispPoints;
     if (diff == 0)
         return;
-    int step = diff / kScoreRollDivisor;
+    long long step = diff / kScoreRollDivisor;
     if (step == 0)
         step = diff > 0 ? 1 : -1;
-    mDispPoints += step;
+    mDispPoints = static_cast<int>(mDispPoints + step);
     if (mDispPoints == mPoints)
         mCoinCollected = false;
 }
