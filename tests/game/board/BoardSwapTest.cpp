@@ -183,6 +183,39 @@ TEST_F(SwapFixture, SwapWithoutMatchRunsBackAsAnIllegalMove) {
     EXPECT_EQ(GemColors(mSwap).substr(0, 9), "01134560\n");
 }
 
+TEST_F(HeadlessBoardTest, SwapHeldForATutorialWaitsForTheSwellThenMatches) {
+    // (1, 2) up to (0, 2) makes four 1s in a row: the flame gem's tutorial.
+    SwapBoard board;
+    board.Reset();
+    board.mHasSettled = true;
+    board.mTutorialFlags = 0;
+    LayOutGems(board, {"11013560", "12145601", "23456012", "34560123", "45601234", "56012345", "60123456",
+                       "01234560"});
+    Piece* moved = board.GetPieceAt(1, 2);
+    ASSERT_TRUE(board.TrySwap(moved, 0, 2, false, true, false));
+    int ticks = 0;
+    while (board.mSwapChecks.empty() && ticks++ < 100)
+        board.DoUpdate();
+    ASSERT_EQ(board.mSwapDataVector.size(), 1u);
+    EXPECT_GT(board.mSwapDataVector[0].mHoldTicks, 0);
+    EXPECT_TRUE(moved->mSwelling);
+    EXPECT_EQ(board.mDeferredTutorials.size(), 1u);
+    EXPECT_EQ(board.mSucceeded, 0);
+
+    // While the run swells the game stands still.
+    const int frozenAt = board.mTickCount;
+    for (int tick = 0; tick < 100; ++tick)
+        board.DoUpdate();
+    EXPECT_EQ(board.mTickCount, frozenAt);
+
+    for (int tick = 0; tick < 200; ++tick)
+        board.DoUpdate();
+    EXPECT_GT(board.mTickCount, frozenAt);
+    EXPECT_TRUE(board.mSwapDataVector.empty());
+    EXPECT_EQ(board.GetPieceAt(0, 2), moved) << "the held exchange is made for good";
+    EXPECT_TRUE(moved->IsFlagSet(PIECEFLAG_FLAME)) << "the moved gem becomes the flame gem";
+}
+
 TEST_F(SwapFixture, SwapTowardsAnEmptyCellMovesOneGem) {
     Piece* gone = mSwap.GetPieceAt(7, 7);
     mSwap.mBoard[7][7] = nullptr;
