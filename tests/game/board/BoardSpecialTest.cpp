@@ -268,6 +268,54 @@ TEST_F(BoardSpecial, AFlameCaughtInABlastGoesOffTwentyFiveTicksLater) {
     EXPECT_EQ(At(3, 5), nullptr);
 }
 
+TEST_F(BoardSpecial, ArmedGemsOtherThanFlamesGoByTheirKind) {
+    struct Case {
+        const char* name;
+        int flag; // -1 for a plain gem
+        int points;
+        int multiplier;
+        int coins;
+        bool storm;
+    };
+    const Case cases[] = {
+        {"plain", -1, 50, 1, 0, false},
+        {"detonator", PIECEFLAG_DETONATOR, 300, 1, 0, false},
+        {"butterfly", PIECEFLAG_BUTTERFLY, 0, 1, 0, false},
+        // The multiplier pays its bonus of (1 + 1) x 1000, then shatters at x2.
+        {"multiplier", PIECEFLAG_MULTIPLIER, 2000 + 2 * 50, 2, 0, false},
+        {"coin", PIECEFLAG_COIN, 250 + 50, 1, 1, false},
+        {"hypercube", PIECEFLAG_HYPERCUBE, 0, 1, 0, true},
+    };
+    for (const Case& test : cases) {
+        SpecialBoard board;
+        board.Reset();
+        LayOut(board, kNoMoves);
+        Piece* gem = board.GetPieceAt(5, 2);
+        const int id = gem->mId;
+        if (test.flag == PIECEFLAG_HYPERCUBE)
+            board.MakeHypercube(gem, true);
+        else if (test.flag >= 0)
+            gem->SetFlag(test.flag);
+        gem->mExplodeDelay = 1;
+
+        board.UpdateDetonations();
+        EXPECT_EQ(board.mPoints, test.points) << test.name;
+        EXPECT_EQ(board.mPointMultiplier, test.multiplier) << test.name;
+        EXPECT_EQ(board.mCoinCount, test.coins) << test.name;
+        if (test.storm) {
+            // Without a source it clears the colour it had before.
+            ASSERT_EQ(board.mLightningStorms.size(), 1u) << test.name;
+            EXPECT_EQ(board.mLightningStorms[0]->mTargetColor, kNoMoves[5][2] - '0');
+            EXPECT_EQ(board.GetPieceById(id), gem);
+        } else {
+            EXPECT_TRUE(board.mLightningStorms.empty()) << test.name;
+            EXPECT_EQ(board.GetPieceById(id), nullptr) << test.name;
+        }
+        // Nothing else on the board went with it.
+        EXPECT_EQ(board.mPieceMap.size(), test.storm ? 64u : 63u) << test.name;
+    }
+}
+
 TEST_F(BoardSpecial, DestroyPieceCountsOnce) {
     Piece* piece = At(1, 1); // colour 2
     piece->mMoveCreditId = -1;
