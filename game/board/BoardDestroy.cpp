@@ -7,14 +7,14 @@
 #include "game/app/OrvoApp.h"
 #include "game/app/Utils.h"
 #include "game/board/Board.h"
-#include "game/board/Piece.h"
 #include "game/board/BoardSpecialSupport.h"
-#include "game/resources/ResourceTable.h"
+#include "game/board/Piece.h"
 #include "game/effects/Effect.h"
 #include "game/effects/EffectTypes.h"
 #include "game/effects/EffectsManager.h"
 #include "game/effects/QuilAnimEffect.h"
 #include "game/profile/Profile.h"
+#include "game/resources/ResourceTable.h"
 
 #include <algorithm>
 #include <cmath>

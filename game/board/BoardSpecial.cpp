@@ -4,16 +4,16 @@
 
 #include "game/app/OrvoApp.h"
 #include "game/board/Board.h"
+#include "game/board/BoardSpecialSupport.h"
 #include "game/board/LightningStorm.h"
 #include "game/board/Piece.h"
-#include "game/board/BoardSpecialSupport.h"
 #include "game/effects/Effect.h"
 #include "game/effects/EffectTypes.h"
 #include "game/effects/EffectsManager.h"
 #include "game/effects/ParticleEffect.h"
 #include "game/effects/QuilAnimEffect.h"
-#include "particles/PILayer.h"
 #include "game/resources/ResourceTable.h"
+#include "particles/PILayer.h"
 
 #include <algorithm>
 #include <utility>
@@ -38,7 +38,6 @@ constexpr int kMultiplierVoices[4] = {SOUND_MULTIPLIER_UP2_1, SOUND_MULTIPLIER_U
 
 constexpr int kArmableFlags = (1 << PIECEFLAG_FLAME) | (1 << PIECEFLAG_HYPERCUBE) | (1 << PIECEFLAG_STAR) |
                               (1 << PIECEFLAG_COIN) | (1 << PIECEFLAG_MULTIPLIER) | (1 << PIECEFLAG_BLAST_GEM);
-
 
 // Particles bound to a gem, following it for as long as it lives.
 ParticleEffect* AddBoundParticles(EffectsManager* fx, Piece* piece, const char* name) {
