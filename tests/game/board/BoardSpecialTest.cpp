@@ -331,6 +331,14 @@ TEST_F(BoardSpecial, DestroyPieceCountsOnce) {
     EXPECT_TRUE(uncounted->mDestroyed);
     EXPECT_EQ(mBoard.mDestroyedCalls, 2);
     EXPECT_EQ(mBoard.GetStat(kStatGemsDestroyed), 1);
+
+    // A coin that goes is picked up, once.
+    Piece* coin = At(1, 3);
+    coin->SetFlag(PIECEFLAG_COIN);
+    mBoard.DestroyPiece(coin, true);
+    mBoard.DestroyPiece(coin, true);
+    EXPECT_EQ(mBoard.mCoinCount, 1);
+    EXPECT_FALSE(coin->IsFlagSet(PIECEFLAG_COIN));
 }
 
 TEST_F(BoardSpecial, RemovePiecePassesItsMoveUpAndCancelsItsSwap) {
