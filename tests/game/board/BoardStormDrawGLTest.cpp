@@ -124,8 +124,11 @@ TEST_F(BoardStormDrawGLTest, BoltsTakeTheStormsColourAndAnEveryColourStormsAreWh
                     EXPECT_LE(std::abs(g - b), 4) << x << "," << y;
                 }
             }
-        if (target == 0)
+        if (target == 0) {
             EXPECT_GT(redder, 0);
+        }
+        mBoard->mBoard[7][7] = nullptr;
+        delete cube;
     }
 }
 

@@ -727,10 +727,11 @@ TEST_F(BoardStorm, WithoutADeviceABoltIsDrawnFlatInItsStormsColourAroundAWhiteCo
         }
         EXPECT_GT(lit, 50);
         EXPECT_GT(white, 0);
-        if (target == 0)
+        if (target == 0) {
             EXPECT_GT(tinted, 0);
-        else
+        } else {
             EXPECT_EQ(tinted, 0) << "an every-colour storm is white, not the colour table read at -1";
+        }
         mBoard->mBoard[0][0] = nullptr;
         delete cube;
     }
