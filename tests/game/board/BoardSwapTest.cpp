@@ -148,7 +148,9 @@ TEST_F(SwapFixture, LegalSwapEndsInMatchingWithItsTwoGems) {
     EXPECT_LT(moved->mY, 128.0f);
     EXPECT_GT(moved->mY, 0.0f);
     EXPECT_TRUE(mSwap.IsPieceSwapping(moved));
-    Run(20);
+    // Checked in the tick the swap arrives, before any refill can cascade.
+    for (int tick = 0; tick < 20 && mSwap.mSwapChecks.empty(); ++tick)
+        mSwap.DoUpdate();
     ASSERT_EQ(mSwap.mSwapChecks.size(), 1u);
     EXPECT_EQ(mSwap.mSwapChecks[0].a, moved);
     EXPECT_EQ(mSwap.mSwapChecks[0].b, other);
@@ -156,10 +158,9 @@ TEST_F(SwapFixture, LegalSwapEndsInMatchingWithItsTwoGems) {
     EXPECT_EQ(mSwap.mFailed, 0);
     EXPECT_TRUE(mSwap.mSwapDataVector.empty());
     EXPECT_EQ(mSwap.GetPieceAt(1, 0), other);
-    // The three 1s were matched: the moved gem is destroyed or already gone.
-    Piece* now = mSwap.GetPieceById(movedId);
-    EXPECT_TRUE(now == nullptr || now->mDestroyed);
-    EXPECT_EQ(mSwap.mGameStats[kStatGameOver], 0);
+    EXPECT_EQ(mSwap.GetPieceAt(0, 0), moved);
+    ASSERT_EQ(mSwap.GetPieceById(movedId), moved) << "still on the board while it shrinks";
+    EXPECT_TRUE(moved->mDestroyed) << "the three 1s were matched";
 }
 
 TEST_F(SwapFixture, SwapWithoutMatchRunsBackAsAnIllegalMove) {
@@ -192,6 +193,7 @@ TEST_F(HeadlessBoardTest, SwapHeldForATutorialWaitsForTheSwellThenMatches) {
     LayOutGems(board, {"11013560", "12145601", "23456012", "34560123", "45601234", "56012345", "60123456",
                        "01234560"});
     Piece* moved = board.GetPieceAt(1, 2);
+    const int movedId = moved->mId;
     ASSERT_TRUE(board.TrySwap(moved, 0, 2, false, true, false));
     int ticks = 0;
     while (board.mSwapChecks.empty() && ticks++ < 100)
@@ -208,12 +210,17 @@ TEST_F(HeadlessBoardTest, SwapHeldForATutorialWaitsForTheSwellThenMatches) {
         board.DoUpdate();
     EXPECT_EQ(board.mTickCount, frozenAt);
 
-    for (int tick = 0; tick < 200; ++tick)
+    // Checked in the tick the hold ends: later cascades may set the new
+    // flame gem off.
+    for (int tick = 0; tick < 200 && !board.mSwapDataVector.empty(); ++tick)
         board.DoUpdate();
     EXPECT_GT(board.mTickCount, frozenAt);
     EXPECT_TRUE(board.mSwapDataVector.empty());
-    EXPECT_EQ(board.GetPieceAt(0, 2), moved) << "the held exchange is made for good";
-    EXPECT_TRUE(moved->IsFlagSet(PIECEFLAG_FLAME)) << "the moved gem becomes the flame gem";
+    // Looked up by id: a gem taken off the board must not be touched.
+    Piece* flame = board.GetPieceById(movedId);
+    ASSERT_NE(flame, nullptr) << GemColors(board);
+    EXPECT_EQ(board.GetPieceAt(0, 2), flame) << "the held exchange is made for good";
+    EXPECT_TRUE(flame->IsFlagSet(PIECEFLAG_FLAME)) << "the moved gem becomes the flame gem";
 }
 
 TEST_F(SwapFixture, SwapTowardsAnEmptyCellMovesOneGem) {
