@@ -568,7 +568,7 @@ void Board::NewGame() {
     mLoadedSavedGame = false;
     FillInBlanks(false);
     if (gOrvoApp != nullptr)
-        gOrvoApp->LogEvent(L"GameStart Title=\"%ls\"", GetTitle().c_str());
+        gOrvoApp->LogEvent(L"GameStart Title=\"%s\"", GetTitle().c_str());
     mGetReadyTicks = 0;
     mGoTicks = 25;
     mSettleCountdown = 0;

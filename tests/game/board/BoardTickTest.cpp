@@ -367,6 +367,26 @@ TEST_F(LiveTick, CompletedLevelWaitsForAStillBoardThenMovesOn) {
     EXPECT_TRUE(mLive.mDrawBoardNormally);
 }
 
+TEST_F(HeadlessBoardTest, NewGameDealsAFreshBoardAndLogsItsStart) {
+    Board board;
+    board.Reset();
+    board.mParams["Title"] = L"Classic";
+    board.mGameStats[3] = 9;
+    board.mPaused = true;
+    board.NewGame();
+    int pieces = 0;
+    for (int row = 0; row < kBoardRows; ++row)
+        for (int col = 0; col < kBoardCols; ++col)
+            pieces += board.GetPieceAt(row, col) != nullptr ? 1 : 0;
+    EXPECT_EQ(pieces, 64);
+    EXPECT_EQ(board.mGameStats[3], 0);
+    EXPECT_FALSE(board.mPaused);
+    EXPECT_FALSE(board.mHasSettled);
+    EXPECT_EQ(board.mGetReadyTicks, 0);
+    EXPECT_EQ(board.mGoTicks, 25);
+    EXPECT_NE(mApp.GetEventLogText().find("GameStart Title=\"Classic\""), std::string::npos);
+}
+
 TEST_F(LiveTick, FinishedGameIsLeftAfterFourHundredTicksWithNoDialogUp) {
     LayOutGems(mLive, kOneMoveGems);
     mLive.mGameStats[kStatGameOver] = 1;
