@@ -370,6 +370,27 @@ TEST_F(SwapFixture, ClickingANeighbourOrDraggingQueuesASwap) {
     EXPECT_EQ(mSwap.mSwapDataVector.size(), 1u);
 }
 
+TEST_F(SwapFixture, KeysMoveTheCursorChooseAGemAndSwapIt) {
+    constexpr KeyCode kLeft = static_cast<KeyCode>(37);
+    constexpr KeyCode kUp = static_cast<KeyCode>(38);
+    mSwap.KeyDown(kUp);
+    EXPECT_EQ(mSwap.mKeyCursorRow, 4) << "the cursor appears in the middle";
+    EXPECT_EQ(mSwap.mKeyCursorCol, 4);
+    mSwap.KeyDown(kLeft);
+    mSwap.KeyDown(kUp);
+    EXPECT_EQ(mSwap.mKeyCursorRow, 3);
+    EXPECT_EQ(mSwap.mKeyCursorCol, 3);
+    mSwap.KeyDown(KeyCode_Return);
+    Piece* chosen = mSwap.GetPieceAt(3, 3);
+    EXPECT_TRUE(chosen->mSelected);
+    EXPECT_TRUE(mSwap.mQueuedMoves.empty());
+    mSwap.KeyDown(kLeft);
+    ASSERT_EQ(mSwap.mQueuedMoves.size(), 1u);
+    EXPECT_EQ(mSwap.mQueuedMoves[0].mPieceId, chosen->mId);
+    EXPECT_EQ(mSwap.mQueuedMoves[0].mRow, 3);
+    EXPECT_EQ(mSwap.mQueuedMoves[0].mCol, 2);
+}
+
 TEST_F(SwapFixture, SpaceBarPausesOnlyTimedGames) {
     class TimedSwapBoard : public Board {
     public:
