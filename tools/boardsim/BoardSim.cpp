@@ -215,9 +215,9 @@ void Run(const Options& options, std::ostream& out) {
     SeedRandom(options.mSeed);
     std::unique_ptr<Board> board(FindMode(options.mMode)->mMake());
     board->mRand.Seed(options.mSeed);
-    // A fresh deal: the first fill of an empty board, which takes no runs.
+    // A fresh game, as the mode's start-up deals one.
     board->Reset();
-    board->FillInBlanks(false);
+    board->NewGame();
 
     std::vector<std::string> notes;
     for (int tick = 0; tick < options.mTicks; ++tick) {
@@ -240,6 +240,7 @@ void Run(const Options& options, std::ostream& out) {
     out << "level " << board->mLevel + 1 << " points " << board->mLevelPoints << " of "
         << board->GetLevelPointsTarget() << "\n";
     out << "multiplier " << board->mPointMultiplier << "\n";
+    out << "still " << (board->IsBoardStill() ? "yes" : "no") << "\n";
     for (int stat = 0; stat < kBoardStatCount; ++stat)
         if (board->GetStat(stat) != 0)
             out << "stat " << stat << " " << kStatNames[stat] << " " << board->GetStat(stat) << "\n";

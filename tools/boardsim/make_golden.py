@@ -7,7 +7,8 @@ report (<name>.out) in the golden folder.
   make_golden.py <boardsim> <golden folder> <name> <seed> <moves> <gap> <ticks>
 
 The first move is made at tick <gap>, each later one <gap> ticks after the
-last; the game then runs to <ticks>. A move is chosen that makes a run, the
+last, or later when the board is not yet at rest; the game then runs to
+<ticks>. A move is chosen that makes a run, the
 longest run first; the report must show every move taken (no refusal).
 Look at the report before committing it.
 """
@@ -74,11 +75,17 @@ def main(argv):
     seed, moves, gap, ticks = int(seed), int(moves), int(gap), int(ticks)
     script = os.path.join(folder, name + ".script")
     lines = []
+    tick = 0
     for i in range(moves):
-        tick = gap * (i + 1)
+        tick += gap
         with open(script, "w") as out:
             out.writelines(lines)
-        move = best_move(cells(run(boardsim, seed, tick, script if lines else None)))
+        # Moves are made on a board at rest.
+        report = run(boardsim, seed, tick, script if lines else None)
+        while "\nstill yes\n" not in report:
+            tick += 10
+            report = run(boardsim, seed, tick, script if lines else None)
+        move = best_move(cells(report))
         if move is None:
             break
         lines.append("%d %d %d %s\n" % (tick, move[1], move[2], move[3]))
