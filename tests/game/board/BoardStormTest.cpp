@@ -737,5 +737,38 @@ TEST_F(BoardStorm, WithoutADeviceABoltIsDrawnFlatInItsStormsColourAroundAWhiteCo
     }
 }
 
+// The whole board at play: a star gem set off on a dealt board that has come
+// to rest runs its storm through the board's tick; the clock stands still
+// while it runs, and afterwards the board is full and at rest again.
+TEST_F(BoardStorm, ADealtBoardRunsAStarStormThroughItsTickAndRefillsAfter)
+{
+    auto board = std::make_unique<Board>();
+    board->mRand.Seed(5);
+    board->Reset();
+    board->FillInBlanks(false);
+    for (int tick = 0; tick < 3000 && !board->IsBoardStill(); ++tick)
+        board->DoUpdate();
+    ASSERT_TRUE(board->IsBoardStill());
+
+    Piece* star = board->GetPieceAt(4, 3);
+    star->SetFlag(PIECEFLAG_STAR);
+    ASSERT_TRUE(board->TriggerSpecial(star, star));
+    ASSERT_EQ(board->mLightningStorms.size(), 1u);
+    const int gameTicks = board->mGameTicks;
+    int stormTicks = 0;
+    for (; stormTicks < 3000 && !board->mLightningStorms.empty(); ++stormTicks)
+        board->DoUpdate();
+    EXPECT_TRUE(board->mLightningStorms.empty());
+    EXPECT_GE(stormTicks, 100);
+    EXPECT_EQ(board->mGameTicks, gameTicks) << "the clock stood still";
+
+    for (int tick = 0; tick < 3000 && !board->IsBoardStill(); ++tick)
+        board->DoUpdate();
+    EXPECT_TRUE(board->IsBoardStill());
+    for (int row = 0; row < kBoardRows; ++row)
+        for (int col = 0; col < kBoardCols; ++col)
+            EXPECT_NE(board->GetPieceAt(row, col), nullptr) << row << "," << col;
+}
+
 } // namespace
 } // namespace Gliv
