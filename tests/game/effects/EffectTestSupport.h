@@ -4,6 +4,7 @@
 // and answers the pause fade, slide and transition questions as set.
 
 #include "game/effects/Effect.h"
+#include "game/effects/EffectsManager.h"
 #include "game/effects/IEffectsBoard.h"
 
 #include <map>
@@ -52,7 +53,7 @@ public:
 };
 
 // An effect that writes its name to a log when it is updated, drawn or
-// deleted; the position it was drawn at is kept.
+// deleted; the position and manager alpha it was drawn with are kept.
 class LoggingEffect : public Effect {
 public:
     LoggingEffect(int type, std::string name, std::vector<std::string>* log)
@@ -66,12 +67,14 @@ public:
         mLog->push_back("draw " + mName);
         mDrawnX = mX;
         mDrawnY = mY;
+        mDrawnManagerAlpha = mFXManager->mAlpha;
     }
 
     std::string mName;
     std::vector<std::string>* mLog;
     float mDrawnX = -1;
     float mDrawnY = -1;
+    float mDrawnManagerAlpha = -1;
 };
 
 } // namespace Gliv::Testing

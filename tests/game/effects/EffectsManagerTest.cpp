@@ -312,6 +312,25 @@ TEST(EffectsManager, NothingDrawnAfterTheGameOverSlideOrAtZeroAlpha) {
     EXPECT_EQ(Filter(log, "draw").size(), 1u);
 }
 
+// Each effect is dimmed once by the pause fade; later effects of the same
+// frame are not dimmed further. The custom type dims itself.
+TEST(EffectsManager, PauseFadeDimsEachEffectOnce) {
+    Log log;
+    FakeEffectsBoard board;
+    EffectsManager manager(&board);
+    manager.mAlpha = 0.8f;
+    board.mPauseFade = 0.5f;
+    LoggingEffect* first = Add(manager, TYPE_CUSTOM_STILL, "first", &log);
+    LoggingEffect* second = Add(manager, TYPE_CUSTOM_STILL, "second", &log);
+    LoggingEffect* custom = Add(manager, TYPE_CUSTOM, "custom", &log);
+    Graphics g(nullptr);
+    manager.Draw(&g);
+    EXPECT_FLOAT_EQ(first->mDrawnManagerAlpha, 0.4f);
+    EXPECT_FLOAT_EQ(second->mDrawnManagerAlpha, 0.4f);
+    EXPECT_FLOAT_EQ(custom->mDrawnManagerAlpha, 0.8f);
+    EXPECT_FLOAT_EQ(manager.mAlpha, 0.8f);
+}
+
 TEST(EffectsManager, OverlayEffectsDrawOnlyInTheOverlayPass) {
     Log log;
     EffectsManager manager;
