@@ -8,7 +8,6 @@
 #include "game/app/OrvoButton.h"
 #include "game/board/Announcement.h"
 #include "game/board/Board.h"
-#include "game/board/LightningStorm.h"
 #include "game/board/Piece.h"
 #include "game/effects/EffectsManager.h"
 #include "game/profile/Profile.h"
@@ -43,8 +42,6 @@ constexpr float kSpinStep = 0.02f;
 constexpr float kBumpRelax = 0.275f;
 constexpr int kVoiceGapTicks = 40;
 constexpr int kGameOverExitTicks = 400;
-constexpr int kTooltipAfterTicks = 200;
-constexpr int kBoostAppearTick = 150;
 constexpr float kBlazingSpeedDecay = 0.00125f;
 // The play speed closes this share of its gap to the wanted speed per frame.
 constexpr float kPlaySpeedEase = 0.1f;
