@@ -770,5 +770,46 @@ TEST_F(BoardStorm, ADealtBoardRunsAStarStormThroughItsTickAndRefillsAfter)
             EXPECT_NE(board->GetPieceAt(row, col), nullptr) << row << "," << col;
 }
 
+// And a hypercube swapped with a gem: every gem of that colour is taken and
+// goes, then the storm waits and goes, and the board refills and settles.
+TEST_F(BoardStorm, ADealtBoardRunsAHypercubeStormThroughItsTickAndRefillsAfter)
+{
+    auto board = std::make_unique<Board>();
+    board->mRand.Seed(8);
+    board->Reset();
+    board->FillInBlanks(false);
+    for (int tick = 0; tick < 3000 && !board->IsBoardStill(); ++tick)
+        board->DoUpdate();
+    ASSERT_TRUE(board->IsBoardStill());
+
+    Piece* cube = board->GetPieceAt(4, 4);
+    Piece* other = board->GetPieceAt(4, 5);
+    const int color = other->mColor;
+    std::vector<int> ofColor;
+    for (int row = 0; row < kBoardRows; ++row)
+        for (int col = 0; col < kBoardCols; ++col)
+            if (Piece* gem = board->GetPieceAt(row, col); gem != cube && gem->mColor == color)
+                ofColor.push_back(gem->mId);
+    board->MakeHypercube(cube, false);
+    board->StartHypercube(cube, other);
+    ASSERT_EQ(board->mLightningStorms.size(), 1u);
+    EXPECT_EQ(board->mLightningStorms[0]->mTargetColor, color);
+    EXPECT_EQ(board->mLightningStorms[0]->mLightnings.size(), 1u);
+
+    int stormTicks = 0;
+    for (; stormTicks < 5000 && !board->mLightningStorms.empty(); ++stormTicks)
+        board->DoUpdate();
+    EXPECT_TRUE(board->mLightningStorms.empty());
+    for (int id : ofColor)
+        EXPECT_EQ(board->GetPieceById(id), nullptr) << id;
+
+    for (int tick = 0; tick < 3000 && !board->IsBoardStill(); ++tick)
+        board->DoUpdate();
+    EXPECT_TRUE(board->IsBoardStill());
+    for (int row = 0; row < kBoardRows; ++row)
+        for (int col = 0; col < kBoardCols; ++col)
+            EXPECT_NE(board->GetPieceAt(row, col), nullptr) << row << "," << col;
+}
+
 } // namespace
 } // namespace Gliv
