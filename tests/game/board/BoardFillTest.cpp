@@ -118,7 +118,9 @@ TEST_F(BoardFill, GemsAboveAGapDropAndNewGemsStackAboveTheBoard) {
     EXPECT_GE(lower->mY, -mBoard.GetBoardY() - 152);
     EXPECT_LE(upper->mY, lower->mY - 138);
     EXPECT_GE(upper->mY, lower->mY - 152);
-    EXPECT_GT(mBoard.mSettleCountdown, 0);
+    // The board counts as moving until the top gem, reckoned 512 units above
+    // the board, has fallen to row 0: sqrt(2 * 512 / 0.265) ticks.
+    EXPECT_EQ(mBoard.mSettleCountdown, 62);
 }
 
 TEST_F(BoardFill, EnteringGemTakesTheColumnsCreditWhenNothingFell) {
