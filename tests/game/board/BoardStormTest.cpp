@@ -579,6 +579,64 @@ TEST_F(BoardStorm, AHypercubeStormTakesEveryGemOfItsColourOneByOneThenGoes)
         EXPECT_FALSE(mBoard->GetPieceById(id)->mElectrocuting);
 }
 
+struct TakeRateCase {
+    const char* name;
+    bool gentle;
+    int targetColor;
+    int active;
+    int period;
+};
+
+// While a bolt is alive a new gem is taken one tick in period(active gems).
+TEST_F(BoardStorm, WithABoltAliveAHypercubeStormTakesAGemOnceInItsPeriod)
+{
+    const TakeRateCase cases[] = {
+        {"five active gems", false, 3, 5, 20 / 6 + 5},
+        {"five active gems, gentle", true, 3, 5, (20 / 6 + 5) * 14 / 10},
+        {"five active gems, every colour", false, -1, 5, (20 / 6 + 5) / 2},
+        {"none active", false, 3, 0, 20 / 1 + 5},
+    };
+    for (const TakeRateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        mBoard = std::make_unique<StormBoard>();
+        mBoard->mRand.Seed(2024);
+        mBoard->mGentle = c.gentle;
+        Piece* cube = Put(0, 0, 1, 1 << PIECEFLAG_HYPERCUBE);
+        std::vector<Piece*> active;
+        for (int i = 0; i < c.active; ++i)
+            active.push_back(Put(2, i, 3));
+        std::vector<Piece*> candidates;
+        for (int col = 0; col < kBoardCols; ++col)
+            candidates.push_back(Put(6, col, 3));
+        LightningStorm storm(mBoard.get(), cube, kStormHypercube);
+        storm.mTargetColor = c.targetColor;
+        // The cube itself is neither young nor active in these ticks.
+        cube->mElectrocuting = false;
+        cube->mFlags |= 1 << PIECEFLAG_DETONATOR;
+
+        constexpr int kTrials = 20000;
+        int takes = 0;
+        for (int trial = 0; trial < kTrials; ++trial) {
+            for (Piece* gem : active) {
+                gem->mElectrocuting = true;
+                gem->mElectrocutePercent = 0.5f;
+            }
+            for (Piece* gem : candidates)
+                gem->mElectrocuting = false;
+            for (Lightning* bolt : storm.mLightnings)
+                delete bolt;
+            storm.mLightnings.clear();
+            storm.AddLightning(0, 0, 100, 100);
+            storm.mUpdateCnt = 1;
+            storm.UpdateElectrocute();
+            for (Piece* gem : candidates)
+                takes += gem->mElectrocuting ? 1 : 0;
+        }
+        const double rate = static_cast<double>(takes) / kTrials;
+        EXPECT_NEAR(rate, 1.0 / c.period, 0.15 / c.period) << "period " << c.period;
+    }
+}
+
 TEST_F(BoardStorm, TheFirstBoltJoinsTheNearestGemInTheCubesRowOrColumnToTheCube)
 {
     Piece* cube = Put(3, 3, 1, 1 << PIECEFLAG_HYPERCUBE);
