@@ -63,8 +63,8 @@ bool ReleaseElectrocuted(Board& board, LightningStorm& storm, bool gentle)
                     still->mExplodeDelay = 1;
             }
         }
-        // Firing a special may have started or ended storms, but never this
-        // list's entries before i.
+        // Looked up again rather than trusted at i: firing a special runs
+        // other parts of the board.
         auto at = std::find(storm.mPieceIds.begin() + 1, storm.mPieceIds.end(), id);
         if (at != storm.mPieceIds.end())
             storm.mPieceIds.erase(at);
