@@ -10,30 +10,12 @@ namespace Gliv {
 namespace {
 
 using Testing::BoardFixture;
+using Testing::HasLineOfThree;
 
 class BoardFill : public BoardFixture {};
 using Testing::kNoMoves;
 using Testing::LayOut;
 using Testing::Layout;
-
-// A line of three of one colour anywhere, counted independently of the board.
-bool HasLineOfThree(Board& board) {
-    auto color = [&](int row, int col) {
-        Piece* piece = board.GetPieceAt(row, col);
-        return piece != nullptr ? piece->mColor : -1;
-    };
-    for (int row = 0; row < kBoardRows; ++row)
-        for (int col = 0; col < kBoardCols; ++col) {
-            const int c = color(row, col);
-            if (c < 0)
-                continue;
-            if (color(row, col + 1) == c && color(row, col + 2) == c)
-                return true;
-            if (color(row + 1, col) == c && color(row + 2, col) == c)
-                return true;
-        }
-    return false;
-}
 
 TEST(BoardRefill, NewDealNeverStartsWithARunAndAlwaysHasAMove) {
     OrvoApp app;

@@ -50,6 +50,25 @@ inline std::string Colors(Board& board) {
     return text;
 }
 
+// A line of three of one colour anywhere, counted independently of the board.
+inline bool HasLineOfThree(Board& board) {
+    auto color = [&](int row, int col) {
+        Piece* piece = board.GetPieceAt(row, col);
+        return piece != nullptr ? piece->mColor : -1;
+    };
+    for (int row = 0; row < kBoardRows; ++row)
+        for (int col = 0; col < kBoardCols; ++col) {
+            const int c = color(row, col);
+            if (c < 0)
+                continue;
+            if (color(row, col + 1) == c && color(row, col + 2) == c)
+                return true;
+            if (color(row + 1, col) == c && color(row + 2, col) == c)
+                return true;
+        }
+    return false;
+}
+
 // No run and no move anywhere: colours climb along every row and column.
 inline constexpr Layout kNoMoves = {"01234560", "12345601", "23456012", "34560123",
                                     "45601234", "56012345", "60123456", "01234560"};
