@@ -7,6 +7,7 @@
 
 namespace Gliv {
 
+class Background;
 class EffectsManager;
 
 // A screen area the board's heat shimmer bends, in pixels.
@@ -32,6 +33,12 @@ public:
     virtual EffectsManager* GetPostEffectsManager() = 0;
     // True while a level transition runs (explosions then make no wave).
     virtual bool IsLevelTransitionRunning() = 0;
+    // What a level transition asks: the board's step of the level change
+    // (codes 0 to 5), the new deal for the next level, and the board's
+    // background. A board without levels ignores the steps.
+    virtual void EffectsHyperspaceEvent(int) {}
+    virtual void EffectsScrambleForNextLevel() {}
+    virtual Background* GetEffectsBackground() { return nullptr; }
     // True once the board is leaving the screen for good; no distortion then.
     virtual bool IsBoardExiting() = 0;
     // The board's shimmer areas, drawn when no shock wave runs.

@@ -90,6 +90,11 @@ for _step, _note in enumerate(["C5", "D5", "E5", "F5", "G5", "A5", "B5", "C6"], 
                                        "fade", "0", "0.18", "0.15"]
 EFFECTS["flamespeed1"] = ["synth", "0.6", "brownnoise", "sawtooth", "180-420", "remix", "-", "vol", "0.5",
                           "lowpass", "2200", "fade", "0.02", "0.6", "0.4"]
+# A level's background moves on to its next scene: a soft rising shimmer of
+# bells under a breath of air.
+EFFECTS["background_change"] = ["synth", "1.4", "pluck", "G4", "pluck", "D5", "pluck", "A5", "synth", "1.4",
+                                "pinknoise", "mix", "delay", "0", "0.15", "0.3", "remix", "-", "lowpass", "4000",
+                                "fade", "0.05", "1.4", "1.0", "norm", "-6", "reverb", "45"]
 EFFECTS["gem_hit"] = ["synth", "0.08", "sine", "220-110", "fade", "0", "0.08", "0.07", "vol", "0.25"]
 
 # Voices: name -> words. Spoken a little slowly in a clear, warm voice, then

@@ -1,0 +1,391 @@
+#include "game/effects/Background.h"
+
+#include "audio/SoundInstance.h"
+#include "audio/SoundManager.h"
+#include "foundation/PathUtils.h"
+#include "foundation/StringUtils.h"
+#include "game/app/OrvoApp.h"
+#include "game/resources/ResourceTable.h"
+#include "graphics/DeviceImage.h"
+#include "graphics/Graphics.h"
+#include "resources/ResourceManager.h"
+
+#include <algorithm>
+
+namespace Gliv {
+
+namespace {
+
+// The still fades out while the animation gathers speed; the flash of a
+// passed score wait.
+constexpr const char* kStartSpeedCurve = "b;0,1,0.002,1,####         ~~###";
+constexpr const char* kStillFadeCurve = "b;0,1,0.01,1,~###         ~####";
+constexpr const char* kScoreFlashCurve = "b;0,0.5,0.02,1,####~~###  B####zh###  C####~P###  B####";
+
+// "images\" and a four-character art folder.
+constexpr size_t kArtFolderPrefix = 11;
+constexpr size_t kImagesPrefix = 7;
+
+int ArtHeight() { return gOrvoApp != nullptr ? gOrvoApp->mArtRes : 1200; }
+
+ResourceManager* Resources() { return gOrvoApp != nullptr ? gOrvoApp->mResourceManager : nullptr; }
+
+SoundManager* Sounds() { return gOrvoApp != nullptr ? gOrvoApp->mSoundManager : nullptr; }
+
+bool IsAnimationPath(const std::wstring& path) { return Upper(NarrowString(path)).find(".QAM") != std::string::npos; }
+
+// The background samples live in their own folder; the general one is the
+// fallback.
+const char* const kSampleFolders[] = {"sounds\\backgrounds\\", "sounds\\"};
+
+} // namespace
+
+Background::Background(const std::wstring& path, bool load, bool animate) : mPath(path), mAnimate(animate) {
+    mImageAlpha.SetConstant(1.0);
+    if (load)
+        mStage1Thread.DoTask(&Background::Stage1Proc, this);
+    else
+        mLoadStage = 1;
+}
+
+Background::~Background() {
+    mStage1Thread.WaitForTask();
+    mStage2Thread.WaitForTask();
+    DeleteAnimation();
+    RemoveAllWidgets(true, false);
+    if (ResourceManager* resources = Resources())
+        for (const std::string& id : mSoundResIds)
+            resources->UnloadSound(id);
+    if (SoundManager* sounds = Sounds())
+        for (int id : mSoundIds)
+            sounds->ReleaseSound(static_cast<unsigned>(id));
+    mImage.Release();
+    mImageRes.Release();
+    mRenderTarget.Unlock();
+}
+
+void Background::Stage1Proc(void* background) { static_cast<Background*>(background)->LoadAnimation(); }
+
+void Background::Stage2Proc(void* background) { static_cast<Background*>(background)->LoadStage2(); }
+
+void Background::LoadAnimation() {
+    const std::string path = NarrowString(mPath);
+    ResourceManager* resources = Resources();
+    if (resources != nullptr) {
+        std::string id = resources->GetIdByPath(path);
+        if (IsAnimationPath(mPath)) {
+            // The still of an animation is kept with the 1200-line art.
+            const std::string folder = GetFileDir(path, false);
+            if (folder.size() >= kArtFolderPrefix)
+                id = resources->GetIdByPath(folder.substr(0, kImagesPrefix) + "1200" +
+                                            folder.substr(kArtFolderPrefix) + "\\flattenedqam");
+        }
+        mImageRes = id.empty() ? ResourceRef() : resources->GetImageRef(id);
+        mImage = mImageRes.GetSharedImageRef();
+    }
+    ++mLoadStage;
+}
+
+void Background::LoadStage2() {
+    const std::string path = NarrowString(mPath);
+    if (IsAnimationPath(mPath)) {
+        const std::string folder = GetFileDir(path, false);
+        // The animation's images come from the folder of the current art
+        // height, reached from the animation's own folder.
+        std::string artFolder = folder;
+        if (folder.size() >= kArtFolderPrefix)
+            artFolder = folder.substr(0, kImagesPrefix) + std::to_string(ArtHeight()) + folder.substr(kArtFolderPrefix);
+        std::string remap = "..\\";
+        for (char c : artFolder)
+            if (c == '\\' || c == '/')
+                remap += "..\\";
+        remap += artFolder;
+
+        auto* anim = new BkgQuilAnim(0, this);
+        anim->mSearchFolders = {remap};
+        const float unit = static_cast<float>(ArtHeight()) / 1200.0f;
+        anim->mArtScale = unit * static_cast<float>(mImgScale);
+        anim->mSceneScale = unit * static_cast<float>(mDrawScale);
+        anim->LoadFile(path, false);
+        if (anim->mDefinition != nullptr) {
+            if (anim->mDefinition->mRootSprite)
+                PreloadSamples(*anim->mDefinition->mRootSprite);
+            for (const QASpriteDef& sprite : anim->mDefinition->mSprites)
+                PreloadSamples(sprite);
+        }
+        mAnim = anim;
+    }
+    ++mLoadStage;
+}
+
+void Background::PreloadSamples(const QASpriteDef& sprite) {
+    for (const QAFrame& frame : sprite.mFrames)
+        for (const QACommand& command : frame.mCommands)
+            if (Upper(command.mCommand) == "PLAYSAMPLE")
+                LoadBackgroundSound(Trim(command.mParam.substr(0, command.mParam.find(','))));
+}
+
+int Background::LoadBackgroundSound(const std::string& name) {
+    ResourceManager* resources = Resources();
+    if (resources == nullptr)
+        return -1;
+    std::string id = resources->GetIdByPath(kSampleFolders[0] + name);
+    if (id.empty())
+        id = resources->GetIdByPath(kSampleFolders[1] + name);
+    // Nothing by that name: the animation asks for a sound the game lacks,
+    // which is better silent than some other sound.
+    if (id.empty())
+        return kNoSound;
+    int sound = resources->GetLoadedSoundId(id);
+    if (sound != -1)
+        return sound;
+    sound = resources->LoadSound(id);
+    std::lock_guard<std::mutex> lock(mSoundLock);
+    if (sound != -1) {
+        if (std::find(mSoundResIds.begin(), mSoundResIds.end(), id) == mSoundResIds.end())
+            mSoundResIds.push_back(id);
+        return sound;
+    }
+    // The resource would not load: try the files themselves, once per name.
+    if (auto known = mFileSounds.find(name); known != mFileSounds.end())
+        return known->second;
+    SoundManager* sounds = Sounds();
+    if (sounds == nullptr)
+        return -1;
+    for (const char* folder : kSampleFolders) {
+        sound = sounds->LoadSound(folder + name);
+        if (sound != -1) {
+            mSoundIds.push_back(sound);
+            mFileSounds[name] = sound;
+            return sound;
+        }
+    }
+    return -1;
+}
+
+void Background::QuilAnimPlaySample(const std::string& name, int pan, double volume, double pitch) {
+    int sound = LoadBackgroundSound(name);
+    if (sound == kNoSound)
+        return;
+    if (sound == -1)
+        sound = GetSoundById(SOUND_BADMOVE);
+    SoundManager* sounds = Sounds();
+    if (sounds == nullptr || sound < 0)
+        return;
+    if (SoundInstance* instance = sounds->GetSoundInstance(static_cast<unsigned>(sound))) {
+        instance->SetVolume(volume);
+        instance->SetPan(pan);
+        instance->AdjustPitch(pitch);
+        instance->Play(false, true);
+    }
+}
+
+bool Background::QuilAnimCommand(int, QASpriteInst* instance, const std::string& command, const std::string&) {
+    const std::string name = Upper(command);
+    bool hold = name == "WAITFOREVER";
+    if (name == "WAITFORSCORE") {
+        if (mScoreWaitLimit > mScoreWaitCount) {
+            if (gOrvoApp != nullptr)
+                gOrvoApp->PlaySample(GetSoundById(SOUND_BACKGROUND_CHANGE), 0, 1.0, 0.0);
+            ++mScoreWaitCount;
+            mFlash.SetCurve(kScoreFlashCurve);
+        } else {
+            hold = true;
+        }
+    }
+    // Stepping back makes the animation meet the command again next update.
+    if (hold && instance != nullptr)
+        instance->mFramePos = std::max(0.0f, instance->mFramePos - 1.0f);
+    return false;
+}
+
+QuilAnim* Background::GetAnimation(bool wait) {
+    if (mAnim != nullptr || !wait)
+        return mAnim;
+    mStage1Thread.WaitForTask();
+    int stillLoaded = 1;
+    if (mLoadStage.compare_exchange_strong(stillLoaded, 2))
+        mStage2Thread.DoTask(&Background::Stage2Proc, this);
+    mStage2Thread.WaitForTask();
+    return mAnim;
+}
+
+void Background::PrepareImage() {
+    SharedImageRef image = GetBackgroundImage(true, false);
+    if (Image* picture = image.GetImage())
+        picture->CreateRenderData();
+}
+
+void Background::DeleteAnimation() {
+    if (mAnim == nullptr)
+        return;
+    if (mAnim->mParent != nullptr)
+        mAnim->mParent->RemoveWidget(mAnim);
+    delete mAnim;
+    mAnim = nullptr;
+}
+
+void Background::Update() {
+    Widget::Update();
+    if (gOrvoApp == nullptr)
+        return;
+
+    const bool shown = mVisible || mParent == nullptr;
+    if (gOrvoApp->Is3DAccelerated() && gOrvoApp->mAnimateBackground && mAnimate && shown) {
+        int stillLoaded = 1;
+        if (mLoadStage.compare_exchange_strong(stillLoaded, 2))
+            mStage2Thread.DoTask(&Background::Stage2Proc, this);
+    }
+
+    bool startedNow = false;
+    if (!mStage2Thread.IsBusy()) {
+        if (mAnim != nullptr && !mAnimStarted && mVisible && gOrvoApp->mTickCount > 0 && mAnimate) {
+            mAnim->Play(0, true);
+            const int height = ArtHeight();
+            mAnim->Resize(0, 0, 1920 * height / 1200, height);
+            if (mImage.GetImage() != nullptr) {
+                mAnimSpeed.SetCurve(kStartSpeedCurve);
+                mImageAlpha.SetCurve(kStillFadeCurve);
+            } else {
+                mAnimSpeed.SetConstant(1.0);
+            }
+            mAnimStarted = true;
+            startedNow = true;
+        }
+        if (!mImageRendered && mAnim != nullptr && mImageAlpha.GetOutValue() == 0.0) {
+            mImage.Release();
+            mImageRes.Release();
+        }
+    }
+
+    if (!mAnimStarted)
+        return;
+    mImageDirty = true;
+    // The player must not add a fraction of its own: the speed curve's share
+    // is given here.
+    const bool fractional = gOrvoApp->mUpdateOnVSync;
+    gOrvoApp->mUpdateOnVSync = true;
+    const float speed = static_cast<float>(mAnimSpeed.GetOutValue());
+    mAnim->UpdateF(speed);
+    mAnimTime += speed;
+    if (mAnimTime < 1.0f && startedNow)
+        mAnimTime = 1.0f;
+    while (mAnimTime >= 1.0f) {
+        mAnim->Update();
+        mAnimTime -= 1.0f;
+    }
+    gOrvoApp->mUpdateOnVSync = fractional;
+    if (speed > 0.0f)
+        MarkDirty();
+
+    if (!gOrvoApp->mAnimateBackground) {
+        mLoadStage = 0;
+        mAnimStarted = false;
+        DeleteAnimation();
+        LoadAnimation();
+        mImageAlpha.SetConstant(1.0);
+    }
+}
+
+void Background::Draw(Graphics* g) {
+    if (mStage1Thread.IsBusy())
+        mStage1Thread.WaitForTask();
+    if (mImage.GetImage() == nullptr && mStage2Thread.IsBusy())
+        mStage2Thread.WaitForTask();
+
+    const bool tinted = mColor != Color::White;
+    if (tinted) {
+        g->SetColor(mColor);
+        g->PushColorMult();
+        g->SetColor(Color::White);
+    }
+
+    bool animDrawn = false;
+    if (mAnim != nullptr && mAnim->mIsLoaded && mAnimStarted) {
+        mAnim->Draw(g);
+        animDrawn = true;
+    }
+
+    const double stillAlpha = mImageAlpha.GetOutValue();
+    Image* still = mImage.GetImage();
+    if (still != nullptr && stillAlpha > 0.0) {
+        g->SetColorizeImages(true);
+        g->SetColor(Color(255, 255, 255, static_cast<int>(stillAlpha * 255.0)));
+        if (still->GetHeight() == mHeight) {
+            if (mImageRendered && still->mRenderData == nullptr) {
+                GetBackgroundImage(true, true);
+                still = mImage.GetImage();
+            }
+            if (still != nullptr) {
+                const int x = mCentered ? (1920 * ArtHeight() / 1200 - still->GetWidth()) / 2 : 0;
+                g->DrawImage(still, x, 0);
+            }
+        } else if (still->GetHeight() > 0) {
+            const int n = mHeight / still->GetHeight();
+            g->DrawImage(still, 0, 0, still->GetWidth() * n, still->GetHeight() * n);
+        }
+        g->SetColorizeImages(false);
+    } else if (!animDrawn) {
+        g->SetColor(Color(64, 0, 0));
+        g->FillRect(0, 0, 2 * mWidth, mHeight);
+    }
+
+    if (tinted)
+        g->PopColorMult();
+
+    if (const double flash = mFlash.GetOutValue(); flash > 0.0) {
+        g->PushState();
+        g->SetDrawMode(1);
+        g->SetColor(Color(255, 255, 255, static_cast<int>(flash * 255.0)));
+        g->FillRect(0, 0, mWidth, mHeight);
+        g->PopState();
+    }
+}
+
+SharedImageRef Background::GetBackgroundImage(bool wait, bool releaseAnim) {
+    if (mStage1Thread.IsBusy()) {
+        if (!wait)
+            return {};
+        mStage1Thread.WaitForTask();
+    }
+    if (Image* image = mImage.GetImage()) {
+        if (mImageRendered && image->mRenderData == nullptr)
+            mImageDirty = true;
+        if (!mImageDirty)
+            return mImage;
+    }
+    mStage2Thread.WaitForTask();
+
+    if (mAnim != nullptr && gOrvoApp != nullptr) {
+        if (DeviceImage* target = mRenderTarget.Lock(gOrvoApp->mWidth, gOrvoApp->mHeight, 0, nullptr)) {
+            mImage = static_cast<MemoryImage*>(target);
+            mImageRendered = true;
+            mImageDirty = false;
+            {
+                Graphics canvas(target);
+                canvas.SetLinearBlend(true);
+                canvas.SetFastStretch(false);
+                canvas.Translate(-160 * ArtHeight() / 1200, 0);
+                mAnim->Draw(&canvas);
+            }
+            if (releaseAnim) {
+                DeleteAnimation();
+                mAnimStarted = false;
+                mImageAlpha.SetConstant(1.0);
+            }
+            mRenderTarget.Unlock();
+            return mImage;
+        }
+    }
+    // Nothing to render (or nowhere to render it): the still stands in.
+    // Reloading it must not move the load stage past 1, or the animation
+    // would never be queued.
+    mImageRendered = false;
+    mImageDirty = false;
+    const int stage = mLoadStage;
+    LoadAnimation();
+    mLoadStage = std::max(stage, 1);
+    return mImage;
+}
+
+} // namespace Gliv

@@ -1,0 +1,110 @@
+#pragma once
+
+// The full-screen picture behind the boards and the menus. It shows its still
+// image as soon as a worker thread has loaded it, then the .qam animation the
+// still was taken from, loaded on a second worker; on request it renders
+// itself into a cached picture that the level transitions and menu orbs use.
+
+#include "animation/QuilAnim.h"
+#include "animation/QuilAnimListener.h"
+#include "foundation/Color.h"
+#include "foundation/CurvedVal.h"
+#include "game/app/WorkerThread.h"
+#include "graphics/SharedImage.h"
+#include "graphics/SharedRenderTarget.h"
+#include "resources/ResourceRecords.h"
+#include "widgets/Widget.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+
+// The animation player of backgrounds; it finds its images as any player does.
+class BkgQuilAnim : public QuilAnim {
+public:
+    BkgQuilAnim(int id, QuilAnimListener* listener) : QuilAnim(id, listener) {}
+};
+
+class Background : public Widget, public QuilAnimListener {
+public:
+    // What loading a sample gives for a name no sound resource has.
+    static constexpr int kNoSound = -2;
+
+    // path: a .qam animation (its still lies beside it under "flattenedqam")
+    // or an image. load: load the still now; animate: the owner allows the
+    // animation to run.
+    Background(const std::wstring& path, bool load, bool animate);
+    ~Background() override;
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+
+    void Update() override;
+    void Draw(Graphics* g) override;
+
+    // Load stage 1: the still image (normally on the first worker).
+    virtual void LoadAnimation();
+    // The picture of the background: the still, or the animation rendered
+    // once. Empty without waiting while the still is loading; releaseAnim
+    // freezes the look and deletes the animation.
+    virtual SharedImageRef GetBackgroundImage(bool wait, bool releaseAnim);
+    void QuilAnimPlaySample(const std::string& name, int pan, double volume, double pitch) override;
+    using QuilAnimListener::QuilAnimCommand;
+    bool QuilAnimCommand(int id, QASpriteInst* instance, const std::string& command,
+                         const std::string& param) override;
+
+    // The animation; with wait set, loads it first when it is not there.
+    QuilAnim* GetAnimation(bool wait);
+    // The picture with its device texture made now, so that none is uploaded
+    // while a transition flies.
+    void PrepareImage();
+    // A sound id for a sample of the animation, -1 when it cannot be loaded,
+    // kNoSound when no sound resource has the name.
+    int LoadBackgroundSound(const std::string& name);
+
+    WorkerThread mStage1Thread;
+    WorkerThread mStage2Thread;
+    std::wstring mPath;
+    SharedRenderTarget mRenderTarget;
+    ResourceRef mImageRes;
+    SharedImageRef mImage;
+    QuilAnim* mAnim = nullptr;
+    bool mAnimStarted = false;
+    bool mAnimate = false;
+    bool mImageRendered = false;
+    bool mImageDirty = false;
+    double mImgScale = 1.0;
+    double mDrawScale = 1.0;
+    bool mCentered = true;
+    // 0 nothing loaded, 1 still loaded (or skipped), 2 animation queued,
+    // 3 animation loaded. Written by the workers.
+    std::atomic<int> mLoadStage{0};
+    std::vector<std::string> mSoundResIds;
+    std::vector<int> mSoundIds;
+    int mScoreWaitLimit = 0;
+    int mScoreWaitCount = 0;
+    float mAnimTime = 0.0f;
+    CurvedVal mAnimSpeed;
+    CurvedVal mImageAlpha;
+    CurvedVal mFlash;
+    Color mColor = Color::White;
+
+private:
+    static void Stage1Proc(void* background);
+    static void Stage2Proc(void* background);
+    // Load stage 2: the animation and its samples.
+    void LoadStage2();
+    void PreloadSamples(const QASpriteDef& sprite);
+    void DeleteAnimation();
+
+    // Samples loaded straight from their files, by name, so that playing one
+    // again reuses its id.
+    std::map<std::string, int> mFileSounds;
+    // The sound lists are filled by the second worker and by playing.
+    std::mutex mSoundLock;
+};
+
+} // namespace Gliv
