@@ -9,7 +9,9 @@
 #include "game/board/ColorGrid.h"
 #include "game/board/LightningStorm.h"
 #include "game/board/Piece.h"
+#include "game/effects/Background.h"
 #include "game/effects/EffectsManager.h"
+#include "game/effects/Hyperspace.h"
 #include "game/effects/PointsManager.h"
 #include "game/profile/BadgeManager.h"
 #include "game/profile/Profile.h"
@@ -141,6 +143,15 @@ Board::~Board() {
 
     delete mPreFXManager;
     mPreFXManager = nullptr;
+    // The background and a running transition live in the widget tree, not
+    // among the board's children.
+    for (Widget* widget : {static_cast<Widget*>(mBackground), static_cast<Widget*>(mHyperspace)}) {
+        if (widget != nullptr && widget->mParent != nullptr)
+            widget->mParent->RemoveWidget(widget);
+        delete widget;
+    }
+    mBackground = nullptr;
+    mHyperspace = nullptr;
     if (mRewindSound != nullptr)
         mRewindSound->Release();
     mRewindSound = nullptr;

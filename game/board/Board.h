@@ -63,6 +63,9 @@ public:
     float GetHudSlideOffset() override;
     EffectsManager* GetPostEffectsManager() override;
     bool IsLevelTransitionRunning() override;
+    void EffectsHyperspaceEvent(int step) override;
+    void EffectsScrambleForNextLevel() override;
+    Background* GetEffectsBackground() override;
     bool IsBoardExiting() override;
     void GetEffectsDistortionQuads(std::vector<EffectsDistortionQuad>& quads) override;
     int GetEffectsScoreMultiplier() override;
@@ -155,6 +158,9 @@ public:
     virtual bool GameOver(bool announce);
     virtual void CheckBadges();
     virtual void DoTimeBombExplosion(Piece* piece);
+    // Picks the level's background and puts it behind the board; newLevel
+    // steps on to the next one.
+    virtual void SetupBackground(bool newLevel);
     virtual void IncrementCascade(Piece* piece);
     virtual void MakeFlameGem(Piece* piece, bool fromMatch);
     virtual void MakeHypercube(Piece* piece, bool fromMatch);
