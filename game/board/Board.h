@@ -136,6 +136,25 @@ public:
     virtual bool SaveGameState(Buffer& buffer);
     // The mode's own part of a saved game; the base board has none.
     virtual bool SaveModeState(Buffer& buffer);
+    // Reads a saved game; false, with the board left empty, for bytes that
+    // are not a whole saved game of this version.
+    virtual bool LoadGameState(Buffer& buffer, bool dropReplayOffer);
+    // Reads the mode's own part; false when it is damaged.
+    virtual bool LoadModeState(Buffer& buffer);
+    // The live state, or while it cannot be taken the state before the last
+    // move; false when there is none or the mode will not have it kept.
+    bool GetSaveState(Buffer& buffer);
+    bool SaveGame();
+    bool LoadGame();
+    bool DeleteSavedGame();
+    bool SavedGameExists();
+    // One curve of a saved game; reading gives false for a damaged record.
+    static void WriteCurvedVal(Buffer& buffer, CurvedVal& curve);
+    static bool ReadCurvedVal(Buffer& buffer, CurvedVal& curve);
+    // One replay record; reading gives false, record emptied, for a damaged one.
+    static void WriteReplayData(Buffer& buffer, const ReplayData& replay);
+    static bool ReadReplayData(Buffer& buffer, ReplayData& replay);
+    void RemovedFromManager(WidgetManager* manager) override;
     virtual void BoardSettled();
     virtual void DialogClosed(int dialogId);
     virtual void DestroyPiece(Piece* piece, bool count = true);

@@ -1,10 +1,22 @@
-// The board written as saved-game bytes: the snapshot taken before every
-// move for undo and replays, and the body of a saved game.
+// The board written as saved-game bytes and read back: the snapshot taken
+// before every move for undo and replays, and the body of a saved game.
 
+#include "audio/CustomBassMusicInterface.h"
 #include "foundation/CurveCacheRecord.h"
+#include "game/app/OrvoApp.h"
+#include "game/board/Announcement.h"
 #include "game/board/Board.h"
+#include "game/board/LightningStorm.h"
 #include "game/board/Piece.h"
+#include "game/effects/EffectsManager.h"
+#include "game/profile/Profile.h"
+#include "game/profile/ProfileFiles.h"
+#include "widgets/WidgetManager.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -17,6 +29,22 @@ constexpr int kSaveVersion = 17;
 constexpr int kSaveFormatMark = 7;
 constexpr int kReplayRecordVersion = 1;
 constexpr const char* kReplayRecordName = "SurgeDeluxe";
+// A saved game is a few tens of kilobytes; anything this large is damaged.
+constexpr size_t kMaxSaveFileBytes = 4u << 20;
+// Board floats are positions, speeds and fractions; a value past this is
+// damage, and would overflow the integer conversions drawing makes.
+constexpr float kMaxSavedFloat = 1.0e6f;
+// Ids and tick spans past this cannot come from a game, and would overflow
+// the arithmetic done on them.
+constexpr int kMaxSavedId = 1 << 30;
+constexpr int kMaxCurveElapsed = 1 << 30;
+// Bytes of the smallest record of each list, to bound a count by the bytes
+// the buffer holds.
+constexpr int kQueuedMoveBytes = 4 + 4 + 1 + 1 + 3;
+constexpr int kSwapBytes = 4 + 4 + 1 + 1 + 1 + 1 + 1 + 2 + 1 + 1 + 1;
+constexpr int kMoveBytes = 4 + 4 + 1 + 1 + 4 + 4 * kMoveStatCount;
+constexpr int kLevelStatBytes = 5 * 4;
+constexpr int kStateInfoBytes = 5 * 4;
 
 // Floats and doubles go out as their raw little-endian bytes.
 void WriteFloat(Buffer& out, float value) {
@@ -32,37 +60,50 @@ void WriteDouble(Buffer& out, double value) {
     out.WriteLong(static_cast<int>(static_cast<uint32_t>(bits >> 32)));
 }
 
-enum CurveKind { CURVE_UNSET = 0, CURVE_CONSTANT = 1, CURVE_FULL = 2 };
-
-void WriteCurve(Buffer& out, CurvedVal& curve) {
-    if (!curve.IsInitialized()) {
-        out.WriteByte(CURVE_UNSET);
-        return;
-    }
-    if (curve.mType == CurvedVal::TYPE_LINEAR && curve.mInMin == curve.mInMax && curve.mOutMin == curve.mOutMax) {
-        out.WriteByte(CURVE_CONSTANT);
-        WriteDouble(out, curve.mOutMin);
-        return;
-    }
-    out.WriteByte(CURVE_FULL);
-    out.WriteString(curve.mCacheRecord != nullptr ? curve.mCacheRecord->mCurveString : std::string());
-    out.WriteByte(static_cast<unsigned char>(curve.mMode));
-    out.WriteByte(static_cast<unsigned char>(curve.mType));
-    WriteDouble(out, curve.mIncrement);
-    WriteDouble(out, curve.mOutMin);
-    WriteDouble(out, curve.mOutMax);
-    const int now = curve.mUpdateCountSource != nullptr ? *curve.mUpdateCountSource : 0;
-    out.WriteLong(now - curve.mStartUpdateCount);
-    WriteDouble(out, curve.mInValue);
-    WriteDouble(out, curve.mPrevInValue);
-    WriteDouble(out, curve.mInMin);
-    WriteDouble(out, curve.mInMax);
-    for (bool flag : {curve.mUnclamped, curve.mReportEndOnce, curve.mDriveByOutput, curve.mEnded, curve.mHermite,
-                      curve.mTimeBased})
-        out.WriteBoolean(flag);
-    WriteDouble(out, curve.mLastOutValue);
-    WriteDouble(out, curve.mOutValueBeforeStep);
+float ReadRawFloat(Buffer& in) {
+    const uint32_t bits = static_cast<uint32_t>(in.ReadLong());
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
 }
+
+double ReadRawDouble(Buffer& in) {
+    const uint64_t low = static_cast<uint32_t>(in.ReadLong());
+    const uint64_t high = static_cast<uint32_t>(in.ReadLong());
+    const uint64_t bits = low | (high << 32);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// Reads a float into value when it is finite and within the board's range.
+bool ReadFloat(Buffer& in, float& value) {
+    const float read = ReadRawFloat(in);
+    if (!(std::fabs(read) <= kMaxSavedFloat))
+        return false;
+    value = read;
+    return true;
+}
+
+// Curve doubles come back at single precision; one a float cannot hold is damage.
+bool ReadCurveDouble(Buffer& in, double& value) {
+    const double read = ReadRawDouble(in);
+    if (!(std::fabs(read) <= FLT_MAX))
+        return false;
+    value = static_cast<float>(read);
+    return true;
+}
+
+// A count of records of at least recordBytes each, which the buffer can hold.
+bool ReadCount(int count, int recordBytes, const Buffer& in) {
+    return count >= 0 && count <= in.GetDataLen() / recordBytes;
+}
+
+bool IsGemColor(int color) { return color >= -1 && color < kGemColorCount; }
+
+bool InBoard(int row, int col) { return row >= 0 && row < kBoardRows && col >= 0 && col < kBoardCols; }
+
+enum CurveKind { CURVE_UNSET = 0, CURVE_CONSTANT = 1, CURVE_FULL = 2 };
 
 void WritePiece(Buffer& out, Piece* piece) {
     out.WriteBoolean(piece != nullptr);
@@ -73,9 +114,9 @@ void WritePiece(Buffer& out, Piece* piece) {
     WriteFloat(out, piece->mY);
     out.WriteLong(piece->mCreationTick);
     WriteFloat(out, piece->mFallVelocity);
-    WriteCurve(out, piece->mScale);
-    WriteCurve(out, piece->mAlpha);
-    WriteCurve(out, piece->mSelectorAlpha);
+    Board::WriteCurvedVal(out, piece->mScale);
+    Board::WriteCurvedVal(out, piece->mAlpha);
+    Board::WriteCurvedVal(out, piece->mSelectorAlpha);
     WriteFloat(out, piece->mRotPct);
     for (bool flag : {piece->mTriggered, piece->mExploding, piece->mCanMove, piece->mCanScramble, piece->mDestroyed,
                       piece->mCanDestroy, piece->mSwelling, piece->mCanSelect})
@@ -84,7 +125,7 @@ void WritePiece(Buffer& out, Piece* piece) {
     out.WriteLong(piece->mMoveCreditId);
     out.WriteLong(piece->mLastMoveCreditId);
     out.WriteLong(piece->mMatchPartnerId);
-    WriteCurve(out, piece->mSlidePct);
+    Board::WriteCurvedVal(out, piece->mSlidePct);
     out.WriteByte(static_cast<unsigned char>(piece->mSrcCol));
     out.WriteByte(static_cast<unsigned char>(piece->mSrcRow));
     out.WriteLong(piece->mChangedTick);
@@ -110,6 +151,49 @@ void WritePiece(Buffer& out, Piece* piece) {
     out.WriteLong(piece->mSpareWord3);
 }
 
+// The record after the id; the piece's cell is already set.
+bool ReadPiece(Buffer& in, Piece& piece) {
+    bool ok = ReadFloat(in, piece.mX) && ReadFloat(in, piece.mY);
+    piece.mCreationTick = in.ReadLong();
+    ok = ok && ReadFloat(in, piece.mFallVelocity) && Board::ReadCurvedVal(in, piece.mScale) &&
+         Board::ReadCurvedVal(in, piece.mAlpha) && Board::ReadCurvedVal(in, piece.mSelectorAlpha) &&
+         ReadFloat(in, piece.mRotPct);
+    if (!ok)
+        return false;
+    for (bool* flag : {&piece.mTriggered, &piece.mExploding, &piece.mCanMove, &piece.mCanScramble, &piece.mDestroyed,
+                       &piece.mCanDestroy, &piece.mSwelling, &piece.mCanSelect})
+        *flag = in.ReadBoolean();
+    piece.mSpecialCreateTicks = in.ReadShort();
+    piece.mMoveCreditId = in.ReadLong();
+    piece.mLastMoveCreditId = in.ReadLong();
+    piece.mMatchPartnerId = in.ReadLong();
+    if (!Board::ReadCurvedVal(in, piece.mSlidePct))
+        return false;
+    piece.mSrcCol = in.ReadByte();
+    piece.mSrcRow = static_cast<signed char>(in.ReadByte());
+    piece.mChangedTick = in.ReadLong();
+    piece.mSwapEndTick = in.ReadLong();
+    piece.mLastActiveTick = in.ReadLong();
+    piece.mLastColor = static_cast<signed char>(in.ReadByte());
+    piece.mColor = static_cast<signed char>(in.ReadByte());
+    if (!IsGemColor(piece.mLastColor) || !IsGemColor(piece.mColor))
+        return false;
+    piece.mFlags = in.ReadLong();
+    piece.mExplodeDelay = in.ReadShort();
+    piece.mExplodeSourceId = in.ReadLong();
+    piece.mExplodeSourceFlags = in.ReadLong();
+    piece.mSelected = in.ReadBoolean();
+    piece.mCounter = static_cast<signed char>(in.ReadByte());
+    piece.mSpareShort = in.ReadShort();
+    ok = ReadFloat(in, piece.mShakeOffsetX) && ReadFloat(in, piece.mShakeOffsetY);
+    piece.mSpareWord = in.ReadLong();
+    ok = ok && ReadFloat(in, piece.mShakeAmount) && ReadFloat(in, piece.mShakeAngle) &&
+         ReadFloat(in, piece.mCounterFlip) && ReadFloat(in, piece.mCounterFlipSpeed);
+    piece.mSpareWord2 = in.ReadLong();
+    piece.mSpareWord3 = in.ReadLong();
+    return ok;
+}
+
 void WriteQueuedMoves(Buffer& out, const std::vector<QueuedMove>& moves) {
     out.WriteLong(static_cast<int>(moves.size()));
     for (const QueuedMove& move : moves) {
@@ -123,7 +207,113 @@ void WriteQueuedMoves(Buffer& out, const std::vector<QueuedMove>& moves) {
     }
 }
 
-void WriteReplay(Buffer& out, const ReplayData& replay) {
+bool ReadQueuedMoves(Buffer& in, std::vector<QueuedMove>& moves) {
+    moves.clear();
+    const int count = in.ReadLong();
+    if (!ReadCount(count, kQueuedMoveBytes, in))
+        return false;
+    moves.resize(static_cast<size_t>(count));
+    for (QueuedMove& move : moves) {
+        move.mUpdateCount = in.ReadLong();
+        move.mPieceId = in.ReadLong();
+        move.mCol = in.ReadByte();
+        move.mRow = in.ReadByte();
+        move.mOption1 = in.ReadBoolean();
+        move.mOption2 = in.ReadBoolean();
+        move.mOption3 = in.ReadBoolean();
+        if (!InBoard(move.mRow, move.mCol))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void Board::WriteCurvedVal(Buffer& out, CurvedVal& curve) {
+    if (!curve.IsInitialized()) {
+        out.WriteByte(CURVE_UNSET);
+        return;
+    }
+    if (curve.mType == CurvedVal::TYPE_LINEAR && curve.mInMin == curve.mInMax && curve.mOutMin == curve.mOutMax) {
+        out.WriteByte(CURVE_CONSTANT);
+        WriteDouble(out, curve.mOutMin);
+        return;
+    }
+    out.WriteByte(CURVE_FULL);
+    out.WriteString(curve.mCacheRecord != nullptr ? curve.mCacheRecord->mCurveString : std::string());
+    out.WriteByte(static_cast<unsigned char>(curve.mMode));
+    out.WriteByte(static_cast<unsigned char>(curve.mType));
+    WriteDouble(out, curve.mIncrement);
+    WriteDouble(out, curve.mOutMin);
+    WriteDouble(out, curve.mOutMax);
+    const int now = curve.mUpdateCountSource != nullptr ? *curve.mUpdateCountSource : 0;
+    out.WriteLong(static_cast<int>(static_cast<int64_t>(now) - curve.mStartUpdateCount));
+    WriteDouble(out, curve.mInValue);
+    WriteDouble(out, curve.mPrevInValue);
+    WriteDouble(out, curve.mInMin);
+    WriteDouble(out, curve.mInMax);
+    for (bool flag : {curve.mUnclamped, curve.mReportEndOnce, curve.mDriveByOutput, curve.mEnded, curve.mHermite,
+                      curve.mTimeBased})
+        out.WriteBoolean(flag);
+    WriteDouble(out, curve.mLastOutValue);
+    WriteDouble(out, curve.mOutValueBeforeStep);
+}
+
+bool Board::ReadCurvedVal(Buffer& in, CurvedVal& curve) {
+    const int kind = in.ReadByte();
+    if (kind == CURVE_UNSET) {
+        curve.SetConstant(0);
+        curve.mType = CurvedVal::TYPE_UNSET;
+        return true;
+    }
+    if (kind == CURVE_CONSTANT) {
+        double value = 0;
+        if (!ReadCurveDouble(in, value))
+            return false;
+        curve.SetConstant(value);
+        return true;
+    }
+    if (kind != CURVE_FULL)
+        return false;
+
+    const std::string text = in.ReadString();
+    const int mode = in.ReadByte();
+    const int type = in.ReadByte();
+    if (mode > CurvedVal::MODE_PING_PONG || type > CurvedVal::TYPE_CURVE_DATA)
+        return false;
+    CurvedVal read = curve;
+    if (text.empty()) {
+        read.mCacheRecord = nullptr;
+        read.mCurveTextRef = nullptr;
+        read.mCurveTextSeen = nullptr;
+    } else {
+        read.SetCurve(text, curve.mDriver);
+    }
+    read.mMode = mode;
+    read.mType = type;
+    bool ok = ReadCurveDouble(in, read.mIncrement) && ReadCurveDouble(in, read.mOutMin) &&
+              ReadCurveDouble(in, read.mOutMax);
+    const int elapsed = in.ReadLong();
+    ok = ok && elapsed >= -kMaxCurveElapsed && elapsed <= kMaxCurveElapsed && ReadCurveDouble(in, read.mInValue) &&
+         ReadCurveDouble(in, read.mPrevInValue) && ReadCurveDouble(in, read.mInMin) &&
+         ReadCurveDouble(in, read.mInMax);
+    if (!ok)
+        return false;
+    for (bool* flag : {&read.mUnclamped, &read.mReportEndOnce, &read.mDriveByOutput, &read.mEnded, &read.mHermite,
+                       &read.mTimeBased})
+        *flag = in.ReadBoolean();
+    if (!ReadCurveDouble(in, read.mLastOutValue) || !ReadCurveDouble(in, read.mOutValueBeforeStep))
+        return false;
+    const int64_t now = read.mUpdateCountSource != nullptr ? *read.mUpdateCountSource : 0;
+    const int64_t start = now - elapsed;
+    if (start < INT_MIN || start > INT_MAX)
+        return false;
+    read.mStartUpdateCount = static_cast<int>(start);
+    curve = read;
+    return true;
+}
+
+void Board::WriteReplayData(Buffer& out, const ReplayData& replay) {
     out.WriteLong(kReplayRecordVersion);
     out.WriteString(kReplayRecordName);
     out.WriteBuffer(replay.mSaveBuffer);
@@ -138,7 +328,34 @@ void WriteReplay(Buffer& out, const ReplayData& replay) {
     out.WriteLong(replay.mExtra);
 }
 
-} // namespace
+bool Board::ReadReplayData(Buffer& in, ReplayData& replay) {
+    replay = ReplayData();
+    if (in.ReadLong() != kReplayRecordVersion)
+        return false;
+    in.ReadString();
+    ReplayData read;
+    in.ReadBuffer(read.mSaveBuffer);
+    if (read.mSaveBuffer.GetDataLen() == 0)
+        return false;
+    if (read.mSaveBuffer.ReadLong() != kSaveMagic || read.mSaveBuffer.ReadLong() != kSaveVersion)
+        return false;
+    read.mSaveBuffer.SeekFront();
+    if (!ReadQueuedMoves(in, read.mQueuedMoves))
+        return false;
+    read.mTutorialFlags = in.ReadLong();
+    const int checkpoints = in.ReadLong();
+    if (!ReadCount(checkpoints, kStateInfoBytes, in))
+        return false;
+    read.mStateInfoVector.resize(static_cast<size_t>(checkpoints));
+    for (StateInfo& info : read.mStateInfoVector)
+        for (int& value : info.mValues)
+            value = in.ReadLong();
+    if (in.AtEnd())
+        return false;
+    read.mExtra = in.ReadLong();
+    replay = std::move(read);
+    return true;
+}
 
 bool Board::SaveGameState(Buffer& buffer) {
     if (!mLightningStorms.empty() || IsLevelUpPending() || mHyperspace != nullptr)
@@ -164,8 +381,8 @@ bool Board::SaveGameState(Buffer& buffer) {
         out.WriteLong(swap.mPieceB != nullptr ? swap.mPieceB->mId : 0);
         out.WriteByte(static_cast<unsigned char>(swap.mDeltaRow));
         out.WriteByte(static_cast<unsigned char>(swap.mDeltaCol));
-        WriteCurve(out, swap.mMoveCurve);
-        WriteCurve(out, swap.mDepthCurve);
+        WriteCurvedVal(out, swap.mMoveCurve);
+        WriteCurvedVal(out, swap.mDepthCurve);
         out.WriteBoolean(swap.mForward);
         out.WriteShort(static_cast<short>(swap.mHoldTicks));
         out.WriteBoolean(swap.mMatched);
@@ -206,12 +423,12 @@ bool Board::SaveGameState(Buffer& buffer) {
     out.WriteLong(mLastMatchTick);
     out.WriteLong(mLastMatchGap);
     out.WriteLong(mMatchCount);
-    WriteCurve(out, mSpeedCurve);
+    WriteCurvedVal(out, mSpeedCurve);
     out.WriteLong(static_cast<int>(mSpeedFactor));
     WriteFloat(out, mSpeedFactor);
     out.WriteUTF8String(mChainText);
     for (CurvedVal& curve : mSpeedMeterCurves)
-        WriteCurve(out, curve);
+        WriteCurvedVal(out, curve);
     WriteFloat(out, mSpeedNeedle);
     out.WriteLong(mSpeedBonusPoints);
     WriteFloat(out, static_cast<float>(mChainIntensity));
@@ -224,19 +441,329 @@ bool Board::SaveGameState(Buffer& buffer) {
     out.WriteByte(static_cast<unsigned char>(mColorSequenceIdx));
     out.WriteByte(static_cast<unsigned char>(mColorSequenceLen));
     WriteFloat(out, mColorSequenceFade);
-    WriteCurve(out, mColorSequenceCurve);
+    WriteCurvedVal(out, mColorSequenceCurve);
     out.WriteShort(static_cast<short>(mLastSwapColor));
     if (mTickCount > 0)
-        WriteReplay(out, mRecordedReplay);
+        WriteReplayData(out, mRecordedReplay);
     out.WriteLong(mNextPieceId);
     out.WriteLong(mScrambleTicks);
     out.WriteBoolean(mGameOverCalled);
     if (!SaveModeState(out))
         return false;
-    buffer = out;
+    buffer = std::move(out);
     return true;
 }
 
 bool Board::SaveModeState(Buffer&) { return true; }
+
+bool Board::LoadModeState(Buffer&) { return true; }
+
+namespace {
+
+// Takes every gem off the board without effects or statistics, and every
+// swap and move that could name one.
+void EmptyBoard(Board& board) {
+    for (auto& row : board.mBoard)
+        for (Piece* piece : row)
+            if (piece != nullptr) {
+                piece->mDestroyed = true;
+                board.RemovePiece(piece);
+            }
+    board.mSwapDataVector.clear();
+    board.mMoveDataVector.clear();
+    board.mQueuedMoves.clear();
+}
+
+} // namespace
+
+bool Board::LoadGameState(Buffer& buffer, bool dropReplayOffer) {
+    mIsLoading = true;
+    EmptyBoard(*this);
+    const auto fail = [this]() {
+        EmptyBoard(*this);
+        mIsLoading = false;
+        return false;
+    };
+
+    buffer.SeekFront();
+    if (buffer.ReadLong() != kSaveMagic)
+        return fail();
+    const int version = buffer.ReadLong();
+    if (buffer.ReadLong() != kSaveFormatMark || version != kSaveVersion)
+        return fail();
+
+    const int tickCount = buffer.ReadLong();
+    if (tickCount < 0)
+        return fail();
+    mTickCount = tickCount;
+    if (mPreFXManager != nullptr)
+        mPreFXManager->Clear();
+    if (mPostFXManager != nullptr)
+        mPostFXManager->Clear();
+
+    int largestId = 0;
+    for (int row = 0; row < kBoardRows; ++row) {
+        for (int col = 0; col < kBoardCols; ++col) {
+            if (!buffer.ReadBoolean())
+                continue;
+            const int id = buffer.ReadLong();
+            if (id < 1 || id > kMaxSavedId || GetPieceById(id) != nullptr)
+                return fail();
+            Piece* piece = new Piece(this, id);
+            piece->mRow = row;
+            piece->mCol = col;
+            mBoard[row][col] = piece;
+            largestId = std::max(largestId, id);
+            if (!ReadPiece(buffer, *piece))
+                return fail();
+            StartPieceEffect(piece);
+        }
+    }
+
+    for (float& velocity : mBumpVelocities)
+        if (!ReadFloat(buffer, velocity))
+            return fail();
+    for (int& credit : mNextColumnCredit)
+        credit = buffer.ReadLong();
+    if (!mRand.SetState(buffer.ReadString()))
+        return fail();
+
+    const int swapCount = buffer.ReadShort();
+    if (!ReadCount(swapCount, kSwapBytes, buffer))
+        return fail();
+    for (int i = 0; i < swapCount; ++i) {
+        SwapData swap;
+        swap.mPieceA = GetPieceById(buffer.ReadLong());
+        swap.mPieceB = GetPieceById(buffer.ReadLong());
+        swap.mDeltaRow = static_cast<signed char>(buffer.ReadByte());
+        swap.mDeltaCol = static_cast<signed char>(buffer.ReadByte());
+        if (swap.mPieceA == nullptr || std::abs(swap.mDeltaRow) + std::abs(swap.mDeltaCol) != 1)
+            return fail();
+        const int targetRow = swap.mPieceA->mRow + swap.mDeltaRow;
+        const int targetCol = swap.mPieceA->mCol + swap.mDeltaCol;
+        if (!InBoard(targetRow, targetCol) || (swap.mPieceB != nullptr && mBoard[targetRow][targetCol] != swap.mPieceB))
+            return fail();
+        if (!ReadCurvedVal(buffer, swap.mMoveCurve) || !ReadCurvedVal(buffer, swap.mDepthCurve))
+            return fail();
+        swap.mForward = buffer.ReadBoolean();
+        swap.mHoldTicks = buffer.ReadShort();
+        swap.mMatched = buffer.ReadBoolean();
+        swap.mForceSwap = buffer.ReadBoolean();
+        swap.mExtraFlag = buffer.ReadBoolean();
+        mSwapDataVector.push_back(swap);
+    }
+
+    const int moveCount = buffer.ReadShort();
+    if (!ReadCount(moveCount, kMoveBytes, buffer))
+        return fail();
+    for (int i = 0; i < moveCount; ++i) {
+        MoveData move;
+        move.mUpdateCount = buffer.ReadLong();
+        move.mPieceId = buffer.ReadLong();
+        move.mTargetRow = buffer.ReadByte();
+        move.mTargetCol = buffer.ReadByte();
+        move.mMoveId = buffer.ReadLong();
+        for (int& stat : move.mStats)
+            stat = buffer.ReadLong();
+        if (!InBoard(move.mTargetRow, move.mTargetCol))
+            return fail();
+        mMoveDataVector.push_back(move);
+    }
+    if (!ReadQueuedMoves(buffer, mQueuedMoves))
+        return fail();
+    mNextPieceId = largestId + 1;
+
+    for (int i = 0; i < kMoveStatCount; ++i)
+        mGameStats[i] = buffer.ReadLong();
+    mPoints = buffer.ReadLong();
+    const int levelCount = buffer.ReadShort();
+    if (!ReadCount(levelCount, kLevelStatBytes, buffer))
+        return fail();
+    mLevelStats.assign(static_cast<size_t>(levelCount), std::vector<int>(5));
+    for (std::vector<int>& level : mLevelStats)
+        for (int& value : level)
+            value = buffer.ReadLong();
+    mClockStart = buffer.ReadLong();
+    if (!ReadFloat(buffer, mLevelBarPct) || !ReadFloat(buffer, mCountdownBarPct))
+        return fail();
+    mLevelPoints = buffer.ReadLong();
+    mLevel = buffer.ReadShort();
+    mPointMultiplier = buffer.ReadShort();
+    if (mLevel < 0 || mPointMultiplier < 0)
+        return fail();
+    mMoveCounter = buffer.ReadLong();
+    mSavedCounter = buffer.ReadLong();
+    mFallStepCounter = buffer.ReadLong();
+    mSpeedLevel = buffer.ReadLong();
+    mGameTicks = buffer.ReadLong();
+    mMoveTicks = buffer.ReadLong();
+    mLastMatchTick = buffer.ReadLong();
+    mLastMatchGap = buffer.ReadLong();
+    mMatchCount = buffer.ReadLong();
+    if (!ReadCurvedVal(buffer, mSpeedCurve))
+        return fail();
+    buffer.ReadLong(); // the factor truncated, kept for older readers
+    if (!ReadFloat(buffer, mSpeedFactor))
+        return fail();
+    mChainText = buffer.ReadUTF8String();
+    for (CurvedVal& curve : mSpeedMeterCurves)
+        if (!ReadCurvedVal(buffer, curve))
+            return fail();
+    if (!ReadFloat(buffer, mSpeedNeedle))
+        return fail();
+    mSpeedBonusPoints = buffer.ReadLong();
+    float chainIntensity = 0;
+    if (!ReadFloat(buffer, chainIntensity))
+        return fail();
+    mChainIntensity = chainIntensity;
+    mMatchChainLength = buffer.ReadLong();
+    mMatchChainMax = buffer.ReadLong();
+    mLastMatchChainLength = buffer.ReadLong();
+    mHasSettled = buffer.ReadBoolean();
+    for (int& color : mColorSequence)
+        color = buffer.ReadByte();
+    mColorSequenceIdx = buffer.ReadByte();
+    mColorSequenceLen = buffer.ReadByte();
+    if (mColorSequenceLen > static_cast<int>(std::size(mColorSequence)) || mColorSequenceIdx > mColorSequenceLen)
+        return fail();
+    if (!ReadFloat(buffer, mColorSequenceFade) || !ReadCurvedVal(buffer, mColorSequenceCurve))
+        return fail();
+    mLastSwapColor = buffer.ReadShort();
+    if (!IsGemColor(mLastSwapColor))
+        return fail();
+    mDispPoints = mPoints;
+    mClockShown = mClockStart;
+
+    // A damaged replay costs the replay, not the game.
+    if (mTickCount > 0)
+        ReadReplayData(buffer, mRecordedReplay);
+    else
+        mRecordedReplay.mQueuedMoves.clear();
+
+    for (auto it = mLightningStorms.rbegin(); it != mLightningStorms.rend(); ++it)
+        delete *it;
+    mLightningStorms.clear();
+    for (Announcement* announcement : mAnnouncements)
+        delete announcement;
+    mAnnouncements.clear();
+    for (CurvedVal& curve : mCascadeCurves)
+        curve.SetConstant(0);
+    for (CurvedVal& curve : mPulseCurves)
+        curve.SetConstant(0);
+    mGemsPopupCount = mGemsPopupBest = 0;
+    mCascadesPopupCount = mCascadesPopupBest = 0;
+    for (CurvedVal& curve : mGemsPopupCurves)
+        curve.SetConstant(0);
+    for (CurvedVal& curve : mCascadesPopupCurves)
+        curve.SetConstant(0);
+    mComplementIdx = -1;
+    mComplementLevel = -1;
+    mHudSlide.SetConstant(0);
+    mHudAlpha.SetConstant(1);
+    mBoardZoomCurve.SetConstant(1);
+    mBoardFadeCurve.SetConstant(1);
+    if (CustomBassMusicInterface* music = gOrvoApp != nullptr ? gOrvoApp->mMusicInterface : nullptr)
+        music->mDuckCurve.SetConstant(0);
+
+    const int storedNextId = buffer.ReadLong();
+    if (storedNextId > kMaxSavedId)
+        return fail();
+    mNextPieceId = std::max(storedNextId, largestId + 1);
+    mScrambleTicks = buffer.ReadLong();
+    // Reads past the end give zeros without moving, so a file cut short
+    // anywhere shows here, before its last byte.
+    if (buffer.AtEnd())
+        return fail();
+    mGameOverCalled = buffer.ReadBoolean();
+    mIdleTicks = 0;
+    mDeferredTutorials.clear();
+    mLevelUpPending = false;
+
+    if (!LoadModeState(buffer))
+        return fail();
+
+    if (dropReplayOffer) {
+        mReplayOfferCurve.SetConstant(0);
+        mReplayOffered = false;
+    }
+    if (gOrvoApp != nullptr)
+        gOrvoApp->LogEvent(L"GameLoaded Title=\"%s\" Level=%d Points=%d", GetTitle().c_str(), mLevel, mPoints);
+    mIsLoading = false;
+    return true;
+}
+
+bool Board::GetSaveState(Buffer& buffer) {
+    // Only a board busy with a storm, a level-up or a transition falls back
+    // to the state before the last move; a mode that declines to save its
+    // state wants nothing kept.
+    const bool busy = !mLightningStorms.empty() || IsLevelUpPending() || mHyperspace != nullptr;
+    if (!busy)
+        return SaveGameState(buffer);
+    if (!mMoveDataVector.empty() && mMoveDataVector.back().mStateBuffer.GetDataLen() > 0) {
+        buffer = mMoveDataVector.back().mStateBuffer;
+        return true;
+    }
+    if (mUndoBuffer.GetDataLen() > 0) {
+        buffer = mUndoBuffer;
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+std::string SavedGamePath(Board& board) {
+    const std::string name = board.GetSavedGameName();
+    Profile* profile = gOrvoApp != nullptr ? gOrvoApp->mProfile : nullptr;
+    if (name.empty() || profile == nullptr)
+        return std::string();
+    const std::string folder = profile->GetUserDir();
+    return folder.empty() ? std::string() : folder + "/" + name;
+}
+
+} // namespace
+
+bool Board::SaveGame() {
+    mIsLoading = true;
+    const std::string path = SavedGamePath(*this);
+    bool written = false;
+    Buffer buffer;
+    if (!path.empty() && GetSaveState(buffer))
+        written = gOrvoApp->WriteBufferToFile(path, &buffer);
+    mIsLoading = false;
+    return written;
+}
+
+bool Board::LoadGame() {
+    const std::string path = SavedGamePath(*this);
+    if (path.empty() || !SaveFileExists(path))
+        return false;
+    Buffer buffer;
+    if (ReadSaveFile(path, &buffer, kMaxSaveFileBytes) && LoadGameState(buffer, true))
+        return true;
+    // Kept for whoever wants to look into it; the player gets a new game.
+    SetAsideSaveFile(path);
+    return false;
+}
+
+bool Board::DeleteSavedGame() {
+    const std::string path = SavedGamePath(*this);
+    return !path.empty() && gOrvoApp->DeleteFile(path);
+}
+
+bool Board::SavedGameExists() {
+    const std::string path = SavedGamePath(*this);
+    return !path.empty() && gOrvoApp->FileExists(path);
+}
+
+void Board::RemovedFromManager(WidgetManager* manager) {
+    Widget::RemovedFromManager(manager);
+    if (mGameStats[kStatGameOver] == 0)
+        SaveGame();
+    if (gGraphicsRecorder != nullptr) {
+        gGraphicsRecorder->mSuppressDrawing = false;
+        gGraphicsRecorder->mRecording = false;
+    }
+}
 
 } // namespace Gliv
