@@ -8,6 +8,7 @@
 #include "game/app/OrvoButton.h"
 #include "game/board/Announcement.h"
 #include "game/board/Board.h"
+#include "game/board/Messager.h"
 #include "game/board/Piece.h"
 #include "game/effects/EffectsManager.h"
 #include "game/profile/Profile.h"
@@ -106,6 +107,8 @@ void Board::Update() {
     mUpdateFraction = ticks - static_cast<float>(whole);
     for (int i = 0; i < whole; ++i)
         DoUpdate();
+    if (mMessager != nullptr && IsGameInProgress())
+        mMessager->Update(0.01);
 }
 
 void Board::DoUpdate() {
