@@ -96,6 +96,12 @@ EFFECTS["background_change"] = ["synth", "1.4", "pluck", "G4", "pluck", "D5", "p
                                 "pinknoise", "mix", "delay", "0", "0.15", "0.3", "remix", "-", "lowpass", "4000",
                                 "fade", "0.05", "1.4", "1.0", "norm", "-6", "reverb", "45"]
 EFFECTS["gem_hit"] = ["synth", "0.08", "sine", "220-110", "fade", "0", "0.08", "0.07", "vol", "0.25"]
+# A swap sets off with a quick airy flick; a move that makes no match slides
+# back with a dull buzz; the scrambler shuffles the board with a rattle.
+EFFECTS["start_rotate"] = ["synth", "0.12", "pinknoise", "highpass", "800", "fade", "0.01", "0.12", "0.1", "vol", "0.3"]
+EFFECTS["badmove"] = ["synth", "0.25", "square", "110-80", "vol", "0.3", "lowpass", "900", "fade", "0", "0.25", "0.2"]
+EFFECTS["scramble"] = ["synth", "0.7", "pinknoise", "bandpass", "1500", "2q", "tremolo", "18", "90", "fade", "0.02",
+                       "0.7", "0.3", "vol", "0.5"]
 
 # Voices: name -> words. Spoken a little slowly in a clear, warm voice, then
 # given a touch of room so they sit in the music.
