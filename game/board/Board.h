@@ -161,6 +161,8 @@ public:
     virtual void PieceDestroyed(Piece* piece);
     virtual void PlayComplement(int level);
     virtual void NewHyperMixer(Piece* piece);
+    // Deals a new colour-order sequence for the modes that play one.
+    virtual void NewColorSequence();
     virtual void AddClockTicks();
     virtual void ResetClock();
     virtual Points* AddPoints(int x, int y, int points, const Color& color, int popupId = -1,
@@ -172,7 +174,11 @@ public:
     virtual void LevelUp();
     // The board's steps of the level transition, 0 to 5.
     virtual void HyperspaceEvent(int step);
+    // The banner and voice that end a game.
+    virtual void DoGameOverAnnouncement();
     virtual std::wstring& GetTitle();
+    // The game-over line of the event log, with extra after it.
+    virtual void LogGameOver(const std::wstring& extra);
     // Ends the game once; false when it is already over or cannot end now.
     virtual bool GameOver(bool announce);
     virtual void CheckBadges();
@@ -234,6 +240,10 @@ public:
     virtual void QueueTutorial(int n);
     // Holds tutorial n back until the board is still, tied to the gem.
     void DeferTutorial(int n, Piece* piece);
+    // Marks tutorial n as seen (or not) here and in the player's profile.
+    void SetTutorialFlag(int n, bool seen);
+    // Shows the front deferred tutorial; true when a dialog opened for it.
+    bool ShowDeferredTutorial();
     virtual void UpdateFalling();
     virtual void CheckTimeUp();
     virtual void CheckLevelUp();

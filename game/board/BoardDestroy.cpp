@@ -175,8 +175,17 @@ void Board::PieceDestroyed(Piece* piece) {
 void Board::RemovePiece(Piece* piece) {
     if (!piece)
         return;
-    std::erase_if(mSwapDataVector,
-                  [piece](const SwapData& swap) { return swap.mPieceA == piece || swap.mPieceB == piece; });
+    // A swap loses its record with either gem; the gem left behind comes to
+    // rest in its cell instead of staying part way to the other.
+    std::erase_if(mSwapDataVector, [piece](const SwapData& swap) {
+        if (swap.mPieceA != piece && swap.mPieceB != piece)
+            return false;
+        if (Piece* other = swap.mPieceA == piece ? swap.mPieceB : swap.mPieceA) {
+            other->mX = static_cast<float>(other->mCol * kCellSize);
+            other->mY = static_cast<float>(other->mRow * kCellSize);
+        }
+        return true;
+    });
 
     int row = piece->mRow;
     int col = piece->mCol;
@@ -346,26 +355,6 @@ void Board::UpdateTimeBombExplosion() {
         }
     if (mBombBlastCurve.HasReachedEnd())
         GameOver(true);
-}
-
-// The end of a game as far as the board can take it here: the saved game,
-// the announcement and the log line come with the game's new-game and
-// game-over steps.
-bool Board::GameOver(bool) {
-    mKeyCursorCol = -1;
-    mKeyCursorRow = -1;
-    if (mGameOverCalled || mGameStats[kStatGameOver] >= 1 || mGameStats[kStatGameEnding] > 0 || IsLevelUpPending() ||
-        mHyperspace)
-        return false;
-    mGameOverCalled = true;
-    mReplayOffered = false;
-    mGameStats[kStatGameOver] = 1;
-    if (gOrvoApp && gOrvoApp->mMusicInterface) {
-        gOrvoApp->mMusicInterface->QueueEvent(L"Break", L"", false);
-        gOrvoApp->mMusicInterface->QueueEvent(L"Play", StringToWide(GetMusicName()) + L"_lose", false);
-    }
-    Profile* profile = gOrvoApp ? gOrvoApp->mProfile : nullptr;
-    return profile && profile->SaveProfile();
 }
 
 } // namespace Gliv

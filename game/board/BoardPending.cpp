@@ -19,10 +19,5 @@ namespace Gliv {
 
 TRect<int> Board::GetLevelBarRect() { Unbuilt("GetLevelBarRect"); }
 TRect<int> Board::GetCountdownBarRect() { Unbuilt("GetCountdownBarRect"); }
-void Board::CheckBadges() { Unbuilt("CheckBadges"); }
-void Board::UpdateCountdown() { Unbuilt("UpdateCountdown"); }
-void Board::QueueTutorial(int n) { Unbuilt("QueueTutorial"); }
-void Board::ButtonDepress(int id) { Unbuilt("ButtonDepress"); }
-void Board::DialogButtonDepress(int dialogId, int buttonId) { Unbuilt("DialogButtonDepress"); }
 
 } // namespace Gliv

@@ -43,6 +43,8 @@ constexpr float kSpinStep = 0.02f;
 constexpr float kBumpRelax = 0.275f;
 constexpr int kVoiceGapTicks = 40;
 constexpr int kGameOverExitTicks = 400;
+// The step of a tutorial hold at which its dialog opens.
+constexpr int kTutorialShowStep = 10;
 constexpr float kBlazingSpeedDecay = 0.00125f;
 // The play speed closes this share of its gap to the wanted speed per frame.
 constexpr float kPlaySpeedEase = 0.1f;
@@ -50,13 +52,6 @@ constexpr float kPlaySpeedEase = 0.1f;
 constexpr const char* kMultiplierFadeInCurve = "b+0,1,0.02,1,####         ~~###";
 constexpr const char* kRegrowCurve = "b+0,1.2,0.05,1,~###         ~#Blc";
 constexpr const char* kShineCurve = "b+-200,1500,0.006667,1,#0zN         ~~W7v";
-constexpr const char* kLevelHudSlideCurve = "b+0,-234,0.00625,1,####    G####     Y~Ws|";
-constexpr const char* kLevelReturnZoomCurve = "b+0.26,1,0.008333,1,#&Mg      /~a[J   r~P##";
-constexpr const char* kLevelHudBackCurve = "b+0,-234,0.009091,1,~},XB~P## ;olsb        F#O%V";
-constexpr const char* kLevelBannerCurves[3] = {"b+0,1,0.004,1,#### F####  (~###    +~###  M####",
-                                                 "b+0,2,0.004,1,#### D####  ,P}}}    +P###  K####",
-                                                 "b+1,10,0.004,1,~### D~i%C  ,####      S####"};
-constexpr const char* kBoardExitFadeCurve = "b+0,1,0.01,1,~###         ~####";
 
 bool DialogOpen(int id) { return gOrvoApp != nullptr && gOrvoApp->GetDialog(id) != nullptr; }
 
@@ -145,6 +140,8 @@ void Board::DoUpdate() {
         return;
 
     if (mTutorialStep > 0) {
+        if (mTutorialStep == kTutorialShowStep && ShowDeferredTutorial())
+            return;
         if (--mTutorialStep == 0)
             DisableButtons(false);
         return;
@@ -409,6 +406,8 @@ void Board::UpdateGame() {
         FillInBlanks(true);
 
     const bool still = IsBoardStill();
+    if (still)
+        ShowDeferredTutorial();
     if (still && mGameStats[kStatGameOver] == 0 && !WantFreeSwaps()) {
         if (!FindMove(nullptr, 0, kBoardRows, kBoardCols, nullptr, false) && !IsLevelUpPending())
             GameOver(true);
@@ -543,72 +542,6 @@ void Board::PlayDeferredSounds() {
         if (gOrvoApp != nullptr)
             gOrvoApp->PlaySample(GetSoundById(sound.mSoundId), 0, sound.mVolume, 0.0);
         mDeferredSounds.erase(mDeferredSounds.begin() + static_cast<long>(i));
-    }
-}
-
-void Board::GameOverExit() { ExitGame(); }
-
-void Board::ExitGame() {
-    if (mExiting)
-        return;
-    mExiting = true;
-    if (mQuickExit)
-        mBoardFadeCurve.SetConstant(0);
-    else
-        mBoardFadeCurve.SetCurveMatched(kBoardExitFadeCurve);
-}
-
-void Board::NewGame() {
-    mPaused = false;
-    mPauseTextAlpha = 0;
-    if (const int seed = GetTutorialSeed(); seed != 0)
-        mRand.Seed(static_cast<unsigned>(seed));
-    std::fill(mGameStats, mGameStats + kMoveStatCount, 0);
-    mHasSettled = false;
-    mLoadedSavedGame = false;
-    FillInBlanks(false);
-    if (gOrvoApp != nullptr)
-        gOrvoApp->LogEvent(L"GameStart Title=\"%s\"", GetTitle().c_str());
-    mGetReadyTicks = 0;
-    mGoTicks = 25;
-    mSettleCountdown = 0;
-}
-
-void Board::HyperspaceEvent(int step) {
-    switch (step) {
-    case 0:
-        mHudSlide.SetCurve(kLevelHudSlideCurve);
-        break;
-    case 1:
-        mHudAlpha.SetConstant(1);
-        mDrawBoardNormally = false;
-        ScrambleForNextLevel(false);
-        break;
-    case 2:
-        ++mLevel;
-        mLevelPoints = 0;
-        mSpeedLevel = 0;
-        break;
-    case 3:
-        mDrawBoardNormally = true;
-        mHudSlide.SetConstant(-234);
-        mBoardZoomCurve.SetCurve(kLevelReturnZoomCurve);
-        break;
-    case 4:
-        mHudSlide.SetCurve(kLevelHudBackCurve);
-        mBoardZoomCurve.SetConstant(1);
-        break;
-    case 5: {
-        Announcement* banner = new Announcement(this, WStrFormat(L"LEVEL %d", mLevel + 1));
-        banner->mAlphaCurve.SetCurve(kLevelBannerCurves[0]);
-        banner->mScaleCurve.SetCurve(kLevelBannerCurves[1]);
-        banner->mGlowCurve.SetCurve(kLevelBannerCurves[2]);
-        banner->mDarkenBoard = false;
-        banner->mBlocksPlay = false;
-        break;
-    }
-    default:
-        break;
     }
 }
 

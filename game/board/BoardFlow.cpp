@@ -1,0 +1,426 @@
+// The frame of a game: dealing a new one, the board's side of a level change,
+// the end of a game, the dialogs the board opens itself (tutorial hints, the
+// reset question, the options) and the badges and tutorials around them.
+
+#include "audio/CustomBassMusicInterface.h"
+#include "foundation/StrFormat.h"
+#include "foundation/StringUtils.h"
+#include "framework/Dialog.h"
+#include "framework/DialogButton.h"
+#include "game/app/OrvoApp.h"
+#include "game/app/OrvoDialog.h"
+#include "game/board/Announcement.h"
+#include "game/board/Board.h"
+#include "game/board/BoardSpecialSupport.h"
+#include "game/board/Piece.h"
+#include "game/effects/EffectsManager.h"
+#include "game/effects/ParticleEffect.h"
+#include "game/profile/BadgeManager.h"
+#include "game/profile/Profile.h"
+#include "game/resources/ResourceTable.h"
+#include "widgets/WidgetManager.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace Gliv {
+
+namespace {
+
+// Dialogs the board opens and answers.
+constexpr int kDialogHint = 18;
+constexpr int kDialogOptions = 21;
+constexpr int kDialogReset = 22;
+
+// The board's buttons.
+constexpr int kButtonHint = 0;
+constexpr int kButtonOptions = 1;
+constexpr int kButtonReset = 2;
+
+constexpr int kTicksForThirtySecondVoice = 3000;
+
+// A deferred tutorial holds the board this long before its dialog opens at
+// the tick step that shows it; the rest of the hold passes after it closes.
+constexpr int kTutorialHoldTicks = 50;
+constexpr int kTutorialShowStep = 10;
+
+constexpr const char* kLevelHudSlideCurve = "b+0,-234,0.00625,1,####    G####     Y~Ws|";
+constexpr const char* kMusicDipCurve = "b+0,1,0.01,2.5,####        Z#### F~###";
+constexpr const char* kMusicDipBackCurve = "b+0,1,0.01,1,~###         ~####";
+constexpr const char* kLevelReturnZoomCurve = "b+0.26,1,0.008333,1,#&Mg      /~a[J   r~P##";
+constexpr const char* kLevelHudBackCurve = "b+0,-234,0.009091,1,~},XB~P## ;olsb        F#O%V";
+constexpr const char* kReplayOfferCurve = "b;0,1,0.02,1,####         ~~###";
+constexpr const char* kLevelBannerCurves[3] = {"b+0,1,0.004,1,#### F####  (~###    +~###  M####",
+                                                 "b+0,2,0.004,1,#### D####  ,P}}}    +P###  K####",
+                                                 "b+1,10,0.004,1,~### D~i%C  ,####      S####"};
+constexpr const char* kBoardExitFadeCurve = "b+0,1,0.01,1,~###         ~####";
+
+struct TutorialText {
+    int mId;
+    const wchar_t* mHeader;
+    const wchar_t* mText;
+};
+
+// Our own words for the tutorials the board raises; any other id gets the
+// general hint.
+const TutorialText kTutorialTexts[] = {
+    {0, L"WELCOME", L"Swap two neighbouring gems to line up three or more of one colour."},
+    {1, L"FLAME GEM", L"Four in a row made a Flame Gem. Match it to blast the gems around it."},
+    {2, L"STAR GEM", L"Crossing runs made a Star Gem. Match it to clear its row and column."},
+    {3, L"HYPERCUBE", L"Five in a row made a Hypercube. Swap it with a gem to clear that colour."},
+    {6, L"SUPERNOVA", L"Six in a row made a Supernova Gem. Match it to clear three rows and columns."},
+};
+
+const TutorialText& FindTutorialText(int id) {
+    static const TutorialText general{-1, L"HINT", L"Look for gems you can line up."};
+    for (const TutorialText& text : kTutorialTexts)
+        if (text.mId == id)
+            return text;
+    return general;
+}
+
+// "3,7,12" as its integers; pieces that are not numbers read as 0.
+std::vector<int> SplitNumbers(const std::wstring& text) {
+    std::vector<int> numbers;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(L',', start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        numbers.push_back(static_cast<int>(std::wcstol(text.substr(start, end - start).c_str(), nullptr, 10)));
+        start = end + 1;
+    }
+    return numbers;
+}
+
+Profile* CurrentProfile() { return gOrvoApp != nullptr ? gOrvoApp->mProfile : nullptr; }
+
+void PlayVoice(int resourceId) {
+    if (gOrvoApp != nullptr)
+        gOrvoApp->PlayVoice(GetSoundById(resourceId), 0, 1.0, -1);
+}
+
+// A sound our data may not carry: looked up by name and skipped when absent.
+void PlayNamedSound(const char* name) {
+    const int id = GetResourceIdByName(name);
+    if (id >= 0)
+        PlaySpecialSound(id, 0, 1.0);
+}
+
+void QueueMusic(const wchar_t* event, const std::wstring& song, bool restart) {
+    if (gOrvoApp != nullptr && gOrvoApp->mMusicInterface != nullptr)
+        gOrvoApp->mMusicInterface->QueueEvent(event, song, restart);
+}
+
+bool SaveProfile() {
+    Profile* profile = CurrentProfile();
+    return profile != nullptr && profile->SaveProfile();
+}
+
+// Closes a dialog the board opened: a game dialog zooms out first.
+void CloseDialog(int id) {
+    if (gOrvoApp == nullptr)
+        return;
+    Dialog* dialog = gOrvoApp->GetDialog(id);
+    if (auto* game = dynamic_cast<OrvoDialog*>(dialog); game != nullptr && game->mManager != nullptr)
+        game->StartClose();
+    else if (dialog != nullptr)
+        gOrvoApp->KillDialog(id);
+}
+
+// A game dialog answered by the board; false when there is no application
+// to show it.
+OrvoDialog* OpenBoardDialog(Board* board, int id, const std::wstring& header, const std::wstring& lines,
+                            const std::wstring& footer, int buttonMode) {
+    if (gOrvoApp == nullptr || gOrvoApp->mWidgetManager == nullptr)
+        return nullptr;
+    auto* dialog = new OrvoDialog(nullptr, nullptr, id, true, header, lines, footer, buttonMode);
+    dialog->mDialogListener = board;
+    const int width = std::max(1, gOrvoApp->mWidth / 2);
+    const int height = std::max(1, gOrvoApp->mHeight / 3);
+    dialog->Resize((gOrvoApp->mWidth - width) / 2, gOrvoApp->mHeight / 5, width, height);
+    gOrvoApp->AddDialog(id, dialog);
+    return dialog;
+}
+
+} // namespace
+
+void Board::NewGame() {
+    mPaused = false;
+    mPauseTextAlpha = 0;
+    if (const int seed = GetTutorialSeed(); seed != 0) {
+        mRand.Seed(static_cast<unsigned>(seed));
+        DebugTraceF("Tutorial Seed Override: %d\r\n", seed);
+    }
+    std::fill(mGameStats, mGameStats + kMoveStatCount, 0);
+
+    if (auto found = mParams.find("BackgroundIdx"); found != mParams.end())
+        mBackgroundIdx = static_cast<int>(std::wcstol(found->second.c_str(), nullptr, 10));
+    if (auto found = mParams.find("BackgroundIdxSet"); found != mParams.end())
+        mBackgroundIdxSet = SplitNumbers(found->second);
+    if (WantsLevelBasedBackground())
+        mBackgroundIdx = -1;
+
+    mHasSettled = false;
+    mLoadedSavedGame = false;
+
+    NewColorSequence();
+    FillInBlanks(false);
+    if (gOrvoApp != nullptr)
+        gOrvoApp->LogEvent(L"GameStart Title=\"%s\"", GetTitle().c_str());
+    mGetReadyTicks = 0;
+    mGoTicks = 25;
+    mSettleCountdown = 0;
+}
+
+void Board::NewColorSequence() {
+    // Only the modes that play the sequence draw it, so the others' seeded
+    // games do not depend on it.
+    if (!WantColorSequence())
+        return;
+    mColorSequenceLen = static_cast<int>(std::size(mColorSequence));
+    for (int& color : mColorSequence)
+        color = static_cast<int>(mRand.Next(kGemColorCount));
+    mColorSequenceIdx = 0;
+    mColorSequenceBackIdx = 0;
+}
+
+void Board::HyperspaceEvent(int step) {
+    switch (step) {
+    case 0:
+        mHudSlide.SetCurve(kLevelHudSlideCurve);
+        if (gOrvoApp != nullptr && gOrvoApp->mMusicInterface != nullptr)
+            gOrvoApp->mMusicInterface->mDuckCurve.SetCurve(kMusicDipCurve);
+        break;
+    case 1:
+        mHudAlpha.SetConstant(1);
+        mDrawBoardNormally = false;
+        if (mPreFXManager != nullptr) {
+            for (auto& row : mBoard)
+                for (Piece* piece : row) {
+                    if (piece == nullptr || !piece->IsFlagSet(PIECEFLAG_FLAME))
+                        continue;
+                    auto* effect = new ParticleEffect(GetSpecialParticles("PIEFFECT_FIREGEM_HYPERSPACE"));
+                    effect->SetEmitting(true);
+                    effect->mFlags |= EFFECT_FLAG_UNBIND;
+                    piece->BindEffect(effect);
+                    mPreFXManager->AddEffect(effect);
+                }
+        }
+        ScrambleForNextLevel(false);
+        break;
+    case 2:
+        ++mLevel;
+        mLevelPoints = 0;
+        mSpeedLevel = 0;
+        break;
+    case 3:
+        mDrawBoardNormally = true;
+        mHudSlide.SetConstant(-234);
+        mBoardZoomCurve.SetCurve(kLevelReturnZoomCurve);
+        break;
+    case 4:
+        mHudSlide.SetCurve(kLevelHudBackCurve);
+        mBoardZoomCurve.SetConstant(1);
+        for (auto& row : mBoard)
+            for (Piece* piece : row)
+                if (piece != nullptr && piece->IsFlagSet(PIECEFLAG_FLAME))
+                    piece->PruneBoundEffects();
+        break;
+    case 5: {
+        if (mReplayOffered) {
+            mReplayOfferCurve.SetCurve(kReplayOfferCurve);
+            PlayNamedSound("SOUND_REPLAY_POPUP");
+        }
+        if (gOrvoApp != nullptr && gOrvoApp->mMusicInterface != nullptr &&
+            gOrvoApp->mMusicInterface->mDuckCurve.GetOutValue() != 0)
+            gOrvoApp->mMusicInterface->mDuckCurve.SetCurve(kMusicDipBackCurve);
+        SaveProfile();
+        Announcement* banner = new Announcement(this, WStrFormat(L"LEVEL %d", mLevel + 1));
+        banner->mAlphaCurve.SetCurve(kLevelBannerCurves[0]);
+        banner->mScaleCurve.SetCurve(kLevelBannerCurves[1]);
+        banner->mGlowCurve.SetCurve(kLevelBannerCurves[2]);
+        banner->mDarkenBoard = false;
+        banner->mBlocksPlay = false;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool Board::GameOver(bool announce) {
+    mKeyCursorCol = -1;
+    mKeyCursorRow = -1;
+    if (mGameOverCalled || mGameStats[kStatGameOver] >= 1 || mGameStats[kStatGameEnding] > 0 || IsLevelUpPending() ||
+        mHyperspace != nullptr)
+        return false;
+    LogGameOver(L"");
+    mGameOverCalled = true;
+    if (announce)
+        DoGameOverAnnouncement();
+    mReplayOfferCurve.SetConstant(0);
+    mReplayOffered = false;
+    mGameStats[kStatGameOver] = 1;
+    QueueMusic(L"Break", L"", false);
+    QueueMusic(L"Play", StringToWide(GetMusicName()) + L"_lose", false);
+    CheckBadges();
+    return SaveProfile();
+}
+
+void Board::DoGameOverAnnouncement() {
+    new Announcement(this, mTimeUpPending ? L"TIME UP" : L"GAME OVER");
+    // Our voices have no spoken "game over"; the clock's end has its own.
+    if (mTimeUpPending)
+        PlayVoice(SOUND_VOICE_TIMEUP);
+}
+
+void Board::LogGameOver(const std::wstring& extra) {
+    if (gOrvoApp != nullptr)
+        gOrvoApp->LogEvent(L"GameOver %sLevel=%d Points=%d", extra.c_str(), mLevel + 1, mPoints);
+}
+
+void Board::GameOverExit() { ExitGame(); }
+
+void Board::ExitGame() {
+    if (mExiting)
+        return;
+    mExiting = true;
+    if (mQuickExit)
+        mBoardFadeCurve.SetConstant(0);
+    else
+        mBoardFadeCurve.SetCurveMatched(kBoardExitFadeCurve);
+}
+
+void Board::CheckBadges() {
+    // No badge has rules yet: the manager only knows the player's levels, so
+    // a game earns nothing new; it is read again so later checks start from
+    // what the profile holds now.
+    if (mBadgeManager != nullptr)
+        mBadgeManager->ReloadLevels();
+}
+
+void Board::UpdateCountdown() {
+    if (mWantThirtySecondVoice && GetTicksLeft() == kTicksForThirtySecondVoice)
+        PlayVoice(SOUND_VOICE_THIRTYSECONDS);
+}
+
+void Board::SetTutorialFlag(int n, bool seen) {
+    if (n < 0 || n >= 32)
+        return;
+    if (seen)
+        mTutorialFlags |= 1 << n;
+    else
+        mTutorialFlags &= ~(1 << n);
+    if (Profile* profile = CurrentProfile())
+        profile->SetFlag(n, seen);
+}
+
+void Board::QueueTutorial(int n) {
+    mQueuedTutorial = n;
+    if (!WantTutorial(n))
+        return;
+    for (const DeferredTutorial& waiting : mDeferredTutorials)
+        if (waiting.mTutorialId == n)
+            return;
+    DeferredTutorial tutorial;
+    tutorial.mTutorialId = n;
+    mDeferredTutorials.push_back(tutorial);
+}
+
+bool Board::ShowDeferredTutorial() {
+    if (mDeferredTutorials.empty())
+        return false;
+    if ((mTutorialFlags & (1 << FLAG_HINTS_OFF)) != 0) {
+        mDeferredTutorials.clear();
+        return false;
+    }
+    if (mTutorialStep == 0) {
+        // The board holds still before the hint opens.
+        mTutorialStep = kTutorialHoldTicks;
+        DisableButtons(true);
+        return false;
+    }
+    if (mTutorialStep != kTutorialShowStep)
+        return false;
+    if (gOrvoApp != nullptr && gOrvoApp->GetDialog(kDialogHint) != nullptr)
+        return true;
+    const DeferredTutorial& front = mDeferredTutorials.front();
+    SetTutorialFlag(front.mTutorialId, true);
+    const TutorialText& text = FindTutorialText(front.mTutorialId);
+    if (OrvoDialog* dialog =
+            OpenBoardDialog(this, kDialogHint, text.mHeader, text.mText, L"", Dialog::ButtonMode_YesNo)) {
+        // The second button stands for the hint dialog's "no more hints" box.
+        if (dialog->mFirstButton != nullptr)
+            dialog->mFirstButton->mLabel = L"OK";
+        if (dialog->mSecondButton != nullptr)
+            dialog->mSecondButton->mLabel = L"NO MORE HINTS";
+        return true;
+    }
+    // Nobody to show it to: it counts as seen and makes way for the next.
+    mDeferredTutorials.erase(mDeferredTutorials.begin());
+    return false;
+}
+
+void Board::ButtonDepress(int id) {
+    switch (id) {
+    case kButtonHint:
+        if (mHintTimer == 0 && CanPlay())
+            ShowHint(true);
+        break;
+    case kButtonOptions:
+        OpenBoardDialog(this, kDialogOptions, L"OPTIONS", L"Leave this game for the main menu?", L"",
+                        Dialog::ButtonMode_YesNo);
+        break;
+    case kButtonReset:
+        OpenBoardDialog(this, kDialogReset, L"RESET GAME?", L"Start this game over from the first level?", L"",
+                        Dialog::ButtonMode_YesNo);
+        break;
+    default:
+        break;
+    }
+}
+
+void Board::DialogButtonDepress(int dialogId, int buttonId) {
+    switch (dialogId) {
+    case kDialogHint:
+        if (!mDeferredTutorials.empty()) {
+            mDeferredTutorials.erase(mDeferredTutorials.begin());
+            if (buttonId == Dialog::kSecondButtonId) {
+                SetTutorialFlag(FLAG_HINTS_OFF, true);
+                if (Profile* profile = CurrentProfile())
+                    mTutorialFlags = static_cast<int>(profile->mFlags);
+                mDeferredTutorials.clear();
+            }
+        }
+        mTutorialCurve.SetConstant(0);
+        CloseDialog(kDialogHint);
+        break;
+    case kDialogOptions:
+        CloseDialog(kDialogOptions);
+        if (buttonId == Dialog::kFirstButtonId)
+            ExitGame();
+        break;
+    case kDialogReset:
+        if (buttonId == Dialog::kFirstButtonId) {
+            QueueMusic(L"FadeOut", L"", false);
+            QueueMusic(L"Play", StringToWide(GetMusicName()), true);
+            CloseDialog(kDialogReset);
+            Reset();
+            // A game reset after it ended starts as a game in play: the
+            // end-of-game marks outlive Reset and NewGame otherwise.
+            mGameOverCalled = false;
+            mGameStats[kStatGameOver] = 0;
+            mGameStats[kStatGameEnding] = 0;
+            NewGame();
+        } else {
+            CloseDialog(kDialogReset);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace Gliv
