@@ -23,7 +23,8 @@ set(GAME_ART_IMAGES
   effects/sparkle.png effects/hyperflareline.png effects/hyperflarering.png effects/heatwave.png
   board/lightning.png board/grittyblurry.png board/boom_nova.png board/boom_nuke.png
   board/lightning_tex.png board/lightning_center.png
-  board/butterfly_shadow.png board/butterfly_wings.png board/butterfly_body.png)
+  board/butterfly_shadow.png board/butterfly_wings.png board/butterfly_body.png
+  board/frame_top.png board/frame_bottom.png board/bar.png board/selector.png board/hint_arrow.png)
 
 set(GAME_FONT_FILES
   dialog_header.txt dialog_header_glow.png dialog_header_outline.png dialog_header_main.png

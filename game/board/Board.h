@@ -263,6 +263,42 @@ public:
     void DialogButtonDepress(int dialogId, int buttonId) override;
     virtual void DisableButtons(bool disable);
 
+    // Drawing: the frame, the checkerboard, the gems, the HUD and what lies
+    // over them. Positions are design units turned into pixels at the art
+    // height.
+    void Draw(Graphics* g) override;
+    void DrawAll(ModalFlags* flags, Graphics* g) override;
+    void DrawOverlay(Graphics* g, int priority) override;
+    virtual void CreateButtons();
+    virtual void LayoutButtons();
+    virtual bool CanShowTooltip();
+    // The title and text of a special gem's tooltip; false for a plain gem.
+    virtual bool GetPieceTooltip(Piece* piece, std::wstring& title, std::wstring& text);
+    virtual bool WantDrawButtons();
+    virtual bool WantDrawScore();
+    virtual void DrawHypercube(Graphics* g, Piece* piece);
+    virtual void DrawPieceShadow(Graphics* g, Piece* piece);
+    virtual void DrawPiece(Graphics* g, Piece* piece);
+    virtual void DrawFrame(Graphics* g);
+    virtual void DrawTopFrame(Graphics* g);
+    virtual void DrawBottomFrame(Graphics* g);
+    virtual void DrawLevelBar(Graphics* g);
+    virtual void DrawCountdownBar(Graphics* g);
+    virtual void DrawCountPopups(Graphics* g);
+    virtual void DrawGameElements(Graphics* g);
+    virtual void DrawTopWidgetIcon(Graphics* g);
+    // The gems behind the overlays, with their shadows and the cursors.
+    virtual void DrawPieces(Graphics* g);
+    virtual void DrawButtons(Graphics* g);
+    virtual int GetSidePanelX();
+    virtual void DrawTopWidget(Graphics* g);
+    virtual void DrawHUD(Graphics* g);
+    virtual void DrawBottomWidget(Graphics* g);
+    virtual void DrawTimer(Graphics* g);
+    virtual void DrawScore(Graphics* g);
+    void DrawMultiplier(Graphics* g);
+    Color GetTimeWarningColor();
+
     // Geometry and lookups.
     int GetColX(int col) const { return col * kCellSize; }
     int GetRowY(int row) const { return row * kCellSize; }

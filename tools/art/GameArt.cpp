@@ -74,6 +74,11 @@ const std::vector<ArtImage>& GameArtImages()
         {"board/butterfly_shadow.png", RenderButterflyShadow},
         {"board/butterfly_wings.png", RenderButterflyWings},
         {"board/butterfly_body.png", RenderButterflyBody},
+        {"board/frame_top.png", RenderBoardFrameTop},
+        {"board/frame_bottom.png", RenderBoardFrameBottom},
+        {"board/bar.png", RenderBoardBar},
+        {"board/selector.png", RenderBoardSelector},
+        {"board/hint_arrow.png", RenderBoardHintArrow},
     };
     return kImages;
 }

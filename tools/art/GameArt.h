@@ -86,6 +86,12 @@ ArtCanvas RenderButterflyShadow(int height);
 ArtCanvas RenderButterflyWings(int height);
 ArtCanvas RenderButterflyBody(int height);
 
+ArtCanvas RenderBoardFrameTop(int height);
+ArtCanvas RenderBoardFrameBottom(int height);
+ArtCanvas RenderBoardBar(int height);
+ArtCanvas RenderBoardSelector(int height);
+ArtCanvas RenderBoardHintArrow(int height);
+
 // Cel sizes the game relies on.
 constexpr int kGemCelDesign = 128;
 constexpr int kCrystalBallCelDesign = 256;

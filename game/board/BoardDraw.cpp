@@ -1,0 +1,347 @@
+// The playing field on screen: the checkerboard, the gems with their shadows,
+// spin and light, the cursors and the hint arrow, and what lies over the gems:
+// the storm veil and storms, the banners and the pause veil.
+
+#include "game/app/OrvoApp.h"
+#include "game/app/Utils.h"
+#include "game/board/Announcement.h"
+#include "game/board/Board.h"
+#include "game/board/BoardDrawSupport.h"
+#include "game/board/LightningStorm.h"
+#include "game/board/Piece.h"
+#include "game/effects/Effect.h"
+#include "game/effects/EffectsManager.h"
+#include "game/resources/ResourceTable.h"
+#include "graphics/Graphics.h"
+#include "graphics/Image.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/RenderDevice.h"
+#include "graphics/Font.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Gliv {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+// The priority of the board's overlay among the screen's deferred overlays.
+constexpr int kBoardOverlayPriority = 1;
+
+bool IsFrontPiece(const Piece* piece) { return piece->mElectrocutePercent > 0; }
+
+// A piece's cel rectangle in the gem sheet, or an empty one for a piece
+// without a gem colour.
+bool GemCel(Image* sheet, const Piece* piece, TRect<int>& cel)
+{
+    if (sheet == nullptr || piece->mColor < 0 || piece->mColor >= kGemColorCount)
+        return false;
+    cel = sheet->GetCelRect(piece->mColor);
+    return true;
+}
+
+// The gem's turn: the spin frame narrows and widens the gem as it turns
+// about its upright axis.
+float SpinWidth(const Piece* piece)
+{
+    const float angle = static_cast<float>(piece->GetSpinFrame()) / 20.0f * 2 * kPi;
+    return piece->mRotPct > 0 ? 0.3f + 0.7f * std::fabs(std::cos(angle)) : 1.0f;
+}
+
+} // namespace
+
+namespace BoardDraw {
+
+int ArtHeight() { return gOrvoApp != nullptr ? gOrvoApp->mArtRes : 1200; }
+
+int Px(int designUnits) { return designUnits * ArtHeight() / 1200; }
+
+float PxF(float designUnits) { return designUnits * static_cast<float>(ArtHeight()) / 1200.0f; }
+
+int AlphaByte(float alpha) { return std::clamp(static_cast<int>(alpha * 255.0f), 0, 255); }
+
+void DrawTextCentered(Graphics* g, Font* font, const std::wstring& text, float x, float y, float scale,
+                      const Color& color)
+{
+    if (font == nullptr || text.empty() || color.mAlpha <= 0)
+        return;
+    g->PushState();
+    g->SetFont(font);
+    g->SetColor(color);
+    const bool scaled = scale != 1.0f;
+    if (scaled)
+        Utils::PushScale(g, scale, scale, x, y);
+    const float width = static_cast<float>(font->StringWidth(text));
+    const float baseline = y + static_cast<float>(font->GetAscent() - font->GetDescent()) / 2.0f;
+    Utils::WriteStringF(g, text, x - width / 2.0f, baseline, -1, -1, true, 0, -1, -1);
+    if (scaled)
+        Utils::PopScale(g);
+    g->PopState();
+}
+
+} // namespace BoardDraw
+
+using BoardDraw::AlphaByte;
+using BoardDraw::Px;
+using BoardDraw::PxF;
+
+void Board::DrawAll(ModalFlags* flags, Graphics* g)
+{
+    // The level transition's own backdrop arrives with the transition; until
+    // then the board draws over whatever lies behind it.
+    Widget::DrawAll(flags, g);
+}
+
+void Board::Draw(Graphics* g)
+{
+    DeferOverlay(kBoardOverlayPriority);
+    DrawGameElements(g);
+    DrawHUD(g);
+}
+
+void Board::DrawGameElements(Graphics* g)
+{
+    DrawFrame(g);
+    const float alpha = GetBoardAlpha();
+    if (alpha > 0) {
+        // The checkerboard under the gems.
+        for (int row = 0; row < kBoardRows; ++row) {
+            for (int col = 0; col < kBoardCols; ++col) {
+                Color color = (row + col) % 2 == 0 ? mCheckerColor1 : mCheckerColor2;
+                color.mAlpha = static_cast<int>(static_cast<float>(color.mAlpha) * alpha);
+                g->SetColor(color);
+                const int x = GetBoardX() + GetColX(col);
+                const int y = GetBoardY() + GetRowY(row);
+                g->FillRect(Px(x), Px(y), Px(x + kCellSize) - Px(x), Px(y + kCellSize) - Px(y));
+            }
+        }
+    }
+    if (mPreFXManager != nullptr)
+        mPreFXManager->Draw(g);
+    DrawPieces(g);
+    DrawButtons(g);
+
+    // The hint arrow bobs over the gem to move while its curve runs.
+    Image* arrow = GetImageById(IMAGE_BOARD_HINT_ARROW);
+    if (arrow == nullptr)
+        return;
+    for (auto& row : mBoard) {
+        for (Piece* piece : row) {
+            if (piece == nullptr || !piece->mHintArrow.IsInitialized())
+                continue;
+            const float show = static_cast<float>(piece->mHintArrow.GetOutValue() * piece->mHintAlpha.GetOutValue());
+            if (show <= 0)
+                continue;
+            const float bob = 12.0f * std::sin(static_cast<float>(mTickCount) * 0.15f);
+            g->PushState();
+            g->SetColorizeImages(true);
+            g->SetColor(Color(255, 255, 255, AlphaByte(show * GetPieceAlpha())));
+            Utils::DrawImageCentered(g, arrow, PxF(piece->GetScreenCenterX()),
+                                     PxF(piece->GetScreenY() - 40.0f + bob));
+            g->PopState();
+        }
+    }
+}
+
+void Board::DrawPieces(Graphics* g)
+{
+    if (GetPieceAlpha() <= 0)
+        return;
+    for (auto& row : mBoard)
+        for (Piece* piece : row)
+            if (piece != nullptr && !IsFrontPiece(piece))
+                DrawPieceShadow(g, piece);
+    Piece* selected = nullptr;
+    for (auto& row : mBoard) {
+        for (Piece* piece : row) {
+            if (piece == nullptr || IsFrontPiece(piece))
+                continue;
+            DrawPiece(g, piece);
+            if (piece->mSelected)
+                selected = piece;
+        }
+    }
+
+    Image* selector = GetImageById(IMAGE_BOARD_SELECTOR);
+    if (selector == nullptr)
+        return;
+    g->PushState();
+    g->SetColorizeImages(true);
+    if (selected != nullptr) {
+        const float show = selected->mSelectorAlpha.IsInitialized()
+                               ? static_cast<float>(selected->mSelectorAlpha.GetOutValue())
+                               : 1.0f;
+        g->SetColor(Color(255, 255, 255, AlphaByte(show * GetPieceAlpha())));
+        Utils::DrawImageCentered(g, selector, PxF(selected->GetScreenCenterX()),
+                                 PxF(selected->GetScreenCenterY()));
+    }
+    // The keyboard's cursor, fainter than a selection.
+    if (mKeyCursorRow >= 0 && mKeyCursorCol >= 0 && mKeyCursorRow < kBoardRows && mKeyCursorCol < kBoardCols) {
+        g->SetColor(Color(255, 255, 255, AlphaByte(0.5f * GetPieceAlpha())));
+        Utils::DrawImageCentered(g, selector, PxF(GetBoardX() + GetColX(mKeyCursorCol) + kCellSize / 2.0f),
+                                 PxF(GetBoardY() + GetRowY(mKeyCursorRow) + kCellSize / 2.0f));
+    }
+    g->PopState();
+}
+
+void Board::DrawPieceShadow(Graphics* g, Piece* piece)
+{
+    // The sheet's gems carry their own shadow; a gem lifted above the board
+    // (swapping, swelling) casts a second one that falls further off.
+    const float lift = static_cast<float>(piece->mScale.GetOutValue()) - 1.0f;
+    Image* sheet = GetImageById(IMAGE_GEMS_SHADOWED);
+    TRect<int> cel;
+    if (lift <= 0.01f || piece->IsFlagSet(PIECEFLAG_HYPERCUBE) || !GemCel(sheet, piece, cel))
+        return;
+    const float scale = static_cast<float>(piece->mScale.GetOutValue());
+    g->PushState();
+    g->SetColorizeImages(true);
+    g->SetColor(Color(0, 0, 0, AlphaByte(0.4f * GetPieceAlpha() * static_cast<float>(piece->mAlpha.GetOutValue()))));
+    const float offset = 40.0f * lift;
+    Utils::DrawImageRotated(g, sheet, cel, PxF(piece->GetScreenCenterX() + offset),
+                            PxF(piece->GetScreenCenterY() + offset), 0.0, scale * SpinWidth(piece), scale);
+    g->PopState();
+}
+
+void Board::DrawPiece(Graphics* g, Piece* piece)
+{
+    if (piece->IsFlagSet(PIECEFLAG_HYPERCUBE)) {
+        DrawHypercube(g, piece);
+        return;
+    }
+    Image* sheet = GetImageById(IMAGE_GEMS_SHADOWED);
+    TRect<int> cel;
+    if (!GemCel(sheet, piece, cel))
+        return;
+    const float alpha = GetPieceAlpha() * static_cast<float>(piece->mAlpha.GetOutValue());
+    if (alpha <= 0)
+        return;
+    const float scale = static_cast<float>(piece->mScale.GetOutValue());
+    const float sx = scale * SpinWidth(piece);
+    const float cx = PxF(piece->GetScreenCenterX() + piece->mShakeOffsetX);
+    const float cy = PxF(piece->GetScreenCenterY() + piece->mShakeOffsetY);
+
+    g->PushState();
+    g->SetColorizeImages(true);
+    g->SetColor(Color(255, 255, 255, AlphaByte(alpha)));
+    Utils::DrawImageRotated(g, sheet, cel, cx, cy, 0.0, sx, scale);
+
+    // Glows drawn additively over the gem: the hint flash, a flame gem's
+    // heat, a star gem's shimmer and a gem filling with a storm's charge.
+    g->SetDrawMode(DrawMode_Additive);
+    auto glow = [&](const Color& color, float amount) {
+        if (amount <= 0)
+            return;
+        g->SetColor(Color(color.mRed, color.mGreen, color.mBlue, AlphaByte(std::min(1.0f, amount) * alpha)));
+        Utils::DrawImageRotated(g, sheet, cel, cx, cy, 0.0, sx, scale);
+    };
+    if (piece->mHintFlash.IsInitialized())
+        glow(Color(255, 255, 255), 0.6f * static_cast<float>(piece->mHintFlash.GetOutValue()));
+    const float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(mTickCount + piece->mId * 7) * 0.08f);
+    if (piece->IsFlagSet(PIECEFLAG_FLAME))
+        glow(Color(255, 120, 30), 0.25f + 0.35f * pulse);
+    if (piece->IsFlagSet(PIECEFLAG_STAR))
+        glow(Color(255, 255, 255), 0.2f + 0.4f * pulse);
+    glow(Color(200, 220, 255), piece->mElectrocutePercent);
+
+    // Light from the effects over the board, when the board shows in full.
+    if (mPostFXManager != nullptr && GetBoardAlpha() >= 1.0f) {
+        const float pieceX = piece->GetScreenCenterX();
+        const float pieceY = piece->GetScreenCenterY();
+        for (const auto& [type, effect] : mPostFXManager->mEffectMap) {
+            if (effect->mLightRadius <= 0 || effect->mLightPieceId == piece->mId)
+                continue;
+            const float dist = std::hypot(effect->mX - pieceX, effect->mY - pieceY);
+            if (dist >= effect->mLightRadius)
+                continue;
+            glow(effect->mColor, effect->mLightIntensity * (1.0f - dist / effect->mLightRadius) *
+                                     static_cast<float>(effect->mColor.mAlpha) / 255.0f);
+        }
+    }
+    g->PopState();
+
+    // A countdown gem shows its number.
+    if (piece->mCounterImages[0] != nullptr && piece->IsFlagSet(PIECEFLAG_COUNTDOWN)) {
+        g->PushState();
+        g->SetColorizeImages(true);
+        g->SetColor(Color(255, 255, 255, AlphaByte(alpha)));
+        Utils::DrawImageCentered(g, piece->mCounterImages[0], cx, cy);
+        g->PopState();
+    }
+}
+
+void Board::DrawHypercube(Graphics* g, Piece* piece)
+{
+    // A pearl whose colour runs through every gem colour, with a white core.
+    Image* sheet = GetImageById(IMAGE_GEMS_SHADOWED);
+    if (sheet == nullptr)
+        return;
+    const float alpha = GetPieceAlpha() * static_cast<float>(piece->mAlpha.GetOutValue());
+    const float scale = static_cast<float>(piece->mScale.GetOutValue());
+    const float cx = PxF(piece->GetScreenCenterX() + piece->mShakeOffsetX);
+    const float cy = PxF(piece->GetScreenCenterY() + piece->mShakeOffsetY);
+    const TRect<int> pearl = sheet->GetCelRect(1);
+    const float phase = static_cast<float>(mTickCount) * 0.05f;
+    const Color tint(static_cast<int>(128 + 127 * std::sin(phase)), static_cast<int>(128 + 127 * std::sin(phase + 2.1f)),
+                     static_cast<int>(128 + 127 * std::sin(phase + 4.2f)), AlphaByte(alpha));
+    g->PushState();
+    g->SetColorizeImages(true);
+    g->SetColor(tint);
+    Utils::DrawImageRotated(g, sheet, pearl, cx, cy, phase, scale, scale);
+    g->SetDrawMode(DrawMode_Additive);
+    g->SetColor(Color(255, 255, 255, AlphaByte(0.5f * alpha)));
+    Utils::DrawImageRotated(g, sheet, pearl, cx, cy, -phase, 0.6f * scale, 0.6f * scale);
+    g->PopState();
+}
+
+void Board::DrawOverlay(Graphics* g, int priority)
+{
+    if (priority != kBoardOverlayPriority)
+        return;
+    const int screenW = gOrvoApp != nullptr ? gOrvoApp->mWidth : mWidth;
+    const int screenH = gOrvoApp != nullptr ? gOrvoApp->mHeight : mHeight;
+
+    // The storm veil, the gems the storms are taking, then the storms.
+    if (mDarkness > 0) {
+        g->SetColor(Color(0, 0, 0, std::clamp(static_cast<int>(GetHudAlpha() * mDarkness * 128), 0, 255)));
+        g->FillRect(0, 0, screenW, screenH);
+    }
+    for (auto& row : mBoard)
+        for (Piece* piece : row)
+            if (piece != nullptr && IsFrontPiece(piece))
+                DrawPiece(g, piece);
+    for (LightningStorm* storm : mLightningStorms)
+        storm->Draw(g);
+
+    DrawMultiplier(g);
+    DrawCountPopups(g);
+
+    // Banners, each dimming the board under it when it asks to.
+    Font* font = GetFontById(FONT_DIALOG_HEADER);
+    for (Announcement* banner : mAnnouncements) {
+        const float alpha = static_cast<float>(banner->mAlphaCurve.GetOutValue());
+        if (alpha <= 0)
+            continue;
+        if (banner->mDarkenBoard) {
+            g->SetColor(Color(0, 0, 0, AlphaByte(0.5f * alpha)));
+            g->FillRect(Px(GetBoardX()), Px(GetBoardY()), Px(GetBoardX() + kBoardSize) - Px(GetBoardX()),
+                        Px(GetBoardY() + kBoardSize) - Px(GetBoardY()));
+        }
+        const float scale = 1.5f * static_cast<float>(banner->mScaleCurve.GetOutValue());
+        BoardDraw::DrawTextCentered(g, font, banner->mText, PxF(banner->mX), PxF(banner->mY), scale,
+                                    Color(255, 255, 255, AlphaByte(alpha)));
+    }
+
+    // The pause veil hides the gems; the word says why.
+    if (mPauseFade > 0) {
+        g->SetColor(Color(0, 0, 0, AlphaByte(0.6f * mPauseFade * GetHudAlpha())));
+        g->FillRect(Px(GetBoardX()), Px(GetBoardY()), Px(GetBoardX() + kBoardSize) - Px(GetBoardX()),
+                    Px(GetBoardY() + kBoardSize) - Px(GetBoardY()));
+    }
+    if (mPauseTextAlpha > 0)
+        BoardDraw::DrawTextCentered(g, font, L"PAUSED", PxF(GetBoardMidX()), PxF(GetBoardY() + kBoardSize / 2.0f),
+                                    1.5f, Color(255, 255, 255, AlphaByte(mPauseTextAlpha * GetHudAlpha())));
+}
+
+} // namespace Gliv

@@ -1,0 +1,30 @@
+#pragma once
+
+// What the board's drawing sources share: design units to pixels at the art
+// height and centred text.
+
+#include "foundation/Color.h"
+
+#include <string>
+
+namespace Gliv {
+
+class Font;
+class Graphics;
+
+namespace BoardDraw {
+
+int ArtHeight();
+// Design units to pixels, whole-number arithmetic as the layout does it.
+int Px(int designUnits);
+float PxF(float designUnits);
+// 0..1 to a colour's alpha byte, clamped.
+int AlphaByte(float alpha);
+// Text centred on (x, y) in pixels, scaled about that point; nothing without
+// a font.
+void DrawTextCentered(Graphics* g, Font* font, const std::wstring& text, float x, float y, float scale,
+                      const Color& color);
+
+} // namespace BoardDraw
+
+} // namespace Gliv

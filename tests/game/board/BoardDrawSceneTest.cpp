@@ -1,0 +1,346 @@
+// A dealt board drawn whole through OpenGL on the built 600-line data: the
+// frame, the checkerboard, the gems, the HUD and the overlays, read back and
+// held against a coarse golden picture; and the parts of the picture that
+// follow the board's state (selection, pause, storm veil, bars, banners).
+// GLIV_BOARD_DRAW_PNG=<file> also writes the frame as a PNG to look at.
+
+#include "game/app/OrvoApp.h"
+#include "game/app/Utils.h"
+#include "game/board/Announcement.h"
+#include "game/board/Board.h"
+#include "game/board/Piece.h"
+#include "game/dialogs/DialogTestSupport.h"
+#include "game/profile/Profile.h"
+#include "game/resources/CustomResourceManager.h"
+#include "game/resources/ResourceTable.h"
+#include "graphics/DeviceImage.h"
+#include "graphics/Graphics.h"
+#include "graphics/codecs/ImageLib.h"
+#include "graphics/fonts/ImageFont.h"
+#include "graphics/opengl/MacosxRenderDevice.h"
+#include "support/GraphicsTestDoubles.h"
+#include "support/HiddenGLContext.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+namespace {
+
+// The application on the built data at 600 lines, an OpenGL device drawing
+// into an 800 x 600 target, and a board.
+class BoardDrawScene : public testing::Test {
+public:
+    static constexpr int kWidth = 800;
+    static constexpr int kHeight = 600;
+
+    static void SetUpTestSuite() { sGL = std::make_unique<Testing::HiddenGLContext>("board drawing", kWidth, kWidth); }
+    static void TearDownTestSuite() { sGL.reset(); }
+
+    std::uint32_t Pixel(int x, int y) const { return mPixels[static_cast<size_t>(y * kWidth + x)]; }
+
+protected:
+    void SetUp() override
+    {
+        if (!sGL->MakeCurrent())
+            GTEST_SKIP() << "no OpenGL context on this host";
+        mFolders.EnterFolder(GAME_DATA_DIR);
+        mApp.mArtRes = 600;
+        mApp.mWidth = kWidth;
+        mApp.mHeight = kHeight;
+        mApp.mSoundManager = &mSounds;
+        mApp.mProfile = new Profile();
+        mDevice = std::make_unique<MacosxRenderDevice>(nullptr);
+        mDevice->mBackBufferWidth = kWidth;
+        mDevice->mBackBufferHeight = kWidth;
+        mDriver.mDevice3D = mDevice.get();
+        mGraphicsApp.mDriver = &mDriver;
+        mResources = std::make_unique<CustomResourceManager>(&mApp);
+        mResources->mSourceArtRes = 1200;
+        mResources->mArtRes = 600;
+        ASSERT_TRUE(mResources->ReadManifest("properties/resources.xml") && mResources->LoadResources("Init") &&
+                    BindInitResources(mResources.get()) && mResources->LoadResources("LoadingThread") &&
+                    BindLoadingThreadResources(mResources.get()))
+            << mResources->GetErrorText();
+        // The font colours the application gives at the end of its loading.
+        for (const int fontId : {FONT_MULTIPLIER, FONT_DIALOG_BUTTONS, FONT_DIALOG_HEADER}) {
+            if (auto* font = dynamic_cast<ImageFont*>(GetFontById(fontId))) {
+                Utils::SetFontLayerColor(font, "Main", Color(255, 255, 255, 230));
+                Utils::SetFontLayerColor(font, "Outline", Color(128, 0, 80, 255));
+                Utils::SetFontLayerColor(font, "Glow", Color(255, 0, 160, 128));
+            }
+        }
+        // Images the resources drop take their textures with them.
+        mApp.mGraphicsDriver = &mDriver;
+        mTarget = std::make_unique<DeviceImage>(static_cast<IGraphicsDriver*>(nullptr));
+        mTarget->mFlags |= ImageFlag_RenderTarget | ImageFlag_NoTriRep;
+        mTarget->Create(kWidth, kHeight);
+        mTarget->SetImageMode(true, true);
+        mBoard = std::make_unique<Board>();
+        mBoard->Resize(0, 0, kWidth, kHeight);
+    }
+
+    void TearDown() override
+    {
+        mBoard.reset();
+        if (mDevice) {
+            mDevice->Flush(2);
+            mDevice->SetCurrentContext(0);
+            mResources.reset();
+            mDevice->RemoveImageRenderData(mTarget.get());
+            mTarget.reset();
+            mApp.mGraphicsDriver = nullptr;
+            mGraphicsApp.mDriver = nullptr;
+            mDevice.reset();
+        }
+        delete mApp.mProfile;
+        mApp.mProfile = nullptr;
+        mApp.mSoundManager = nullptr;
+    }
+
+    // One frame of the board as the screen draws it: the board and its
+    // children, then its overlay, on black.
+    void RenderBoard()
+    {
+        Graphics g(mTarget.get());
+        g.SetColor(Color(0, 0, 0, 255));
+        g.FillRect(0, 0, kWidth, kHeight);
+        ModalFlags flags;
+        flags.mBelowFlags = kFlagDraw;
+        flags.mAboveFlags = kFlagDraw;
+        mBoard->DrawAll(&flags, &g);
+        mBoard->DrawOverlay(&g, 1);
+        mDevice->Flush(2);
+        ASSERT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
+        mPixels.assign(mTarget->mBits.get(), mTarget->mBits.get() + kWidth * kHeight);
+    }
+
+    void WritePng(const std::string& path)
+    {
+        ImageLib::Image image;
+        image.mWidth = kWidth;
+        image.mHeight = kHeight;
+        image.mBits = new std::uint32_t[mPixels.size()];
+        for (size_t i = 0; i < mPixels.size(); ++i)
+            image.mBits[i] = mPixels[i] | 0xFF000000u;
+        EXPECT_TRUE(ImageLib::WritePNGImage(path, &image, 72)) << path;
+    }
+
+    static std::unique_ptr<Testing::HiddenGLContext> sGL;
+    std::unique_ptr<MacosxRenderDevice> mDevice;
+    Testing::TestGraphicsDriver mDriver;
+    // Before the application, which then serves the shared images.
+    Testing::RecordingGraphicsApp mGraphicsApp;
+    Testing::ScopedHostFolders mFolders;
+    Testing::RequestLoggingSounds mSounds;
+    OrvoApp mApp;
+    std::unique_ptr<CustomResourceManager> mResources;
+    std::unique_ptr<DeviceImage> mTarget;
+    std::unique_ptr<Board> mBoard;
+    std::vector<std::uint32_t> mPixels;
+};
+
+std::unique_ptr<Testing::HiddenGLContext> BoardDrawScene::sGL;
+
+// The frame averaged over blocks of 10 x 10 pixels, one "RRGGBB" per block.
+std::vector<std::uint32_t> Blocks(const BoardDrawScene& scene)
+{
+    constexpr int kBlock = 10;
+    std::vector<std::uint32_t> blocks;
+    for (int by = 0; by < BoardDrawScene::kHeight / kBlock; ++by) {
+        for (int bx = 0; bx < BoardDrawScene::kWidth / kBlock; ++bx) {
+            int sum[3] = {0, 0, 0};
+            for (int y = 0; y < kBlock; ++y)
+                for (int x = 0; x < kBlock; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += static_cast<int>(scene.Pixel(bx * kBlock + x, by * kBlock + y) >> (16 - 8 * c) & 0xFF);
+            std::uint32_t block = 0;
+            for (int c = 0; c < 3; ++c)
+                block = block << 8 | static_cast<std::uint32_t>(sum[c] / (kBlock * kBlock));
+            blocks.push_back(block);
+        }
+    }
+    return blocks;
+}
+
+class BoardDrawSceneTest : public BoardDrawScene {
+protected:
+    // A board dealt from a fixed seed and left to come to rest.
+    void DealBoard(unsigned seed)
+    {
+        mBoard->mRand.Seed(seed);
+        mBoard->Reset();
+        mBoard->mParams["Title"] = L"Classic";
+        mBoard->FillInBlanks(false);
+        for (int tick = 0; tick < 3000 && !mBoard->IsBoardStill(); ++tick)
+            mBoard->DoUpdate();
+        ASSERT_TRUE(mBoard->IsBoardStill());
+        mBoard->CreateButtons();
+    }
+
+    // Mean brightness of a rectangle of a frame, 0..255.
+    static double Brightness(const std::vector<std::uint32_t>& pixels, int x, int y, int width, int height)
+    {
+        double sum = 0;
+        for (int py = y; py < y + height; ++py)
+            for (int px = x; px < x + width; ++px) {
+                const std::uint32_t pixel = pixels[static_cast<size_t>(py * kWidth + px)];
+                sum += ((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF)) / 3.0;
+            }
+        return sum / (width * height);
+    }
+
+    // The board's cell (row, col) in pixels of the 600-line frame.
+    static int CellX(int col) { return (523 + col * 128) / 2; }
+    static int CellY(int row) { return (75 + row * 128) / 2; }
+};
+
+TEST_F(BoardDrawSceneTest, ADealtBoardMatchesItsGoldenPictureWithinTolerance)
+{
+    DealBoard(7);
+    RenderBoard();
+    if (const char* png = std::getenv("GLIV_BOARD_DRAW_PNG"))
+        WritePng(png);
+
+    const std::vector<std::uint32_t> blocks = Blocks(*this);
+    const std::string path = std::string(GLIV_TEST_DATA_DIR) + "/board/dealt_board_seed7.txt";
+    if (std::getenv("GLIV_UPDATE_GOLDEN")) {
+        std::ofstream out(path, std::ios::trunc);
+        out << BoardDrawScene::kWidth / 10 << " " << BoardDrawScene::kHeight / 10 << "\n";
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            char hex[8];
+            std::snprintf(hex, sizeof(hex), "%06X", blocks[i]);
+            out << hex << ((i + 1) % (BoardDrawScene::kWidth / 10) == 0 ? "\n" : " ");
+        }
+        GTEST_SKIP() << "golden picture written to " << path;
+    }
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << "no golden picture " << path;
+    int width = 0;
+    int height = 0;
+    in >> width >> height;
+    ASSERT_EQ(width * height, static_cast<int>(blocks.size()));
+    // Software and hardware rasterisers round a little differently: a block
+    // may stray, the picture as a whole may not.
+    int strayBlocks = 0;
+    double totalError = 0;
+    for (std::uint32_t block : blocks) {
+        std::string word;
+        in >> word;
+        const std::uint32_t expected = static_cast<std::uint32_t>(std::stoul(word, nullptr, 16));
+        int worst = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int diff = std::abs(static_cast<int>(expected >> shift & 0xFF) - static_cast<int>(block >> shift & 0xFF));
+            worst = std::max(worst, diff);
+            totalError += diff;
+        }
+        strayBlocks += worst > 12 ? 1 : 0;
+    }
+    EXPECT_LE(strayBlocks, static_cast<int>(blocks.size()) / 100) << "blocks off by more than 12 in a channel";
+    EXPECT_LT(totalError / (3.0 * blocks.size()), 2.0) << "mean channel error";
+}
+
+TEST_F(BoardDrawSceneTest, EveryCellShowsItsGemInTheGemsColour)
+{
+    DealBoard(7);
+    RenderBoard();
+    // The middle of each cell holds the body of its gem: the channel that
+    // leads a gem's colour leads there too.
+    struct Lead {
+        int color;
+        int channelShift;
+    };
+    const Lead leads[] = {{0, 16}, {2, 8}, {6, 0}};
+    int checked = 0;
+    for (int row = 0; row < kBoardRows; ++row) {
+        for (int col = 0; col < kBoardCols; ++col) {
+            Piece* piece = mBoard->GetPieceAt(row, col);
+            ASSERT_NE(piece, nullptr);
+            for (const Lead& lead : leads) {
+                if (piece->mColor != lead.color)
+                    continue;
+                const std::uint32_t pixel = Pixel(CellX(col) + 32, CellY(row) + 40);
+                const int leadValue = static_cast<int>(pixel >> lead.channelShift & 0xFF);
+                for (int shift : {0, 8, 16})
+                    if (shift != lead.channelShift) {
+                        EXPECT_GT(leadValue, static_cast<int>(pixel >> shift & 0xFF))
+                            << "gem colour " << lead.color << " at " << row << "," << col << std::hex << " " << pixel;
+                    }
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 10);
+}
+
+TEST_F(BoardDrawSceneTest, StateOfPlayShowsOnTheBoard)
+{
+    DealBoard(7);
+    struct Case {
+        const char* what;
+        void (*change)(Board&);
+        // The rectangle that must change, in pixels, and whether it darkens.
+        int x, y, width, height;
+        bool darker;
+    };
+    const Case cases[] = {
+        {"a selected gem wears the cursor",
+         [](Board& b) {
+             Piece* piece = b.GetPieceAt(3, 3);
+             piece->mSelected = true;
+             piece->mSelectorAlpha.SetConstant(1);
+         },
+         CellX(3) - 2, CellY(3) - 2, 6, 64, false},
+        {"the pause veil hides the gems", [](Board& b) { b.mPauseFade = 1; }, CellX(0), CellY(0), 512, 512, true},
+        {"the storm veil darkens the screen", [](Board& b) { b.mDarkness = 1; }, 0, 0, 800, 600, true},
+        {"the level bar fills from the left", [](Board& b) { b.mLevelBarPct = 0.5f; }, 280, 566, 200, 12, false},
+        {"a banner dims the board", [](Board& b) { new Announcement(&b, L"LEVEL 2"); }, CellX(0), CellY(0), 64, 64,
+         true},
+    };
+    RenderBoard();
+    const std::vector<std::uint32_t> before(mPixels);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DealBoard(7);
+        c.change(*mBoard);
+        // A banner shows once its fade has run in.
+        for (Announcement* banner : mBoard->mAnnouncements)
+            for (int tick = 0; tick < 400 && banner->mAlphaCurve.GetOutValue() < 0.9; ++tick)
+                banner->mAlphaCurve.IncInValue();
+        RenderBoard();
+        const double was = Brightness(before, c.x, c.y, c.width, c.height);
+        const double now = Brightness(mPixels, c.x, c.y, c.width, c.height);
+        if (c.darker) {
+            EXPECT_LT(now, was - 5);
+        } else {
+            EXPECT_GT(now, was + 5);
+        }
+    }
+}
+
+TEST_F(BoardDrawSceneTest, TheBarRectanglesLieInTheLowerFrameAndFollowTheLayout)
+{
+    DealBoard(7);
+    const TRect<int> level = mBoard->GetLevelBarRect();
+    EXPECT_GT(level.mY, mBoard->GetBoardY() + kBoardSize);
+    EXPECT_LE(level.mY + level.mHeight, 1200);
+    EXPECT_GE(level.mX, mBoard->GetBoardX());
+    EXPECT_LE(level.mX + level.mWidth, mBoard->GetBoardX() + kBoardSize);
+    mBoard->mLayoutOffsetX = 40;
+    mBoard->mLayoutOffsetY = -10;
+    const TRect<int> moved = mBoard->GetCountdownBarRect();
+    EXPECT_EQ(moved.mX, level.mX + 40);
+    EXPECT_EQ(moved.mY, level.mY - 10);
+}
+
+} // namespace
+} // namespace Gliv
