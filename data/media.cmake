@@ -19,6 +19,15 @@ set(media_files temple.p3d questtemple.p3d gemRed.p3d gemWhite.p3d gemGreen.p3d 
     particles/questobj_emit_top.pie particles/questobj_emit_complete.pie particles/butterfly.pie
     images/1200/anims/lightningui.qam images/1200/anims/tube_glow.png
     images/1200/anims/gem_mega.qam images/1200/anims/gem_mega.png)
+# The level backgrounds (tools/media/MediaBackgrounds.cpp): an animation each,
+# its still and its light at every art height.
+foreach(scene nebula aurora reef dunes crystalcave canopy)
+  list(APPEND media_files images/1200/backgrounds/${scene}/${scene}.qam)
+  foreach(height 600 768 1200)
+    list(APPEND media_files images/${height}/backgrounds/${scene}/flattenedqam.png
+         images/${height}/backgrounds/${scene}/glow.png)
+  endforeach()
+endforeach()
 set(media_generated)
 foreach(file IN LISTS media_files)
   list(APPEND media_generated ${GAME_DATA_DIR}/${file})

@@ -3,6 +3,7 @@
 // paths. Run by the build; every file is written whole or the run fails.
 
 #include "tools/media/MediaAnims.h"
+#include "tools/media/MediaBackgrounds.h"
 #include "tools/media/MediaHyperspace.h"
 #include "tools/media/MediaMeshes.h"
 #include "tools/media/MediaMusic.h"
@@ -83,6 +84,21 @@ int main(int argc, char** argv)
         for (const Texture& image : anim.mImages) {
             const std::string imagePath = (path.parent_path() / image.mFileName).string();
             ok = Report(WriteTexturePng(image, imagePath), imagePath) && ok;
+        }
+    }
+    // The level backgrounds: one animation each, its pictures at every art height.
+    for (int scene = 0; scene < kBackgroundScenes; ++scene) {
+        const std::filesystem::path path = root / BackgroundAnimFileName(scene);
+        std::filesystem::create_directories(path.parent_path(), error);
+        ok = Report(!error && Gliv::WriteQamFile(BackgroundAnim(scene), path.string()), path.string()) && ok;
+        for (int height : kBackgroundArtHeights) {
+            const std::filesystem::path folder = root / "images" / std::to_string(height) / "backgrounds" /
+                                                 BackgroundSceneName(scene);
+            std::filesystem::create_directories(folder, error);
+            for (const Texture& image : BackgroundImages(scene, height)) {
+                const std::string imagePath = (folder / image.mFileName).string();
+                ok = Report(!error && WriteTexturePng(image, imagePath), imagePath) && ok;
+            }
         }
     }
     for (const Texture& texture : AllTextures()) {

@@ -103,6 +103,13 @@ EFFECTS["badmove"] = ["synth", "0.25", "square", "110-80", "vol", "0.3", "lowpas
 EFFECTS["scramble"] = ["synth", "0.7", "pinknoise", "bandpass", "1500", "2q", "tremolo", "18", "90", "fade", "0.02",
                        "0.7", "0.3", "vol", "0.5"]
 
+# Samples the level backgrounds' animations play, in sounds/backgrounds/.
+BACKGROUND_SAMPLES = {
+    # A few soft bubbles rising past: short high plucks under a wash of water.
+    "bubbles": ["synth", "1.2", "sine", "900-1400", "synth", "1.2", "brownnoise", "mix", "tremolo", "7", "90",
+                "lowpass", "2500", "fade", "0.1", "1.2", "0.6", "norm", "-12"],
+}
+
 # Voices: name -> words. Spoken a little slowly in a clear, warm voice, then
 # given a touch of room so they sit in the music.
 VOICES = {
@@ -152,6 +159,7 @@ AMBIENT = {
 
 def names():
     return sorted(["sounds/" + n + ".wav" for n in list(EFFECTS) + list(VOICES)] +
+                  ["sounds/backgrounds/" + n + ".wav" for n in BACKGROUND_SAMPLES] +
                   ["ambient/" + n + ".wav" for n in AMBIENT])
 
 
@@ -191,6 +199,10 @@ def main(argv):
         write_effect(name, args, folder)
     for name, words in VOICES.items():
         write_voice(name, words, folder)
+    backgrounds = os.path.join(folder, "backgrounds")
+    os.makedirs(backgrounds, exist_ok=True)
+    for name, args in BACKGROUND_SAMPLES.items():
+        write_effect(name, args, backgrounds)
     ambient = os.path.join(argv[1], "ambient")
     os.makedirs(ambient, exist_ok=True)
     for name, args in AMBIENT.items():
