@@ -10,6 +10,7 @@
 #include "foundation/MersenneTwister.h"
 #include "foundation/Rect.h"
 #include "framework/Listeners.h"
+#include "game/app/IAppBoard.h"
 #include "game/app/OrvoButtonListener.h"
 #include "game/board/BoardTypes.h"
 #include "game/effects/IEffectsBoard.h"
@@ -41,7 +42,8 @@ class Board : public Widget,
               public OrvoButtonListener,
               public DialogListener,
               public SliderListener,
-              public IEffectsBoard {
+              public IEffectsBoard,
+              public IAppBoard {
 public:
     Board();
     ~Board() override;
@@ -75,14 +77,18 @@ public:
     float GetEffectsGameOverSlide() override;
     bool GetEffectsPieceLook(int pieceId, int& color, float& overlayAmount) override;
 
+    // What the application drives a board through.
+    Widget* GetWidget() override;
+    void SetParams(const std::map<std::string, std::wstring>& params) override;
+
     // The board's own operations, in the order a mode writer meets them.
     virtual bool IsLevelUpPending();
     virtual bool RecordReplayEvent(int kind);
-    virtual void Reset();
+    void Reset() override;
     virtual TRect<int> GetLevelBarRect();
     virtual TRect<int> GetCountdownBarRect();
     virtual std::string GetSavedGameName();
-    virtual std::string GetMusicName();
+    std::string GetMusicName() override;
     virtual bool AcceptFirstFill();
     virtual bool WantSpeedBonus();
     virtual bool WantSpecialGemCreation();
@@ -130,7 +136,7 @@ public:
     virtual void HypermixerDropped();
     virtual int GetHyperspaceTransType();
     // Starts a game on a fresh board.
-    virtual void NewGame();
+    void NewGame() override;
     // The board as saved-game bytes; false, buffer untouched, while a storm,
     // a level-up or a level transition is under way.
     virtual bool SaveGameState(Buffer& buffer);
@@ -146,8 +152,8 @@ public:
     bool GetSaveState(Buffer& buffer);
     bool SaveGame();
     bool LoadGame();
-    bool DeleteSavedGame();
-    bool SavedGameExists();
+    bool DeleteSavedGame() override;
+    bool SavedGameExists() override;
     // One curve of a saved game; reading gives false for a damaged record.
     static void WriteCurvedVal(Buffer& buffer, CurvedVal& curve);
     static bool ReadCurvedVal(Buffer& buffer, CurvedVal& curve);
@@ -174,6 +180,8 @@ public:
     virtual void LevelUp();
     // The board's steps of the level transition, 0 to 5.
     virtual void HyperspaceEvent(int step);
+    // Hands a finished level to the level transition.
+    void StartLevelTransition();
     // The banner and voice that end a game.
     virtual void DoGameOverAnnouncement();
     virtual std::wstring& GetTitle();
@@ -237,7 +245,7 @@ public:
     virtual int GetMoveComplementScore(MoveData& move);
     virtual void SetsMatched(std::vector<MatchSet>& sets, std::vector<Piece*>& matched, bool fromSwap);
     virtual bool DecrementCounter(Piece* piece, bool fromMove);
-    virtual void QueueTutorial(int n);
+    void QueueTutorial(int n) override;
     // Holds tutorial n back until the board is still, tied to the gem.
     void DeferTutorial(int n, Piece* piece);
     // Marks tutorial n as seen (or not) here and in the player's profile.
