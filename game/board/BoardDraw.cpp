@@ -273,25 +273,34 @@ void Board::DrawPiece(Graphics* g, Piece* piece)
 
 void Board::DrawHypercube(Graphics* g, Piece* piece)
 {
-    // A pearl whose colour runs through every gem colour, with a white core.
+    // A dark pearl with a small gem of every colour circling inside it and a
+    // light at its heart.
     Image* sheet = GetImageById(IMAGE_GEMS_SHADOWED);
     if (sheet == nullptr)
         return;
     const float alpha = GetPieceAlpha() * static_cast<float>(piece->mAlpha.GetOutValue());
+    if (alpha <= 0)
+        return;
     const float scale = static_cast<float>(piece->mScale.GetOutValue());
-    const float cx = PxF(piece->GetScreenCenterX() + piece->mShakeOffsetX);
-    const float cy = PxF(piece->GetScreenCenterY() + piece->mShakeOffsetY);
-    const TRect<int> pearl = sheet->GetCelRect(1);
-    const float phase = static_cast<float>(mTickCount) * 0.05f;
-    const Color tint(static_cast<int>(128 + 127 * std::sin(phase)), static_cast<int>(128 + 127 * std::sin(phase + 2.1f)),
-                     static_cast<int>(128 + 127 * std::sin(phase + 4.2f)), AlphaByte(alpha));
+    const float centerX = piece->GetScreenCenterX() + piece->mShakeOffsetX;
+    const float centerY = piece->GetScreenCenterY() + piece->mShakeOffsetY;
+    const float phase = static_cast<float>(mTickCount) * 0.03f;
     g->PushState();
     g->SetColorizeImages(true);
-    g->SetColor(tint);
-    Utils::DrawImageRotated(g, sheet, pearl, cx, cy, phase, scale, scale);
+    g->SetColor(Color(70, 60, 110, AlphaByte(alpha)));
+    Utils::DrawImageRotated(g, sheet, sheet->GetCelRect(1), PxF(centerX), PxF(centerY), 0.0, 1.1f * scale,
+                            1.1f * scale);
+    g->SetColor(Color(255, 255, 255, AlphaByte(alpha)));
+    for (int color = 0; color < kGemColorCount; ++color) {
+        const float angle = phase + static_cast<float>(color) * 2 * kPi / kGemColorCount;
+        Utils::DrawImageRotated(g, sheet, sheet->GetCelRect(color), PxF(centerX + 30 * scale * std::cos(angle)),
+                                PxF(centerY + 30 * scale * std::sin(angle)), 0.0, 0.3f * scale, 0.3f * scale);
+    }
     g->SetDrawMode(DrawMode_Additive);
-    g->SetColor(Color(255, 255, 255, AlphaByte(0.5f * alpha)));
-    Utils::DrawImageRotated(g, sheet, pearl, cx, cy, -phase, 0.6f * scale, 0.6f * scale);
+    const float glow = 0.5f + 0.3f * std::sin(phase * 3);
+    g->SetColor(Color(255, 255, 255, AlphaByte(glow * alpha)));
+    Utils::DrawImageRotated(g, sheet, sheet->GetCelRect(1), PxF(centerX), PxF(centerY), 0.0, 0.35f * scale,
+                            0.35f * scale);
     g->PopState();
 }
 

@@ -174,9 +174,11 @@ std::vector<std::uint32_t> Blocks(const BoardDrawScene& scene)
 
 class BoardDrawSceneTest : public BoardDrawScene {
 protected:
-    // A board dealt from a fixed seed and left to come to rest.
+    // A new board dealt from a fixed seed and left to come to rest.
     void DealBoard(unsigned seed)
     {
+        mBoard = std::make_unique<Board>();
+        mBoard->Resize(0, 0, kWidth, kHeight);
         mBoard->mRand.Seed(seed);
         mBoard->Reset();
         mBoard->mParams["Title"] = L"Classic";
@@ -284,13 +286,13 @@ TEST_F(BoardDrawSceneTest, EveryCellShowsItsGemInTheGemsColour)
 
 TEST_F(BoardDrawSceneTest, StateOfPlayShowsOnTheBoard)
 {
-    DealBoard(7);
+    enum Look { Darker, Brighter, Changed };
     struct Case {
         const char* what;
         void (*change)(Board&);
-        // The rectangle that must change, in pixels, and whether it darkens.
+        // The rectangle that must change, in pixels, and how.
         int x, y, width, height;
-        bool darker;
+        Look look;
     };
     const Case cases[] = {
         {"a selected gem wears the cursor",
@@ -299,15 +301,42 @@ TEST_F(BoardDrawSceneTest, StateOfPlayShowsOnTheBoard)
              piece->mSelected = true;
              piece->mSelectorAlpha.SetConstant(1);
          },
-         CellX(3) - 2, CellY(3) - 2, 6, 64, false},
-        {"the pause veil hides the gems", [](Board& b) { b.mPauseFade = 1; }, CellX(0), CellY(0), 512, 512, true},
-        {"the storm veil darkens the screen", [](Board& b) { b.mDarkness = 1; }, 0, 0, 800, 600, true},
-        {"the level bar fills from the left", [](Board& b) { b.mLevelBarPct = 0.5f; }, 280, 566, 200, 12, false},
+         CellX(3) - 2, CellY(3) - 2, 6, 64, Brighter},
+        {"the keyboard cursor marks its cell",
+         [](Board& b) {
+             b.mKeyCursorRow = 5;
+             b.mKeyCursorCol = 6;
+         },
+         CellX(6) - 2, CellY(5) - 2, 6, 64, Brighter},
+        {"the pause veil hides the gems", [](Board& b) { b.mPauseFade = 1; }, CellX(0), CellY(0), 512, 512, Darker},
+        {"the paused board says so", [](Board& b) { b.mPauseTextAlpha = 1; }, CellX(3), CellY(3) + 40, 128, 48,
+         Changed},
+        {"the storm veil darkens the screen", [](Board& b) { b.mDarkness = 1; }, 0, 0, 800, 600, Darker},
+        {"the level bar fills from the left", [](Board& b) { b.mLevelBarPct = 0.5f; }, 280, 566, 200, 12, Brighter},
         {"a banner dims the board", [](Board& b) { new Announcement(&b, L"LEVEL 2"); }, CellX(0), CellY(0), 64, 64,
-         true},
+         Darker},
+        {"a flame gem burns", [](Board& b) { b.GetPieceAt(2, 2)->SetFlag(PIECEFLAG_FLAME); }, CellX(2) + 12,
+         CellY(2) + 12, 40, 40, Brighter},
+        {"a hypercube takes the gem's place", [](Board& b) { b.GetPieceAt(4, 5)->SetFlag(PIECEFLAG_HYPERCUBE); },
+         CellX(5) + 8, CellY(4) + 8, 48, 48, Changed},
+        {"the hint arrow points at the gem to move",
+         [](Board& b) {
+             Piece* piece = b.GetPieceAt(6, 1);
+             piece->mHintArrow.SetConstant(1);
+         },
+         CellX(1) + 24, CellY(6) - 28, 16, 24, Changed},
+        {"the multiplier sits beside the score",
+         [](Board& b) {
+             b.mPointMultiplier = 3;
+             b.mCascadeColor = Color(255, 255, 255);
+         },
+         165, 215, 50, 40, Brighter},
     };
+    DealBoard(7);
     RenderBoard();
     const std::vector<std::uint32_t> before(mPixels);
+    const char* png = std::getenv("GLIV_BOARD_DRAW_PNG");
+    int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DealBoard(7);
@@ -315,14 +344,24 @@ TEST_F(BoardDrawSceneTest, StateOfPlayShowsOnTheBoard)
         // A banner shows once its fade has run in.
         for (Announcement* banner : mBoard->mAnnouncements)
             for (int tick = 0; tick < 400 && banner->mAlphaCurve.GetOutValue() < 0.9; ++tick)
-                banner->mAlphaCurve.IncInValue();
+                ASSERT_TRUE(banner->Update());
         RenderBoard();
+        if (png != nullptr)
+            WritePng(std::string(png) + "." + std::to_string(index++) + ".png");
         const double was = Brightness(before, c.x, c.y, c.width, c.height);
         const double now = Brightness(mPixels, c.x, c.y, c.width, c.height);
-        if (c.darker) {
+        if (c.look == Darker) {
             EXPECT_LT(now, was - 5);
-        } else {
+        } else if (c.look == Brighter) {
             EXPECT_GT(now, was + 5);
+        } else {
+            double change = 0;
+            for (int y = c.y; y < c.y + c.height; ++y)
+                for (int x = c.x; x < c.x + c.width; ++x)
+                    for (int shift : {0, 8, 16})
+                        change += std::abs(static_cast<int>(before[static_cast<size_t>(y * kWidth + x)] >> shift & 0xFF) -
+                                           static_cast<int>(Pixel(x, y) >> shift & 0xFF));
+            EXPECT_GT(change / (3.0 * c.width * c.height), 10.0);
         }
     }
 }
