@@ -8,6 +8,10 @@
 #include "audio/SoundSlot.h"
 #include "foundation/Buffer.h"
 #include "foundation/DataFile.h"
+#include "game/app/OrvoApp.h"
+#include "game/board/Board.h"
+#include "game/board/Piece.h"
+#include "game/profile/Profile.h"
 #include "graphics/codecs/ImageLib.h"
 #include "particles/PIEffect.h"
 #include "platform/sdl/PrefsStore.h"
@@ -429,6 +433,49 @@ Bytes ResStreams() {
 }
 
 // The bytes of a literal that holds NULs, without its terminating one.
+// Saved games of a board run headless: a fresh deal, a game in play caught
+// with a swap under way, and one whose replay record holds its start.
+void BoardSaveSeeds() {
+    Gliv::OrvoApp app;
+    app.mProfile = new Gliv::Profile();
+    app.mProfile->mFlags |= 1u << Gliv::FLAG_HINTS_OFF;
+    auto save = [](Gliv::Board& board) {
+        Gliv::Buffer buffer;
+        if (!board.SaveGameState(buffer))
+            return Bytes();
+        return Bytes(buffer.GetDataPtr(), buffer.GetDataPtr() + buffer.GetDataLen());
+    };
+    Gliv::Board board;
+    board.mRand.Seed(3);
+    board.Reset();
+    board.NewGame();
+    Put("board_save", "dealt.sav", save(board));
+    Gliv::Buffer start;
+    board.SaveGameState(start);
+    bool caught = false;
+    for (int tick = 0; tick < 2000 && !caught; ++tick) {
+        int move[4];
+        if (tick % 20 == 0 && board.FindSets() && board.FindMove(move, 0, true, true, nullptr, false))
+            board.QueueSwap(board.GetPieceAt(move[0], move[1]), move[2], move[3], false, true, false);
+        board.DoUpdate();
+        if (board.mPoints > 0 && !board.mSwapDataVector.empty()) {
+            Put("board_save", "swapping.sav", save(board));
+            caught = true;
+        }
+    }
+    if (!caught)
+        ++gFailures;
+    board.mRecordedReplay.mSaveBuffer = start;
+    Gliv::QueuedMove move;
+    move.mUpdateCount = 1;
+    move.mPieceId = board.GetPieceAt(4, 4)->mId;
+    move.mRow = 4;
+    move.mCol = 5;
+    board.mRecordedReplay.mQueuedMoves.push_back(move);
+    board.mRecordedReplay.mStateInfoVector.push_back(Gliv::StateInfo{{1, 2, 3, 4, 5}});
+    Put("board_save", "replay.sav", save(board));
+}
+
 template <size_t N>
 std::string Raw(const char (&text)[N]) {
     return std::string(text, N - 1);
@@ -560,6 +607,7 @@ int main(int argc, char** argv) {
     prefs.ParseText("int \"MusicVolume\" = 85\nbool \"WaitForVSync\" = true\n"
                     "string \"LastUser\" = \"Pla\\u00FFer\"\ndata \"GameData\" = 00ff10\n");
     PutText("prefs_store", "typed.prefs", prefs.FormatText());
+    BoardSaveSeeds();
 
     if (gFailures > 0) {
         std::fprintf(stderr, "fuzzseeds: %d seed(s) could not be made\n", gFailures);
