@@ -13,7 +13,10 @@
 #include "game/board/Board.h"
 #include "game/board/BoardSpecialSupport.h"
 #include "game/board/Piece.h"
+#include "game/effects/Background.h"
 #include "game/effects/EffectsManager.h"
+#include "game/effects/Hyperspace.h"
+#include "game/effects/HyperspaceFallback.h"
 #include "game/effects/ParticleEffect.h"
 #include "game/profile/BadgeManager.h"
 #include "game/profile/Profile.h"
@@ -54,6 +57,9 @@ constexpr const char* kReplayOfferCurve = "b;0,1,0.02,1,####         ~~###";
 constexpr const char* kLevelBannerCurves[3] = {"b+0,1,0.004,1,#### F####  (~###    +~###  M####",
                                                  "b+0,2,0.004,1,#### D####  ,P}}}    +P###  K####",
                                                  "b+1,10,0.004,1,~### D~i%C  ,####      S####"};
+constexpr const char* kTransitionHudSlideCurve = "b+0,-234,0.0025,1,####  7~###   T~########    8#P##";
+constexpr const char* kTransitionBoardFadeCurve = "b+0,1,0.0025,1,~###    *~### Y#### ]####  b~Qf9";
+constexpr const char* kTransitionBoardZoomCurve = "b+0,2,0.0025,1,P###    -P### faU7*#0###    1P###";
 constexpr const char* kBoardExitFadeCurve = "b+0,1,0.01,1,~###         ~####";
 
 struct TutorialText {
@@ -159,11 +165,27 @@ void Board::NewGame() {
         mBackgroundIdx = static_cast<int>(std::wcstol(found->second.c_str(), nullptr, 10));
     if (auto found = mParams.find("BackgroundIdxSet"); found != mParams.end())
         mBackgroundIdxSet = SplitNumbers(found->second);
-    if (WantsLevelBasedBackground())
+    if (WantsLevelBasedBackground()) {
         mBackgroundIdx = -1;
+        SetupBackground(true);
+    } else {
+        SetupBackground(false);
+    }
 
     mHasSettled = false;
     mLoadedSavedGame = false;
+
+    if (WantAutoload() && LoadGame()) {
+        mLoadedSavedGame = true;
+        if (IsTimedMode()) {
+            mGetReadyTicks = 120;
+            mGoTicks = 120;
+        } else {
+            mGoTicks = 25;
+        }
+        mSettleCountdown = 0;
+        return;
+    }
 
     NewColorSequence();
     FillInBlanks(false);
@@ -190,8 +212,13 @@ void Board::HyperspaceEvent(int step) {
     switch (step) {
     case 0:
         mHudSlide.SetCurve(kLevelHudSlideCurve);
+        if (mHyperspace != nullptr && mBackground != nullptr)
+            mHyperspace->SetBGImage(mBackground->GetBackgroundImage(true, true));
         if (gOrvoApp != nullptr && gOrvoApp->mMusicInterface != nullptr)
             gOrvoApp->mMusicInterface->mDuckCurve.SetCurve(kMusicDipCurve);
+        SetupBackground(true);
+        if (mBackground != nullptr)
+            mBackground->SetVisible(false);
         break;
     case 1:
         mHudAlpha.SetConstant(1);
@@ -216,6 +243,8 @@ void Board::HyperspaceEvent(int step) {
         mSpeedLevel = 0;
         break;
     case 3:
+        if (mBackground != nullptr)
+            mBackground->SetVisible(true);
         mDrawBoardNormally = true;
         mHudSlide.SetConstant(-234);
         mBoardZoomCurve.SetCurve(kLevelReturnZoomCurve);
@@ -233,10 +262,22 @@ void Board::HyperspaceEvent(int step) {
             mReplayOfferCurve.SetCurve(kReplayOfferCurve);
             PlayNamedSound("SOUND_REPLAY_POPUP");
         }
+        if (mBackground != nullptr)
+            mBackground->SetVisible(true);
+        if (mHyperspace != nullptr) {
+            if (mHyperspace->mParent != nullptr)
+                mHyperspace->mParent->RemoveWidget(mHyperspace);
+            if (gOrvoApp != nullptr)
+                gOrvoApp->SafeDeleteWidget(mHyperspace);
+            else
+                delete mHyperspace;
+            mHyperspace = nullptr;
+        }
         if (gOrvoApp != nullptr && gOrvoApp->mMusicInterface != nullptr &&
             gOrvoApp->mMusicInterface->mDuckCurve.GetOutValue() != 0)
             gOrvoApp->mMusicInterface->mDuckCurve.SetCurve(kMusicDipBackCurve);
         SaveProfile();
+        SaveGame();
         Announcement* banner = new Announcement(this, WStrFormat(L"LEVEL %d", mLevel + 1));
         banner->mAlphaCurve.SetCurve(kLevelBannerCurves[0]);
         banner->mScaleCurve.SetCurve(kLevelBannerCurves[1]);
@@ -250,6 +291,38 @@ void Board::HyperspaceEvent(int step) {
     }
 }
 
+void Board::StartLevelTransition() {
+    if (mHyperspace != nullptr) {
+        if (mHyperspace->mParent != nullptr)
+            mHyperspace->mParent->RemoveWidget(mHyperspace);
+        if (gOrvoApp != nullptr)
+            gOrvoApp->SafeDeleteWidget(mHyperspace);
+        else
+            delete mHyperspace;
+        mHyperspace = nullptr;
+    }
+    // A board outside the widget tree (the simulator, tests) has no frames
+    // to run a transition widget: it takes the steps at once, in order.
+    if (mManager == nullptr) {
+        for (int step = 0; step <= 5; ++step)
+            HyperspaceEvent(step);
+        return;
+    }
+    // The 2D transition takes the picture of the level being left when it
+    // is made, so it comes before the next level's background.
+    mHyperspace = new HyperspaceFallback(this);
+    mHudSlide.SetCurve(kTransitionHudSlideCurve);
+    mBoardFadeCurve.SetCurve(kTransitionBoardFadeCurve);
+    mBoardZoomCurve.SetCurve(kTransitionBoardZoomCurve);
+    SetupBackground(true);
+    if (mBackground != nullptr)
+        mBackground->SetVisible(false);
+    const int art = gOrvoApp != nullptr ? gOrvoApp->mArtRes : 1200;
+    mHyperspace->Resize(-160 * art / 1200, 0, 1920 * art / 1200, art);
+    mManager->AddWidget(mHyperspace);
+    mManager->PutBehind(mHyperspace, this);
+}
+
 bool Board::GameOver(bool announce) {
     mKeyCursorCol = -1;
     mKeyCursorRow = -1;
@@ -258,6 +331,7 @@ bool Board::GameOver(bool announce) {
         return false;
     LogGameOver(L"");
     mGameOverCalled = true;
+    DeleteSavedGame();
     if (announce)
         DoGameOverAnnouncement();
     mReplayOfferCurve.SetConstant(0);
@@ -407,6 +481,7 @@ void Board::DialogButtonDepress(int dialogId, int buttonId) {
             QueueMusic(L"FadeOut", L"", false);
             QueueMusic(L"Play", StringToWide(GetMusicName()), true);
             CloseDialog(kDialogReset);
+            DeleteSavedGame();
             Reset();
             // A game reset after it ended starts as a game in play: the
             // end-of-game marks outlive Reset and NewGame otherwise.

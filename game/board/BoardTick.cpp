@@ -465,10 +465,7 @@ void Board::UpdateGame() {
         mAnnouncements.back()->mDarkenBoard = false;
         mAnnouncements.back()->mBlocksPlay = false;
         PlayVoice(SOUND_VOICE_LEVELCOMPLETE);
-        // No transition widget runs the level change here, so the board
-        // takes its steps itself, in their order.
-        for (int step = 0; step <= 5; ++step)
-            HyperspaceEvent(step);
+        StartLevelTransition();
         mLevelUpPending = false;
     }
 

@@ -1,9 +1,11 @@
 #include "tools/boardsim/BoardSim.h"
 
 #include "foundation/StringUtils.h"
+#include "framework/Dialog.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
+#include "game/modes/ClassicBoard.h"
 #include "game/profile/Profile.h"
 
 #include <cerrno>
@@ -27,6 +29,7 @@ struct ModeEntry {
 
 const ModeEntry kModes[] = {
     {"base", []() -> Board* { return new Board(); }},
+    {"classic", []() -> Board* { return new ClassicBoard(); }},
 };
 
 const ModeEntry* FindMode(const std::string& name) {
@@ -57,6 +60,8 @@ const char* const kStatNames[kBoardStatCount] = {
 };
 
 const char kColorLetters[] = "rwgypob";
+
+constexpr int kHintDialogId = 18;
 
 bool ParseInt(const std::string& text, long low, long high, long* value) {
     if (text.empty())
@@ -232,6 +237,14 @@ void Run(const Options& options, std::ostream& out) {
                                 std::to_string(move.mCol) + " refused");
         }
         board->DoUpdate();
+        // A tutorial hint holds the game until the player answers it; the
+        // simulated player reads it and presses OK.
+        if (Dialog* hint = app.GetDialog(kHintDialogId)) {
+            notes.push_back("tick " + std::to_string(tick) + ": hint \"" + WStringToUTF8(hint->mHeader) +
+                            "\" answered");
+            board->DialogButtonDepress(kHintDialogId, Dialog::kFirstButtonId);
+            app.KillDialog(kHintDialogId);
+        }
     }
 
     out << "mode " << options.mMode << " seed " << options.mSeed << " ticks " << options.mTicks << "\n";

@@ -4,7 +4,9 @@ boardsim, choosing each move from the grid the board shows at rest, and
 records the command line (<name>.args), the script (<name>.script) and the
 report (<name>.out) in the golden folder.
 
-  make_golden.py <boardsim> <golden folder> <name> <seed> <moves> <gap> <ticks>
+  make_golden.py <boardsim> <golden folder> <name> <seed> <moves> <gap> <ticks> [mode]
+
+The mode is the board the game is played on ("base" when not given).
 
 The first move is made at tick <gap>, each later one <gap> ticks after the
 last, or later when the board is not yet at rest; the game then runs to
@@ -20,8 +22,8 @@ import sys
 DIRECTIONS = {"up": (-1, 0), "down": (1, 0), "left": (0, -1), "right": (0, 1)}
 
 
-def run(boardsim, seed, ticks, script):
-    args = [boardsim, "base", "--seed", str(seed), "--ticks", str(ticks)]
+def run(boardsim, seed, ticks, script, mode="base"):
+    args = [boardsim, mode, "--seed", str(seed), "--ticks", str(ticks)]
     if script:
         args += ["--script", script]
     return subprocess.run(args, check=True, capture_output=True, text=True).stdout
@@ -68,10 +70,11 @@ def best_move(grid):
 
 
 def main(argv):
-    if len(argv) != 8:
+    if len(argv) not in (8, 9):
         print(__doc__, file=sys.stderr)
         return 2
-    boardsim, folder, name, seed, moves, gap, ticks = argv[1:]
+    boardsim, folder, name, seed, moves, gap, ticks = argv[1:8]
+    mode = argv[8] if len(argv) == 9 else "base"
     seed, moves, gap, ticks = int(seed), int(moves), int(gap), int(ticks)
     script = os.path.join(folder, name + ".script")
     lines = []
@@ -81,10 +84,10 @@ def main(argv):
         with open(script, "w") as out:
             out.writelines(lines)
         # Moves are made on a board at rest.
-        report = run(boardsim, seed, tick, script if lines else None)
+        report = run(boardsim, seed, tick, script if lines else None, mode)
         while "\nstill yes\n" not in report:
             tick += 10
-            report = run(boardsim, seed, tick, script if lines else None)
+            report = run(boardsim, seed, tick, script if lines else None, mode)
         move = best_move(cells(report))
         if move is None:
             break
@@ -93,8 +96,8 @@ def main(argv):
         out.write("# tick row column direction\n")
         out.writelines(lines)
     with open(os.path.join(folder, name + ".args"), "w") as out:
-        out.write("base --seed %d --ticks %d --script %s.script\n" % (seed, ticks, name))
-    report = run(boardsim, seed, ticks, script)
+        out.write("%s --seed %d --ticks %d --script %s.script\n" % (mode, seed, ticks, name))
+    report = run(boardsim, seed, ticks, script, mode)
     with open(os.path.join(folder, name + ".out"), "w") as out:
         out.write(report)
     print(report, end="")

@@ -7,7 +7,9 @@
 
 #include "framework/Dialog.h"
 #include "game/board/Announcement.h"
+#include "game/effects/Hyperspace.h"
 #include "game/resources/ResourceTable.h"
+#include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +155,41 @@ TEST_F(FlowTest, ReachingTheLevelTargetChangesLevelOnce) {
     EXPECT_TRUE(board.FindMove(nullptr, 0, kBoardRows, kBoardCols, nullptr, false));
     Run(board, 200);
     EXPECT_EQ(board.mLevel, 1);
+}
+
+TEST_F(FlowTest, OnScreenTheLevelChangesThroughTheTransitionWidget) {
+    Board board;
+    mApp.mWidgetManager->AddWidget(&board);
+    Deal(board, 11);
+    RunUntilSettled(board);
+    Run(board, 30);
+    board.mLevelPoints = board.GetLevelPointsTarget();
+    Run(board, 5);
+    ASSERT_NE(board.mHyperspace, nullptr);
+    EXPECT_FALSE(board.mLevelUpPending);
+    EXPECT_EQ(board.mLevel, 0);
+    EXPECT_FALSE(board.GameOver(true));
+
+    Widget* transition = board.mHyperspace;
+    int updates = 0;
+    int levelAt = -1;
+    while (board.mHyperspace != nullptr && updates < 1000) {
+        transition->Update();
+        ++updates;
+        if (levelAt < 0 && board.mLevel == 1)
+            levelAt = updates;
+    }
+    EXPECT_EQ(levelAt, 200);
+    EXPECT_EQ(board.mHyperspace, nullptr);
+    EXPECT_GT(updates, 200);
+    EXPECT_EQ(board.mLevelPoints, 0);
+    EXPECT_FALSE(HasRunOfThree(board));
+    EXPECT_NE(FirstBannerTick(L"LEVEL\nCOMPLETE"), -1);
+    bool levelBanner = false;
+    for (const Announcement* banner : board.mAnnouncements)
+        levelBanner = levelBanner || banner->mText == L"LEVEL 2";
+    EXPECT_TRUE(levelBanner);
+    mApp.mWidgetManager->RemoveWidget(&board);
 }
 
 TEST_F(FlowTest, BoardWithoutMovesEndsTheGameOnceWithItsBanner) {
