@@ -10,6 +10,7 @@
 #include "game/dialogs/UnderDialogWidget.h"
 #include "game/dialogs/UserSelectionDialog.h"
 #include "game/menus/MainMenu.h"
+#include "game/modes/ClassicBoard.h"
 
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
         };
         app->mFactories.mCreateWelcomeDialog = [] { return new Gliv::WelcomeDialog(); };
         app->mFactories.mCreateUserSelectionDialog = [] { return new Gliv::UserSelectionDialog(); };
+        // The other modes' boards join as they are built.
+        app->mFactories.mCreateClassicBoard = [] { return new Gliv::ClassicBoard(); };
         for (const auto& [param, value] : options)
             app->HandleCmdLineParam(param, value);
         return app;

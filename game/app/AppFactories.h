@@ -5,13 +5,16 @@
 // never includes the folders that implement the screens.
 
 #include "foundation/Rect.h"
+#include "game/app/IAppBoard.h"
 
 #include <functional>
+#include <map>
 #include <string>
 
 namespace Gliv {
 
 class Dialog;
+class IOptionsDialog;
 class Widget;
 
 // The title screen as the application sees it.
@@ -26,7 +29,41 @@ public:
     virtual bool IsInterfaceReady() = 0;
     // The current value of the menu's fade curve, 0..1.
     virtual double GetFadeValue() = 0;
+    // Finishes the launch of the mode the player picked once its board is
+    // shown; a title screen without a mode picker has none to finish.
+    virtual void LaunchPendingMode() {}
+    // The options dialog the title screen holds open, if any.
+    virtual IOptionsDialog* GetOptionsDialog() { return nullptr; }
 };
+
+// The options dialog as the application reaches it.
+class IOptionsDialog {
+public:
+    virtual ~IOptionsDialog() = default;
+
+    // Undoes the resolution box change the resolution question was asked for.
+    virtual void FlipPendingResolutionCheckbox() = 0;
+};
+
+// The board classes a quest's "Challenge" names (see FindChallengeBoard).
+enum class ChallengeBoard {
+    TimeBomb,
+    TimeBombRealTime,
+    Inferno,
+    Balance,
+    Butterfly,
+    Filler,
+    MoveLimit,
+    TimeLimit,
+    Dig,
+    NoLose,
+    BadMoveLimit,
+    Poker,
+};
+
+// The board of a quest's "Challenge", compared in upper case with the
+// table's names in its order; false for a name the table does not have.
+bool FindChallengeBoard(const std::wstring& challenge, ChallengeBoard* board);
 
 // The backdrop under dialogs as the application sees it.
 class IDialogBackdrop {
@@ -78,6 +115,19 @@ struct AppFactories {
     std::function<INameDialog*(bool rename, bool withCancel)> mCreateNewUserDialog;
     std::function<INameDialog*()> mCreateWelcomeDialog;
     std::function<IUserSelectionDialog*()> mCreateUserSelectionDialog;
+
+    // The secret-modes menu.
+    std::function<Widget*()> mCreateSecretMenu;
+    // The mode boards. A mode whose board has no factory cannot be started:
+    // the application refuses it with a message.
+    std::function<IAppBoard*()> mCreateClassicBoard;
+    std::function<IAppBoard*()> mCreateSpeedBoard;
+    std::function<IAppBoard*()> mCreateZenBoard;
+    // Quest and secret-mode boards, given the board's quest id and whether it
+    // is a secret mode.
+    std::map<ChallengeBoard, std::function<IAppBoard*(int questId, bool secret)>> mCreateChallengeBoard;
+    // The announcement of a newly unlocked secret mode, by the mode's name.
+    std::function<Dialog*(const std::wstring& modeName)> mCreateUnlockDialog;
 };
 
 } // namespace Gliv

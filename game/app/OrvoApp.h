@@ -136,6 +136,28 @@ public:
     void DoWelcomeDialog();
     void DoUserSelectionDialog();
 
+    // Screens. DoMenu and ShowMainMenu take the board away; ShowPlayMenu
+    // leaves it to its caller.
+    void DoMenu(bool restartQuestMusic);
+    void ShowPlayMenu();
+    void ShowMainMenu();
+    void ShowSecretMenu();
+    void FinishLoaderScreen();
+    // The mode factories. Each replaces the board; a mode that cannot be
+    // started is refused with a message and leaves the screens as they were.
+    void StartClassicGame();
+    void StartZenGame();
+    void StartSpeedGame(int n);
+    void StartQuest(int n);
+    void StartSecretGame(int n);
+    void StartQuestGame(int n, QuestDataParser* parser, bool secret);
+    // Asks whether to continue the new board's saved game; false when it has none.
+    bool AskContinueSavedGame();
+    void DoQuitDialog();
+    // Says goodbye and shuts down a little later; asking again changes nothing.
+    void BeginQuit();
+    void UnlockMode(int n);
+
     // The screens above the application come from these.
     AppFactories mFactories;
 
@@ -204,6 +226,13 @@ public:
     OrvoP3DListener* mWarpTubeCapListener = nullptr;
     HyperspaceAnimData* mHyperspaceAnims[kHyperspaceSlots] = {};
 
+    // The one board, in the widget tree unless it waits for the continue question.
+    IAppBoard* mBoard = nullptr;
+    // The plain button menu and the secret-modes menu while they are shown.
+    Widget* mMenu = nullptr;
+    Widget* mSecretMenu = nullptr;
+    Widget* mLoaderScreen = nullptr;
+
     // Mode state.
     int mModeIndex = -1;
     bool mStartPending = false;
@@ -239,6 +268,19 @@ private:
     std::string GetHighScorePath();
     // Hands the held widgets to the deferred deletion.
     void DiscardWidgets();
+    // Takes a widget out of the tree and deletes it after the update step.
+    void DiscardWidget(Widget* widget);
+    void DiscardBoard();
+    // "FadeOut", then "Play" of the song.
+    void SwitchMusic(const std::wstring& song, bool restart = false);
+    // Shows why a mode could not start.
+    void RefuseStart(const std::wstring& reason);
+    // Adds the board built by a factory to the tree and gives it the focus.
+    void ShowBoard();
+    // The buttons of the application's dialogs other than the player dialogs.
+    void GameDialogButtonDepress(int dialogId, int buttonId);
+    // Lets a game dialog shrink away; any other closes at once.
+    void CloseDialog(int dialogId);
     void DeleteMeshes();
 
     std::mutex mEventLogLock;

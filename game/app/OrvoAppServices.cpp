@@ -201,6 +201,15 @@ void OrvoApp::DiscardWidgets() {
             widget->mParent->RemoveWidget(widget);
         SafeDeleteWidget(widget);
     };
+    // The board goes first: leaving the tree saves its game.
+    if (mBoard) {
+        discard(mBoard->GetWidget());
+        mBoard = nullptr;
+    }
+    for (Widget** screen : {&mMenu, &mSecretMenu, &mLoaderScreen}) {
+        discard(*screen);
+        *screen = nullptr;
+    }
     if (mMainMenu) {
         discard(mMainMenu->GetWidget());
         mMainMenu = nullptr;

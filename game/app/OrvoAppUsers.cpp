@@ -18,6 +18,11 @@ constexpr int kNewUserId = 1;
 constexpr int kRenameUserId = 2;
 constexpr int kDeleteUserId = 3;
 constexpr int kUserSelectionId = 4;
+constexpr int kContinueGameId = 20;
+constexpr int kOptionsId = 21;
+constexpr int kResolutionQuestionId = 24;
+constexpr int kQuitId = 33;
+constexpr int kBinauralNoticeId = 45;
 constexpr int kRenameButtonId = 10;
 constexpr int kDeleteButtonId = 11;
 
@@ -64,11 +69,18 @@ void OrvoApp::DoUserSelectionDialog() {
 }
 
 void OrvoApp::DialogButtonDepress(int dialogId, int buttonId) {
-    if (dialogId > kUserSelectionId || !mProfile) {
+    const bool yes = buttonId == Dialog::kFirstButtonId;
+    if (dialogId == kQuitId && yes)
+        BeginQuit();
+    if (dialogId > kUserSelectionId) {
+        GameDialogButtonDepress(dialogId, buttonId);
+        CloseDialog(dialogId);
+        return;
+    }
+    if (!mProfile) {
         GlivApp::DialogButtonDepress(dialogId, buttonId);
         return;
     }
-    const bool yes = buttonId == Dialog::kFirstButtonId;
     auto* selection = dynamic_cast<IUserSelectionDialog*>(GetDialog(kUserSelectionId));
     const auto refreshSelection = [this, selection] {
         if (!selection)
@@ -155,6 +167,44 @@ void OrvoApp::DialogButtonDepress(int dialogId, int buttonId) {
         selection->SelectUser(mProfile->mUserName);
     }
 
+    CloseDialog(dialogId);
+}
+
+void OrvoApp::GameDialogButtonDepress(int dialogId, int buttonId) {
+    const bool yes = buttonId == Dialog::kFirstButtonId;
+    if (dialogId == kBinauralNoticeId) {
+        if (yes && mBoard)
+            mBoard->CheckBinauralEnable();
+    } else if (dialogId == kContinueGameId) {
+        if (buttonId == OrvoDialog::kThirdButtonId) {
+            DiscardBoard();
+            mStartPending = false;
+            return;
+        }
+        if (!mBoard)
+            return;
+        if (buttonId == Dialog::kSecondButtonId)
+            mBoard->DeleteSavedGame();
+        ShowBoard();
+        mBoard->Reset();
+        mBoard->NewGame();
+        if (mMainMenu)
+            mMainMenu->LaunchPendingMode();
+        // The mode picker clears it when it launches; the title screen has
+        // no picker to do so.
+        mStartPending = false;
+    } else if (dialogId == kResolutionQuestionId && yes) {
+        auto* options = dynamic_cast<IOptionsDialog*>(GetDialog(kOptionsId));
+        if (!options && mMainMenu)
+            options = mMainMenu->GetOptionsDialog();
+        if (options)
+            options->FlipPendingResolutionCheckbox();
+    } else {
+        GlivApp::DialogButtonDepress(dialogId, buttonId);
+    }
+}
+
+void OrvoApp::CloseDialog(int dialogId) {
     if (auto* dialog = dynamic_cast<OrvoDialog*>(GetDialog(dialogId)))
         dialog->StartClose();
     else

@@ -55,11 +55,34 @@ void MainMenu::Update() {
     mProgress = gOrvoApp->GetLoadingThreadProgress();
     // The title's images come with the loading thread's group; the screen
     // opens once the thread has finished with them.
-    if (!mInterfaceReady && gOrvoApp->mLoaderWrapUpDone)
+    if (!mInterfaceReady && gOrvoApp->mLoaderWrapUpDone) {
         mInterfaceReady = true;
+        StartRequestedMode();
+    }
     if (mInterfaceReady)
         ++mReadyTicks;
     MarkDirty();
+}
+
+void MainMenu::StartRequestedMode() {
+    OrvoApp* app = gOrvoApp;
+    if (app->mStartZen) {
+        app->DoMenu(true);
+        app->StartZenGame();
+    } else if (app->mStartClassic) {
+        app->DoMenu(true);
+        app->StartClassicGame();
+    } else if (app->mStartSpeed) {
+        app->DoMenu(true);
+        app->StartSpeedGame(0);
+    }
+}
+
+void MainMenu::MouseDown(int x, int y, int button, int clickCount) {
+    Widget::MouseDown(x, y, button, clickCount);
+    // Until the mode picker exists a click on the title starts Classic.
+    if (mInterfaceReady && gOrvoApp->mBoard == nullptr && gOrvoApp->GetDialogCount() == 0)
+        gOrvoApp->StartClassicGame();
 }
 
 void MainMenu::Draw(Graphics* g) {

@@ -20,6 +20,11 @@ public:
 
     void Update() override;
     void Draw(Graphics* g) override;
+    using Widget::MouseDown;
+    void MouseDown(int x, int y, int button, int clickCount) override;
+
+    // Starts the mode the command line asked for, once.
+    void StartRequestedMode();
 
     // Set once the loading has finished and the title is up.
     bool mInterfaceReady = false;

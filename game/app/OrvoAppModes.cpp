@@ -1,0 +1,366 @@
+#include "game/app/OrvoApp.h"
+
+#include "animation/QuilAnim.h"
+#include "audio/CustomBassMusicInterface.h"
+#include "foundation/StringUtils.h"
+#include "framework/Dialog.h"
+#include "framework/DialogButton.h"
+#include "game/app/OrvoDialog.h"
+#include "game/app/OrvoDialogButton.h"
+#include "game/app/QuestDataParser.h"
+#include "game/profile/Profile.h"
+#include "game/resources/ResourceTable.h"
+#include "widgets/Widget.h"
+#include "widgets/WidgetManager.h"
+
+#include <iterator>
+
+namespace Gliv {
+
+namespace {
+
+constexpr int kMessageBoxId = 0;
+constexpr int kContinueDialogId = 20;
+constexpr int kQuitDialogId = 33;
+constexpr int kUnlockDialogId = 39;
+constexpr int kQuitCountdownUpdates = 125;
+
+constexpr int kClassicTutorial = 21;
+constexpr int kFirstTutorial = 0;
+constexpr int kSpeedTutorial = 10;
+constexpr int kSecretQuestIdBase = 1000;
+
+struct SecretMode {
+    const wchar_t* mName;
+    int mTutorial;
+};
+
+// Entry n of the secret-mode file; the profile's unlock flags use the same index.
+constexpr SecretMode kSecretModes[kSecretModeCount] = {
+    {L"Poker", 18},
+    {L"Butterflies", 17},
+    {L"Ice Storm", 20},
+    {L"Diamond Mine", 22},
+};
+
+struct ChallengeRow {
+    const wchar_t* mName;
+    ChallengeBoard mBoard;
+};
+
+// Searched in this order; the names are upper case.
+constexpr ChallengeRow kChallenges[] = {
+    {L"TIME BOMB", ChallengeBoard::TimeBomb},
+    {L"TIME BOMB (REAL TIME)", ChallengeBoard::TimeBombRealTime},
+    {L"INFERNO", ChallengeBoard::Inferno},
+    {L"BALANCE", ChallengeBoard::Balance},
+    {L"BUTTERFLIES", ChallengeBoard::Butterfly},
+    {L"BUTTERFLY", ChallengeBoard::Butterfly},
+    {L"FILLER", ChallengeBoard::Filler},
+    {L"MOVE LIMIT", ChallengeBoard::MoveLimit},
+    {L"TIME LIMIT", ChallengeBoard::TimeLimit},
+    {L"DIG", ChallengeBoard::Dig},
+    {L"NO LOSE", ChallengeBoard::NoLose},
+    {L"BAD MOVE LIMIT", ChallengeBoard::BadMoveLimit},
+    {L"POKER", ChallengeBoard::Poker},
+};
+
+// Design units of a 1200-line screen at the art resolution.
+int Scaled(int units) {
+    return units * gOrvoApp->mArtRes / 1200;
+}
+
+} // namespace
+
+bool FindChallengeBoard(const std::wstring& challenge, ChallengeBoard* board) {
+    const std::wstring upper = StringToUpper(challenge);
+    for (const ChallengeRow& row : kChallenges) {
+        if (upper == row.mName) {
+            *board = row.mBoard;
+            return true;
+        }
+    }
+    return false;
+}
+
+void OrvoApp::DiscardWidget(Widget* widget) {
+    if (!widget)
+        return;
+    if (widget->mParent)
+        widget->mParent->RemoveWidget(widget);
+    SafeDeleteWidget(widget);
+}
+
+void OrvoApp::DiscardBoard() {
+    if (!mBoard)
+        return;
+    DiscardWidget(mBoard->GetWidget());
+    mBoard = nullptr;
+}
+
+void OrvoApp::SwitchMusic(const std::wstring& song, bool restart) {
+    if (!mMusicInterface)
+        return;
+    mMusicInterface->QueueEvent(L"FadeOut", L"", false);
+    mMusicInterface->QueueEvent(L"Play", song, restart);
+}
+
+void OrvoApp::RefuseStart(const std::wstring& reason) {
+    LogEvent(L"StartRefused %ls", reason.c_str());
+    DoDialog(kMessageBoxId, true, L"CANNOT START", reason, L"OK", Dialog::ButtonMode_Footer);
+}
+
+void OrvoApp::ShowBoard() {
+    Widget* widget = mBoard->GetWidget();
+    mWidgetManager->AddWidget(widget);
+    mWidgetManager->SetFocus(widget);
+}
+
+void OrvoApp::DoMenu(bool) {
+    DiscardBoard();
+    DiscardWidget(mLoaderScreen);
+    mLoaderScreen = nullptr;
+    DiscardWidget(mSecretMenu);
+    mSecretMenu = nullptr;
+    // Until the button menu exists the title screen takes its place.
+    if (mMainMenu)
+        mWidgetManager->SetFocus(mMainMenu->GetWidget());
+    SwitchMusic(L"MainMenu");
+}
+
+void OrvoApp::ShowPlayMenu() {
+    if (mMainMenu) {
+        mMainMenu->GetWidget()->SetVisible(true);
+        mWidgetManager->SetFocus(mMainMenu->GetWidget());
+    }
+    SwitchMusic(L"MainMenu");
+    DiscardWidget(mMenu);
+    mMenu = nullptr;
+}
+
+void OrvoApp::ShowMainMenu() {
+    SwitchMusic(L"MainMenu");
+    DiscardBoard();
+    DiscardWidget(mLoaderScreen);
+    mLoaderScreen = nullptr;
+    if (mMainMenu) {
+        mWidgetManager->SetFocus(mMainMenu->GetWidget());
+        mWidgetManager->BringToFront(mMainMenu->GetWidget());
+        return;
+    }
+    if (mFactories.mCreateMainMenu) {
+        mMainMenu = mFactories.mCreateMainMenu();
+        mMainMenu->SetBounds(TRect<int>(Scaled(-160), 0, Scaled(1920), Scaled(1200)));
+        mWidgetManager->AddWidget(mMainMenu->GetWidget());
+    }
+}
+
+void OrvoApp::ShowSecretMenu() {
+    DiscardWidget(mMenu);
+    mMenu = nullptr;
+    if (!mFactories.mCreateSecretMenu) {
+        RefuseStart(L"The secret modes are not available yet.");
+        return;
+    }
+    mSecretMenu = mFactories.mCreateSecretMenu();
+    mSecretMenu->Resize(mWidgetManager->mVirtualArea);
+    mWidgetManager->AddWidget(mSecretMenu);
+    mWidgetManager->SetFocus(mSecretMenu);
+    SwitchMusic(L"SecretMenu");
+}
+
+void OrvoApp::FinishLoaderScreen() {
+    for (const int id : {QUILANIM_ANIMS_LIGHTNINGUI, QUILANIM_ANIMS_GEM_MEGA})
+        if (QuilAnim* anim = GetQuilAnimById(id))
+            anim->mListener = this;
+    if (mTestBackground.empty())
+        return;
+    DiscardWidget(mLoaderScreen);
+    mLoaderScreen = nullptr;
+    StartClassicGame();
+}
+
+void OrvoApp::StartClassicGame() {
+    if (!mFactories.mCreateClassicBoard) {
+        RefuseStart(L"Classic is not available.");
+        return;
+    }
+    DiscardWidget(mMenu);
+    mMenu = nullptr;
+    DiscardBoard();
+    mBoard = mFactories.mCreateClassicBoard();
+    mBoard->GetWidget()->Resize(0, 0, mWidth, mHeight);
+    mBoard->Reset();
+    mBoard->QueueTutorial(kClassicTutorial);
+    if (AskContinueSavedGame()) {
+        mStartPending = true;
+        return;
+    }
+    ShowBoard();
+    mBoard->NewGame();
+    SwitchMusic(StringToWide(mBoard->GetMusicName()));
+}
+
+void OrvoApp::StartSpeedGame(int n) {
+    if (!mFactories.mCreateSpeedBoard) {
+        RefuseStart(L"Lightning is not available yet.");
+        return;
+    }
+    if (!mSpeedParser || n < 0 || n >= static_cast<int>(mSpeedParser->mQuestData.size())) {
+        RefuseStart(L"There is no such Lightning game.");
+        return;
+    }
+    mModeIndex = n;
+    DiscardWidget(mMenu);
+    mMenu = nullptr;
+    DiscardBoard();
+    mBoard = mFactories.mCreateSpeedBoard();
+    mBoard->GetWidget()->Resize(0, 0, mWidth, mHeight);
+    mBoard->SetParams(mSpeedParser->mQuestData[static_cast<size_t>(n)].mParams);
+    mBoard->Reset();
+    mBoard->QueueTutorial(kFirstTutorial);
+    mBoard->QueueTutorial(kSpeedTutorial);
+    if (AskContinueSavedGame()) {
+        mStartPending = true;
+        return;
+    }
+    ShowBoard();
+    mBoard->NewGame();
+    SwitchMusic(StringToWide(mBoard->GetMusicName()));
+}
+
+void OrvoApp::StartZenGame() {
+    if (!mFactories.mCreateZenBoard) {
+        RefuseStart(L"Zen is not available yet.");
+        return;
+    }
+    mModeIndex = -1;
+    DiscardWidget(mMenu);
+    mMenu = nullptr;
+    DiscardBoard();
+    SwitchMusic(L"Zen");
+    mBoard = mFactories.mCreateZenBoard();
+    mBoard->GetWidget()->Resize(0, 0, mWidth, mHeight);
+    mWidgetManager->AddWidget(mBoard->GetWidget());
+    // Zen asks nothing: the board picks up its own saved game.
+    mBoard->Reset();
+    mBoard->QueueTutorial(kFirstTutorial);
+    mBoard->NewGame();
+    mWidgetManager->SetFocus(mBoard->GetWidget());
+}
+
+void OrvoApp::StartQuest(int n) {
+    StartQuestGame(n, mQuestParser, false);
+}
+
+void OrvoApp::StartSecretGame(int n) {
+    StartQuestGame(n, mSecretParser, true);
+    // Queued whether or not the continue question was asked.
+    if (mBoard && n >= 0 && n < static_cast<int>(std::size(kSecretModes)))
+        mBoard->QueueTutorial(kSecretModes[n].mTutorial);
+}
+
+void OrvoApp::StartQuestGame(int n, QuestDataParser* parser, bool secret) {
+    // Everything is checked before anything is taken down, so that a start
+    // that cannot be made leaves the screen the player is on.
+    if (!parser || n < 0 || n >= static_cast<int>(parser->mQuestData.size())) {
+        RefuseStart(L"There is no such quest.");
+        return;
+    }
+    QuestData& entry = parser->mQuestData[static_cast<size_t>(n)];
+    const std::wstring challenge = entry.mParams["Challenge"];
+    ChallengeBoard kind{};
+    if (!FindChallengeBoard(challenge, &kind)) {
+        RefuseStart(L"This quest has an unknown challenge: \"" + challenge + L"\"");
+        return;
+    }
+    const auto factory = mFactories.mCreateChallengeBoard.find(kind);
+    if (factory == mFactories.mCreateChallengeBoard.end() || !factory->second) {
+        RefuseStart(L"The challenge \"" + challenge + L"\" is not available yet.");
+        return;
+    }
+
+    mModeIndex = n;
+    DiscardWidget(mMenu);
+    mMenu = nullptr;
+    DiscardWidget(mSecretMenu);
+    mSecretMenu = nullptr;
+    DiscardBoard();
+    mBoard = factory->second(secret ? n + kSecretQuestIdBase : n, secret);
+    mBoard->SetParams(entry.mParams);
+    mBoard->GetWidget()->Resize(0, 0, mWidth, mHeight);
+    if (AskContinueSavedGame()) {
+        mStartPending = true;
+        return;
+    }
+    ShowBoard();
+    mBoard->Reset();
+    mBoard->NewGame();
+    // Quests restart their song where Classic and Lightning let it run on.
+    SwitchMusic(StringToWide(mBoard->GetMusicName()), true);
+}
+
+bool OrvoApp::AskContinueSavedGame() {
+    if (!mBoard->SavedGameExists())
+        return false;
+    PlaySample(GetSoundById(SOUND_BUTTON_PRESS), 0, 1.0, 0.0);
+    Dialog* dialog = DoDialog(kContinueDialogId, true, L"Continue Game?",
+                              L"Continue saved game or start a new one?\n\n\n", L"", Dialog::ButtonMode_OkCancel);
+    const int width = Scaled(850);
+    dialog->Resize((mWidth - width) / 2, mHeight / 5, width, dialog->GetPreferredHeight(width));
+
+    DialogButton* first = dialog->mFirstButton;
+    DialogButton* second = dialog->mSecondButton;
+    auto* game = dynamic_cast<OrvoDialog*>(dialog);
+    if (first && second) {
+        first->mLabel = L"Continue";
+        second->mLabel = L"New";
+        first->Resize(first->mX, first->mY - Scaled(100), first->mWidth, first->mHeight);
+        second->Resize(second->mX, second->mY - Scaled(100), second->mWidth, second->mHeight);
+        if (game) {
+            DialogButton* cancel = game->MakeDialogButton(OrvoDialog::kThirdButtonId, 0, game, first->mSkinImage);
+            cancel->Resize(first->mX, second->mY + Scaled(85), second->mX + second->mWidth - first->mX,
+                           cancel->mHeight);
+            cancel->mLabel = L"Cancel";
+            // Escape presses the second button when the dialog has no first:
+            // the dialog keeps all three as children, Escape reaches Cancel.
+            game->mAllowEscape = true;
+            game->mFirstButton = nullptr;
+            game->mSecondButton = cancel;
+        }
+    }
+    mWidgetManager->SetFocus(dialog);
+    return true;
+}
+
+void OrvoApp::DoQuitDialog() {
+    PlaySample(GetSoundById(SOUND_BUTTON_PRESS), 0, 1.0, 0.0);
+    Dialog* dialog = NewDialog(kQuitDialogId, true, L"QUIT", L"Do you want to quit Orvolite 3?", L"",
+                               Dialog::ButtonMode_YesNo);
+    AddDialog(dialog);
+    dialog->Resize(dialog->mX, mHeight / 2 - Scaled(250), dialog->mWidth, dialog->mHeight);
+}
+
+void OrvoApp::BeginQuit() {
+    if (mQuitCountdown != 0)
+        return;
+    mQuitCountdown = kQuitCountdownUpdates;
+    PlayVoice(GetSoundById(SOUND_VOICE_GOODBYE), 0, 1.0, -2);
+    if (mMusicInterface)
+        mMusicInterface->QueueEvent(L"Fadeout", L"", false);
+}
+
+void OrvoApp::UnlockMode(int n) {
+    if (!mProfile || n < 0 || n >= static_cast<int>(std::size(kSecretModes)) || mProfile->mModeUnlocked[n])
+        return;
+    mProfile->mModeUnlocked[n] = true;
+    const std::wstring name = kSecretModes[n].mName;
+    if (mFactories.mCreateUnlockDialog)
+        AddDialog(kUnlockDialogId, mFactories.mCreateUnlockDialog(name));
+    else
+        DoDialog(kUnlockDialogId, true, L"SECRET MODE UNLOCKED", name, L"OK", Dialog::ButtonMode_Footer);
+    PlaySample(GetSoundById(SOUND_SECRETUNLOCKED), 0, 1.0, 0.0);
+    mProfile->SaveProfile();
+}
+
+} // namespace Gliv
