@@ -11,6 +11,7 @@
 #include "game/board/Piece.h"
 #include "game/effects/Effect.h"
 #include "game/effects/EffectsManager.h"
+#include "game/effects/Hyperspace.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
@@ -88,8 +89,14 @@ using BoardDraw::PxF;
 
 void Board::DrawAll(ModalFlags* flags, Graphics* g)
 {
-    // The level transition's own backdrop arrives with the transition; until
-    // then the board draws over whatever lies behind it.
+    // While the level changes, the transition's backdrop lies behind the
+    // board, where the transition stands.
+    if (mHyperspace != nullptr) {
+        g->PushState();
+        g->Translate(mHyperspace->mX, mHyperspace->mY);
+        mHyperspace->DrawBackground(g);
+        g->PopState();
+    }
     Widget::DrawAll(flags, g);
 }
 
