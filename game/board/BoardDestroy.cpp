@@ -2,9 +2,6 @@
 // flame blast, the shattering of detonated gems, countdowns and the blast of
 // a time bomb that ends the game.
 
-#include "audio/CustomBassMusicInterface.h"
-#include "foundation/StringUtils.h"
-#include "game/app/OrvoApp.h"
 #include "game/app/Utils.h"
 #include "game/board/Board.h"
 #include "game/board/BoardSpecialSupport.h"
@@ -13,7 +10,6 @@
 #include "game/effects/EffectTypes.h"
 #include "game/effects/EffectsManager.h"
 #include "game/effects/QuilAnimEffect.h"
-#include "game/profile/Profile.h"
 #include "game/resources/ResourceTable.h"
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 #include "game/board/BoardSpecialSupport.h"
 #include "game/board/LightningStorm.h"
 #include "game/board/Piece.h"
+#include "game/effects/Background.h"
 #include "game/effects/Effect.h"
 #include "game/effects/EffectTypes.h"
 #include "game/effects/EffectsManager.h"
@@ -273,6 +274,9 @@ void Board::AddTimeBonusEffect(Piece* piece) {
 void Board::IncrementCascade(Piece* gem) {
     const int oldMultiplier = mPointMultiplier;
     if (!mTimeUpPending) {
+        // The background's animation may pass one more of its score marks.
+        if (mBackground)
+            mBackground->mScoreWaitLimit = mPointMultiplier;
         // The first voice of an empty queue plays at once.
         if (mQueuedVoices.empty())
             mVoiceGap = 0;

@@ -7,6 +7,7 @@
 #include "game/board/BoardMatchTestSupport.h"
 #include "game/board/LightningStorm.h"
 #include "game/board/Piece.h"
+#include "game/effects/Background.h"
 #include "game/effects/Effect.h"
 #include "game/effects/EffectTypes.h"
 #include "game/effects/EffectsManager.h"
@@ -435,6 +436,17 @@ TEST_F(BoardSpecial, TheMultiplierRisesWithItsVoiceAndPoints) {
     mBoard.IncrementCascade(gem);
     EXPECT_EQ(mBoard.mPointMultiplier, 6);
     EXPECT_EQ(mBoard.mQueuedVoices.size(), 5u);
+}
+
+TEST_F(BoardSpecial, TheBackgroundHearsTheMultiplierBeforeItRises) {
+    mBoard.mBackground = new Background(L"", false, false);
+    for (int raise = 1; raise <= 3; ++raise) {
+        mBoard.IncrementCascade(nullptr);
+        EXPECT_EQ(mBoard.mBackground->mScoreWaitLimit, raise);
+    }
+    // Without a gem the badge sits at the board's centre and nothing is paid.
+    EXPECT_EQ(mBoard.mCascadeX, mBoard.GetBoardMidX());
+    EXPECT_EQ(mBoard.mPoints, 0);
 }
 
 TEST_F(BoardSpecial, MakingFlameAndStarGems) {
