@@ -333,7 +333,7 @@ QamFile BackgroundAnim(int scene) {
     main.mName = "main";
     main.mFps = 30.0f;
     main.mLoopStart = kFadeInFrames;
-    main.mLoopSpan = kLoopFrames;
+    main.mLoopSpan = kLoopFrames - 1;
     for (int f = 0; f < kFadeInFrames + kLoopFrames; ++f) {
         QamFrame frame;
         if (f == 0) {
