@@ -8,7 +8,9 @@
 #include "game/board/Board.h"
 #include "game/board/LightningStorm.h"
 #include "game/board/Piece.h"
+#include "game/effects/Background.h"
 #include "game/effects/EffectsManager.h"
+#include "game/effects/Hyperspace.h"
 #include "game/profile/Profile.h"
 #include "game/profile/ProfileFiles.h"
 #include "widgets/WidgetManager.h"
@@ -677,6 +679,15 @@ bool Board::LoadGameState(Buffer& buffer, bool dropReplayOffer) {
     mGameOverCalled = buffer.ReadBoolean();
     mIdleTicks = 0;
     mDeferredTutorials.clear();
+    if (mHyperspace != nullptr) {
+        if (mHyperspace->mParent != nullptr)
+            mHyperspace->mParent->RemoveWidget(mHyperspace);
+        if (gOrvoApp != nullptr)
+            gOrvoApp->SafeDeleteWidget(mHyperspace);
+        else
+            delete mHyperspace;
+        mHyperspace = nullptr;
+    }
     mLevelUpPending = false;
 
     if (!LoadModeState(buffer))
@@ -688,6 +699,10 @@ bool Board::LoadGameState(Buffer& buffer, bool dropReplayOffer) {
     }
     if (gOrvoApp != nullptr)
         gOrvoApp->LogEvent(L"GameLoaded Title=\"%s\" Level=%d Points=%d", GetTitle().c_str(), mLevel, mPoints);
+    if (WantsLevelBasedBackground() && mBackgroundIdx != mLevel) {
+        mBackgroundIdx = mLevel - 1;
+        SetupBackground(true);
+    }
     mIsLoading = false;
     return true;
 }
@@ -758,6 +773,12 @@ bool Board::SavedGameExists() {
 
 void Board::RemovedFromManager(WidgetManager* manager) {
     Widget::RemovedFromManager(manager);
+    // The next board may already show this background; only the board on
+    // screen, or the last one, takes it down.
+    IAppBoard* current = gOrvoApp != nullptr ? gOrvoApp->mBoard : nullptr;
+    if (mBackground != nullptr && mBackground->mParent != nullptr &&
+        (current == nullptr || current == static_cast<IAppBoard*>(this)))
+        mBackground->mParent->RemoveWidget(mBackground);
     if (mGameStats[kStatGameOver] == 0)
         SaveGame();
     if (gGraphicsRecorder != nullptr) {

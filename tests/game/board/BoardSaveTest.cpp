@@ -6,6 +6,7 @@
 #include "foundation/IFileDriver.h"
 #include "framework/AppTestSupport.h"
 #include "game/app/OrvoApp.h"
+#include "game/board/Announcement.h"
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
 #include "game/profile/Profile.h"
@@ -343,6 +344,38 @@ TEST_F(BoardSave, NextIdStaysAboveEveryLoadedGem) {
     auto board = Loaded(saved);
     EXPECT_EQ(board->mNextPieceId, largest + 1);
     live->mNextPieceId = largest + 1;
+}
+
+TEST_F(BoardSave, LoadingLeavesNoBannerPopupTutorialOrPendingLevelUp) {
+    auto live = NewGame(18);
+    Play(*live, 120);
+    Buffer saved;
+    ASSERT_TRUE(live->SaveGameState(saved));
+
+    auto board = NewGame(19);
+    new Announcement(board.get(), L"LEVEL COMPLETE");
+    board->mGemsPopupCount = board->mCascadesPopupBest = 6;
+    board->mGemsPopupCurves[0].SetConstant(1);
+    board->mComplementIdx = 2;
+    board->mDeferredTutorials.push_back(DeferredTutorial());
+    board->mLevelUpPending = true;
+    board->mReplayOffered = true;
+    board->mReplayOfferCurve.SetConstant(1);
+    board->mIdleTicks = 300;
+    board->mHudAlpha.SetConstant(0.5);
+    ASSERT_TRUE(board->LoadGameState(saved, true));
+    EXPECT_TRUE(board->mAnnouncements.empty());
+    EXPECT_EQ(board->mGemsPopupCount, 0);
+    EXPECT_EQ(board->mCascadesPopupBest, 0);
+    EXPECT_EQ(board->mGemsPopupCurves[0].GetOutValue(), 0.0);
+    EXPECT_EQ(board->mComplementIdx, -1);
+    EXPECT_TRUE(board->mDeferredTutorials.empty());
+    EXPECT_FALSE(board->IsLevelUpPending());
+    EXPECT_FALSE(board->mReplayOffered);
+    EXPECT_EQ(board->mReplayOfferCurve.GetOutValue(), 0.0);
+    EXPECT_EQ(board->mIdleTicks, 0);
+    EXPECT_EQ(board->mHudAlpha.GetOutValue(), 1.0);
+    EXPECT_EQ(board->mDispPoints, live->mPoints);
 }
 
 // A mode that wants its saved game kept under a name, and may decline to save.
