@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path TestDir() { return fs::path(__FILE__).parent_path(); }
+fs::path TestDir() { return fs::path(GLIV_TEST_DATA_DIR).parent_path() / "game" / "board"; }
 
 struct ScriptCase {
     const char* mText;
