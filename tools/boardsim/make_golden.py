@@ -12,6 +12,8 @@ The first move is made at tick <gap>, each later one <gap> ticks after the
 last, or later when the board is not yet at rest; the game then runs to
 <ticks>. A move is chosen that makes a run, the
 longest run first; the report must show every move taken (no refusal).
+The board tests replay the plain-board games named base_* and the Classic
+games named classic_*.
 Look at the report before committing it.
 """
 
