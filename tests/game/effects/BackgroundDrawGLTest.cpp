@@ -6,6 +6,8 @@
 #include "game/resources/CustomResourceManager.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/opengl/MacosxRenderDevice.h"
 #include "support/GLRenderTargetFixture.h"
 
 #include "framework/AppTestSupport.h"
@@ -36,12 +38,17 @@ protected:
         mResources = std::make_unique<CustomResourceManager>(&mApp);
         mResources->mSourceArtRes = 1200;
         mResources->mArtRes = 600;
+        mOwnResources = mApp.mResourceManager;
         mApp.mResourceManager = mResources.get();
         ASSERT_TRUE(mResources->ReadManifest("properties/resources.xml")) << mResources->GetErrorText();
     }
     void TearDown() override {
+        // The still's texture goes while the device is there.
+        if (mBackground && mDevice)
+            if (MemoryImage* still = mBackground->mImage.GetMemoryImage())
+                mDevice->RemoveImageRenderData(still);
         mBackground.reset();
-        mApp.mResourceManager = nullptr;
+        mApp.mResourceManager = mOwnResources;
         mResources.reset();
         mApp.mGraphicsDriver = nullptr;
         GLRenderTargetFixture::TearDown();
@@ -51,6 +58,7 @@ protected:
     Testing::ScopedHostFolders mFolders;
     OrvoApp mApp;
     std::unique_ptr<CustomResourceManager> mResources;
+    ResourceManager* mOwnResources = nullptr;
     std::unique_ptr<Background> mBackground;
 };
 

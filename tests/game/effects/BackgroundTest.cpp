@@ -60,12 +60,13 @@ protected:
         mResources = std::make_unique<CustomResourceManager>(&mApp);
         mResources->mSourceArtRes = 1200;
         mResources->mArtRes = 600;
+        mOwnResources = mApp.mResourceManager;
         mApp.mResourceManager = mResources.get();
         mLoaded = mResources->ReadManifest("properties/resources.xml") &&
                   mResources->LoadResources("LoadingThread") && BindLoadingThreadResources(mResources.get());
     }
     ~BackgroundTest() override {
-        mApp.mResourceManager = nullptr;
+        mApp.mResourceManager = mOwnResources;
         mResources.reset();
         mApp.mSoundManager = nullptr;
     }
@@ -81,6 +82,7 @@ protected:
     FakeSounds mSounds;
     OrvoApp mApp;
     std::unique_ptr<CustomResourceManager> mResources;
+    ResourceManager* mOwnResources = nullptr;
     bool mLoaded = false;
 };
 
