@@ -8,6 +8,7 @@
 #include "game/board/Board.h"
 #include "game/board/BoardDrawSupport.h"
 #include "game/board/LightningStorm.h"
+#include "game/board/Messager.h"
 #include "game/board/Piece.h"
 #include "game/effects/Effect.h"
 #include "game/effects/EffectsManager.h"
@@ -358,6 +359,10 @@ void Board::DrawOverlay(Graphics* g, int priority)
     if (mPauseTextAlpha > 0)
         BoardDraw::DrawTextCentered(g, font, L"PAUSED", PxF(GetBoardMidX()), PxF(GetBoardY() + kBoardSize / 2.0f),
                                     1.5f, Color(255, 255, 255, AlphaByte(mPauseTextAlpha * GetHudAlpha())));
+
+    // Messages stack upwards from the bottom-left corner of the screen.
+    if (mMessager != nullptr)
+        mMessager->Draw(g, Px(10), Px(10) + screenH);
 }
 
 } // namespace Gliv

@@ -135,5 +135,22 @@ TEST_F(MessagerTest, BoardAgesItsMessagerWhileTheGameGoesOn) {
     board.mMessager = nullptr;
 }
 
+// Over everything else the board shows its messages from the bottom-left
+// corner of the screen, 10 design units in.
+TEST_F(MessagerTest, BoardDrawsItsMessagesLastOverTheBoard) {
+    OrvoApp app;
+    app.mProfile = new Profile();
+    app.mArtRes = 600;
+    app.mHeight = 180;
+    Board board;
+    board.Reset();
+    board.mMessager = &mMessager;
+    mMessager.AddMessage(L"Reloaded configs", -1, -1);
+    board.DrawOverlay(&mGraphics, 1);
+    board.mMessager = nullptr;
+    ASSERT_EQ(mFont.mDrawn.size(), 2u);
+    EXPECT_EQ(mFont.mDrawn[1], (FixedMetricFont::Drawn{5, 173, L"Reloaded configs", Color(0x10, 0x20, 0x30, 255)}));
+}
+
 } // namespace
 } // namespace Gliv
