@@ -75,6 +75,22 @@ void DrawScreenQuad(Graphics* g, Graphics3D* device, Image* image, float left, f
                             reinterpret_cast<const GlivVertex*>(strip), 2, color, 0, g->mTransX, g->mTransY, true, 0);
 }
 
+// The image spread once over the rectangle: the ring art must sit centred on
+// its wave, wherever the wave is on the screen.
+void DrawImageQuad(Graphics* g, Graphics3D* device, Image* image, float left, float top, float right, float bottom,
+                   const Color& color) {
+    const float xs[4] = {left, right, left, right};
+    const float ys[4] = {top, top, bottom, bottom};
+    const float us[4] = {0, 1, 0, 1};
+    const float vs[4] = {0, 0, 1, 1};
+    ScreenVertex strip[4];
+    for (int i = 0; i < 4; ++i)
+        strip[i] = {xs[i] - 0.5f, ys[i] - 0.5f, 0, 1, Packed(color), us[i], vs[i]};
+    device->SetTexture(0, image);
+    device->DrawPrimitiveEx(kScreenVertexFormat, Graphics3D::PrimitiveType_TriangleStrip,
+                            reinterpret_cast<const GlivVertex*>(strip), 2, color, 0, g->mTransX, g->mTransY, true, 0);
+}
+
 void DrawDualQuad(Graphics* g, Graphics3D* device, Image* image, const EffectsDistortionQuad& quad, float widgetWidth,
                   float widgetHeight, const Color& color) {
     const float sw = static_cast<float>(std::max(1, ScreenWidth()));
@@ -277,7 +293,7 @@ void EffectsManager::DrawShockwaves(Graphics* g) {
                 const float side = static_cast<float>(artHeight * radius / 1200);
                 const float left = static_cast<float>(artHeight * (w.mCenterX + w.mDriftX * drift - radius) / 1200 * 0.5);
                 const float top = static_cast<float>(artHeight * (w.mCenterY + w.mDriftY * drift - radius) / 1200 * 0.5);
-                DrawScreenQuad(&hg, mapDevice, heatwave, left, top, left + side, top + side, 2, Color(255, 255, 255));
+                DrawImageQuad(&hg, mapDevice, heatwave, left, top, left + side, top + side, Color(255, 255, 255));
             }
         });
     }
