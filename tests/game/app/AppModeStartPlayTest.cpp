@@ -1,0 +1,222 @@
+// The game stood up on the built data as "-classic" asks: after loading the
+// title screen starts Classic, and clicks injected through the widget manager
+// dismiss the tutorial hint and swap two gems into a match, which scores.
+// GLIV_MODE_START_PNG names a file for a picture of the screen after the
+// score has changed.
+
+#include "framework/AppTestSupport.h"
+#include "framework/Dialog.h"
+#include "framework/DialogButton.h"
+#include "game/app/OrvoApp.h"
+#include "game/board/Board.h"
+#include "game/board/Piece.h"
+#include "game/menus/MainMenu.h"
+#include "game/modes/ClassicBoard.h"
+#include "graphics/IGraphicsDriver.h"
+#include "graphics/RenderDevice.h"
+#include "graphics/codecs/ImageLib.h"
+#include "platform/sdl/MessageBox.h"
+#include "support/ForwardingFileDriver.h"
+#include "widgets/WidgetManager.h"
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+namespace {
+
+// Long enough for the loading, the opening of the game and a cascade.
+constexpr int kUpdateLimit = 6000;
+// Updates between scripted clicks, as a player would leave them.
+constexpr int kClickGap = 30;
+
+// Drawn last of all: reads back the frame drawn so far, once asked to.
+class FrameCapture : public Widget {
+public:
+    FrameCapture() {
+        mAcceptsMouse = false;
+        mDrawPriority = 1000;
+    }
+
+    void Draw(Graphics*) override {
+        if (!mWanted || mDone)
+            return;
+        IGraphicsDriver* driver = gOrvoApp->mGraphicsDriver;
+        if (RenderDevice3D* device = driver != nullptr ? driver->GetRenderDevice3D() : nullptr)
+            device->Flush(2);
+        // The part of the window the game draws in.
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        mWidth = viewport[2];
+        mHeight = viewport[3];
+        if (mWidth <= 0 || mHeight <= 0)
+            return;
+        mPixels.assign(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight), 0);
+        glReadPixels(viewport[0], viewport[1], mWidth, mHeight, GL_BGRA, GL_UNSIGNED_BYTE, mPixels.data());
+        mDone = true;
+    }
+
+    // The device draws with its rows from the top, as they are read back.
+    bool WritePng(const std::string& path) const {
+        ImageLib::Image image;
+        image.mWidth = mWidth;
+        image.mHeight = mHeight;
+        image.mBits = new std::uint32_t[mPixels.size()];
+        for (size_t i = 0; i < mPixels.size(); ++i)
+            image.mBits[i] = mPixels[i] | 0xFF000000u;
+        return ImageLib::WritePNGImage(path, &image, 72);
+    }
+
+    bool mWanted = false;
+    bool mDone = false;
+    int mWidth = 0;
+    int mHeight = 0;
+    std::vector<std::uint32_t> mPixels;
+};
+
+class ScriptedClassicApp : public OrvoApp {
+public:
+    ScriptedClassicApp() {
+        mSingleInstance = false;
+        mFactories.mCreateMainMenu = [] { return new MainMenu(); };
+        mFactories.mCreateClassicBoard = [] { return new ClassicBoard(); };
+    }
+
+    void UpdateFrames() override {
+        OrvoApp::UpdateFrames();
+        if (++mUpdates > kUpdateLimit) {
+            Shutdown();
+            return;
+        }
+        if (mCapture != nullptr) {
+            if (mCapture->mDone) {
+                for (std::uint32_t pixel : mCapture->mPixels)
+                    mLitPixels += (pixel & 0xFFFFFFu) != 0 ? 1 : 0;
+                if (const char* path = std::getenv("GLIV_MODE_START_PNG"))
+                    mPictureWritten = mCapture->WritePng(path);
+                Shutdown();
+            }
+            return;
+        }
+        if (mUpdates - mLastClick < kClickGap)
+            return;
+        auto* board = dynamic_cast<Board*>(mBoard);
+        if (board == nullptr || board->mParent == nullptr)
+            return;
+        mBoardShown = true;
+        // The tutorial hint: its first button lets play go on.
+        if (!mDialogOrder.empty()) {
+            if (DialogButton* ok = mDialogOrder.back()->mFirstButton) {
+                const TPoint<int> at = ok->GetAbsPos();
+                Click(at.mX + ok->mWidth / 2, at.mY + ok->mHeight / 2);
+                ++mDialogsDismissed;
+            }
+            return;
+        }
+        if (mSwapped) {
+            if (board->mPoints > mPointsBefore && board->IsBoardStill()) {
+                mPointsAfter = board->mPoints;
+                Piece* moved = board->GetPieceById(mMovedId);
+                mMovedGemLeftItsCell = moved == nullptr || moved->mRow != mMove[0] || moved->mCol != mMove[1];
+                // The picture is taken as the next frame is drawn.
+                mCapture = new FrameCapture();
+                mCapture->Resize(0, 0, 1, 1);
+                mWidgetManager->AddWidget(mCapture);
+                mCapture->mWanted = true;
+                mCapture->MarkDirty();
+            }
+            return;
+        }
+        // Play opens after "GO!".
+        if (!board->CanPlay() || !board->IsBoardStill() || !board->FindMove(mMove, 0, 1, 1, nullptr, false))
+            return;
+        if (mFirstClicked) {
+            mFirstClicked = false;
+            // A hint that opened meanwhile took the selection away: start over.
+            if (board->GetSelectedPiece() == nullptr || board->GetSelectedPiece()->mId != mMovedId)
+                return;
+            ClickCell(*board, mMove[2], mMove[3]);
+            mSwapped = true;
+            return;
+        }
+        mPointsBefore = board->mPoints;
+        Piece* gem = board->GetPieceAt(mMove[0], mMove[1]);
+        mMovedId = gem != nullptr ? gem->mId : -1;
+        ClickCell(*board, mMove[0], mMove[1]);
+        mFirstClicked = true;
+    }
+
+    void Click(int x, int y) {
+        mWidgetManager->MouseMove(x, y);
+        mWidgetManager->MouseDown(x, y, 1);
+        mWidgetManager->MouseUp(x, y, 1);
+        mLastClick = mUpdates;
+    }
+
+    // The middle of a cell, from design units to the window's pixels.
+    void ClickCell(Board& board, int row, int col) {
+        const int x = (board.GetBoardX() + board.GetColX(col) + kCellSize / 2) * mArtRes / 1200;
+        const int y = (board.GetBoardY() + board.GetRowY(row) + kCellSize / 2) * mArtRes / 1200;
+        const TPoint<int> origin = board.GetAbsPos();
+        Click(origin.mX + x, origin.mY + y);
+    }
+
+    int mUpdates = 0;
+    int mLastClick = 0;
+    bool mBoardShown = false;
+    int mDialogsDismissed = 0;
+    bool mFirstClicked = false;
+    bool mSwapped = false;
+    int mMove[4] = {};
+    int mMovedId = -1;
+    bool mMovedGemLeftItsCell = false;
+    int mPointsBefore = -1;
+    int mPointsAfter = -1;
+    FrameCapture* mCapture = nullptr;
+    long mLitPixels = 0;
+    bool mPictureWritten = false;
+};
+
+TEST(AppModeStartPlay, ClassicFromTheCommandLineTakesAClickedSwapAndScores) {
+    Testing::ScopedHostFolders folders;
+    IFileDriver* oldDriver = GetFileDriver();
+    Testing::ForwardingFileDriver driver(std::string(GAME_DATA_DIR) + "/");
+    SetFileDriver(&driver);
+    std::vector<std::string> boxes;
+    Host::SetMessageBoxAnswerHook([&boxes](const Host::MessageBoxRequest& request) {
+        boxes.push_back(request.mTitleUtf8 + ": " + request.mTextUtf8);
+        return 0;
+    });
+
+    auto app = std::make_unique<ScriptedClassicApp>();
+    app->HandleCmdLineParam("-768", "");
+    app->HandleCmdLineParam("-classic", "");
+    app->Init();
+    app->Start();
+    app->Shutdown();
+
+    EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+    EXPECT_TRUE(app->mBoardShown);
+    EXPECT_LT(app->mUpdates, kUpdateLimit) << "the script did not finish";
+    EXPECT_GE(app->mDialogsDismissed, 1) << "the Classic tutorial hint comes first";
+    EXPECT_TRUE(app->mSwapped);
+    EXPECT_TRUE(app->mMovedGemLeftItsCell);
+    EXPECT_GT(app->mPointsAfter, app->mPointsBefore);
+    EXPECT_GT(app->mLitPixels, 0);
+    if (std::getenv("GLIV_MODE_START_PNG")) {
+        EXPECT_TRUE(app->mPictureWritten);
+    }
+
+    app.reset();
+    Host::SetMessageBoxAnswerHook(nullptr);
+    SetFileDriver(oldDriver);
+}
+
+} // namespace
+} // namespace Gliv
