@@ -18,7 +18,7 @@ set(GAME_ART_IMAGES
   mainmenu/star5.png mainmenu/star6.png mainmenu/title.png mainmenu/help_button.png mainmenu/quit_button.png
   loader/whitedot.png loader/vorpex.png
   2donly/mainmenu_foreground.png
-  effects/fireparticle.png effects/smoke.png effects/drip.png effects/fx_steam.png effects/gem_fruit_spark.png
+  effects/fireparticle.png effects/sparklet.png effects/sparklet_fat.png effects/smoke.png effects/drip.png effects/fx_steam.png effects/gem_fruit_spark.png
   effects/sm_shards.png effects/sm_shards_outline.png effects/gemshard.png effects/countdownshards.png
   effects/sparkle.png effects/hyperflareline.png effects/hyperflarering.png effects/heatwave.png
   board/lightning.png board/grittyblurry.png board/boom_nova.png board/boom_nuke.png
@@ -34,7 +34,8 @@ set(GAME_FONT_FILES
   playbuttons.txt playbuttons_bottomglow.png playbuttons_glowoutline.png playbuttons_main.png
   multiplier.txt multiplier_glow.png multiplier_outline.png multiplier_main.png
   floaters.txt floaters_outline.png floaters_glow.png floaters_main.png
-  link.txt link_outline_drop.png link_outline.png link_main.png)
+  link.txt link_outline_drop.png link_outline.png link_main.png
+  counter.txt counter_layer_1.png counter_layer_2.png counter_layer_3.png counter_layer_4.png)
 
 set(game_art_outputs)
 foreach(height IN LISTS GAME_ART_HEIGHTS)

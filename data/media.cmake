@@ -17,8 +17,15 @@ set(media_files temple.p3d questtemple.p3d gemRed.p3d gemWhite.p3d gemGreen.p3d 
     hyperspace_main_0.p3danim hyperspace_main_1.p3danim hyperspace_main_2.p3danim hyperspace_main_3.p3danim
     particles/crystalball.pie particles/crystalrays.pie particles/questobj_emit.pie
     particles/questobj_emit_top.pie particles/questobj_emit_complete.pie particles/butterfly.pie
+    particles/butterfly_create.pie particles/stargem.pie particles/hypercube.pie particles/blastgem.pie
+    particles/multiplier.pie particles/speedmeter_fire.pie particles/speedboard_flame.pie
+    particles/firegem_hyperspace.pie
     images/1200/anims/lightningui.qam images/1200/anims/tube_glow.png
-    images/1200/anims/gem_mega.qam images/1200/anims/gem_mega.png)
+    images/1200/anims/gem_mega.qam images/1200/anims/gem_mega.png
+    images/1200/anims/flamegemcreation.qam images/1200/anims/flame_ring.png
+    images/1200/anims/flame_burst.png images/1200/anims/flame_smear.png
+    images/1200/anims/flame_smear_down.png
+    images/1200/anims/flamegemexplode.qam images/1200/anims/fireball.png)
 # The level backgrounds (tools/media/MediaBackgrounds.cpp): an animation each,
 # its still and its light at every art height.
 foreach(scene nebula aurora reef dunes crystalcave canopy)

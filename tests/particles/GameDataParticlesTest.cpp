@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
+#include <string>
 
 namespace Gliv {
 namespace {
@@ -42,15 +44,46 @@ Cloud Measure(PIEffect& effect)
     return cloud;
 }
 
+// How each effect should behave once running: a burst flares and dies out,
+// a steady effect keeps a modest cloud within its reach (most decorate one
+// gem or button; the blazing-speed fire spans the board). The gem-colour
+// effects run every colour's layer here, where the board shows one.
+struct Expectation {
+    const char* mId;
+    bool mBurst;
+    double mReach;
+    int mMostParticles;
+};
+
+constexpr Expectation kExpectations[] = {
+    {"PIEFFECT_CRYSTALBALL", false, 150.0, 200},
+    {"PIEFFECT_CRYSTALRAYS", false, 150.0, 200},
+    {"PIEFFECT_QUESTOBJ_EMIT", false, 150.0, 200},
+    {"PIEFFECT_QUESTOBJ_EMIT_TOP", false, 150.0, 200},
+    {"PIEFFECT_QUESTOBJ_EMIT_COMPLETE", true, 0.0, 0},
+    {"PIEFFECT_BUTTERFLY", false, 150.0, 200},
+    {"PIEFFECT_BUTTERFLY_CREATE", true, 0.0, 0},
+    {"PIEFFECT_STARGEM", false, 100.0, 400},
+    {"PIEFFECT_HYPERCUBE", false, 100.0, 200},
+    {"PIEFFECT_BLASTGEM", false, 100.0, 200},
+    {"PIEFFECT_MULTIPLIER", false, 100.0, 400},
+    {"PIEFFECT_SPEEDMETER_FIRE", false, 150.0, 200},
+    {"PIEFFECT_SPEEDBOARD_FLAME", false, 600.0, 1200},
+    {"PIEFFECT_FIREGEM_HYPERSPACE", false, 120.0, 200},
+};
+
 TEST(GameDataParticles, EffectsLoadBackAndBehave)
 {
     TestParticleApp app;
     const auto folder = std::filesystem::temp_directory_path() / ("gamedata_fx_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::vector<Media::NamedEffect> effects = Media::AllEffects();
-    ASSERT_EQ(effects.size(), 5u);
-    for (const Media::NamedEffect& named : effects) {
+    ASSERT_EQ(effects.size(), std::size(kExpectations));
+    for (size_t i = 0; i < effects.size(); ++i) {
+        const Media::NamedEffect& named = effects[i];
+        const Expectation& expect = kExpectations[i];
         SCOPED_TRACE(named.mId);
+        ASSERT_EQ(named.mId, expect.mId);
         PIEffect source;
         ASSERT_TRUE(Media::BuildEffect(named.mId, source));
         const std::string path = (folder / std::filesystem::path(named.mFileName).filename()).string();
@@ -64,22 +97,47 @@ TEST(GameDataParticles, EffectsLoadBackAndBehave)
         // The owners keep steady effects running past their end.
         effect.mEmitPastEnd = true;
 
-        const bool burst = named.mId == "PIEFFECT_QUESTOBJ_EMIT_COMPLETE";
         RunUpdates(effect, 30);
         const Cloud early = Measure(effect);
-        EXPECT_GT(early.mCount, burst ? 20 : 1);
+        EXPECT_GT(early.mCount, expect.mBurst ? 20 : 1);
         RunUpdates(effect, 400);
         const Cloud late = Measure(effect);
-        if (burst) {
+        if (expect.mBurst) {
             EXPECT_EQ(late.mCount, 0) << "the burst should have died out";
         } else {
             EXPECT_GT(late.mCount, 1);
-            // A steady effect stays small: it decorates one button or point.
-            EXPECT_LT(late.mCount, 200);
-            EXPECT_LT(late.mReach, 150.0);
+            EXPECT_LT(late.mCount, expect.mMostParticles);
+            EXPECT_LT(late.mReach, expect.mReach);
         }
     }
     std::filesystem::remove_all(folder);
+}
+
+// The gem effects the board shows one colour of have a first layer and then
+// one per gem colour, each with the emitters the board switches by name.
+TEST(GameDataParticles, GemColourEffectsHaveALayerPerColour)
+{
+    TestParticleApp app;
+    for (const char* id : {"PIEFFECT_STARGEM", "PIEFFECT_MULTIPLIER"}) {
+        SCOPED_TRACE(id);
+        PIEffect effect;
+        ASSERT_TRUE(Media::BuildEffect(id, effect));
+        ASSERT_EQ(effect.mLayers.size(), 8u);
+        if (std::string(id) == "PIEFFECT_STARGEM") {
+            ASSERT_NE(effect.mLayers[0].mDef, nullptr);
+            EXPECT_EQ(effect.mLayers[0].mDef->mName, "Top");
+            for (size_t layer = 1; layer < 8; ++layer) {
+                EXPECT_NE(effect.mLayers[layer].GetEmitter("Glow"), nullptr) << layer;
+                EXPECT_NE(effect.mLayers[layer].GetEmitter("Stars"), nullptr) << layer;
+            }
+        }
+    }
+    // The butterfly's birth takes the gem colour on its first three emitters.
+    PIEffect birth;
+    ASSERT_TRUE(Media::BuildEffect("PIEFFECT_BUTTERFLY_CREATE", birth));
+    ASSERT_FALSE(birth.mLayers.empty());
+    for (int emitter = 0; emitter < 3; ++emitter)
+        EXPECT_NE(birth.mLayers[0].GetEmitter(emitter), nullptr) << emitter;
 }
 
 } // namespace

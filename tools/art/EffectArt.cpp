@@ -112,6 +112,25 @@ ArtCanvas RenderFireParticle(int height)
     return canvas;
 }
 
+// The fire's sparks: a hot point in a soft halo, tinted and added by the
+// game. The small one is drawn at twice its size where the device can
+// scale; the fat one stands in, whole, where it cannot.
+ArtCanvas RenderSparklet(int height)
+{
+    ArtCanvas canvas = DesignCanvas(16, 16, height);
+    RadialBlob(canvas.Cr(), 8, 8, 7.5, 1, 1, 0.45);
+    RadialBlob(canvas.Cr(), 8, 8, 3, 1, 1, 1);
+    return canvas;
+}
+
+ArtCanvas RenderSparkletFat(int height)
+{
+    ArtCanvas canvas = DesignCanvas(28, 28, height);
+    RadialBlob(canvas.Cr(), 14, 14, 13.5, 1, 1, 0.6);
+    RadialBlob(canvas.Cr(), 14, 14, 6, 1, 1, 1);
+    return canvas;
+}
+
 ArtCanvas RenderSmoke(int height) { return Puff(height, 96, 0.8, 0x51u); }
 
 ArtCanvas RenderSteam(int height) { return Puff(height, 96, 1, 0x57u); }

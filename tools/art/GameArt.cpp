@@ -53,6 +53,8 @@ const std::vector<ArtImage>& GameArtImages()
         {"loader/vorpex.png", RenderMakerLogo},
         {"2donly/mainmenu_foreground.png", RenderFlatForeground},
         {"effects/fireparticle.png", RenderFireParticle},
+        {"effects/sparklet.png", RenderSparklet},
+        {"effects/sparklet_fat.png", RenderSparkletFat},
         {"effects/smoke.png", RenderSmoke},
         {"effects/drip.png", RenderDrip},
         {"effects/fx_steam.png", RenderSteam},

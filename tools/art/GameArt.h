@@ -62,6 +62,8 @@ ArtCanvas RenderMakerLogo(int height);
 ArtCanvas RenderFlatForeground(int height);
 
 ArtCanvas RenderFireParticle(int height);
+ArtCanvas RenderSparklet(int height);
+ArtCanvas RenderSparkletFat(int height);
 ArtCanvas RenderSmoke(int height);
 ArtCanvas RenderDrip(int height);
 ArtCanvas RenderSteam(int height);

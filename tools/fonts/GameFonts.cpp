@@ -238,6 +238,14 @@ const std::vector<FontStyle>& GameFonts()
          {{"OUTLINE_DROP", LayerEffect::Outline, 2, 0, 2, 3, 1, {0, 0, 0, 255}},
           {"OUTLINE", LayerEffect::Outline, 2, 0, 0, 0, 1, {0, 0, 0, 255}},
           {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+        // The number on a countdown gem, every layer coloured by the gem: a
+        // dark rim to stand out on any gem, a glow of its colour, a thin
+        // outline and the face.
+        {"counter", "DejaVuSans-Bold.ttf", 64, false,
+         {{"LAYER_1", LayerEffect::Outline, 6, 0, 0, 2, 1, {255, 255, 255, 255}},
+          {"LAYER_2", LayerEffect::Glow, 5, 8, 0, 0, 1.6, {255, 255, 255, 255}},
+          {"LAYER_3", LayerEffect::Outline, 2, 0, 0, 0, 1, {255, 255, 255, 255}},
+          {"LAYER_4", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
     };
     return kFonts;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -148,7 +149,10 @@ public:
         return mDef.mLayerDefs.back();
     }
 
-    // Placed at (x, y), switched on from the start, every factor 1.
+    // Placed at (x, y), switched on from the start, every factor 1. Its
+    // particles keep their own colours: a tint strength of 1 would replace
+    // them with the instance's tint, which only effects the game colours
+    // ask for.
     PIEmitterInstanceDef& AddInstance(PILayerDef& layer, const std::string& name, int emitterType, double x, double y)
     {
         PIEmitterInstanceDef instance;
@@ -158,16 +162,31 @@ public:
             value = Constant(1.0f);
         for (EmitterInstanceValue zero :
              {EmitterInstanceValue_EmissionAngle, EmitterInstanceValue_EmissionRange, EmitterInstanceValue_Angle,
-              EmitterInstanceValue_XRadius, EmitterInstanceValue_YRadius, EmitterInstanceValue_MotionRand})
+              EmitterInstanceValue_XRadius, EmitterInstanceValue_YRadius, EmitterInstanceValue_MotionRand,
+              EmitterInstanceValue_TintStrength})
             instance.mValues[zero] = Constant(0.0f);
         instance.mPosition = Point(x, y);
         layer.mEmitterInstanceDefs.push_back(instance);
         return layer.mEmitterInstanceDefs.back();
     }
 
-    // Frames of one loop of the effect at 30 a second.
+    // Frames of one loop of the effect at 30 a second. The effects give a
+    // particle's size as a factor of its cel, 1 drawing the cel as painted;
+    // the loader reads sizes as half-widths in pixels, so they are turned
+    // into those here.
     void Finish(int width, int height, int frames)
     {
+        for (const auto& emitter : mDef.mEmitters) {
+            for (PIParticleDef& type : emitter->mParticleDefs) {
+                const PITexture& texture = *mDef.mTextures[static_cast<size_t>(type.mTextureIndex)];
+                const Image* cel = texture.mCelImages.front().GetImage();
+                const float half = static_cast<float>(std::max(cel->GetWidth(), cel->GetHeight())) * 0.5f;
+                for (ParticleValue size : {ParticleValue_SizeX, ParticleValue_SizeY, ParticleValue_SizeXVar,
+                                           ParticleValue_SizeYVar})
+                    for (PIValuePoint& key : type.mValues[size].mKeys)
+                        key.mValue *= half;
+            }
+        }
         mEffect.mFrameRate = 30;
         mEffect.mEndFrame = frames;
         mEffect.mWidth = width;
@@ -333,8 +352,320 @@ void ButterflyTrail(PIEffect& effect)
         instance.mShape = EmitterShape_Area;
         instance.mValues[EmitterInstanceValue_XRadius] = Constant(20.0f);
         instance.mValues[EmitterInstanceValue_YRadius] = Constant(12.0f);
+        instance.mValues[EmitterInstanceValue_TintStrength] = Constant(1.0f);
     }
     b.Finish(64, 64, 60);
+}
+
+
+// The gem colours in the board's order (red, white, green, yellow, purple,
+// orange, blue), as the light each gem's effects glow with.
+constexpr std::uint32_t kGemGlow[7] = {0xFFFF4030u, 0xFFF0F4FFu, 0xFF40FF60u, 0xFFFFE040u,
+                                       0xFFE050FFu, 0xFFFF9020u, 0xFF40A0FFu};
+const char* const kGemNames[7] = {"red", "white", "green", "yellow", "purple", "orange", "blue"};
+
+// A flame tongue: round at the bottom, tapering upwards, soft all round.
+double Flame(double u, double v)
+{
+    const double up = (1.0 - v) * 0.5;
+    const double width = 0.75 * (1.0 - up) + 0.05;
+    const double across = std::exp(-(u * u) / (width * width) * 3.0);
+    return across * std::min(1.0, (v + 1.0) * 3.0) * std::min(1.0, (1.0 - up) * 1.6);
+}
+
+// A thin ring of light.
+double RingCel(double u, double v)
+{
+    const double d = std::sqrt(u * u + v * v);
+    return std::exp(-std::pow((d - 0.75) * 9.0, 2.0));
+}
+
+// The star gem: one layer for everything the gem shows in every colour
+// ("Top", a white glint), then one per gem colour with a soft "Glow" under
+// the gem and "Stars" glinting over it. The board shows only the layer of
+// the gem's colour, the glow below the gem and the stars above.
+void StarGem(PIEffect& effect)
+{
+    EffectBuilder b(effect);
+    const int twinkle = b.AddTexture("twinkle", PaintCel(32, 32, Twinkle));
+    const int dot = b.AddTexture("glow", PaintCel(32, 32, SoftDot));
+    auto glint = [&](PIEmitter& emitter, std::uint32_t color) {
+        PIParticleDef& star = b.AddParticleType(emitter, "star", twinkle);
+        star.mValues[ParticleValue_Life] = Constant(0.7f);
+        star.mValues[ParticleValue_LifeVar] = Constant(0.3f);
+        star.mValues[ParticleValue_Number] = Constant(5.0f);
+        star.mValues[ParticleValue_SizeX] = Constant(0.9f);
+        star.mValues[ParticleValue_SizeY] = Constant(0.9f);
+        star.mValues[ParticleValue_SizeXVar] = Constant(0.4f);
+        star.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 0.2f}, {0.4f, 1.0f}, {1.0f, 0.1f}});
+        star.mValues[ParticleValue_SizeYOverLife] = star.mValues[ParticleValue_SizeXOverLife];
+        star.mValues[ParticleValue_Spin] = Constant(90.0f);
+        star.mValues[ParticleValue_SpinVar] = Constant(60.0f);
+        star.mValues[ParticleValue_Velocity] = Constant(3.0f);
+        star.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
+        star.mColorKeys = {{0xFFFFFFFFu, 0.0f}, {color, 0.6f}, {color, 1.0f}};
+    };
+    PIEmitter& topEmitter = b.AddEmitterType("top");
+    glint(topEmitter, 0xFFFFFFFFu);
+    PILayerDef& top = b.AddLayer("Top");
+    PIEmitterInstanceDef& topInstance = b.AddInstance(top, "Stars", 0, 0.0, 0.0);
+    topInstance.mShape = EmitterShape_Area;
+    topInstance.mValues[EmitterInstanceValue_XRadius] = Constant(80.0f);
+    topInstance.mValues[EmitterInstanceValue_YRadius] = Constant(80.0f);
+    for (int color = 0; color < 7; ++color) {
+        PIEmitter& glowEmitter = b.AddEmitterType(std::string("glow ") + kGemNames[color]);
+        PIParticleDef& glow = b.AddParticleType(glowEmitter, "glow", dot);
+        glow.mValues[ParticleValue_Life] = Constant(1.0f);
+        glow.mValues[ParticleValue_Number] = Constant(4.0f);
+        glow.mValues[ParticleValue_SizeX] = Constant(3.2f);
+        glow.mValues[ParticleValue_SizeY] = Constant(3.2f);
+        glow.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 0.8f}, {0.5f, 1.0f}, {1.0f, 0.8f}});
+        glow.mValues[ParticleValue_SizeYOverLife] = glow.mValues[ParticleValue_SizeXOverLife];
+        glow.mAlphaKeys = {{0u, 0.0f}, {70u, 0.5f}, {0u, 1.0f}};
+        glow.mColorKeys = {{kGemGlow[color], 0.0f}};
+        PIEmitter& starEmitter = b.AddEmitterType(std::string("stars ") + kGemNames[color]);
+        glint(starEmitter, kGemGlow[color]);
+        PILayerDef& layer = b.AddLayer(kGemNames[color]);
+        PIEmitterInstanceDef& glowInstance = b.AddInstance(layer, "Glow", 1 + color * 2, 0.0, 0.0);
+        glowInstance.mWarmUpFrames = 30;
+        PIEmitterInstanceDef& stars = b.AddInstance(layer, "Stars", 2 + color * 2, 0.0, 0.0);
+        stars.mShape = EmitterShape_Area;
+        stars.mValues[EmitterInstanceValue_XRadius] = Constant(80.0f);
+        stars.mValues[EmitterInstanceValue_YRadius] = Constant(80.0f);
+        stars.mWarmUpFrames = 15;
+    }
+    b.Finish(128, 128, 60);
+}
+
+// The hypercube's swirl under it: motes of every gem colour circling out
+// from a ring, and a slow turning halo.
+void Hypercube(PIEffect& effect)
+{
+    EffectBuilder b(effect);
+    const int twinkle = b.AddTexture("twinkle", PaintCel(32, 32, Twinkle));
+    const int ring = b.AddTexture("ring", PaintCel(64, 64, RingCel));
+    PIEmitter& emitter = b.AddEmitterType("swirl");
+    PIParticleDef& mote = b.AddParticleType(emitter, "mote", twinkle);
+    mote.mValues[ParticleValue_Life] = Constant(0.9f);
+    mote.mValues[ParticleValue_LifeVar] = Constant(0.3f);
+    mote.mValues[ParticleValue_Number] = Constant(24.0f);
+    mote.mValues[ParticleValue_SizeX] = Constant(0.6f);
+    mote.mValues[ParticleValue_SizeY] = Constant(0.6f);
+    mote.mValues[ParticleValue_SizeXVar] = Constant(0.3f);
+    mote.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 1.0f}, {1.0f, 0.2f}});
+    mote.mValues[ParticleValue_SizeYOverLife] = mote.mValues[ParticleValue_SizeXOverLife];
+    mote.mValues[ParticleValue_Velocity] = Constant(18.0f);
+    mote.mValues[ParticleValue_VelocityVar] = Constant(8.0f);
+    mote.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
+    mote.mValues[ParticleValue_Spin] = Constant(180.0f);
+    mote.mColorKeys = {{0xFFFF6060u, 0.0f}, {0xFFFFE060u, 0.2f}, {0xFF60FF80u, 0.4f},
+                       {0xFF60C0FFu, 0.6f}, {0xFFD070FFu, 0.8f}, {0xFFFF6060u, 1.0f}};
+    PIEmitter& haloEmitter = b.AddEmitterType("halo");
+    PIParticleDef& halo = b.AddParticleType(haloEmitter, "halo", ring);
+    halo.mValues[ParticleValue_Life] = Constant(1.5f);
+    halo.mValues[ParticleValue_Number] = Constant(2.0f);
+    halo.mValues[ParticleValue_SizeX] = Constant(1.3f);
+    halo.mValues[ParticleValue_SizeY] = Constant(1.3f);
+    halo.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 0.7f}, {1.0f, 1.2f}});
+    halo.mValues[ParticleValue_SizeYOverLife] = halo.mValues[ParticleValue_SizeXOverLife];
+    halo.mAlphaKeys = {{0u, 0.0f}, {140u, 0.3f}, {0u, 1.0f}};
+    halo.mColorKeys = {{0xFFE0E8FFu, 0.0f}, {0xFFC0A0FFu, 1.0f}};
+    PILayerDef& layer = b.AddLayer("swirl");
+    PIEmitterInstanceDef& instance = b.AddInstance(layer, "ring", 0, 0.0, 0.0);
+    instance.mShape = EmitterShape_Circle;
+    instance.mValues[EmitterInstanceValue_XRadius] = Constant(22.0f);
+    instance.mValues[EmitterInstanceValue_YRadius] = Constant(22.0f);
+    instance.mWarmUpFrames = 30;
+    b.AddInstance(layer, "halo", 1, 0.0, 0.0).mWarmUpFrames = 30;
+    b.Finish(128, 128, 60);
+}
+
+// Embers and heat rising around a blast gem, under it.
+void BlastGem(PIEffect& effect)
+{
+    EffectBuilder b(effect);
+    const int dot = b.AddTexture("ember", PaintCel(24, 24, SoftDot));
+    const int flame = b.AddTexture("flame", PaintCel(32, 48, Flame));
+    PIEmitter& emitter = b.AddEmitterType("embers");
+    PIParticleDef& ember = b.AddParticleType(emitter, "ember", dot);
+    ember.mValues[ParticleValue_Life] = Constant(0.8f);
+    ember.mValues[ParticleValue_LifeVar] = Constant(0.3f);
+    ember.mValues[ParticleValue_Number] = Constant(14.0f);
+    ember.mValues[ParticleValue_SizeX] = Constant(0.4f);
+    ember.mValues[ParticleValue_SizeY] = Constant(0.4f);
+    ember.mValues[ParticleValue_SizeXVar] = Constant(0.2f);
+    ember.mValues[ParticleValue_Velocity] = Constant(30.0f);
+    ember.mValues[ParticleValue_VelocityVar] = Constant(12.0f);
+    ember.mValues[ParticleValue_EmissionAngle] = Constant(90.0f);
+    ember.mValues[ParticleValue_EmissionRange] = Constant(50.0f);
+    ember.mValues[ParticleValue_MotionRand] = Constant(4.0f);
+    ember.mColorKeys = {{0xFFFFF0A0u, 0.0f}, {0xFFFF9030u, 0.5f}, {0xFFC02010u, 1.0f}};
+    PIParticleDef& lick = b.AddParticleType(emitter, "lick", flame);
+    lick.mValues[ParticleValue_Life] = Constant(0.5f);
+    lick.mValues[ParticleValue_LifeVar] = Constant(0.2f);
+    lick.mValues[ParticleValue_Number] = Constant(10.0f);
+    lick.mValues[ParticleValue_SizeX] = Constant(0.9f);
+    lick.mValues[ParticleValue_SizeY] = Constant(0.9f);
+    lick.mValues[ParticleValue_SizeXVar] = Constant(0.3f);
+    lick.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 0.6f}, {0.3f, 1.0f}, {1.0f, 0.3f}});
+    lick.mValues[ParticleValue_SizeYOverLife] = lick.mValues[ParticleValue_SizeXOverLife];
+    lick.mValues[ParticleValue_Velocity] = Constant(20.0f);
+    lick.mValues[ParticleValue_EmissionAngle] = Constant(90.0f);
+    lick.mValues[ParticleValue_EmissionRange] = Constant(20.0f);
+    lick.mAlphaKeys = {{0u, 0.0f}, {150u, 0.25f}, {0u, 1.0f}};
+    lick.mColorKeys = {{0xFFFFD060u, 0.0f}, {0xFFFF6020u, 1.0f}};
+    PILayerDef& layer = b.AddLayer("embers");
+    PIEmitterInstanceDef& instance = b.AddInstance(layer, "rim", 0, 0.0, 0.0);
+    instance.mShape = EmitterShape_Circle;
+    instance.mValues[EmitterInstanceValue_XRadius] = Constant(26.0f);
+    instance.mValues[EmitterInstanceValue_YRadius] = Constant(26.0f);
+    instance.mWarmUpFrames = 20;
+    b.Finish(128, 128, 60);
+}
+
+// The multiplier gem's sparkle: a first layer the board never shows alone,
+// then one per gem colour of glints orbiting the gem in its colour.
+void Multiplier(PIEffect& effect)
+{
+    EffectBuilder b(effect);
+    const int twinkle = b.AddTexture("twinkle", PaintCel(32, 32, Twinkle));
+    auto sparkle = [&](int emitterType, std::uint32_t color) -> PIParticleDef& {
+        PIParticleDef& type = b.AddParticleType(*effect.mDef->mEmitters[emitterType], "sparkle", twinkle);
+        type.mValues[ParticleValue_Life] = Constant(0.8f);
+        type.mValues[ParticleValue_LifeVar] = Constant(0.3f);
+        type.mValues[ParticleValue_Number] = Constant(9.0f);
+        type.mValues[ParticleValue_SizeX] = Constant(0.7f);
+        type.mValues[ParticleValue_SizeY] = Constant(0.7f);
+        type.mValues[ParticleValue_SizeXVar] = Constant(0.3f);
+        type.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 0.3f}, {0.3f, 1.0f}, {1.0f, 0.2f}});
+        type.mValues[ParticleValue_SizeYOverLife] = type.mValues[ParticleValue_SizeXOverLife];
+        type.mValues[ParticleValue_Velocity] = Constant(10.0f);
+        type.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
+        type.mColorKeys = {{0xFFFFFFFFu, 0.0f}, {color, 0.4f}, {color, 1.0f}};
+        return type;
+    };
+    b.AddEmitterType("all");
+    sparkle(0, 0xFFFFFFFFu);
+    PILayerDef& all = b.AddLayer("all");
+    PIEmitterInstanceDef& allInstance = b.AddInstance(all, "sparkle", 0, 0.0, 0.0);
+    allInstance.mShape = EmitterShape_Circle;
+    allInstance.mValues[EmitterInstanceValue_XRadius] = Constant(34.0f);
+    allInstance.mValues[EmitterInstanceValue_YRadius] = Constant(34.0f);
+    for (int color = 0; color < 7; ++color) {
+        b.AddEmitterType(kGemNames[color]);
+        sparkle(1 + color, kGemGlow[color]);
+        PILayerDef& layer = b.AddLayer(kGemNames[color]);
+        PIEmitterInstanceDef& instance = b.AddInstance(layer, "sparkle", 1 + color, 0.0, 0.0);
+        instance.mShape = EmitterShape_Circle;
+        instance.mValues[EmitterInstanceValue_XRadius] = Constant(34.0f);
+        instance.mValues[EmitterInstanceValue_YRadius] = Constant(34.0f);
+        instance.mWarmUpFrames = 20;
+    }
+    b.Finish(128, 128, 60);
+}
+
+// A butterfly's birth: one puff of dust, a flash of glints and a widening
+// ring, all three tinted with the gem's colour by the board.
+void ButterflyCreate(PIEffect& effect)
+{
+    EffectBuilder b(effect);
+    const int dot = b.AddTexture("dust", PaintCel(24, 24, SoftDot));
+    const int twinkle = b.AddTexture("twinkle", PaintCel(32, 32, Twinkle));
+    const int ring = b.AddTexture("ring", PaintCel(64, 64, RingCel));
+    // Everything is born in the first three frames.
+    const PIValue burst = Keys({{0.0f, 1.0f}, {3.0f, 1.0f}, {3.5f, 0.0f}});
+    auto once = [&](PIParticleDef& type, float perSecond) {
+        type.mValues[ParticleValue_Number] = burst;
+        for (PIValuePoint& key : type.mValues[ParticleValue_Number].mKeys)
+            key.mValue *= perSecond;
+    };
+    PIEmitter& dustEmitter = b.AddEmitterType("dust");
+    PIParticleDef& dust = b.AddParticleType(dustEmitter, "dust", dot);
+    once(dust, 400.0f);
+    dust.mValues[ParticleValue_Life] = Constant(0.8f);
+    dust.mValues[ParticleValue_LifeVar] = Constant(0.3f);
+    dust.mValues[ParticleValue_SizeX] = Constant(0.6f);
+    dust.mValues[ParticleValue_SizeY] = Constant(0.6f);
+    dust.mValues[ParticleValue_SizeXVar] = Constant(0.3f);
+    dust.mValues[ParticleValue_Velocity] = Constant(60.0f);
+    dust.mValues[ParticleValue_VelocityVar] = Constant(30.0f);
+    dust.mValues[ParticleValue_VelocityOverLife] = Keys({{0.0f, 1.0f}, {1.0f, 0.1f}});
+    dust.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
+    dust.mValues[ParticleValue_Weight] = Constant(15.0f);
+    PIEmitter& glintEmitter = b.AddEmitterType("glints");
+    PIParticleDef& glint = b.AddParticleType(glintEmitter, "glint", twinkle);
+    once(glint, 160.0f);
+    glint.mValues[ParticleValue_Life] = Constant(0.6f);
+    glint.mValues[ParticleValue_LifeVar] = Constant(0.2f);
+    glint.mValues[ParticleValue_SizeX] = Constant(0.8f);
+    glint.mValues[ParticleValue_SizeY] = Constant(0.8f);
+    glint.mValues[ParticleValue_SizeXVar] = Constant(0.3f);
+    glint.mValues[ParticleValue_Velocity] = Constant(35.0f);
+    glint.mValues[ParticleValue_VelocityVar] = Constant(15.0f);
+    glint.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
+    PIEmitter& ringEmitter = b.AddEmitterType("ring");
+    PIParticleDef& wave = b.AddParticleType(ringEmitter, "ring", ring);
+    once(wave, 12.0f);
+    wave.mValues[ParticleValue_Life] = Constant(0.5f);
+    wave.mValues[ParticleValue_SizeX] = Constant(2.0f);
+    wave.mValues[ParticleValue_SizeY] = Constant(2.0f);
+    wave.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 0.3f}, {1.0f, 1.4f}});
+    wave.mValues[ParticleValue_SizeYOverLife] = wave.mValues[ParticleValue_SizeXOverLife];
+    wave.mAlphaKeys = {{255u, 0.0f}, {0u, 1.0f}};
+    PILayerDef& layer = b.AddLayer("birth");
+    for (const char* name : {"dust", "glints", "ring"}) {
+        PIEmitterInstanceDef& instance =
+            b.AddInstance(layer, name, static_cast<int>(layer.mEmitterInstanceDefs.size()), 0.0, 0.0);
+        instance.mValues[EmitterInstanceValue_TintStrength] = Constant(1.0f);
+    }
+    b.Finish(128, 128, 30);
+}
+
+// Flames licking up along a line `width` long centred on the origin, in a
+// thin band: the speed meter's small fire, the long fires of blazing speed
+// and a flame gem's fire in hyperspace.
+void FireLine(PIEffect& effect, float width, float height, float perSecond, float size, int warmUp)
+{
+    EffectBuilder b(effect);
+    const int flame = b.AddTexture("flame", PaintCel(32, 48, Flame));
+    const int dot = b.AddTexture("spark", PaintCel(16, 16, SoftDot));
+    PIEmitter& emitter = b.AddEmitterType("fire");
+    PIParticleDef& tongue = b.AddParticleType(emitter, "tongue", flame);
+    tongue.mValues[ParticleValue_Life] = Constant(0.5f);
+    tongue.mValues[ParticleValue_LifeVar] = Constant(0.2f);
+    tongue.mValues[ParticleValue_Number] = Constant(perSecond);
+    tongue.mValues[ParticleValue_SizeX] = Constant(size);
+    tongue.mValues[ParticleValue_SizeY] = Constant(size);
+    tongue.mValues[ParticleValue_SizeXVar] = Constant(size * 0.4f);
+    tongue.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 0.5f}, {0.3f, 1.0f}, {1.0f, 0.2f}});
+    tongue.mValues[ParticleValue_SizeYOverLife] = tongue.mValues[ParticleValue_SizeXOverLife];
+    tongue.mValues[ParticleValue_Velocity] = Constant(height);
+    tongue.mValues[ParticleValue_VelocityVar] = Constant(height * 0.4f);
+    tongue.mValues[ParticleValue_EmissionAngle] = Constant(90.0f);
+    tongue.mValues[ParticleValue_EmissionRange] = Constant(15.0f);
+    tongue.mAlphaKeys = {{0u, 0.0f}, {200u, 0.15f}, {120u, 0.6f}, {0u, 1.0f}};
+    tongue.mColorKeys = {{0xFFFFF0B0u, 0.0f}, {0xFFFFA030u, 0.35f}, {0xFFE03010u, 0.8f}, {0xFF801008u, 1.0f}};
+    PIParticleDef& spark = b.AddParticleType(emitter, "spark", dot);
+    spark.mValues[ParticleValue_Life] = Constant(0.7f);
+    spark.mValues[ParticleValue_LifeVar] = Constant(0.3f);
+    spark.mValues[ParticleValue_Number] = Constant(perSecond * 0.25f);
+    spark.mValues[ParticleValue_SizeX] = Constant(0.3f);
+    spark.mValues[ParticleValue_SizeY] = Constant(0.3f);
+    spark.mValues[ParticleValue_Velocity] = Constant(height * 1.5f);
+    spark.mValues[ParticleValue_VelocityVar] = Constant(height * 0.5f);
+    spark.mValues[ParticleValue_EmissionAngle] = Constant(90.0f);
+    spark.mValues[ParticleValue_EmissionRange] = Constant(40.0f);
+    spark.mValues[ParticleValue_MotionRand] = Constant(6.0f);
+    spark.mColorKeys = {{0xFFFFFFC0u, 0.0f}, {0xFFFF8020u, 1.0f}};
+    PILayerDef& layer = b.AddLayer("fire");
+    PIEmitterInstanceDef& instance = b.AddInstance(layer, "line", 0, 0.0, 0.0);
+    instance.mShape = EmitterShape_Area;
+    // An area's radii are its whole width and height.
+    instance.mValues[EmitterInstanceValue_XRadius] = Constant(width);
+    instance.mValues[EmitterInstanceValue_YRadius] = Constant(8.0f);
+    instance.mWarmUpFrames = warmUp;
+    const int across = static_cast<int>(std::ceil(width)) + 64;
+    b.Finish(across, across / 2, 60);
 }
 
 } // namespace
@@ -348,6 +679,14 @@ std::vector<NamedEffect> AllEffects()
         {"PIEFFECT_QUESTOBJ_EMIT_TOP", "particles/questobj_emit_top.pie"},
         {"PIEFFECT_QUESTOBJ_EMIT_COMPLETE", "particles/questobj_emit_complete.pie"},
         {"PIEFFECT_BUTTERFLY", "particles/butterfly.pie"},
+        {"PIEFFECT_BUTTERFLY_CREATE", "particles/butterfly_create.pie"},
+        {"PIEFFECT_STARGEM", "particles/stargem.pie"},
+        {"PIEFFECT_HYPERCUBE", "particles/hypercube.pie"},
+        {"PIEFFECT_BLASTGEM", "particles/blastgem.pie"},
+        {"PIEFFECT_MULTIPLIER", "particles/multiplier.pie"},
+        {"PIEFFECT_SPEEDMETER_FIRE", "particles/speedmeter_fire.pie"},
+        {"PIEFFECT_SPEEDBOARD_FLAME", "particles/speedboard_flame.pie"},
+        {"PIEFFECT_FIREGEM_HYPERSPACE", "particles/firegem_hyperspace.pie"},
     };
 }
 
@@ -365,6 +704,22 @@ bool BuildEffect(const std::string& id, PIEffect& effect)
         QuestObjectComplete(effect);
     else if (id == "PIEFFECT_BUTTERFLY")
         ButterflyTrail(effect);
+    else if (id == "PIEFFECT_BUTTERFLY_CREATE")
+        ButterflyCreate(effect);
+    else if (id == "PIEFFECT_STARGEM")
+        StarGem(effect);
+    else if (id == "PIEFFECT_HYPERCUBE")
+        Hypercube(effect);
+    else if (id == "PIEFFECT_BLASTGEM")
+        BlastGem(effect);
+    else if (id == "PIEFFECT_MULTIPLIER")
+        Multiplier(effect);
+    else if (id == "PIEFFECT_SPEEDMETER_FIRE")
+        FireLine(effect, 80.0f, 40.0f, 40.0f, 0.7f, 20);
+    else if (id == "PIEFFECT_SPEEDBOARD_FLAME")
+        FireLine(effect, 1024.0f, 70.0f, 400.0f, 1.6f, 20);
+    else if (id == "PIEFFECT_FIREGEM_HYPERSPACE")
+        FireLine(effect, 48.0f, 60.0f, 30.0f, 1.1f, 10);
     else
         return false;
     return true;

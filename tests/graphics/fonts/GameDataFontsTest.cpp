@@ -64,6 +64,10 @@ TEST_F(GameDataFonts, EveryFontLoadsWithTheLayersTheGameColours)
         {"loader_tip", {"MAIN", "OUTLINE", "GLOW"}},
         {"link", {"MAIN", "OUTLINE", "OUTLINE_DROP"}},
         {"dialog_small_text", {"MAIN"}},
+        {"floaters", {"MAIN", "OUTLINE", "GLOW"}},
+        // The countdown number sets its four layers by place and the third
+        // also by name.
+        {"counter", {"LAYER_1", "LAYER_2", "LAYER_3", "LAYER_4"}},
     };
     ASSERT_EQ(Tools::GameFonts().size(), named.size());
     for (const Tools::FontStyle& style : Tools::GameFonts()) {
