@@ -11,6 +11,7 @@
 #include "game/app/QuestDataParser.h"
 #include "game/board/Piece.h"
 #include "game/dialogs/DialogTestSupport.h"
+#include "game/menus/MainMenu.h"
 #include "game/modes/ClassicBoard.h"
 #include "game/profile/Profile.h"
 #include "widgets/KeyCode.h"
@@ -263,6 +264,30 @@ TEST_F(AppModeStart, ClassicWithoutASavedGameStartsAtOnce) {
     mApp.StartClassicGame();
     EXPECT_NE(mApp.mBoard, nullptr);
     EXPECT_FALSE(InTree(board));
+}
+
+TEST_F(AppModeStart, AClickOnTheReadyTitleStartsClassic) {
+    mApp.mFactories.mCreateClassicBoard = [] { return new ClassicBoard(); };
+    auto* title = new MainMenu();
+    mApp.mMainMenu = title;
+    title->Resize(0, 0, mApp.mWidth, mApp.mHeight);
+    mApp.mWidgetManager->AddWidget(title);
+
+    // While loading, a click does nothing.
+    mApp.mWidgetManager->MouseDown(100, 100, 1);
+    mApp.mWidgetManager->MouseUp(100, 100, 1);
+    EXPECT_EQ(mApp.mBoard, nullptr);
+
+    title->mInterfaceReady = true;
+    mApp.mWidgetManager->MouseDown(100, 100, 1);
+    mApp.mWidgetManager->MouseUp(100, 100, 1);
+    auto* board = dynamic_cast<ClassicBoard*>(mApp.mBoard);
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(InTree(board));
+    // The board covers the title: a second click is the board's.
+    mApp.mWidgetManager->MouseDown(100, 100, 1);
+    mApp.mWidgetManager->MouseUp(100, 100, 1);
+    EXPECT_EQ(mApp.mBoard, board);
 }
 
 TEST_F(AppModeStart, ContinueOrNewGameOverASavedClassicGame) {
