@@ -1,0 +1,86 @@
+// Recorded Classic games (tests/game/board/golden/classic_*): the simulator
+// plays each script again and must write the recorded report word for word;
+// the game must run from its start through its level changes to its end.
+
+#include "tools/boardsim/BoardSim.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Gliv::Testing {
+namespace {
+
+const std::filesystem::path kGoldenFolder =
+    std::filesystem::path(GLIV_TEST_DATA_DIR).parent_path() / "game" / "board" / "golden";
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::filesystem::path> ClassicGames() {
+    std::vector<std::filesystem::path> games;
+    if (std::filesystem::is_directory(kGoldenFolder))
+        for (const auto& entry : std::filesystem::directory_iterator(kGoldenFolder))
+            if (entry.path().extension() == ".args" && entry.path().stem().string().rfind("classic_", 0) == 0)
+                games.push_back(entry.path());
+    return games;
+}
+
+// The report's event lines, without their "event " prefix.
+std::vector<std::string> Events(const std::string& report) {
+    std::vector<std::string> events;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("event ", 0) == 0)
+            events.push_back(line.substr(6));
+    return events;
+}
+
+TEST(BoardFlowGolden, ClassicGamesReplayAsRecordedFromStartThroughLevelsToTheirEnd) {
+    const std::vector<std::filesystem::path> games = ClassicGames();
+    ASSERT_FALSE(games.empty()) << "no recorded Classic game in " << kGoldenFolder;
+    for (const std::filesystem::path& argsFile : games) {
+        SCOPED_TRACE(argsFile.filename().string());
+        std::istringstream words(ReadText(argsFile));
+        std::vector<std::string> args;
+        for (std::string word; words >> word;)
+            args.push_back(word);
+        for (size_t i = 0; i + 1 < args.size(); ++i)
+            if (args[i] == "--script")
+                args[i + 1] = (kGoldenFolder / args[i + 1]).string();
+
+        BoardSim::Options options;
+        std::string error;
+        ASSERT_TRUE(BoardSim::ParseArguments(args, &options, &error)) << error;
+        std::ostringstream report;
+        BoardSim::Run(options, report);
+        std::filesystem::path outFile = argsFile;
+        outFile.replace_extension(".out");
+        EXPECT_EQ(report.str(), ReadText(outFile));
+
+        const std::vector<std::string> events = Events(report.str());
+        ASSERT_GE(events.size(), 3u);
+        EXPECT_EQ(events.front().rfind("GameStart Title=\"Classic\"", 0), 0u);
+        EXPECT_EQ(events.back().rfind("GameOver ", 0), 0u);
+        int level = 1;
+        for (size_t i = 1; i + 1 < events.size(); ++i) {
+            if (events[i].rfind("LevelUp ", 0) != 0)
+                continue;
+            EXPECT_EQ(events[i].rfind("LevelUp Level=" + std::to_string(level) + " ", 0), 0u) << events[i];
+            ++level;
+        }
+        EXPECT_GT(level, 1) << "the game never changed level";
+        EXPECT_NE(report.str().find("level " + std::to_string(level) + " "), std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace Gliv::Testing
