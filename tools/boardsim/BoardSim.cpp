@@ -115,7 +115,93 @@ std::vector<std::string> StableEventLines(const std::string& log) {
     return lines;
 }
 
+// The flags each special mark stands for, as SpecialMark writes them.
+struct MarkFlags {
+    char mMark;
+    int mFlags;
+};
+const MarkFlags kMarkFlags[] = {
+    {' ', 0},
+    {'N', 1 << PIECEFLAG_FLAME | 1 << PIECEFLAG_STAR},
+    {'F', 1 << PIECEFLAG_FLAME},
+    {'S', 1 << PIECEFLAG_STAR},
+    {'H', 1 << PIECEFLAG_HYPERCUBE},
+    {'M', 1 << PIECEFLAG_MULTIPLIER},
+    {'C', 1 << PIECEFLAG_COIN},
+    {'B', 1 << PIECEFLAG_MOVE_BOMB},
+    {'T', 1 << PIECEFLAG_TIME_GEM},
+};
+
+const MarkFlags* FindMark(char mark) {
+    for (const MarkFlags& entry : kMarkFlags)
+        if (entry.mMark == mark)
+            return &entry;
+    return nullptr;
+}
+
+// The colour of a letter: 0..6, -1 for '*' (no colour), -2 for an empty cell
+// ('.'), -3 for anything else.
+int LetterColor(char letter) {
+    if (letter == '.')
+        return -2;
+    if (letter == '*')
+        return -1;
+    for (int color = 0; color < kGemColorCount; ++color)
+        if (kColorLetters[color] == letter)
+            return color;
+    return -3;
+}
+
+// Cell col of a layout row: its letter and mark, a missing mark plain.
+char CellChar(const std::string& row, int col, int offset) {
+    const size_t at = static_cast<size_t>(col * 3 + offset);
+    return at < row.size() ? row[at] : ' ';
+}
+
+// The dealt gems give way to the layout's.
+void LayOut(Board& board, const std::vector<std::string>& rows) {
+    for (int row = 0; row < kBoardRows; ++row)
+        for (int col = 0; col < kBoardCols; ++col) {
+            delete board.mBoard[row][col];
+            board.mBoard[row][col] = nullptr;
+            const int color = LetterColor(CellChar(rows[static_cast<size_t>(row)], col, 0));
+            if (color < -1)
+                continue;
+            Piece* piece = board.CreatePiece(row, col);
+            piece->mColor = color;
+            piece->mFlags = FindMark(CellChar(rows[static_cast<size_t>(row)], col, 1))->mFlags;
+        }
+}
+
 } // namespace
+
+bool ParseLayout(std::istream& in, std::vector<std::string>* rows, std::string* error) {
+    rows->clear();
+    std::string line;
+    for (int lineNumber = 1; std::getline(in, line); ++lineNumber) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        bool fits = static_cast<int>(rows->size()) < kBoardRows && line.size() <= kBoardCols * 3 - 1 &&
+                    line.size() >= (kBoardCols - 1) * 3 + 1;
+        for (int col = 0; fits && col < kBoardCols; ++col) {
+            const char letter = CellChar(line, col, 0);
+            const char mark = CellChar(line, col, 1);
+            fits = LetterColor(letter) >= -2 && FindMark(mark) != nullptr && (letter != '.' || mark == ' ') &&
+                   (col + 1 == kBoardCols || CellChar(line, col, 2) == ' ');
+        }
+        if (!fits) {
+            *error = "layout line " + std::to_string(lineNumber) +
+                     ": expected eight cells of a colour letter (rwgypob, * or .) and a mark ( FSNHMCBT)";
+            return false;
+        }
+        rows->push_back(line);
+    }
+    if (static_cast<int>(rows->size()) != kBoardRows) {
+        *error = "a layout has " + std::to_string(kBoardRows) + " lines";
+        return false;
+    }
+    return true;
+}
 
 bool ParseScript(std::istream& in, std::vector<ScriptMove>* moves, std::string* error) {
     std::string line;
@@ -167,6 +253,14 @@ bool ParseArguments(const std::vector<std::string>& args, Options* options, std:
             options->mSeed = static_cast<unsigned>(number);
         } else if (name == "--ticks" && ParseInt(value, 0, INT_MAX, &number)) {
             options->mTicks = static_cast<int>(number);
+        } else if (name == "--layout") {
+            std::ifstream in(value);
+            if (!in) {
+                *error = "cannot read layout " + value;
+                return false;
+            }
+            if (!ParseLayout(in, &options->mLayout, error))
+                return false;
         } else if (name == "--script") {
             std::ifstream in(value);
             if (!in) {
@@ -223,6 +317,8 @@ void Run(const Options& options, std::ostream& out) {
     // A fresh game, as the mode's start-up deals one.
     board->Reset();
     board->NewGame();
+    if (!options.mLayout.empty())
+        LayOut(*board, options.mLayout);
 
     std::vector<std::string> notes;
     for (int tick = 0; tick < options.mTicks; ++tick) {

@@ -28,6 +28,9 @@ struct Options {
     unsigned mSeed = 1;
     int mTicks = 1000;
     std::vector<ScriptMove> mMoves;
+    // Eight rows as FormatGrid writes them; when given, they replace the
+    // dealt gems before the first tick.
+    std::vector<std::string> mLayout;
 };
 
 // Reads "tick row col direction" lines (direction up, down, left or right);
@@ -35,7 +38,13 @@ struct Options {
 // naming the line when one does not parse.
 bool ParseScript(std::istream& in, std::vector<ScriptMove>* moves, std::string* error);
 
-// Reads the command line (mode first, then --seed, --script, --ticks); false
+// Reads a board laid out as FormatGrid writes it: eight lines of eight cells,
+// a colour letter and a special mark each, one space between cells (a mark
+// of a plain gem may be left off at the end of a line). False with a message
+// naming the line when one does not parse.
+bool ParseLayout(std::istream& in, std::vector<std::string>* rows, std::string* error);
+
+// Reads the command line (mode first, then --seed, --script, --ticks, --layout); false
 // with a message on a bad argument, an unknown mode or an unreadable script.
 bool ParseArguments(const std::vector<std::string>& args, Options* options, std::string* error);
 

@@ -38,7 +38,7 @@ long LineValue(const std::string& report, const std::string& prefix) {
 }
 
 // Every game: <name>.args holds the command line after the program name (a
-// script named there is found beside it), <name>.out the report.
+// script or a layout named there is found beside it), <name>.out the report.
 TEST(BoardScoreGolden, PlainBoardGamesReplayAsRecorded) {
     int games = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(GoldenDir())) {
@@ -47,7 +47,9 @@ TEST(BoardScoreGolden, PlainBoardGamesReplayAsRecorded) {
         std::istringstream words(ReadFile(entry.path()));
         std::vector<std::string> args;
         for (std::string word; words >> word;)
-            args.push_back(args.size() > 0 && args.back() == "--script" ? (GoldenDir() / word).string() : word);
+            args.push_back(args.size() > 0 && (args.back() == "--script" || args.back() == "--layout")
+                               ? (GoldenDir() / word).string()
+                               : word);
         BoardSim::Options options;
         std::string error;
         ASSERT_TRUE(BoardSim::ParseArguments(args, &options, &error)) << entry.path() << ": " << error;
