@@ -150,7 +150,8 @@ public:
     void StartSpeedGame(int n);
     void StartQuest(int n);
     void StartSecretGame(int n);
-    void StartQuestGame(int n, QuestDataParser* parser, bool secret);
+    // True when the board was built, whether shown or waiting for the question.
+    bool StartQuestGame(int n, QuestDataParser* parser, bool secret);
     // Asks whether to continue the new board's saved game; false when it has none.
     bool AskContinueSavedGame();
     void DoQuitDialog();

@@ -254,30 +254,29 @@ void OrvoApp::StartQuest(int n) {
 }
 
 void OrvoApp::StartSecretGame(int n) {
-    StartQuestGame(n, mSecretParser, true);
     // Queued whether or not the continue question was asked.
-    if (mBoard && n >= 0 && n < static_cast<int>(std::size(kSecretModes)))
+    if (StartQuestGame(n, mSecretParser, true) && n >= 0 && n < static_cast<int>(std::size(kSecretModes)))
         mBoard->QueueTutorial(kSecretModes[n].mTutorial);
 }
 
-void OrvoApp::StartQuestGame(int n, QuestDataParser* parser, bool secret) {
+bool OrvoApp::StartQuestGame(int n, QuestDataParser* parser, bool secret) {
     // Everything is checked before anything is taken down, so that a start
     // that cannot be made leaves the screen the player is on.
     if (!parser || n < 0 || n >= static_cast<int>(parser->mQuestData.size())) {
         RefuseStart(L"There is no such quest.");
-        return;
+        return false;
     }
     QuestData& entry = parser->mQuestData[static_cast<size_t>(n)];
     const std::wstring challenge = entry.mParams["Challenge"];
     ChallengeBoard kind{};
     if (!FindChallengeBoard(challenge, &kind)) {
         RefuseStart(L"This quest has an unknown challenge: \"" + challenge + L"\"");
-        return;
+        return false;
     }
     const auto factory = mFactories.mCreateChallengeBoard.find(kind);
     if (factory == mFactories.mCreateChallengeBoard.end() || !factory->second) {
         RefuseStart(L"The challenge \"" + challenge + L"\" is not available yet.");
-        return;
+        return false;
     }
 
     mModeIndex = n;
@@ -291,13 +290,14 @@ void OrvoApp::StartQuestGame(int n, QuestDataParser* parser, bool secret) {
     mBoard->GetWidget()->Resize(0, 0, mWidth, mHeight);
     if (AskContinueSavedGame()) {
         mStartPending = true;
-        return;
+        return true;
     }
     ShowBoard();
     mBoard->Reset();
     mBoard->NewGame();
     // Quests restart their song where Classic and Lightning let it run on.
     SwitchMusic(StringToWide(mBoard->GetMusicName()), true);
+    return true;
 }
 
 bool OrvoApp::AskContinueSavedGame() {

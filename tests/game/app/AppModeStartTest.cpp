@@ -199,6 +199,14 @@ TEST_F(AppModeStart, SecretModesGetTheirQuestIdAndTutorial) {
         EXPECT_EQ(board->mTutorials, n < 4 ? std::vector<int>{tutorials[n]} : std::vector<int>{});
         EXPECT_EQ(board->mCalls.back(), "NewGame in tree");
     }
+
+    // A refused start leaves the board in play without another tutorial.
+    RecordingBoard* playing = Recorded();
+    mApp.mFactories.mCreateChallengeBoard.erase(ChallengeBoard::Dig);
+    mApp.StartSecretGame(3);
+    EXPECT_FALSE(RefusalText().empty());
+    EXPECT_EQ(Recorded(), playing);
+    EXPECT_TRUE(playing->mTutorials.empty());
 }
 
 TEST_F(AppModeStart, AStartThatCannotBeMadeIsRefusedAndTheBoardStays) {
