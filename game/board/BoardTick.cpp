@@ -460,7 +460,12 @@ void Board::UpdateGame() {
         mShineThisStill = false;
     }
 
-    if (mLevelUpPending && still && mDeferredTutorials.empty() && mQueuedMoves.empty()) {
+    // A queued move that has already run stays in the queue until the next
+    // tick's purge; only moves still to run hold the level back, or a player
+    // who moves the moment the gems land would never finish the level.
+    const bool moveWaiting = std::any_of(mQueuedMoves.begin(), mQueuedMoves.end(),
+                                         [this](const QueuedMove& move) { return move.mUpdateCount >= mTickCount; });
+    if (mLevelUpPending && still && mDeferredTutorials.empty() && !moveWaiting) {
         new Announcement(this, L"LEVEL\nCOMPLETE");
         mAnnouncements.back()->mDarkenBoard = false;
         mAnnouncements.back()->mBlocksPlay = false;

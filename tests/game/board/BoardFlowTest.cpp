@@ -157,6 +157,28 @@ TEST_F(FlowTest, ReachingTheLevelTargetChangesLevelOnce) {
     EXPECT_EQ(board.mLevel, 1);
 }
 
+TEST_F(FlowTest, OnlyAMoveStillToRunHoldsTheLevelBack) {
+    for (const bool waiting : {false, true}) {
+        SCOPED_TRACE(waiting);
+        Board board;
+        Deal(board, 11);
+        RunUntilSettled(board);
+        Run(board, 30);
+        board.LevelUp();
+        // A move that ran a few ticks ago and waits for the queue's purge,
+        // or one queued for a later tick.
+        QueuedMove move;
+        move.mUpdateCount = waiting ? board.mTickCount + 50 : board.mTickCount - 5;
+        move.mPieceId = board.GetPieceAt(7, 7)->mId;
+        move.mRow = 7;
+        move.mCol = 7;
+        board.mQueuedMoves.push_back(move);
+        board.UpdateGame();
+        EXPECT_EQ(board.mLevel, waiting ? 0 : 1);
+        EXPECT_EQ(board.mLevelUpPending, waiting);
+    }
+}
+
 TEST_F(FlowTest, OnScreenTheLevelChangesThroughTheTransitionWidget) {
     Board board;
     mApp.mWidgetManager->AddWidget(&board);
