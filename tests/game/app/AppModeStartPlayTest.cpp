@@ -94,12 +94,18 @@ public:
             Shutdown();
             return;
         }
+        if (mCaptured)
+            return;
         if (mCapture != nullptr) {
             if (mCapture->mDone) {
                 for (std::uint32_t pixel : mCapture->mPixels)
                     mLitPixels += (pixel & 0xFFFFFFu) != 0 ? 1 : 0;
                 if (const char* path = std::getenv("GLIV_MODE_START_PNG"))
                     mPictureWritten = mCapture->WritePng(path);
+                mWidgetManager->RemoveWidget(mCapture);
+                SafeDeleteWidget(mCapture);
+                mCapture = nullptr;
+                mCaptured = true;
                 Shutdown();
             }
             return;
@@ -179,6 +185,7 @@ public:
     int mPointsBefore = -1;
     int mPointsAfter = -1;
     FrameCapture* mCapture = nullptr;
+    bool mCaptured = false;
     long mLitPixels = 0;
     bool mPictureWritten = false;
 };
