@@ -339,8 +339,9 @@ bool Board::ReadReplayData(Buffer& in, ReplayData& replay) {
     in.ReadBuffer(read.mSaveBuffer);
     if (read.mSaveBuffer.GetDataLen() == 0)
         return false;
-    if (read.mSaveBuffer.ReadLong() != kSaveMagic || read.mSaveBuffer.ReadLong() != kSaveVersion)
-        return false;
+    // The rest of the record is read even for a start that is not a save,
+    // so that whatever follows the record is read from its own place.
+    const bool isSave = read.mSaveBuffer.ReadLong() == kSaveMagic && read.mSaveBuffer.ReadLong() == kSaveVersion;
     read.mSaveBuffer.SeekFront();
     if (!ReadQueuedMoves(in, read.mQueuedMoves))
         return false;
@@ -355,6 +356,8 @@ bool Board::ReadReplayData(Buffer& in, ReplayData& replay) {
     if (in.AtEnd())
         return false;
     read.mExtra = in.ReadLong();
+    if (!isSave)
+        return false;
     replay = std::move(read);
     return true;
 }

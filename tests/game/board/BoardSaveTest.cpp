@@ -329,6 +329,17 @@ TEST_F(BoardSave, ReplayRecordRoundTripsAndRefusesForeignOnes) {
     foreign.WriteString("SurgeDeluxe");
     foreign.WriteBuffer(replay.mSaveBuffer);
     EXPECT_FALSE(Board::ReadReplayData(foreign, read));
+
+    // A start that is not a save fails the record but not what follows it.
+    ReplayData notSave = replay;
+    notSave.mSaveBuffer.Clear();
+    notSave.mSaveBuffer.WriteLong(12345);
+    Buffer followed;
+    Board::WriteReplayData(followed, notSave);
+    followed.WriteLong(0x600D);
+    EXPECT_FALSE(Board::ReadReplayData(followed, read));
+    EXPECT_TRUE(read.mQueuedMoves.empty());
+    EXPECT_EQ(followed.ReadLong(), 0x600D);
 }
 
 TEST_F(BoardSave, NextIdStaysAboveEveryLoadedGem) {
