@@ -9,6 +9,8 @@
 #include "game/effects/Shockwave.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
+#include "graphics/IGraphicsApp.h"
+#include "graphics/SharedRenderTarget.h"
 #include "graphics/opengl/MacosxGraphicsDriver.h"
 #include "support/GLDriverTestSupport.h"
 #include "support/HiddenGLContext.h"
@@ -51,7 +53,11 @@ protected:
         mHost.mMainHeight = mHost.mScreenHeight = mHost.mViewHeight = kHeight;
         mDriver = std::make_unique<MacosxGraphicsDriver>(&mHost);
         mApp.mGraphicsDriver = mDriver.get();
+        mScreenOwner.mDriver = mDriver.get();
+        IGraphicsApp* const app = gGraphicsApp;
+        gGraphicsApp = &mScreenOwner;
         mDriver->Init();
+        gGraphicsApp = app;
         ASSERT_NE(mDriver->GetScreenImage(), nullptr);
         mApp.mWidth = kWidth;
         mApp.mHeight = kHeight;
@@ -59,7 +65,20 @@ protected:
         mManager = std::make_unique<EffectsManager>();
     }
 
-    void TearDown() override { mManager.reset(); }
+    void TearDown() override
+    {
+        mManager.reset();
+        // The distortion pass left the screen drawing into the copy's
+        // surface; locking the copy again gives the screen its own back, so
+        // that the pool and the device each free the surface they hold.
+        if (mDriver) {
+            SharedRenderTarget copy;
+            copy.LockScreenImage("DistortFull");
+            copy.Unlock();
+        }
+    }
+    // The screen image goes with the driver, after the application.
+    ~ShockwaveDrawGLTest() override { mScreenOwner.mDriver = nullptr; }
 
     // Squares of 8 pixels in two colours far apart in every channel.
     static std::uint32_t PatternAt(int x, int y)
@@ -111,9 +130,11 @@ protected:
     // A context of its own for each test: the driver starts from the state a
     // fresh context has.
     Testing::HiddenGLContext mGL{"shock waves", kWidth, kHeight};
-    // The driver outlives the application, whose images and pool give their
-    // textures back to it.
     Testing::RecordingDriverHost mHost;
+    // The owner of the driver's screen image, which outlives the
+    // application; the driver outlives the application, whose images and
+    // pool give their textures back to it.
+    Testing::DriverGraphicsApp mScreenOwner;
     std::unique_ptr<MacosxGraphicsDriver> mDriver;
     Testing::GameDataApp mData;
     OrvoApp& mApp = mData.mApp;
