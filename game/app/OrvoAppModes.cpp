@@ -106,7 +106,7 @@ void OrvoApp::SwitchMusic(const std::wstring& song, bool restart) {
 }
 
 void OrvoApp::RefuseStart(const std::wstring& reason) {
-    LogEvent(L"StartRefused %ls", reason.c_str());
+    LogEvent(L"StartRefused %s", reason.c_str());
     DoDialog(kMessageBoxId, true, L"CANNOT START", reason, L"OK", Dialog::ButtonMode_Footer);
 }
 
@@ -156,12 +156,12 @@ void OrvoApp::ShowMainMenu() {
 }
 
 void OrvoApp::ShowSecretMenu() {
-    DiscardWidget(mMenu);
-    mMenu = nullptr;
     if (!mFactories.mCreateSecretMenu) {
         RefuseStart(L"The secret modes are not available yet.");
         return;
     }
+    DiscardWidget(mMenu);
+    mMenu = nullptr;
     mSecretMenu = mFactories.mCreateSecretMenu();
     mSecretMenu->Resize(mWidgetManager->mVirtualArea);
     mWidgetManager->AddWidget(mSecretMenu);

@@ -244,6 +244,9 @@ TEST_F(AppModeStart, AStartThatCannotBeMadeIsRefusedAndTheBoardStays) {
         mApp.KillDialog(0);
     }
 
+    EXPECT_NE(mApp.GetEventLogText().find("StartRefused This quest has an unknown challenge: \"JUGGLE\""),
+              std::string::npos);
+
     // Modes whose boards are not built yet.
     mApp.StartZenGame();
     EXPECT_EQ(RefusalText(), L"Zen is not available yet.");
