@@ -182,8 +182,6 @@ public:
     virtual void HyperspaceEvent(int step);
     // Hands a finished level to the level transition.
     void StartLevelTransition();
-    // Hands a finished level to the level transition.
-    void StartLevelTransition();
     // The banner and voice that end a game.
     virtual void DoGameOverAnnouncement();
     virtual std::wstring& GetTitle();
