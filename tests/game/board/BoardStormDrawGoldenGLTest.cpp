@@ -79,6 +79,8 @@ protected:
             mDevice->Flush(2);
             mDevice->SetCurrentContext(0);
             mResources.reset();
+            // The fonts' pictures are the application's shared images.
+            mApp.DeleteSharedImages();
             mDevice->RemoveImageRenderData(mTarget.get());
             mTarget.reset();
             mApp.mGraphicsDriver = nullptr;
