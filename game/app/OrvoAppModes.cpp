@@ -111,6 +111,10 @@ void OrvoApp::RefuseStart(const std::wstring& reason) {
 }
 
 void OrvoApp::ShowBoard() {
+    // Until the mode picker exists the board goes straight over the title
+    // screen, which must not show through it.
+    if (mMainMenu)
+        mMainMenu->GetWidget()->SetVisible(false);
     Widget* widget = mBoard->GetWidget();
     mWidgetManager->AddWidget(widget);
     mWidgetManager->SetFocus(widget);
@@ -123,8 +127,10 @@ void OrvoApp::DoMenu(bool) {
     DiscardWidget(mSecretMenu);
     mSecretMenu = nullptr;
     // Until the button menu exists the title screen takes its place.
-    if (mMainMenu)
+    if (mMainMenu) {
+        mMainMenu->GetWidget()->SetVisible(true);
         mWidgetManager->SetFocus(mMainMenu->GetWidget());
+    }
     SwitchMusic(L"MainMenu");
 }
 
@@ -144,6 +150,7 @@ void OrvoApp::ShowMainMenu() {
     DiscardWidget(mLoaderScreen);
     mLoaderScreen = nullptr;
     if (mMainMenu) {
+        mMainMenu->GetWidget()->SetVisible(true);
         mWidgetManager->SetFocus(mMainMenu->GetWidget());
         mWidgetManager->BringToFront(mMainMenu->GetWidget());
         return;

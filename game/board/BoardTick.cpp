@@ -104,6 +104,10 @@ void Board::Update() {
         DoUpdate();
     if (mMessager != nullptr && IsGameInProgress())
         mMessager->Update(0.01);
+    // A finished game that has faded out hands the screen back to the menus.
+    if (mExiting && mBoardFadeCurve.GetOutValue() <= 0 && gOrvoApp != nullptr && gOrvoApp->mBoard != nullptr &&
+        gOrvoApp->mBoard->GetWidget() == this)
+        gOrvoApp->DoMenu(false);
 }
 
 void Board::DoUpdate() {

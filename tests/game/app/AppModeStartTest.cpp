@@ -301,6 +301,29 @@ TEST_F(AppModeStart, AClickOnTheReadyTitleStartsClassic) {
     EXPECT_EQ(mApp.mBoard, board);
 }
 
+TEST_F(AppModeStart, AFinishedGameFadesBackToTheTitleWhichTheBoardHid) {
+    mApp.mFactories.mCreateClassicBoard = [] { return new ClassicBoard(); };
+    auto* title = new MainMenu();
+    mApp.mMainMenu = title;
+    title->Resize(0, 0, mApp.mWidth, mApp.mHeight);
+    mApp.mWidgetManager->AddWidget(title);
+    title->mInterfaceReady = true;
+
+    mApp.StartClassicGame();
+    auto* board = dynamic_cast<ClassicBoard*>(mApp.mBoard);
+    ASSERT_NE(board, nullptr);
+    EXPECT_FALSE(title->mVisible);
+
+    board->ExitGame();
+    for (int i = 0; i < 400 && mApp.mBoard != nullptr; ++i)
+        mApp.mWidgetManager->UpdateFrame();
+    EXPECT_EQ(mApp.mBoard, nullptr);
+    EXPECT_FALSE(InTree(board));
+    EXPECT_TRUE(title->mVisible);
+    EXPECT_EQ(mApp.mWidgetManager->mFocusWidget, title);
+    mApp.ProcessSafeDeleteWidgets();
+}
+
 TEST_F(AppModeStart, ContinueOrNewGameOverASavedClassicGame) {
     mApp.mFactories.mCreateClassicBoard = [] { return new ClassicBoard(); };
     struct Answer {
