@@ -141,7 +141,8 @@ OrvoDialog* OpenBoardDialog(Board* board, int id, const std::wstring& header, co
                             const std::wstring& footer, int buttonMode) {
     if (gOrvoApp == nullptr || gOrvoApp->mWidgetManager == nullptr)
         return nullptr;
-    auto* dialog = new OrvoDialog(nullptr, nullptr, id, true, header, lines, footer, buttonMode);
+    auto* dialog = new OrvoDialog(GetImageById(IMAGE_DIALOG_BACKGROUND), GetImageById(IMAGE_DIALOG_BUTTON), id, true,
+                                  header, lines, footer, buttonMode);
     dialog->mDialogListener = board;
     const int width = std::max(1, gOrvoApp->mWidth / 2);
     const int height = std::max(1, gOrvoApp->mHeight / 3);
@@ -429,7 +430,7 @@ bool Board::ShowDeferredTutorial() {
         if (dialog->mFirstButton != nullptr)
             dialog->mFirstButton->mLabel = L"OK";
         if (dialog->mSecondButton != nullptr)
-            dialog->mSecondButton->mLabel = L"NO MORE HINTS";
+            dialog->mSecondButton->mLabel = L"NO HINTS";
         return true;
     }
     // Nobody to show it to: it counts as seen and makes way for the next.
