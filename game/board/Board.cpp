@@ -245,20 +245,7 @@ void Board::Reset() {
     mGetReadyTicks = 0;
     mGoTicks = 0;
 
-    // The display of the multiplier badge, the count popups and the
-    // complement banner come to rest.
-    for (CurvedVal& curve : mCascadeCurves)
-        curve.SetConstant(0);
-    for (CurvedVal& curve : mPulseCurves)
-        curve.SetConstant(0);
-    mGemsPopupCount = mGemsPopupBest = 0;
-    mCascadesPopupCount = mCascadesPopupBest = 0;
-    for (CurvedVal& curve : mGemsPopupCurves)
-        curve.SetConstant(0);
-    for (CurvedVal& curve : mCascadesPopupCurves)
-        curve.SetConstant(0);
-    mComplementIdx = -1;
-    mComplementLevel = -1;
+    RestDisplayCounters();
 
     delete mBadgeManager;
     mBadgeManager = new BadgeManager(CurrentProfile());
@@ -512,5 +499,22 @@ bool Board::WantCountdownBar() { return GetTimeLimit() > 0; }
 int Board::GetTutorialSeed() { return 0; }
 int Board::GetLevelPoints() { return mLevelPoints; }
 void Board::SliderVal(int, double) {}
+
+// The display of the multiplier badge, the count popups and the complement
+// banner come to rest: a new game and a loaded game start without them.
+void Board::RestDisplayCounters() {
+    for (CurvedVal& curve : mCascadeCurves)
+        curve.SetConstant(0);
+    for (CurvedVal& curve : mPulseCurves)
+        curve.SetConstant(0);
+    mGemsPopupCount = mGemsPopupBest = 0;
+    mCascadesPopupCount = mCascadesPopupBest = 0;
+    for (CurvedVal& curve : mGemsPopupCurves)
+        curve.SetConstant(0);
+    for (CurvedVal& curve : mCascadesPopupCurves)
+        curve.SetConstant(0);
+    mComplementIdx = -1;
+    mComplementLevel = -1;
+}
 
 } // namespace Gliv

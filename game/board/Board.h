@@ -171,6 +171,7 @@ public:
     virtual void NewColorSequence();
     virtual void AddClockTicks();
     virtual void ResetClock();
+    void RestDisplayCounters();
     virtual Points* AddPoints(int x, int y, int points, const Color& color, int popupId = -1,
                               bool levelPoints = true, bool multiplier = true, int moveId = -1,
                               bool showZero = false, int statsEntry = -1);

@@ -651,18 +651,7 @@ bool Board::LoadGameState(Buffer& buffer, bool dropReplayOffer) {
     for (Announcement* announcement : mAnnouncements)
         delete announcement;
     mAnnouncements.clear();
-    for (CurvedVal& curve : mCascadeCurves)
-        curve.SetConstant(0);
-    for (CurvedVal& curve : mPulseCurves)
-        curve.SetConstant(0);
-    mGemsPopupCount = mGemsPopupBest = 0;
-    mCascadesPopupCount = mCascadesPopupBest = 0;
-    for (CurvedVal& curve : mGemsPopupCurves)
-        curve.SetConstant(0);
-    for (CurvedVal& curve : mCascadesPopupCurves)
-        curve.SetConstant(0);
-    mComplementIdx = -1;
-    mComplementLevel = -1;
+    RestDisplayCounters();
     mHudSlide.SetConstant(0);
     mHudAlpha.SetConstant(1);
     mBoardZoomCurve.SetConstant(1);

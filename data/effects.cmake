@@ -1,0 +1,16 @@
+# Our render effects (the veil under open dialogs, the shock-wave ripples and
+# the screen distortion they drive), compiled by effectc into the data folder.
+set(game_render_effects grayscale under_dialog wave screen_distort)
+set(game_render_effect_outputs)
+foreach(effect IN LISTS game_render_effects)
+  set(output ${GAME_DATA_DIR}/effects/${effect}.quilfx)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${GAME_DATA_DIR}/effects
+    COMMAND effectc ${CMAKE_CURRENT_SOURCE_DIR}/effects/${effect}.fx ${output}
+    DEPENDS effectc ${CMAKE_CURRENT_SOURCE_DIR}/effects/${effect}.fx
+    COMMENT "Compiling the effect ${effect}"
+    VERBATIM)
+  list(APPEND game_render_effect_outputs ${output})
+endforeach()
+add_custom_target(game_data_render_effects DEPENDS ${game_render_effect_outputs})
+add_dependencies(game_data game_data_render_effects)
