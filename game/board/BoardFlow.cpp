@@ -154,6 +154,8 @@ OrvoDialog* OpenBoardDialog(Board* board, int id, const std::wstring& header, co
 } // namespace
 
 void Board::NewGame() {
+    // Every game is played with the hint, options and reset buttons at hand.
+    CreateButtons();
     mPaused = false;
     mPauseTextAlpha = 0;
     if (const int seed = GetTutorialSeed(); seed != 0) {

@@ -235,7 +235,11 @@ bool ParseScript(std::istream& in, std::vector<ScriptMove>* moves, std::string* 
     return true;
 }
 
-bool ParseArguments(const std::vector<std::string>& args, Options* options, std::string* error) {
+bool ParseArguments(const std::vector<std::string>& givenArgs, Options* options, std::string* error) {
+    // The mode may also be named as "--mode NAME".
+    std::vector<std::string> args = givenArgs;
+    if (args.size() >= 2 && args[0] == "--mode")
+        args.erase(args.begin());
     if (args.empty() || !FindMode(args[0])) {
         *error = args.empty() ? "no mode given" : "unknown mode \"" + args[0] + "\"";
         return false;

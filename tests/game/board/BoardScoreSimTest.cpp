@@ -67,7 +67,13 @@ TEST(BoardSimArguments, ReadsModeSeedTicksAndRefusesTheRest) {
     EXPECT_EQ(options.mSeed, 42u);
     EXPECT_EQ(options.mTicks, 300);
 
+    BoardSim::Options named;
+    ASSERT_TRUE(BoardSim::ParseArguments({"--mode", "classic", "--seed", "7"}, &named, &error)) << error;
+    EXPECT_EQ(named.mMode, "classic");
+    EXPECT_EQ(named.mSeed, 7u);
+
     const std::vector<std::vector<std::string>> bad = {
+        {"--mode"},
         {},
         {"classicish"},
         {"base", "--seed"},
