@@ -36,7 +36,9 @@ OrvoDialog::OrvoDialog(Image* componentImage, Image* buttonImage, int id, bool m
     mDrawPriority = 3;
     mClip = false;
     SetColor(ColorRole_Header, Color(255, 255, 255));
-    SetColor(ColorRole_Lines, Color(0, 0, 0));
+    // Our dialog art is dark plum, so the text lines are a pale lilac rather
+    // than black, which would vanish into it.
+    SetColor(ColorRole_Lines, Color(236, 226, 244));
     mTitleGap = ArtUnits(45);
     mBodyInsets = Insets(ArtUnits(90), ArtUnits(22), ArtUnits(90), ArtUnits(45));
     mButtonSpacing = ArtUnits(10);
