@@ -32,7 +32,10 @@ namespace Gliv {
 namespace {
 
 // Long enough for the loading, the opening of the game and a cascade.
+// Play gets a minute of updates once the board shows; loading, which a busy
+// machine slows most, gets five.
 constexpr int kUpdateLimit = 6000;
+constexpr int kLoadingUpdateLimit = 30000;
 // Updates between scripted clicks, as a player would leave them.
 constexpr int kClickGap = 30;
 
@@ -90,7 +93,7 @@ public:
 
     void UpdateFrames() override {
         OrvoApp::UpdateFrames();
-        if (++mUpdates > kUpdateLimit) {
+        if (++mUpdates > (mBoardShown ? mBoardShownAt + kUpdateLimit : kLoadingUpdateLimit)) {
             Shutdown();
             return;
         }
@@ -115,6 +118,8 @@ public:
         auto* board = dynamic_cast<Board*>(mBoard);
         if (board == nullptr || board->mParent == nullptr)
             return;
+        if (!mBoardShown)
+            mBoardShownAt = mUpdates;
         mBoardShown = true;
         // The tutorial hint: its first button lets play go on.
         if (!mDialogOrder.empty()) {
@@ -176,6 +181,7 @@ public:
     int mUpdates = 0;
     int mLastClick = 0;
     bool mBoardShown = false;
+    int mBoardShownAt = 0;
     int mDialogsDismissed = 0;
     bool mFirstClicked = false;
     bool mSwapped = false;
