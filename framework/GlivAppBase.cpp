@@ -3,6 +3,7 @@
 #include "audio/MusicInterface.h"
 #include "audio/SoundManager.h"
 #include "foundation/Buffer.h"
+#include "foundation/CurvedVal.h"
 #include "foundation/DataFile.h"
 #include "foundation/IFileDriver.h"
 #include "foundation/MersenneTwister.h"
@@ -65,10 +66,17 @@ int VolumeToPercent(double volume) {
     return static_cast<int>(std::lround(volume * 100.0));
 }
 
+// Time-based curves read the application's tick count through this copy, which
+// outlives any one application object, so a curve made while one application
+// ran never reads a counter that has gone with it.
+int sCurveTickCount = 0;
+
 } // namespace
 
 GlivAppBase::GlivAppBase() {
     mMainThread = pthread_self();
+    sCurveTickCount = mTickCount;
+    CurvedVal::SetUpdateCounter(&sCurveTickCount);
     if (!GetFileDriver())
         SetFileDriver(CreateFileDriver());
     mFileDriver = GetFileDriver();
@@ -133,14 +141,17 @@ GlivAppBase::~GlivAppBase() {
         gAnimApp = nullptr;
     if (gFontApp == this)
         gFontApp = nullptr;
-    if (gAppBase == this)
+    if (gAppBase == this) {
         gAppBase = nullptr;
+        CurvedVal::SetUpdateCounter(nullptr);
+    }
 }
 
 void GlivAppBase::OnLoaderFinished() {}
 
 void GlivAppBase::UpdateFrames() {
     ++mTickCount;
+    sCurveTickCount = mTickCount;
     if (!mMinimized) {
         const bool timed = mFpsOverlayOn && (mFPSMode == 0 || mFPSMode == 1);
         const uint64_t start = timed ? Host::GetClockMs() : 0;
