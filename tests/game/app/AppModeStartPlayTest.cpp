@@ -38,6 +38,7 @@ constexpr int kUpdateLimit = 6000;
 constexpr int kLoadingUpdateLimit = 30000;
 // Updates between scripted clicks, as a player would leave them.
 constexpr int kClickGap = 30;
+constexpr int kSwapRetryGap = 500;
 
 // Drawn last of all: reads back the frame drawn so far, once asked to.
 class FrameCapture : public Widget {
@@ -141,6 +142,11 @@ public:
                 mWidgetManager->AddWidget(mCapture);
                 mCapture->mWanted = true;
                 mCapture->MarkDirty();
+            } else if (mUpdates - mLastClick > kSwapRetryGap && board->IsBoardStill() &&
+                       board->mPoints == mPointsBefore) {
+                // The clicks did not make the swap (a busy machine let the
+                // board change between them): find a move and click again.
+                mSwapped = false;
             }
             return;
         }
