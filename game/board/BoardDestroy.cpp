@@ -4,7 +4,7 @@
 
 #include "game/app/Utils.h"
 #include "game/board/Board.h"
-#include "game/board/BoardSpecialSupport.h"
+#include "game/board/BoardPowerGemsSupport.h"
 #include "game/board/Piece.h"
 #include "game/effects/Effect.h"
 #include "game/effects/EffectTypes.h"

@@ -11,7 +11,7 @@
 #include "game/app/OrvoDialog.h"
 #include "game/board/Announcement.h"
 #include "game/board/Board.h"
-#include "game/board/BoardSpecialSupport.h"
+#include "game/board/BoardPowerGemsSupport.h"
 #include "game/board/Piece.h"
 #include "game/effects/Background.h"
 #include "game/effects/EffectsManager.h"

@@ -51,9 +51,9 @@ public:
     int mDestroyedCalls = 0;
 };
 
-class BoardSpecial : public testing::Test {
+class BoardPowerGems : public testing::Test {
 protected:
-    BoardSpecial() {
+    BoardPowerGems() {
         mApp.mProfile = new Profile();
         mBoard.Reset();
         mBoard.mTutorialFlags = 1 << FLAG_HINTS_OFF;
@@ -93,7 +93,7 @@ protected:
     SpecialBoard mBoard;
 };
 
-TEST_F(BoardSpecial, AFlameBlastTakesItsBlockOrTheLargerCross) {
+TEST_F(BoardPowerGems, AFlameBlastTakesItsBlockOrTheLargerCross) {
     struct Case {
         bool large;
         std::vector<std::pair<int, int>> offsets; // row, column
@@ -127,7 +127,7 @@ TEST_F(BoardSpecial, AFlameBlastTakesItsBlockOrTheLargerCross) {
     }
 }
 
-TEST_F(BoardSpecial, ABlastSparesASpecialStillBeingMadeAndSetsOffOthersLater) {
+TEST_F(BoardPowerGems, ABlastSparesASpecialStillBeingMadeAndSetsOffOthersLater) {
     Piece* fresh = At(2, 2);
     mBoard.MakeFlameGem(fresh, true);
     Piece* flame = At(4, 4);
@@ -145,7 +145,7 @@ TEST_F(BoardSpecial, ABlastSparesASpecialStillBeingMadeAndSetsOffOthersLater) {
     EXPECT_EQ(At(2, 3), nullptr);
 }
 
-TEST_F(BoardSpecial, AnArmedFlameGemGoesOffInTheDetonationPass) {
+TEST_F(BoardPowerGems, AnArmedFlameGemGoesOffInTheDetonationPass) {
     Piece* flame = At(5, 5);
     flame->SetFlag(PIECEFLAG_FLAME);
     flame->mExplodeDelay = 2;
@@ -162,7 +162,7 @@ TEST_F(BoardSpecial, AnArmedFlameGemGoesOffInTheDetonationPass) {
     EXPECT_GT(mBoard.mPoints, 0);
 }
 
-TEST_F(BoardSpecial, AStarGemClearsItsRowAndColumnThroughItsStorm) {
+TEST_F(BoardPowerGems, AStarGemClearsItsRowAndColumnThroughItsStorm) {
     Piece* star = At(2, 5);
     star->SetFlag(PIECEFLAG_STAR);
     const std::vector<int> rowAndColumn = IdsWhere([](Piece* p) { return p->mRow == 2 || p->mCol == 5; });
@@ -183,7 +183,7 @@ TEST_F(BoardSpecial, AStarGemClearsItsRowAndColumnThroughItsStorm) {
         EXPECT_NE(mBoard.GetPieceById(id), nullptr) << id;
 }
 
-TEST_F(BoardSpecial, AHypercubeClearsTheColourItWasSwappedWith) {
+TEST_F(BoardPowerGems, AHypercubeClearsTheColourItWasSwappedWith) {
     Piece* cube = At(0, 0);
     cube->mColor = -1;
     cube->SetFlag(PIECEFLAG_HYPERCUBE);
@@ -207,7 +207,7 @@ TEST_F(BoardSpecial, AHypercubeClearsTheColourItWasSwappedWith) {
         EXPECT_NE(mBoard.GetPieceById(id), nullptr) << id;
 }
 
-TEST_F(BoardSpecial, TwoHypercubesTogetherFireOnEveryColour) {
+TEST_F(BoardPowerGems, TwoHypercubesTogetherFireOnEveryColour) {
     Piece* a = At(3, 3);
     Piece* b = At(3, 4);
     for (Piece* cube : {a, b}) {
@@ -221,7 +221,7 @@ TEST_F(BoardSpecial, TwoHypercubesTogetherFireOnEveryColour) {
     EXPECT_EQ(mBoard.GetStat(kStatAnnihilations), 1);
 }
 
-TEST_F(BoardSpecial, ABlastGemSetsOffEverySpecialTwentyFiveTicksApart) {
+TEST_F(BoardPowerGems, ABlastGemSetsOffEverySpecialTwentyFiveTicksApart) {
     Piece* blast = At(0, 0);
     blast->SetFlag(PIECEFLAG_BLAST_GEM);
     blast->mExplodeDelay = 1;
@@ -250,7 +250,7 @@ TEST_F(BoardSpecial, ABlastGemSetsOffEverySpecialTwentyFiveTicksApart) {
         EXPECT_EQ(mBoard.GetPieceById(id), nullptr);
 }
 
-TEST_F(BoardSpecial, AFlameCaughtInABlastGoesOffTwentyFiveTicksLater) {
+TEST_F(BoardPowerGems, AFlameCaughtInABlastGoesOffTwentyFiveTicksLater) {
     Piece* first = At(3, 3);
     Piece* second = At(3, 4);
     first->SetFlag(PIECEFLAG_FLAME);
@@ -269,7 +269,7 @@ TEST_F(BoardSpecial, AFlameCaughtInABlastGoesOffTwentyFiveTicksLater) {
     EXPECT_EQ(At(3, 5), nullptr);
 }
 
-TEST_F(BoardSpecial, ArmedGemsOtherThanFlamesGoByTheirKind) {
+TEST_F(BoardPowerGems, ArmedGemsOtherThanFlamesGoByTheirKind) {
     struct Case {
         const char* name;
         int flag; // -1 for a plain gem
@@ -317,7 +317,7 @@ TEST_F(BoardSpecial, ArmedGemsOtherThanFlamesGoByTheirKind) {
     }
 }
 
-TEST_F(BoardSpecial, DestroyPieceCountsOnce) {
+TEST_F(BoardPowerGems, DestroyPieceCountsOnce) {
     Piece* piece = At(1, 1); // colour 2
     piece->mMoveCreditId = -1;
     mBoard.DestroyPiece(piece, true);
@@ -342,7 +342,7 @@ TEST_F(BoardSpecial, DestroyPieceCountsOnce) {
     EXPECT_FALSE(coin->IsFlagSet(PIECEFLAG_COIN));
 }
 
-TEST_F(BoardSpecial, RemovePiecePassesItsMoveUpAndCancelsItsSwap) {
+TEST_F(BoardPowerGems, RemovePiecePassesItsMoveUpAndCancelsItsSwap) {
     for (int row = 0; row < kBoardRows; ++row)
         At(row, 6)->mMoveCreditId = row == 0 ? 9 : 2;
     Piece* removed = At(5, 6);
@@ -368,7 +368,7 @@ TEST_F(BoardSpecial, RemovePiecePassesItsMoveUpAndCancelsItsSwap) {
     EXPECT_EQ(mBoard.mNextColumnCredit[5], -1);
 }
 
-TEST_F(BoardSpecial, ABombCountedDownToZeroBlowsUpTheBoardAndEndsTheGame) {
+TEST_F(BoardPowerGems, ABombCountedDownToZeroBlowsUpTheBoardAndEndsTheGame) {
     Piece* bomb = At(4, 4);
     bomb->SetFlag(PIECEFLAG_MOVE_BOMB);
     bomb->mCounter = 2;
@@ -394,7 +394,7 @@ TEST_F(BoardSpecial, ABombCountedDownToZeroBlowsUpTheBoardAndEndsTheGame) {
     EXPECT_FALSE(mBoard.GameOver(true));
 }
 
-TEST_F(BoardSpecial, ShownCountdownsTurnTheirDigitAndOtherPiecesHaveNone) {
+TEST_F(BoardPowerGems, ShownCountdownsTurnTheirDigitAndOtherPiecesHaveNone) {
     Piece* shown = At(1, 1);
     shown->SetFlag(PIECEFLAG_REALTIME_BOMB);
     shown->SetFlag(PIECEFLAG_COUNTDOWN);
@@ -417,7 +417,7 @@ TEST_F(BoardSpecial, ShownCountdownsTurnTheirDigitAndOtherPiecesHaveNone) {
     EXPECT_EQ(mBoard.mExplodingBomb, nullptr);
 }
 
-TEST_F(BoardSpecial, TheMultiplierRisesWithItsVoiceAndPoints) {
+TEST_F(BoardPowerGems, TheMultiplierRisesWithItsVoiceAndPoints) {
     Piece* gem = At(2, 3); // colour 5
     for (int raise = 1; raise <= 5; ++raise) {
         const int points = mBoard.mPoints;
@@ -438,7 +438,7 @@ TEST_F(BoardSpecial, TheMultiplierRisesWithItsVoiceAndPoints) {
     EXPECT_EQ(mBoard.mQueuedVoices.size(), 5u);
 }
 
-TEST_F(BoardSpecial, TheBackgroundHearsTheMultiplierBeforeItRises) {
+TEST_F(BoardPowerGems, TheBackgroundHearsTheMultiplierBeforeItRises) {
     mBoard.mBackground = new Background(L"", false, false);
     for (int raise = 1; raise <= 3; ++raise) {
         mBoard.IncrementCascade(nullptr);
@@ -449,7 +449,7 @@ TEST_F(BoardSpecial, TheBackgroundHearsTheMultiplierBeforeItRises) {
     EXPECT_EQ(mBoard.mPoints, 0);
 }
 
-TEST_F(BoardSpecial, MakingFlameAndStarGems) {
+TEST_F(BoardPowerGems, MakingFlameAndStarGems) {
     Piece* colourless = At(0, 0);
     colourless->mColor = -1;
     mBoard.MakeFlameGem(colourless, true);
@@ -468,7 +468,7 @@ TEST_F(BoardSpecial, MakingFlameAndStarGems) {
     EXPECT_EQ(refused->mFlags, 0);
 }
 
-TEST_F(BoardSpecial, ASupernovaIsAStarGemMadeAFlameGem) {
+TEST_F(BoardPowerGems, ASupernovaIsAStarGemMadeAFlameGem) {
     Piece* gem = At(3, 3);
     mBoard.MakeStarGem(gem, true);
     mBoard.MakeFlameGem(gem, true);
@@ -479,7 +479,7 @@ TEST_F(BoardSpecial, ASupernovaIsAStarGemMadeAFlameGem) {
     EXPECT_EQ(mBoard.mLightningStorms[0]->mKind, kStormSupernova);
 }
 
-TEST_F(BoardSpecial, SpecialGemsCarryTheirEffectsInTheirLayers) {
+TEST_F(BoardPowerGems, SpecialGemsCarryTheirEffectsInTheirLayers) {
     // Effects of each layer bound to the gem, and of each layer loose.
     auto count = [](EffectsManager* fx, int pieceId, int type) {
         int n = 0;
@@ -528,7 +528,7 @@ TEST_F(BoardSpecial, SpecialGemsCarryTheirEffectsInTheirLayers) {
     EXPECT_EQ(count(mBoard.mPostFXManager, -1, TYPE_ANIM), 1);
 }
 
-TEST_F(BoardSpecial, ScramblingForTheNextLevelKeepsEveryGemAndMakesNoRun) {
+TEST_F(BoardPowerGems, ScramblingForTheNextLevelKeepsEveryGemAndMakesNoRun) {
     std::multiset<int> colours;
     for (auto& [id, piece] : mBoard.mPieceMap)
         colours.insert(piece->mColor);
