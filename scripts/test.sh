@@ -16,10 +16,11 @@ export SDL_AUDIODRIVER=dummy
 # Message boxes answer themselves, so a fatal-error box never waits for a person.
 export GLIV_MESSAGE_BOX_ANSWER=OK
 export LIBGL_ALWAYS_SOFTWARE=1
-# The software renderer draws on one thread: its worker threads ending as a
-# test program exits race the leak checker stopping every thread, which then
-# crashes instead of reporting.
+# A thread that ends while the leak checker stops every thread at exit makes
+# the checker crash instead of reporting. Mesa's software renderer draws on
+# one thread, and its shader disk cache, whose thread ends at exit, stays off.
 export LP_NUM_THREADS=0
+export MESA_SHADER_CACHE_DISABLE=true
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
