@@ -8,7 +8,10 @@
 namespace Gliv {
 
 class Background;
+class Effect;
 class EffectsManager;
+class Graphics;
+class Widget;
 
 // A screen area the board's heat shimmer bends, in pixels.
 struct EffectsDistortionQuad {
@@ -16,6 +19,20 @@ struct EffectsDistortionQuad {
     float mTop = 0;
     float mRight = 0;
     float mBottom = 0;
+};
+
+// A live time gem as its crackle sees it. Positions are design units: the
+// screen centre, and the top-left corner on the board.
+struct EffectsTimeGem {
+    float mCenterX = 0;
+    float mCenterY = 0;
+    int mColor = -1;
+    int mSeconds = 0;
+    float mRotPct = 0;
+    float mScale = 1;
+    bool mIsTimeGem = false;
+    // A hypercube storm of the gem's colour runs: the crackle goes over it.
+    bool mUnderStorm = false;
 };
 
 class IEffectsBoard {
@@ -58,6 +75,33 @@ public:
     // Gem colour (0-6, -1 for none) and overlay amount of a live piece;
     // false when the board knows no such piece.
     virtual bool GetEffectsPieceLook(int pieceId, int& color, float& overlayAmount) = 0;
+    // What the 3D level transition asks besides: the kind of flight (1 for
+    // Zen), the id of the piece in a cell (-1 for none), setting a piece's own
+    // opacity, binding an effect to a piece and listing the effects bound to
+    // it, drawing a piece scaled about its centre at full opacity, the layer
+    // drawn under the gems, and the board's widget, which gets the focus back.
+    virtual int GetEffectsHyperspaceType() { return 0; }
+    virtual int GetEffectsCellPieceId(int, int) { return -1; }
+    virtual void SetEffectsPieceOwnAlpha(int, float) {}
+    virtual void BindEffectsPieceEffect(int, Effect*) {}
+    virtual void GetEffectsBoundEffects(int, std::vector<Effect*>&) {}
+    virtual void DrawEffectsPiece(Graphics*, int, float) {}
+    virtual EffectsManager* GetPreEffectsManager() { return nullptr; }
+    virtual Widget* GetEffectsBoardWidget() { return nullptr; }
+    // What a time gem's crackle asks: the gem's state, the gem under a point
+    // (design units on the screen; -1 for none), its outline, the board's
+    // clock and the layer under the gems. A board without time gems keeps
+    // the defaults.
+    virtual bool GetEffectsTimeGem(int, EffectsTimeGem&) { return false; }
+    virtual int GetEffectsPieceIdAt(int, int) { return -1; }
+    virtual float GetEffectsGemOutlineRadius(float, int, int) { return 0; }
+    virtual int GetEffectsTicksLeft() { return -1; }
+    virtual int GetEffectsGameTicks() { return 0; }
+    virtual EffectsManager* GetPreEffectsManager() { return nullptr; }
+    // The level bar's shown fill (0..1) and the board's update count, for
+    // the bolt that strikes the bar.
+    virtual float GetEffectsLevelBarPct() { return 0; }
+    virtual int GetEffectsUpdateCount() { return 0; }
 };
 
 } // namespace Gliv
