@@ -14,6 +14,7 @@
 #include "game/app/OrvoButtonListener.h"
 #include "game/board/BoardTypes.h"
 #include "game/effects/IEffectsBoard.h"
+#include "game/profile/IBadgeBoard.h"
 #include "widgets/Widget.h"
 
 #include <map>
@@ -25,6 +26,7 @@ namespace Gliv {
 class Announcement;
 class Background;
 class BadgeManager;
+class Effect;
 class EffectsManager;
 class Graphics;
 class Hyperspace;
@@ -43,7 +45,8 @@ class Board : public Widget,
               public DialogListener,
               public SliderListener,
               public IEffectsBoard,
-              public IAppBoard {
+              public IAppBoard,
+              public IBadgeBoard {
 public:
     Board();
     ~Board() override;
@@ -76,6 +79,21 @@ public:
     float GetEffectsBoardAlpha() override;
     float GetEffectsGameOverSlide() override;
     bool GetEffectsPieceLook(int pieceId, int& color, float& overlayAmount) override;
+    bool GetEffectsTimeGem(int pieceId, EffectsTimeGem& gem) override;
+    int GetEffectsPieceIdAt(int x, int y) override;
+    float GetEffectsGemOutlineRadius(float angle, int color, int spinFrame) override;
+    int GetEffectsTicksLeft() override;
+    int GetEffectsGameTicks() override;
+    EffectsManager* GetPreEffectsManager() override;
+    float GetEffectsLevelBarPct() override;
+    int GetEffectsUpdateCount() override;
+    int GetEffectsHyperspaceType() override;
+    int GetEffectsCellPieceId(int row, int col) override;
+    void SetEffectsPieceOwnAlpha(int pieceId, float alpha) override;
+    void BindEffectsPieceEffect(int pieceId, Effect* effect) override;
+    void GetEffectsBoundEffects(int pieceId, std::vector<Effect*>& effects) override;
+    void DrawEffectsPiece(Graphics* g, int pieceId, float size) override;
+    Widget* GetEffectsBoardWidget() override;
 
     // What the application drives a board through.
     Widget* GetWidget() override;
@@ -191,6 +209,17 @@ public:
     // Ends the game once; false when it is already over or cannot end now.
     virtual bool GameOver(bool announce);
     virtual void CheckBadges();
+    // The rank-up and badge dialogs a game has earned, opened by the tick;
+    // true while the badge dialog is open, which holds the game.
+    bool UpdateBadgeDialogs();
+    // What the badges measure of this board.
+    int GetBadgeGameStat(int index) override;
+    int GetBadgeScore() override;
+    int GetBadgeLevelIndex() override;
+    std::wstring GetBadgeTitle() override;
+    std::vector<int>& GetNewBadges() override;
+    void SetBadgeAwardPending() override;
+    BadgeManager* GetBadgeManager() override;
     virtual void DoTimeBombExplosion(Piece* piece);
     // Picks the level's background and puts it behind the board; newLevel
     // steps on to the next one.
@@ -585,7 +614,10 @@ public:
     Messager* mMessager = nullptr;
     std::vector<int> mSpareVector;
     BadgeManager* mBadgeManager = nullptr;
+    // The badges this game earned, in award order.
+    std::vector<int> mNewBadges;
     bool mShowRankUp = false;
+    // The badge award is pending.
     bool mShowBadges = false;
     int mGetReadyTicks = 0;
     int mGoTicks = 0;
