@@ -35,6 +35,12 @@ foreach(scene nebula aurora reef dunes crystalcave canopy)
          images/${height}/backgrounds/${scene}/glow.png)
   endforeach()
 endforeach()
+# The title screen's night panorama (tools/media/MediaTitleScene.cpp).
+list(APPEND media_files images/1200/backgrounds/main_menu/main_menu.qam)
+foreach(height 600 768 1200)
+  list(APPEND media_files images/${height}/backgrounds/main_menu/flattenedqam.png
+       images/${height}/backgrounds/main_menu/glow.png)
+endforeach()
 set(media_generated)
 foreach(file IN LISTS media_files)
   list(APPEND media_generated ${GAME_DATA_DIR}/${file})

@@ -1,12 +1,22 @@
 #include "game/menus/MainMenu.h"
 
-#include "foundation/Color.h"
+#include "audio/CustomBassMusicInterface.h"
+#include "foundation/MersenneTwister.h"
+#include "foundation/PathUtils.h"
 #include "foundation/StrFormat.h"
+#include "foundation/StringUtils.h"
+#include "framework/ButtonWidget.h"
+#include "game/app/CrystalBall.h"
 #include "game/app/OrvoApp.h"
-#include "graphics/Graphics.h"
-#include "graphics/Image.h"
+#include "game/app/OrvoButton.h"
+#include "game/board/Board.h"
+#include "game/effects/Background.h"
+#include "game/profile/Profile.h"
 #include "game/resources/ResourceTable.h"
-#include "graphics/Font.h"
+#include "graphics/DeviceImage.h"
+#include "graphics/Image.h"
+#include "resources/ResourceManager.h"
+#include "widgets/WidgetManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,57 +25,366 @@ namespace Gliv {
 
 namespace {
 
-// The screen comes out of black in half a second of updates.
-constexpr double kFadeStep = 0.02;
+constexpr unsigned kStarSeed = 1017;
+constexpr int kDefaultLogoHold = 300;
+constexpr std::uint32_t kLogoImageFlags = 8;
+constexpr int kNewUserDialogId = 1;
 
-int Scaled(int units) {
-    return units * gOrvoApp->mArtRes / 1200;
+int Scaled(double units) {
+    return static_cast<int>(units * gOrvoApp->mArtRes / 1200);
 }
 
-void DrawCentred(Graphics* g, Font* font, const std::wstring& text, int centreX, int baseline) {
-    if (!font)
-        return;
-    g->SetFont(font);
-    g->DrawString(text, centreX - font->StringWidth(text) / 2, baseline);
+bool HasCurrentUser() {
+    return gOrvoApp->mProfile != nullptr && !gOrvoApp->mProfile->mUserName.empty();
+}
+
+void PlayMenuSample(int soundResource) {
+    gOrvoApp->PlaySample(GetSoundById(soundResource), 0, 1.0, 0.0);
+}
+
+bool AtValue(CurvedVal& curve, double value) {
+    return !curve.IsRunning() && curve.GetOutValue() == value;
 }
 
 } // namespace
 
-MainMenu::MainMenu() = default;
+MainMenu::MainMenu() {
+    mTranslucent = true;
+    mClip = false;
+
+    LoadPartnerLogos();
+
+    mLoaderGroupPending = true;
+    mSide.SetConstant(0.0);
+
+    mOptionsOrb = new CrystalBall(L"OPTIONS", kOptionsId, this);
+    mRecordsOrb = new CrystalBall(L"RECORDS", kRecordsId, this);
+    mPlayOrb = new CrystalBall(L"PLAY", kPlayId, this);
+    for (CrystalBall* orb : {mOptionsOrb, mRecordsOrb, mPlayOrb})
+        AddWidget(orb);
+    mPlayOrb->mVisible = false;
+
+    mActive = true;
+    mIntro.SetConstant(1.0);
+    mLoaderLogoAlpha.SetCurve("b;0,1,0.005,1,####         ~~###");
+    mLoadingTextAlpha.SetCurve("b;0,1,0.005,1,####         ~~###");
+    mTipAlpha.SetCurve("b;0,1,0.002,1,#### O####    R~###   }~###");
+    mTitleAlpha.SetConstant(0.0);
+    mUserNameAlpha.SetConstant(0.0);
+    mOptionsOrb->mVisible = false;
+    mRecordsOrb->mVisible = false;
+
+    CreateBackgrounds();
+
+    // The same sky at every start.
+    MersenneTwister random(kStarSeed);
+    mStars.resize(kStarCount);
+    for (MainMenuStar& star : mStars) {
+        star.mY = static_cast<int>(random.Next() % 2000u);
+        star.mX = static_cast<int>(random.Next() % 1920u);
+        star.mKind = static_cast<int>(random.Next() % 10u);
+    }
+}
+
+MainMenu::~MainMenu() {
+    for (Background* background : {mMainBackground, mOverworldBackground}) {
+        if (background == nullptr)
+            continue;
+        if (background->mParent)
+            background->mParent->RemoveWidget(background);
+        gOrvoApp->SafeDeleteWidget(background);
+    }
+    RemoveAllWidgets(true, false);
+    // Logos that never finished fading are ours alone.
+    for (PartnerLogo& logo : mLogos)
+        delete logo.mImage;
+}
+
+void MainMenu::LoadPartnerLogos() {
+    OrvoApp* app = gOrvoApp;
+    // The count comes from a data file: it is capped, and every path must
+    // stay below the data folder.
+    const int count = std::clamp(app->GetInteger("NumLogos", 0), 0, kMaxLogos);
+    if (count > 0)
+        mLogoBackdropAlpha = 1.0f;
+    for (int i = 1; i <= count; ++i) {
+        const std::string path = WStringToString(app->GetString(StrFormat("Logo%dFile", i), L""));
+        if (path.empty() || !IsConfinedPath(path))
+            continue;
+        Image* image = app->GetImage(path, true, false);
+        if (image == nullptr)
+            continue;
+        image->mFlags |= kLogoImageFlags;
+        PartnerLogo logo;
+        logo.mImage = image;
+        logo.mHoldTime = app->GetInteger(StrFormat("Logo%dHoldTime", i), kDefaultLogoHold);
+        logo.mHoldCount = logo.mHoldTime;
+        mLogos.push_back(logo);
+    }
+}
+
+void MainMenu::CreateBackgrounds() {
+    OrvoApp* app = gOrvoApp;
+    if (app->Is3DAccelerated()) {
+        mMainBackground = new Background(L"images\\1200\\backgrounds\\main_menu\\main_menu.qam", true, true);
+        mMainBackground->mClip = false;
+        mMainBackground->mImgScale = 0.5;
+        mMainBackground->mDrawScale = 2.0;
+    } else {
+        mMainBackground = new Background(L"images\\NonResize\\2donly\\mainmenu\\background", true, true);
+        mMainBackground->mClip = false;
+        mMainBackground->mCentered = false;
+        app->mWidgetManager->AddWidget(mMainBackground);
+    }
+    mMainBackground->mZOrder = -1;
+    const double side = mSide.GetOutValue();
+    mMainBackground->Resize(Scaled(-960.0 * side - 1120.0), 0, Scaled(3840), Scaled(1200));
+
+    mOverworldBackground = new Background(L"images\\1200\\backgrounds\\overworld\\overworld.qam", true, true);
+    mOverworldBackground->mClip = false;
+    mOverworldBackground->mImgScale = 1.0;
+    mOverworldBackground->mDrawScale = 1.0;
+    mOverworldBackground->Resize(Scaled(-160), 0, Scaled(1920), Scaled(1200));
+
+    mPlayOrb->mBackground = mOverworldBackground->GetBackgroundImage(true, false);
+}
 
 Widget* MainMenu::GetWidget() {
     return this;
 }
 
-void MainMenu::SetBounds(const TRect<int>& bounds) {
-    Resize(bounds);
+void MainMenu::SetBounds(const TRect<int>& rect) {
+    Resize(rect);
+    RefreshSideButtons();
 }
 
 bool MainMenu::IsInterfaceReady() {
-    return mInterfaceReady;
+    return mReady;
 }
 
 double MainMenu::GetFadeValue() {
-    return mFade;
+    return mIntro.GetOutValue();
+}
+
+void MainMenu::LaunchPendingMode() {}
+
+void MainMenu::MouseDown(int, int, int, int) {}
+
+void MainMenu::UpdateVisibility() {
+    OrvoApp* app = gOrvoApp;
+    const auto* board = dynamic_cast<Board*>(app->mBoard);
+    const bool boardCovers = board != nullptr && board->mParent != nullptr && board->mVisible &&
+                             const_cast<Board*>(board)->GetBoardAlpha() >= 1.0f;
+    const bool covered = boardCovers || app->mMenu != nullptr;
+    mVisible = !covered;
+    mActive = !covered;
+    if (mMainBackground)
+        mMainBackground->mVisible = mVisible;
+    mPlayOrb->mVisible = mActive;
+    if (!mActive)
+        mPlayOrb->mBackground.Release();
 }
 
 void MainMenu::Update() {
-    Widget::Update();
-    mFade = std::max(0.0, mFade - kFadeStep);
-    mProgress = gOrvoApp->GetLoadingThreadProgress();
-    // The title's images come with the loading thread's group; the screen
-    // opens once the thread has finished with them.
-    if (!mInterfaceReady && gOrvoApp->mLoaderWrapUpDone) {
-        mInterfaceReady = true;
-        StartRequestedMode();
+    OrvoApp* app = gOrvoApp;
+    ++mUpdateCount;
+    UpdateVisibility();
+
+    const bool mainAnimLoaded = mMainBackground != nullptr && mMainBackground->mLoadStage == 3;
+    if (mVisible && mOverworldBackground->mLoadStage < 3 && mainAnimLoaded)
+        mOverworldBackground->Update();
+
+    if (mReady) {
+        mOptionsOrb->mVisible = mActive;
+        mRecordsOrb->mVisible = mActive;
+        if (mChangeUserButton)
+            mChangeUserButton->mVisible = mActive;
     }
-    if (mInterfaceReady)
-        ++mReadyTicks;
+
+    Widget::Update();
+    if (!mActive)
+        return;
+
+    if (UpdateLogos()) {
+        MarkDirty();
+        return;
+    }
+
+    mLogoBackdropAlpha = std::max(0.0f, mLogoBackdropAlpha - 0.05f);
+    mIntro.IncInValue();
+
+    if (mReady && AtValue(mSide, 0.0) && mIntro.GetOutValue() == 0.0 && !mPanelsCreated) {
+        mPanelsCreated = true;
+        if (app->mActive) {
+            const int voice = HasCurrentUser() ? SOUND_VOICE_WELCOMEBACK : SOUND_VOICE_WELCOMETOORVOLITE;
+            app->PlayVoice(GetSoundById(voice), 0, 1.0, -1);
+        }
+    }
+
+    if (mReady && mIntro.GetOutValue() == 0.0) {
+        if (mLoaderGroupPending) {
+            if (app->mResourceManager)
+                app->mResourceManager->DeleteResources("Loader");
+            mLoaderGroupPending = false;
+        }
+        if (mSide.GetOutValue() == 0.0 && !HasCurrentUser() && app->GetDialog(kNewUserDialogId) == nullptr) {
+            if (!app->mPreviousUserName.empty()) {
+                if (app->mProfile)
+                    app->mProfile->SelectUser(app->mPreviousUserName);
+                app->mPreviousUserName.clear();
+            } else if (app->GetDialogCount() == 0) {
+                app->DoWelcomeDialog();
+            }
+        }
+    }
+
+    UpdateUserName();
+
+    const double progress = app->GetLoadingThreadProgress();
+    mSmoothedProgress += static_cast<float>((progress - mSmoothedProgress) * 0.02);
+    if (progress >= 1.0 && !mReady && mSmoothedProgress >= 0.995f)
+        StartIntro();
+
+    if (mMainBackground->mParent == nullptr) {
+        if (progress < 0.2)
+            mMainBackground->Update();
+        else
+            app->mWidgetManager->AddWidget(mMainBackground);
+    } else {
+        mMainBackground->Update();
+    }
+
+    if (mSide.HasReachedEnd())
+        RefreshSideButtons();
+
+    const double side = mSide.GetOutValue();
+    const double rise = mLoaderGroupPending ? 1500.0 * mIntro.GetOutValue() : 0.0;
+    mMainBackground->Resize(Scaled(-960.0 * side - 1120.0), Scaled(rise), Scaled(3840), Scaled(1200));
+
+    PlaceScene();
+
+    const double intro = mIntro.GetOutValue();
+    const float cornerAlpha = static_cast<float>(
+        std::clamp(std::min(1.0 - 5.0 * intro, 1.0 - 5.0 * std::abs(side)), 0.0, 1.0));
+    const bool cornersLive = app->mQuitCountdown == 0 && AtValue(mSide, 0.0) && intro == 0.0;
+    for (OrvoButton* button : {mHelpButton, mQuitButton}) {
+        if (button == nullptr)
+            continue;
+        button->mAlpha = cornerAlpha;
+        button->mAcceptsMouse = cornersLive;
+    }
+
+    UpdateStars();
     MarkDirty();
 }
 
-void MainMenu::StartRequestedMode() {
+bool MainMenu::UpdateLogos() {
+    if (mLogos.empty())
+        return false;
+    mLogoBackdropAlpha = 1.0f;
+    PartnerLogo& logo = mLogos.front();
+    if (logo.mAlpha < 255 && logo.mHoldCount == logo.mHoldTime) {
+        logo.mAlpha = std::min(255, logo.mAlpha + 5);
+        return true;
+    }
+    --logo.mHoldCount;
+    if (logo.mHoldCount > 0)
+        return true;
+    logo.mAlpha -= 5;
+    if (logo.mAlpha <= 0) {
+        delete logo.mImage;
+        mLogos.erase(mLogos.begin());
+    }
+    return true;
+}
+
+void MainMenu::UpdateUserName() {
     OrvoApp* app = gOrvoApp;
+    if (HasCurrentUser()) {
+        if (!mUserNameAlpha.IsRunning() && mUserNameAlpha.GetOutValue() == 0.0 && AtValue(mSide, 0.0))
+            mUserNameAlpha.SetCurve("b;0,1,0.025,1,####         ~~###");
+    } else if (!mUserNameAlpha.IsRunning() && mUserNameAlpha.GetOutValue() > 0.0) {
+        mUserNameAlpha.SetCurveScaled("b;0,1,0.025,1,~###         ~####");
+    }
+    if (mChangeUserButton) {
+        mChangeUserButton->SetDisabled(mUserNameAlpha.GetOutValue() != 1.0);
+        mChangeUserButton->mAcceptsMouse = app->mQuitCountdown == 0;
+    }
+}
+
+void MainMenu::UpdateStars() {
+    if (mIntro.GetOutValue() <= 0.0 || mUpdateCount <= 1)
+        return;
+    const double count = static_cast<double>(mStars.size());
+    for (size_t i = 0; i < mStars.size(); ++i) {
+        MainMenuStar& star = mStars[i];
+        const float target = static_cast<float>(
+            std::min(1.0, (0.75 * (-static_cast<double>(i) / count) + mSmoothedProgress) * 3.5));
+        if (target > star.mBrightness)
+            star.mBrightness = std::min(star.mBrightness + 0.02f, target);
+        if (star.mBrightness >= 0.8f && !star.mTwinkle.IsRunning()) {
+            if (static_cast<unsigned>(Rand()) % 150u == 0)
+                star.mTwinkle.SetCurve("b+0,1,0.013333,1,####   vP###      +####");
+            else if (static_cast<unsigned>(Rand()) % 250u == 0)
+                star.mTwinkle.SetCurve("b+0,1,0.008333,1,####   V~###      J####");
+        }
+        star.mTwinkle.IncInValue();
+    }
+}
+
+OrvoButton* MainMenu::MakeCornerButton(int id, int imageId) {
+    auto* button = new OrvoButton(id, this);
+    Image* image = GetImageById(imageId);
+    if (image) {
+        button->mFaceImage = image;
+        button->mHoverImage = image;
+        button->mPressedImage = image;
+        button->mFaceRect = image->GetCelRect(1);
+        button->mHoverRect = image->GetCelRect(0);
+        button->mPressedRect = image->GetCelRect(0);
+        button->Resize(Scaled(GetImageOffsetXById(imageId)), Scaled(GetImageOffsetYById(imageId)),
+                       image->GetCelWidth(), image->GetCelHeight());
+    }
+    button->mHoverFadeInStep = 0.2;
+    button->mHoverFadeOutStep = 0.1;
+    button->mSkipFrame = true;
+    button->mHandCursor = true;
+    AddWidget(button);
+    return button;
+}
+
+void MainMenu::StartIntro() {
+    OrvoApp* app = gOrvoApp;
+    mTipAlpha.SetCurveScaled("b;0,1,0.005,1,~###   R~###      N####");
+    mLoaderLogoAlpha.SetCurve("b;0,1,0.006667,1,~###         ~####");
+    mIntro.SetCurve("b+0,1,0.001818,1,~###         ~#P##");
+    mLoadingTextAlpha.SetCurve("b;0,1,0.01,1,~###         ~####");
+    mTitleAlpha.SetCurve("b;0,1,0.001429,1,####      A#### |~### b~###");
+    if (HasCurrentUser())
+        mUserNameAlpha.SetCurve("b;0,1,0.001429,1,####       s#### Q~###Z~###");
+    mOptionsOrb->mSize.SetCurve("b;0,0.22,0.003333,1,####       -####  tP###");
+
+    mOptionsOrb->mVisible = true;
+    mRecordsOrb->mVisible = true;
+    if (!mMusicSwitched) {
+        mMusicSwitched = true;
+        if (app->mMusicInterface)
+            app->mMusicInterface->QueueEvent(L"Switch", L"", false);
+    }
+    mPlayOrb->mVisible = true;
+    mReady = true;
+
+    mChangeUserButton = new ButtonWidget(kChangeUserId, this);
+    mChangeUserButton->mSkipDraw = true;
+    mChangeUserButton->mHandCursor = true;
+    mChangeUserButton->Resize(mWidth / 2 - Scaled(250), Scaled(840), Scaled(500), Scaled(90));
+    AddWidget(mChangeUserButton);
+
+    mHelpButton = MakeCornerButton(kHelpId, IMAGE_MAIN_MENU_HELP_BUTTON);
+    mQuitButton = MakeCornerButton(kQuitId, IMAGE_MAIN_MENU_QUIT_BUTTON);
+
+    RefreshSideButtons();
+
     if (app->mStartZen) {
         app->DoMenu(true);
         app->StartZenGame();
@@ -78,55 +397,76 @@ void MainMenu::StartRequestedMode() {
     }
 }
 
-void MainMenu::MouseDown(int x, int y, int button, int clickCount) {
-    Widget::MouseDown(x, y, button, clickCount);
-    // Until the mode picker exists a click on the title starts Classic.
-    if (mInterfaceReady && gOrvoApp->mBoard == nullptr && gOrvoApp->GetDialogCount() == 0)
-        gOrvoApp->StartClassicGame();
+void MainMenu::RefreshSideButtons() {
+    if (!mReady)
+        return;
+    const double side = mSide.GetOutValue();
+    if (side == 0.0) {
+        mOptionsOrb->SetDisabled(false);
+        mRecordsOrb->SetDisabled(false);
+        mOptionsOrb->mLabel = L"OPTIONS";
+        mRecordsOrb->mLabel = L"RECORDS";
+        for (Widget* button : {static_cast<Widget*>(mHelpButton), static_cast<Widget*>(mQuitButton),
+                               static_cast<Widget*>(mPlayOrb)})
+            if (button)
+                button->SetDisabled(false);
+    } else if (side == -1.0 && mOptionsOrb->mDisabled) {
+        mOptionsOrb->SetDisabled(false);
+        mOptionsOrb->mLeftArrow.SetCurve("b;0,1,0.02,1,#28b         ~~###");
+    } else if (side == 1.0 && mRecordsOrb->mDisabled) {
+        mRecordsOrb->SetDisabled(false);
+        mRecordsOrb->mRightArrow.SetCurve("b;0,1,0.02,1,#28b         ~~###");
+    }
 }
 
-void MainMenu::Draw(Graphics* g) {
-    const int centreX = mWidth / 2;
-    if (Image* sky = GetImageById(IMAGE_MAIN_MENU_STARS_BKG))
-        g->DrawImage(sky, 0, 0, mWidth, mHeight);
-
-    // The loading thread recolours the dialog fonts; they are drawn only once it is done.
-    Font* textFont = GetFontById(FONT_LOADER_TIP);
-    Font* titleFont = mInterfaceReady ? GetFontById(FONT_DIALOG_HEADER) : textFont;
-    g->SetColor(Color(255, 255, 255));
-    if (mInterfaceReady) {
-        // Placements are in the menu's own units, which start 160 units left of the screen.
-        if (Image* title = GetImageById(IMAGE_MAIN_MENU_ORVOLITE))
-            g->DrawImage(title, Scaled(GetImageOffsetXById(IMAGE_MAIN_MENU_ORVOLITE)),
-                         Scaled(GetImageOffsetYById(IMAGE_MAIN_MENU_ORVOLITE)));
+void MainMenu::TurnTo(int orbId) {
+    const bool options = orbId == kOptionsId;
+    const double away = options ? -1.0 : 1.0;
+    PlayMenuSample(SOUND_MENUSPIN);
+    const bool atSide = AtValue(mSide, away);
+    if (!atSide) {
+        mSide.SetCurve(options ? "b=-1,0,0.006667,1,~###         ~####" : "b=0,1,0.006667,1,####         ~~###");
+        mTitleAlpha.SetCurveScaled("b;0,1,0.01,1,~###         ~####");
+        mUserNameAlpha.SetCurveScaled("b;0,1,0.02,1,~###         ~####");
+        if (options)
+            mOptionsOrb->mLeftArrow.SetConstant(0.0);
         else
-            DrawCentred(g, titleFont, gOrvoApp->mTitle, centreX, Scaled(300));
-        const int pulse = static_cast<int>(160 + 95 * std::sin(mReadyTicks * 0.05));
-        g->SetColor(Color(255, 255, 255, pulse));
-        DrawCentred(g, textFont, L"Click to play", centreX, Scaled(900));
+            mRecordsOrb->mRightArrow.SetConstant(0.0);
     } else {
-        DrawCentred(g, titleFont, gOrvoApp->mTitle, centreX, Scaled(520));
-        const int barWidth = Scaled(800);
-        const int barHeight = Scaled(24);
-        const int barX = centreX - barWidth / 2;
-        const int barY = Scaled(800);
-        g->SetColor(Color(255, 255, 255, 60));
-        g->FillRect(barX, barY, barWidth, barHeight);
-        g->SetColor(Color(200, 160, 255));
-        g->FillRect(barX, barY, static_cast<int>(barWidth * mProgress), barHeight);
-        g->SetColor(Color(255, 255, 255));
-        DrawCentred(g, textFont, WStrFormat(L"Loading %d%%", static_cast<int>(mProgress * 100.0)), centreX,
-                    barY - Scaled(30));
-        const std::vector<std::wstring>& tips = gOrvoApp->mTips;
-        if (!tips.empty())
-            DrawCentred(g, textFont, tips[static_cast<size_t>(gOrvoApp->mTipIndex) % tips.size()], centreX,
-                        Scaled(960));
+        mSide.SetCurve(options ? "b=-1,0,0.006667,1,####         ~~###" : "b=0,1,0.006667,1,~###         ~####");
+        mTitleAlpha.SetCurve("b;0,1,0.006667,1,####   @####      a~###");
+        mUserNameAlpha.SetCurve("b;0,1,0.006667,1,####      e####   <~###");
     }
+    for (Widget* button : {static_cast<Widget*>(mOptionsOrb), static_cast<Widget*>(mRecordsOrb),
+                           static_cast<Widget*>(mPlayOrb), static_cast<Widget*>(mHelpButton),
+                           static_cast<Widget*>(mQuitButton)})
+        if (button)
+            button->SetDisabled(true);
+}
 
-    if (mFade > 0.0) {
-        g->SetColor(Color(0, 0, 0, static_cast<int>(mFade * 255.0)));
-        g->FillRect(0, 0, mWidth, mHeight);
+void MainMenu::ButtonDepress(int id) {
+    if (!mReady)
+        return;
+    OrvoApp* app = gOrvoApp;
+    switch (id) {
+    case kOptionsId:
+    case kRecordsId:
+        TurnTo(id);
+        break;
+    case kQuitId:
+        app->DoQuitDialog();
+        break;
+    case kChangeUserId:
+        PlayMenuSample(SOUND_BUTTON_PRESS);
+        app->DoUserSelectionDialog();
+        break;
+    default:
+        break;
     }
+}
+
+void MainMenu::ButtonMouseEnter(int) {
+    PlayMenuSample(SOUND_BUTTON_MOUSEOVER);
 }
 
 } // namespace Gliv

@@ -1,39 +1,137 @@
 #pragma once
 
-// The title screen: fades in over the night sky, follows the loading thread
-// with a progress bar and a tip, then shows the game's title and invites the
-// player in.
+// The title screen: partner logos, the loading screen under a rising star
+// sky, then a camera flight into the temple scene with three orbs (PLAY in
+// the middle, OPTIONS and RECORDS at the sides, which turn the scene towards
+// their panels). It owns the mode picker that PLAY opens.
 
-#include "widgets/Widget.h"
+#include "foundation/CurvedVal.h"
+#include "foundation/GlivVector.h"
+#include "foundation/Rect.h"
+#include "framework/Listeners.h"
 #include "game/app/AppFactories.h"
+#include "graphics/Graphics3D.h"
+#include "widgets/Widget.h"
+
+#include <vector>
 
 namespace Gliv {
 
-class MainMenu : public Widget, public IMainMenu {
-public:
-    MainMenu();
+class Background;
+class ButtonWidget;
+class CrystalBall;
+class Image;
+class OrvoButton;
 
+struct PartnerLogo {
+    Image* mImage = nullptr;
+    int mHoldCount = 0;
+    int mHoldTime = 0;
+    int mAlpha = 0;
+};
+
+struct MainMenuStar {
+    int mX = 0;
+    int mY = 0;
+    int mKind = 0;
+    float mBrightness = 0.0f;
+    CurvedVal mTwinkle;
+};
+
+// Where the title scene's camera stands for an intro value (1 before the
+// flight, 0 at its end) and a side (-1 options, 0 centre, +1 records), for a
+// screen of the given rectangle.
+void AimTitleCamera(Graphics3D::PerspectiveCamera* camera, const TRect<int>& screen, double intro, double side);
+// A scene point on the title screen: x and y in the title screen's pixels
+// (it starts 160 design units left of the screen), z the depth.
+GlivVector3 ProjectTitlePoint(const Graphics3D::PerspectiveCamera& camera, const TRect<int>& screen, int artHeight,
+                              const GlivVector3& point);
+
+class MainMenu : public Widget, public ButtonListener, public IMainMenu {
+public:
+    static constexpr int kOptionsId = 0;
+    static constexpr int kRecordsId = 1;
+    static constexpr int kPlayId = 2;
+    static constexpr int kQuitId = 3;
+    static constexpr int kChangeUserId = 4;
+    static constexpr int kHelpId = 7;
+    static constexpr int kStarCount = 220;
+    static constexpr int kMaxLogos = 16;
+
+    // Scene anchors of the orbs and of the swirl under the crystal.
+    static const GlivVector3 kPlayAnchor;
+    static const GlivVector3 kOptionsAnchor;
+    static const GlivVector3 kRecordsAnchor;
+    static const GlivVector3 kSwirlAnchor;
+
+    MainMenu();
+    ~MainMenu() override;
+    MainMenu(const MainMenu&) = delete;
+    MainMenu& operator=(const MainMenu&) = delete;
+
+    // IMainMenu.
     Widget* GetWidget() override;
-    void SetBounds(const TRect<int>& bounds) override;
+    void SetBounds(const TRect<int>& rect) override;
     bool IsInterfaceReady() override;
     double GetFadeValue() override;
+    void LaunchPendingMode() override;
+
+    void RefreshSideButtons();
+    void CreateBackgrounds();
 
     void Update() override;
     void Draw(Graphics* g) override;
     using Widget::MouseDown;
     void MouseDown(int x, int y, int button, int clickCount) override;
+    void ButtonDepress(int id) override;
+    void ButtonMouseEnter(int id) override;
 
-    // Starts the mode the command line asked for, once.
-    void StartRequestedMode();
+    std::vector<PartnerLogo> mLogos;
+    float mLogoBackdropAlpha = 0.0f;
+    Graphics3D::PerspectiveCamera mCamera;
+    CurvedVal mSide;
+    CurvedVal mLoaderLogoAlpha;
+    CurvedVal mLoadingTextAlpha;
+    CurvedVal mTitleAlpha;
+    CurvedVal mUserNameAlpha;
+    CurvedVal mTipAlpha;
+    Background* mMainBackground = nullptr;
+    Background* mOverworldBackground = nullptr;
+    CrystalBall* mPlayOrb = nullptr;
+    CrystalBall* mOptionsOrb = nullptr;
+    CrystalBall* mRecordsOrb = nullptr;
+    OrvoButton* mHelpButton = nullptr;
+    OrvoButton* mQuitButton = nullptr;
+    ButtonWidget* mChangeUserButton = nullptr;
+    float mSmoothedProgress = 0.0f;
+    bool mReady = false;
+    bool mPanelsCreated = false;
+    bool mMusicSwitched = false;
+    bool mActive = false;
+    bool mLoaderGroupPending = false;
+    CurvedVal mIntro;
+    std::vector<MainMenuStar> mStars;
+    // Updates seen; the scene's slow motions follow it.
+    int mUpdateCount = 0;
 
-    // Set once the loading has finished and the title is up.
-    bool mInterfaceReady = false;
-    // 1 while the screen is covered, falling to 0 as it fades in.
-    double mFade = 1.0;
-    // The loading progress last seen, 0..1.
-    double mProgress = 0.0;
-    // Updates since the interface became ready; the prompt pulses with it.
-    int mReadyTicks = 0;
+private:
+    void LoadPartnerLogos();
+    // True while the logos still run; they hold the rest of the update.
+    bool UpdateLogos();
+    void StartIntro();
+    void UpdateVisibility();
+    void UpdateUserName();
+    void UpdateStars();
+    // Camera and orbs, from the current intro and side values.
+    void PlaceScene();
+    void PlaceOrb(CrystalBall* orb, const GlivVector3& anchor, int size, double zoom);
+    OrvoButton* MakeCornerButton(int id, int imageId);
+    void TurnTo(int orbId);
+
+    void DrawSky(Graphics* g);
+    void DrawScene(Graphics* g);
+    void DrawTexts(Graphics* g);
+    void DrawLoadingRing(Graphics* g);
 };
 
 } // namespace Gliv

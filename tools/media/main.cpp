@@ -8,6 +8,7 @@
 #include "tools/media/MediaMeshes.h"
 #include "tools/media/MediaMusic.h"
 #include "tools/media/MediaParticles.h"
+#include "tools/media/MediaTitleScene.h"
 
 #include "particles/PIEffect.h"
 #include "tools/particles/TaggedEffectWriter.h"
@@ -96,6 +97,21 @@ int main(int argc, char** argv)
                                                  BackgroundSceneName(scene);
             std::filesystem::create_directories(folder, error);
             for (const Texture& image : BackgroundImages(scene, height)) {
+                const std::string imagePath = (folder / image.mFileName).string();
+                ok = Report(!error && WriteTexturePng(image, imagePath), imagePath) && ok;
+            }
+        }
+    }
+    // The title screen's night panorama.
+    {
+        const std::filesystem::path path = root / TitleSceneAnimFileName();
+        std::filesystem::create_directories(path.parent_path(), error);
+        ok = Report(!error && Gliv::WriteQamFile(TitleSceneAnim(), path.string()), path.string()) && ok;
+        for (int height : kBackgroundArtHeights) {
+            const std::filesystem::path folder = root / "images" / std::to_string(height) / "backgrounds" /
+                                                 TitleSceneName();
+            std::filesystem::create_directories(folder, error);
+            for (const Texture& image : TitleSceneImages(height)) {
                 const std::string imagePath = (folder / image.mFileName).string();
                 ok = Report(!error && WriteTexturePng(image, imagePath), imagePath) && ok;
             }

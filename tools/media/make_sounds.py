@@ -29,6 +29,12 @@ EFFECTS = {
     "secretunlocked": ["synth", "1.8", "pluck", "C5", "pluck", "E5", "pluck", "G5", "pluck", "C6",
                        "delay", "0", "0.13", "0.26", "0.39", "remix", "-", "fade", "0", "1.8", "1.2",
                        "norm", "-3", "reverb", "40"],
+    # The title screen: a soft airy sweep as the scene turns to a side, and a
+    # rising rush as an orb flies in towards the player.
+    "menuspin": ["synth", "0.9", "pinknoise", "bandpass", "1500", "2q", "fade", "q", "0.25", "0.9", "0.55",
+                 "vol", "0.35"],
+    "clickflyin": ["synth", "0.8", "sine", "330-990", "sine", "495-1485", "remix", "-", "fade", "q", "0.05", "0.8",
+                   "0.5", "vol", "0.3", "reverb", "30"],
     # The Zen tones' source: exactly 500 whole cycles in one second, so the
     # sample loops without a click at any playback rate.
     "sin500": ["synth", "1.0", "sine", "500", "vol", "0.6"],

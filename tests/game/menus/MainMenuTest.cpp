@@ -1,0 +1,290 @@
+// The title screen's state machine on the built data: partner logos, the
+// loading screen and the start of the intro, the side turns and their
+// buttons, the player at the end of the intro and the start-up requests.
+
+#include "MenuTestSupport.h"
+
+#include "framework/Dialog.h"
+#include "game/app/CrystalBall.h"
+#include "game/app/OrvoButton.h"
+#include "game/menus/MainMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+namespace {
+
+constexpr int kUpdateLimit = 3000;
+constexpr int kTurnUpdates = 150;
+
+class MainMenuTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(mData.mLoaded) << mData.mResources->GetErrorText(); }
+
+    void TearDown() override {
+        if (mMenu) {
+            mApp.mWidgetManager->RemoveWidget(mMenu.get());
+            mMenu.reset();
+        }
+        while (mApp.GetDialogCount() > 0)
+            mApp.KillDialog(mApp.mDialogOrder.back()->mId);
+        mApp.ProcessSafeDeleteWidgets();
+    }
+
+    void MakeMenu() {
+        mMenu = std::make_unique<MainMenu>();
+        mMenu->SetBounds(TRect<int>(-160, 0, 1920, 1200));
+        mApp.mWidgetManager->AddWidget(mMenu.get());
+    }
+
+    // One update of the application: the tick that time-based curves follow,
+    // then the widget tree.
+    void Step() {
+        mApp.GlivAppBase::UpdateFrames();
+        mApp.ProcessSafeDeleteWidgets();
+    }
+
+    // Loading done; runs until the intro has started.
+    void RunToIntro() {
+        mApp.mProgress = 1.0;
+        for (int i = 0; i < kUpdateLimit && !mMenu->mReady; ++i)
+            Step();
+        ASSERT_TRUE(mMenu->mReady);
+    }
+
+    // Loading done; runs until the intro has ended at the centre.
+    void RunToCentre() {
+        RunToIntro();
+        for (int i = 0; i < kUpdateLimit && mMenu->mIntro.GetOutValue() != 0.0; ++i)
+            Step();
+        ASSERT_EQ(mMenu->mIntro.GetOutValue(), 0.0);
+        Step();
+    }
+
+    void Steps(int count) {
+        for (int i = 0; i < count; ++i)
+            Step();
+    }
+
+    std::vector<bool> EnabledButtons() const {
+        return {!mMenu->mOptionsOrb->mDisabled, !mMenu->mRecordsOrb->mDisabled, !mMenu->mPlayOrb->mDisabled,
+                !mMenu->mHelpButton->mDisabled, !mMenu->mQuitButton->mDisabled};
+    }
+
+    Testing::TitleTestData mData;
+    Testing::TitleTestApp& mApp = mData.mApp;
+    std::unique_ptr<MainMenu> mMenu;
+};
+
+TEST_F(MainMenuTest, WithoutLogosTheLoadingScreenShowsAtOnce) {
+    for (const bool zeroGiven : {false, true}) {
+        if (zeroGiven)
+            mApp.SetInteger("NumLogos", 0);
+        MakeMenu();
+        EXPECT_TRUE(mMenu->mLogos.empty());
+        EXPECT_EQ(mMenu->mLogoBackdropAlpha, 0.0f);
+        // The loading screen follows the loading at once when no logo holds it.
+        mApp.mProgress = 0.5;
+        Step();
+        EXPECT_GT(mMenu->mSmoothedProgress, 0.0f);
+        mApp.mWidgetManager->RemoveWidget(mMenu.get());
+        mMenu.reset();
+    }
+}
+
+TEST_F(MainMenuTest, ALogoFadesInHoldsAndFadesOutBeforeTheNext) {
+    // hold: "Logo1HoldTime" (-1: not given), then the updates the logo shows
+    // at full opacity and the updates it is current in all.
+    struct Row {
+        int hold;
+        int fullUpdates;
+        int totalUpdates;
+    };
+    for (const Row& row : {Row{-1, 300, 401}, Row{3, 3, 104}, Row{0, 1, 102}}) {
+        SCOPED_TRACE(row.hold);
+        mApp.SetInteger("NumLogos", 2);
+        mApp.SetString("Logo1File", L"images/1200/mainmenu/star1.png");
+        mApp.SetString("Logo2File", L"images/1200/mainmenu/star2.png");
+        if (row.hold >= 0)
+            mApp.SetInteger("Logo1HoldTime", row.hold);
+        mApp.mProgress = 0.5;
+        MakeMenu();
+        ASSERT_EQ(mMenu->mLogos.size(), 2u);
+        EXPECT_EQ(mMenu->mLogoBackdropAlpha, 1.0f);
+        Image* first = mMenu->mLogos.front().mImage;
+        int updates = 0;
+        int full = 0;
+        int reachedFullAt = 0;
+        while (updates < 1000 && mMenu->mLogos.front().mImage == first) {
+            Step();
+            ++updates;
+            const int alpha = mMenu->mLogos.front().mImage == first ? mMenu->mLogos.front().mAlpha : 0;
+            full += alpha == 255 ? 1 : 0;
+            if (alpha == 255 && reachedFullAt == 0)
+                reachedFullAt = updates;
+        }
+        EXPECT_EQ(reachedFullAt, 51);
+        EXPECT_EQ(full, row.fullUpdates);
+        EXPECT_EQ(updates, row.totalUpdates);
+        // The next logo starts at once, from transparent, behind black.
+        ASSERT_EQ(mMenu->mLogos.size(), 1u);
+        EXPECT_EQ(mMenu->mLogos.front().mAlpha, 0);
+        EXPECT_EQ(mMenu->mLogoBackdropAlpha, 1.0f);
+        EXPECT_EQ(mMenu->mSmoothedProgress, 0.0f) << "the loading screen waits for the logos";
+        mApp.mWidgetManager->RemoveWidget(mMenu.get());
+        mMenu.reset();
+    }
+}
+
+TEST_F(MainMenuTest, LogoListsFromDataAreCappedAndConfinedToTheDataFolder) {
+    mApp.SetInteger("NumLogos", 1000);
+    for (int i = 1; i <= 20; ++i)
+        mApp.SetString("Logo" + std::to_string(i) + "File", L"images/1200/mainmenu/star1.png");
+    mApp.SetString("Logo2File", L"../mainmenu/star1.png");
+    mApp.SetString("Logo3File", L"/etc/passwd");
+    mApp.SetString("Logo4File", L"images/1200/mainmenu/no_such_logo.png");
+    MakeMenu();
+    // Sixteen tried, three refused or missing.
+    EXPECT_EQ(mMenu->mLogos.size(), 13u);
+}
+
+TEST_F(MainMenuTest, SmoothedProgressFollowsTheLoadingAndTheIntroWaitsForAllOfIt) {
+    MakeMenu();
+    mApp.mProgress = 0.5;
+    Step();
+    EXPECT_NEAR(mMenu->mSmoothedProgress, 0.01, 1e-6);
+    Steps(2000);
+    EXPECT_NEAR(mMenu->mSmoothedProgress, 0.5, 1e-3);
+    EXPECT_FALSE(mMenu->mReady) << "loading that stays below 1 keeps the loading screen";
+    EXPECT_EQ(mMenu->mIntro.GetOutValue(), 1.0);
+
+    mApp.mProgress = 1.0;
+    float before = mMenu->mSmoothedProgress;
+    while (!mMenu->mReady && before < 1.0f) {
+        before = mMenu->mSmoothedProgress;
+        Step();
+    }
+    ASSERT_TRUE(mMenu->mReady);
+    EXPECT_LT(before, 0.995f);
+    EXPECT_GE(mMenu->mSmoothedProgress, 0.995f);
+    EXPECT_TRUE(mMenu->mOptionsOrb->mVisible);
+    EXPECT_TRUE(mMenu->mRecordsOrb->mVisible);
+    ASSERT_NE(mMenu->mHelpButton, nullptr);
+    ASSERT_NE(mMenu->mQuitButton, nullptr);
+    EXPECT_EQ(mMenu->mHelpButton->mId, MainMenu::kHelpId);
+    EXPECT_EQ(mMenu->mQuitButton->mId, MainMenu::kQuitId);
+}
+
+TEST_F(MainMenuTest, EachSideOrbTurnsTheSceneOutAndBackWithOnlyItselfLiveAtTheSide) {
+    struct Row {
+        int orb;
+        double side;
+        std::vector<bool> liveAtSide;
+    };
+    // Buttons in the order OPTIONS, RECORDS, PLAY, help, quit.
+    const Row rows[] = {{MainMenu::kOptionsId, -1.0, {true, false, false, false, false}},
+                        {MainMenu::kRecordsId, 1.0, {false, true, false, false, false}}};
+    MakeMenu();
+    RunToCentre();
+    const std::vector<bool> allLive(5, true);
+    const std::vector<bool> noneLive(5, false);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.orb);
+        ASSERT_EQ(EnabledButtons(), allLive);
+        const int spins = mData.SoundRequests(SOUND_MENUSPIN);
+        mMenu->ButtonDepress(row.orb);
+        EXPECT_EQ(mData.SoundRequests(SOUND_MENUSPIN), spins + 1);
+        Steps(kTurnUpdates / 2);
+        EXPECT_EQ(EnabledButtons(), noneLive) << "while turning out";
+        Steps(kTurnUpdates / 2 + 2);
+        EXPECT_EQ(mMenu->mSide.GetOutValue(), row.side);
+        EXPECT_EQ(EnabledButtons(), row.liveAtSide);
+        CrystalBall* orb = row.orb == MainMenu::kOptionsId ? mMenu->mOptionsOrb : mMenu->mRecordsOrb;
+        CurvedVal& arrow = row.orb == MainMenu::kOptionsId ? orb->mLeftArrow : orb->mRightArrow;
+        EXPECT_TRUE(arrow.IsRunning() || arrow.GetOutValue() == 1.0) << "the way back is shown";
+
+        mMenu->ButtonDepress(row.orb);
+        Steps(kTurnUpdates / 2);
+        EXPECT_EQ(EnabledButtons(), noneLive) << "while turning back";
+        Steps(kTurnUpdates / 2 + 2);
+        EXPECT_EQ(mMenu->mSide.GetOutValue(), 0.0);
+        EXPECT_EQ(EnabledButtons(), allLive);
+        EXPECT_EQ(mMenu->mOptionsOrb->mLabel, L"OPTIONS");
+        EXPECT_EQ(mMenu->mRecordsOrb->mLabel, L"RECORDS");
+    }
+}
+
+TEST_F(MainMenuTest, ButtonsAreIgnoredUntilTheIntroStarts) {
+    MakeMenu();
+    Step();
+    mMenu->ButtonDepress(MainMenu::kOptionsId);
+    mMenu->ButtonDepress(MainMenu::kQuitId);
+    EXPECT_EQ(mData.SoundRequests(SOUND_MENUSPIN), 0);
+    EXPECT_EQ(mMenu->mSide.GetOutValue(), 0.0);
+    EXPECT_EQ(mApp.GetDialogCount(), 0);
+}
+
+TEST_F(MainMenuTest, APlayerlessProfileGetsTheWelcomeDialogOnceNoOtherDialogIsOpen) {
+    MakeMenu();
+    mApp.DoDialog(0, true, L"NOTE", L"Something else first.", L"OK", Dialog::ButtonMode_Footer);
+    RunToCentre();
+    Steps(5);
+    EXPECT_EQ(mData.mWelcomeDialogs, 0) << "another dialog is open";
+    mApp.KillDialog(0);
+    mApp.ProcessSafeDeleteWidgets();
+    Steps(5);
+    EXPECT_EQ(mData.mWelcomeDialogs, 1);
+    EXPECT_NE(mApp.GetDialog(1), nullptr);
+    Steps(20);
+    EXPECT_EQ(mData.mWelcomeDialogs, 1) << "the open welcome dialog is not shown again";
+}
+
+TEST_F(MainMenuTest, APendingPlayerNameIsSelectedInsteadOfTheWelcome) {
+    Profile& players = *mApp.mProfile;
+    ASSERT_TRUE(players.CreateUser(L"Ann", true));
+    mApp.mPreviousUserName = L"Ann";
+    players.CreateUser(std::wstring(), true);
+    ASSERT_TRUE(players.mUserName.empty());
+    MakeMenu();
+    RunToCentre();
+    Steps(2);
+    EXPECT_EQ(players.mUserName, L"Ann");
+    EXPECT_TRUE(mApp.mPreviousUserName.empty());
+    EXPECT_EQ(mData.mWelcomeDialogs, 0);
+}
+
+TEST_F(MainMenuTest, StartUpRequestsStartTheirModeWhenTheIntroStarts) {
+    // No board factories: each request reaches its factory, which refuses.
+    struct Row {
+        bool OrvoApp::*flag;
+        const wchar_t* refusal;
+    };
+    for (const Row& row : {Row{&OrvoApp::mStartClassic, L"Classic is not available."},
+                           Row{&OrvoApp::mStartZen, L"Zen is not available yet."},
+                           Row{&OrvoApp::mStartSpeed, L"Lightning is not available yet."}}) {
+        SCOPED_TRACE(std::string(row.refusal, row.refusal + std::wcslen(row.refusal)));
+        mApp.mStartClassic = mApp.mStartZen = mApp.mStartSpeed = false;
+        mApp.*row.flag = true;
+        MakeMenu();
+        mApp.mProgress = 1.0;
+        while (!mMenu->mReady) {
+            EXPECT_EQ(mApp.GetDialog(0), nullptr) << "nothing starts before the intro";
+            Step();
+        }
+        auto* refusal = mApp.GetDialog(0);
+        ASSERT_NE(refusal, nullptr);
+        EXPECT_EQ(refusal->mLines, row.refusal);
+        mApp.KillDialog(0);
+        mApp.mWidgetManager->RemoveWidget(mMenu.get());
+        mMenu.reset();
+        mApp.ProcessSafeDeleteWidgets();
+    }
+}
+
+} // namespace
+} // namespace Gliv
