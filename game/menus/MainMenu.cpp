@@ -6,6 +6,7 @@
 #include "foundation/StrFormat.h"
 #include "foundation/StringUtils.h"
 #include "framework/ButtonWidget.h"
+#include "framework/GlivAppBase.h"
 #include "game/app/CrystalBall.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoButton.h"
@@ -92,7 +93,12 @@ MainMenu::~MainMenu() {
             continue;
         if (background->mParent)
             background->mParent->RemoveWidget(background);
-        gOrvoApp->SafeDeleteWidget(background);
+        // The application may already be going: it deletes its held widgets
+        // as its last step.
+        if (gAppBase != nullptr)
+            gAppBase->SafeDeleteWidget(background);
+        else
+            delete background;
     }
     RemoveAllWidgets(true, false);
     // Logos that never finished fading are ours alone.

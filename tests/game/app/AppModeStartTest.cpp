@@ -277,28 +277,20 @@ TEST_F(AppModeStart, ClassicWithoutASavedGameStartsAtOnce) {
     EXPECT_FALSE(InTree(board));
 }
 
-TEST_F(AppModeStart, AClickOnTheReadyTitleStartsClassic) {
+TEST_F(AppModeStart, AClickOnTheTitleItselfStartsNothing) {
     mApp.mFactories.mCreateClassicBoard = [] { return new ClassicBoard(); };
     auto* title = new MainMenu();
     mApp.mMainMenu = title;
     title->Resize(0, 0, mApp.mWidth, mApp.mHeight);
     mApp.mWidgetManager->AddWidget(title);
 
-    // While loading, a click does nothing.
-    mApp.mWidgetManager->MouseDown(100, 100, 1);
-    mApp.mWidgetManager->MouseUp(100, 100, 1);
-    EXPECT_EQ(mApp.mBoard, nullptr);
-
-    title->mInterfaceReady = true;
-    mApp.mWidgetManager->MouseDown(100, 100, 1);
-    mApp.mWidgetManager->MouseUp(100, 100, 1);
-    auto* board = dynamic_cast<ClassicBoard*>(mApp.mBoard);
-    ASSERT_NE(board, nullptr);
-    EXPECT_TRUE(InTree(board));
-    // The board covers the title: a second click is the board's.
-    mApp.mWidgetManager->MouseDown(100, 100, 1);
-    mApp.mWidgetManager->MouseUp(100, 100, 1);
-    EXPECT_EQ(mApp.mBoard, board);
+    // Games start from the orbs, not from a click on the scene, loading or not.
+    for (const bool ready : {false, true}) {
+        title->mReady = ready;
+        mApp.mWidgetManager->MouseDown(100, 100, 1);
+        mApp.mWidgetManager->MouseUp(100, 100, 1);
+        EXPECT_EQ(mApp.mBoard, nullptr);
+    }
 }
 
 TEST_F(AppModeStart, AFinishedGameFadesBackToTheTitleWhichTheBoardHid) {
@@ -307,7 +299,7 @@ TEST_F(AppModeStart, AFinishedGameFadesBackToTheTitleWhichTheBoardHid) {
     mApp.mMainMenu = title;
     title->Resize(0, 0, mApp.mWidth, mApp.mHeight);
     mApp.mWidgetManager->AddWidget(title);
-    title->mInterfaceReady = true;
+    title->mReady = true;
 
     mApp.StartClassicGame();
     auto* board = dynamic_cast<ClassicBoard*>(mApp.mBoard);
