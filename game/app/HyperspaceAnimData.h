@@ -37,6 +37,16 @@ public:
     // Playback position: two steps per frame.
     int mStepCount = 0;
     int mFrame = 0;
+
+    void Reset();
+    // One update of playback: the frame advances on every second step and
+    // stops at the last one.
+    void Step();
+    // The key of a track at the playback position: the frame's own key on an
+    // even step or the last frame, else half-way to the next frame's key
+    // (angles turn the short way round).
+    HyperspaceKey Sample(const Track& track) const;
+    void SetStartFrame(int row, int col, int frame);
 };
 
 } // namespace Gliv
