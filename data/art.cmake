@@ -11,11 +11,18 @@ set(GAME_ART_IMAGES
   ui/menu_arrow.png ui/questionmark.png
   ui/tooltip.png ui/tooltip_arrow.png ui/dialog_editbox.png ui/dialog_listbox.png
   ui/dialog_listselect.png ui/dialog_blue_gem.png
+  ui/dialog_sliderbar_vertical.png
+  zenui/category.png zenui/infobox.png zenui/header.png zenui/footer.png zenui/music_bar.png
+  zenui/drop_list.png zenui/scroll_button.png zenui/scroll_button_down.png zenui/scrollbar.png
+  zenui/scrollbar_paging.png zenui/scroll_thumb.png zenui/intro.png
+  ui/dialog_checkbox_blank.png ui/dialog_checkbox_checked.png ui/dialog_black_box.png ui/dialog_help_glow.png
+  ui/dialog_sliderbar.png ui/dialog_sliderhandle.png ui/dialog_options_decor.png
   gems/gems_shadowed.png
   crystalball/crystalball.png crystalball/crystalball_shadow.png crystalball/crystalball_glow.png
   crystalball/crystal_shadow.png
   mainmenu/stars_bkg.png mainmenu/star1.png mainmenu/star2.png mainmenu/star3.png mainmenu/star4.png
   mainmenu/star5.png mainmenu/star6.png mainmenu/title.png mainmenu/help_button.png mainmenu/quit_button.png
+  overworld/back_button.png
   loader/whitedot.png loader/vorpex.png
   2donly/mainmenu_foreground.png
   effects/fireparticle.png effects/sparklet.png effects/sparklet_fat.png effects/smoke.png effects/drip.png effects/fx_steam.png effects/gem_fruit_spark.png
@@ -23,8 +30,25 @@ set(GAME_ART_IMAGES
   effects/sparkle.png effects/hyperflareline.png effects/hyperflarering.png effects/heatwave.png
   board/lightning.png board/grittyblurry.png board/boom_nova.png board/boom_nuke.png
   board/lightning_tex.png board/lightning_center.png
+  hyperspace/warp_lines_01.png hyperspace/warp_lines_02.png hyperspace/warp_lines_03.png
+  hyperspace/warp_lines_04.png hyperspace/hyperspace_initial.png hyperspace/hyperspace.png
+  hyperspace/hyperspazen_initial.png hyperspace/hyperspazen.png hyperspace/fire_ring.png
   board/butterfly_shadow.png board/butterfly_wings.png board/butterfly_body.png
-  board/frame_top.png board/frame_bottom.png board/bar.png board/selector.png board/hint_arrow.png)
+  board/frame_top.png board/frame_bottom.png board/bar.png board/selector.png board/hint_arrow.png
+  badges/small_icons.png badges/small_icons_grey.png badges/small_rings.png
+  badges/big_inferno.png badges/big_stellar.png badges/big_chromatic.png badges/big_blaster.png badges/big_orvolier.png
+  badges/big_electrifier.png badges/big_high_voltage.png badges/big_ante_up.png badges/big_the_gambler.png badges/big_glacial_explorer.png
+  badges/big_ice_breaker.png badges/big_diamond_mine.png badges/big_relic_hunter.png badges/big_butterfly_monarch.png badges/big_butterfly_bonanza.png
+  badges/big_heroes_welcome.png badges/big_annihilator.png badges/big_superstar.png badges/big_levelord.png badges/big_top_secret.png
+  badges/big_bronze.png badges/big_silver.png badges/big_gold.png badges/big_platinum.png badges/big_elite.png
+  badges/award_glow.png records/elite_plaque.png ui/dialog_button_disabled.png
+  records/dialog.png records/light_box.png records/dark_box.png records/stamp.png
+  records/high_scores_tab.png records/badges_tab.png records/stats_tab.png records/category_btn.png
+  records/high_scores_bracket.png records/rank_plate.png records/rank_fill.png records/rank_glow.png
+  records/rankup.png
+  zen/necklace_score.png zen/necklace_string1.png zen/necklace_string2.png zen/necklace_string3.png
+  zen/necklace_string4.png zen/necklace_jewel1.png zen/necklace_jewel2.png zen/necklace_jewel3.png
+  zen/necklace_jewel4.png zen/necklace_scorejewel.png zen/breathe_in_text.png zen/breathe_out_text.png)
 
 set(GAME_FONT_FILES
   dialog_header.txt dialog_header_glow.png dialog_header_outline.png dialog_header_main.png
@@ -35,7 +59,13 @@ set(GAME_FONT_FILES
   multiplier.txt multiplier_glow.png multiplier_outline.png multiplier_main.png
   floaters.txt floaters_outline.png floaters_glow.png floaters_main.png
   link.txt link_outline_drop.png link_outline.png link_main.png
-  counter.txt counter_layer_1.png counter_layer_2.png counter_layer_3.png counter_layer_4.png)
+  counter.txt counter_layer_1.png counter_layer_2.png counter_layer_3.png counter_layer_4.png
+  gameover_dialog.txt gameover_dialog_glow.png gameover_dialog_outline.png gameover_dialog_main.png
+  rankup_name.txt rankup_name_glow.png rankup_name_outline.png rankup_name_main.png
+  records_header.txt records_header_layer_3.png records_header_layer_2.png records_header_main.png
+  records_column_header.txt records_column_header_glow.png records_column_header_main.png
+  records_dialog_buttons.txt records_dialog_buttons_glow.png records_dialog_buttons_outline.png
+  records_dialog_buttons_main.png)
 
 set(game_art_outputs)
 foreach(height IN LISTS GAME_ART_HEIGHTS)

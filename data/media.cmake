@@ -19,13 +19,15 @@ set(media_files temple.p3d questtemple.p3d gemRed.p3d gemWhite.p3d gemGreen.p3d 
     particles/questobj_emit_top.pie particles/questobj_emit_complete.pie particles/butterfly.pie
     particles/butterfly_create.pie particles/stargem.pie particles/hypercube.pie particles/blastgem.pie
     particles/multiplier.pie particles/speedmeter_fire.pie particles/speedboard_flame.pie
-    particles/firegem_hyperspace.pie
+    particles/firegem_hyperspace.pie particles/badge_upgrade.pie particles/gem_landing.pie particles/gem_landing_zen.pie
     images/1200/anims/lightningui.qam images/1200/anims/tube_glow.png
     images/1200/anims/gem_mega.qam images/1200/anims/gem_mega.png
     images/1200/anims/flamegemcreation.qam images/1200/anims/flame_ring.png
     images/1200/anims/flame_burst.png images/1200/anims/flame_smear.png
     images/1200/anims/flame_smear_down.png
-    images/1200/anims/flamegemexplode.qam images/1200/anims/fireball.png)
+    images/1200/anims/flamegemexplode.qam images/1200/anims/fireball.png
+    images/1200/anims/boardshatter.qam images/1200/anims/board_shard.png
+    images/1200/anims/crest.qam images/1200/anims/crest_wreath.png)
 # The level backgrounds (tools/media/MediaBackgrounds.cpp): an animation each,
 # its still and its light at every art height.
 foreach(scene nebula aurora reef dunes crystalcave canopy)
@@ -34,6 +36,19 @@ foreach(scene nebula aurora reef dunes crystalcave canopy)
     list(APPEND media_files images/${height}/backgrounds/${scene}/flattenedqam.png
          images/${height}/backgrounds/${scene}/glow.png)
   endforeach()
+endforeach()
+# The overworld scene behind the mode picker (tools/media/MediaPicker.cpp).
+list(APPEND media_files images/1200/backgrounds/overworld/overworld.qam)
+foreach(height 600 768 1200)
+  list(APPEND media_files images/${height}/backgrounds/overworld/flattenedqam.png
+       images/${height}/backgrounds/overworld/glow.png)
+endforeach()
+# The help animations (tools/media/MediaHelpAnims.cpp) and their shared pictures.
+foreach(anim swap3 match4 stargem lightning_match lightning_time lightning_speed bfly_match bfly_spider poker_match poker_skullhand poker_skull_clear icestorm_horiz icestorm_vert icestorm_meter diamond_match diamond_advance diamond_gold)
+  list(APPEND media_files images/1200/anims/help/${anim}.qam)
+endforeach()
+foreach(picture gem_red gem_white gem_green gem_yellow gem_purple gem_orange gem_blue flame_ring star clock bar butterfly spider skull card ice ground gold white_line)
+  list(APPEND media_files images/1200/anims/help/${picture}.png)
 endforeach()
 # The title screen's night panorama (tools/media/MediaTitleScene.cpp).
 list(APPEND media_files images/1200/backgrounds/main_menu/main_menu.qam)

@@ -4,10 +4,12 @@
 #include "audio/SoundInstance.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
+#include "game/app/BinauralManager.h"
 #include "game/app/HyperspaceAnimData.h"
 #include "game/app/OrvoP3DListener.h"
 #include "game/app/QuestDataParser.h"
 #include "game/app/Utils.h"
+#include "game/app/ZarovOred3P3DListener.h"
 #include "game/profile/HighScoreMgr.h"
 #include "game/profile/Profile.h"
 #include "game/resources/CustomResourceManager.h"
@@ -31,6 +33,7 @@ constexpr int kDefaultArtResShort = 600;
 OrvoApp::OrvoApp() {
     gOrvoApp = this;
     SetProfileHost(this);
+    SetBadgeHost(this);
     gGraphicsRecorder = &mGraphicsRecorder;
     // The driver made by the base draws through the device's transform stack.
     gUseDeviceTransforms = true;
@@ -53,7 +56,7 @@ OrvoApp::OrvoApp() {
     for (OrvoP3DListener*& listener : mGemMeshListeners)
         listener = new OrvoP3DListener();
     mBoardMeshListener = new OrvoP3DListener();
-    mWarpTubeListener = new OrvoP3DListener();
+    mWarpTubeListener = new ZarovOred3P3DListener();
     mWarpTubeCapListener = new OrvoP3DListener();
 
     SetBoolean("compat_IsVista", false);
@@ -82,6 +85,8 @@ OrvoApp::~OrvoApp() {
             delete image;
             image = nullptr;
         }
+    delete mBinauralManager;
+    mBinauralManager = nullptr;
     delete mProfile;
     mProfile = nullptr;
     for (auto& effects : mQuestObjectEffects) {
@@ -112,6 +117,8 @@ OrvoApp::~OrvoApp() {
         mPendingVoice->Release();
     if (GetProfileHost() == this)
         SetProfileHost(nullptr);
+    if (GetBadgeHost() == this)
+        SetBadgeHost(nullptr);
     if (gGraphicsRecorder == &mGraphicsRecorder)
         gGraphicsRecorder = nullptr;
     if (gOrvoApp == this)

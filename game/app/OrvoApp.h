@@ -10,6 +10,7 @@
 #include "framework/GlivApp.h"
 #include "game/app/AppFactories.h"
 #include "game/app/GraphicsRecorder.h"
+#include "game/profile/BadgeHost.h"
 #include "game/profile/IProfileHost.h"
 
 #include <array>
@@ -26,14 +27,16 @@ class HyperspaceAnimData;
 class MemoryImage;
 class Mesh;
 class OrvoP3DListener;
+class ZarovOred3P3DListener;
 class PIEffect;
 class Profile;
 class QuestDataParser;
 class ResizeWidget;
+class BinauralManager;
 class SoundInstance;
 class WindowedButtonWidget;
 
-class OrvoApp : public GlivApp, public QuilAnimListener, public IProfileHost {
+class OrvoApp : public GlivApp, public QuilAnimListener, public IProfileHost, public IBadgeHost {
 public:
     static constexpr int kGemColors = 7;
     static constexpr int kGemScaleSteps = 15;
@@ -102,6 +105,13 @@ public:
     void WritePreference(const std::string& key, const std::wstring& value) override;
     bool UsesCustomCursors() override;
 
+    // IBadgeHost: the player, the high scores, the badge table and the log.
+    Profile* GetBadgeProfile() override;
+    HighScoreMgr* GetBadgeHighScores() override;
+    const std::vector<std::wstring>& GetBadgeNames() override;
+    const std::vector<std::vector<int>>& GetBadgeThresholds() override;
+    void LogBadgeEvent(const std::wstring& line) override;
+
     // The high-score file; the defaults fill the rows nobody has set, the
     // same in every run.
     void LoadHighScores();
@@ -142,6 +152,8 @@ public:
     void ShowPlayMenu();
     void ShowMainMenu();
     void ShowSecretMenu();
+    // The quest map; until it is built the quests are refused with a message.
+    void ShowQuestMenu(bool discardBoard);
     void FinishLoaderScreen();
     // The mode factories. Each replaces the board; a mode that cannot be
     // started is refused with a message and leaves the screens as they were.
@@ -175,6 +187,8 @@ public:
     double mZenBinauralVolume = 0.25;
     double mZenBreathVolume = 0.5;
     bool mAnimateBackground = true;
+    // Set when the desktop cannot hold a window; our platforms always can.
+    bool mWindowedModeUnavailable = false;
     std::string mClientId;
     int mTipIndex = 0;
 
@@ -192,6 +206,8 @@ public:
     std::vector<std::wstring> mAffirmationFiles;
     std::vector<std::wstring> mAmbientFiles;
     std::vector<std::wstring> mBinauralFiles;
+    // Zen's binaural tones: made by the first Zen start, kept to the end.
+    BinauralManager* mBinauralManager = nullptr;
 
     // The player who was current when the new-user dialog went without a
     // name; the title screen reselects it.
@@ -223,7 +239,7 @@ public:
     OrvoP3DListener* mQuestTempleListener = nullptr;
     OrvoP3DListener* mGemMeshListeners[kGemColors] = {};
     OrvoP3DListener* mBoardMeshListener = nullptr;
-    OrvoP3DListener* mWarpTubeListener = nullptr;
+    ZarovOred3P3DListener* mWarpTubeListener = nullptr;
     OrvoP3DListener* mWarpTubeCapListener = nullptr;
     HyperspaceAnimData* mHyperspaceAnims[kHyperspaceSlots] = {};
 

@@ -12,6 +12,7 @@
 #include "game/app/QuestDataParser.h"
 #include "game/app/TextTables.h"
 #include "game/app/Utils.h"
+#include "game/app/ZarovOred3P3DListener.h"
 #include "game/app/WindowedButtonWidget.h"
 #include "game/profile/HighScoreMgr.h"
 #include "game/profile/Profile.h"

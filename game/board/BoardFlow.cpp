@@ -11,12 +11,14 @@
 #include "game/app/OrvoDialog.h"
 #include "game/board/Announcement.h"
 #include "game/board/Board.h"
+#include "game/board/BoardDrawSupport.h"
 #include "game/board/BoardPowerGemsSupport.h"
 #include "game/board/Piece.h"
 #include "game/effects/Background.h"
 #include "game/effects/EffectsManager.h"
 #include "game/effects/Hyperspace.h"
 #include "game/effects/HyperspaceFallback.h"
+#include "game/effects/HyperspaceUltra.h"
 #include "game/effects/ParticleEffect.h"
 #include "game/profile/BadgeManager.h"
 #include "game/profile/Profile.h"
@@ -31,8 +33,11 @@ namespace Gliv {
 
 namespace {
 
+using BoardDraw::Px;
+
 // Dialogs the board opens and answers.
 constexpr int kDialogHint = 18;
+constexpr int kDialogHelp = 19;
 constexpr int kDialogOptions = 21;
 constexpr int kDialogReset = 22;
 
@@ -42,6 +47,9 @@ constexpr int kButtonOptions = 1;
 constexpr int kButtonReset = 2;
 
 constexpr int kTicksForThirtySecondVoice = 3000;
+
+// The piece id of a queued help page, which is about no gem.
+constexpr int kHelpPagePiece = -2;
 
 // A deferred tutorial holds the board this long before its dialog opens at
 // the tick step that shows it; the rest of the hold passes after it closes.
@@ -311,6 +319,18 @@ void Board::StartLevelTransition() {
             HyperspaceEvent(step);
         return;
     }
+    const int art = gOrvoApp != nullptr ? gOrvoApp->mArtRes : 1200;
+    if (HyperspaceUltra::CanRun(this)) {
+        // The 3D flight flies in front of the board and takes the old
+        // picture itself; it makes the next background on its first step.
+        mHyperspace = new HyperspaceUltra(this);
+        if (mBackground != nullptr)
+            mHyperspace->SetBGImage(mBackground->GetBackgroundImage(true, true));
+        mHyperspace->Resize(-160 * art / 1200, 0, 1920 * art / 1200, art);
+        mManager->AddWidget(mHyperspace);
+        mManager->PutInFront(mHyperspace, this);
+        return;
+    }
     // The 2D transition takes the picture of the level being left when it
     // is made, so it comes before the next level's background.
     mHyperspace = new HyperspaceFallback(this);
@@ -320,7 +340,6 @@ void Board::StartLevelTransition() {
     SetupBackground(true);
     if (mBackground != nullptr)
         mBackground->SetVisible(false);
-    const int art = gOrvoApp != nullptr ? gOrvoApp->mArtRes : 1200;
     mHyperspace->Resize(-160 * art / 1200, 0, 1920 * art / 1200, art);
     mManager->AddWidget(mHyperspace);
     mManager->PutBehind(mHyperspace, this);
@@ -370,14 +389,6 @@ void Board::ExitGame() {
         mBoardFadeCurve.SetCurveMatched(kBoardExitFadeCurve);
 }
 
-void Board::CheckBadges() {
-    // No badge has rules yet: the manager only knows the player's levels, so
-    // a game earns nothing new; it is read again so later checks start from
-    // what the profile holds now.
-    if (mBadgeManager != nullptr)
-        mBadgeManager->ReloadLevels();
-}
-
 void Board::UpdateCountdown() {
     if (mWantThirtySecondVoice && GetTicksLeft() == kTicksForThirtySecondVoice)
         PlayVoice(SOUND_VOICE_THIRTYSECONDS);
@@ -403,6 +414,7 @@ void Board::QueueTutorial(int n) {
             return;
     DeferredTutorial tutorial;
     tutorial.mTutorialId = n;
+    tutorial.mPieceId = kHelpPagePiece;
     mDeferredTutorials.push_back(tutorial);
 }
 
@@ -421,11 +433,36 @@ bool Board::ShowDeferredTutorial() {
     }
     if (mTutorialStep != kTutorialShowStep)
         return false;
-    if (gOrvoApp != nullptr && gOrvoApp->GetDialog(kDialogHint) != nullptr)
+    if (gOrvoApp != nullptr && (gOrvoApp->GetDialog(kDialogHint) != nullptr || gOrvoApp->GetDialog(kDialogHelp) != nullptr))
         return true;
     const DeferredTutorial& front = mDeferredTutorials.front();
+    if (gOrvoApp != nullptr && front.mPieceId == kHelpPagePiece && gOrvoApp->mFactories.mCreateHelpDialog) {
+        // The page reads the queue for its button, so it is made before its
+        // entry goes; it marks itself seen when it closes.
+        Dialog* help = gOrvoApp->mFactories.mCreateHelpDialog(front.mTutorialId, true);
+        gOrvoApp->AddDialog(kDialogHelp, help);
+        mDeferredTutorials.erase(mDeferredTutorials.begin());
+        return true;
+    }
     SetTutorialFlag(front.mTutorialId, true);
     const TutorialText& text = FindTutorialText(front.mTutorialId);
+    if (gOrvoApp != nullptr && gOrvoApp->mWidgetManager != nullptr && gOrvoApp->mFactories.mCreateHintDialog) {
+        const bool withReplay = WantsTutorialReplays() && !front.mReplay.mQueuedMoves.empty();
+        IHintDialog* hint = gOrvoApp->mFactories.mCreateHintDialog(text.mHeader, text.mText, withReplay, true);
+        Dialog* dialog = hint->GetDialog();
+        dialog->mDialogListener = this;
+        gOrvoApp->AddDialog(kDialogHint, dialog);
+        if (auto* game = dynamic_cast<OrvoDialog*>(dialog))
+            game->mOverlayFlushPriority = 1;
+        // Beside its gem, on whichever side has room, centred on the board.
+        int y = dialog->mY;
+        if (Piece* piece = GetPieceById(front.mPieceId)) {
+            const int pieceY = GetBoardY() + static_cast<int>(piece->mY);
+            y = piece->mRow < kBoardRows / 2 ? Px(pieceY + kCellSize + 20) : Px(pieceY - 20) - dialog->mHeight;
+        }
+        dialog->Resize(Px(GetBoardCenterX()) - dialog->mWidth / 2, y, dialog->mWidth, dialog->mHeight);
+        return true;
+    }
     if (OrvoDialog* dialog =
             OpenBoardDialog(this, kDialogHint, text.mHeader, text.mText, L"", Dialog::ButtonMode_YesNo)) {
         // The second button stands for the hint dialog's "no more hints" box.
@@ -447,8 +484,14 @@ void Board::ButtonDepress(int id) {
             ShowHint(true);
         break;
     case kButtonOptions:
-        OpenBoardDialog(this, kDialogOptions, L"OPTIONS", L"Leave this game for the main menu?", L"",
-                        Dialog::ButtonMode_YesNo);
+        if (gOrvoApp != nullptr && gOrvoApp->mWidgetManager != nullptr && gOrvoApp->mFactories.mCreateOptionsDialog) {
+            Dialog* options = gOrvoApp->mFactories.mCreateOptionsDialog(true);
+            gOrvoApp->AddDialog(kDialogOptions, options);
+            options->Move(Px(GetBoardX() + 512) - options->mWidth / 2, Px(200));
+        } else {
+            OpenBoardDialog(this, kDialogOptions, L"OPTIONS", L"Leave this game for the main menu?", L"",
+                            Dialog::ButtonMode_YesNo);
+        }
         break;
     case kButtonReset:
         OpenBoardDialog(this, kDialogReset, L"RESET GAME?", L"Start this game over from the first level?", L"",
@@ -462,7 +505,20 @@ void Board::ButtonDepress(int id) {
 void Board::DialogButtonDepress(int dialogId, int buttonId) {
     switch (dialogId) {
     case kDialogHint:
-        if (!mDeferredTutorials.empty()) {
+        if (!mDeferredTutorials.empty() && gOrvoApp != nullptr && gOrvoApp->mFactories.mCreateHintDialog) {
+            // REPLAY would play the recorded move again; the board records
+            // none for its tutorials, so it is never offered and only closes.
+            if (buttonId == Dialog::kFirstButtonId) {
+                mDeferredTutorials.erase(mDeferredTutorials.begin());
+                auto* hint = dynamic_cast<IHintDialog*>(gOrvoApp->GetDialog(kDialogHint));
+                if (hint != nullptr && hint->IsDisableHintsChecked()) {
+                    SetTutorialFlag(FLAG_HINTS_OFF, true);
+                    if (Profile* profile = CurrentProfile())
+                        mTutorialFlags = static_cast<int>(profile->mFlags);
+                    mDeferredTutorials.clear();
+                }
+            }
+        } else if (!mDeferredTutorials.empty()) {
             mDeferredTutorials.erase(mDeferredTutorials.begin());
             if (buttonId == Dialog::kSecondButtonId) {
                 SetTutorialFlag(FLAG_HINTS_OFF, true);

@@ -41,6 +41,7 @@ ArtCanvas RenderMenuArrow(int height);
 ArtCanvas RenderQuestionMark(int height);
 ArtCanvas RenderHelpButton(int height);
 ArtCanvas RenderQuitButton(int height);
+ArtCanvas RenderOverworldBackButton(int height);
 
 ArtCanvas RenderTooltip(int height);
 ArtCanvas RenderTooltipArrow(int height);
@@ -48,6 +49,27 @@ ArtCanvas RenderDialogEditBox(int height);
 ArtCanvas RenderDialogListBox(int height);
 ArtCanvas RenderDialogListSelect(int height);
 ArtCanvas RenderDialogBlueGem(int height);
+ArtCanvas RenderDialogSliderBarVertical(int height);
+
+ArtCanvas RenderZenCategory(int height);
+ArtCanvas RenderZenInfoBox(int height);
+ArtCanvas RenderZenHeader(int height);
+ArtCanvas RenderZenFooter(int height);
+ArtCanvas RenderZenMusicBar(int height);
+ArtCanvas RenderZenDropList(int height);
+ArtCanvas RenderZenScrollButton(int height);
+ArtCanvas RenderZenScrollButtonDown(int height);
+ArtCanvas RenderZenScrollbar(int height);
+ArtCanvas RenderZenScrollbarPaging(int height);
+ArtCanvas RenderZenScrollThumb(int height);
+ArtCanvas RenderZenIntro(int height);
+ArtCanvas RenderDialogCheckboxBlank(int height);
+ArtCanvas RenderDialogCheckboxChecked(int height);
+ArtCanvas RenderDialogBlackBox(int height);
+ArtCanvas RenderDialogHelpGlow(int height);
+ArtCanvas RenderDialogSliderBar(int height);
+ArtCanvas RenderDialogSliderHandle(int height);
+ArtCanvas RenderDialogOptionsDecor(int height);
 
 ArtCanvas RenderCrystalBall(int height);
 ArtCanvas RenderCrystalBallShadow(int height);
@@ -84,6 +106,17 @@ ArtCanvas RenderBoomNuke(int height);
 ArtCanvas RenderLightningTex(int height);
 ArtCanvas RenderLightningCenter(int height);
 
+// The 3D level transition (HyperspaceArt.cpp).
+ArtCanvas RenderWarpLines1(int height);
+ArtCanvas RenderWarpLines2(int height);
+ArtCanvas RenderWarpLines3(int height);
+ArtCanvas RenderWarpLines4(int height);
+ArtCanvas RenderHyperspaceInitial(int height);
+ArtCanvas RenderHyperspace(int height);
+ArtCanvas RenderHyperspaceZenInitial(int height);
+ArtCanvas RenderHyperspaceZen(int height);
+ArtCanvas RenderFireRing(int height);
+
 ArtCanvas RenderButterflyShadow(int height);
 ArtCanvas RenderButterflyWings(int height);
 ArtCanvas RenderButterflyBody(int height);
@@ -93,6 +126,32 @@ ArtCanvas RenderBoardFrameBottom(int height);
 ArtCanvas RenderBoardBar(int height);
 ArtCanvas RenderBoardSelector(int height);
 ArtCanvas RenderBoardHintArrow(int height);
+
+ArtCanvas RenderRecordsDialog(int height);
+ArtCanvas RenderRecordsLightBox(int height);
+ArtCanvas RenderRecordsDarkBox(int height);
+ArtCanvas RenderRecordsStamp(int height);
+ArtCanvas RenderRecordsHighScoresTab(int height);
+ArtCanvas RenderRecordsBadgesTab(int height);
+ArtCanvas RenderRecordsStatsTab(int height);
+ArtCanvas RenderRecordsCategoryButton(int height);
+ArtCanvas RenderRecordsBracket(int height);
+ArtCanvas RenderRecordsRankPlate(int height);
+ArtCanvas RenderRecordsRankFill(int height);
+ArtCanvas RenderRecordsRankGlow(int height);
+ArtCanvas RenderRankUpDialog(int height);
+
+ArtCanvas RenderBadgeSmallIcons(int height);
+ArtCanvas RenderBadgeSmallIconsGrey(int height);
+ArtCanvas RenderBadgeSmallRings(int height);
+ArtCanvas RenderBigBadgeOf(int index, int height);
+// level 1..5: bronze, silver, gold, platinum, elite.
+ArtCanvas RenderBigRingOf(int level, int height);
+template <int Index> ArtCanvas RenderBigBadge(int height) { return RenderBigBadgeOf(Index, height); }
+template <int Level> ArtCanvas RenderBigRing(int height) { return RenderBigRingOf(Level, height); }
+ArtCanvas RenderAwardGlow(int height);
+ArtCanvas RenderRecordsElitePlaque(int height);
+ArtCanvas RenderDialogButtonDisabled(int height);
 
 // Cel sizes the game relies on.
 constexpr int kGemCelDesign = 128;

@@ -1,5 +1,7 @@
 #include "tools/media/MediaAnims.h"
 
+#include "tools/media/MediaPicker.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -408,6 +410,58 @@ NamedAnim FlameGemExplode()
     return anim;
 }
 
+
+// A shard of the board's glass: a bright-edged splinter of violet.
+Texture BoardShard()
+{
+    return Paint("board_shard.png", 96, 96, [](double u, double v) {
+        // A lopsided triangle, its edges lit.
+        const double e0 = v + 0.8;
+        const double e1 = 0.9 - (u * 0.8 + v * 0.6);
+        const double e2 = 0.85 + (u * 0.9 - v * 0.45);
+        const double inside = std::min({e0, e1, e2});
+        if (inside <= 0.0)
+            return Argb4{0, 0, 0, 0};
+        const double edge = std::exp(-inside * 14.0);
+        return Argb4{0.85, 0.45 + 0.55 * edge, 0.3 + 0.6 * edge, 0.75 + 0.25 * edge};
+    });
+}
+
+// The board breaking apart as the camera dives into the tube: shards fly
+// out from the middle, turning and fading. The Zen flight uses a slower,
+// softer burst.
+NamedAnim BoardShatter()
+{
+    const std::vector<Texture> textures = {BoardShard()};
+    std::vector<QamImageEntry> images;
+    for (const Texture& texture : textures)
+        images.push_back(Image(texture));
+    auto burst = [](float speed, int alpha) {
+        std::vector<Layer> layers;
+        for (int i = 0; i < 16; ++i) {
+            const float angle = static_cast<float>(i) * 2.0f * 3.14159265f / 16.0f + 0.3f * static_cast<float>(i % 3);
+            const float reach = (380.0f + 60.0f * static_cast<float>(i % 4)) * speed;
+            const float size = 0.9f + 0.35f * static_cast<float>((i * 7) % 5) / 4.0f;
+            layers.push_back({0, 96, 96, false,
+                              [angle, reach, size, alpha](float t, float& sx, float& sy, float& dx, float& dy, Color& c) {
+                                  const float out = std::sqrt(t);
+                                  const float start = 260.0f;
+                                  dx = std::cos(angle) * (start + reach * out);
+                                  dy = std::sin(angle) * (start + reach * out);
+                                  sx = size * (1.0f - 0.5f * t);
+                                  sy = size * (1.0f - 0.3f * t) * (0.6f + 0.4f * std::cos(t * 9.0f + angle));
+                                  c = Color(255, 255, 255, static_cast<int>(alpha * FadeOut(t, 0.4f) / 255));
+                              }});
+        }
+        return layers;
+    };
+    const std::vector<Segment> segments = {{"shatter", 33, burst(1.0f, 255)}, {"zen", 33, burst(0.7f, 200)}};
+    NamedAnim anim{"QUILANIM_ANIMS_BOARDSHATTER", "images/1200/anims/boardshatter.qam",
+                   SegmentAnim(images, 1500, 1500, segments), textures, {}};
+    for (const Segment& segment : segments)
+        anim.mLabels.push_back(segment.mLabel);
+    return anim;
+}
 } // namespace
 
 std::vector<std::string> AnimStateLabels()
@@ -432,6 +486,8 @@ std::vector<NamedAnim> AllAnims()
                      AnimStateLabels()});
     anims.push_back(FlameGemCreation());
     anims.push_back(FlameGemExplode());
+    anims.push_back(BoardShatter());
+    anims.push_back(CrestAnim());
     return anims;
 }
 

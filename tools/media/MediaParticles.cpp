@@ -313,6 +313,40 @@ void QuestObjectComplete(PIEffect& effect)
     b.Finish(64, 64, 45);
 }
 
+// A badge landing in its slot: a burst of twinkles and a ring of soft light
+// thrown outwards, gone within a second and a half.
+void BadgeUpgrade(PIEffect& effect)
+{
+    EffectBuilder b(effect);
+    const int twinkle = b.AddTexture("twinkle", PaintCel(32, 32, Twinkle));
+    const int dot = b.AddTexture("glow", PaintCel(24, 24, SoftDot));
+    PIEmitter& emitter = b.AddEmitterType("burst");
+    PIParticleDef& spark = b.AddParticleType(emitter, "spark", twinkle);
+    spark.mValues[ParticleValue_Life] = Constant(0.9f);
+    spark.mValues[ParticleValue_LifeVar] = Constant(0.3f);
+    spark.mValues[ParticleValue_Number] = Keys({{0.0f, 500.0f}, {3.0f, 500.0f}, {3.5f, 0.0f}});
+    spark.mValues[ParticleValue_SizeX] = Constant(1.0f);
+    spark.mValues[ParticleValue_SizeY] = Constant(1.0f);
+    spark.mValues[ParticleValue_SizeXVar] = Constant(0.5f);
+    spark.mValues[ParticleValue_Velocity] = Constant(160.0f);
+    spark.mValues[ParticleValue_VelocityVar] = Constant(80.0f);
+    spark.mValues[ParticleValue_VelocityOverLife] = Keys({{0.0f, 1.0f}, {1.0f, 0.1f}});
+    spark.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
+    spark.mColorKeys = {{0xFFFFFFFFu, 0.0f}, {0xFFFFE8A0u, 0.5f}, {0xFFE0A0FFu, 1.0f}};
+    PIParticleDef& ring = b.AddParticleType(emitter, "ring", dot);
+    ring.mValues[ParticleValue_Life] = Constant(0.6f);
+    ring.mValues[ParticleValue_Number] = Keys({{0.0f, 900.0f}, {2.0f, 900.0f}, {2.5f, 0.0f}});
+    ring.mValues[ParticleValue_SizeX] = Constant(1.4f);
+    ring.mValues[ParticleValue_SizeY] = Constant(1.4f);
+    ring.mValues[ParticleValue_Velocity] = Constant(260.0f);
+    ring.mValues[ParticleValue_VelocityOverLife] = Keys({{0.0f, 1.0f}, {1.0f, 0.3f}});
+    ring.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
+    ring.mColorKeys = {{0xFFFFF0C0u, 0.0f}, {0xFFC080FFu, 1.0f}};
+    PILayerDef& layer = b.AddLayer("burst");
+    b.AddInstance(layer, "point", 0, 0.0, 0.0);
+    b.Finish(128, 128, 45);
+}
+
 // The glittering dust a freed butterfly trails: emitters 0 and 1 of the one
 // layer (dust and twinkles) take the gem colour as their tint.
 void ButterflyTrail(PIEffect& effect)
@@ -687,6 +721,9 @@ std::vector<NamedEffect> AllEffects()
         {"PIEFFECT_SPEEDMETER_FIRE", "particles/speedmeter_fire.pie"},
         {"PIEFFECT_SPEEDBOARD_FLAME", "particles/speedboard_flame.pie"},
         {"PIEFFECT_FIREGEM_HYPERSPACE", "particles/firegem_hyperspace.pie"},
+        {"PIEFFECT_BADGE_UPGRADE", "particles/badge_upgrade.pie"},
+        {"PIEFFECT_GEM_LANDING_FX", "particles/gem_landing.pie"},
+        {"PIEFFECT_GEM_LANDING_ZEN_FX", "particles/gem_landing_zen.pie"},
     };
 }
 
@@ -704,7 +741,9 @@ bool BuildEffect(const std::string& id, PIEffect& effect)
         QuestObjectComplete(effect);
     else if (id == "PIEFFECT_BUTTERFLY")
         ButterflyTrail(effect);
-    else if (id == "PIEFFECT_BUTTERFLY_CREATE")
+    else if (id == "PIEFFECT_BUTTERFLY_CREATE" || id == "PIEFFECT_GEM_LANDING_FX" || id == "PIEFFECT_GEM_LANDING_ZEN_FX")
+        // A gem landing after the 3D flight throws the same tinted burst of
+        // light as a freed butterfly.
         ButterflyCreate(effect);
     else if (id == "PIEFFECT_STARGEM")
         StarGem(effect);
@@ -720,6 +759,8 @@ bool BuildEffect(const std::string& id, PIEffect& effect)
         FireLine(effect, 1024.0f, 70.0f, 400.0f, 1.6f, 20);
     else if (id == "PIEFFECT_FIREGEM_HYPERSPACE")
         FireLine(effect, 48.0f, 60.0f, 30.0f, 1.1f, 10);
+    else if (id == "PIEFFECT_BADGE_UPGRADE")
+        BadgeUpgrade(effect);
     else
         return false;
     return true;

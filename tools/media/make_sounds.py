@@ -29,12 +29,30 @@ EFFECTS = {
     "secretunlocked": ["synth", "1.8", "pluck", "C5", "pluck", "E5", "pluck", "G5", "pluck", "C6",
                        "delay", "0", "0.13", "0.26", "0.39", "remix", "-", "fade", "0", "1.8", "1.2",
                        "norm", "-3", "reverb", "40"],
+    # The rank bar: a soft tick while the points count up, and a bright
+    # rising chord with a shimmer when a new rank is reached.
+    "rank_countup": ["synth", "0.08", "sine", "1567.98", "fade", "0.002", "0.08", "0.07", "vol", "0.25"],
+    "rankup": ["synth", "1.4", "pluck", "G4", "pluck", "C5", "pluck", "E5", "pluck", "G5", "pluck", "C6",
+               "delay", "0", "0.08", "0.16", "0.24", "0.32", "remix", "-", "fade", "0", "1.4", "0.9",
+               "norm", "-3", "reverb", "50"],
+    # A badge presented: a bright fanfare of bells rising to a held chord;
+    # its landing in the grid: a low soft thud with a chime over it.
+    "badgeawarded": ["synth", "1.6", "pluck", "C5", "pluck", "G5", "pluck", "C6", "pluck", "E6",
+                     "delay", "0", "0.1", "0.2", "0.3", "remix", "-", "fade", "0", "1.6", "1.0",
+                     "norm", "-3", "reverb", "60"],
+    "badgefall": ["synth", "0.6", "sine", "180-70", "sine", "2093", "remix", "-", "fade", "0", "0.6", "0.5",
+                  "norm", "-4", "reverb", "30"],
     # The title screen: a soft airy sweep as the scene turns to a side, and a
     # rising rush as an orb flies in towards the player.
     "menuspin": ["synth", "0.9", "pinknoise", "bandpass", "1500", "2q", "fade", "q", "0.25", "0.9", "0.55",
                  "vol", "0.35"],
     "clickflyin": ["synth", "0.8", "sine", "330-990", "sine", "495-1485", "remix", "-", "fade", "q", "0.05", "0.8",
                    "0.5", "vol", "0.3", "reverb", "30"],
+    # The Zen options panes: a soft chime rising as one opens, falling as it closes.
+    "zen_menuexpand": ["synth", "0.5", "sine", "523.25-784", "sine", "659.25-987.8", "remix", "-", "fade", "q",
+                       "0.02", "0.5", "0.4", "vol", "0.25", "reverb", "40"],
+    "zen_menushrink": ["synth", "0.45", "sine", "784-523.25", "sine", "987.8-659.25", "remix", "-", "fade", "q",
+                       "0.02", "0.45", "0.35", "vol", "0.2", "reverb", "40"],
     # The Zen tones' source: exactly 500 whole cycles in one second, so the
     # sample loops without a click at any playback rate.
     "sin500": ["synth", "1.0", "sine", "500", "vol", "0.6"],
@@ -60,6 +78,31 @@ EFFECTS = {
     "preblast": ["synth", "0.25", "brownnoise", "lowpass", "800", "fade", "0.2", "0.25", "0.02", "vol", "0.5"],
     "gem_shatters": ["synth", "0.5", "whitenoise", "vol", "0.5", "highpass", "2500", "tremolo", "60", "70", "fade", "0",
                      "0.5", "0.45"],
+    # The 3D level transition: the rushing dive into the tube, the board
+    # breaking (twice more as its pieces fly), and each gem landing on the new
+    # board, a rising run of seven plucks (the Zen run is softer and rounder).
+    "hyperspace": ["synth", "2.4", "pinknoise", "synth", "2.4", "sine", "mix", "60-400", "vol", "0.6", "lowpass", "2500",
+                   "fade", "0.6", "2.4", "1.2", "vol", "0.6"],
+    "hyperspace_shatter_1": ["synth", "0.9", "whitenoise", "vol", "0.5", "highpass", "1800", "tremolo", "50", "60", "fade", "0",
+                             "0.9", "0.8", "vol", "0.6"],
+    "hyperspace_shatter_2": ["synth", "0.5", "whitenoise", "vol", "0.5", "highpass", "3000", "tremolo", "70", "50", "fade", "0",
+                             "0.5", "0.45", "vol", "0.4"],
+    "hyperspace_shatter_zen": ["synth", "1.5", "sine", "520", "synth", "1.5", "sine", "mix", "780", "fade", "0.01",
+                               "1.5", "1.4", "vol", "0.4"],
+    "hyperspace_gem_land_1": ["synth", "0.25", "pluck", "523", "fade", "0", "0.25", "0.2", "vol", "0.5"],
+    "hyperspace_gem_land_2": ["synth", "0.25", "pluck", "587", "fade", "0", "0.25", "0.2", "vol", "0.5"],
+    "hyperspace_gem_land_3": ["synth", "0.25", "pluck", "659", "fade", "0", "0.25", "0.2", "vol", "0.5"],
+    "hyperspace_gem_land_4": ["synth", "0.25", "pluck", "698", "fade", "0", "0.25", "0.2", "vol", "0.5"],
+    "hyperspace_gem_land_5": ["synth", "0.25", "pluck", "784", "fade", "0", "0.25", "0.2", "vol", "0.5"],
+    "hyperspace_gem_land_6": ["synth", "0.25", "pluck", "880", "fade", "0", "0.25", "0.2", "vol", "0.5"],
+    "hyperspace_gem_land_7": ["synth", "0.25", "pluck", "988", "fade", "0", "0.25", "0.2", "vol", "0.5"],
+    "hyperspace_gem_land_zen_1": ["synth", "0.5", "sine", "392", "fade", "0.02", "0.5", "0.45", "vol", "0.3"],
+    "hyperspace_gem_land_zen_2": ["synth", "0.5", "sine", "440", "fade", "0.02", "0.5", "0.45", "vol", "0.3"],
+    "hyperspace_gem_land_zen_3": ["synth", "0.5", "sine", "494", "fade", "0.02", "0.5", "0.45", "vol", "0.3"],
+    "hyperspace_gem_land_zen_4": ["synth", "0.5", "sine", "523", "fade", "0.02", "0.5", "0.45", "vol", "0.3"],
+    "hyperspace_gem_land_zen_5": ["synth", "0.5", "sine", "587", "fade", "0.02", "0.5", "0.45", "vol", "0.3"],
+    "hyperspace_gem_land_zen_6": ["synth", "0.5", "sine", "659", "fade", "0.02", "0.5", "0.45", "vol", "0.3"],
+    "hyperspace_gem_land_zen_7": ["synth", "0.5", "sine", "698", "fade", "0.02", "0.5", "0.45", "vol", "0.3"],
     "bomb_explode": ["synth", "1.2", "brownnoise", "lowpass", "600", "fade", "0", "1.2", "1.1", "vol", "0.8"],
     "small_explode": ["synth", "0.4", "brownnoise", "lowpass", "1200", "fade", "0", "0.4", "0.35", "vol", "0.55"],
     # A countdown gem taken off the board before it reached zero: a falling buzz.
@@ -98,6 +141,21 @@ EFFECTS["flamespeed1"] = ["synth", "0.6", "brownnoise", "sawtooth", "180-420", "
                           "lowpass", "2200", "fade", "0.02", "0.6", "0.4"]
 # A level's background moves on to its next scene: a soft rising shimmer of
 # bells under a breath of air.
+# The Zen board: a soft breath of air drawn in (rising) and let out
+# (falling) for the breath guide; a chime for each level of the necklace,
+# richer for the rarer strings; a faint bell for each new affirmation.
+EFFECTS["breath_in"] = ["synth", "2.4", "pinknoise", "bandpass", "900", "1.2q", "fade", "h", "1.6", "2.4", "0.8",
+                        "norm", "-14"]
+EFFECTS["breath_out"] = ["synth", "3.0", "pinknoise", "bandpass", "700", "1.2q", "fade", "h", "0.3", "3.0", "2.2",
+                         "norm", "-15"]
+for _kind, _notes in enumerate([["E5"], ["E5", "B5"], ["E5", "G#5", "B5"], ["E5", "G#5", "B5", "E6"]], start=1):
+    _args = ["synth", "2.2"]
+    for _note in _notes:
+        _args += ["pluck", _note]
+    _args += ["delay"] + ["%.2f" % (0.09 * _i) for _i in range(len(_notes))] if len(_notes) > 1 else []
+    EFFECTS["zen_necklace_%d" % _kind] = _args + ["remix", "-", "fade", "0", "2.2", "1.6", "norm", "-6", "reverb", "60"]
+EFFECTS["zen_mantra1"] = ["synth", "2.0", "sine", "A5", "sine", "E6", "remix", "-", "fade", "0.01", "2.0", "1.8",
+                          "vol", "0.3", "reverb", "70"]
 EFFECTS["background_change"] = ["synth", "1.4", "pluck", "G4", "pluck", "D5", "pluck", "A5", "synth", "1.4",
                                 "pinknoise", "mix", "delay", "0", "0.15", "0.3", "remix", "-", "lowpass", "4000",
                                 "fade", "0.05", "1.4", "1.0", "norm", "-6", "reverb", "45"]
@@ -105,6 +163,15 @@ EFFECTS["gem_hit"] = ["synth", "0.08", "sine", "220-110", "fade", "0", "0.08", "
 # A swap sets off with a quick airy flick; a move that makes no match slides
 # back with a dull buzz; the scrambler shuffles the board with a rattle.
 EFFECTS["start_rotate"] = ["synth", "0.12", "pinknoise", "highpass", "800", "fade", "0.01", "0.12", "0.1", "vol", "0.3"]
+# The mode picker's orbs chime as the pointer reaches them, one note of a
+# soft chord each (the main modes play them lower); going back to the title
+# screen falls away with an airy sweep.
+EFFECTS["secretmouseover1"] = ["synth", "0.4", "pluck", "E5", "fade", "0", "0.4", "0.3", "vol", "0.4", "reverb", "30"]
+EFFECTS["secretmouseover2"] = ["synth", "0.4", "pluck", "G5", "fade", "0", "0.4", "0.3", "vol", "0.4", "reverb", "30"]
+EFFECTS["secretmouseover3"] = ["synth", "0.4", "pluck", "B5", "fade", "0", "0.4", "0.3", "vol", "0.4", "reverb", "30"]
+EFFECTS["secretmouseover4"] = ["synth", "0.4", "pluck", "D6", "fade", "0", "0.4", "0.3", "vol", "0.4", "reverb", "30"]
+EFFECTS["backtomain"] = ["synth", "0.7", "sine", "990-330", "synth", "0.7", "pinknoise", "mix", "bandpass", "1200",
+                         "3q", "fade", "q", "0.02", "0.7", "0.45", "vol", "0.35"]
 EFFECTS["badmove"] = ["synth", "0.25", "square", "110-80", "vol", "0.3", "lowpass", "900", "fade", "0", "0.25", "0.2"]
 EFFECTS["scramble"] = ["synth", "0.7", "pinknoise", "bandpass", "1500", "2q", "tremolo", "18", "90", "fade", "0.02",
                        "0.7", "0.3", "vol", "0.5"]
