@@ -5,9 +5,13 @@
 #include "framework/AppCycle.h"
 #include "game/app/CommandLine.h"
 #include "game/app/OrvoApp.h"
+#include "game/dialogs/HelpDialog.h"
+#include "game/dialogs/HintDialog.h"
 #include "game/dialogs/NewUserDialog.h"
+#include "game/dialogs/OptionsDialog.h"
 #include "game/dialogs/TooltipManager.h"
 #include "game/dialogs/UnderDialogWidget.h"
+#include "game/dialogs/UnlockDialog.h"
 #include "game/dialogs/UserSelectionDialog.h"
 #include "game/menus/MainMenu.h"
 #include "game/modes/ClassicBoard.h"
@@ -29,6 +33,17 @@ int main(int argc, char** argv) {
         };
         app->mFactories.mCreateWelcomeDialog = [] { return new Gliv::WelcomeDialog(); };
         app->mFactories.mCreateUserSelectionDialog = [] { return new Gliv::UserSelectionDialog(); };
+        app->mFactories.mCreateUnlockDialog = [](const std::wstring& modeName) {
+            return new Gliv::UnlockDialog(modeName);
+        };
+        app->mFactories.mCreateHelpDialog = [](int helpMode, bool inGame) {
+            return new Gliv::HelpDialog(helpMode, inGame);
+        };
+        app->mFactories.mCreateHintDialog = [](const std::wstring& header, const std::wstring& text, bool withReplay,
+                                               bool withCheckbox) {
+            return new Gliv::HintDialog(header, text, withReplay, withCheckbox);
+        };
+        app->mFactories.mCreateOptionsDialog = [](bool inGame) { return new Gliv::OptionsDialog(inGame); };
         // The other modes' boards join as they are built.
         app->mFactories.mCreateClassicBoard = [] { return new Gliv::ClassicBoard(); };
         for (const auto& [param, value] : options)

@@ -45,6 +45,17 @@ public:
     virtual void FlipPendingResolutionCheckbox() = 0;
 };
 
+// A board's hint dialog as the board reads its answer.
+class IHintDialog {
+public:
+    virtual ~IHintDialog() = default;
+
+    // The dialog itself; the board adds it and it deletes itself.
+    virtual Dialog* GetDialog() = 0;
+    // True when the dialog has its "Disable Hints" box and it is ticked.
+    virtual bool IsDisableHintsChecked() = 0;
+};
+
 // The board classes a quest's "Challenge" names (see FindChallengeBoard).
 enum class ChallengeBoard {
     TimeBomb,
@@ -128,6 +139,13 @@ struct AppFactories {
     std::map<ChallengeBoard, std::function<IAppBoard*(int questId, bool secret)>> mCreateChallengeBoard;
     // The announcement of a newly unlocked secret mode, by the mode's name.
     std::function<Dialog*(const std::wstring& modeName)> mCreateUnlockDialog;
+    // The game's own dialogs a board opens: HOW TO PLAY for a help mode, a
+    // hint (answered by the board that opens it), and the options panel.
+    std::function<Dialog*(int helpMode, bool inGame)> mCreateHelpDialog;
+    std::function<IHintDialog*(const std::wstring& header, const std::wstring& text, bool withReplay,
+                               bool withCheckbox)>
+        mCreateHintDialog;
+    std::function<Dialog*(bool inGame)> mCreateOptionsDialog;
 };
 
 } // namespace Gliv

@@ -4,6 +4,7 @@
 
 #include "tools/media/MediaAnims.h"
 #include "tools/media/MediaBackgrounds.h"
+#include "tools/media/MediaHelpAnims.h"
 #include "tools/media/MediaHyperspace.h"
 #include "tools/media/MediaMeshes.h"
 #include "tools/media/MediaMusic.h"
@@ -78,7 +79,10 @@ int main(int argc, char** argv)
         Gliv::PIEffect effect;
         ok = Report(BuildEffect(named.mId, effect) && Gliv::WriteTaggedEffectFile(effect, path), path) && ok;
     }
-    for (const NamedAnim& anim : AllAnims()) {
+    std::vector<NamedAnim> anims = AllAnims();
+    for (NamedAnim& help : HelpAnims())
+        anims.push_back(std::move(help));
+    for (const NamedAnim& anim : anims) {
         const std::filesystem::path path = root / anim.mFileName;
         std::filesystem::create_directories(path.parent_path(), error);
         ok = Report(!error && Gliv::WriteQamFile(anim.mFile, path.string()), path.string()) && ok;

@@ -1,0 +1,43 @@
+#pragma once
+
+// The row of a help page: two or three looping animations, each with its
+// description under it and a glow behind it, and an optional title line. The
+// animations are shared resources; the page holds counted references to them
+// and plays, updates and draws them itself.
+
+#include "resources/ResourceRecords.h"
+#include "widgets/Widget.h"
+
+#include <string>
+#include <vector>
+
+namespace Gliv {
+
+class HelpDialog;
+
+class HelpWindow : public Widget {
+public:
+    HelpWindow();
+    ~HelpWindow() override;
+
+    // Every animation starts over from its first frame, on hiding as well.
+    void SetVisible(bool visible) override;
+    void Update() override;
+    void Draw(Graphics* g) override;
+
+    // The items share the width in equal slots, a tenth of a slot spare; an
+    // item's centre lies a little right of its slot's middle.
+    int GetSlotWidth() const;
+    float GetItemCenterX(int item) const;
+
+    // Parallel, one entry per item.
+    std::vector<ResourceRef> mAnims;
+    std::vector<std::wstring> mTexts;
+    std::vector<int> mXOffsets;
+    std::vector<float> mWidthFactors;
+    std::wstring mTitle;
+    // Its page fade gives the opacity.
+    HelpDialog* mOwner = nullptr;
+};
+
+} // namespace Gliv
