@@ -5,6 +5,7 @@
 #include "framework/AppCycle.h"
 #include "game/app/CommandLine.h"
 #include "game/app/OrvoApp.h"
+#include "game/dialogs/BadgeAwardDialog.h"
 #include "game/dialogs/HelpDialog.h"
 #include "game/dialogs/HintDialog.h"
 #include "game/dialogs/NewUserDialog.h"
@@ -15,6 +16,7 @@
 #include "game/dialogs/UserSelectionDialog.h"
 #include "game/menus/MainMenu.h"
 #include "game/modes/ClassicBoard.h"
+#include "game/profile/IBadgeBoard.h"
 
 #include <memory>
 #include <string>
@@ -44,6 +46,9 @@ int main(int argc, char** argv) {
             return new Gliv::HintDialog(header, text, withReplay, withCheckbox);
         };
         app->mFactories.mCreateOptionsDialog = [](bool inGame) { return new Gliv::OptionsDialog(inGame); };
+        app->mFactories.mCreateBadgeAwardDialog = [](Gliv::IAppBoard* board) {
+            return new Gliv::BadgeAwardDialog(dynamic_cast<Gliv::IBadgeBoard*>(board));
+        };
         // The other modes' boards join as they are built.
         app->mFactories.mCreateClassicBoard = [] { return new Gliv::ClassicBoard(); };
         for (const auto& [param, value] : options)

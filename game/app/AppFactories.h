@@ -146,6 +146,10 @@ struct AppFactories {
                                bool withCheckbox)>
         mCreateHintDialog;
     std::function<Dialog*(bool inGame)> mCreateOptionsDialog;
+    // What a game earned, opened by its board's tick: the rank-up dialog (43)
+    // and the badge award dialog (23), each made for that board.
+    std::function<Dialog*(IAppBoard* board)> mCreateRankUpDialog;
+    std::function<Dialog*(IAppBoard* board)> mCreateBadgeAwardDialog;
 };
 
 } // namespace Gliv

@@ -114,7 +114,7 @@ Board::Board() {
         mColorPool.push_back(color);
     }
 
-    mBadgeManager = new BadgeManager(CurrentProfile());
+    mBadgeManager = new BadgeManager(this);
 }
 
 Board::~Board() {
@@ -248,7 +248,8 @@ void Board::Reset() {
     RestDisplayCounters();
 
     delete mBadgeManager;
-    mBadgeManager = new BadgeManager(CurrentProfile());
+    mBadgeManager = new BadgeManager(this);
+    mNewBadges.clear();
 }
 
 std::wstring& Board::GetTitle() { return mParams["Title"]; }

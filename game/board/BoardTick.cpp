@@ -29,7 +29,6 @@ constexpr int kDialogHint = 18;
 constexpr int kDialogHelp = 19;
 constexpr int kDialogOptions = 21;
 constexpr int kDialogReset = 22;
-constexpr int kDialogBadges = 23;
 constexpr int kDialogUnlock = 39;
 constexpr int kDialogQuestHelp = 40;
 constexpr int kDialogRankUp = 43;
@@ -113,8 +112,7 @@ void Board::Update() {
 void Board::DoUpdate() {
     if (DialogOpen(kDialogRankUp) || DialogOpen(kDialogUnlock))
         return;
-    if ((mShowRankUp || mShowBadges) && (mGameStats[kStatGameOver] == 0 || mGameStats[kStatGameOver] > 299) &&
-        DialogOpen(kDialogBadges))
+    if (UpdateBadgeDialogs())
         return;
 
     if (mPreFXManager != nullptr)

@@ -1,32 +1,35 @@
 #pragma once
 
-// The badges of one game: each of the twenty badges with the level the
-// current player holds, so that a board can tell which levels a game earns.
+// The twenty badges as one board (or one badge grid) sees them, and the checks
+// that award the levels a game reaches.
 
+#include "game/profile/Badge.h"
 #include "game/profile/Profile.h"
+
+#include <memory>
 
 namespace Gliv {
 
-struct Badge {
-    int mIndex = 0;
-    // The level the player held when the levels were last read; 0 none.
-    int mLevel = 0;
-};
+class IBadgeBoard;
 
 class BadgeManager {
 public:
-    // The profile is borrowed and may be null (no player: every level 0).
-    explicit BadgeManager(Profile* profile);
+    // The board is borrowed and may be null (a grid that judges no game).
+    explicit BadgeManager(IBadgeBoard* board);
     ~BadgeManager();
     BadgeManager(const BadgeManager&) = delete;
     BadgeManager& operator=(const BadgeManager&) = delete;
 
-    // Takes each badge's level from the profile again; levels outside
-    // 0..kMaxBadgeLevel read as 0.
+    // Each badge's level and start level from the current player again.
     void ReloadLevels();
+    // Checks every badge that can rise in this game; during play the badges
+    // that only count a finished game wait.
+    void CheckBadges(bool duringPlay);
+    // Makes the badge of the index mCurrent; null outside 0..19.
+    BadgeManager* SelectBadge(int index);
 
-    Profile* mProfile;
-    Badge mBadges[kBadgeCount];
+    Badge* mCurrent = nullptr;
+    std::unique_ptr<Badge> mBadges[kBadgeCount];
 };
 
 } // namespace Gliv

@@ -188,7 +188,8 @@ TEST_F(BoardCore, ResetGivesThePerGameFieldsTheirStartValues) {
     // Ids go on from where they were, so no id of the old game comes back.
     EXPECT_EQ(board.mNextPieceId, 3);
     ASSERT_NE(board.mBadgeManager, nullptr);
-    EXPECT_EQ(board.mBadgeManager->mBadges[4].mLevel, 2);
+    EXPECT_EQ(board.mBadgeManager->mBadges[4]->mLevel, 2);
+    EXPECT_TRUE(board.mNewBadges.empty());
 }
 
 TEST_F(BoardCore, TeardownDeletesChildrenAndLeavesBoundEffectsAlive) {
@@ -509,15 +510,15 @@ TEST_F(BoardCore, AnnouncementJoinsTheBoardAndLeavesWhenItHasFaded) {
 TEST_F(BoardCore, BadgeLevelsComeFromTheProfile) {
     mApp.mProfile->mBadgeLevels[0] = 3;
     mApp.mProfile->mBadgeLevels[1] = 99;
-    BadgeManager badges(mApp.mProfile);
-    EXPECT_EQ(badges.mBadges[0].mLevel, 3);
+    BadgeManager badges(nullptr);
+    EXPECT_EQ(badges.mBadges[0]->mLevel, 3);
+    EXPECT_EQ(badges.mBadges[0]->mStartLevel, 3);
     // A level the profile cannot hold reads as none.
-    EXPECT_EQ(badges.mBadges[1].mLevel, 0);
+    EXPECT_EQ(badges.mBadges[1]->mLevel, 0);
     mApp.mProfile->mBadgeLevels[0] = 4;
     badges.ReloadLevels();
-    EXPECT_EQ(badges.mBadges[0].mLevel, 4);
-    BadgeManager noPlayer(nullptr);
-    EXPECT_EQ(noPlayer.mBadges[0].mLevel, 0);
+    EXPECT_EQ(badges.mBadges[0]->mLevel, 4);
+    EXPECT_EQ(badges.mBadges[0]->mStartLevel, 4);
 }
 
 } // namespace
