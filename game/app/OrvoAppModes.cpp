@@ -5,6 +5,7 @@
 #include "foundation/StringUtils.h"
 #include "framework/Dialog.h"
 #include "framework/DialogButton.h"
+#include "game/app/BinauralManager.h"
 #include "game/app/OrvoDialog.h"
 #include "game/app/OrvoDialogButton.h"
 #include "game/app/QuestDataParser.h"
@@ -176,6 +177,10 @@ void OrvoApp::ShowSecretMenu() {
     SwitchMusic(L"SecretMenu");
 }
 
+void OrvoApp::ShowQuestMenu(bool) {
+    RefuseStart(L"The quests are not available yet.");
+}
+
 void OrvoApp::FinishLoaderScreen() {
     for (const int id : {QUILANIM_ANIMS_LIGHTNINGUI, QUILANIM_ANIMS_GEM_MEGA})
         if (QuilAnim* anim = GetQuilAnimById(id))
@@ -246,6 +251,8 @@ void OrvoApp::StartZenGame() {
     mMenu = nullptr;
     DiscardBoard();
     SwitchMusic(L"Zen");
+    if (mBinauralManager == nullptr)
+        mBinauralManager = new BinauralManager();
     mBoard = mFactories.mCreateZenBoard();
     mBoard->GetWidget()->Resize(0, 0, mWidth, mHeight);
     mWidgetManager->AddWidget(mBoard->GetWidget());

@@ -8,6 +8,7 @@
 #include "foundation/StringUtils.h"
 #include "framework/Dialog.h"
 #include "widgets/WidgetManager.h"
+#include "game/app/BinauralManager.h"
 #include "game/app/OrvoDialog.h"
 #include "game/app/WindowedButtonWidget.h"
 #include "game/resources/ResourceTable.h"
@@ -103,6 +104,8 @@ void OrvoApp::UpdateFrames() {
         mDialogBackdrop->UpdateLevel(&mDialogBackdropAlpha);
 
     UpdateVoices();
+    if (mBinauralManager != nullptr)
+        mBinauralManager->Update();
 
     if (mQuitCountdown > 0) {
         --mQuitCountdown;

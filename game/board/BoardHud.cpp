@@ -364,7 +364,7 @@ void Board::LayoutButtons()
 {
     Image* face = GetImageById(IMAGE_DIALOG_BUTTON);
     int index = 0;
-    for (OrvoButton* button : {mHintButton, mMenuButton, mResetButton}) {
+    for (OrvoButton* button : {mHintButton, mMenuButton, mResetButton, mModeButton}) {
         if (button == nullptr)
             continue;
         button->mFaceImage = face;
@@ -382,7 +382,7 @@ void Board::DrawButtons(Graphics* g)
     Image* face = GetImageById(IMAGE_DIALOG_BUTTON);
     Font* font = GetFontById(FONT_DIALOG_BUTTONS);
     const float alpha = GetHudAlpha();
-    for (OrvoButton* button : {mHintButton, mMenuButton, mResetButton}) {
+    for (OrvoButton* button : {mHintButton, mMenuButton, mResetButton, mModeButton}) {
         // Buttons a mode made to draw themselves are left to the widget tree.
         if (button == nullptr || !button->mVisible || !button->mSkipDraw)
             continue;
