@@ -256,21 +256,6 @@ void Board::AddStarGemEffects(Piece* piece) {
     SwitchOffEmitter(ShowColorLayerOnly(over, piece->mColor), "Glow");
 }
 
-void Board::AddTimeBonusEffect(Piece* piece) {
-    // The crackle itself is drawn by the time-bonus effect class; the board's
-    // part is the effect bound to the gem at its centre, which the Lightning
-    // mode's collect effect takes over.
-    if (!piece || !mPostFXManager)
-        return;
-    Effect* effect = mPostFXManager->AllocEffect(TYPE_TIME_BONUS);
-    effect->mX = 64;
-    effect->mY = 64;
-    effect->mZ = 0.08f;
-    effect->mDAlpha = 0;
-    piece->BindEffect(effect);
-    mPostFXManager->AddEffect(effect);
-}
-
 void Board::IncrementCascade(Piece* gem) {
     const int oldMultiplier = mPointMultiplier;
     if (!mTimeUpPending) {

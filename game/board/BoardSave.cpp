@@ -706,6 +706,9 @@ bool Board::GetSaveState(Buffer& buffer) {
     const bool busy = !mLightningStorms.empty() || IsLevelUpPending() || mHyperspace != nullptr;
     if (!busy)
         return SaveGameState(buffer);
+    Buffer modeProbe;
+    if (!SaveModeState(modeProbe))
+        return false;
     if (!mMoveDataVector.empty() && mMoveDataVector.back().mStateBuffer.GetDataLen() > 0) {
         buffer = mMoveDataVector.back().mStateBuffer;
         return true;

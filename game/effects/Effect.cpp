@@ -5,7 +5,16 @@
 
 namespace Gliv {
 
-Effect::Effect(int type) : mType(type) { SetupEffectType(*this); }
+namespace {
+
+unsigned NextSerial() {
+    static unsigned next = 0;
+    return ++next;
+}
+
+} // namespace
+
+Effect::Effect(int type) : mType(type), mSerial(NextSerial()) { SetupEffectType(*this); }
 
 Effect::~Effect() {
     if (mOwnsImage)

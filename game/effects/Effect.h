@@ -76,6 +76,9 @@ public:
     int mRefCount = 0;
     EffectsManager* mFXManager = nullptr;
     bool mOwnsImage = false;
+    // Unique for the life of the program: a holder that must survive its
+    // manager being cleared keeps this and asks the manager for the effect.
+    const unsigned mSerial;
 };
 
 } // namespace Gliv

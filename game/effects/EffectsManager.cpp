@@ -34,12 +34,21 @@ void EffectsManager::AddEffect(Effect* effect) {
 }
 
 void EffectsManager::Clear() {
-    // Type order: a butterfly (type 1) goes before the trail it stops.
-    for (auto& [type, effect] : mEffectMap) {
+    // Type order: a butterfly (type 1) goes before the trail it stops. Each
+    // effect leaves the map before it is deleted, so a holder's destructor
+    // that looks its effects up finds only live ones.
+    while (!mEffectMap.empty()) {
+        Effect* effect = mEffectMap.begin()->second;
+        mEffectMap.erase(mEffectMap.begin());
         delete effect;
-        effect = nullptr;
     }
-    mEffectMap.clear();
+}
+
+Effect* EffectsManager::FindEffect(unsigned serial) {
+    for (auto& [type, effect] : mEffectMap)
+        if (effect->mSerial == serial)
+            return effect;
+    return nullptr;
 }
 
 void EffectsManager::FreePieceEffects(int pieceId) {

@@ -37,6 +37,8 @@ public:
     void AddEffect(Effect* effect);
     // Deletes every effect whatever its holders: they let go first.
     void Clear();
+    // The live effect with that serial, or null once it is gone.
+    Effect* FindEffect(unsigned serial);
     // Deletes the effects tagged with the piece id, held or not.
     void FreePieceEffects(int pieceId);
 

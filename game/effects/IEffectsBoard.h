@@ -90,14 +90,13 @@ public:
     virtual Widget* GetEffectsBoardWidget() { return nullptr; }
     // What a time gem's crackle asks: the gem's state, the gem under a point
     // (design units on the screen; -1 for none), its outline, the board's
-    // clock and the layer under the gems. A board without time gems keeps
+    // clock. A board without time gems keeps
     // the defaults.
     virtual bool GetEffectsTimeGem(int, EffectsTimeGem&) { return false; }
     virtual int GetEffectsPieceIdAt(int, int) { return -1; }
     virtual float GetEffectsGemOutlineRadius(float, int, int) { return 0; }
     virtual int GetEffectsTicksLeft() { return -1; }
     virtual int GetEffectsGameTicks() { return 0; }
-    virtual EffectsManager* GetPreEffectsManager() { return nullptr; }
     // The level bar's shown fill (0..1) and the board's update count, for
     // the bolt that strikes the bar.
     virtual float GetEffectsLevelBarPct() { return 0; }

@@ -6,6 +6,7 @@
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
 #include "game/modes/ClassicBoard.h"
+#include "game/modes/SpeedBoard.h"
 #include "game/profile/Profile.h"
 
 #include <cerrno>
@@ -30,6 +31,7 @@ struct ModeEntry {
 const ModeEntry kModes[] = {
     {"base", []() -> Board* { return new Board(); }},
     {"classic", []() -> Board* { return new ClassicBoard(); }},
+    {"lightning", []() -> Board* { return new SpeedBoard(); }},
 };
 
 const ModeEntry* FindMode(const std::string& name) {

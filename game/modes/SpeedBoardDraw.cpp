@@ -1,0 +1,262 @@
+// How the Lightning board looks and sounds: the side panel with its energy
+// tube and score, the bar along the top of the board, the "Last Hurrah", the
+// panel's animations, the hum, the music's tempo and the shake after time up.
+
+#include "animation/QuilAnim.h"
+#include "foundation/StringUtils.h"
+#include "game/app/OrvoApp.h"
+#include "game/app/Utils.h"
+#include "game/board/BoardDrawSupport.h"
+#include "game/effects/EffectsManager.h"
+#include "game/effects/ParticleEffect.h"
+#include "game/modes/SpeedBoard.h"
+#include "game/resources/ResourceTable.h"
+#include "graphics/Graphics.h"
+#include "graphics/Image.h"
+#include "particles/PIEffect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace Gliv {
+
+using BoardDraw::AlphaByte;
+using BoardDraw::DrawTextCentered;
+using BoardDraw::Px;
+using BoardDraw::PxF;
+
+namespace {
+
+// The panel's animations, in the order they are updated.
+const char* const kPanelAnims[] = {"QUILANIM_ANIMS_GEM_MEGA", "QUILANIM_ANIMS_LIGHTNINGUIBOTTOM",
+                                   "QUILANIM_ANIMS_LIGHTNINGUI", "QUILANIM_ANIMS_LIGHTNINGUITOP"};
+
+// The tube of the side panel and the bar over the board, in design units,
+// for the art that has no panel picture of its own.
+constexpr int kTubeLeft = 150;
+constexpr int kTubeTop = 300;
+constexpr int kTubeWidth = 72;
+constexpr int kTubeHeight = 300;
+constexpr int kBarWidth = 1024;
+constexpr int kBarHeight = 28;
+const Color kBarColor(180, 120, 70);
+const Color kTubeColor(255, 210, 90);
+
+QuilAnim* Anim(const char* name) { return GetQuilAnimById(GetResourceIdByName(name)); }
+PIEffect* Particles(const char* name) { return GetPIEffectById(GetResourceIdByName(name)); }
+Image* NamedImage(const char* name) {
+    const int id = GetResourceIdByName(name);
+    return id >= 0 ? GetImageById(id) : nullptr;
+}
+
+void PlayNamed(const char* name) {
+    const int id = GetResourceIdByName(name);
+    if (gOrvoApp != nullptr && id >= 0 && GetSoundById(id) >= 0)
+        gOrvoApp->PlaySample(GetSoundById(id), 0, 1.0, 0);
+}
+
+} // namespace
+
+std::wstring SpeedBoard::TubeText(float energy) {
+    const int s = static_cast<int>(energy * 60 + 0.5f);
+    wchar_t text[32];
+    std::swprintf(text, 32, L"+%d:%02d", s / 60, s % 60);
+    return text;
+}
+
+std::string SpeedBoard::PulseLabel(int bonusSeconds) {
+    return "pulse" + std::to_string(std::min(bonusSeconds / 12 + 1, 5));
+}
+
+void SpeedBoard::SetAnimState(const std::string& label, int blendTicks) {
+    mAnimState = label;
+    for (const char* name : {"QUILANIM_ANIMS_LIGHTNINGUIBOTTOM", "QUILANIM_ANIMS_LIGHTNINGUI"})
+        if (QuilAnim* anim = Anim(name))
+            anim->BlendTo(label, blendTicks, 0);
+    if (QuilAnim* top = Anim("QUILANIM_ANIMS_LIGHTNINGUITOP"))
+        top->BlendTo(label == "death" ? label : "unpowered", blendTicks, 0);
+    if (QuilAnim* gem = Anim("QUILANIM_ANIMS_GEM_MEGA"))
+        gem->BlendTo(label, blendTicks, 0);
+}
+
+void SpeedBoard::FillTube(int seconds) {
+    PlayNamed(seconds > 5 ? "SOUND_LIGHTNING_TUBE_FILL_10" : "SOUND_LIGHTNING_TUBE_FILL_5");
+    const double now = mEnergyCurve.GetOutValue();
+    mEnergyCurve.SetCurve("b;0,1,0.02,1,#.^$         ~~###");
+    mEnergyCurve.SetOutRange(now, std::min(1.0, mBonusSeconds / 60.0));
+    SetAnimState(PulseLabel(mBonusSeconds), 12);
+    if (mEnergyCurve.GetOutValue() == 0 && mPostFXManager != nullptr && mPostFXManager->mIs3D) {
+        auto* steam = new ParticleEffect(Particles("PIEFFECT_LIGHTNING_STEAMPULSE"));
+        steam->mX = 245;
+        steam->mY = 255;
+        steam->mOverlay = true;
+        mPostFXManager->AddEffect(steam);
+    }
+}
+
+void SpeedBoard::UpdatePresentation() {
+    const Color tint(255, 255, 255, AlphaByte(GetBoardAlpha()));
+    for (const char* name : kPanelAnims)
+        if (QuilAnim* anim = Anim(name)) {
+            anim->Update();
+            anim->SetTint(tint);
+        }
+    // The powered lightning follows the energy; its effects' value tracks
+    // are our own data's, so only the tint is set here.
+    for (const char* name : {"PIEFFECT_LIGHTNING_POWERED_MEGASHARD", "PIEFFECT_LIGHTNING_POWERED_LEFTRIGHT"})
+        if (PIEffect* effect = Particles(name)) {
+            effect->mTint = tint;
+            effect->Update();
+        }
+}
+
+// --- Geometry ----------------------------------------------------------------
+
+TRect<int> SpeedBoard::GetLevelBarRect() {
+    TRect<int> rect(0, 0, Px(kBarWidth), Px(kBarHeight));
+    if (Image* back = NamedImage("IMAGE_INGAMEUI_TOP_BACK_LIGHTNING"))
+        rect = back->GetCelRect(0);
+    rect.mX = Px(GetBoardMidX()) - rect.mWidth / 2;
+    rect.mY = Px(GetBoardY() - 55) - rect.mHeight / 2;
+    rect.mWidth -= Px(120);
+    return rect;
+}
+
+TRect<int> SpeedBoard::GetCountdownBarRect() { return GetLevelBarRect(); }
+
+int SpeedBoard::GetBoardCenterX() {
+    const TRect<int> bar = GetLevelBarRect();
+    return bar.mX + Px(64) + static_cast<int>(static_cast<float>(bar.mWidth) * mLevelBarPct);
+}
+
+// --- Drawing -----------------------------------------------------------------
+
+void SpeedBoard::Draw(Graphics* g) {
+    Board::Draw(g);
+    DrawGameElements(g);
+}
+
+void SpeedBoard::DrawHUD(Graphics* g) { DrawBottomWidget(g); }
+
+void SpeedBoard::DrawFrame(Graphics* g) {
+    QuilAnim* bottom = Anim("QUILANIM_ANIMS_LIGHTNINGUIBOTTOM");
+    if (bottom == nullptr) {
+        Board::DrawFrame(g);
+        return;
+    }
+    g->PushState();
+    g->Translate(-Px(160), 0);
+    bottom->Draw(g);
+    g->PopState();
+}
+
+void SpeedBoard::DrawOverlay(Graphics* g, int priority) {
+    DrawLightningHUD(g);
+    if (mCollectFXManager != nullptr)
+        mCollectFXManager->Draw(g);
+    Board::DrawOverlay(g, priority);
+    if (QuilAnim* top = Anim("QUILANIM_ANIMS_LIGHTNINGUITOP")) {
+        g->PushState();
+        g->Translate(-Px(160), 0);
+        top->Draw(g);
+        g->PopState();
+    }
+}
+
+void SpeedBoard::DrawLightningHUD(Graphics* g) {
+    const float e = static_cast<float>(mEnergyCurve.GetOutValue());
+    const float hud = GetHudAlpha();
+    g->PushState();
+    g->SetColorizeImages(true);
+    g->SetColor(Color(255, 255, 255, AlphaByte(hud)));
+
+    // The tube: its glass, the stored energy rising in it and the big gem
+    // that sinks into it as the energy rises.
+    g->PushState();
+    g->SetColor(Color(40, 40, 60, AlphaByte(hud * 0.7f)));
+    g->FillRect(Px(kTubeLeft), Px(kTubeTop), Px(kTubeWidth), Px(kTubeHeight));
+    const int filled = static_cast<int>(static_cast<float>(Px(kTubeHeight)) * std::clamp(e, 0.0f, 1.0f));
+    g->SetColor(Color(kTubeColor.mRed, kTubeColor.mGreen, kTubeColor.mBlue, AlphaByte(hud)));
+    g->FillRect(Px(kTubeLeft), Px(kTubeTop + kTubeHeight) - filled, Px(kTubeWidth), filled);
+    if (IsTimeRunningOut()) {
+        g->SetColor(GetTimeWarningColor());
+        g->DrawRect(Px(kTubeLeft), Px(kTubeTop), Px(kTubeWidth), Px(kTubeHeight));
+    }
+    g->PopState();
+    if (QuilAnim* gem = Anim("QUILANIM_ANIMS_GEM_MEGA")) {
+        g->PushState();
+        g->ClipRect(0, Px(300), mWidth, mHeight);
+        const float u = e > 0 ? std::sqrt(e) : 0.0f;
+        g->TranslateF(PxF(56), -PxF(22) + PxF(280) * u);
+        gem->Draw(g);
+        g->PopState();
+    }
+    DrawTextCentered(g, GetFontById(FONT_DIALOG_HEADER), TubeText(e), PxF(186), PxF(442 + 200), 1.0f,
+                     Color(255, 255, 255, AlphaByte(GetBoardAlpha() * static_cast<float>(mTimeTextCurve.GetOutValue()))));
+
+    DrawLevelBar(g);
+    if (QuilAnim* ui = Anim("QUILANIM_ANIMS_LIGHTNINGUI")) {
+        g->PushState();
+        g->Translate(-Px(160), 0);
+        ui->Draw(g);
+        g->PopState();
+    }
+
+    const float h = static_cast<float>(mLastHurrahCurve.GetOutValue());
+    if (h != 0) {
+        const float w = std::sin(static_cast<float>(mLastHurrahTicks) * 0.06f);
+        DrawTextCentered(g, GetFontById(FONT_DIALOG_HEADER), L"Last Hurrah", PxF(static_cast<float>(GetBoardMidX())),
+                         PxF(98), 1.25f + 0.15f * w, Color(255, 255, 255, AlphaByte(GetPieceAlpha() * h)));
+    }
+
+    // The marker at the bar's fill end, flashing gold as a round begins.
+    const TRect<int> bar = GetLevelBarRect();
+    const int markerX = GetBoardCenterX() - Px(64) - Px(2);
+    g->SetColor(Color(255, 255, 255, AlphaByte(GetBoardAlpha())));
+    g->FillRect(markerX - Px(4), bar.mY - Px(6), Px(8), bar.mHeight + Px(12));
+    const float flash = mEnergizeFlash.IsInitialized() ? static_cast<float>(mEnergizeFlash.GetOutValue()) : 0.0f;
+    if (flash != 0) {
+        g->SetColor(Color(255, 210, 60, AlphaByte(flash)));
+        g->FillRect(markerX - Px(8), bar.mY - Px(10), Px(16), bar.mHeight + Px(20));
+    }
+    DrawTopWidgetIcon(g);
+    if (IsTimeRunningOut()) {
+        g->SetColor(GetTimeWarningColor());
+        g->DrawRect(bar);
+    }
+    g->PopState();
+    DrawScore(g);
+}
+
+void SpeedBoard::DrawLevelBar(Graphics* g) {
+    TRect<int> r = GetLevelBarRect();
+    const int a = static_cast<int>(std::pow(GetHudAlpha(), 4.0f) * 255);
+    g->PushState();
+    g->SetColor(Color(60, 40, 30, a / 2));
+    g->FillRect(r);
+    g->SetColor(Color(kBarColor.mRed, kBarColor.mGreen, kBarColor.mBlue, a));
+    TRect<int> fill = r;
+    fill.mWidth = std::max(0, static_cast<int>(static_cast<float>(r.mWidth) * mLevelBarPct + mBarPixelOffset));
+    g->FillRect(fill);
+    const float c = mCountdownBarCurve.IsInitialized() ? static_cast<float>(mCountdownBarCurve.GetOutValue()) : 0.0f;
+    if (c > 0) {
+        TRect<int> level = r;
+        level.mWidth = static_cast<int>(static_cast<float>(r.mWidth) * GetLevelPct());
+        g->SetColor(Color(240, 255, 200, AlphaByte(c)));
+        g->FillRect(level);
+    }
+    if (PIEffect* sparks = Particles("PIEFFECT_COUNTDOWNBAR")) {
+        g->ClipRect(fill.mX, fill.mY, fill.mWidth, fill.mHeight);
+        sparks->mTint = Color(255, 255, 255, a);
+        sparks->Draw(g);
+    }
+    g->PopState();
+}
+
+void SpeedBoard::DrawScore(Graphics* g) {
+    DrawTextCentered(g, GetFontById(FONT_DIALOG_HEADER), FormatNumber(mDispPoints), PxF(242), PxF(210), 1.5f,
+                     Color(255, 255, 255, AlphaByte(GetBoardAlpha())));
+}
+
+} // namespace Gliv
