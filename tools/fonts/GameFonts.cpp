@@ -246,6 +246,28 @@ const std::vector<FontStyle>& GameFonts()
           {"LAYER_2", LayerEffect::Glow, 5, 8, 0, 0, 1.6, {255, 255, 255, 255}},
           {"LAYER_3", LayerEffect::Outline, 2, 0, 0, 0, 1, {255, 255, 255, 255}},
           {"LAYER_4", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+        // The records screen, the rank bar and the rank-up dialog. Score
+        // rows spread their digits with '~'.
+        {"gameover_dialog", "DejaVuSans-Bold.ttf", 40, false,
+         {{"GLOW", LayerEffect::Glow, 3, 5, 0, 1, 1.6, {255, 255, 255, 255}},
+          {"OUTLINE", LayerEffect::Outline, 2.5, 0, 0, 0, 1, {255, 255, 255, 255}},
+          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}},
+         3},
+        {"rankup_name", "DejaVuSerif-Bold.ttf", 72, true,
+         {{"GLOW", LayerEffect::Glow, 5, 9, 0, 1, 1.6, {255, 255, 255, 255}},
+          {"OUTLINE", LayerEffect::Outline, 3.5, 0, 0, 0, 1, {255, 255, 255, 255}},
+          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+        {"records_header", "DejaVuSerif-Bold.ttf", 64, true,
+         {{"LAYER_3", LayerEffect::Glow, 5, 9, 0, 2, 1.5, {255, 255, 255, 255}},
+          {"LAYER_2", LayerEffect::Outline, 4, 0, 0, 0, 1, {255, 255, 255, 255}},
+          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+        {"records_column_header", "DejaVuSans-Bold.ttf", 34, false,
+         {{"GLOW", LayerEffect::Glow, 3, 5, 0, 1, 1.8, {255, 255, 255, 255}},
+          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+        {"records_dialog_buttons", "DejaVuSans-Bold.ttf", 36, true,
+         {{"GLOW", LayerEffect::Glow, 3, 6, 0, 1, 1.5, {255, 255, 255, 255}},
+          {"OUTLINE", LayerEffect::Outline, 2.5, 0, 0, 0, 1, {255, 255, 255, 255}},
+          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
     };
     return kFonts;
 }
@@ -292,6 +314,11 @@ bool WriteFont(const FontStyle& font, int height, const std::string& folder, std
             for (int x = 0; x < g.width; ++x)
                 g.coverage[static_cast<size_t>(y * g.width + x)] =
                     slot->bitmap.buffer[y * slot->bitmap.pitch + x] / 255.0f;
+        if (code == U'~' && font.tildeSpacer > 0) {
+            g.width = g.rows = 0;
+            g.coverage.clear();
+            g.advance = std::max(1, static_cast<int>(std::lround(font.tildeSpacer * k)));
+        }
         glyphs.push_back(std::move(g));
     }
 

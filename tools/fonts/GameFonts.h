@@ -31,6 +31,9 @@ struct FontStyle {
     double size;          // design pixels (1200-line art)
     bool shadedFill;      // the fill layer runs from white to a light grey
     std::vector<FontLayerStyle> layers; // bottom first
+    // When above 0, '~' is an inkless glyph this many design pixels wide: the
+    // game spaces the digits of scores with it.
+    double tildeSpacer = 0;
 };
 
 // The fonts of the game. The build lists their files in data/art.cmake as
