@@ -5,23 +5,13 @@
 // beside the program (build/<preset>/game/data); the renderer is named in the
 // context.
 
-#include "GLBenchSupport.h"
+#include "GameBenchSupport.h"
 
-#include "audio/SoundManager.h"
-#include "game/app/OrvoApp.h"
-#include "game/board/Board.h"
 #include "game/board/Piece.h"
-#include "game/profile/Profile.h"
-#include "game/resources/CustomResourceManager.h"
-#include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
 #include "widgets/WidgetContainer.h"
 
 #include <benchmark/benchmark.h>
-
-#include <filesystem>
-#include <memory>
-#include <string>
 
 namespace {
 
@@ -29,81 +19,9 @@ using namespace Gliv;
 
 constexpr int kScreenWidth = 1600;
 constexpr int kScreenHeight = 1200;
-constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 
-class SilentSounds : public SoundManager {
-public:
-    SoundInstance* GetSoundInstance(unsigned) override { return nullptr; }
-};
-
-std::filesystem::path DataFolder()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "game" / "data";
-}
-
-struct Scene {
-    Bench::BenchGraphicsApp mGraphicsApp;
-    Bench::GLBenchWindow mGL{"board_draw", kScreenWidth, kScreenHeight, mGraphicsApp};
-    SilentSounds mSounds;
-    std::unique_ptr<OrvoApp> mApp;
-    std::unique_ptr<CustomResourceManager> mResources;
-    std::unique_ptr<Board> mBoard;
-    std::string mError;
-
-    Scene()
-    {
-        if (!mGL.mDriver) {
-            mError = "no OpenGL context (run under xvfb-run)";
-            return;
-        }
-        std::error_code ec;
-        std::filesystem::current_path(DataFolder(), ec);
-        if (ec) {
-            mError = "no data folder at " + DataFolder().string();
-            return;
-        }
-        mApp = std::make_unique<OrvoApp>();
-        mApp->mArtRes = 1200;
-        mApp->mWidth = kScreenWidth;
-        mApp->mHeight = kScreenHeight;
-        mApp->mSoundManager = &mSounds;
-        mApp->mProfile = new Profile();
-        mResources = std::make_unique<CustomResourceManager>(mApp.get());
-        mResources->mSourceArtRes = 1200;
-        mResources->mArtRes = 1200;
-        if (!mResources->ReadManifest("properties/resources.xml") || !mResources->LoadResources("Init") ||
-            !BindInitResources(mResources.get()) || !mResources->LoadResources("LoadingThread") ||
-            !BindLoadingThreadResources(mResources.get())) {
-            mError = "the data folder's groups do not load: " + mResources->GetErrorText();
-            return;
-        }
-        mApp->mGraphicsDriver = mGL.mDriver.get();
-        mBoard = std::make_unique<Board>();
-        mBoard->Resize(0, 0, kScreenWidth, kScreenHeight);
-        mBoard->mRand.Seed(7);
-        mBoard->Reset();
-        mBoard->FillInBlanks(false);
-        for (int tick = 0; tick < 2000 && !mBoard->IsBoardStill(); ++tick)
-            mBoard->DoUpdate();
-        mBoard->CreateButtons();
-    }
-
-    ~Scene()
-    {
-        mBoard.reset();
-        mResources.reset();
-        if (mApp) {
-            // The fonts' pictures are the application's shared images; they
-            // give their textures back before the driver goes.
-            mApp->DeleteSharedImages();
-            mApp->mGraphicsDriver = nullptr;
-            mApp->mSoundManager = nullptr;
-            delete mApp->mProfile;
-            mApp->mProfile = nullptr;
-        }
-        mApp.reset();
-        mGL.ReleaseDriver();
-    }
+struct Scene : Bench::GameBenchScene {
+    Scene() : GameBenchScene("board_draw", kScreenWidth, kScreenHeight, 7) {}
 
     // Clears the lower half of the board so that the gems above fall and
     // new ones drop in, with the effects of their landing.
@@ -149,16 +67,9 @@ void BM_BoardFrameInCascade(benchmark::State& state)
             scene.mBoard->DrawAll(&flags, &g);
             scene.mBoard->DrawOverlay(&g, 1);
         }
-        // Presents the frame, as the screen does once per frame, and waits
-        // for it, so the time is the work's and not its queueing.
-        scene.mGL.mDriver->Redraw(nullptr);
-        glFinish();
+        scene.Present();
     }
-    state.counters["frames_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["share_of_60fps_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrameBudgetMs / 1000.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    Bench::CountFrames(state);
 }
 BENCHMARK(BM_BoardFrameInCascade)->Unit(benchmark::kMillisecond)->UseRealTime();
 

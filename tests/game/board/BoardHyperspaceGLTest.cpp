@@ -1,0 +1,246 @@
+// The 3D level transition flown over a dealt board through OpenGL on the
+// built 600-line data: the models, the recorded flights and the effects are
+// the game's own, and frames mid-flight are read back. GLIV_HYPERSPACE_PNG=<prefix>
+// also writes each frame looked at as <prefix><frame>.png.
+
+#include "foundation/StringUtils.h"
+#include "game/app/HyperspaceAnimData.h"
+#include "game/app/OrvoApp.h"
+#include "game/app/Utils.h"
+#include "game/board/Board.h"
+#include "game/dialogs/DialogTestSupport.h"
+#include "game/effects/HyperspaceUltra.h"
+#include "game/profile/Profile.h"
+#include "game/resources/CustomResourceManager.h"
+#include "game/resources/ResourceTable.h"
+#include "graphics/DeviceImage.h"
+#include "graphics/Graphics.h"
+#include "graphics/Mesh.h"
+#include "graphics/opengl/MacosxRenderDevice.h"
+#include "support/GraphicsTestDoubles.h"
+#include "support/HiddenGLContext.h"
+
+#include "game/effects/GoldenPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+namespace {
+
+// Hands out the test's device and loads models through it, as the
+// application's driver does.
+class MeshGraphicsDriver : public Testing::TestGraphicsDriver {
+public:
+    Mesh* LoadMesh(const std::string& fileName, MeshListener* listener) override
+    {
+        auto mesh = std::make_unique<Mesh>();
+        mesh->SetListener(listener);
+        mesh->mFileName = fileName;
+        if (mDevice3D == nullptr || !mDevice3D->LoadMesh(mesh.get()))
+            return nullptr;
+        return mesh.release();
+    }
+};
+
+class BoardHyperspaceGLTest : public testing::Test {
+public:
+    static constexpr int kWidth = 800;
+    static constexpr int kHeight = 600;
+
+    static void SetUpTestSuite() { sGL = std::make_unique<Testing::HiddenGLContext>("hyperspace", kWidth, kWidth); }
+    static void TearDownTestSuite() { sGL.reset(); }
+
+protected:
+    void SetUp() override
+    {
+        if (!sGL->MakeCurrent())
+            GTEST_SKIP() << "no OpenGL context on this host";
+        mFolders.EnterFolder(GAME_DATA_DIR);
+        // The tube's warp lines are picked by the global generator.
+        SeedRandom(1);
+        mApp.mArtRes = 600;
+        mApp.mWidth = kWidth;
+        mApp.mHeight = kHeight;
+        mApp.mSoundManager = &mSounds;
+        mApp.mProfile = new Profile();
+        mDevice = std::make_unique<MacosxRenderDevice>(nullptr);
+        mDevice->mBackBufferWidth = kWidth;
+        mDevice->mBackBufferHeight = kWidth;
+        mDevice->mHasFragmentShader = true;
+        mDevice->mHasVertexShader = true;
+        mDriver.mDevice3D = mDevice.get();
+        mGraphicsApp.mDriver = &mDriver;
+        mResources = std::make_unique<CustomResourceManager>(&mApp);
+        mResources->mSourceArtRes = 1200;
+        mResources->mArtRes = 600;
+        ASSERT_TRUE(mResources->ReadManifest("properties/resources.xml") && mResources->LoadResources("Init") &&
+                    BindInitResources(mResources.get()) && mResources->LoadResources("LoadingThread") &&
+                    BindLoadingThreadResources(mResources.get()))
+            << mResources->GetErrorText();
+        mApp.mGraphicsDriver = &mDriver;
+        ASSERT_TRUE(mApp.LoadHyperspaceMeshes());
+        ASSERT_TRUE(mApp.LoadHyperspaceAnims());
+        mTarget = std::make_unique<DeviceImage>(static_cast<IGraphicsDriver*>(nullptr));
+        mTarget->mFlags |= ImageFlag_RenderTarget | ImageFlag_NoTriRep;
+        mTarget->Create(kWidth, kHeight);
+        mTarget->SetImageMode(true, true);
+        mBoard = std::make_unique<Board>();
+        mBoard->Resize(0, 0, kWidth, kHeight);
+        mBoard->mRand.Seed(5);
+        mBoard->Reset();
+        mBoard->mParams["Title"] = L"Classic";
+        mBoard->FillInBlanks(false);
+        for (int tick = 0; tick < 3000 && !mBoard->IsBoardStill(); ++tick)
+            mBoard->DoUpdate();
+        ASSERT_TRUE(mBoard->IsBoardStill());
+    }
+
+    void TearDown() override
+    {
+        mBoard.reset();
+        if (mDevice) {
+            mDevice->Flush(2);
+            mDevice->SetCurrentContext(0);
+            mResources.reset();
+            mApp.DeleteSharedImages();
+            mDevice->RemoveImageRenderData(mTarget.get());
+            mTarget.reset();
+            mApp.mGraphicsDriver = nullptr;
+            mGraphicsApp.mDriver = nullptr;
+            mDevice.reset();
+        }
+        delete mApp.mProfile;
+        mApp.mProfile = nullptr;
+        mApp.mSoundManager = nullptr;
+    }
+
+    // The board hands the transition its picture and owns it from then on.
+    HyperspaceUltra* StartFlight(int slot)
+    {
+        auto* flight = new HyperspaceUltra(mBoard.get(), mApp.mHyperspaceAnims[slot]);
+        flight->Resize(-160 * 600 / 1200, 0, 1920 * 600 / 1200, 600);
+        mBoard->mHyperspace = flight;
+        return flight;
+    }
+
+    // The board, then the transition in front of it, as the screen has them.
+    std::vector<std::uint32_t> Render(HyperspaceUltra* flight)
+    {
+        Graphics g(mTarget.get());
+        g.SetColor(Color(0, 0, 0, 255));
+        g.FillRect(0, 0, kWidth, kHeight);
+        ModalFlags flags;
+        flags.mBelowFlags = kFlagDraw;
+        flags.mAboveFlags = kFlagDraw;
+        mBoard->DrawAll(&flags, &g);
+        g.PushState();
+        g.Translate(flight->mX, flight->mY);
+        flight->Draw(&g);
+        g.PopState();
+        mDevice->Flush(2);
+        EXPECT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
+        std::vector<std::uint32_t> pixels(mTarget->mBits.get(), mTarget->mBits.get() + kWidth * kHeight);
+        if (const char* prefix = std::getenv("GLIV_HYPERSPACE_PNG"))
+            Testing::WritePicturePng(pixels, kWidth, kHeight,
+                                     prefix + std::to_string(flight->mPhase) + "_" + std::to_string(flight->GetFrame()) +
+                                         ".png");
+        return pixels;
+    }
+
+    static void UpdateUntilFrame(HyperspaceUltra* flight, int frame)
+    {
+        for (int i = 0; i < 2000 && (flight->mPhase < HyperspaceUltra::Phase_TubeEntry || flight->GetFrame() < frame);
+             ++i)
+            flight->Update();
+    }
+
+    // The frame averaged over blocks of 4 x 4 pixels: the golden picture
+    // stays small and a stray pixel of the rasteriser drowns in its block.
+    static std::vector<std::uint32_t> Shrink(const std::vector<std::uint32_t>& pixels)
+    {
+        std::vector<std::uint32_t> blocks;
+        for (int by = 0; by < kHeight / 4; ++by)
+            for (int bx = 0; bx < kWidth / 4; ++bx) {
+                unsigned sum[3] = {0, 0, 0};
+                for (int y = 0; y < 4; ++y)
+                    for (int x = 0; x < 4; ++x)
+                        for (int c = 0; c < 3; ++c)
+                            sum[c] += pixels[static_cast<size_t>((by * 4 + y) * kWidth + bx * 4 + x)] >> (16 - 8 * c) & 0xFF;
+                blocks.push_back((sum[0] / 16) << 16 | (sum[1] / 16) << 8 | sum[2] / 16);
+            }
+        return blocks;
+    }
+
+    static double Brightness(const std::vector<std::uint32_t>& pixels)
+    {
+        double sum = 0;
+        for (const std::uint32_t pixel : pixels)
+            sum += ((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF)) / 3.0;
+        return sum / static_cast<double>(pixels.size());
+    }
+
+    static std::unique_ptr<Testing::HiddenGLContext> sGL;
+    std::unique_ptr<MacosxRenderDevice> mDevice;
+    MeshGraphicsDriver mDriver;
+    Testing::RecordingGraphicsApp mGraphicsApp;
+    Testing::ScopedHostFolders mFolders;
+    Testing::RequestLoggingSounds mSounds;
+    OrvoApp mApp;
+    std::unique_ptr<CustomResourceManager> mResources;
+    std::unique_ptr<DeviceImage> mTarget;
+    std::unique_ptr<Board> mBoard;
+    HyperspaceAnimData* mMissing = nullptr;
+};
+
+std::unique_ptr<Testing::HiddenGLContext> BoardHyperspaceGLTest::sGL;
+
+TEST_F(BoardHyperspaceGLTest, OnlyADeviceWithPixelShadersAndAllTheFlightsFliesIn3D)
+{
+    EXPECT_TRUE(HyperspaceUltra::CanRun(mBoard.get()));
+    mDevice->mHasFragmentShader = false;
+    EXPECT_FALSE(HyperspaceUltra::CanRun(mBoard.get()));
+    mDevice->mHasFragmentShader = true;
+    // A flight that failed to load leaves the 2D transition.
+    std::swap(mApp.mHyperspaceAnims[2], mMissing);
+    EXPECT_FALSE(HyperspaceUltra::CanRun(mBoard.get()));
+    std::swap(mApp.mHyperspaceAnims[2], mMissing);
+}
+
+TEST_F(BoardHyperspaceGLTest, MidFlightTheGemsFlyInDepthDownTheTube)
+{
+    HyperspaceUltra* flight = StartFlight(0);
+    UpdateUntilFrame(flight, 150);
+    ASSERT_EQ(flight->mPhase, HyperspaceUltra::Phase_Flight);
+    const std::vector<std::uint32_t> frame = Render(flight);
+    // The tube fills the screen: nothing is left black.
+    EXPECT_GT(Brightness(frame), 20.0);
+    EXPECT_TRUE(
+        Testing::MatchesGoldenPicture(Shrink(frame), kWidth / 4, kHeight / 4, "board/hyperspace_flight_150.png"));
+}
+
+TEST_F(BoardHyperspaceGLTest, GemsLiftOffTheBoardBeforeTheTube)
+{
+    HyperspaceUltra* flight = StartFlight(1);
+    for (int i = 0; i < 400 && flight->mPhase != HyperspaceUltra::Phase_Tube; ++i)
+        flight->Update();
+    ASSERT_EQ(flight->mPhase, HyperspaceUltra::Phase_Tube);
+    const std::vector<std::uint32_t> tube = Render(flight);
+    UpdateUntilFrame(flight, 290);
+    ASSERT_EQ(flight->mPhase, HyperspaceUltra::Phase_Landing);
+    const std::vector<std::uint32_t> landing = Render(flight);
+    // Different pictures in different phases: the tube's entry and the
+    // landing over the next level's board.
+    int differing = 0;
+    for (size_t i = 0; i < tube.size(); ++i)
+        differing += tube[i] != landing[i] ? 1 : 0;
+    EXPECT_GT(differing, static_cast<int>(tube.size() / 4));
+}
+
+} // namespace
+} // namespace Gliv
