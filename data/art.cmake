@@ -59,6 +59,8 @@ set(GAME_FONT_FILES
   multiplier.txt multiplier_glow.png multiplier_outline.png multiplier_main.png
   floaters.txt floaters_outline.png floaters_glow.png floaters_main.png
   link.txt link_outline_drop.png link_outline.png link_main.png
+  flaregothic16.txt flaregothic16_bevel.png flaregothic16_main.png
+  flaregothic28.txt flaregothic28_outline.png flaregothic28_main.png
   counter.txt counter_layer_1.png counter_layer_2.png counter_layer_3.png counter_layer_4.png
   gameover_dialog.txt gameover_dialog_glow.png gameover_dialog_outline.png gameover_dialog_main.png
   rankup_name.txt rankup_name_glow.png rankup_name_outline.png rankup_name_main.png

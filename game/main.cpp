@@ -30,6 +30,13 @@ int main(int argc, char** argv) {
         auto app = std::make_unique<Gliv::OrvoApp>();
         app->mFactories.mCreateMainMenu = [] { return new Gliv::MainMenu(); };
         app->mFactories.mCreateTooltipManager = [] { return new Gliv::TooltipManager(); };
+        app->mFactories.mRequestTooltip = [](Gliv::Widget* owner, const std::wstring& title, const std::wstring& body,
+                                             const Gliv::TPoint<int>& anchor, int width, int arrowDirection, int delay,
+                                             int extraHeight, int color) {
+            if (auto* tooltips = dynamic_cast<Gliv::TooltipManager*>(Gliv::gOrvoApp->mTooltipManager))
+                tooltips->RequestTooltip(owner, title, body, anchor, width, arrowDirection, delay, nullptr, nullptr,
+                                         extraHeight, color);
+        };
         app->mFactories.mCreateDialogBackdrop = [] { return new Gliv::UnderDialogWidget(); };
         app->mFactories.mCreateNewUserDialog = [](bool rename, bool withCancel) {
             return new Gliv::NewUserDialog(rename, withCancel);

@@ -4,6 +4,7 @@
 // functions that create them. The program fills the table; the application
 // never includes the folders that implement the screens.
 
+#include "foundation/Point.h"
 #include "foundation/Rect.h"
 #include "game/app/IAppBoard.h"
 
@@ -121,6 +122,12 @@ struct AppFactories {
     std::function<IMainMenu*()> mCreateMainMenu;
     // The one tooltip layer.
     std::function<Widget*()> mCreateTooltipManager;
+    // Asks the tooltip layer for a tooltip for this update only (the layer's
+    // fonts; anchor in screen pixels, width in pixels, delay in updates,
+    // colour packed 0xAARRGGBB or -1 for the layer's own).
+    std::function<void(Widget* owner, const std::wstring& title, const std::wstring& body, const TPoint<int>& anchor,
+                       int width, int arrowDirection, int delay, int extraHeight, int color)>
+        mRequestTooltip;
     std::function<IDialogBackdrop*()> mCreateDialogBackdrop;
     // Player-name dialogs: new (or rename) and the first-run welcome.
     std::function<INameDialog*(bool rename, bool withCancel)> mCreateNewUserDialog;

@@ -238,6 +238,14 @@ const std::vector<FontStyle>& GameFonts()
          {{"OUTLINE_DROP", LayerEffect::Outline, 2, 0, 2, 3, 1, {0, 0, 0, 255}},
           {"OUTLINE", LayerEffect::Outline, 2, 0, 0, 0, 1, {0, 0, 0, 255}},
           {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+        // The Zen panels: small text with a bevel the game colours, and pane
+        // titles whose dark rim keeps their pale colours legible on parchment.
+        {"flaregothic16", "DejaVuSans-Bold.ttf", 28, false,
+         {{"BEVEL", LayerEffect::Outline, 1, 0, 1.5, 1.5, 1, {255, 255, 255, 160}},
+          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+        {"flaregothic28", "DejaVuSerif-Bold.ttf", 50, true,
+         {{"OUTLINE", LayerEffect::Outline, 3.5, 0, 0, 1, 1, {70, 35, 25, 255}},
+          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
         // The number on a countdown gem, every layer coloured by the gem: a
         // dark rim to stand out on any gem, a glow of its colour, a thin
         // outline and the face.
