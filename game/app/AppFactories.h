@@ -35,6 +35,9 @@ public:
     virtual void LaunchPendingMode() {}
     // The options dialog the title screen holds open, if any.
     virtual IOptionsDialog* GetOptionsDialog() { return nullptr; }
+    // True while the title screen is the screen on display; the rank bar of
+    // its records page draws only then.
+    virtual bool IsOnDisplay() { return true; }
 };
 
 // The options dialog as the application reaches it.

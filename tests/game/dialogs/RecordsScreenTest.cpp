@@ -1,0 +1,189 @@
+// The records screen: its tabs and tab buttons, the high-score page's mode
+// buttons, bracket and rows, and the tables it finds or makes.
+
+#include "RecordsTestSupport.h"
+
+#include "foundation/StringUtils.h"
+#include "game/app/OrvoDialogButton.h"
+#include "game/dialogs/DialogUnits.h"
+#include "game/dialogs/HighScoresTab.h"
+#include "game/dialogs/RecordsScreen.h"
+#include "game/dialogs/StatsTab.h"
+#include "game/profile/HighScoreMgr.h"
+#include "graphics/Image.h"
+#include "graphics/Font.h"
+#include "widgets/WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace Gliv {
+namespace {
+
+class RecordsScreenTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mData.mLoaded) << mData.mResources->GetErrorText();
+        mScreen = std::make_unique<RecordsScreen>();
+        mScreen->Resize(0, 0, Units(1600), Units(1200));
+        mData.mApp.mWidgetManager->AddWidget(mScreen.get());
+        mData.mApp.mWidgetManager->mAppHasFocus = true;
+    }
+    void TearDown() override
+    {
+        if (mScreen)
+            mData.mApp.mWidgetManager->RemoveWidget(mScreen.get());
+    }
+
+    OrvoDialogButton* TabButton(int tab)
+    {
+        OrvoDialogButton* buttons[] = {mScreen->mHighScoresButton, mScreen->mBadgesButton, mScreen->mStatsButton};
+        return buttons[tab];
+    }
+    // A click as the widget manager delivers it: down, then up over the button.
+    static void Press(OrvoDialogButton* button) { button->MouseDown(1, 1, 1, 1); }
+    static void Release(OrvoDialogButton* button)
+    {
+        button->mIsOver = true;
+        button->MouseUp(1, 1, 1, 1);
+    }
+    int Sounds(int resourceId) const { return mData.SoundRequests(resourceId); }
+
+    Testing::RecordsDataApp mData{600};
+    std::unique_ptr<RecordsScreen> mScreen;
+};
+
+TEST_F(RecordsScreenTest, ANewScreenShowsTheClassicHighScoresWithTheirButtonsPressedLooking)
+{
+    EXPECT_TRUE(mScreen->mHighScoresTab->mVisible);
+    EXPECT_FALSE(mScreen->mStatsTab->mVisible);
+    EXPECT_FALSE(mScreen->mAcceptsMouse);
+    EXPECT_TRUE(mScreen->mTranslucent);
+    HighScoresTab* scores = mScreen->mHighScoresTab;
+    EXPECT_EQ(scores->mMode, 0);
+    for (int i = 0; i < HighScoresTab::kModeCount; ++i)
+        EXPECT_EQ(scores->mModeButtons[i]->mDisabled, i == 0) << i;
+    for (int tab = 0; tab < RecordsScreen::kTabCount; ++tab)
+        EXPECT_EQ(TabButton(tab)->mDisabled, tab == 0) << tab;
+    // A disabled button draws its pressed cel.
+    for (OrvoDialogButton* button : {TabButton(0), scores->mModeButtons[0]}) {
+        ASSERT_NE(button->mSkinImage, nullptr);
+        const TRect<int> pressed = button->mSkinImage->GetCelRect(2);
+        EXPECT_EQ(button->mInactiveRect.mY, pressed.mY);
+        EXPECT_EQ(button->mInactiveRect.mHeight, pressed.mHeight);
+    }
+    EXPECT_EQ(mScreen->mChildren.back(), TabButton(0));
+}
+
+TEST_F(RecordsScreenTest, TabButtonsSwitchWhenTheyGoDownWithThePressSound)
+{
+    Press(TabButton(2));
+    EXPECT_TRUE(mScreen->mStatsTab->mVisible);
+    EXPECT_FALSE(mScreen->mHighScoresTab->mVisible);
+    EXPECT_TRUE(TabButton(2)->mDisabled);
+    EXPECT_FALSE(TabButton(0)->mDisabled);
+    EXPECT_EQ(mScreen->mChildren.back(), TabButton(2));
+    EXPECT_EQ(Sounds(SOUND_BUTTON_PRESS), 1);
+    Release(TabButton(2));
+    EXPECT_EQ(Sounds(SOUND_BUTTON_RELEASE), 1);
+
+    Press(TabButton(0));
+    EXPECT_TRUE(mScreen->mHighScoresTab->mVisible);
+    EXPECT_FALSE(mScreen->mStatsTab->mVisible);
+}
+
+TEST_F(RecordsScreenTest, HoverSoundsPlayOnceForTabAndModeButtons)
+{
+    for (OrvoDialogButton* button : {TabButton(1), mScreen->mHighScoresTab->mModeButtons[3]}) {
+        const int over = Sounds(SOUND_BUTTON_MOUSEOVER);
+        const int leave = Sounds(SOUND_BUTTON_MOUSELEAVE);
+        button->MouseEnter();
+        button->MouseLeave();
+        EXPECT_EQ(Sounds(SOUND_BUTTON_MOUSEOVER), over + 1);
+        EXPECT_EQ(Sounds(SOUND_BUTTON_MOUSELEAVE), leave + 1);
+    }
+}
+
+TEST_F(RecordsScreenTest, ModeButtonsSwitchOnReleaseAndTheBracketFollows)
+{
+    HighScoresTab* scores = mScreen->mHighScoresTab;
+    const TPoint<int> first = scores->GetBracketPos();
+    Press(scores->mModeButtons[4]);
+    EXPECT_EQ(scores->mMode, 0);
+    EXPECT_EQ(Sounds(SOUND_BUTTON_PRESS), 1);
+    Release(scores->mModeButtons[4]);
+    EXPECT_EQ(scores->mMode, 4);
+    EXPECT_EQ(Sounds(SOUND_BUTTON_RELEASE), 1);
+    for (int i = 0; i < HighScoresTab::kModeCount; ++i)
+        EXPECT_EQ(scores->mModeButtons[i]->mDisabled, i == 4) << i;
+    EXPECT_EQ(scores->GetBracketPos().mX, first.mX);
+    EXPECT_EQ(scores->GetBracketPos().mY,
+              Units(GetImageOffsetYById(IMAGE_RECORDS_HIGH_SCORES_BRACKET) + 4 * HighScoresTab::kModeStepUnits));
+
+    scores->SetMode(1);
+    EXPECT_EQ(Sounds(SOUND_BUTTON_RELEASE), 1);
+    EXPECT_EQ(scores->mModeButtons[1]->mY - scores->mModeButtons[0]->mY, Units(HighScoresTab::kModeStepUnits));
+}
+
+TEST_F(RecordsScreenTest, ALongNameEndsInAnEllipsisShortOfTheScore)
+{
+    Font* font = GetFontById(FONT_GAMEOVER_DIALOG);
+    ASSERT_NE(font, nullptr);
+    const std::wstring name = L"Bartholomew Fitzgerald-Worthington the Third of Kessington";
+    const struct {
+        int score;
+    } cases[] = {{900}, {5000000}, {1999999999}};
+    int previousWidth = 1 << 30;
+    for (const auto& c : cases) {
+        const std::wstring score = AddCharSpacers(FormatNumber(c.score));
+        const std::wstring shown = HighScoresTab::FitName(font, name, score);
+        ASSERT_GE(shown.size(), 3u);
+        EXPECT_EQ(shown.substr(shown.size() - 3), L"...") << c.score;
+        EXPECT_LE(font->StringWidth(shown) + font->StringWidth(score), Units(580)) << c.score;
+        // A longer score leaves less room for the name.
+        EXPECT_LT(font->StringWidth(shown), previousWidth);
+        previousWidth = font->StringWidth(shown);
+    }
+    EXPECT_EQ(HighScoresTab::FitName(font, L"Ann", AddCharSpacers(L"1,000")), L"Ann");
+}
+
+TEST(RecordsScoreText, SpacersFollowEveryCharacter)
+{
+    EXPECT_EQ(AddCharSpacers(L""), L"");
+    EXPECT_EQ(AddCharSpacers(L"-1"), L"-~1~");
+    EXPECT_EQ(AddCharSpacers(L"12,345"), L"1~2~,~3~4~5~");
+}
+
+class RecordsTablesTest : public testing::Test {
+protected:
+    Testing::RecordsDataApp mData{600};
+};
+
+TEST_F(RecordsTablesTest, AMissingTableIsMadeEmptyAndTheTablesAreFlaggedChanged)
+{
+    ASSERT_TRUE(mData.mLoaded);
+    HighScoreMgr& scores = *mData.mApp.mHighScoreMgr;
+    for (const wchar_t* mode : {L"Classic", L"Lightning", L"Butterflies", L"Ice Storm", L"Diamond Mine"})
+        scores.GetTable(mode);
+    scores.mDirty = false;
+    HighScoreTable& classic = scores.GetTable(L"Classic");
+
+    HighScoresTab tab;
+    EXPECT_TRUE(scores.mDirty);
+    ASSERT_EQ(scores.mTableMap.count(L"Poker"), 1u);
+    EXPECT_EQ(tab.mTables[0], &classic);
+    EXPECT_EQ(tab.mTables[2], &scores.GetTable(L"Poker"));
+    for (const HighScoreEntry& entry : tab.mTables[2]->mEntries) {
+        EXPECT_EQ(entry.mScore, -1);
+        EXPECT_TRUE(entry.mName.empty());
+    }
+    // Rows are read at every draw: a score entered later shows.
+    classic.Submit(L"Zed", 77000);
+    EXPECT_EQ(tab.mTables[0]->mEntries[0].mScore, 77000);
+}
+
+} // namespace
+} // namespace Gliv
