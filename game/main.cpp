@@ -10,6 +10,7 @@
 #include "game/dialogs/HintDialog.h"
 #include "game/dialogs/NewUserDialog.h"
 #include "game/dialogs/OptionsDialog.h"
+#include "game/dialogs/RankUpDialog.h"
 #include "game/dialogs/TooltipManager.h"
 #include "game/dialogs/UnderDialogWidget.h"
 #include "game/dialogs/UnlockDialog.h"
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
             return new Gliv::HintDialog(header, text, withReplay, withCheckbox);
         };
         app->mFactories.mCreateOptionsDialog = [](bool inGame) { return new Gliv::OptionsDialog(inGame); };
+        app->mFactories.mCreateRankUpDialog = [](Gliv::IAppBoard* board) {
+            return new Gliv::RankUpDialog(dynamic_cast<Gliv::Board*>(board));
+        };
         app->mFactories.mCreateBadgeAwardDialog = [](Gliv::IAppBoard* board) {
             return new Gliv::BadgeAwardDialog(dynamic_cast<Gliv::IBadgeBoard*>(board));
         };

@@ -1,6 +1,8 @@
 #include "game/dialogs/RecordsScreen.h"
 
 #include "game/app/OrvoDialogButton.h"
+#include "game/dialogs/BadgeWidget.h"
+#include "game/dialogs/BadgesTab.h"
 #include "game/dialogs/DialogUnits.h"
 #include "game/dialogs/HighScoresTab.h"
 #include "game/dialogs/StatsTab.h"
@@ -30,6 +32,8 @@ RecordsScreen::RecordsScreen()
     mAcceptsMouse = false;
     mHighScoresTab = new HighScoresTab();
     AddWidget(mHighScoresTab);
+    mBadgesTab = new BadgesTab();
+    AddWidget(mBadgesTab);
     mStatsTab = new StatsTab();
     AddWidget(mStatsTab);
     mHighScoresButton = MakeTabButton(0, IMAGE_RECORDS_HIGH_SCORES_TAB, L"High Scores", this);
@@ -42,7 +46,7 @@ RecordsScreen::~RecordsScreen() { RemoveAllWidgets(true, false); }
 
 Widget* RecordsScreen::GetTabPage(int tab)
 {
-    Widget* pages[kTabCount] = {mHighScoresTab, nullptr, mStatsTab};
+    Widget* pages[kTabCount] = {mHighScoresTab, mBadgesTab, mStatsTab};
     return pages[tab];
 }
 
@@ -55,15 +59,19 @@ OrvoDialogButton* RecordsScreen::GetTabButton(int tab)
 void RecordsScreen::SetTab(int tab)
 {
     for (int t = 0; t < kTabCount; ++t) {
-        if (Widget* page = GetTabPage(t))
-            page->SetVisible(t == tab);
+        GetTabPage(t)->SetVisible(t == tab);
         GetTabButton(t)->SetDisabled(t == tab);
     }
     if (tab >= 0 && tab < kTabCount)
         BringToFront(GetTabButton(tab));
 }
 
-void RecordsScreen::SetVisible(bool visible) { Widget::SetVisible(visible); }
+void RecordsScreen::SetVisible(bool visible)
+{
+    Widget::SetVisible(visible);
+    // Shown again, the grid reads the levels of whoever is the player now.
+    mBadgesTab->mBadgeWidget->SetVisible(visible);
+}
 
 void RecordsScreen::Resize(int x, int y, int width, int height) { Widget::Resize(x, y, width, height); }
 

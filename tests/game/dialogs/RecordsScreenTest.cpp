@@ -5,6 +5,8 @@
 
 #include "foundation/StringUtils.h"
 #include "game/app/OrvoDialogButton.h"
+#include "game/dialogs/BadgeWidget.h"
+#include "game/dialogs/BadgesTab.h"
 #include "game/dialogs/DialogUnits.h"
 #include "game/dialogs/HighScoresTab.h"
 #include "game/dialogs/RecordsScreen.h"
@@ -59,6 +61,7 @@ protected:
 TEST_F(RecordsScreenTest, ANewScreenShowsTheClassicHighScoresWithTheirButtonsPressedLooking)
 {
     EXPECT_TRUE(mScreen->mHighScoresTab->mVisible);
+    EXPECT_FALSE(mScreen->mBadgesTab->mVisible);
     EXPECT_FALSE(mScreen->mStatsTab->mVisible);
     EXPECT_FALSE(mScreen->mAcceptsMouse);
     EXPECT_TRUE(mScreen->mTranslucent);
@@ -126,6 +129,27 @@ TEST_F(RecordsScreenTest, ModeButtonsSwitchOnReleaseAndTheBracketFollows)
     scores->SetMode(1);
     EXPECT_EQ(Sounds(SOUND_BUTTON_RELEASE), 1);
     EXPECT_EQ(scores->mModeButtons[1]->mY - scores->mModeButtons[0]->mY, Units(HighScoresTab::kModeStepUnits));
+}
+
+TEST_F(RecordsScreenTest, TheBadgeGridShowsTheNewPlayersLevelsWhenTheScreenIsShownAgain)
+{
+    BadgeWidget* grid = mScreen->mBadgesTab->mBadgeWidget;
+    EXPECT_EQ(grid->mX, Units(430));
+    EXPECT_EQ(grid->mY, Units(205));
+    EXPECT_EQ(grid->mBoard, nullptr);
+    Press(TabButton(1));
+    EXPECT_TRUE(mScreen->mBadgesTab->mVisible);
+
+    // Another player becomes current while the screen is hidden.
+    mScreen->SetVisible(false);
+    Profile& player = *mData.mApp.mProfile;
+    player.mBadgeLevels[0] = 3;
+    player.mBadgeLevels[7] = 1;
+    player.mBadgeLevels[19] = 5;
+    mScreen->SetVisible(true);
+    EXPECT_TRUE(grid->mVisible);
+    for (int badge = 0; badge < kBadgeCount; ++badge)
+        EXPECT_EQ(grid->mLevels[badge], player.mBadgeLevels[badge]) << badge;
 }
 
 TEST_F(RecordsScreenTest, ALongNameEndsInAnEllipsisShortOfTheScore)
