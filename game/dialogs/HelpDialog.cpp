@@ -140,7 +140,8 @@ void HelpDialog::Draw(Graphics* g)
 {
     OrvoDialog::Draw(g);
     g->SetFont(GetFontById(FONT_DIALOG_SMALL_TEXT));
-    g->SetColor(Color(0, 0, 0));
+    // Pale, as the dialog's lines: black would vanish into our dark art.
+    g->SetColor(Color(236, 226, 244));
     g->DrawString(L"Don't show hints", Units(1100), Units(1050));
     g->SetColor(Color(255, 255, 255));
     if (Image* box = GetImageById(IMAGE_DIALOG_BLACK_BOX))

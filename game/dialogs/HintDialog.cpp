@@ -10,7 +10,15 @@
 #include "graphics/Image.h"
 #include "graphics/fonts/ImageFont.h"
 
+#include <algorithm>
+
 namespace Gliv {
+
+namespace {
+
+const Color kLabelColor(236, 226, 244);
+
+} // namespace
 
 HintDialog::HintDialog(const std::wstring& header, const std::wstring& text, bool withReplay, bool withCheckbox)
     : OrvoDialog(GetImageById(IMAGE_DIALOG_BACKGROUND), GetImageById(IMAGE_DIALOG_BUTTON), kDialogId, true, header,
@@ -46,7 +54,9 @@ int HintDialog::GetPreferredHeight(int width)
 {
     int height = OrvoDialog::GetPreferredHeight(width);
     if (mHasCheckbox) {
-        height += Units(50);
+        // Our button row is lower than the box's place assumes: the box gets
+        // a row of its own besides the 50 units, or it would sit on the text.
+        height += Units(50) + mDisableHintsCheckbox->mHeight;
         mDisableHintsCheckbox->Move(width / 2 - Units(125), height - Units(190));
     }
     return height;
@@ -61,8 +71,14 @@ void HintDialog::Draw(Graphics* g)
     if (auto* imageFont = dynamic_cast<ImageFont*>(font))
         Utils::SetFontLayerColor(imageFont, "Main", Color(255, 255, 255));
     g->SetFont(font);
-    g->SetColor(Color(128, 64, 0, 128));
-    g->WriteString(L"Disable Hints", mWidth / 2 + Units(15), mHeight - Units(160), -1, 0, true, 0, -1, -1);
+    // Pale, as the dialog's lines, to read on our dark dialog art; centred
+    // where it was meant to be unless that would put it on the box.
+    g->SetColor(kLabelColor);
+    const std::wstring label = L"Disable Hints";
+    const int labelWidth = g->StringWidth(label);
+    const int boxRight = mDisableHintsCheckbox->mX + mDisableHintsCheckbox->mWidth + Units(10);
+    const int left = std::max(mWidth / 2 + Units(15) - labelWidth / 2, boxRight);
+    g->WriteString(label, left, mHeight - Units(160), -1, -1, true, 0, -1, -1);
     g->SetColor(Color(255, 255, 255));
 }
 

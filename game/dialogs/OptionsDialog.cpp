@@ -24,6 +24,7 @@ constexpr int kHighRes = 768;
 constexpr int kUltraRes = 1200;
 constexpr int kBottomInset = 45;
 constexpr int kLeftInset = 90;
+const Color kLabelColor(236, 226, 244);
 
 Board* CurrentBoard() { return gOrvoApp != nullptr ? dynamic_cast<Board*>(gOrvoApp->mBoard) : nullptr; }
 
@@ -390,8 +391,9 @@ void OptionsDialog::DrawAll(ModalFlags* flags, Graphics* g)
     BeginZoom(g);
     WidgetContainer::DrawAll(flags, g);
 
-    // The labels lie over the children.
+    // The labels lie over the children, pale as the dialog's lines.
     g->PushState();
+    g->SetColor(kLabelColor);
     g->SetFont(GetFontById(FONT_DIALOG_SMALL_TEXT));
     WriteLeft(g, L"Music", kLeftInset, 165);
     WriteLeft(g, L"Sound", kLeftInset, 225);

@@ -9,7 +9,8 @@ namespace Gliv {
 
 namespace {
 
-const Color kLineColor(128, 64, 0, 255);
+// A warm amber that reads on our dark dialog art.
+const Color kLineColor(240, 180, 90, 255);
 
 } // namespace
 

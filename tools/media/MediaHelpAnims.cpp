@@ -17,6 +17,8 @@ constexpr int kFps = 30;
 // Every animation loops over three and a half seconds.
 constexpr int kFrames = 105;
 constexpr float kCell = static_cast<float>(kHelpCell);
+// Room around the field, so a gem that swells at the edge is not cut off.
+constexpr int kMargin = 12;
 
 // Images the scenes are made of; their index is their place in the file.
 enum Picture {
@@ -261,7 +263,7 @@ public:
         QamFile file;
         file.mVersion = 5;
         file.mFrameRate = kFps;
-        file.mBounds = TRect<int>(0, 0, kHelpCols * kHelpCell, kHelpRows * kHelpCell);
+        file.mBounds = TRect<int>(0, 0, kHelpCols * kHelpCell + 2 * kMargin, kHelpRows * kHelpCell + 2 * kMargin);
         for (const Texture& picture : pictures) {
             QamImageEntry image;
             image.mName = picture.mFileName.substr(0, picture.mFileName.size() - 4);
@@ -296,8 +298,8 @@ public:
                 // Keys place the picture's top-left corner at rest; a scaled
                 // gem swells about its centre, a bar grows from its left.
                 const bool fromLeft = pose.mScaleX != 1.0f;
-                move.mX = pose.mX - (fromLeft ? 0.0f : (sx - 1.0f) * static_cast<float>(picture.mWidth) * 0.5f);
-                move.mY = pose.mY - (sy - 1.0f) * static_cast<float>(picture.mHeight) * 0.5f;
+                move.mX = kMargin + pose.mX - (fromLeft ? 0.0f : (sx - 1.0f) * static_cast<float>(picture.mWidth) * 0.5f);
+                move.mY = kMargin + pose.mY - (sy - 1.0f) * static_cast<float>(picture.mHeight) * 0.5f;
                 move.mHasColor = true;
                 move.mColor = Color(255, 255, 255, std::clamp(static_cast<int>(std::lround(pose.mAlpha * 255)), 0, 255));
                 frame.mMoves.push_back(move);

@@ -12,7 +12,7 @@ namespace Gliv::Media {
 // In the order of the help pages.
 std::vector<NamedAnim> HelpAnims();
 
-// Every help animation's field, in 1200-line units.
+// Every help animation's field, in 1200-line units, inside a small margin.
 constexpr int kHelpCell = 64;
 constexpr int kHelpCols = 6;
 constexpr int kHelpRows = 5;

@@ -44,7 +44,8 @@ TEST_F(HintDialogTest, OneButtonOrTwoAndTheBoxBelowTheText)
 
         const int width = 800;
         const int height = dialog.GetPreferredHeight(width);
-        EXPECT_EQ(height, plain.GetPreferredHeight(width) + (c.mBox ? Units(50) : 0));
+        const int boxRow = c.mBox ? Units(50) + dialog.mDisableHintsCheckbox->mHeight : 0;
+        EXPECT_EQ(height, plain.GetPreferredHeight(width) + boxRow);
         if (c.mBox) {
             EXPECT_EQ(dialog.mDisableHintsCheckbox->mX, width / 2 - Units(125));
             EXPECT_EQ(dialog.mDisableHintsCheckbox->mY, height - Units(190));

@@ -1,0 +1,207 @@
+// The help, hint, options and mode-unlocked dialogs drawn whole through
+// OpenGL at 768-line art, each cropped to its own rectangle, shrunk by
+// averaging and held against a committed golden PNG (GLIV_UPDATE_GOLDEN=1
+// rewrites them).
+
+#include "DialogTestSupport.h"
+
+#include "framework/Checkbox.h"
+#include "game/app/OrvoApp.h"
+#include "game/dialogs/HelpDialog.h"
+#include "game/dialogs/HelpWindow.h"
+#include "game/dialogs/HintDialog.h"
+#include "game/dialogs/OptionsDialog.h"
+#include "game/dialogs/UnlockDialog.h"
+#include "game/effects/GoldenPicture.h"
+#include "game/profile/Profile.h"
+#include "game/resources/CustomResourceManager.h"
+#include "game/resources/ResourceTable.h"
+#include "graphics/DeviceImage.h"
+#include "graphics/Graphics.h"
+#include "graphics/opengl/MacosxRenderDevice.h"
+#include "support/GraphicsTestDoubles.h"
+#include "support/HiddenGLContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+class DialogsGoldenGLTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { sGL = std::make_unique<Testing::HiddenGLContext>("dialogs", kWidth, kHeight); }
+    static void TearDownTestSuite() { sGL.reset(); }
+
+    void SetUp() override
+    {
+        if (!sGL->MakeCurrent())
+            GTEST_SKIP() << "no OpenGL context on this host";
+        mFolders.EnterFolder(GAME_DATA_DIR);
+        mApp.mArtRes = 768;
+        mApp.mWidth = kWidth;
+        mApp.mHeight = kHeight;
+        mApp.mSoundManager = &mSounds;
+        mApp.mProfile = new Profile();
+        mDevice = std::make_unique<MacosxRenderDevice>(nullptr);
+        mDevice->mBackBufferWidth = kWidth;
+        mDevice->mBackBufferHeight = kHeight;
+        mDriver.mDevice3D = mDevice.get();
+        mGraphicsApp.mDriver = &mDriver;
+        mResources = std::make_unique<CustomResourceManager>(&mApp);
+        mResources->mSourceArtRes = 1200;
+        mResources->mArtRes = 768;
+        ASSERT_TRUE(mResources->ReadManifest("properties/resources.xml") && mResources->LoadResources("Init") &&
+                    BindInitResources(mResources.get()))
+            << mResources->GetErrorText();
+        mOwnResources = mApp.mResourceManager;
+        mApp.mResourceManager = mResources.get();
+        mApp.mGraphicsDriver = &mDriver;
+        mTarget = std::make_unique<DeviceImage>(static_cast<IGraphicsDriver*>(nullptr));
+        mTarget->mFlags |= ImageFlag_RenderTarget | ImageFlag_NoTriRep;
+        mTarget->Create(kWidth, kHeight);
+        mTarget->SetImageMode(true, true);
+    }
+
+    void TearDown() override
+    {
+        for (int id : {18, 19, 21, 39})
+            mApp.KillDialog(id, true, true);
+        mApp.ProcessSafeDeleteWidgets();
+        if (mDevice) {
+            mDevice->Flush(2);
+            mDevice->SetCurrentContext(0);
+            mApp.mResourceManager = mOwnResources;
+            mResources.reset();
+            mApp.DeleteSharedImages();
+            mDevice->RemoveImageRenderData(mTarget.get());
+            mTarget.reset();
+            mApp.mGraphicsDriver = nullptr;
+            mGraphicsApp.mDriver = nullptr;
+            mDevice.reset();
+        }
+        mApp.mSoundManager = nullptr;
+    }
+
+    // Opening zoom over, as the frames run it.
+    static void Open(OrvoDialog* dialog)
+    {
+        for (int i = 0; i < 200 && dialog->mZoomCurve.IsRunning(); ++i)
+            dialog->Update();
+    }
+
+    // The dialog drawn over a dark plain screen, cropped to its rectangle and
+    // shrunk by the factor.
+    std::vector<std::uint32_t> Render(Dialog* dialog, int factor, int* width, int* height)
+    {
+        Graphics g(mTarget.get());
+        g.SetColor(Color(20, 30, 60, 255));
+        g.FillRect(0, 0, kWidth, kHeight);
+        ModalFlags flags;
+        flags.mBelowFlags = kFlagDraw;
+        flags.mAboveFlags = kFlagDraw;
+        g.PushState();
+        g.Translate(dialog->mX, dialog->mY);
+        dialog->DrawAll(&flags, &g);
+        g.PopState();
+        mDevice->Flush(2);
+        EXPECT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
+        const std::uint32_t* bits = mTarget->mBits.get();
+        *width = dialog->mWidth / factor;
+        *height = dialog->mHeight / factor;
+        std::vector<std::uint32_t> picture(static_cast<size_t>(*width * *height));
+        for (int y = 0; y < *height; ++y)
+            for (int x = 0; x < *width; ++x) {
+                std::uint32_t pixel = 0xFF000000u;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    int sum = 0;
+                    for (int dy = 0; dy < factor; ++dy)
+                        for (int dx = 0; dx < factor; ++dx) {
+                            const int sx = dialog->mX + factor * x + dx;
+                            const int sy = dialog->mY + factor * y + dy;
+                            sum += static_cast<int>(bits[sy * kWidth + sx] >> shift & 0xFF);
+                        }
+                    pixel |= static_cast<std::uint32_t>(sum / (factor * factor)) << shift;
+                }
+                picture[static_cast<size_t>(y * *width + x)] = pixel;
+            }
+        return picture;
+    }
+
+    void ExpectGolden(Dialog* dialog, int factor, const std::string& name)
+    {
+        int width = 0;
+        int height = 0;
+        const std::vector<std::uint32_t> picture = Render(dialog, factor, &width, &height);
+        EXPECT_TRUE(Testing::MatchesGoldenPicture(picture, width, height, name));
+    }
+
+    static inline std::unique_ptr<Testing::HiddenGLContext> sGL;
+    std::unique_ptr<MacosxRenderDevice> mDevice;
+    Testing::TestGraphicsDriver mDriver;
+    Testing::RecordingGraphicsApp mGraphicsApp;
+    Testing::ScopedHostFolders mFolders;
+    Testing::RequestLoggingSounds mSounds;
+    OrvoApp mApp;
+    std::unique_ptr<CustomResourceManager> mResources;
+    ResourceManager* mOwnResources = nullptr;
+    std::unique_ptr<DeviceImage> mTarget;
+};
+
+TEST_F(DialogsGoldenGLTest, HelpPageOfClassic)
+{
+    auto* dialog = new HelpDialog(21, false);
+    mApp.AddDialog(dialog);
+    Open(dialog);
+    int width = 0;
+    int height = 0;
+    Render(dialog, 4, &width, &height);
+    dialog->Update();
+    ASSERT_NE(dialog->mHelpWindow, nullptr);
+    ASSERT_EQ(dialog->mHelpWindow->mAnims.size(), 3u);
+    // Faded in, and the animations a second into their loop.
+    for (int i = 0; i < 100; ++i)
+        dialog->Update();
+    ExpectGolden(dialog, 4, "dialogs/help_classic.png");
+}
+
+TEST_F(DialogsGoldenGLTest, HintWithTheDisableBox)
+{
+    auto* dialog = new HintDialog(L"FLAME GEM",
+                                  L"You made a ^FF8800^FLAME GEM^ECE2F4^ by matching 4 Gems in a row. Match it for an "
+                                  L"explosion!",
+                                  false, true);
+    mApp.AddDialog(dialog);
+    Open(dialog);
+    ExpectGolden(dialog, 2, "dialogs/hint_flame.png");
+}
+
+TEST_F(DialogsGoldenGLTest, OptionsInAGame)
+{
+    mApp.mMusicVolume = 0.6;
+    mApp.mSfxVolume = 0.8;
+    mApp.mVoiceVolume = 0.3;
+    auto* dialog = new OptionsDialog(true);
+    mApp.AddDialog(dialog);
+    Open(dialog);
+    EXPECT_TRUE(dialog->mHighResCheckbox->mChecked);
+    ExpectGolden(dialog, 2, "dialogs/options_in_game.png");
+}
+
+TEST_F(DialogsGoldenGLTest, UnlockOfIceStorm)
+{
+    auto* dialog = new UnlockDialog(L"Ice Storm");
+    mApp.AddDialog(dialog);
+    Open(dialog);
+    ExpectGolden(dialog, 2, "dialogs/unlock_ice_storm.png");
+}
+
+} // namespace
+} // namespace Gliv
