@@ -50,11 +50,11 @@ void FramedBox(cairo_t* cr, double x, double y, double w, double h, double radiu
 // on top and square below, in a hue of its own.
 ArtCanvas TabCels(int height, Rgb hue)
 {
-    return CelGrid(1, 3, 340, 110, height, [hue](cairo_t* cr, int cel) {
+    return CelGrid(1, 3, 370, 110, height, [hue](cairo_t* cr, int cel) {
         const double light = cel == 1 ? 1.2 : cel == 2 ? 0.7 : 1.0;
         const double sink = cel == 2 ? 4 : 0;
         auto path = [&](double inset) {
-            const double x = 6 + inset, y = 6 + sink + inset, w = 328 - 2 * inset, h = 104 - sink - inset;
+            const double x = 6 + inset, y = 6 + sink + inset, w = 358 - 2 * inset, h = 104 - sink - inset;
             const double r = 30 - inset;
             cairo_new_path(cr);
             cairo_move_to(cr, x, y + h);
