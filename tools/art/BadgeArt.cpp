@@ -209,8 +209,9 @@ ArtCanvas RenderAwardGlow(int height) {
         cairo_arc(cr, 450, 450, 440, angle - 0.06, angle + 0.06);
         cairo_close_path(cr);
     }
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.16);
     cairo_fill(cr);
+    canvas.Blur(ArtPixels(10, height));
     return canvas;
 }
 
