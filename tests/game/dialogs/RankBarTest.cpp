@@ -8,9 +8,12 @@
 #include "game/dialogs/DialogUnits.h"
 #include "game/dialogs/RankBarWidget.h"
 #include "game/profile/Profile.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -29,6 +32,18 @@ public:
     float GetRankPointMultiplier() override { return mMultiplier; }
 
     float mMultiplier;
+};
+
+// The title screen as the bar asks it.
+class StillMainMenu : public IMainMenu {
+public:
+    Widget* GetWidget() override { return nullptr; }
+    void SetBounds(const TRect<int>&) override {}
+    bool IsInterfaceReady() override { return true; }
+    double GetFadeValue() override { return 1.0; }
+    bool IsOnDisplay() override { return mOnDisplay; }
+
+    bool mOnDisplay = true;
 };
 
 class RankBarTest : public testing::Test {
@@ -201,6 +216,33 @@ TEST_F(RankBarTest, ABarWithoutABoardShowsTheStoredRankAndNeverMoves)
     // It follows the profile, as after a change of player.
     mProfile.mRank = 0;
     EXPECT_EQ(bar.GetDispRank(), 0);
+}
+
+TEST_F(RankBarTest, WithoutABoardItDrawsOnlyWhileTheTitleScreenIsOnDisplay)
+{
+    RankBarWidget bar(1120, nullptr, nullptr, true);
+    // Pixels the bar changed on a cleared picture of its size.
+    auto drawnPixels = [&bar] {
+        MemoryImage target;
+        target.Create(bar.mWidth, bar.mHeight);
+        std::uint32_t* pixels = target.GetBits();
+        std::fill(pixels, pixels + bar.mWidth * bar.mHeight, 0u);
+        target.BitsChanged();
+        {
+            Graphics g(&target);
+            bar.Draw(&g);
+        }
+        pixels = target.GetBits();
+        return static_cast<int>(std::count_if(pixels, pixels + bar.mWidth * bar.mHeight,
+                                              [](std::uint32_t p) { return p != 0u; }));
+    };
+    EXPECT_GT(drawnPixels(), bar.mWidth * bar.mHeight / 4) << "no title screen: the bar draws";
+    StillMainMenu menu;
+    mData.mApp.mMainMenu = &menu;
+    EXPECT_GT(drawnPixels(), bar.mWidth * bar.mHeight / 4);
+    menu.mOnDisplay = false;
+    EXPECT_EQ(drawnPixels(), 0);
+    mData.mApp.mMainMenu = nullptr;
 }
 
 TEST_F(RankBarTest, TitlesPastTheListShowTheLastAndNoTitlesShowNothing)
