@@ -16,6 +16,7 @@
 #include "game/dialogs/UnlockDialog.h"
 #include "game/dialogs/UserSelectionDialog.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/SecretMenu.h"
 #include "game/modes/ClassicBoard.h"
 #include "game/modes/SpeedBoard.h"
 #include "game/profile/IBadgeBoard.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
         };
         // The other modes' boards join as they are built.
         app->mFactories.mCreateClassicBoard = [] { return new Gliv::ClassicBoard(); };
+        app->mFactories.mCreateSecretMenu = [] { return new Gliv::SecretMenu(); };
         app->mFactories.mCreateSpeedBoard = [] { return new Gliv::SpeedBoard(); };
         for (const auto& [param, value] : options)
             app->HandleCmdLineParam(param, value);

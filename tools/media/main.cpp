@@ -4,6 +4,7 @@
 
 #include "tools/media/MediaAnims.h"
 #include "tools/media/MediaBackgrounds.h"
+#include "tools/media/MediaPicker.h"
 #include "tools/media/MediaHelpAnims.h"
 #include "tools/media/MediaHyperspace.h"
 #include "tools/media/MediaMeshes.h"
@@ -116,6 +117,20 @@ int main(int argc, char** argv)
                                                  TitleSceneName();
             std::filesystem::create_directories(folder, error);
             for (const Texture& image : TitleSceneImages(height)) {
+                const std::string imagePath = (folder / image.mFileName).string();
+                ok = Report(!error && WriteTexturePng(image, imagePath), imagePath) && ok;
+            }
+        }
+    }
+    // The overworld scene behind the mode picker's orbs.
+    {
+        const std::filesystem::path path = root / OverworldAnimFileName();
+        std::filesystem::create_directories(path.parent_path(), error);
+        ok = Report(!error && Gliv::WriteQamFile(OverworldAnim(), path.string()), path.string()) && ok;
+        for (int height : kBackgroundArtHeights) {
+            const std::filesystem::path folder = root / "images" / std::to_string(height) / "backgrounds" / "overworld";
+            std::filesystem::create_directories(folder, error);
+            for (const Texture& image : OverworldImages(height)) {
                 const std::string imagePath = (folder / image.mFileName).string();
                 ok = Report(!error && WriteTexturePng(image, imagePath), imagePath) && ok;
             }

@@ -1,0 +1,272 @@
+#include "tools/media/MediaPicker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+namespace Gliv::Media {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+constexpr int kDesignWidth = 1920;
+constexpr int kDesignHeight = 1200;
+
+// The wreath's texture and where its centre lies in the crest animation:
+// the picker draws the animation 275 units left of and 50 above the QUEST
+// orb's corner, so the orb's centre falls at (365, 140).
+constexpr int kWreathSize = 320;
+constexpr float kWreathCentreX = 365.0f;
+constexpr float kWreathCentreY = 140.0f;
+constexpr int kCrestFrames = 90;
+
+// The overworld light: painted at this design size and drawn twice as large
+// so that its drift never shows an edge; a fade-in, then a 20 s loop whose
+// motions are whole periods.
+constexpr int kGlowWidth = 1000;
+constexpr int kGlowHeight = 640;
+constexpr float kGlowDrift = 40.0f;
+constexpr int kFadeInFrames = 60;
+constexpr int kLoopFrames = 600;
+
+double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+
+std::uint32_t Pack(double a, double r, double g, double b)
+{
+    auto byte = [](double v) { return static_cast<std::uint32_t>(std::lround(Clamp01(v) * 255.0)); };
+    return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
+}
+
+double SmoothStep(double e0, double e1, double x)
+{
+    const double t = Clamp01((x - e0) / (e1 - e0));
+    return t * t * (3.0 - 2.0 * t);
+}
+
+double Hash(int x, int y, std::uint32_t seed)
+{
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+                      seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    h ^= h >> 16;
+    return static_cast<double>(h & 0xFFFFFFu) / static_cast<double>(0xFFFFFFu);
+}
+
+double Noise(double x, double y, std::uint32_t seed)
+{
+    const double fx = std::floor(x);
+    const double fy = std::floor(y);
+    const int ix = static_cast<int>(fx);
+    const int iy = static_cast<int>(fy);
+    auto smooth = [](double t) { return t * t * (3.0 - 2.0 * t); };
+    const double tx = smooth(x - fx);
+    const double ty = smooth(y - fy);
+    const double top = Hash(ix, iy, seed) * (1 - tx) + Hash(ix + 1, iy, seed) * tx;
+    const double bottom = Hash(ix, iy + 1, seed) * (1 - tx) + Hash(ix + 1, iy + 1, seed) * tx;
+    return top * (1 - ty) + bottom * ty;
+}
+
+// A laurel wreath open at the top: two rows of leaves along a ring, gold
+// from a pale centre to a deep rim, and a small star where the stems meet.
+std::uint32_t WreathPixel(double u, double v)
+{
+    const double r = std::sqrt(u * u + v * v);
+    // 0 at the bottom, growing up both sides to pi at the top.
+    const double angle = std::fabs(std::atan2(u, v));
+    const double open = SmoothStep(2.55, 2.35, angle);
+    double leaf = 0.0;
+    for (int row = 0; row < 2; ++row) {
+        const double centre = row == 0 ? 0.70 : 0.84;
+        const double phase = angle * 14.0 / kPi + row * 0.5;
+        const double along = phase - std::floor(phase);
+        const double half = 0.075 * std::sin(along * kPi);
+        leaf = std::max(leaf, SmoothStep(half, half * 0.6, std::fabs(r - centre - 0.03 * (along - 0.5))));
+    }
+    const double stem = SmoothStep(0.025, 0.012, std::fabs(r - 0.77));
+    const double starAngle = std::atan2(v - 0.82, u);
+    const double starR = std::hypot(u, v - 0.82);
+    const double star = SmoothStep(0.13, 0.10, starR / (0.55 + 0.45 * std::fabs(std::cos(2.5 * starAngle))));
+    const double a = std::max({leaf * open, stem * open, star});
+    const double shade = 0.75 + 0.25 * Noise(u * 9.0, v * 9.0, 7u);
+    const double light = Clamp01(0.55 + 0.45 * (1.0 - r) - 0.25 * v) * shade;
+    return Pack(a, 1.0 * light + 0.2, 0.8 * light + 0.1, 0.3 * light);
+}
+
+template <typename Painter>
+Texture PaintDesign(const std::string& name, int designWidth, int designHeight, int artHeight, Painter paint)
+{
+    Texture t;
+    t.mFileName = name;
+    t.mWidth = designWidth * artHeight / kDesignHeight;
+    t.mHeight = designHeight * artHeight / kDesignHeight;
+    t.mPixels.resize(static_cast<size_t>(t.mWidth) * static_cast<size_t>(t.mHeight));
+    const double unit = static_cast<double>(kDesignHeight) / artHeight;
+    for (int py = 0; py < t.mHeight; ++py)
+        for (int px = 0; px < t.mWidth; ++px)
+            t.mPixels[static_cast<size_t>(py) * static_cast<size_t>(t.mWidth) + static_cast<size_t>(px)] =
+                paint((px + 0.5) * unit, (py + 0.5) * unit);
+    return t;
+}
+
+// The overworld: a violet night over rolling hills, a band of mist at the
+// horizon and a scatter of stars; the middle stays calm under the orbs.
+std::uint32_t OverworldSky(double x, double y)
+{
+    const double h = y / kDesignHeight;
+    double r = 0.05 + 0.10 * h;
+    double g = 0.03 + 0.05 * h;
+    double b = 0.16 + 0.14 * (1.0 - h);
+    const double cloud = Noise(x / 260.0, y / 180.0, 3u) * 0.6 + Noise(x / 90.0, y / 70.0, 5u) * 0.4;
+    r += 0.10 * cloud * (1.0 - h);
+    b += 0.12 * cloud * (1.0 - h);
+    const double star = Hash(static_cast<int>(x / 3), static_cast<int>(y / 3), 11u);
+    if (star > 0.9985 && h < 0.7) {
+        r += 0.7;
+        g += 0.7;
+        b += 0.8;
+    }
+    const double ridge = 0.72 + 0.05 * std::sin(x / 210.0) + 0.03 * std::sin(x / 83.0 + 1.3) +
+                         0.02 * (Noise(x / 40.0, 0.5, 9u) - 0.5);
+    const double mist = std::exp(-std::pow((h - ridge) * 14.0, 2.0));
+    r += 0.18 * mist;
+    g += 0.10 * mist;
+    b += 0.22 * mist;
+    if (h > ridge) {
+        const double depth = Clamp01((h - ridge) * 3.0);
+        r = 0.04 + 0.05 * (1.0 - depth);
+        g = 0.03 + 0.04 * (1.0 - depth);
+        b = 0.08 + 0.06 * (1.0 - depth);
+    }
+    return Pack(1.0, r, g, b);
+}
+
+std::uint32_t OverworldGlow(double x, double y)
+{
+    const double u = x / kGlowWidth * 2.0 - 1.0;
+    const double v = y / kGlowHeight * 2.0 - 1.0;
+    const double d = std::sqrt(u * u + v * v * 1.4);
+    const double a = 0.35 * SmoothStep(1.0, 0.2, d) * (0.7 + 0.3 * Noise(x / 120.0, y / 120.0, 13u));
+    return Pack(a, 0.55, 0.35, 0.85);
+}
+
+QamImageEntry ImageEntry(const std::string& name, int width, int height)
+{
+    QamImageEntry image;
+    image.mName = name;
+    image.mAuthoredWidth = width;
+    image.mAuthoredHeight = height;
+    return image;
+}
+
+} // namespace
+
+NamedAnim CrestAnim()
+{
+    Texture wreath;
+    wreath.mFileName = "crest_wreath.png";
+    wreath.mWidth = kWreathSize;
+    wreath.mHeight = kWreathSize;
+    for (int y = 0; y < kWreathSize; ++y)
+        for (int x = 0; x < kWreathSize; ++x)
+            wreath.mPixels.push_back(WreathPixel((x + 0.5) / kWreathSize * 2.0 - 1.0,
+                                                 (y + 0.5) / kWreathSize * 2.0 - 1.0));
+
+    QamFile file;
+    file.mVersion = 5;
+    file.mFrameRate = 30;
+    file.mBounds = TRect<int>(0, 0, static_cast<int>(kWreathCentreX) + kWreathSize / 2,
+                              static_cast<int>(kWreathCentreY) + kWreathSize / 2);
+    file.mImages = {ImageEntry("crest_wreath", kWreathSize, kWreathSize)};
+    file.mMainSprite.mName = "main";
+    file.mMainSprite.mFps = 30.0f;
+    file.mMainSprite.mLoopStart = 0;
+    file.mMainSprite.mLoopSpan = -1;
+    for (int f = 0; f < kCrestFrames; ++f) {
+        QamFrame frame;
+        if (f == 0) {
+            QamAdd add;
+            add.mObject = 0;
+            add.mSource = 0;
+            frame.mAdds.push_back(add);
+            frame.mHasLabel = true;
+            frame.mLabel = "idle";
+        }
+        // One slow breath of light and size per run of the segment.
+        const double breath = 0.5 - 0.5 * std::cos(2.0 * kPi * f / kCrestFrames);
+        const float scale = static_cast<float>(1.0 + 0.03 * breath);
+        QamMove move;
+        move.mObject = 0;
+        move.mHasMatrix = true;
+        move.mMatrix[0][0] = scale;
+        move.mMatrix[1][1] = scale;
+        move.mX = kWreathCentreX - scale * kWreathSize * 0.5f;
+        move.mY = kWreathCentreY - scale * kWreathSize * 0.5f;
+        move.mHasColor = true;
+        const int glow = static_cast<int>(std::lround(215.0 + 40.0 * breath));
+        move.mColor = Color(255, glow, glow, 255);
+        frame.mMoves.push_back(move);
+        frame.mStop = f == kCrestFrames - 1;
+        file.mMainSprite.mFrames.push_back(frame);
+    }
+    return {"QUILANIM_ANIMS_100CREST", "images/1200/anims/crest.qam", file, {wreath}, {"idle"}};
+}
+
+std::string OverworldAnimFileName()
+{
+    return "images/1200/backgrounds/overworld/overworld.qam";
+}
+
+std::vector<Texture> OverworldImages(int artHeight)
+{
+    return {PaintDesign("flattenedqam.png", kDesignWidth, kDesignHeight, artHeight, OverworldSky),
+            PaintDesign("glow.png", kGlowWidth, kGlowHeight, artHeight, OverworldGlow)};
+}
+
+QamFile OverworldAnim()
+{
+    QamFile file;
+    file.mVersion = 5;
+    file.mFrameRate = 30;
+    file.mBounds = TRect<int>(0, 0, kDesignWidth, kDesignHeight);
+    file.mImages = {ImageEntry("flattenedqam", kDesignWidth, kDesignHeight),
+                    ImageEntry("glow", kGlowWidth, kGlowHeight)};
+    QamSprite& main = file.mMainSprite;
+    main.mName = "main";
+    main.mFps = 30.0f;
+    main.mLoopStart = kFadeInFrames;
+    main.mLoopSpan = kLoopFrames - 1;
+    for (int f = 0; f < kFadeInFrames + kLoopFrames; ++f) {
+        QamFrame frame;
+        if (f == 0) {
+            QamAdd picture;
+            picture.mObject = 0;
+            picture.mSource = 0;
+            QamAdd glow;
+            glow.mObject = 1;
+            glow.mSource = 1;
+            glow.mAdditive = true;
+            frame.mAdds = {picture, glow};
+        }
+        const double phase = 2.0 * kPi * static_cast<double>(std::max(0, f - kFadeInFrames)) / kLoopFrames;
+        const double fadeIn = std::min(1.0, static_cast<double>(f) / kFadeInFrames);
+        QamMove picture;
+        picture.mObject = 0;
+        picture.mHasMatrix = true;
+        QamMove glow;
+        glow.mObject = 1;
+        glow.mHasMatrix = true;
+        glow.mMatrix[0][0] = 2.0f;
+        glow.mMatrix[1][1] = 2.0f;
+        glow.mX = static_cast<float>(-kGlowDrift + kGlowDrift * std::sin(phase));
+        glow.mY = static_cast<float>(-kGlowDrift + kGlowDrift * 0.6 * std::sin(2.0 * phase + 1.0));
+        glow.mHasColor = true;
+        const double breath = 0.8 + 0.2 * std::cos(2.0 * phase);
+        glow.mColor = Color(255, 255, 255, static_cast<int>(std::lround(255.0 * fadeIn * breath)));
+        frame.mMoves = {picture, glow};
+        main.mFrames.push_back(frame);
+    }
+    return file;
+}
+
+} // namespace Gliv::Media
