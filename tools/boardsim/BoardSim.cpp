@@ -3,6 +3,7 @@
 #include "foundation/StringUtils.h"
 #include "framework/Dialog.h"
 #include "game/app/OrvoApp.h"
+#include "game/app/TextTables.h"
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
 #include "game/modes/ClassicBoard.h"
@@ -64,6 +65,8 @@ const char* const kStatNames[kBoardStatCount] = {
 const char kColorLetters[] = "rwgypob";
 
 constexpr int kHintDialogId = 18;
+// The dialogs a finished game opens, in the order the board opens them.
+constexpr int kEarnedDialogIds[] = {43, 23};
 
 bool ParseInt(const std::string& text, long low, long high, long* value) {
     if (text.empty())
@@ -267,6 +270,19 @@ bool ParseArguments(const std::vector<std::string>& givenArgs, Options* options,
             }
             if (!ParseLayout(in, &options->mLayout, error))
                 return false;
+        } else if (name == "--badges") {
+            std::ifstream in(value);
+            if (!in) {
+                *error = "cannot read badges " + value;
+                return false;
+            }
+            std::vector<std::wstring> lines;
+            for (std::string line; std::getline(in, line);)
+                if (!Trim(line).empty())
+                    lines.push_back(Trim(UTF8ToWString(line)));
+            options->mBadgeNames.clear();
+            options->mBadgeThresholds.clear();
+            ParseBadgeLines(lines, &options->mBadgeNames, &options->mBadgeThresholds);
         } else if (name == "--script") {
             std::ifstream in(value);
             if (!in) {
@@ -317,6 +333,13 @@ std::string FormatGrid(Board& board) {
 void Run(const Options& options, std::ostream& out) {
     OrvoApp app;
     app.mProfile = new Profile();
+    app.mBadgeNames = options.mBadgeNames;
+    app.mBadgeThresholds = options.mBadgeThresholds;
+    auto plainDialog = [](int id) {
+        return [id](IAppBoard*) -> Dialog* { return new Dialog(nullptr, nullptr, id, true, L"", L"", L"", 0); };
+    };
+    app.mFactories.mCreateRankUpDialog = plainDialog(kEarnedDialogIds[0]);
+    app.mFactories.mCreateBadgeAwardDialog = plainDialog(kEarnedDialogIds[1]);
     SeedRandom(options.mSeed);
     std::unique_ptr<Board> board(FindMode(options.mMode)->mMake());
     board->mRand.Seed(options.mSeed);
@@ -338,6 +361,7 @@ void Run(const Options& options, std::ostream& out) {
                 notes.push_back("tick " + std::to_string(tick) + ": move " + std::to_string(move.mRow) + " " +
                                 std::to_string(move.mCol) + " refused");
         }
+        const int gameOverCount = board->GetStat(kStatGameOver);
         board->DoUpdate();
         // A tutorial hint holds the game until the player answers it; the
         // simulated player reads it and presses OK.
@@ -346,6 +370,15 @@ void Run(const Options& options, std::ostream& out) {
                             "\" answered");
             board->DialogButtonDepress(kHintDialogId, Dialog::kFirstButtonId);
             app.KillDialog(kHintDialogId);
+        }
+        // What the game earned is shown to the simulated player, who closes
+        // it at once.
+        for (int id : kEarnedDialogIds) {
+            if (app.GetDialog(id) == nullptr)
+                continue;
+            notes.push_back("tick " + std::to_string(tick) + ": dialog " + std::to_string(id) +
+                            " opened at game-over count " + std::to_string(gameOverCount));
+            app.KillDialog(id);
         }
     }
 
@@ -359,6 +392,12 @@ void Run(const Options& options, std::ostream& out) {
     for (int stat = 0; stat < kBoardStatCount; ++stat)
         if (board->GetStat(stat) != 0)
             out << "stat " << stat << " " << kStatNames[stat] << " " << board->GetStat(stat) << "\n";
+    if (!board->mNewBadges.empty()) {
+        out << "badges";
+        for (int badge : board->mNewBadges)
+            out << " " << badge;
+        out << (board->mShowBadges ? " pending" : "") << "\n";
+    }
     for (const std::string& note : notes)
         out << note << "\n";
     for (const std::string& line : StableEventLines(app.GetEventLogText()))

@@ -31,6 +31,10 @@ struct Options {
     // Eight rows as FormatGrid writes them; when given, they replace the
     // dealt gems before the first tick.
     std::vector<std::string> mLayout;
+    // The badge table, read from a file given with --badges; empty, no badge
+    // can be earned.
+    std::vector<std::wstring> mBadgeNames;
+    std::vector<std::vector<int>> mBadgeThresholds;
 };
 
 // Reads "tick row col direction" lines (direction up, down, left or right);
@@ -44,7 +48,7 @@ bool ParseScript(std::istream& in, std::vector<ScriptMove>* moves, std::string* 
 // naming the line when one does not parse.
 bool ParseLayout(std::istream& in, std::vector<std::string>* rows, std::string* error);
 
-// Reads the command line (mode first, then --seed, --script, --ticks, --layout); false
+// Reads the command line (mode first, then --seed, --script, --ticks, --layout, --badges); false
 // with a message on a bad argument, an unknown mode or an unreadable script.
 bool ParseArguments(const std::vector<std::string>& args, Options* options, std::string* error);
 
