@@ -288,9 +288,8 @@ bool TimeBonusEffect::StepBolt(ElectroBolt& bolt) {
     EffectsTimeGem other;
     if (board == nullptr || !board->GetEffectsTimeGem(bolt.mNeighbourId, other))
         return false;
-    // Both gems' screen centres: the bolt lives as long as the two stay close
-    // and face each other.
-    const float s = ArtScale();
+    // Both gems' screen centres, in design units like the outline: the bolt
+    // lives as long as the two stay close and face each other.
     const float dx = other.mCenterX - mX;
     const float dy = other.mCenterY - mY;
     const float phi = std::atan2(dy, dx);
@@ -299,8 +298,8 @@ bool TimeBonusEffect::StepBolt(ElectroBolt& bolt) {
     const float startX = Outline(a) * std::cos(a);
     const float startY = Outline(a) * std::sin(a);
     const float reach = board->GetEffectsGemOutlineRadius(b, other.mColor, 0);
-    const float endX = dx / s + std::cos(b) * reach;
-    const float endY = dy / s + std::sin(b) * reach;
+    const float endX = dx + std::cos(b) * reach;
+    const float endY = dy + std::sin(b) * reach;
     if (std::hypot(endX - startX, endY - startY) > 90)
         return false;
     if (std::cos(a - phi) < 0.75f || std::cos(b - phi - kPi) < 0.75f)
@@ -384,7 +383,7 @@ void TimeBonusEffect::DrawBolt(Graphics* g, const ElectroBolt& bolt, float a) {
     const float s = ArtScale();
     const float e = mExpand.IsInitialized() ? static_cast<float>(mExpand.GetOutValue()) : 0.0f;
     const float f = mRadiusScale.IsInitialized() ? static_cast<float>(mRadiusScale.GetOutValue()) : 1.0f;
-    auto radiusUnscaled = [&](float t) { return (1 - e) * Outline(t) + 48 * s * e; };
+    auto radiusUnscaled = [&](float t) { return (1 - e) * Outline(t) + 48 * e; };
     const Color color = (bolt.mWide ? kWideBoltColors : kBoltColors)[ColorIndex(mGemColor)];
     const float A = bolt.mStartAngle;
     const float B = bolt.mEndAngle;
@@ -396,8 +395,8 @@ void TimeBonusEffect::DrawBolt(Graphics* g, const ElectroBolt& bolt, float a) {
         IEffectsBoard* board = Board();
         EffectsTimeGem other;
         if (board != nullptr && board->GetEffectsTimeGem(bolt.mNeighbourId, other)) {
-            ex = (other.mCenterX - mX) / s + std::cos(B) * radiusUnscaled(B);
-            ey = (other.mCenterY - mY) / s + std::sin(B) * radiusUnscaled(B);
+            ex = other.mCenterX - mX + std::cos(B) * radiusUnscaled(B);
+            ey = other.mCenterY - mY + std::sin(B) * radiusUnscaled(B);
         }
     }
     const float cx = static_cast<float>(static_cast<int>(s * mX));

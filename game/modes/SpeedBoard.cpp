@@ -495,12 +495,28 @@ void WriteFloat(Buffer& buffer, float value) {
     buffer.WriteLong(bits);
 }
 
-float ReadFloat(Buffer& buffer) {
-    const int bits = buffer.ReadLong();
-    float value = 0;
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
+// Reads stop short at the end of the bytes without saying so: every byte
+// of a word is checked to be there, so a record cut anywhere is refused.
+bool ReadWord(Buffer& buffer, int& value) {
+    unsigned word = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (buffer.AtEnd())
+            return false;
+        word |= static_cast<unsigned>(buffer.ReadByte()) << (8 * i);
+    }
+    value = static_cast<int>(word);
+    return true;
 }
+
+bool ReadFloat(Buffer& buffer, float& value) {
+    int bits = 0;
+    if (!ReadWord(buffer, bits))
+        return false;
+    std::memcpy(&value, &bits, sizeof(value));
+    return true;
+}
+
+bool ReadCurve(Buffer& buffer, CurvedVal& curve) { return !buffer.AtEnd() && Board::ReadCurvedVal(buffer, curve); }
 
 // A stored float that is no number, or far beyond any game's, marks the
 // record as damaged.
@@ -530,25 +546,27 @@ bool SpeedBoard::LoadModeState(Buffer& buffer) {
     CurvedVal curve5;
     CurvedVal curve10;
     CurvedVal energy;
-    if (!ReadCurvedVal(buffer, curve5))
+    float count5 = 0;
+    float chance5 = 0;
+    float count10 = 0;
+    float chance10 = 0;
+    int bonus = 0;
+    float dispBonus = 0;
+    float elapsed = 0;
+    float blend = 0;
+    std::string animState;
+    float clockRate = 0;
+    int totalBonus = 0;
+    const bool whole = ReadCurve(buffer, curve5) && ReadFloat(buffer, count5) && ReadFloat(buffer, chance5) &&
+                       ReadCurve(buffer, curve10) && ReadFloat(buffer, count10) && ReadFloat(buffer, chance10) &&
+                       ReadWord(buffer, bonus) && ReadFloat(buffer, dispBonus) && ReadFloat(buffer, elapsed) &&
+                       ReadCurve(buffer, energy) && ReadFloat(buffer, blend) && !buffer.AtEnd() &&
+                       (animState = buffer.ReadString(), true) && ReadFloat(buffer, clockRate) &&
+                       ReadWord(buffer, totalBonus);
+    if (!whole)
         return false;
-    const float count5 = ReadFloat(buffer);
-    const float chance5 = ReadFloat(buffer);
-    if (!ReadCurvedVal(buffer, curve10))
-        return false;
-    const float count10 = ReadFloat(buffer);
-    const float chance10 = ReadFloat(buffer);
-    const int bonus = buffer.ReadLong();
-    const float dispBonus = ReadFloat(buffer);
-    const float elapsed = ReadFloat(buffer);
-    if (!ReadCurvedVal(buffer, energy))
-        return false;
-    const float blend = ReadFloat(buffer);
-    const std::string animState = buffer.ReadString();
-    const float clockRate = ReadFloat(buffer);
-    const int totalBonus = buffer.ReadLong();
     constexpr float kHuge = 1e9f;
-    if (buffer.ReadPastEnd() || bonus < 0 || totalBonus < bonus || !Sane(count5, 0, kHuge) ||
+    if (bonus < 0 || totalBonus < bonus || !Sane(count5, 0, kHuge) ||
         !Sane(chance5, 0, kHuge) || !Sane(count10, 0, kHuge) || !Sane(chance10, 0, kHuge) ||
         !Sane(dispBonus, 0, kHuge) || !Sane(elapsed, 0, kHuge) || !Sane(blend, 0, 1) || !Sane(clockRate, 0, 1))
         return false;
@@ -565,7 +583,10 @@ bool SpeedBoard::LoadModeState(Buffer& buffer) {
     mMusicBlend = blend;
     mClockRate = clockRate;
     mTotalBonusSeconds = totalBonus;
-    SetAnimState(animState, 0);
+    const bool known = animState == "unpowered" || animState == "energize" || animState == "death" ||
+                       (animState.size() == 6 && animState.rfind("pulse", 0) == 0 && animState[5] >= '1' &&
+                        animState[5] <= '5');
+    SetAnimState(known ? animState : "unpowered", 0);
     return true;
 }
 
