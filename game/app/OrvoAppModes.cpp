@@ -256,6 +256,9 @@ void OrvoApp::StartZenGame() {
     mBoard = mFactories.mCreateZenBoard();
     mBoard->GetWidget()->Resize(0, 0, mWidth, mHeight);
     mWidgetManager->AddWidget(mBoard->GetWidget());
+    // The intro the board opened as it was made stays over it.
+    for (Dialog* dialog : mDialogOrder)
+        mWidgetManager->BringToFront(dialog);
     // Zen asks nothing: the board picks up its own saved game.
     mBoard->Reset();
     mBoard->QueueTutorial(kFirstTutorial);
