@@ -48,7 +48,7 @@ double TiledNoise(double u, double v, int period, std::uint32_t seed)
     auto cell = [&](int x, int y) {
         x = ((x % period) + period) % period;
         y = ((y % period) + period) % period;
-        std::uint32_t h = seed ^ static_cast<std::uint32_t>(x * 374761393 + y * 668265263);
+        std::uint32_t h = seed ^ (static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u);
         h = (h ^ (h >> 13)) * 1274126177u;
         return static_cast<double>((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
     };
