@@ -143,16 +143,7 @@ PlayMenu::~PlayMenu() {
 
 OrvoButton* PlayMenu::MakeCornerButton(int id, int imageId) {
     auto* button = new OrvoButton(id, this);
-    if (Image* image = GetImageById(imageId)) {
-        button->mFaceImage = image;
-        button->mHoverImage = image;
-        button->mPressedImage = image;
-        button->mFaceRect = image->GetCelRect(1);
-        button->mHoverRect = image->GetCelRect(0);
-        button->mPressedRect = image->GetCelRect(0);
-        button->Resize(Scaled(GetImageOffsetXById(imageId)), Scaled(GetImageOffsetYById(imageId)),
-                       image->GetCelWidth(), image->GetCelHeight());
-    }
+    DressCornerButton(button, imageId);
     button->mHoverFadeInStep = 0.2;
     button->mHoverFadeOutStep = 0.1;
     button->mSkipFrame = true;
@@ -160,6 +151,20 @@ OrvoButton* PlayMenu::MakeCornerButton(int id, int imageId) {
     AddWidget(button);
     BringToFront(button);
     return button;
+}
+
+void PlayMenu::DressCornerButton(OrvoButton* button, int imageId) {
+    Image* image = GetImageById(imageId);
+    if (image == nullptr)
+        return;
+    button->mFaceImage = image;
+    button->mHoverImage = image;
+    button->mPressedImage = image;
+    button->mFaceRect = image->GetCelRect(1);
+    button->mHoverRect = image->GetCelRect(0);
+    button->mPressedRect = image->GetCelRect(0);
+    button->Resize(Scaled(GetImageOffsetXById(imageId)), Scaled(GetImageOffsetYById(imageId)), image->GetCelWidth(),
+                   image->GetCelHeight());
 }
 
 bool PlayMenu::IsModeLocked(int mode) {
@@ -336,6 +341,12 @@ void PlayMenu::Update() {
     if (!mOwner->mReady)
         return;
     ++mUpdateCount;
+    // The title screen makes the picker before the loading thread has brought
+    // the buttons' images.
+    if (mBackButton->mFaceImage == nullptr)
+        DressCornerButton(mBackButton, IMAGE_OVERWORLD_BACK_BUTTON);
+    if (mQuitButton->mFaceImage == nullptr)
+        DressCornerButton(mQuitButton, IMAGE_MAIN_MENU_QUIT_BUTTON);
 
     const bool visible = mShow.GetOutValue() > 0 && mLaunchZoom.GetOutValue() != 1;
     SetVisible(visible);

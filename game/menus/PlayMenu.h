@@ -92,6 +92,8 @@ public:
 
 private:
     OrvoButton* MakeCornerButton(int id, int imageId);
+    // Gives the button its image and placement once the image is loaded.
+    static void DressCornerButton(OrvoButton* button, int imageId);
     void PlaceOrbs();
     void UpdateNewPlayerHint(bool visible);
     void DrawCentreText(Graphics* g);
