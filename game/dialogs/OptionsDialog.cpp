@@ -32,10 +32,6 @@ int RunningArtRes() { return gOrvoApp != nullptr ? gOrvoApp->mArtRes : kUltraRes
 
 bool Is3D() { return gAppBase != nullptr && gAppBase->Is3DAccelerated(); }
 
-// Images and fonts the records screen and the end-of-game dialogs bring;
-// without them the panel draws without them.
-Image* OptionalImage(const char* name) { return GetImageById(GetResourceIdByName(name)); }
-
 Checkbox* MakeBox(OptionsDialog* dialog, int id, int x, int y)
 {
     Image* checked = GetImageById(IMAGE_DIALOG_CHECKBOX_CHECKED);
@@ -374,7 +370,9 @@ void OptionsDialog::Update()
 void OptionsDialog::Draw(Graphics* g)
 {
     OrvoDialog::Draw(g);
-    if (Image* box = OptionalImage("IMAGE_RECORDS_LIGHT_BOX")) {
+    // The records screen's boxes come with the main loading; before it the
+    // panel has none.
+    if (Image* box = GetImageById(IMAGE_RECORDS_LIGHT_BOX)) {
         g->DrawImageBox(TRect<int>(Units(75), Units(310), Units(420), Units(250)), box);
         g->DrawImageBox(TRect<int>(Units(500), Units(310), Units(420), Units(250)), box);
     }
@@ -401,7 +399,8 @@ void OptionsDialog::DrawAll(ModalFlags* flags, Graphics* g)
 
     g->PushState();
     g->SetColor(Color(255, 255, 255));
-    Font* heading = GetFontById(GetResourceIdByName("FONT_GAMEOVER_DIALOG"));
+    Font* heading = GetFontById(FONT_GAMEOVER_DIALOG);
+    // Loaded with the main loading, like the boxes.
     if (heading == nullptr)
         heading = GetFontById(FONT_DIALOG_HEADER);
     auto* imageFont = dynamic_cast<ImageFont*>(heading);
