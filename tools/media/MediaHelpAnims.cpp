@@ -41,7 +41,7 @@ enum Picture {
 // Gem colours by name, in the game's order.
 constexpr int R = 0, W = 1, G = 2, Y = 3, P = 4, O = 5, B = 6;
 
-struct PictureSpec {
+struct PictureRecipe {
     const char* mName;
     int mWidth;
     int mHeight;
@@ -66,14 +66,14 @@ void Fill(cairo_t* cr, double r, double g, double b, double a = 1.0)
     cairo_fill(cr);
 }
 
-std::vector<PictureSpec> PictureSpecs()
+std::vector<PictureRecipe> PictureRecipes()
 {
-    std::vector<PictureSpec> specs;
+    std::vector<PictureRecipe> recipes;
     static const char* kGemNames[] = {"gem_red", "gem_white", "gem_green", "gem_yellow",
                                       "gem_purple", "gem_orange", "gem_blue"};
     for (int c = 0; c < Tools::kGemColorCount; ++c)
-        specs.push_back({kGemNames[c], 64, 64, [c](cairo_t* cr) { Tools::DrawGem(cr, c, 4, 4, 56); }});
-    specs.push_back({"flame_ring", 64, 64, [](cairo_t* cr) {
+        recipes.push_back({kGemNames[c], 64, 64, [c](cairo_t* cr) { Tools::DrawGem(cr, c, 4, 4, 56); }});
+    recipes.push_back({"flame_ring", 64, 64, [](cairo_t* cr) {
                          cairo_pattern_t* p = cairo_pattern_create_radial(32, 32, 16, 32, 32, 32);
                          cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.5, 0.1, 0);
                          cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 0.7, 0.2, 0.9);
@@ -82,7 +82,7 @@ std::vector<PictureSpec> PictureSpecs()
                          cairo_paint(cr);
                          cairo_pattern_destroy(p);
                      }});
-    specs.push_back({"star", 64, 64, [](cairo_t* cr) {
+    recipes.push_back({"star", 64, 64, [](cairo_t* cr) {
                          for (int i = 0; i < 8; ++i) {
                              const double a = i * kPi / 4;
                              const double len = i % 2 == 0 ? 31 : 16;
@@ -93,7 +93,7 @@ std::vector<PictureSpec> PictureSpecs()
                          }
                          Fill(cr, 1, 1, 0.9, 0.95);
                      }});
-    specs.push_back({"clock", 40, 40, [](cairo_t* cr) {
+    recipes.push_back({"clock", 40, 40, [](cairo_t* cr) {
                          cairo_arc(cr, 20, 20, 18, 0, 2 * kPi);
                          Fill(cr, 0.2, 0.5, 1.0);
                          cairo_arc(cr, 20, 20, 14, 0, 2 * kPi);
@@ -106,7 +106,7 @@ std::vector<PictureSpec> PictureSpecs()
                          cairo_set_source_rgb(cr, 0.1, 0.1, 0.3);
                          cairo_stroke(cr);
                      }});
-    specs.push_back({"bar", 320, 24, [](cairo_t* cr) {
+    recipes.push_back({"bar", 320, 24, [](cairo_t* cr) {
                          Tools::RoundedRectPath(cr, 1, 1, 318, 22, 10);
                          cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 320, 0);
                          cairo_pattern_add_color_stop_rgb(p, 0, 0.2, 0.5, 1.0);
@@ -115,7 +115,7 @@ std::vector<PictureSpec> PictureSpecs()
                          cairo_fill(cr);
                          cairo_pattern_destroy(p);
                      }});
-    specs.push_back({"butterfly", 64, 64, [](cairo_t* cr) {
+    recipes.push_back({"butterfly", 64, 64, [](cairo_t* cr) {
                          for (int side : {-1, 1}) {
                              cairo_save(cr);
                              cairo_translate(cr, 32 + side * 14, 26);
@@ -133,7 +133,7 @@ std::vector<PictureSpec> PictureSpecs()
                          Tools::RoundedRectPath(cr, 29, 14, 6, 40, 3);
                          Fill(cr, 0.15, 0.1, 0.2);
                      }});
-    specs.push_back({"spider", 64, 64, [](cairo_t* cr) {
+    recipes.push_back({"spider", 64, 64, [](cairo_t* cr) {
                          cairo_set_line_width(cr, 3);
                          cairo_set_source_rgb(cr, 0.1, 0.05, 0.1);
                          for (int i = 0; i < 4; ++i)
@@ -149,7 +149,7 @@ std::vector<PictureSpec> PictureSpecs()
                          cairo_arc(cr, 37, 33, 3, 0, 2 * kPi);
                          Fill(cr, 1, 0.2, 0.1);
                      }});
-    specs.push_back({"skull", 56, 56, [](cairo_t* cr) {
+    recipes.push_back({"skull", 56, 56, [](cairo_t* cr) {
                          cairo_arc(cr, 28, 24, 20, 0, 2 * kPi);
                          Fill(cr, 0.95, 0.93, 0.85);
                          Tools::RoundedRectPath(cr, 17, 34, 22, 16, 4);
@@ -158,7 +158,7 @@ std::vector<PictureSpec> PictureSpecs()
                          cairo_arc(cr, 36, 25, 6, 0, 2 * kPi);
                          Fill(cr, 0.1, 0.05, 0.1);
                      }});
-    specs.push_back({"card", 56, 72, [](cairo_t* cr) {
+    recipes.push_back({"card", 56, 72, [](cairo_t* cr) {
                          Tools::RoundedRectPath(cr, 2, 2, 52, 68, 8);
                          Fill(cr, 0.95, 0.92, 0.85, 0.9);
                          Tools::RoundedRectPath(cr, 6, 6, 44, 60, 6);
@@ -166,7 +166,7 @@ std::vector<PictureSpec> PictureSpecs()
                          cairo_set_source_rgb(cr, 0.8, 0.6, 0.3);
                          cairo_stroke(cr);
                      }});
-    specs.push_back({"ice", 64, 64, [](cairo_t* cr) {
+    recipes.push_back({"ice", 64, 64, [](cairo_t* cr) {
                          Tools::RoundedRectPath(cr, 2, 2, 60, 60, 6);
                          Fill(cr, 0.6, 0.85, 1.0, 0.75);
                          cairo_move_to(cr, 10, 50);
@@ -175,7 +175,7 @@ std::vector<PictureSpec> PictureSpecs()
                          cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
                          cairo_stroke(cr);
                      }});
-    specs.push_back({"ground", 64, 64, [](cairo_t* cr) {
+    recipes.push_back({"ground", 64, 64, [](cairo_t* cr) {
                          cairo_rectangle(cr, 0, 0, 64, 64);
                          Fill(cr, 0.45, 0.3, 0.18);
                          for (int i = 0; i < 6; ++i) {
@@ -183,7 +183,7 @@ std::vector<PictureSpec> PictureSpecs()
                              Fill(cr, 0.35, 0.22, 0.12);
                          }
                      }});
-    specs.push_back({"gold", 48, 48, [](cairo_t* cr) {
+    recipes.push_back({"gold", 48, 48, [](cairo_t* cr) {
                          cairo_move_to(cr, 8, 30);
                          cairo_line_to(cr, 18, 10);
                          cairo_line_to(cr, 36, 12);
@@ -197,11 +197,11 @@ std::vector<PictureSpec> PictureSpecs()
                          cairo_close_path(cr);
                          Fill(cr, 1.0, 0.97, 0.7);
                      }});
-    specs.push_back({"white_line", 384, 6, [](cairo_t* cr) {
+    recipes.push_back({"white_line", 384, 6, [](cairo_t* cr) {
                          cairo_rectangle(cr, 0, 1, 384, 4);
                          Fill(cr, 1, 1, 1, 0.9);
                      }});
-    return specs;
+    return recipes;
 }
 
 struct Key {
@@ -666,10 +666,10 @@ std::vector<NamedAnim> HelpAnims()
 {
     // Drawn at 1200-line size; the player scales them to the art height.
     std::vector<Texture> pictures;
-    for (const PictureSpec& spec : PictureSpecs()) {
-        Tools::ArtCanvas canvas = Tools::DesignCanvas(spec.mWidth, spec.mHeight, 1200);
-        spec.mDraw(canvas.Cr());
-        pictures.push_back(FromCanvas(std::string(spec.mName) + ".png", canvas));
+    for (const PictureRecipe& recipe : PictureRecipes()) {
+        Tools::ArtCanvas canvas = Tools::DesignCanvas(recipe.mWidth, recipe.mHeight, 1200);
+        recipe.mDraw(canvas.Cr());
+        pictures.push_back(FromCanvas(std::string(recipe.mName) + ".png", canvas));
     }
     struct Entry {
         const char* mName;
