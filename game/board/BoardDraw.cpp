@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Gliv {
 
@@ -74,9 +75,23 @@ void DrawTextCentered(Graphics* g, Font* font, const std::wstring& text, float x
     const bool scaled = scale != 1.0f;
     if (scaled)
         Utils::PushScale(g, scale, scale, x, y);
-    const float width = static_cast<float>(font->StringWidth(text));
-    const float baseline = y + static_cast<float>(font->GetAscent() - font->GetDescent()) / 2.0f;
-    Utils::WriteStringF(g, text, x - width / 2.0f, baseline, -1, -1, true, 0, -1, -1);
+    // Lines ("LEVEL\nCOMPLETE") stack, the block centred on y.
+    std::vector<std::wstring> lines;
+    for (size_t start = 0;;) {
+        const size_t end = text.find(L'\n', start);
+        lines.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+        if (end == std::wstring::npos)
+            break;
+        start = end + 1;
+    }
+    const float spacing = static_cast<float>(font->GetLineSpacing());
+    const float first = y + static_cast<float>(font->GetAscent() - font->GetDescent()) / 2.0f -
+                        spacing * static_cast<float>(lines.size() - 1) / 2.0f;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const float width = static_cast<float>(font->StringWidth(lines[i]));
+        Utils::WriteStringF(g, lines[i], x - width / 2.0f, first + spacing * static_cast<float>(i), -1, -1, true, 0,
+                            -1, -1);
+    }
     if (scaled)
         Utils::PopScale(g);
     g->PopState();

@@ -322,7 +322,9 @@ float Board::GetLevelPct() {
 }
 
 void Board::CheckLevelUp() {
-    if (mLevelUpPending || mGameStats[kStatGameOver] > 0)
+    // The level's points stay at the target until the transition reaches the
+    // next level; another level-up meanwhile would restart the transition.
+    if (mLevelUpPending || mHyperspace != nullptr || mGameStats[kStatGameOver] > 0)
         return;
     const int target = GetLevelPointsTarget();
     if (target <= 0 || GetLevelPoints() < target)

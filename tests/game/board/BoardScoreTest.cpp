@@ -4,6 +4,7 @@
 #include "game/app/OrvoApp.h"
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
+#include "game/effects/HyperspaceFallback.h"
 #include "game/profile/Profile.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,19 @@ TEST_F(BoardScore, TimedLevelUpDoesNotWait) {
     AddMove(board, 0);
     board.CheckLevelUp();
     EXPECT_TRUE(board.mLevelUpPending);
+}
+
+TEST_F(BoardScore, NoSecondLevelUpWhileTheTransitionRuns) {
+    // The level's points stay at the target until the transition's step 2
+    // clears them; a level-up meanwhile would start the transition again.
+    mBoard.mLevelPoints = 2500;
+    HyperspaceFallback transition(&mBoard);
+    mBoard.mHyperspace = &transition;
+    mBoard.UpdateLevelBar();
+    EXPECT_FALSE(mBoard.mLevelUpPending);
+    mBoard.mHyperspace = nullptr;
+    mBoard.UpdateLevelBar();
+    EXPECT_TRUE(mBoard.mLevelUpPending);
 }
 
 // The clock: limit in seconds, game ticks elapsed, ticks left, running out.
