@@ -61,6 +61,13 @@ protected:
         if (mScreen)
             mData->mApp.mWidgetManager->RemoveWidget(mScreen.get());
         mScreen.reset();
+        // Widgets go before the fonts' shared pictures they draw with.
+        if (mRankUp) {
+            mData->mApp.KillDialog(RankUpDialog::kDialogId, true, false);
+            mRankUp.reset();
+        }
+        // So do the buttons the dialogs replaced, waiting for deletion.
+        mData->mApp.ProcessSafeDeleteWidgets();
         if (mDevice) {
             mDevice->Flush(2);
             mDevice->SetCurrentContext(0);
@@ -155,6 +162,7 @@ protected:
     std::unique_ptr<Testing::RecordsDataApp> mData = std::make_unique<Testing::RecordsDataApp>(768);
     std::unique_ptr<DeviceImage> mTarget;
     std::unique_ptr<RecordsScreen> mScreen;
+    std::unique_ptr<RankUpDialog> mRankUp;
 };
 
 TEST_F(RecordsDrawGoldenGLTest, TheThreePages)
@@ -173,7 +181,8 @@ TEST_F(RecordsDrawGoldenGLTest, ARankUpPartWayThroughItsCount)
     board.mGameStats[STAT_POINTS] = 300000;
     mData->mApp.mProfile->mRankPoints = 100000;
     mData->mApp.mProfile->mRank = 0;
-    auto* dialog = new RankUpDialog(&board);
+    mRankUp = std::make_unique<RankUpDialog>(&board);
+    RankUpDialog* dialog = mRankUp.get();
     mData->mApp.AddDialog(RankUpDialog::kDialogId, dialog);
     dialog->mZoomCurve.SetConstant(1.0);
     // Counting, short of the first rank.
@@ -182,7 +191,6 @@ TEST_F(RecordsDrawGoldenGLTest, ARankUpPartWayThroughItsCount)
     ASSERT_EQ(dialog->mRankBar->GetDispRank(), 0);
     ASSERT_GT(dialog->mRankBar->GetDispRankPoints(), 100000);
     EXPECT_TRUE(MatchesGolden(dialog, "records_rankup.png"));
-    mData->mApp.KillDialog(RankUpDialog::kDialogId);
 }
 
 } // namespace
