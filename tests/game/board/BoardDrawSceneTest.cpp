@@ -10,6 +10,7 @@
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
 #include "game/dialogs/DialogTestSupport.h"
+#include "game/effects/GoldenPicture.h"
 #include "game/profile/Profile.h"
 #include "game/resources/CustomResourceManager.h"
 #include "game/resources/ResourceTable.h"
@@ -26,9 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,27 +152,6 @@ protected:
 
 std::unique_ptr<Testing::HiddenGLContext> BoardDrawScene::sGL;
 
-// The frame averaged over blocks of 10 x 10 pixels, one "RRGGBB" per block.
-std::vector<std::uint32_t> Blocks(const BoardDrawScene& scene)
-{
-    constexpr int kBlock = 10;
-    std::vector<std::uint32_t> blocks;
-    for (int by = 0; by < BoardDrawScene::kHeight / kBlock; ++by) {
-        for (int bx = 0; bx < BoardDrawScene::kWidth / kBlock; ++bx) {
-            int sum[3] = {0, 0, 0};
-            for (int y = 0; y < kBlock; ++y)
-                for (int x = 0; x < kBlock; ++x)
-                    for (int c = 0; c < 3; ++c)
-                        sum[c] += static_cast<int>(scene.Pixel(bx * kBlock + x, by * kBlock + y) >> (16 - 8 * c) & 0xFF);
-            std::uint32_t block = 0;
-            for (int c = 0; c < 3; ++c)
-                block = block << 8 | static_cast<std::uint32_t>(sum[c] / (kBlock * kBlock));
-            blocks.push_back(block);
-        }
-    }
-    return blocks;
-}
-
 class BoardDrawSceneTest : public BoardDrawScene {
 protected:
     // A new board dealt from a fixed seed and left to come to rest.
@@ -215,42 +193,8 @@ TEST_F(BoardDrawSceneTest, ADealtBoardMatchesItsGoldenPictureWithinTolerance)
     if (const char* png = std::getenv("GLIV_BOARD_DRAW_PNG"))
         WritePng(png);
 
-    const std::vector<std::uint32_t> blocks = Blocks(*this);
-    const std::string path = std::string(GLIV_TEST_DATA_DIR) + "/board/dealt_board_seed7.txt";
-    if (std::getenv("GLIV_UPDATE_GOLDEN")) {
-        std::ofstream out(path, std::ios::trunc);
-        out << BoardDrawScene::kWidth / 10 << " " << BoardDrawScene::kHeight / 10 << "\n";
-        for (size_t i = 0; i < blocks.size(); ++i) {
-            char hex[8];
-            std::snprintf(hex, sizeof(hex), "%06X", blocks[i]);
-            out << hex << ((i + 1) % (BoardDrawScene::kWidth / 10) == 0 ? "\n" : " ");
-        }
-        GTEST_SKIP() << "golden picture written to " << path;
-    }
-    std::ifstream in(path);
-    ASSERT_TRUE(in) << "no golden picture " << path;
-    int width = 0;
-    int height = 0;
-    in >> width >> height;
-    ASSERT_EQ(width * height, static_cast<int>(blocks.size()));
-    // Software and hardware rasterisers round a little differently: a block
-    // may stray, the picture as a whole may not.
-    int strayBlocks = 0;
-    double totalError = 0;
-    for (std::uint32_t block : blocks) {
-        std::string word;
-        in >> word;
-        const std::uint32_t expected = static_cast<std::uint32_t>(std::stoul(word, nullptr, 16));
-        int worst = 0;
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int diff = std::abs(static_cast<int>(expected >> shift & 0xFF) - static_cast<int>(block >> shift & 0xFF));
-            worst = std::max(worst, diff);
-            totalError += diff;
-        }
-        strayBlocks += worst > 12 ? 1 : 0;
-    }
-    EXPECT_LE(strayBlocks, static_cast<int>(blocks.size()) / 100) << "blocks off by more than 12 in a channel";
-    EXPECT_LT(totalError / (3.0 * blocks.size()), 2.0) << "mean channel error";
+    EXPECT_TRUE(Testing::MatchesGoldenPicture(Testing::ShrinkPicture(mPixels, kWidth, kHeight, 10), kWidth / 10,
+                                              kHeight / 10, "board/dealt_board_seed7.png"));
 }
 
 TEST_F(BoardDrawSceneTest, EveryCellShowsItsGemInTheGemsColour)

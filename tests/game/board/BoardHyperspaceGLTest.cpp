@@ -160,23 +160,6 @@ protected:
             flight->Update();
     }
 
-    // The frame averaged over blocks of 4 x 4 pixels: the golden picture
-    // stays small and a stray pixel of the rasteriser drowns in its block.
-    static std::vector<std::uint32_t> Shrink(const std::vector<std::uint32_t>& pixels)
-    {
-        std::vector<std::uint32_t> blocks;
-        for (int by = 0; by < kHeight / 4; ++by)
-            for (int bx = 0; bx < kWidth / 4; ++bx) {
-                unsigned sum[3] = {0, 0, 0};
-                for (int y = 0; y < 4; ++y)
-                    for (int x = 0; x < 4; ++x)
-                        for (int c = 0; c < 3; ++c)
-                            sum[c] += pixels[static_cast<size_t>((by * 4 + y) * kWidth + bx * 4 + x)] >> (16 - 8 * c) & 0xFF;
-                blocks.push_back((sum[0] / 16) << 16 | (sum[1] / 16) << 8 | sum[2] / 16);
-            }
-        return blocks;
-    }
-
     static double Brightness(const std::vector<std::uint32_t>& pixels)
     {
         double sum = 0;
@@ -221,7 +204,7 @@ TEST_F(BoardHyperspaceGLTest, MidFlightTheGemsFlyInDepthDownTheTube)
     // The tube fills the screen: nothing is left black.
     EXPECT_GT(Brightness(frame), 20.0);
     EXPECT_TRUE(
-        Testing::MatchesGoldenPicture(Shrink(frame), kWidth / 4, kHeight / 4, "board/hyperspace_flight_150.png"));
+        Testing::MatchesGoldenPicture(Testing::ShrinkPicture(frame, kWidth, kHeight, 4), kWidth / 4, kHeight / 4, "board/hyperspace_flight_150.png"));
 }
 
 TEST_F(BoardHyperspaceGLTest, GemsLiftOffTheBoardBeforeTheTube)

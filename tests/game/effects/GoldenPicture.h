@@ -29,6 +29,27 @@ inline bool WritePicturePng(const std::vector<std::uint32_t>& pixels, int width,
     return ImageLib::WritePNGImage(path, &image, 72);
 }
 
+// The picture averaged over blocks of block x block pixels, a colour per
+// block: a golden picture stays small, and a stray pixel of the rasteriser
+// drowns in its block.
+inline std::vector<std::uint32_t> ShrinkPicture(const std::vector<std::uint32_t>& pixels, int width, int height,
+                                                int block)
+{
+    std::vector<std::uint32_t> blocks;
+    for (int by = 0; by < height / block; ++by)
+        for (int bx = 0; bx < width / block; ++bx) {
+            unsigned sum[3] = {0, 0, 0};
+            for (int y = 0; y < block; ++y)
+                for (int x = 0; x < block; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += pixels[static_cast<size_t>((by * block + y) * width + bx * block + x)] >> (16 - 8 * c) &
+                                  0xFFu;
+            const unsigned area = static_cast<unsigned>(block * block);
+            blocks.push_back((sum[0] / area) << 16 | (sum[1] / area) << 8 | sum[2] / area);
+        }
+    return blocks;
+}
+
 inline ::testing::AssertionResult MatchesGoldenPicture(const std::vector<std::uint32_t>& pixels, int width,
                                                        int height, const std::string& name)
 {
