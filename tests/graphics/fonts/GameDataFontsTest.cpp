@@ -65,9 +65,17 @@ TEST_F(GameDataFonts, EveryFontLoadsWithTheLayersTheGameColours)
         {"link", {"MAIN", "OUTLINE", "OUTLINE_DROP"}},
         {"dialog_small_text", {"MAIN"}},
         {"floaters", {"MAIN", "OUTLINE", "GLOW"}},
+        {"flaregothic16", {"MAIN"}},
+        {"flaregothic28", {"MAIN"}},
         // The countdown number sets its four layers by place and the third
         // also by name.
         {"counter", {"LAYER_1", "LAYER_2", "LAYER_3", "LAYER_4"}},
+        // The records screen, the rank bar and the rank-up dialog.
+        {"gameover_dialog", {"MAIN", "OUTLINE", "GLOW"}},
+        {"rankup_name", {"MAIN", "OUTLINE", "GLOW"}},
+        {"records_header", {"MAIN", "LAYER_2", "LAYER_3"}},
+        {"records_column_header", {"MAIN", "GLOW"}},
+        {"records_dialog_buttons", {"MAIN", "OUTLINE", "GLOW"}},
     };
     ASSERT_EQ(Tools::GameFonts().size(), named.size());
     for (const Tools::FontStyle& style : Tools::GameFonts()) {
