@@ -4,6 +4,7 @@
 
 #include "game/app/OrvoApp.h"
 #include "game/board/Board.h"
+#include "game/board/ColorGrid.h"
 #include "game/board/BoardPowerGemsSupport.h"
 #include "game/board/LightningStorm.h"
 #include "game/board/Piece.h"
@@ -91,23 +92,6 @@ void AddLight(EffectsManager* fx, float x, float y, float z) {
     light->mDAlpha = 0.1f;
     light->mScale = 140;
     fx->AddEffect(light);
-}
-
-bool HasRunOfThree(Board& board) {
-    for (int r = 0; r < kBoardRows; ++r)
-        for (int c = 0; c < kBoardCols; ++c) {
-            Piece* piece = board.mBoard[r][c];
-            if (!piece || piece->mColor < 0)
-                continue;
-            const int color = piece->mColor;
-            auto same = [&board, color](int row, int col) {
-                Piece* other = board.GetPieceAt(row, col);
-                return other && other->mColor == color;
-            };
-            if ((same(r, c + 1) && same(r, c + 2)) || (same(r + 1, c) && same(r + 2, c)))
-                return true;
-        }
-    return false;
 }
 
 // Exchanges the 2x2 blocks whose top-left cells are (r1, c1) and (r2, c2).
@@ -534,7 +518,7 @@ void Board::ScrambleForNextLevel(bool animate) {
             continue;
         const int r1 = a / 4 * 2, c1 = a % 4 * 2, r2 = b / 4 * 2, c2 = b % 4 * 2;
         SwapBlocks(*this, r1, c1, r2, c2);
-        if (HasRunOfThree(*this))
+        if (ColorGrid(*this).HasRun())
             SwapBlocks(*this, r1, c1, r2, c2);
     }
 

@@ -4,6 +4,7 @@
 
 #include "game/app/OrvoApp.h"
 #include "game/board/Board.h"
+#include "game/board/ColorGrid.h"
 #include "game/board/Piece.h"
 #include "game/resources/ResourceTable.h"
 
@@ -90,26 +91,6 @@ bool MatchedSince(Piece* piece, int tick) {
     return piece != nullptr && (piece->mDestroyed || piece->mChangedTick >= tick);
 }
 
-bool HasRunOfThree(Board& board) {
-    for (int row = 0; row < kBoardRows; ++row)
-        for (int col = 0; col + 2 < kBoardCols; ++col) {
-            Piece* a = board.mBoard[row][col];
-            Piece* b = board.mBoard[row][col + 1];
-            Piece* c = board.mBoard[row][col + 2];
-            if (a && b && c && a->mColor >= 0 && a->mColor == b->mColor && a->mColor == c->mColor)
-                return true;
-        }
-    for (int col = 0; col < kBoardCols; ++col)
-        for (int row = 0; row + 2 < kBoardRows; ++row) {
-            Piece* a = board.mBoard[row][col];
-            Piece* b = board.mBoard[row + 1][col];
-            Piece* c = board.mBoard[row + 2][col];
-            if (a && b && c && a->mColor >= 0 && a->mColor == b->mColor && a->mColor == c->mColor)
-                return true;
-        }
-    return false;
-}
-
 // Exchanges two gems of one row: cells, columns and positions.
 void ExchangeInRow(Board& board, Piece* a, Piece* b) {
     std::swap(board.mBoard[a->mRow][a->mCol], board.mBoard[b->mRow][b->mCol]);
@@ -174,7 +155,7 @@ void Scramble(Board& board, Piece* scrambler) {
             piece->mMoveCreditId = moveId;
             exchanges.emplace_back(piece, partner);
         }
-        if (HasRunOfThree(board) || attempt == kScrambleAttempts)
+        if (ColorGrid(board).HasRun() || attempt == kScrambleAttempts)
             break;
         for (auto it = exchanges.rbegin(); it != exchanges.rend(); ++it)
             ExchangeInRow(board, it->first, it->second);
