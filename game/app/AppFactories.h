@@ -33,6 +33,10 @@ public:
     // Finishes the launch of the mode the player picked once its board is
     // shown; a title screen without a mode picker has none to finish.
     virtual void LaunchPendingMode() {}
+    // Brings the mode picker back after a game: the orb of the mode played
+    // takes the finished board's background (null: none) and shrinks back
+    // into its place. Nothing when no mode was launched from the picker.
+    virtual void StartReturnTransition(IAppBoard* /*finishedBoard*/) {}
     // The options dialog the title screen holds open, if any.
     virtual IOptionsDialog* GetOptionsDialog() { return nullptr; }
     // True while the title screen is the screen on display; the rank bar of

@@ -122,6 +122,9 @@ void OrvoApp::ShowBoard() {
 }
 
 void OrvoApp::DoMenu(bool) {
+    // A game launched from the title screen's picker returns through it.
+    if (mMainMenu)
+        mMainMenu->StartReturnTransition(mBoard);
     DiscardBoard();
     DiscardWidget(mLoaderScreen);
     mLoaderScreen = nullptr;
@@ -139,6 +142,7 @@ void OrvoApp::ShowPlayMenu() {
     if (mMainMenu) {
         mMainMenu->GetWidget()->SetVisible(true);
         mWidgetManager->SetFocus(mMainMenu->GetWidget());
+        mMainMenu->StartReturnTransition(mBoard);
     }
     SwitchMusic(L"MainMenu");
     DiscardWidget(mMenu);

@@ -11,7 +11,11 @@
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoButton.h"
 #include "game/board/Board.h"
+#include "game/dialogs/HelpDialog.h"
+#include "game/dialogs/OptionsDialog.h"
+#include "game/dialogs/RecordsScreen.h"
 #include "game/effects/Background.h"
+#include "game/menus/PlayMenu.h"
 #include "game/profile/Profile.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/DeviceImage.h"
@@ -63,6 +67,10 @@ MainMenu::MainMenu() {
     mPlayOrb = new CrystalBall(L"PLAY", kPlayId, this);
     for (CrystalBall* orb : {mOptionsOrb, mRecordsOrb, mPlayOrb})
         AddWidget(orb);
+
+    mPlayMenu = new PlayMenu(this);
+    mPlayMenu->Resize(0, 0, Scaled(1920), Scaled(1200));
+    AddWidget(mPlayMenu);
     mPlayOrb->mVisible = false;
 
     mActive = true;
@@ -91,11 +99,13 @@ MainMenu::~MainMenu() {
     for (Background* background : {mMainBackground, mOverworldBackground}) {
         if (background == nullptr)
             continue;
-        if (background->mParent)
+        // One that is in the widget tree may be in the middle of its update;
+        // one that never was goes now, while the resources it loads from are
+        // certainly there.
+        const bool wasInTree = background->mParent != nullptr;
+        if (wasInTree)
             background->mParent->RemoveWidget(background);
-        // The application may already be going: it deletes its held widgets
-        // as its last step.
-        if (gAppBase != nullptr)
+        if (wasInTree && gAppBase != nullptr)
             gAppBase->SafeDeleteWidget(background);
         else
             delete background;
@@ -172,7 +182,28 @@ double MainMenu::GetFadeValue() {
     return mIntro.GetOutValue();
 }
 
-void MainMenu::LaunchPendingMode() {}
+void MainMenu::LaunchPendingMode() {
+    mPlayMenu->LaunchPendingMode();
+}
+
+void MainMenu::StartReturnTransition(IAppBoard* finishedBoard) {
+    if (mPlayMenu->mLaunchZoom.GetOutValue() <= 0.0)
+        return;
+    CrystalBall* orb = mPlayMenu->mOrbs[mPlayMenu->mCurrentMode];
+    auto* board = dynamic_cast<Board*>(finishedBoard);
+    if (orb != nullptr && board != nullptr && board->mBackground != nullptr)
+        orb->mBackground = board->mBackground->GetBackgroundImage(true, false);
+    mPlayMenu->mVisible = true;
+    mPlayMenu->StartReturnTransition();
+}
+
+IOptionsDialog* MainMenu::GetOptionsDialog() {
+    return mOptionsDialog;
+}
+
+bool MainMenu::IsOnDisplay() {
+    return mActive;
+}
 
 void MainMenu::MouseDown(int, int, int, int) {}
 
@@ -181,9 +212,9 @@ void MainMenu::UpdateVisibility() {
     const auto* board = dynamic_cast<Board*>(app->mBoard);
     const bool boardCovers = board != nullptr && board->mParent != nullptr && board->mVisible &&
                              const_cast<Board*>(board)->GetBoardAlpha() >= 1.0f;
-    const bool covered = boardCovers || app->mMenu != nullptr;
+    const bool covered = mPlayMenu->mLaunchZoom.GetOutValue() >= 1.0 || boardCovers || app->mMenu != nullptr;
     mVisible = !covered;
-    mActive = !covered;
+    mActive = !covered && mPlayMenu->mShow.GetOutValue() < 1.0;
     if (mMainBackground)
         mMainBackground->mVisible = mVisible;
     mPlayOrb->mVisible = mActive;
@@ -197,7 +228,7 @@ void MainMenu::Update() {
     UpdateVisibility();
 
     const bool mainAnimLoaded = mMainBackground != nullptr && mMainBackground->mLoadStage == 3;
-    if (mVisible && mOverworldBackground->mLoadStage < 3 && mainAnimLoaded)
+    if (((mVisible && mOverworldBackground->mLoadStage < 3) || mPlayMenu->mVisible) && mainAnimLoaded)
         mOverworldBackground->Update();
 
     if (mReady) {
@@ -221,11 +252,14 @@ void MainMenu::Update() {
 
     if (mReady && AtValue(mSide, 0.0) && mIntro.GetOutValue() == 0.0 && !mPanelsCreated) {
         mPanelsCreated = true;
+        CreatePanels();
         if (app->mActive) {
             const int voice = HasCurrentUser() ? SOUND_VOICE_WELCOMEBACK : SOUND_VOICE_WELCOMETOORVOLITE;
             app->PlayVoice(GetSoundById(voice), 0, 1.0, -1);
         }
     }
+
+    PlacePanels();
 
     if (mReady && mIntro.GetOutValue() == 0.0) {
         if (mLoaderGroupPending) {
@@ -434,10 +468,13 @@ void MainMenu::TurnTo(int orbId) {
         mSide.SetCurve(options ? "b=-1,0,0.006667,1,~###         ~####" : "b=0,1,0.006667,1,####         ~~###");
         mTitleAlpha.SetCurveScaled("b;0,1,0.01,1,~###         ~####");
         mUserNameAlpha.SetCurveScaled("b;0,1,0.02,1,~###         ~####");
-        if (options)
+        if (options) {
             mOptionsOrb->mLeftArrow.SetConstant(0.0);
-        else
+            if (mOptionsDialog)
+                mOptionsDialog->SyncFromSettings();
+        } else {
             mRecordsOrb->mRightArrow.SetConstant(0.0);
+        }
     } else {
         mSide.SetCurve(options ? "b=-1,0,0.006667,1,####         ~~###" : "b=0,1,0.006667,1,~###         ~####");
         mTitleAlpha.SetCurve("b;0,1,0.006667,1,####   @####      a~###");
@@ -450,8 +487,44 @@ void MainMenu::TurnTo(int orbId) {
             button->SetDisabled(true);
 }
 
+void MainMenu::CreatePanels() {
+    mOptionsDialog = new OptionsDialog(false);
+    mOptionsDialog->mVisible = false;
+    AddWidget(mOptionsDialog);
+    mRecordsScreen = new RecordsScreen();
+    mRecordsScreen->mVisible = false;
+    AddWidget(mRecordsScreen);
+}
+
+void MainMenu::PlacePanels() {
+    const double side = mSide.GetOutValue();
+    if (mOptionsDialog) {
+        const bool shown = side < -0.001;
+        if (shown)
+            mOptionsDialog->Move(Scaled(-side * 1920.0 - 1500.0), Scaled(280));
+        mOptionsDialog->mVisible = shown;
+    }
+    if (mRecordsScreen) {
+        const bool shown = side > 0.001;
+        if (shown)
+            mRecordsScreen->Resize(Scaled(2080.0 - side * 1920.0), 0, Scaled(1600), Scaled(1200));
+        mRecordsScreen->mVisible = shown;
+    }
+}
+
+void MainMenu::OpenPlayMenu() {
+    if (mPlayOrb->mSize.IsRunning())
+        return;
+    PlayMenuSample(SOUND_CLICKFLYIN);
+    mOverworldBackground->mAnimSpeed.SetCurve("b;0,1,0.002,1,####         ~~###");
+    mPlayMenu->mShow.SetCurve("b?0,1,0.01,1,####    C#.Z[    r~###j~###");
+    mPlayOrb->mExpand.SetCurve("b;0,1,0.01,1,####         ~~###");
+    mPlayOrb->mSize.SetCurve("b;0.17,0.93,0.01,1,####         ~~Q(j");
+    gOrvoApp->mWidgetManager->SetFocus(mPlayMenu);
+}
+
 void MainMenu::ButtonDepress(int id) {
-    if (!mReady)
+    if (!mReady || mPlayMenu->IsShowing())
         return;
     OrvoApp* app = gOrvoApp;
     switch (id) {
@@ -459,12 +532,19 @@ void MainMenu::ButtonDepress(int id) {
     case kRecordsId:
         TurnTo(id);
         break;
+    case kPlayId:
+        OpenPlayMenu();
+        break;
     case kQuitId:
         app->DoQuitDialog();
         break;
     case kChangeUserId:
         PlayMenuSample(SOUND_BUTTON_PRESS);
         app->DoUserSelectionDialog();
+        break;
+    case kHelpId:
+        app->AddDialog(new HelpDialog(0, false));
+        PlayMenuSample(SOUND_BUTTON_PRESS);
         break;
     default:
         break;

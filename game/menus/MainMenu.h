@@ -21,7 +21,10 @@ class Background;
 class ButtonWidget;
 class CrystalBall;
 class Image;
+class OptionsDialog;
 class OrvoButton;
+class PlayMenu;
+class RecordsScreen;
 
 struct PartnerLogo {
     Image* mImage = nullptr;
@@ -75,6 +78,9 @@ public:
     bool IsInterfaceReady() override;
     double GetFadeValue() override;
     void LaunchPendingMode() override;
+    void StartReturnTransition(IAppBoard* finishedBoard) override;
+    IOptionsDialog* GetOptionsDialog() override;
+    bool IsOnDisplay() override;
 
     void RefreshSideButtons();
     void CreateBackgrounds();
@@ -90,6 +96,7 @@ public:
     float mLogoBackdropAlpha = 0.0f;
     Graphics3D::PerspectiveCamera mCamera;
     CurvedVal mSide;
+    PlayMenu* mPlayMenu = nullptr;
     CurvedVal mLoaderLogoAlpha;
     CurvedVal mLoadingTextAlpha;
     CurvedVal mTitleAlpha;
@@ -103,6 +110,8 @@ public:
     OrvoButton* mHelpButton = nullptr;
     OrvoButton* mQuitButton = nullptr;
     ButtonWidget* mChangeUserButton = nullptr;
+    OptionsDialog* mOptionsDialog = nullptr;
+    RecordsScreen* mRecordsScreen = nullptr;
     float mSmoothedProgress = 0.0f;
     bool mReady = false;
     bool mPanelsCreated = false;
@@ -127,6 +136,9 @@ private:
     void PlaceOrb(CrystalBall* orb, const GlivVector3& anchor, int size, double zoom);
     OrvoButton* MakeCornerButton(int id, int imageId);
     void TurnTo(int orbId);
+    void OpenPlayMenu();
+    void CreatePanels();
+    void PlacePanels();
 
     void DrawSky(Graphics* g);
     void DrawScene(Graphics* g);

@@ -8,10 +8,12 @@
 #include "game/app/CrystalBall.h"
 #include "game/app/OrvoButton.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/PlayMenu.h"
 
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,20 @@ namespace Gliv {
 namespace {
 
 constexpr int kUpdateLimit = 3000;
+constexpr int kLaunchUpdates = 100;
+
+// A board that is not a playing field: enough for the application to show.
+class StubBoard : public Widget, public IAppBoard {
+public:
+    Widget* GetWidget() override { return this; }
+    void Reset() override {}
+    void NewGame() override {}
+    void QueueTutorial(int) override {}
+    std::string GetMusicName() override { return "Classic"; }
+    bool SavedGameExists() override { return false; }
+    bool DeleteSavedGame() override { return false; }
+    void SetParams(const std::map<std::string, std::wstring>&) override {}
+};
 constexpr int kTurnUpdates = 150;
 
 class MainMenuTest : public testing::Test {
@@ -27,6 +43,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(mData.mLoaded) << mData.mResources->GetErrorText(); }
 
     void TearDown() override {
+        mApp.mMainMenu = nullptr;
         if (mMenu) {
             mApp.mWidgetManager->RemoveWidget(mMenu.get());
             mMenu.reset();
@@ -40,6 +57,7 @@ protected:
         mMenu = std::make_unique<MainMenu>();
         mMenu->SetBounds(TRect<int>(-160, 0, 1920, 1200));
         mApp.mWidgetManager->AddWidget(mMenu.get());
+        mApp.mMainMenu = mMenu.get();
     }
 
     // One update of the application: the tick that time-based curves follow,
@@ -92,6 +110,7 @@ TEST_F(MainMenuTest, WithoutLogosTheLoadingScreenShowsAtOnce) {
         mApp.mProgress = 0.5;
         Step();
         EXPECT_GT(mMenu->mSmoothedProgress, 0.0f);
+        mApp.mMainMenu = nullptr;
         mApp.mWidgetManager->RemoveWidget(mMenu.get());
         mMenu.reset();
     }
@@ -136,6 +155,7 @@ TEST_F(MainMenuTest, ALogoFadesInHoldsAndFadesOutBeforeTheNext) {
         EXPECT_EQ(mMenu->mLogos.front().mAlpha, 0);
         EXPECT_EQ(mMenu->mLogoBackdropAlpha, 1.0f);
         EXPECT_EQ(mMenu->mSmoothedProgress, 0.0f) << "the loading screen waits for the logos";
+        mApp.mMainMenu = nullptr;
         mApp.mWidgetManager->RemoveWidget(mMenu.get());
         mMenu.reset();
     }
@@ -219,6 +239,53 @@ TEST_F(MainMenuTest, EachSideOrbTurnsTheSceneOutAndBackWithOnlyItselfLiveAtTheSi
     }
 }
 
+TEST_F(MainMenuTest, PlayOpensThePickerAndIsIgnoredWhileItsOrbGrowsOrThePickerShows) {
+    MakeMenu();
+    RunToCentre();
+    mMenu->ButtonDepress(MainMenu::kPlayId);
+    EXPECT_EQ(mData.SoundRequests(SOUND_CLICKFLYIN), 1);
+    EXPECT_TRUE(mMenu->mPlayOrb->mSize.IsRunning());
+    EXPECT_EQ(mApp.mWidgetManager->mFocusWidget, mMenu->mPlayMenu);
+    Step();
+    mMenu->ButtonDepress(MainMenu::kPlayId);
+    EXPECT_EQ(mData.SoundRequests(SOUND_CLICKFLYIN), 1) << "the orb still grows";
+
+    Steps(kLaunchUpdates + 1);
+    ASSERT_FALSE(mMenu->mPlayOrb->mSize.IsRunning());
+    ASSERT_TRUE(mMenu->mPlayMenu->IsShowing());
+    for (int id : {MainMenu::kPlayId, MainMenu::kOptionsId, MainMenu::kRecordsId})
+        mMenu->ButtonDepress(id);
+    EXPECT_EQ(mData.SoundRequests(SOUND_CLICKFLYIN), 1) << "the picker shows";
+    EXPECT_EQ(mData.SoundRequests(SOUND_MENUSPIN), 0);
+    // Under the shown picker the title screen rests, its orbs hidden.
+    EXPECT_TRUE(mMenu->mVisible);
+    EXPECT_FALSE(mMenu->mActive);
+    EXPECT_FALSE(mMenu->mPlayOrb->mVisible);
+    EXPECT_FALSE(mMenu->mOptionsOrb->mVisible);
+}
+
+TEST_F(MainMenuTest, AGameFromThePickerCoversTheTitleAndTheMenuBringsThePickerBack) {
+    mApp.mFactories.mCreateClassicBoard = [] { return new StubBoard(); };
+    MakeMenu();
+    RunToCentre();
+    mMenu->ButtonDepress(MainMenu::kPlayId);
+    Steps(kLaunchUpdates + 1);
+    mMenu->mPlayMenu->ButtonDepress(PlayMenu::kClassic);
+    ASSERT_NE(mApp.mBoard, nullptr);
+    Steps(kLaunchUpdates + 1);
+    EXPECT_FALSE(mMenu->mVisible) << "the launched game covers the title screen";
+    EXPECT_FALSE(mMenu->IsOnDisplay());
+
+    // The game is left: the picker's orb shrinks back over the title screen.
+    mApp.DoMenu(false);
+    Step();
+    EXPECT_TRUE(mMenu->mVisible);
+    EXPECT_TRUE(mMenu->mPlayMenu->mVisible);
+    Steps(kTurnUpdates);
+    EXPECT_EQ(mMenu->mPlayMenu->mLaunchZoom.GetOutValue(), 0.0);
+    EXPECT_TRUE(mMenu->mPlayMenu->IsShowing());
+}
+
 TEST_F(MainMenuTest, ButtonsAreIgnoredUntilTheIntroStarts) {
     MakeMenu();
     Step();
@@ -280,6 +347,7 @@ TEST_F(MainMenuTest, StartUpRequestsStartTheirModeWhenTheIntroStarts) {
         ASSERT_NE(refusal, nullptr);
         EXPECT_EQ(refusal->mLines, row.refusal);
         mApp.KillDialog(0);
+        mApp.mMainMenu = nullptr;
         mApp.mWidgetManager->RemoveWidget(mMenu.get());
         mMenu.reset();
         mApp.ProcessSafeDeleteWidgets();

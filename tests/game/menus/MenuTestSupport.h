@@ -22,13 +22,19 @@
 
 namespace Gliv::Testing {
 
+// Gives every sound an id of its own, loads nothing, and writes down the
+// sounds asked for.
 class RecordingSounds : public SoundManager {
 public:
+    int GetFreeSoundId() override { return mNextId++; }
+    bool LoadSound(unsigned, const std::string&) override { return true; }
+    int LoadSound(const std::string&) override { return mNextId++; }
     SoundInstance* GetSoundInstance(unsigned id) override {
         mRequests.push_back(static_cast<int>(id));
         return nullptr;
     }
     std::vector<int> mRequests;
+    int mNextId = 1;
 };
 
 class TitleTestApp : public OrvoApp {
