@@ -11,6 +11,7 @@ namespace Gliv {
 
 class EffectsManager;
 class Graphics;
+class IEffectsBoard;
 class Image;
 
 enum EffectFlag {
@@ -29,6 +30,10 @@ public:
 
     virtual void Update();
     virtual void Draw(Graphics* g);
+    // For an effect riding on a gem: moves it to the gem's centre (carried
+    // along by the game-over slide) and gives the board that knows the gem;
+    // null, with mPieceId cleared, once the gem is gone.
+    IEffectsBoard* FollowPiece();
 
     int mType;
     bool mOverlay = false;

@@ -33,14 +33,7 @@ void ParticleEffect::Update()
     transform.RotateRad(mAngle);
 
     if (mPieceId != -1) {
-        IEffectsBoard* board = mFXManager != nullptr ? mFXManager->mBoard : nullptr;
-        float screenX = 0;
-        float screenY = 0;
-        float alpha = 0;
-        if (board != nullptr && board->GetEffectsPiece(mPieceId, screenX, screenY, alpha)) {
-            mX = screenX + 64;
-            mY = screenY + 64;
-            mX += 1260 * board->GetEffectsGameOverSlide();
+        if (IEffectsBoard* board = FollowPiece()) {
             if (mFXManager == board->GetPostEffectsManager())
                 mX += board->GetHudSlideOffset();
             int color = -1;
@@ -50,7 +43,6 @@ void ParticleEffect::Update()
         } else {
             // The gem is gone: let the particles die out where they are.
             Stop();
-            mPieceId = -1;
         }
     }
 

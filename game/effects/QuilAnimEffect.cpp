@@ -36,19 +36,9 @@ void QuilAnimEffect::Update()
     transform.RotateRad(mAngle);
     transform.Translate(static_cast<float>(w / 2), static_cast<float>(h / 2));
 
-    if (mPieceId != -1) {
-        IEffectsBoard* board = mFXManager != nullptr ? mFXManager->mBoard : nullptr;
-        float screenX = 0;
-        float screenY = 0;
-        float alpha = 0;
-        if (board != nullptr && board->GetEffectsPiece(mPieceId, screenX, screenY, alpha)) {
-            mX = screenX + 64 + 1260 * board->GetEffectsGameOverSlide();
-            mY = screenY + 64;
-        } else {
-            // The gem is gone; the animation plays on where it is.
-            mPieceId = -1;
-        }
-    }
+    // Once the gem is gone, the animation plays on where it is.
+    if (mPieceId != -1)
+        FollowPiece();
 
     const float s = GetEffectArtScale();
     transform.Translate(s * mX - static_cast<float>(w / 2), s * mY - static_cast<float>(h / 2));
