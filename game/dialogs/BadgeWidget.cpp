@@ -174,7 +174,6 @@ void BadgeWidget::SpawnUpgradeEffect() {
 void BadgeWidget::Update() {
     Widget::Update();
     if (mBoard != nullptr) {
-        mTimeline.IncInValue();
         const int count = GetNewBadgeCount();
         if (mFlyCurve.GetOutValue() < 0.1) {
             const int badge = PresentedBadge();
