@@ -76,8 +76,9 @@ TEST_F(LoaderScreenTest, BarFillsTheFrameWithTheProgress) {
             }
         }
         EXPECT_EQ(yellow, c.yellowColumns);
-        if (c.yellowColumns > 0)
+        if (c.yellowColumns > 0) {
             EXPECT_EQ(first, 20);
+        }
         // The bar is 40 high: rows 30..69.
         EXPECT_EQ(Pixel(image, 20, 29) == kYellow, false);
         EXPECT_EQ(Pixel(image, 20, 30) == kYellow, c.yellowColumns > 0);
