@@ -19,6 +19,7 @@
 #include "game/menus/SecretMenu.h"
 #include "game/modes/ClassicBoard.h"
 #include "game/modes/SpeedBoard.h"
+#include "game/modes/ZenBoard.h"
 #include "game/profile/IBadgeBoard.h"
 
 #include <memory>
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
         app->mFactories.mCreateClassicBoard = [] { return new Gliv::ClassicBoard(); };
         app->mFactories.mCreateSecretMenu = [] { return new Gliv::SecretMenu(); };
         app->mFactories.mCreateSpeedBoard = [] { return new Gliv::SpeedBoard(); };
+        app->mFactories.mCreateZenBoard = [] { return new Gliv::ZenBoard(); };
         for (const auto& [param, value] : options)
             app->HandleCmdLineParam(param, value);
         return app;

@@ -1,0 +1,187 @@
+// Zen stood up on the built data as "-zen" asks: after loading the intro
+// shows over a hidden board; its OK brings the board in, which then plays on
+// by itself with the breath guide and the affirmations switched on, and still
+// runs when the script stops. GLIV_ZEN_START_PNG names a file for a picture
+// of the screen at the end.
+
+#include "framework/AppTestSupport.h"
+#include "framework/Dialog.h"
+#include "framework/DialogButton.h"
+#include "game/app/OrvoApp.h"
+#include "game/menus/MainMenu.h"
+#include "game/modes/ZenBoard.h"
+#include "game/profile/Profile.h"
+#include "graphics/IGraphicsDriver.h"
+#include "graphics/RenderDevice.h"
+#include "graphics/codecs/ImageLib.h"
+#include "platform/sdl/MessageBox.h"
+#include "support/ForwardingFileDriver.h"
+#include "widgets/WidgetManager.h"
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+namespace {
+
+constexpr int kLoadingUpdateLimit = 30000;
+// Updates of play once the board shows: long enough for a breath cycle.
+constexpr int kPlayUpdates = 1200;
+
+// Drawn last of all: reads back the frame drawn so far, once asked to.
+class ZenFrameCapture : public Widget {
+public:
+    ZenFrameCapture() {
+        mAcceptsMouse = false;
+        mDrawPriority = 1000;
+    }
+
+    void Draw(Graphics*) override {
+        if (mDone)
+            return;
+        IGraphicsDriver* driver = gOrvoApp->mGraphicsDriver;
+        if (RenderDevice3D* device = driver != nullptr ? driver->GetRenderDevice3D() : nullptr)
+            device->Flush(2);
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        mWidth = viewport[2];
+        mHeight = viewport[3];
+        if (mWidth <= 0 || mHeight <= 0)
+            return;
+        mPixels.assign(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight), 0);
+        glReadPixels(viewport[0], viewport[1], mWidth, mHeight, GL_BGRA, GL_UNSIGNED_BYTE, mPixels.data());
+        mDone = true;
+    }
+
+    bool WritePng(const std::string& path) const {
+        ImageLib::Image image;
+        image.mWidth = mWidth;
+        image.mHeight = mHeight;
+        image.mBits = new std::uint32_t[mPixels.size()];
+        for (size_t i = 0; i < mPixels.size(); ++i)
+            image.mBits[i] = mPixels[i] | 0xFF000000u;
+        return ImageLib::WritePNGImage(path, &image, 72);
+    }
+
+    bool mDone = false;
+    int mWidth = 0;
+    int mHeight = 0;
+    std::vector<std::uint32_t> mPixels;
+};
+
+class ScriptedZenApp : public OrvoApp {
+public:
+    ScriptedZenApp() {
+        mSingleInstance = false;
+        mFactories.mCreateMainMenu = [] { return new MainMenu(); };
+        mFactories.mCreateZenBoard = [] { return new ZenBoard(); };
+    }
+
+    void UpdateFrames() override {
+        OrvoApp::UpdateFrames();
+        ++mUpdates;
+        if (mUpdates > (mBoardShown ? mBoardShownAt + 2 * kPlayUpdates : kLoadingUpdateLimit)) {
+            Shutdown();
+            return;
+        }
+        if (mCapture != nullptr) {
+            if (mCapture->mDone) {
+                if (const char* path = std::getenv("GLIV_ZEN_START_PNG"))
+                    mPictureWritten = mCapture->WritePng(path);
+                mWidgetManager->RemoveWidget(mCapture);
+                SafeDeleteWidget(mCapture);
+                mCapture = nullptr;
+                Shutdown();
+            }
+            return;
+        }
+        auto* board = dynamic_cast<ZenBoard*>(mBoard);
+        if (board == nullptr || board->mParent == nullptr)
+            return;
+        if (!mBoardShown) {
+            mBoardShown = true;
+            mBoardShownAt = mUpdates;
+            mProfile->BreathOn = true;
+            mProfile->MantraOn = true;
+            board->LoadAffirmations();
+        }
+        // The intro and the tutorial hints: their first buttons let play go on.
+        if (!mDialogOrder.empty()) {
+            if (GetDialog(ZenIntroDialogId) != nullptr)
+                mIntroSeen = true;
+            mLastDialogId = mDialogOrder.back()->mId;
+            Dialog* dialog = mDialogOrder.back();
+            if (mUpdates % 30 != 0)
+                return;
+            // The intro's OK sits out of the button layout, centred near its foot.
+            const TPoint<int> at = dialog->GetAbsPos();
+            TPoint<int> click(at.mX + dialog->mWidth / 2, at.mY + dialog->mHeight - 70 * mArtRes / 1200);
+            if (DialogButton* ok = dialog->mFirstButton) {
+                const TPoint<int> button = ok->GetAbsPos();
+                click = TPoint<int>(button.mX + ok->mWidth / 2, button.mY + ok->mHeight / 2);
+            }
+            mWidgetManager->MouseMove(click.mX, click.mY);
+            mWidgetManager->MouseDown(click.mX, click.mY, 1);
+            mWidgetManager->MouseUp(click.mX, click.mY, 1);
+            return;
+        }
+        if (mUpdates - mBoardShownAt < kPlayUpdates)
+            return;
+        mStillPlaying = board->IsGameInProgress() && mBoard == board;
+        mCapture = new ZenFrameCapture();
+        mCapture->Resize(0, 0, 1, 1);
+        mWidgetManager->AddWidget(mCapture);
+        mCapture->MarkDirty();
+    }
+
+    static constexpr int ZenIntroDialogId = 44;
+    int mUpdates = 0;
+    bool mBoardShown = false;
+    int mBoardShownAt = 0;
+    bool mIntroSeen = false;
+    int mLastDialogId = -1;
+    bool mStillPlaying = false;
+    ZenFrameCapture* mCapture = nullptr;
+    bool mPictureWritten = false;
+};
+
+TEST(ZenStartPlay, ZenFromTheCommandLineShowsItsIntroAndPlaysOn) {
+    Testing::ScopedHostFolders folders;
+    IFileDriver* oldDriver = GetFileDriver();
+    Testing::ForwardingFileDriver driver(std::string(GAME_DATA_DIR) + "/");
+    SetFileDriver(&driver);
+    std::vector<std::string> boxes;
+    Host::SetMessageBoxAnswerHook([&boxes](const Host::MessageBoxRequest& request) {
+        boxes.push_back(request.mTitleUtf8 + ": " + request.mTextUtf8);
+        return 0;
+    });
+
+    auto app = std::make_unique<ScriptedZenApp>();
+    app->HandleCmdLineParam("-768", "");
+    app->HandleCmdLineParam("-zen", "");
+    app->Init();
+    app->Start();
+    app->Shutdown();
+
+    EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+    EXPECT_TRUE(app->mBoardShown);
+    EXPECT_TRUE(app->mIntroSeen);
+    EXPECT_TRUE(app->mStillPlaying) << app->mLastDialogId;
+    EXPECT_NE(app->mBinauralManager, nullptr);
+    if (std::getenv("GLIV_ZEN_START_PNG")) {
+        EXPECT_TRUE(app->mPictureWritten);
+    }
+
+    app.reset();
+    Host::SetMessageBoxAnswerHook(nullptr);
+    SetFileDriver(oldDriver);
+}
+
+} // namespace
+} // namespace Gliv
