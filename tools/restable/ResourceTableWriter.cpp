@@ -149,6 +149,9 @@ std::string WriteTableHeader(const ResourceTable& table, const TableNames& names
         << "// group gave them; false when the manager reports an error.\n";
     for (const TableGroup& group : table.mGroups)
         out << "bool Bind" << group.mName << "Resources(Gliv::ResourceManager* manager);\n";
+    out << "// Binds one record, which the manager has loaded; false for an id out of\n"
+        << "// range or a resource not loaded.\n"
+        << "bool BindResourceById(Gliv::ResourceManager* manager, int id);\n";
     out << "\n// The loaded object of an id; null (sounds: -1) for an id of another kind,\n"
         << "// an id out of range, or a resource not loaded.\n";
     for (const KindInfo& kind : kKinds)
@@ -267,6 +270,12 @@ std::string WriteTableSource(const ResourceTable& table, const TableNames& names
             << "    return BindGroup(manager, k" << group.mName << "Resources);\n"
             << "}\n\n";
     }
+    out << "bool BindResourceById(Gliv::ResourceManager* manager, int id) {\n"
+        << "    if (id < 0 || id >= " << kCountName << ")\n"
+        << "        return false;\n"
+        << "    const int ids[1] = {id};\n"
+        << "    return BindGroup(manager, ids);\n"
+        << "}\n\n";
     for (int type = ResType_Image; type <= ResType_RenderEffect; ++type) {
         const KindInfo& kind = kKinds[type];
         if (counts[type] == 0) {

@@ -322,7 +322,7 @@ TEST_F(GemFlightTest, AButterflyLeavesItsGemAndEndsOffTheRightEdgeOrFaded)
 
 TEST(ButterflyWithData, TrailsDustInItsGemColourAndLetsItDieOutWhenGone)
 {
-    Testing::LoadedGameData data;
+    Testing::LoadedGameData data{"PIEFFECT_BUTTERFLY", "IMAGE_BUTTERFLY_SHADOW", "IMAGE_BUTTERFLY_WINGS", "IMAGE_BUTTERFLY_BODY"};
     ASSERT_TRUE(data.mLoaded) << data.Error();
     HandBoard board;
     EffectsManager post(&board);

@@ -20,7 +20,7 @@ class PointsTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(mData.mLoaded) << mData.Error(); }
 
-    Testing::LoadedGameData mData;
+    Testing::LoadedGameData mData{"FONT_FLOATERS"};
     Testing::HandBoard mBoard;
     PointsManager mManager{&mBoard};
 };

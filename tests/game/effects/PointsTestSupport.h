@@ -12,6 +12,7 @@
 #include "game/resources/CustomResourceManager.h"
 #include "game/resources/ResourceTable.h"
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,10 +72,12 @@ public:
     float mGameOverSlide = 0;
 };
 
-// Construct before anything that uses the application or the resources.
+// The built data with only the named resources loaded and bound (loading the
+// whole start-up group would cost every test a second). Construct before
+// anything that uses the application or the resources.
 class LoadedGameData {
 public:
-    LoadedGameData()
+    explicit LoadedGameData(std::initializer_list<const char*> names)
     {
         mFolders.EnterFolder(GAME_DATA_DIR);
         mApp.mArtRes = 1200;
@@ -82,8 +85,9 @@ public:
         mResources = std::make_unique<CustomResourceManager>(&mApp);
         mResources->mSourceArtRes = 1200;
         mResources->mArtRes = 1200;
-        mLoaded = mResources->ReadManifest("properties/resources.xml") && mResources->LoadResources("LoadingThread") &&
-                  BindLoadingThreadResources(mResources.get());
+        mLoaded = mResources->ReadManifest("properties/resources.xml");
+        for (const char* name : names)
+            mLoaded = mLoaded && LoadOne(name);
     }
 
     ~LoadedGameData()
@@ -93,6 +97,17 @@ public:
     }
 
     std::string Error() { return mResources->GetErrorText(); }
+
+    bool LoadOne(const std::string& name)
+    {
+        for (const ResType type : {ResType_Image, ResType_Sound, ResType_Font, ResType_QuilAnim, ResType_PIEffect,
+                                   ResType_RenderEffect}) {
+            if (BaseRes* res = mResources->FindResource(type, name))
+                return mResources->DoLoadResource(res, nullptr) &&
+                       BindResourceById(mResources.get(), GetResourceIdByName(name));
+        }
+        return false;
+    }
 
     ScopedHostFolders mFolders;
     SoundManager mSounds;
