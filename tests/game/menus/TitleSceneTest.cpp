@@ -5,6 +5,7 @@
 
 #include "foundation/MersenneTwister.h"
 #include "game/app/CrystalBall.h"
+#include "game/effects/Background.h"
 #include "game/menus/MainMenu.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,26 @@ TEST_F(TitleSceneTest, OrbsSitOnTheirProjectedPoints) {
     EXPECT_FLOAT_EQ(orb->mSizeRef, play.z);
     EXPECT_EQ(menu->mOptionsOrb->mWidth, 120);
     mData.mApp.mWidgetManager->RemoveWidget(menu.get());
+}
+
+TEST_F(TitleSceneTest, TheSceneBackgroundFollowsTheDevice) {
+    // With 3D the panorama waits for the loading before it joins the screen;
+    // without, the flat scene joins at once, drawn from its left edge.
+    for (const bool accelerated : {true, false}) {
+        SCOPED_TRACE(accelerated);
+        mData.mApp.m3D = accelerated;
+        auto menu = std::make_unique<MainMenu>();
+        Background* scene = menu->mMainBackground;
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->mParent != nullptr, !accelerated);
+        EXPECT_EQ(scene->mCentered, accelerated);
+        EXPECT_EQ(scene->mDrawScale, accelerated ? 2.0 : 1.0);
+        EXPECT_EQ(scene->mZOrder, -1);
+        EXPECT_EQ(scene->mX, -1120);
+        EXPECT_EQ(scene->mWidth, 3840);
+        menu.reset();
+        mData.mApp.ProcessSafeDeleteWidgets();
+    }
 }
 
 } // namespace
