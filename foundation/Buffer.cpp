@@ -256,8 +256,20 @@ void Buffer::WriteString(const std::string& text) {
 void Buffer::WriteUTF8String(const std::wstring& text) {
     if (mWriteBitPos % 8 != 0)
         mWriteBitPos += 8 - mWriteBitPos % 8;
-    WriteShort(static_cast<short>(static_cast<uint16_t>(text.size())));
-    const std::string encoded = WStringToUTF8(text);
+    // The count must name exactly the characters a reader takes back: the
+    // ones UTF-8 cannot carry or a reader refuses (surrogates, U+FFFE/FFFF)
+    // are left out, and the count stays positive as a signed short.
+    std::wstring kept;
+    for (const wchar_t c : text) {
+        const auto code = static_cast<uint32_t>(c);
+        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF)
+            continue;
+        if (kept.size() == 0x7FFF)
+            break;
+        kept.push_back(c);
+    }
+    WriteShort(static_cast<short>(kept.size()));
+    const std::string encoded = WStringToUTF8(kept);
     WriteBytes(reinterpret_cast<const uchar*>(encoded.data()), static_cast<int>(encoded.size()));
 }
 

@@ -51,9 +51,9 @@ TEST(BufferTest, WritesTheByteFormat) {
         {"string", [](Buffer& b) { b.WriteString("abc"); }, {0x03, 0x00, 'a', 'b', 'c'}, 40},
         {"empty string", [](Buffer& b) { b.WriteString(""); }, {0x00, 0x00}, 16},
         {"utf-8 string", [](Buffer& b) { b.WriteUTF8String(L"\u00E9"); }, {0x01, 0x00, 0xC3, 0xA9}, 32},
-        {"utf-8 widths, out-of-range counted but not written",
-         [](Buffer& b) { b.WriteUTF8String(std::wstring{L'A', 0x7FF, 0xFFFD, 0x10FFFF, 0x110000}); },
-         {0x05, 0x00, 0x41, 0xDF, 0xBF, 0xEF, 0xBF, 0xBD, 0xF4, 0x8F, 0xBF, 0xBF}, 96},
+        {"utf-8 widths; what UTF-8 cannot carry or a reader refuses is neither counted nor written",
+         [](Buffer& b) { b.WriteUTF8String(std::wstring{L'A', 0x7FF, 0xD800, 0xFFFD, 0xFFFF, 0x10FFFF, 0x110000}); },
+         {0x04, 0x00, 0x41, 0xDF, 0xBF, 0xEF, 0xBF, 0xBD, 0xF4, 0x8F, 0xBF, 0xBF}, 96},
         {"utf-8 string starts on a byte boundary",
          [](Buffer& b) { b.WriteNumBits(1, 3); b.WriteUTF8String(L"a"); }, {0x01, 0x01, 0x00, 'a'}, 32},
         {"vector block", [](Buffer& b) { b.WriteBuffer(Bytes{0x10, 0x20}); }, {0x02, 0, 0, 0, 0x10, 0x20}, 48},
@@ -224,6 +224,22 @@ TEST(BufferTest, ReadUTF8StringStopsAtInvalidSequenceOrEnd) {
     Buffer shortData = BufferOf({0x09, 0x00, 'a', 'b'});
     EXPECT_EQ(shortData.ReadUTF8String(), L"ab");
     EXPECT_TRUE(shortData.AtEnd());
+}
+
+TEST(BufferTest, AWideStringReadsBackWithoutEatingTheNextField) {
+    // Characters a reader would stop at, and a string longer than a signed
+    // count holds, must not leave the next field misread.
+    const std::wstring odd{L'x', static_cast<wchar_t>(0xDC00), L'y', static_cast<wchar_t>(0x110000)};
+    const std::wstring longText(40000, L'z');
+    Buffer buffer;
+    buffer.WriteUTF8String(odd);
+    buffer.WriteLong(0x12345678);
+    buffer.WriteUTF8String(longText);
+    buffer.WriteLong(-7);
+    EXPECT_EQ(buffer.ReadUTF8String(), L"xy");
+    EXPECT_EQ(buffer.ReadLong(), 0x12345678);
+    EXPECT_EQ(buffer.ReadUTF8String(), std::wstring(0x7FFF, L'z'));
+    EXPECT_EQ(buffer.ReadLong(), -7);
 }
 
 TEST(BufferTest, CrcMatchesTheCheckValues) {
