@@ -125,6 +125,8 @@ public:
     void BuildGemScaleImages();
     void LoadQuestObjectEffects();
     bool LoadHyperspaceMeshes();
+    // Drops every model, while the device that holds their data is there.
+    void DeleteMeshes();
     bool LoadHyperspaceAnims();
     bool LoadHyperspaceAnim(const std::string& path, int slot);
 
@@ -298,7 +300,6 @@ private:
     void GameDialogButtonDepress(int dialogId, int buttonId);
     // Lets a game dialog shrink away; any other closes at once.
     void CloseDialog(int dialogId);
-    void DeleteMeshes();
 
     std::mutex mEventLogLock;
     std::mutex mPostedPopupsLock;

@@ -105,6 +105,7 @@ protected:
     {
         mBoard.reset();
         if (mDevice) {
+            mApp.DeleteMeshes();
             mDevice->Flush(2);
             mDevice->SetCurrentContext(0);
             mResources.reset();
