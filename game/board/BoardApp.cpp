@@ -4,6 +4,10 @@ namespace Gliv {
 
 Widget* Board::GetWidget() { return this; }
 
-void Board::SetParams(const std::map<std::string, std::wstring>& params) { mParams = params; }
+// The mode's own entries (its title) stay unless the parameters name them.
+void Board::SetParams(const std::map<std::string, std::wstring>& params) {
+    for (const auto& [key, value] : params)
+        mParams[key] = value;
+}
 
 } // namespace Gliv

@@ -60,6 +60,8 @@ public:
     void DrawLevelBar(Graphics* g) override;
     void DrawHUD(Graphics* g) override;
     void DrawScore(Graphics* g) override;
+    bool WantLevelBar() override;
+    bool WantCountdownBar() override;
 
     // Stores the label and blends the panel's animations to it.
     void SetAnimState(const std::string& label, int blendTicks);

@@ -139,10 +139,19 @@ void SpeedBoard::Draw(Graphics* g) {
 
 void SpeedBoard::DrawHUD(Graphics* g) { DrawBottomWidget(g); }
 
+// The bar over the board is the side panel's: the frame draws none.
+bool SpeedBoard::WantLevelBar() { return false; }
+bool SpeedBoard::WantCountdownBar() { return false; }
+
 void SpeedBoard::DrawFrame(Graphics* g) {
     QuilAnim* bottom = Anim("QUILANIM_ANIMS_LIGHTNINGUIBOTTOM");
     if (bottom == nullptr) {
-        Board::DrawFrame(g);
+        // The board's own frame, its lower plate following the board down.
+        DrawTopFrame(g);
+        g->PushState();
+        g->Translate(0, Px(GetBoardY() - Board::GetBoardY()));
+        DrawBottomFrame(g);
+        g->PopState();
         return;
     }
     g->PushState();
@@ -192,7 +201,7 @@ void SpeedBoard::DrawLightningHUD(Graphics* g) {
         gem->Draw(g);
         g->PopState();
     }
-    DrawTextCentered(g, GetFontById(FONT_DIALOG_HEADER), TubeText(e), PxF(186), PxF(442 + 200), 1.0f,
+    DrawTextCentered(g, GetFontById(FONT_DIALOG_HEADER), TubeText(e), PxF(186), PxF(kTubeTop - 40), 1.0f,
                      Color(255, 255, 255, AlphaByte(GetBoardAlpha() * static_cast<float>(mTimeTextCurve.GetOutValue()))));
 
     DrawLevelBar(g);

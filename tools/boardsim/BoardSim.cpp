@@ -3,6 +3,7 @@
 #include "foundation/StringUtils.h"
 #include "framework/Dialog.h"
 #include "game/app/OrvoApp.h"
+#include "game/app/QuestDataParser.h"
 #include "game/app/TextTables.h"
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
@@ -27,12 +28,15 @@ namespace {
 struct ModeEntry {
     const char* mName;
     Board* (*mMake)();
+    // The board keeps its clock in its frame update: it is run a frame, of
+    // one tick, at a time.
+    bool mByFrames = false;
 };
 
 const ModeEntry kModes[] = {
     {"base", []() -> Board* { return new Board(); }},
     {"classic", []() -> Board* { return new ClassicBoard(); }},
-    {"lightning", []() -> Board* { return new SpeedBoard(); }},
+    {"lightning", []() -> Board* { return new SpeedBoard(); }, true},
 };
 
 const ModeEntry* FindMode(const std::string& name) {
@@ -283,6 +287,13 @@ bool ParseArguments(const std::vector<std::string>& givenArgs, Options* options,
             options->mBadgeNames.clear();
             options->mBadgeThresholds.clear();
             ParseBadgeLines(lines, &options->mBadgeNames, &options->mBadgeThresholds);
+        } else if (name == "--params") {
+            QuestDataParser parser;
+            if (!parser.LoadDescriptor(value) || parser.mQuestData.empty()) {
+                *error = "cannot read the parameters of " + value;
+                return false;
+            }
+            options->mParams = parser.mQuestData.front().mParams;
         } else if (name == "--script") {
             std::ifstream in(value);
             if (!in) {
@@ -343,6 +354,8 @@ void Run(const Options& options, std::ostream& out) {
     SeedRandom(options.mSeed);
     std::unique_ptr<Board> board(FindMode(options.mMode)->mMake());
     board->mRand.Seed(options.mSeed);
+    if (!options.mParams.empty())
+        board->SetParams(options.mParams);
     // A fresh game, as the mode's start-up deals one.
     board->Reset();
     board->NewGame();
@@ -362,7 +375,18 @@ void Run(const Options& options, std::ostream& out) {
                                 std::to_string(move.mCol) + " refused");
         }
         const int gameOverCount = board->GetStat(kStatGameOver);
-        board->DoUpdate();
+        const int multiplier = board->mPointMultiplier;
+        if (FindMode(options.mMode)->mByFrames)
+            board->Update();
+        else
+            board->DoUpdate();
+        if (auto* speed = dynamic_cast<SpeedBoard*>(board.get())) {
+            if (board->mPointMultiplier != multiplier)
+                notes.push_back("tick " + std::to_string(tick) + ": round " + std::to_string(board->mPointMultiplier) +
+                                " starts with " + std::to_string(speed->GetTicksLeft() / 100) + " seconds");
+            if (speed->mTimeUp && speed->mTimeUpTicks == 1)
+                notes.push_back("tick " + std::to_string(tick) + ": TIME UP");
+        }
         // A tutorial hint holds the game until the player answers it; the
         // simulated player reads it and presses OK.
         if (Dialog* hint = app.GetDialog(kHintDialogId)) {
@@ -388,6 +412,12 @@ void Run(const Options& options, std::ostream& out) {
     out << "level " << board->mLevel + 1 << " points " << board->mLevelPoints << " of "
         << board->GetLevelPointsTarget() << "\n";
     out << "multiplier " << board->mPointMultiplier << "\n";
+    if (auto* speed = dynamic_cast<SpeedBoard*>(board.get())) {
+        out << "rounds " << speed->mPointMultiplier << "\n";
+        out << "bonus seconds " << speed->mTotalBonusSeconds << " stored " << speed->mBonusSeconds << "\n";
+        out << "ticks left " << speed->GetTicksLeft() << "\n";
+        out << "time up " << (speed->mTimeUp ? "yes" : "no") << " final score " << speed->mFinalPoints << "\n";
+    }
     out << "still " << (board->IsBoardStill() ? "yes" : "no") << "\n";
     for (int stat = 0; stat < kBoardStatCount; ++stat)
         if (board->GetStat(stat) != 0)

@@ -4,6 +4,7 @@
 // on the ticks it names and writes what the board ended up with as stable text.
 
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct Options {
     // Eight rows as FormatGrid writes them; when given, they replace the
     // dealt gems before the first tick.
     std::vector<std::string> mLayout;
+    // The mode's parameters, taken from the first entry of a mode file
+    // (--params FILE, e.g. data/properties/speed.cfg) before the board resets.
+    std::map<std::string, std::wstring> mParams;
     // The badge table, read from a file given with --badges; empty, no badge
     // can be earned.
     std::vector<std::wstring> mBadgeNames;

@@ -4,9 +4,10 @@ boardsim, choosing each move from the grid the board shows at rest, and
 records the command line (<name>.args), the script (<name>.script) and the
 report (<name>.out) in the golden folder.
 
-  make_golden.py <boardsim> <golden folder> <name> <seed> <moves> <gap> <ticks> [mode]
+  make_golden.py <boardsim> <golden folder> <name> <seed> <moves> <gap> <ticks> [mode [params]]
 
-The mode is the board the game is played on ("base" when not given).
+The mode is the board the game is played on ("base" when not given); params
+names a mode file of data/properties whose first entry the board reads.
 
 The first move is made at tick <gap>, each later one <gap> ticks after the
 last, or later when the board is not yet at rest; the game then runs to
@@ -24,8 +25,13 @@ import sys
 DIRECTIONS = {"up": (-1, 0), "down": (1, 0), "left": (0, -1), "right": (0, 1)}
 
 
-def run(boardsim, seed, ticks, script, mode="base"):
+PROPERTIES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "properties")
+
+
+def run(boardsim, seed, ticks, script, mode="base", params=None):
     args = [boardsim, mode, "--seed", str(seed), "--ticks", str(ticks)]
+    if params:
+        args += ["--params", os.path.join(PROPERTIES, params)]
     if script:
         args += ["--script", script]
     return subprocess.run(args, check=True, capture_output=True, text=True).stdout
@@ -72,11 +78,12 @@ def best_move(grid):
 
 
 def main(argv):
-    if len(argv) not in (8, 9):
+    if len(argv) not in (8, 9, 10):
         print(__doc__, file=sys.stderr)
         return 2
     boardsim, folder, name, seed, moves, gap, ticks = argv[1:8]
-    mode = argv[8] if len(argv) == 9 else "base"
+    mode = argv[8] if len(argv) >= 9 else "base"
+    params = argv[9] if len(argv) == 10 else None
     seed, moves, gap, ticks = int(seed), int(moves), int(gap), int(ticks)
     script = os.path.join(folder, name + ".script")
     lines = []
@@ -86,10 +93,10 @@ def main(argv):
         with open(script, "w") as out:
             out.writelines(lines)
         # Moves are made on a board at rest.
-        report = run(boardsim, seed, tick, script if lines else None, mode)
+        report = run(boardsim, seed, tick, script if lines else None, mode, params)
         while "\nstill yes\n" not in report:
             tick += 10
-            report = run(boardsim, seed, tick, script if lines else None, mode)
+            report = run(boardsim, seed, tick, script if lines else None, mode, params)
         move = best_move(cells(report))
         if move is None:
             break
@@ -98,8 +105,9 @@ def main(argv):
         out.write("# tick row column direction\n")
         out.writelines(lines)
     with open(os.path.join(folder, name + ".args"), "w") as out:
-        out.write("%s --seed %d --ticks %d --script %s.script\n" % (mode, seed, ticks, name))
-    report = run(boardsim, seed, ticks, script, mode)
+        out.write("%s --seed %d --ticks %d --script %s.script%s\n"
+                  % (mode, seed, ticks, name, " --params " + params if params else ""))
+    report = run(boardsim, seed, ticks, script, mode, params)
     with open(os.path.join(folder, name + ".out"), "w") as out:
         out.write(report)
     print(report, end="")

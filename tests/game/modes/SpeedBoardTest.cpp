@@ -163,8 +163,9 @@ TEST_F(SpeedTest, RefillsMakeAtMostOneTimeGemAndNoneEarlyOrOnAFlaggedGem) {
             }
         }
         EXPECT_EQ(timeGems, c.expectGem ? 1 : 0);
-        if (c.gameTicks > 100)
+        if (c.gameTicks > 100) {
             EXPECT_EQ(board.mTimeGemCount10, 0.0f) << "the winning counter starts again";
+        }
     }
 }
 
