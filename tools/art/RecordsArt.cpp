@@ -265,6 +265,7 @@ ArtCanvas RenderRecordsRankFill(int height)
     cairo_pattern_add_color_stop_rgb(fill, 1, 0.7, 0.32, 0.02);
     cairo_set_source(cr, fill);
     cairo_fill(cr);
+    cairo_pattern_destroy(fill);
     RoundedRectPath(cr, 8, 4, 796, 12, 6);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
     cairo_fill(cr);
