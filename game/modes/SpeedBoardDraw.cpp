@@ -201,8 +201,9 @@ void SpeedBoard::DrawLightningHUD(Graphics* g) {
         gem->Draw(g);
         g->PopState();
     }
-    DrawTextCentered(g, GetFontById(FONT_DIALOG_HEADER), TubeText(e), PxF(186), PxF(kTubeTop - 40), 1.0f,
-                     Color(255, 255, 255, AlphaByte(GetBoardAlpha() * static_cast<float>(mTimeTextCurve.GetOutValue()))));
+    const float textAlpha = GetBoardAlpha() * static_cast<float>(mTimeTextCurve.GetOutValue());
+    DrawTextCentered(g, GetFontById(FONT_DIALOG_HEADER), TubeText(e), PxF(186), PxF(kTubeTop + kTubeHeight / 2),
+                     1.0f, Color(255, 255, 255, AlphaByte(textAlpha)));
 
     DrawLevelBar(g);
     if (QuilAnim* ui = Anim("QUILANIM_ANIMS_LIGHTNINGUI")) {
