@@ -62,6 +62,8 @@ public:
     void DrawScore(Graphics* g) override;
     bool WantLevelBar() override;
     bool WantCountdownBar() override;
+    // What the Last Hurrah scored: the points since the time ran out.
+    int GetLastHurrahPoints() override;
 
     // Stores the label and blends the panel's animations to it.
     void SetAnimState(const std::string& label, int blendTicks);

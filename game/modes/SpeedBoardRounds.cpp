@@ -191,6 +191,8 @@ void SpeedBoard::StartNewRound() {
     mPostFXManager->AddEffect(bolt);
 }
 
+int SpeedBoard::GetLastHurrahPoints() { return mTimeUp ? mPoints - mFinalPoints : 0; }
+
 void SpeedBoard::GameOverExit() {
     if (gOrvoApp == nullptr)
         return;

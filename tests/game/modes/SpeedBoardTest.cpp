@@ -314,6 +314,11 @@ TEST_F(SpeedTest, TimeUpSetsTheSpecialsOffOneAfterAnother) {
     Buffer saved;
     EXPECT_FALSE(board.SaveModeState(saved)) << "a game past its time is not kept";
 
+    EXPECT_EQ(board.GetLastHurrahPoints(), 0);
+    board.AddPoints(0, 0, 100, Color(255, 255, 255));
+    EXPECT_EQ(board.GetLastHurrahPoints(), board.mPoints - board.mFinalPoints);
+    EXPECT_GT(board.GetLastHurrahPoints(), 0) << "the Last Hurrah counts what came after time up";
+
     board.mTimeUpTicks = 40;
     board.GameOver(true);
     EXPECT_EQ(specials[0]->mExplodeDelay, 25) << "specials found later go off sooner";
