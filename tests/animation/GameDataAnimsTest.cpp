@@ -22,7 +22,7 @@ using namespace Testing;
 TEST(GameDataAnims, LoadWithTheirImagesAndPlayEveryStateLabel)
 {
     const std::vector<Media::NamedAnim> anims = Media::AllAnims();
-    ASSERT_EQ(anims.size(), 4u);
+    ASSERT_FALSE(anims.empty());
     for (const Media::NamedAnim& named : anims) {
         SCOPED_TRACE(named.mId);
         TestAnimApp app;

@@ -70,6 +70,9 @@ constexpr Expectation kExpectations[] = {
     {"PIEFFECT_SPEEDMETER_FIRE", false, 150.0, 200},
     {"PIEFFECT_SPEEDBOARD_FLAME", false, 600.0, 1200},
     {"PIEFFECT_FIREGEM_HYPERSPACE", false, 120.0, 200},
+    {"PIEFFECT_BADGE_UPGRADE", true, 0.0, 0},
+    {"PIEFFECT_GEM_LANDING_FX", true, 0.0, 0},
+    {"PIEFFECT_GEM_LANDING_ZEN_FX", true, 0.0, 0},
 };
 
 TEST(GameDataParticles, EffectsLoadBackAndBehave)
