@@ -10,6 +10,7 @@
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
 #include "game/dialogs/DialogTestSupport.h"
+#include "game/GameGLScene.h"
 #include "game/effects/GoldenPicture.h"
 #include "game/profile/Profile.h"
 #include "game/resources/CustomResourceManager.h"
@@ -37,40 +38,29 @@ namespace {
 
 // The application on the built data at 600 lines, an OpenGL device drawing
 // into an 800 x 600 target, and a board.
-class BoardDrawScene : public testing::Test {
+class BoardDrawScene : public Testing::GameGLScene {
 public:
     static constexpr int kWidth = 800;
     static constexpr int kHeight = 600;
 
-    static void SetUpTestSuite() { sGL = std::make_unique<Testing::HiddenGLContext>("board drawing", kWidth, kWidth); }
-    static void TearDownTestSuite() { sGL.reset(); }
+    static void SetUpTestSuite() { OpenContext("board drawing", kWidth, kWidth); }
+    static void TearDownTestSuite() { CloseContext(); }
 
     std::uint32_t Pixel(int x, int y) const { return mPixels[static_cast<size_t>(y * kWidth + x)]; }
 
 protected:
     void SetUp() override
     {
-        if (!sGL->MakeCurrent())
-            GTEST_SKIP() << "no OpenGL context on this host";
-        mFolders.EnterFolder(GAME_DATA_DIR);
-        mApp.mArtRes = 600;
-        mApp.mWidth = kWidth;
-        mApp.mHeight = kHeight;
-        mApp.mSoundManager = &mSounds;
-        mApp.mProfile = new Profile();
-        mDevice = std::make_unique<MacosxRenderDevice>(nullptr);
-        mDevice->mBackBufferWidth = kWidth;
-        mDevice->mBackBufferHeight = kWidth;
-        mDriver.mDevice3D = mDevice.get();
-        mGraphicsApp.mDriver = &mDriver;
-        mResources = std::make_unique<CustomResourceManager>(&mApp);
-        mResources->mSourceArtRes = 1200;
-        mResources->mArtRes = 600;
-        ASSERT_TRUE(mResources->ReadManifest("properties/resources.xml") && mResources->LoadResources("Init") &&
-                    BindInitResources(mResources.get()) && mResources->LoadResources("LoadingThread") &&
-                    BindLoadingThreadResources(mResources.get()))
-            << mResources->GetErrorText();
-        // The font colours the application gives at the end of its loading.
+        SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth, .artRes = 600});
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        mBoard = std::make_unique<Board>();
+        mBoard->Resize(0, 0, kWidth, kHeight);
+    }
+
+    // The font colours the application gives at the end of its loading.
+    void PrepareResources() override
+    {
         for (const int fontId : {FONT_MULTIPLIER, FONT_DIALOG_BUTTONS, FONT_DIALOG_HEADER}) {
             if (auto* font = dynamic_cast<ImageFont*>(GetFontById(fontId))) {
                 Utils::SetFontLayerColor(font, "Main", Color(255, 255, 255, 230));
@@ -78,34 +68,12 @@ protected:
                 Utils::SetFontLayerColor(font, "Glow", Color(255, 0, 160, 128));
             }
         }
-        // Images the resources drop take their textures with them.
-        mApp.mGraphicsDriver = &mDriver;
-        mTarget = std::make_unique<DeviceImage>(static_cast<IGraphicsDriver*>(nullptr));
-        mTarget->mFlags |= ImageFlag_RenderTarget | ImageFlag_NoTriRep;
-        mTarget->Create(kWidth, kHeight);
-        mTarget->SetImageMode(true, true);
-        mBoard = std::make_unique<Board>();
-        mBoard->Resize(0, 0, kWidth, kHeight);
     }
 
     void TearDown() override
     {
         mBoard.reset();
-        if (mDevice) {
-            mDevice->Flush(2);
-            mDevice->SetCurrentContext(0);
-            mResources.reset();
-            // The fonts' pictures are the application's shared images.
-            mApp.DeleteSharedImages();
-            mDevice->RemoveImageRenderData(mTarget.get());
-            mTarget.reset();
-            mApp.mGraphicsDriver = nullptr;
-            mGraphicsApp.mDriver = nullptr;
-            mDevice.reset();
-        }
-        delete mApp.mProfile;
-        mApp.mProfile = nullptr;
-        mApp.mSoundManager = nullptr;
+        TearDownScene();
     }
 
     // One frame of the board as the screen draws it: the board and its
@@ -136,21 +104,9 @@ protected:
         EXPECT_TRUE(ImageLib::WritePNGImage(path, &image, 72)) << path;
     }
 
-    static std::unique_ptr<Testing::HiddenGLContext> sGL;
-    std::unique_ptr<MacosxRenderDevice> mDevice;
-    Testing::TestGraphicsDriver mDriver;
-    // Before the application, which then serves the shared images.
-    Testing::RecordingGraphicsApp mGraphicsApp;
-    Testing::ScopedHostFolders mFolders;
-    Testing::RequestLoggingSounds mSounds;
-    OrvoApp mApp;
-    std::unique_ptr<CustomResourceManager> mResources;
-    std::unique_ptr<DeviceImage> mTarget;
     std::unique_ptr<Board> mBoard;
     std::vector<std::uint32_t> mPixels;
 };
-
-std::unique_ptr<Testing::HiddenGLContext> BoardDrawScene::sGL;
 
 class BoardDrawSceneTest : public BoardDrawScene {
 protected:

@@ -6,6 +6,7 @@
 #include "foundation/StringUtils.h"
 #include "game/app/HyperspaceAnimData.h"
 #include "game/app/OrvoApp.h"
+#include "game/GameGLScene.h"
 #include "game/app/Utils.h"
 #include "game/board/Board.h"
 #include "game/dialogs/DialogTestSupport.h"
@@ -48,48 +49,22 @@ public:
     }
 };
 
-class BoardHyperspaceGLTest : public testing::Test {
+class BoardHyperspaceGLTest : public Testing::GameGLScene {
 public:
     static constexpr int kWidth = 800;
     static constexpr int kHeight = 600;
 
-    static void SetUpTestSuite() { sGL = std::make_unique<Testing::HiddenGLContext>("hyperspace", kWidth, kWidth); }
-    static void TearDownTestSuite() { sGL.reset(); }
+    static void SetUpTestSuite() { OpenContext("hyperspace", kWidth, kWidth); }
+    static void TearDownTestSuite() { CloseContext(); }
 
 protected:
+    BoardHyperspaceGLTest() : GameGLScene(std::make_unique<MeshGraphicsDriver>()) {}
+
     void SetUp() override
     {
-        if (!sGL->MakeCurrent())
-            GTEST_SKIP() << "no OpenGL context on this host";
-        mFolders.EnterFolder(GAME_DATA_DIR);
-        // The tube's warp lines are picked by the global generator.
-        SeedRandom(1);
-        mApp.mArtRes = 600;
-        mApp.mWidth = kWidth;
-        mApp.mHeight = kHeight;
-        mApp.mSoundManager = &mSounds;
-        mApp.mProfile = new Profile();
-        mDevice = std::make_unique<MacosxRenderDevice>(nullptr);
-        mDevice->mBackBufferWidth = kWidth;
-        mDevice->mBackBufferHeight = kWidth;
-        mDevice->mHasFragmentShader = true;
-        mDevice->mHasVertexShader = true;
-        mDriver.mDevice3D = mDevice.get();
-        mGraphicsApp.mDriver = &mDriver;
-        mResources = std::make_unique<CustomResourceManager>(&mApp);
-        mResources->mSourceArtRes = 1200;
-        mResources->mArtRes = 600;
-        ASSERT_TRUE(mResources->ReadManifest("properties/resources.xml") && mResources->LoadResources("Init") &&
-                    BindInitResources(mResources.get()) && mResources->LoadResources("LoadingThread") &&
-                    BindLoadingThreadResources(mResources.get()))
-            << mResources->GetErrorText();
-        mApp.mGraphicsDriver = &mDriver;
-        ASSERT_TRUE(mApp.LoadHyperspaceMeshes());
-        ASSERT_TRUE(mApp.LoadHyperspaceAnims());
-        mTarget = std::make_unique<DeviceImage>(static_cast<IGraphicsDriver*>(nullptr));
-        mTarget->mFlags |= ImageFlag_RenderTarget | ImageFlag_NoTriRep;
-        mTarget->Create(kWidth, kHeight);
-        mTarget->SetImageMode(true, true);
+        SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth, .artRes = 600});
+        if (IsSkipped() || HasFatalFailure())
+            return;
         mBoard = std::make_unique<Board>();
         mBoard->Resize(0, 0, kWidth, kHeight);
         mBoard->mRand.Seed(5);
@@ -101,24 +76,27 @@ protected:
         ASSERT_TRUE(mBoard->IsBoardStill());
     }
 
+    // The tube's warp lines are picked by the global generator.
+    void PrepareApp() override { SeedRandom(1); }
+
+    void PrepareDevice() override
+    {
+        mDevice->mHasFragmentShader = true;
+        mDevice->mHasVertexShader = true;
+    }
+
+    void PrepareDriver() override
+    {
+        ASSERT_TRUE(mApp.LoadHyperspaceMeshes());
+        ASSERT_TRUE(mApp.LoadHyperspaceAnims());
+    }
+
     void TearDown() override
     {
         mBoard.reset();
-        if (mDevice) {
+        if (mDevice)
             mApp.DeleteMeshes();
-            mDevice->Flush(2);
-            mDevice->SetCurrentContext(0);
-            mResources.reset();
-            mApp.DeleteSharedImages();
-            mDevice->RemoveImageRenderData(mTarget.get());
-            mTarget.reset();
-            mApp.mGraphicsDriver = nullptr;
-            mGraphicsApp.mDriver = nullptr;
-            mDevice.reset();
-        }
-        delete mApp.mProfile;
-        mApp.mProfile = nullptr;
-        mApp.mSoundManager = nullptr;
+        TearDownScene();
     }
 
     // The board hands the transition its picture and owns it from then on.
@@ -169,20 +147,9 @@ protected:
         return sum / static_cast<double>(pixels.size());
     }
 
-    static std::unique_ptr<Testing::HiddenGLContext> sGL;
-    std::unique_ptr<MacosxRenderDevice> mDevice;
-    MeshGraphicsDriver mDriver;
-    Testing::RecordingGraphicsApp mGraphicsApp;
-    Testing::ScopedHostFolders mFolders;
-    Testing::RequestLoggingSounds mSounds;
-    OrvoApp mApp;
-    std::unique_ptr<CustomResourceManager> mResources;
-    std::unique_ptr<DeviceImage> mTarget;
     std::unique_ptr<Board> mBoard;
     HyperspaceAnimData* mMissing = nullptr;
 };
-
-std::unique_ptr<Testing::HiddenGLContext> BoardHyperspaceGLTest::sGL;
 
 TEST_F(BoardHyperspaceGLTest, OnlyADeviceWithPixelShadersAndAllTheFlightsFliesIn3D)
 {

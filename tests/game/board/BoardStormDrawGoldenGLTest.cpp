@@ -9,6 +9,7 @@
 #include "game/board/LightningStorm.h"
 #include "game/board/Piece.h"
 #include "game/dialogs/DialogTestSupport.h"
+#include "game/GameGLScene.h"
 #include "game/effects/GoldenPicture.h"
 #include "game/profile/Profile.h"
 #include "game/resources/CustomResourceManager.h"
@@ -37,59 +38,23 @@ constexpr int kBoardTop = 75 / 2;
 constexpr int kBoardSide = 512;
 constexpr int kHalf = kBoardSide / 2;
 
-class BoardStormDrawGoldenGLTest : public testing::Test {
+class BoardStormDrawGoldenGLTest : public Testing::GameGLScene {
 protected:
-    static void SetUpTestSuite() { sGL = std::make_unique<Testing::HiddenGLContext>("storm drawing", kWidth, kWidth); }
-    static void TearDownTestSuite() { sGL.reset(); }
+    static void SetUpTestSuite() { OpenContext("storm drawing", kWidth, kWidth); }
+    static void TearDownTestSuite() { CloseContext(); }
 
     void SetUp() override
     {
-        if (!sGL->MakeCurrent())
-            GTEST_SKIP() << "no OpenGL context on this host";
-        mFolders.EnterFolder(GAME_DATA_DIR);
-        mApp.mArtRes = 600;
-        mApp.mWidth = kWidth;
-        mApp.mHeight = kHeight;
-        mApp.mSoundManager = &mSounds;
-        mApp.mProfile = new Profile();
-        mDevice = std::make_unique<MacosxRenderDevice>(nullptr);
-        mDevice->mBackBufferWidth = kWidth;
-        mDevice->mBackBufferHeight = kWidth;
-        mDriver.mDevice3D = mDevice.get();
-        mGraphicsApp.mDriver = &mDriver;
-        mResources = std::make_unique<CustomResourceManager>(&mApp);
-        mResources->mSourceArtRes = 1200;
-        mResources->mArtRes = 600;
-        ASSERT_TRUE(mResources->ReadManifest("properties/resources.xml") && mResources->LoadResources("Init") &&
-                    BindInitResources(mResources.get()) && mResources->LoadResources("LoadingThread") &&
-                    BindLoadingThreadResources(mResources.get()))
-            << mResources->GetErrorText();
-        mApp.mGraphicsDriver = &mDriver;
-        mTarget = std::make_unique<DeviceImage>(static_cast<IGraphicsDriver*>(nullptr));
-        mTarget->mFlags |= ImageFlag_RenderTarget | ImageFlag_NoTriRep;
-        mTarget->Create(kWidth, kHeight);
-        mTarget->SetImageMode(true, true);
+        SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth, .artRes = 600});
+        if (IsSkipped() || HasFatalFailure())
+            return;
         LayOutBoard();
     }
 
     void TearDown() override
     {
         mBoard.reset();
-        if (mDevice) {
-            mDevice->Flush(2);
-            mDevice->SetCurrentContext(0);
-            mResources.reset();
-            // The fonts' pictures are the application's shared images.
-            mApp.DeleteSharedImages();
-            mDevice->RemoveImageRenderData(mTarget.get());
-            mTarget.reset();
-            mApp.mGraphicsDriver = nullptr;
-            mGraphicsApp.mDriver = nullptr;
-            mDevice.reset();
-        }
-        delete mApp.mProfile;
-        mApp.mProfile = nullptr;
-        mApp.mSoundManager = nullptr;
+        TearDownScene();
     }
 
     // Every cell filled; colours run so that no three in a line match.
@@ -174,16 +139,6 @@ protected:
         return lit;
     }
 
-    static inline std::unique_ptr<Testing::HiddenGLContext> sGL;
-    std::unique_ptr<MacosxRenderDevice> mDevice;
-    Testing::TestGraphicsDriver mDriver;
-    // Before the application, which then serves the shared images.
-    Testing::RecordingGraphicsApp mGraphicsApp;
-    Testing::ScopedHostFolders mFolders;
-    Testing::RequestLoggingSounds mSounds;
-    OrvoApp mApp;
-    std::unique_ptr<CustomResourceManager> mResources;
-    std::unique_ptr<DeviceImage> mTarget;
     std::unique_ptr<Board> mBoard;
 };
 

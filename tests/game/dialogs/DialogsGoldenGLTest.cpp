@@ -6,6 +6,7 @@
 #include "DialogTestSupport.h"
 
 #include "framework/Checkbox.h"
+#include "game/GameGLScene.h"
 #include "game/app/OrvoApp.h"
 #include "game/dialogs/HelpDialog.h"
 #include "game/dialogs/HelpWindow.h"
@@ -35,39 +36,19 @@ namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-class DialogsGoldenGLTest : public testing::Test {
+class DialogsGoldenGLTest : public Testing::GameGLScene {
 protected:
-    static void SetUpTestSuite() { sGL = std::make_unique<Testing::HiddenGLContext>("dialogs", kWidth, kHeight); }
-    static void TearDownTestSuite() { sGL.reset(); }
+    static void SetUpTestSuite() { OpenContext("dialogs", kWidth, kHeight); }
+    static void TearDownTestSuite() { CloseContext(); }
 
     void SetUp() override
     {
-        if (!sGL->MakeCurrent())
-            GTEST_SKIP() << "no OpenGL context on this host";
-        mFolders.EnterFolder(GAME_DATA_DIR);
-        mApp.mArtRes = 768;
-        mApp.mWidth = kWidth;
-        mApp.mHeight = kHeight;
-        mApp.mSoundManager = &mSounds;
-        mApp.mProfile = new Profile();
-        mDevice = std::make_unique<MacosxRenderDevice>(nullptr);
-        mDevice->mBackBufferWidth = kWidth;
-        mDevice->mBackBufferHeight = kHeight;
-        mDriver.mDevice3D = mDevice.get();
-        mGraphicsApp.mDriver = &mDriver;
-        mResources = std::make_unique<CustomResourceManager>(&mApp);
-        mResources->mSourceArtRes = 1200;
-        mResources->mArtRes = 768;
-        ASSERT_TRUE(mResources->ReadManifest("properties/resources.xml") && mResources->LoadResources("Init") &&
-                    BindInitResources(mResources.get()))
-            << mResources->GetErrorText();
-        mOwnResources = mApp.mResourceManager;
-        mApp.mResourceManager = mResources.get();
-        mApp.mGraphicsDriver = &mDriver;
-        mTarget = std::make_unique<DeviceImage>(static_cast<IGraphicsDriver*>(nullptr));
-        mTarget->mFlags |= ImageFlag_RenderTarget | ImageFlag_NoTriRep;
-        mTarget->Create(kWidth, kHeight);
-        mTarget->SetImageMode(true, true);
+        SetUpScene({.width = kWidth,
+                    .height = kHeight,
+                    .backBufferHeight = kHeight,
+                    .artRes = 768,
+                    .loadingThread = false,
+                    .serveResources = true});
     }
 
     void TearDown() override
@@ -75,19 +56,7 @@ protected:
         for (int id : {18, 19, 21, 39})
             mApp.KillDialog(id, true, true);
         mApp.ProcessSafeDeleteWidgets();
-        if (mDevice) {
-            mDevice->Flush(2);
-            mDevice->SetCurrentContext(0);
-            mApp.mResourceManager = mOwnResources;
-            mResources.reset();
-            mApp.DeleteSharedImages();
-            mDevice->RemoveImageRenderData(mTarget.get());
-            mTarget.reset();
-            mApp.mGraphicsDriver = nullptr;
-            mGraphicsApp.mDriver = nullptr;
-            mDevice.reset();
-        }
-        mApp.mSoundManager = nullptr;
+        TearDownScene();
     }
 
     // Opening zoom over, as the frames run it.
@@ -142,17 +111,6 @@ protected:
         const std::vector<std::uint32_t> picture = Render(dialog, factor, &width, &height);
         EXPECT_TRUE(Testing::MatchesGoldenPicture(picture, width, height, name));
     }
-
-    static inline std::unique_ptr<Testing::HiddenGLContext> sGL;
-    std::unique_ptr<MacosxRenderDevice> mDevice;
-    Testing::TestGraphicsDriver mDriver;
-    Testing::RecordingGraphicsApp mGraphicsApp;
-    Testing::ScopedHostFolders mFolders;
-    Testing::RequestLoggingSounds mSounds;
-    OrvoApp mApp;
-    std::unique_ptr<CustomResourceManager> mResources;
-    ResourceManager* mOwnResources = nullptr;
-    std::unique_ptr<DeviceImage> mTarget;
 };
 
 TEST_F(DialogsGoldenGLTest, HelpPageOfClassic)

@@ -4,6 +4,7 @@
 
 #include "foundation/CurvedVal.h"
 #include "framework/AppTestSupport.h"
+#include "game/GameGLScene.h"
 #include "game/app/OrvoApp.h"
 #include "game/dialogs/DialogTestSupport.h"
 #include "game/effects/GoldenPicture.h"
@@ -33,46 +34,27 @@ namespace {
 constexpr int kWidth = 960;
 constexpr int kHeight = 600;
 
-class ZenPanelsGoldenGLTest : public testing::Test {
+class ZenPanelsGoldenGLTest : public Testing::GameGLScene {
 protected:
-    static void SetUpTestSuite() { sGL = std::make_unique<Testing::HiddenGLContext>("zen", kWidth, kHeight); }
-    static void TearDownTestSuite() { sGL.reset(); }
+    static void SetUpTestSuite() { OpenContext("zen", kWidth, kHeight); }
+    static void TearDownTestSuite() { CloseContext(); }
 
     void SetUp() override
     {
-        if (!sGL->MakeCurrent())
-            GTEST_SKIP() << "no OpenGL context on this host";
-        mFolders.EnterFolder(GAME_DATA_DIR);
+        SetUpScene(
+            {.width = kWidth, .height = kHeight, .backBufferHeight = kHeight, .artRes = 600, .serveResources = true});
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        mBoard = std::make_unique<ZenBoard>();
+    }
+
+    void PrepareApp() override
+    {
         CurvedVal::SetUpdateCounter(&mCurveClock);
-        mApp.mArtRes = 600;
-        mApp.mWidth = kWidth;
-        mApp.mHeight = kHeight;
-        mApp.mSoundManager = &mSounds;
-        mApp.mProfile = new Profile();
         mApp.mProfile->SetFlag(FLAG_ZEN_INTRO_SHOWN, true);
         mApp.mAmbientFiles = {L"ocean.wav", L"rain.wav", L"wind.wav"};
         mApp.mAffirmationFiles = {L"calm.txt", L"confidence.txt", L"gratitude.txt"};
         mApp.mBinauralFiles = {L"focus.sbg", L"relax.sbg", L"sleep.sbg"};
-        mDevice = std::make_unique<MacosxRenderDevice>(nullptr);
-        mDevice->mBackBufferWidth = kWidth;
-        mDevice->mBackBufferHeight = kHeight;
-        mDriver.mDevice3D = mDevice.get();
-        mGraphicsApp.mDriver = &mDriver;
-        mResources = std::make_unique<CustomResourceManager>(&mApp);
-        mResources->mSourceArtRes = 1200;
-        mResources->mArtRes = 600;
-        ASSERT_TRUE(mResources->ReadManifest("properties/resources.xml") && mResources->LoadResources("Init") &&
-                    BindInitResources(mResources.get()) && mResources->LoadResources("LoadingThread") &&
-                    BindLoadingThreadResources(mResources.get()))
-            << mResources->GetErrorText();
-        mOwnResources = mApp.mResourceManager;
-        mApp.mResourceManager = mResources.get();
-        mApp.mGraphicsDriver = &mDriver;
-        mTarget = std::make_unique<DeviceImage>(static_cast<IGraphicsDriver*>(nullptr));
-        mTarget->mFlags |= ImageFlag_RenderTarget | ImageFlag_NoTriRep;
-        mTarget->Create(kWidth, kHeight);
-        mTarget->SetImageMode(true, true);
-        mBoard = std::make_unique<ZenBoard>();
     }
 
     void TearDown() override
@@ -80,22 +62,8 @@ protected:
         mApp.KillDialog(ZenIntroDialog::kDialogId, true, true);
         mApp.ProcessSafeDeleteWidgets();
         mBoard.reset();
-        if (mDevice) {
-            mDevice->Flush(2);
-            mDevice->SetCurrentContext(0);
-            mApp.mResourceManager = mOwnResources;
-            mResources.reset();
-            mApp.DeleteSharedImages();
-            mDevice->RemoveImageRenderData(mTarget.get());
-            mTarget.reset();
-            mApp.mGraphicsDriver = nullptr;
-            mGraphicsApp.mDriver = nullptr;
-            mDevice.reset();
-        }
+        TearDownScene();
         CurvedVal::SetUpdateCounter(nullptr);
-        mApp.mSoundManager = nullptr;
-        delete mApp.mProfile;
-        mApp.mProfile = nullptr;
     }
 
     // The widget drawn over a dark plain screen, cropped to its rectangle
@@ -135,17 +103,7 @@ protected:
         EXPECT_TRUE(Testing::MatchesGoldenPicture(picture, width, height, name));
     }
 
-    static inline std::unique_ptr<Testing::HiddenGLContext> sGL;
     int mCurveClock = 0;
-    std::unique_ptr<MacosxRenderDevice> mDevice;
-    Testing::TestGraphicsDriver mDriver;
-    Testing::RecordingGraphicsApp mGraphicsApp;
-    Testing::ScopedHostFolders mFolders;
-    Testing::RequestLoggingSounds mSounds;
-    OrvoApp mApp;
-    std::unique_ptr<CustomResourceManager> mResources;
-    ResourceManager* mOwnResources = nullptr;
-    std::unique_ptr<DeviceImage> mTarget;
     std::unique_ptr<ZenBoard> mBoard;
 };
 

@@ -1,0 +1,136 @@
+#pragma once
+
+// The application on the built game data, drawn through an OpenGL device
+// into a render target that is read back: the set-up and teardown shared by
+// the tests that hold whole game scenes against pictures.
+
+#include "framework/AppTestSupport.h"
+#include "game/app/OrvoApp.h"
+#include "game/dialogs/DialogTestSupport.h"
+#include "game/profile/Profile.h"
+#include "game/resources/CustomResourceManager.h"
+#include "game/resources/ResourceTable.h"
+#include "graphics/DeviceImage.h"
+#include "graphics/opengl/MacosxRenderDevice.h"
+#include "support/GraphicsTestDoubles.h"
+#include "support/HiddenGLContext.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace Gliv::Testing {
+
+struct GameGLSceneOptions {
+    int width = 800;
+    int height = 600;
+    // The board scenes draw into a square back buffer as wide as the screen.
+    int backBufferHeight = 600;
+    int artRes = 600;
+    // The "LoadingThread" group as well as "Init".
+    bool loadingThread = true;
+    // The application looks its resources up in the loaded manager.
+    bool serveResources = false;
+};
+
+class GameGLScene : public testing::Test {
+protected:
+    static void OpenContext(const char* name, int width, int height)
+    {
+        sGL = std::make_unique<HiddenGLContext>(name, width, height);
+    }
+    static void CloseContext() { sGL.reset(); }
+
+    // Skips the test where the host has no OpenGL; a derived SetUp goes on
+    // only while !IsSkipped() && !HasFatalFailure().
+    void SetUpScene(const GameGLSceneOptions& options)
+    {
+        if (!sGL->MakeCurrent())
+            GTEST_SKIP() << "no OpenGL context on this host";
+        mFolders.EnterFolder(GAME_DATA_DIR);
+        mApp.mArtRes = options.artRes;
+        mApp.mWidth = options.width;
+        mApp.mHeight = options.height;
+        mApp.mSoundManager = &mSounds;
+        mApp.mProfile = new Profile();
+        PrepareApp();
+        mDevice = std::make_unique<MacosxRenderDevice>(nullptr);
+        mDevice->mBackBufferWidth = options.width;
+        mDevice->mBackBufferHeight = options.backBufferHeight;
+        PrepareDevice();
+        mDriver->mDevice3D = mDevice.get();
+        mGraphicsApp.mDriver = mDriver.get();
+        mResources = std::make_unique<CustomResourceManager>(&mApp);
+        mResources->mSourceArtRes = 1200;
+        mResources->mArtRes = options.artRes;
+        ASSERT_TRUE(mResources->ReadManifest("properties/resources.xml") && mResources->LoadResources("Init") &&
+                    BindInitResources(mResources.get()) &&
+                    (!options.loadingThread || (mResources->LoadResources("LoadingThread") &&
+                                                BindLoadingThreadResources(mResources.get()))))
+            << mResources->GetErrorText();
+        if (options.serveResources) {
+            mOwnResources = mApp.mResourceManager;
+            mApp.mResourceManager = mResources.get();
+            mServing = true;
+        }
+        PrepareResources();
+        // Images the resources drop take their textures with them.
+        mApp.mGraphicsDriver = mDriver.get();
+        PrepareDriver();
+        if (HasFatalFailure())
+            return;
+        mTarget = std::make_unique<DeviceImage>(static_cast<IGraphicsDriver*>(nullptr));
+        mTarget->mFlags |= ImageFlag_RenderTarget | ImageFlag_NoTriRep;
+        mTarget->Create(options.width, options.height);
+        mTarget->SetImageMode(true, true);
+    }
+
+    // Whatever draws with the resources (boards, dialogs, models) goes
+    // before this.
+    void TearDownScene()
+    {
+        if (mDevice) {
+            mDevice->Flush(2);
+            mDevice->SetCurrentContext(0);
+            if (mServing)
+                mApp.mResourceManager = mOwnResources;
+            mResources.reset();
+            // The fonts' pictures are the application's shared images.
+            mApp.DeleteSharedImages();
+            mDevice->RemoveImageRenderData(mTarget.get());
+            mTarget.reset();
+            mApp.mGraphicsDriver = nullptr;
+            mGraphicsApp.mDriver = nullptr;
+            mDevice.reset();
+        }
+        delete mApp.mProfile;
+        mApp.mProfile = nullptr;
+        mApp.mSoundManager = nullptr;
+    }
+
+    // Set-up steps of a scene of its own, at their place in the order.
+    virtual void PrepareApp() {}
+    virtual void PrepareDevice() {}
+    virtual void PrepareResources() {}
+    virtual void PrepareDriver() {}
+
+    explicit GameGLScene(std::unique_ptr<TestGraphicsDriver> driver = std::make_unique<TestGraphicsDriver>())
+        : mDriver(std::move(driver))
+    {
+    }
+
+    static inline std::unique_ptr<HiddenGLContext> sGL;
+    std::unique_ptr<MacosxRenderDevice> mDevice;
+    std::unique_ptr<TestGraphicsDriver> mDriver;
+    // Before the application, which then serves the shared images.
+    RecordingGraphicsApp mGraphicsApp;
+    ScopedHostFolders mFolders;
+    RequestLoggingSounds mSounds;
+    OrvoApp mApp;
+    std::unique_ptr<CustomResourceManager> mResources;
+    ResourceManager* mOwnResources = nullptr;
+    bool mServing = false;
+    std::unique_ptr<DeviceImage> mTarget;
+};
+
+} // namespace Gliv::Testing
