@@ -7,6 +7,7 @@
 #include "framework/AppTestSupport.h"
 #include "framework/Dialog.h"
 #include "framework/DialogButton.h"
+#include "game/FrameCapture.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
@@ -39,50 +40,6 @@ constexpr int kLoadingUpdateLimit = 30000;
 // Updates between scripted clicks, as a player would leave them.
 constexpr int kClickGap = 30;
 constexpr int kSwapRetryGap = 500;
-
-// Drawn last of all: reads back the frame drawn so far, once asked to.
-class FrameCapture : public Widget {
-public:
-    FrameCapture() {
-        mAcceptsMouse = false;
-        mDrawPriority = 1000;
-    }
-
-    void Draw(Graphics*) override {
-        if (!mWanted || mDone)
-            return;
-        IGraphicsDriver* driver = gOrvoApp->mGraphicsDriver;
-        if (RenderDevice3D* device = driver != nullptr ? driver->GetRenderDevice3D() : nullptr)
-            device->Flush(2);
-        // The part of the window the game draws in.
-        GLint viewport[4] = {};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        mWidth = viewport[2];
-        mHeight = viewport[3];
-        if (mWidth <= 0 || mHeight <= 0)
-            return;
-        mPixels.assign(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight), 0);
-        glReadPixels(viewport[0], viewport[1], mWidth, mHeight, GL_BGRA, GL_UNSIGNED_BYTE, mPixels.data());
-        mDone = true;
-    }
-
-    // The device draws with its rows from the top, as they are read back.
-    bool WritePng(const std::string& path) const {
-        ImageLib::Image image;
-        image.mWidth = mWidth;
-        image.mHeight = mHeight;
-        image.mBits = new std::uint32_t[mPixels.size()];
-        for (size_t i = 0; i < mPixels.size(); ++i)
-            image.mBits[i] = mPixels[i] | 0xFF000000u;
-        return ImageLib::WritePNGImage(path, &image, 72);
-    }
-
-    bool mWanted = false;
-    bool mDone = false;
-    int mWidth = 0;
-    int mHeight = 0;
-    std::vector<std::uint32_t> mPixels;
-};
 
 class ScriptedClassicApp : public OrvoApp {
 public:
@@ -137,7 +94,7 @@ public:
                 Piece* moved = board->GetPieceById(mMovedId);
                 mMovedGemLeftItsCell = moved == nullptr || moved->mRow != mMove[0] || moved->mCol != mMove[1];
                 // The picture is taken as the next frame is drawn.
-                mCapture = new FrameCapture();
+                mCapture = new Testing::FrameCapture();
                 mCapture->Resize(0, 0, 1, 1);
                 mWidgetManager->AddWidget(mCapture);
                 mCapture->mWanted = true;
@@ -196,7 +153,7 @@ public:
     bool mMovedGemLeftItsCell = false;
     int mPointsBefore = -1;
     int mPointsAfter = -1;
-    FrameCapture* mCapture = nullptr;
+    Testing::FrameCapture* mCapture = nullptr;
     bool mCaptured = false;
     long mLitPixels = 0;
     bool mPictureWritten = false;

@@ -7,6 +7,7 @@
 #include "framework/AppTestSupport.h"
 #include "framework/Dialog.h"
 #include "framework/DialogButton.h"
+#include "game/FrameCapture.h"
 #include "game/app/OrvoApp.h"
 #include "game/menus/MainMenu.h"
 #include "game/modes/ZenBoard.h"
@@ -33,47 +34,6 @@ namespace {
 constexpr int kLoadingUpdateLimit = 30000;
 // Updates of play once the board shows: long enough for a breath cycle.
 constexpr int kPlayUpdates = 1200;
-
-// Drawn last of all: reads back the frame drawn so far, once asked to.
-class ZenFrameCapture : public Widget {
-public:
-    ZenFrameCapture() {
-        mAcceptsMouse = false;
-        mDrawPriority = 1000;
-    }
-
-    void Draw(Graphics*) override {
-        if (mDone)
-            return;
-        IGraphicsDriver* driver = gOrvoApp->mGraphicsDriver;
-        if (RenderDevice3D* device = driver != nullptr ? driver->GetRenderDevice3D() : nullptr)
-            device->Flush(2);
-        GLint viewport[4] = {};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        mWidth = viewport[2];
-        mHeight = viewport[3];
-        if (mWidth <= 0 || mHeight <= 0)
-            return;
-        mPixels.assign(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight), 0);
-        glReadPixels(viewport[0], viewport[1], mWidth, mHeight, GL_BGRA, GL_UNSIGNED_BYTE, mPixels.data());
-        mDone = true;
-    }
-
-    bool WritePng(const std::string& path) const {
-        ImageLib::Image image;
-        image.mWidth = mWidth;
-        image.mHeight = mHeight;
-        image.mBits = new std::uint32_t[mPixels.size()];
-        for (size_t i = 0; i < mPixels.size(); ++i)
-            image.mBits[i] = mPixels[i] | 0xFF000000u;
-        return ImageLib::WritePNGImage(path, &image, 72);
-    }
-
-    bool mDone = false;
-    int mWidth = 0;
-    int mHeight = 0;
-    std::vector<std::uint32_t> mPixels;
-};
 
 class ScriptedZenApp : public OrvoApp {
 public:
@@ -134,9 +94,10 @@ public:
         if (mUpdates - mBoardShownAt < kPlayUpdates)
             return;
         mStillPlaying = board->IsGameInProgress() && mBoard == board;
-        mCapture = new ZenFrameCapture();
+        mCapture = new Testing::FrameCapture();
         mCapture->Resize(0, 0, 1, 1);
         mWidgetManager->AddWidget(mCapture);
+        mCapture->mWanted = true;
         mCapture->MarkDirty();
     }
 
@@ -147,7 +108,7 @@ public:
     bool mIntroSeen = false;
     int mLastDialogId = -1;
     bool mStillPlaying = false;
-    ZenFrameCapture* mCapture = nullptr;
+    Testing::FrameCapture* mCapture = nullptr;
     bool mPictureWritten = false;
 };
 
