@@ -312,6 +312,8 @@ public:
     virtual bool CanShowTooltip();
     // The title and text of a special gem's tooltip; false for a plain gem.
     virtual bool GetPieceTooltip(Piece* piece, std::wstring& title, std::wstring& text);
+    // Asks for the tooltip of the special gem under the mouse, this update.
+    virtual void UpdateTooltip();
     virtual bool WantDrawButtons();
     virtual bool WantDrawScore();
     virtual void DrawHypercube(Graphics* g, Piece* piece);

@@ -463,4 +463,22 @@ bool Board::GetPieceTooltip(Piece* piece, std::wstring& title, std::wstring& tex
     return true;
 }
 
+void Board::UpdateTooltip()
+{
+    if (gOrvoApp == nullptr || !gOrvoApp->mFactories.mRequestTooltip || mManager == nullptr ||
+        !mManager->mMouseInside || !CanShowTooltip())
+        return;
+    const int art = BoardDraw::ArtHeight();
+    const int x = (mManager->mLastMouseX - mX) * 1200 / art - GetBoardX();
+    const int y = (mManager->mLastMouseY - mY) * 1200 / art - GetBoardY();
+    Piece* piece = GetPieceAtPoint(x, y);
+    std::wstring title;
+    std::wstring text;
+    if (!GetPieceTooltip(piece, title, text))
+        return;
+    // Above the gem, pointing down at its middle.
+    const TPoint<int> anchor(mX + Px(GetBoardX() + piece->mX + kCellSize / 2), mY + Px(GetBoardY() + piece->mY));
+    gOrvoApp->mFactories.mRequestTooltip(this, title, L"^FFAACC^" + text, anchor, Px(400), 1, 10, 0, -1);
+}
+
 } // namespace Gliv

@@ -103,6 +103,8 @@ void Board::Update() {
         DoUpdate();
     if (mMessager != nullptr && IsGameInProgress())
         mMessager->Update(0.01);
+    if (mBoardFadeCurve.GetOutValue() == 1 && mBoardZoomCurve.GetOutValue() == 1 && mTickCount >= 200)
+        UpdateTooltip();
     // A finished game that has faded out hands the screen back to the menus.
     if (mExiting && mBoardFadeCurve.GetOutValue() <= 0 && gOrvoApp != nullptr && gOrvoApp->mBoard != nullptr &&
         gOrvoApp->mBoard->GetWidget() == this)

@@ -48,10 +48,14 @@ void ClassicBoard::HyperspaceEvent(int step) {
     Profile* profile = gOrvoApp->mProfile;
     if (profile->mModeUnlocked[kPokerMode])
         return;
-    // The unlock dialog arrives with the secret modes; until then the mode
-    // is opened in the player's profile.
-    profile->mModeUnlocked[kPokerMode] = true;
-    profile->SaveProfile();
+    if (mManager != nullptr) {
+        gOrvoApp->UnlockMode(kPokerMode);
+    } else {
+        // A board outside the widget tree (the simulator) has no notice to
+        // show and no player to close it.
+        profile->mModeUnlocked[kPokerMode] = true;
+        profile->SaveProfile();
+    }
     gOrvoApp->LogEvent(L"ModeUnlocked Mode=%d", kPokerMode);
 }
 
