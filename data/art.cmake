@@ -35,6 +35,9 @@ set(GAME_ART_IMAGES
   hyperspace/hyperspazen_initial.png hyperspace/hyperspazen.png hyperspace/fire_ring.png
   board/butterfly_shadow.png board/butterfly_wings.png board/butterfly_body.png
   board/frame_top.png board/frame_bottom.png board/bar.png board/selector.png board/hint_arrow.png
+  ingameui/top_back_lightning.png ingameui/timer_lightning.png ingameui/timer_gold_lightning.png
+  ingameui/timer_red_lightning.png ingameui/top_red_lightning.png ingameui/bottom_red_lightning.png
+  ingameui/megashard_red_lightning.png
   badges/small_icons.png badges/small_icons_grey.png badges/small_rings.png
   badges/big_inferno.png badges/big_stellar.png badges/big_chromatic.png badges/big_blaster.png badges/big_orvolier.png
   badges/big_electrifier.png badges/big_high_voltage.png badges/big_ante_up.png badges/big_the_gambler.png badges/big_glacial_explorer.png

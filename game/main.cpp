@@ -16,6 +16,7 @@
 #include "game/dialogs/UnlockDialog.h"
 #include "game/dialogs/UserSelectionDialog.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/Menu.h"
 #include "game/menus/SecretMenu.h"
 #include "game/modes/ClassicBoard.h"
 #include "game/modes/SpeedBoard.h"
@@ -66,6 +67,11 @@ int main(int argc, char** argv) {
         // The other modes' boards join as they are built.
         app->mFactories.mCreateClassicBoard = [] { return new Gliv::ClassicBoard(); };
         app->mFactories.mCreateSecretMenu = [] { return new Gliv::SecretMenu(); };
+        app->mFactories.mCreateMenu = [](const Gliv::TRect<int>& screen) {
+            auto* menu = new Gliv::Menu();
+            menu->Layout(screen);
+            return menu;
+        };
         app->mFactories.mCreateSpeedBoard = [] { return new Gliv::SpeedBoard(); };
         app->mFactories.mCreateZenBoard = [] { return new Gliv::ZenBoard(); };
         for (const auto& [param, value] : options)

@@ -11,6 +11,7 @@
 #include "game/app/OrvoApp.h"
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
+#include "game/modes/SpeedBoard.h"
 #include "game/profile/Profile.h"
 #include "graphics/codecs/ImageLib.h"
 #include "particles/PIEffect.h"
@@ -476,6 +477,33 @@ void BoardSaveSeeds() {
     Put("board_save", "replay.sav", save(board));
 }
 
+// Saved Lightning games: a fresh round, and one later in play with seconds
+// stored in the tube and a round or more behind it.
+void SpeedBoardSaveSeeds() {
+    Gliv::OrvoApp app;
+    app.mProfile = new Gliv::Profile();
+    app.mProfile->mFlags |= 1u << Gliv::FLAG_HINTS_OFF;
+    auto save = [](Gliv::Board& board) {
+        Gliv::Buffer buffer;
+        if (!board.SaveGameState(buffer))
+            return Bytes();
+        return Bytes(buffer.GetDataPtr(), buffer.GetDataPtr() + buffer.GetDataLen());
+    };
+    Gliv::SpeedBoard board;
+    board.mRand.Seed(5);
+    board.Reset();
+    board.NewGame();
+    Put("speed_board_save", "fresh.sav", save(board));
+    for (int tick = 0; tick < 1500; ++tick) {
+        int move[4];
+        if (tick % 25 == 0 && board.FindMove(move, 0, true, true, nullptr, false))
+            board.QueueSwap(board.GetPieceAt(move[0], move[1]), move[2], move[3], false, true, false);
+        board.DoUpdate();
+    }
+    board.mBonusSeconds = 17;
+    Put("speed_board_save", "played.sav", save(board));
+}
+
 template <size_t N>
 std::string Raw(const char (&text)[N]) {
     return std::string(text, N - 1);
@@ -608,6 +636,7 @@ int main(int argc, char** argv) {
                     "string \"LastUser\" = \"Pla\\u00FFer\"\ndata \"GameData\" = 00ff10\n");
     PutText("prefs_store", "typed.prefs", prefs.FormatText());
     BoardSaveSeeds();
+    SpeedBoardSaveSeeds();
 
     if (gFailures > 0) {
         std::fprintf(stderr, "fuzzseeds: %d seed(s) could not be made\n", gFailures);

@@ -143,6 +143,8 @@ struct AppFactories {
 
     // The secret-modes menu.
     std::function<Widget*()> mCreateSecretMenu;
+    // The plain button menu, laid out in the given screen rectangle.
+    std::function<Widget*(const TRect<int>& screen)> mCreateMenu;
     // The mode boards. A mode whose board has no factory cannot be started:
     // the application refuses it with a message.
     std::function<IAppBoard*()> mCreateClassicBoard;

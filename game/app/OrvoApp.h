@@ -149,10 +149,12 @@ public:
     void DoUserSelectionDialog();
 
     // Screens. DoMenu and ShowMainMenu take the board away; ShowPlayMenu
-    // leaves it to its caller.
+    // leaves it to its caller, which then calls DiscardBoard.
     void DoMenu(bool restartQuestMusic);
     void ShowPlayMenu();
     void ShowMainMenu();
+    // Takes the board out of the tree and deletes it after the update step.
+    void DiscardBoard();
     void ShowSecretMenu();
     // The quest map; until it is built the quests are refused with a message.
     void ShowQuestMenu(bool discardBoard);
@@ -289,7 +291,6 @@ private:
     void DiscardWidgets();
     // Takes a widget out of the tree and deletes it after the update step.
     void DiscardWidget(Widget* widget);
-    void DiscardBoard();
     // "FadeOut", then "Play" of the song.
     void SwitchMusic(const std::wstring& song, bool restart = false);
     // Shows why a mode could not start.

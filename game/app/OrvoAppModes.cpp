@@ -122,18 +122,19 @@ void OrvoApp::ShowBoard() {
 }
 
 void OrvoApp::DoMenu(bool) {
-    // A game launched from the title screen's picker returns through it.
-    if (mMainMenu)
-        mMainMenu->StartReturnTransition(mBoard);
     DiscardBoard();
     DiscardWidget(mLoaderScreen);
     mLoaderScreen = nullptr;
     DiscardWidget(mSecretMenu);
     mSecretMenu = nullptr;
-    // Until the button menu exists the title screen takes its place.
-    if (mMainMenu) {
-        mMainMenu->GetWidget()->SetVisible(true);
-        mWidgetManager->SetFocus(mMainMenu->GetWidget());
+    // There is no quest map to go back to yet, so the button menu it is.
+    // A second call must not leave the first menu behind in the tree.
+    DiscardWidget(mMenu);
+    mMenu = nullptr;
+    if (mFactories.mCreateMenu) {
+        mMenu = mFactories.mCreateMenu(mWidgetManager->mVirtualArea);
+        mWidgetManager->AddWidget(mMenu);
+        mWidgetManager->SetFocus(mMenu);
     }
     SwitchMusic(L"MainMenu");
 }

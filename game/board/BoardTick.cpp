@@ -105,10 +105,19 @@ void Board::Update() {
         mMessager->Update(0.01);
     if (mBoardFadeCurve.GetOutValue() == 1 && mBoardZoomCurve.GetOutValue() == 1 && mTickCount >= 200)
         UpdateTooltip();
-    // A finished game that has faded out hands the screen back to the menus.
+    // A finished game that has faded out hands the screen back: to the
+    // button menu it was started from (which sets the quick exit), else to
+    // the title screen's mode picker, whose orb takes this board's picture
+    // before the board goes.
     if (mExiting && mBoardFadeCurve.GetOutValue() <= 0 && gOrvoApp != nullptr && gOrvoApp->mBoard != nullptr &&
-        gOrvoApp->mBoard->GetWidget() == this)
-        gOrvoApp->DoMenu(false);
+        gOrvoApp->mBoard->GetWidget() == this) {
+        if (mQuickExit) {
+            gOrvoApp->DoMenu(false);
+        } else {
+            gOrvoApp->ShowPlayMenu();
+            gOrvoApp->DiscardBoard();
+        }
+    }
 }
 
 void Board::DoUpdate() {

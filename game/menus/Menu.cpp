@@ -4,6 +4,7 @@
 #include "framework/ButtonWidget.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/QuestDataParser.h"
+#include "game/board/Board.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
 #include "widgets/WidgetManager.h"
@@ -110,6 +111,10 @@ void Menu::ButtonDepress(int id) {
     case kInertId: break;
     default: app->StartQuest(id); break;
     }
+    // A game started here comes straight back here when it is left.
+    if (app->mBoard)
+        if (auto* board = dynamic_cast<Board*>(app->mBoard->GetWidget()))
+            board->mQuickExit = true;
 }
 
 void Menu::Draw(Graphics* g) {

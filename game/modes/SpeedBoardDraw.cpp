@@ -13,6 +13,7 @@
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "graphics/RenderDevice.h"
 #include "particles/PIEffect.h"
 
 #include <algorithm>
@@ -48,6 +49,14 @@ PIEffect* Particles(const char* name) { return GetPIEffectById(GetResourceIdByNa
 Image* NamedImage(const char* name) {
     const int id = GetResourceIdByName(name);
     return id >= 0 ? GetImageById(id) : nullptr;
+}
+
+// An image at its placement in the resource table moved by (x0, y0), all in
+// design units.
+void DrawPlaced(Graphics* g, const char* name, int x0, int y0) {
+    const int id = GetResourceIdByName(name);
+    if (Image* image = id >= 0 ? GetImageById(id) : nullptr)
+        g->DrawImage(image, Px(GetImageOffsetXById(id) + x0), Px(GetImageOffsetYById(id) + y0));
 }
 
 void PlayNamed(const char* name) {
@@ -176,35 +185,50 @@ void SpeedBoard::DrawOverlay(Graphics* g, int priority) {
 void SpeedBoard::DrawLightningHUD(Graphics* g) {
     const float e = static_cast<float>(mEnergyCurve.GetOutValue());
     const float hud = GetHudAlpha();
+    const bool runningOut = IsTimeRunningOut();
     g->PushState();
     g->SetColorizeImages(true);
     g->SetColor(Color(255, 255, 255, AlphaByte(hud)));
 
-    // The tube: its glass, the stored energy rising in it and the big gem
-    // that sinks into it as the energy rises.
+    g->PushState();
+    g->ClipRect(0, Px(300), mWidth, mHeight);
+    // The stored energy rising in the tube.
     g->PushState();
     g->SetColor(Color(40, 40, 60, AlphaByte(hud * 0.7f)));
     g->FillRect(Px(kTubeLeft), Px(kTubeTop), Px(kTubeWidth), Px(kTubeHeight));
     const int filled = static_cast<int>(static_cast<float>(Px(kTubeHeight)) * std::clamp(e, 0.0f, 1.0f));
     g->SetColor(Color(kTubeColor.mRed, kTubeColor.mGreen, kTubeColor.mBlue, AlphaByte(hud)));
     g->FillRect(Px(kTubeLeft), Px(kTubeTop + kTubeHeight) - filled, Px(kTubeWidth), filled);
-    if (IsTimeRunningOut()) {
-        g->SetColor(GetTimeWarningColor());
-        g->DrawRect(Px(kTubeLeft), Px(kTubeTop), Px(kTubeWidth), Px(kTubeHeight));
-    }
     g->PopState();
+    // The big gem sinks into the tube as the energy rises.
     if (QuilAnim* gem = Anim("QUILANIM_ANIMS_GEM_MEGA")) {
         g->PushState();
-        g->ClipRect(0, Px(300), mWidth, mHeight);
         const float u = e > 0 ? std::sqrt(e) : 0.0f;
         g->TranslateF(PxF(56), -PxF(22) + PxF(280) * u);
         gem->Draw(g);
         g->PopState();
     }
+    if (PIEffect* shard = Particles("PIEFFECT_LIGHTNING_POWERED_MEGASHARD")) {
+        g->PushState();
+        g->ClipRect(Px(68), 0, Px(236), Px(396));
+        g->Translate(Px(170), Px(300));
+        shard->Draw(g);
+        g->PopState();
+    }
+    if (runningOut)
+        if (Image* red = NamedImage("IMAGE_INGAMEUI_MEGASHARD_RED_LIGHTNING")) {
+            g->SetColor(GetTimeWarningColor());
+            g->DrawImage(red, Px(45), Px(34));
+        }
     const float textAlpha = GetBoardAlpha() * static_cast<float>(mTimeTextCurve.GetOutValue());
-    DrawTextCentered(g, GetFontById(FONT_DIALOG_HEADER), TubeText(e), PxF(186), PxF(kTubeTop + kTubeHeight / 2),
-                     1.0f, Color(255, 255, 255, AlphaByte(textAlpha)));
+    DrawTextCentered(g, GetFontById(FONT_SCORE), TubeText(e), PxF(186), PxF(442), 1.0f,
+                     Color(255, 255, 255, AlphaByte(textAlpha)));
+    g->PopState();
 
+    const int x0 = GetBoardX() - 683;
+    const int y0 = GetBoardY() - 130;
+    g->SetColor(Color(255, 255, 255, AlphaByte(hud)));
+    DrawPlaced(g, "IMAGE_INGAMEUI_TOP_BACK_LIGHTNING", x0, y0);
     DrawLevelBar(g);
     if (QuilAnim* ui = Anim("QUILANIM_ANIMS_LIGHTNINGUI")) {
         g->PushState();
@@ -221,19 +245,33 @@ void SpeedBoard::DrawLightningHUD(Graphics* g) {
     }
 
     // The marker at the bar's fill end, flashing gold as a round begins.
-    const TRect<int> bar = GetLevelBarRect();
-    const int markerX = GetBoardCenterX() - Px(64) - Px(2);
+    const float markerX = static_cast<float>(GetBoardCenterX()) - PxF(2);
+    const float markerY = PxF(76);
     g->SetColor(Color(255, 255, 255, AlphaByte(GetBoardAlpha())));
-    g->FillRect(markerX - Px(4), bar.mY - Px(6), Px(8), bar.mHeight + Px(12));
+    if (Image* marker = NamedImage("IMAGE_INGAMEUI_TIMER_LIGHTNING"))
+        Utils::DrawImageF(g, marker, markerX, markerY, Utils::Align_HCenter | Utils::Align_VCenter);
     const float flash = mEnergizeFlash.IsInitialized() ? static_cast<float>(mEnergizeFlash.GetOutValue()) : 0.0f;
-    if (flash != 0) {
-        g->SetColor(Color(255, 210, 60, AlphaByte(flash)));
-        g->FillRect(markerX - Px(8), bar.mY - Px(10), Px(16), bar.mHeight + Px(20));
-    }
+    if (flash != 0)
+        if (Image* gold = NamedImage("IMAGE_INGAMEUI_TIMER_GOLD_LIGHTNING")) {
+            g->SetColor(Color(255, 255, 255, AlphaByte(flash)));
+            Utils::DrawImageF(g, gold, markerX, markerY, Utils::Align_HCenter | Utils::Align_VCenter);
+        }
     DrawTopWidgetIcon(g);
-    if (IsTimeRunningOut()) {
+    if (PIEffect* sides = Particles("PIEFFECT_LIGHTNING_POWERED_LEFTRIGHT")) {
+        g->PushState();
+        g->Translate(Px(240), Px(240));
+        sides->Draw(g);
+        g->PopState();
+    }
+    if (runningOut) {
+        g->PushState();
         g->SetColor(GetTimeWarningColor());
-        g->DrawRect(bar);
+        if (Image* red = NamedImage("IMAGE_INGAMEUI_TIMER_RED_LIGHTNING"))
+            Utils::DrawImageF(g, red, markerX, markerY, Utils::Align_HCenter | Utils::Align_VCenter);
+        g->SetDrawMode(DrawMode_Additive);
+        DrawPlaced(g, "IMAGE_INGAMEUI_TOP_RED_LIGHTNING", x0, y0);
+        DrawPlaced(g, "IMAGE_INGAMEUI_BOTTOM_RED_LIGHTNING", x0, y0);
+        g->PopState();
     }
     g->PopState();
     DrawScore(g);
@@ -243,8 +281,6 @@ void SpeedBoard::DrawLevelBar(Graphics* g) {
     TRect<int> r = GetLevelBarRect();
     const int a = static_cast<int>(std::pow(GetHudAlpha(), 4.0f) * 255);
     g->PushState();
-    g->SetColor(Color(60, 40, 30, a / 2));
-    g->FillRect(r);
     g->SetColor(Color(kBarColor.mRed, kBarColor.mGreen, kBarColor.mBlue, a));
     TRect<int> fill = r;
     fill.mWidth = std::max(0, static_cast<int>(static_cast<float>(r.mWidth) * mLevelBarPct + mBarPixelOffset));

@@ -126,6 +126,13 @@ ArtCanvas RenderBoardFrameBottom(int height);
 ArtCanvas RenderBoardBar(int height);
 ArtCanvas RenderBoardSelector(int height);
 ArtCanvas RenderBoardHintArrow(int height);
+ArtCanvas RenderLightningTopBack(int height);
+ArtCanvas RenderLightningTimer(int height);
+ArtCanvas RenderLightningTimerGold(int height);
+ArtCanvas RenderLightningTimerRed(int height);
+ArtCanvas RenderLightningTopRed(int height);
+ArtCanvas RenderLightningBottomRed(int height);
+ArtCanvas RenderLightningMegashardRed(int height);
 
 ArtCanvas RenderRecordsDialog(int height);
 ArtCanvas RenderRecordsLightBox(int height);

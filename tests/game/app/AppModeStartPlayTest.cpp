@@ -12,6 +12,7 @@
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/Menu.h"
 #include "game/modes/ClassicBoard.h"
 #include "graphics/IGraphicsDriver.h"
 #include "graphics/RenderDevice.h"
@@ -47,6 +48,12 @@ public:
         mSingleInstance = false;
         mFactories.mCreateMainMenu = [] { return new MainMenu(); };
         mFactories.mCreateClassicBoard = [] { return new ClassicBoard(); };
+        // "-classic" passes through the button menu on its way to the board.
+        mFactories.mCreateMenu = [](const TRect<int>& screen) {
+            auto* menu = new Menu();
+            menu->Layout(screen);
+            return menu;
+        };
     }
 
     void UpdateFrames() override {

@@ -12,6 +12,7 @@
 #include "game/board/Piece.h"
 #include "game/dialogs/DialogTestSupport.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/Menu.h"
 #include "game/modes/ClassicBoard.h"
 #include "game/profile/Profile.h"
 #include "widgets/KeyCode.h"
@@ -311,8 +312,65 @@ TEST_F(AppModeStart, AFinishedGameFadesBackToTheTitleWhichTheBoardHid) {
         mApp.mWidgetManager->UpdateFrame();
     EXPECT_EQ(mApp.mBoard, nullptr);
     EXPECT_FALSE(InTree(board));
+    EXPECT_EQ(mApp.mMenu, nullptr) << "a game from the title screen goes back to it, not to the button menu";
     EXPECT_TRUE(title->mVisible);
     EXPECT_EQ(mApp.mWidgetManager->mFocusWidget, title);
+    mApp.ProcessSafeDeleteWidgets();
+}
+
+TEST_F(AppModeStart, TheButtonMenuReplacesTheScreensAndAGameStartedThereComesBackToIt) {
+    mApp.mWidgetManager->mVirtualArea = TRect<int>(0, 0, 1920, 1200);
+    mApp.mFactories.mCreateClassicBoard = [] { return new ClassicBoard(); };
+    mApp.mFactories.mCreateMenu = [](const TRect<int>& screen) {
+        auto* menu = new Menu();
+        menu->Layout(screen);
+        return menu;
+    };
+    auto menusInTree = [this] {
+        int count = 0;
+        for (Widget* widget : mApp.mWidgetManager->mChildren)
+            count += dynamic_cast<Menu*>(widget) != nullptr ? 1 : 0;
+        return count;
+    };
+
+    // Whatever screen was up goes; a second call leaves one menu.
+    auto* first = new RecordingBoard(ChallengeBoard::Dig, 0, false);
+    mApp.mBoard = first;
+    mApp.mWidgetManager->AddWidget(first);
+    mApp.mSecretMenu = new Widget();
+    mApp.mWidgetManager->AddWidget(mApp.mSecretMenu);
+    mApp.mLoaderScreen = new Widget();
+    mApp.mWidgetManager->AddWidget(mApp.mLoaderScreen);
+    mApp.DoMenu(true);
+    mApp.DoMenu(true);
+    EXPECT_EQ(mApp.mBoard, nullptr);
+    EXPECT_FALSE(InTree(first));
+    EXPECT_EQ(mApp.mSecretMenu, nullptr);
+    EXPECT_EQ(mApp.mLoaderScreen, nullptr);
+    auto* menu = dynamic_cast<Menu*>(mApp.mMenu);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menusInTree(), 1);
+    EXPECT_EQ(menu->GetRect(), TRect<int>(0, 0, 1920, 1200));
+    EXPECT_EQ(menu->mModeButtons[0]->GetRect(), TRect<int>(310, 40, 250, 100)) << "laid out as it is made";
+    EXPECT_EQ(mApp.mWidgetManager->mFocusWidget, menu);
+    mApp.ProcessSafeDeleteWidgets();
+
+    menu->ButtonDepress(Menu::kPlayClassicId);
+    auto* board = dynamic_cast<ClassicBoard*>(mApp.mBoard);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(mApp.mMenu, nullptr) << "the game takes the menu away";
+    EXPECT_TRUE(board->mQuickExit);
+    mApp.ProcessSafeDeleteWidgets();
+
+    board->ExitGame();
+    int frames = 0;
+    for (; frames < 400 && mApp.mBoard != nullptr; ++frames)
+        mApp.mWidgetManager->UpdateFrame();
+    EXPECT_EQ(mApp.mBoard, nullptr);
+    EXPECT_LE(frames, 2) << "no closing fade";
+    EXPECT_FALSE(InTree(board));
+    ASSERT_NE(dynamic_cast<Menu*>(mApp.mMenu), nullptr);
+    EXPECT_EQ(menusInTree(), 1);
     mApp.ProcessSafeDeleteWidgets();
 }
 

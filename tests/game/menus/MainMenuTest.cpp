@@ -264,7 +264,7 @@ TEST_F(MainMenuTest, PlayOpensThePickerAndIsIgnoredWhileItsOrbGrowsOrThePickerSh
     EXPECT_FALSE(mMenu->mOptionsOrb->mVisible);
 }
 
-TEST_F(MainMenuTest, AGameFromThePickerCoversTheTitleAndTheMenuBringsThePickerBack) {
+TEST_F(MainMenuTest, AGameFromThePickerCoversTheTitleAndLeavingItBringsThePickerBack) {
     mApp.mFactories.mCreateClassicBoard = [] { return new StubBoard(); };
     MakeMenu();
     RunToCentre();
@@ -276,9 +276,13 @@ TEST_F(MainMenuTest, AGameFromThePickerCoversTheTitleAndTheMenuBringsThePickerBa
     EXPECT_FALSE(mMenu->mVisible) << "the launched game covers the title screen";
     EXPECT_FALSE(mMenu->IsOnDisplay());
 
-    // The game is left: the picker's orb shrinks back over the title screen.
-    mApp.DoMenu(false);
+    // The game is left as a board leaves it: the picker's orb shrinks back
+    // over the title screen, then the board goes.
+    mApp.ShowPlayMenu();
+    mApp.DiscardBoard();
     Step();
+    EXPECT_EQ(mApp.mBoard, nullptr);
+    EXPECT_EQ(mApp.mMenu, nullptr);
     EXPECT_TRUE(mMenu->mVisible);
     EXPECT_TRUE(mMenu->mPlayMenu->mVisible);
     Steps(kTurnUpdates);

@@ -1,10 +1,11 @@
 // The game stood up on the built data at art 1200 with a loading progress the
-// test holds back: the title screen reaches its loading screen, its centre
-// after the intro and its options side. The loading screen, read back from
-// the window and held, four times smaller, against a golden picture under
-// tests/data/menus (GLIV_UPDATE_GOLDEN writes it instead); the other two
-// pictures hold the running panorama and the orbs' sparkles, which no two
-// runs share closely enough, so they are checked for a lit scene only.
+// test holds back: the title screen's loading screen, its centre after the
+// intro and its options side, each read back from the window and held, four
+// times smaller, against a golden picture under tests/data/menus
+// (GLIV_UPDATE_GOLDEN writes them instead). The background runs as its still
+// picture (the player's "Animate Background" off), and the orbs, whose
+// sparkles and float no two runs share, are blanked with a margin for their
+// rays before the comparison.
 
 #include "framework/AppTestSupport.h"
 #include "game/app/CrystalBall.h"
@@ -21,6 +22,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -116,6 +118,10 @@ public:
     }
 
     void UpdateFrames() override {
+        // Once the loading screen is taken, the background's still picture
+        // stands where the panorama would run.
+        if (mStep != Step::Loading)
+            mAnimateBackground = false;
         OrvoApp::UpdateFrames();
         if (++mUpdates > kUpdateLimit) {
             Shutdown();
@@ -135,7 +141,10 @@ public:
             return;
         }
         if (mGrab->mDone) {
-            mPictures.push_back({mPictureName, mGrab->mPixels, mGrab->mWidth / kShrink, mGrab->mHeight / kShrink});
+            Picture picture{mPictureName, mGrab->mPixels, mGrab->mWidth / kShrink, mGrab->mHeight / kShrink};
+            if (mStep != Step::Loading)
+                BlankOrbs(menu, &picture);
+            mPictures.push_back(picture);
             mGrab->mDone = false;
             Advance(menu);
             return;
@@ -175,6 +184,26 @@ public:
         menu->mUpdateCount = kPictureUpdate;
         for (MainMenuStar& star : menu->mStars)
             star.mTwinkle.SetConstant(0.0);
+    }
+
+    // Each visible orb's square, grown by half its size on every side, goes
+    // black in the shrunk picture.
+    static void BlankOrbs(MainMenu* menu, Picture* picture) {
+        for (CrystalBall* orb : {menu->mPlayOrb, menu->mOptionsOrb, menu->mRecordsOrb}) {
+            if (!orb->mVisible)
+                continue;
+            const TPoint<int> at = orb->GetAbsPos();
+            const int marginX = orb->mWidth / 2;
+            const int marginY = orb->mHeight / 2;
+            const int left = std::max(0, (at.mX - marginX) / kShrink);
+            const int top = std::max(0, (at.mY - marginY) / kShrink);
+            const int right = std::min(picture->mWidth, (at.mX + orb->mWidth + marginX) / kShrink + 1);
+            const int bottom = std::min(picture->mHeight, (at.mY + orb->mHeight + marginY) / kShrink + 1);
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x)
+                    picture->mPixels[static_cast<size_t>(y) * static_cast<size_t>(picture->mWidth) +
+                                     static_cast<size_t>(x)] = 0xFF000000u;
+        }
     }
 
     void Advance(MainMenu* menu) {
@@ -223,16 +252,8 @@ TEST(TitleScreenPlay, LoadingCentreAndOptionsSideAtArt1200) {
     for (const Picture& picture : app->mPictures) {
         SCOPED_TRACE(picture.mName);
         EXPECT_EQ(picture.mWidth, 1600 / kShrink);
-        if (picture.mName == "loading") {
-            EXPECT_TRUE(Testing::MatchesGoldenPicture(picture.mPixels, picture.mWidth, picture.mHeight,
-                                                      "menus/title_loading.png"));
-            continue;
-        }
-        // The scene fills the screen: hardly a dark pixel is left.
-        size_t dark = 0;
-        for (std::uint32_t pixel : picture.mPixels)
-            dark += (pixel & 0xFFFFFFu) < 0x101010u ? 1 : 0;
-        EXPECT_LT(dark, picture.mPixels.size() / 50);
+        EXPECT_TRUE(Testing::MatchesGoldenPicture(picture.mPixels, picture.mWidth, picture.mHeight,
+                                                  "menus/title_" + picture.mName + ".png"));
     }
 
     app->mWidgetManager->RemoveWidget(app->mGrab);

@@ -428,6 +428,8 @@ TEST_F(SpeedTest, TheCollectFlightFillsTheTubeOnceTenUpdatesBeforeItLands) {
         EXPECT_EQ(flight->GetGlowEffect() != nullptr, withGlow);
         const int length = flight->mFadeCurve.GetLengthInUpdates();
         ASSERT_GT(length, 10);
+        // The flight is gone once it lands: only its serial is asked after.
+        const unsigned serial = flight->mSerial;
         int fills = 0;
         int fillUpdate = -1;
         int endUpdate = -1;
@@ -438,7 +440,7 @@ TEST_F(SpeedTest, TheCollectFlightFillsTheTubeOnceTenUpdatesBeforeItLands) {
                 fillUpdate = update;
                 board.mAnimState = "unpowered";
             }
-            if (board.mCollectFXManager->FindEffect(flight->mSerial) == nullptr)
+            if (board.mCollectFXManager->FindEffect(serial) == nullptr)
                 endUpdate = update;
         }
         EXPECT_EQ(fills, 1);
