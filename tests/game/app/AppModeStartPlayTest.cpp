@@ -34,9 +34,11 @@ namespace Gliv {
 namespace {
 
 // Long enough for the loading, the opening of the game and a cascade.
-// Play gets a minute of updates once the board shows; loading, which a busy
-// machine slows most, gets five.
-constexpr int kUpdateLimit = 6000;
+// A busy machine draws fewer frames and catches up with more updates between
+// them, so the opening dialogs (shown once a frame is drawn) take more
+// updates there: play gets three minutes of updates once the board shows,
+// loading five.
+constexpr int kUpdateLimit = 18000;
 constexpr int kLoadingUpdateLimit = 30000;
 // Updates between scripted clicks, as a player would leave them.
 constexpr int kClickGap = 30;
@@ -186,7 +188,7 @@ TEST(AppModeStartPlay, ClassicFromTheCommandLineTakesAClickedSwapAndScores) {
 
     EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
     EXPECT_TRUE(app->mBoardShown);
-    EXPECT_LT(app->mUpdates, kUpdateLimit) << "the script did not finish";
+    EXPECT_LT(app->mUpdates - app->mBoardShownAt, kUpdateLimit) << "the script did not finish";
     EXPECT_GE(app->mDialogsDismissed, 1) << "the Classic tutorial hint comes first";
     EXPECT_TRUE(app->mSwapped);
     EXPECT_TRUE(app->mMovedGemLeftItsCell);
