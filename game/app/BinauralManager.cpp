@@ -158,15 +158,15 @@ int BinauralManager::ParseDefinition(const std::wstring& line) {
     if (colon == std::wstring::npos)
         return -1;
     BinauralToneSet set;
-    const std::wstring spec = Trim(line.substr(colon + 1));
+    const std::wstring tone = Trim(line.substr(colon + 1));
     size_t pos = 0;
     double carrier = 0;
     double beat = 0;
     double amplitude = 0;
     // carrier, one sign character, beat, "/" and the loudness in percent.
-    if (ReadDouble(spec, &pos, &carrier) && pos < spec.size()) {
-        const wchar_t sign = spec[pos++];
-        if (ReadDouble(spec, &pos, &beat) && Expect(spec, &pos, L'/') && ReadDouble(spec, &pos, &amplitude))
+    if (ReadDouble(tone, &pos, &carrier) && pos < tone.size()) {
+        const wchar_t sign = tone[pos++];
+        if (ReadDouble(tone, &pos, &beat) && Expect(tone, &pos, L'/') && ReadDouble(tone, &pos, &amplitude))
             set.mTones.push_back({carrier, sign == L'-' ? -beat : beat, amplitude / 100.0});
     }
     mToneSets[line.substr(0, colon)] = set;
