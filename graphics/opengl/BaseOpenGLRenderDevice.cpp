@@ -55,10 +55,9 @@ BaseOpenGLRenderDevice::BaseOpenGLRenderDevice() : mScreenSurface(new RenderSurf
 
 BaseOpenGLRenderDevice::~BaseOpenGLRenderDevice()
 {
-    // A surface handed over by SwapScreenImage is counted by its pool, which
-    // frees it; only the device's own uncounted one is freed here.
-    if (mScreenSurface && mScreenSurface->mRefCount == 0)
-        delete mScreenSurface;
+    // The surface the device holds is its own; those exchanged into the pool
+    // are counted and freed there.
+    delete mScreenSurface;
 }
 
 // --- Scenes
@@ -262,6 +261,10 @@ void BaseOpenGLRenderDevice::SwapScreenImage(DeviceImage*& image, RenderSurface*
     }
     std::swap(mScreenImage->mRenderData, image->mRenderData);
     std::swap(mScreenSurface, surface);
+    // Whoever holds a surface owns it: the pool counts the one it now holds
+    // and the device keeps its own uncounted, so an exchange left undone at
+    // exit frees both.
+    std::swap(mScreenSurface->mRefCount, surface->mRefCount);
     mRenderTarget = mScreenImage;
 }
 

@@ -61,6 +61,7 @@ public:
     void UpdateFrames() override {
         OrvoApp::UpdateFrames();
         if (++mUpdates > (mBoardShown ? mBoardShownAt + kUpdateLimit : kLoadingUpdateLimit)) {
+            mStuckState = DescribeState();
             Shutdown();
             return;
         }
@@ -135,6 +136,24 @@ public:
         mFirstClicked = true;
     }
 
+    // Where the script stood when it ran out of updates, for the failure.
+    std::string DescribeState() {
+        std::string text = "dialogs:";
+        for (Dialog* dialog : mDialogOrder)
+            text += " " + std::to_string(dialog->mId) + (dialog->mFirstButton != nullptr ? "(button)" : "(no button)");
+        auto* board = dynamic_cast<Board*>(mBoard);
+        if (board == nullptr)
+            return text + " no board";
+        text += " can play: " + std::to_string(board->CanPlay());
+        text += " still: " + std::to_string(board->IsBoardStill());
+        text += " settled: " + std::to_string(board->mHasSettled);
+        text += " go ticks: " + std::to_string(board->mGoTicks);
+        text += " banners: " + std::to_string(board->mAnnouncements.size());
+        text += " swapped: " + std::to_string(mSwapped) + " first clicked: " + std::to_string(mFirstClicked);
+        text += " dismissed: " + std::to_string(mDialogsDismissed);
+        return text;
+    }
+
     void Click(int x, int y) {
         mWidgetManager->MouseMove(x, y);
         mWidgetManager->MouseDown(x, y, 1);
@@ -166,6 +185,7 @@ public:
     bool mCaptured = false;
     long mLitPixels = 0;
     bool mPictureWritten = false;
+    std::string mStuckState;
 };
 
 TEST(AppModeStartPlay, ClassicFromTheCommandLineTakesAClickedSwapAndScores) {
@@ -188,7 +208,7 @@ TEST(AppModeStartPlay, ClassicFromTheCommandLineTakesAClickedSwapAndScores) {
 
     EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
     EXPECT_TRUE(app->mBoardShown);
-    EXPECT_LT(app->mUpdates - app->mBoardShownAt, kUpdateLimit) << "the script did not finish";
+    EXPECT_LT(app->mUpdates - app->mBoardShownAt, kUpdateLimit) << "the script did not finish: " << app->mStuckState;
     EXPECT_GE(app->mDialogsDismissed, 1) << "the Classic tutorial hint comes first";
     EXPECT_TRUE(app->mSwapped);
     EXPECT_TRUE(app->mMovedGemLeftItsCell);

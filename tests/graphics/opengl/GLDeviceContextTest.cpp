@@ -204,7 +204,9 @@ TEST_F(GLDeviceContextTest, SwappingTheScreenImageTwiceRestoresIt)
     EXPECT_EQ(screenData, capture->mRenderData);
     EXPECT_NE(screenData, screen->mRenderData);
     EXPECT_EQ(screen, mDevice->mRenderTarget);
-    EXPECT_EQ(1, mDevice->mScreenSurface->mRefCount);
+    // The caller counts the surface it now holds; the device's stays uncounted.
+    EXPECT_EQ(1, surface->mRefCount);
+    EXPECT_EQ(0, mDevice->mScreenSurface->mRefCount);
 
     mDevice->SwapScreenImage(capture, surface);
     EXPECT_EQ(screenData, screen->mRenderData);

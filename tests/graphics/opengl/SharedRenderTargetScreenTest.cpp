@@ -132,5 +132,19 @@ TEST_F(SharedRenderTargetScreenTest, ScreenExchangeRoundTripLeavesTheScreenAsItW
     EXPECT_TRUE(target.Unlock());
 }
 
+TEST_F(SharedRenderTargetScreenTest, AnExchangeLeftInPlaceLeavesEachSurfaceWithItsHolder)
+{
+    RenderSurface* screenSurface = mDriver->mRenderDevice.mScreenSurface;
+    SharedRenderTarget target;
+    ASSERT_NE(target.LockScreenImage("once"), nullptr);
+    // The pool now holds the device's first surface and frees it; the device
+    // frees the one it took, so neither is lost when both go.
+    EXPECT_EQ(target.mSurface, screenSurface);
+    EXPECT_EQ(target.mSurface->mRefCount, 1);
+    EXPECT_NE(mDriver->mRenderDevice.mScreenSurface, screenSurface);
+    EXPECT_EQ(mDriver->mRenderDevice.mScreenSurface->mRefCount, 0);
+    EXPECT_TRUE(target.Unlock());
+}
+
 } // namespace
 } // namespace Gliv
