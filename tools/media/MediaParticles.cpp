@@ -1,5 +1,7 @@
 #include "tools/media/MediaParticles.h"
 
+#include "tools/media/MediaParticleBuilder.h"
+
 #include "graphics/MemoryImage.h"
 #include "particles/PIDefinition.h"
 #include "particles/PIEffect.h"
@@ -16,64 +18,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 
-PIValue Constant(float value)
-{
-    PIValue result;
-    result.mKeys = {{0.0f, value}};
-    return result;
-}
-
-PIValue Keys(std::vector<PIValuePoint> keys)
-{
-    PIValue result;
-    result.mKeys = std::move(keys);
-    return result;
-}
-
-PIValue2D Point(double x, double y)
-{
-    PIValue2D result;
-    result.mKeys = {{0.0f, TPoint<double>(x, y)}};
-    return result;
-}
-
-// A cel painted from a function of the offset from its centre (-1..1),
-// giving intensity 0..1; white with that intensity as alpha.
-SharedImageRef PaintCel(int width, int height, const std::function<double(double, double)>& intensity)
-{
-    SharedImageRef result;
-    result = new MemoryImage(nullptr);
-    result.mOwnsUnshared = true;
-    MemoryImage* image = result.GetMemoryImage();
-    image->Create(width, height);
-    std::uint32_t* bits = image->GetBits();
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const double u = (x + 0.5) / width * 2.0 - 1.0;
-            const double v = (y + 0.5) / height * 2.0 - 1.0;
-            const double a = std::clamp(intensity(u, v), 0.0, 1.0);
-            bits[y * width + x] = static_cast<std::uint32_t>(std::lround(a * 255.0)) << 24 | 0x00FFFFFFu;
-        }
-    }
-    image->BitsChanged();
-    return result;
-}
-
-double SoftDot(double u, double v)
-{
-    const double d = std::sqrt(u * u + v * v);
-    return std::exp(-d * d * 4.0) * (d < 1.0 ? 1.0 : 0.0);
-}
-
-// A four-pointed twinkle: a bright core with thin cross beams.
-double Twinkle(double u, double v)
-{
-    const double d = std::sqrt(u * u + v * v);
-    const double core = std::exp(-d * d * 30.0);
-    const double beams = std::exp(-std::abs(u) * 28.0) * (1.0 - std::abs(v)) + std::exp(-std::abs(v) * 28.0) * (1.0 - std::abs(u));
-    return core + 0.8 * beams * (d < 1.0 ? 1.0 : 0.0);
-}
-
 // A long soft ray, brightest near its left end (the centre it turns about).
 double Ray(double u, double v)
 {
@@ -81,123 +25,6 @@ double Ray(double u, double v)
     const double across = std::exp(-v * v * 10.0);
     return across * (1.0 - along) * std::min(1.0, along * 12.0);
 }
-
-class EffectBuilder {
-public:
-    explicit EffectBuilder(PIEffect& effect) : mEffect(effect), mDef(*effect.mDef) {}
-
-    int AddTexture(const std::string& name, SharedImageRef cel)
-    {
-        auto texture = std::make_unique<PITexture>();
-        texture->mName = name;
-        texture->mCelCount = 1;
-        texture->mCelImages.push_back(std::move(cel));
-        mDef.mTextures.push_back(std::move(texture));
-        return static_cast<int>(mDef.mTextures.size()) - 1;
-    }
-
-    // An emitter type with every factor 1 and no sub-emitters.
-    PIEmitter& AddEmitterType(const std::string& name)
-    {
-        auto emitter = std::make_unique<PIEmitter>();
-        emitter->mName = name;
-        for (PIValue& value : emitter->mValues)
-            value = Constant(1.0f);
-        for (EmitterValue zero :
-             {EmitterValue_EmissionAngle, EmitterValue_EmissionRange, EmitterValue_SubEmitterLifeVar,
-              EmitterValue_SubEmitterSizeVar, EmitterValue_SubEmitterVelocityVar, EmitterValue_SubEmitterWeightVar,
-              EmitterValue_SubEmitterSpinVar, EmitterValue_SubEmitterMotionRandVar, EmitterValue_SubEmitterBounceVar,
-              EmitterValue_SubEmitterZoomVar, EmitterValue_SubEmitterVelocity, EmitterValue_SubEmitterNumber})
-            emitter->mValues[zero] = Constant(0.0f);
-        mDef.mEmitters.push_back(std::move(emitter));
-        return *mDef.mEmitters.back();
-    }
-
-    // A particle type: additive, uniform size, fading in and out, coloured
-    // by the keys over its life.
-    PIParticleDef& AddParticleType(PIEmitter& emitter, const std::string& name, int texture)
-    {
-        PIParticleDef type;
-        type.mName = name;
-        type.mTextureIndex = texture;
-        for (PIValue& value : type.mValues)
-            value = Constant(0.0f);
-        for (ParticleValue one : {ParticleValue_SizeX, ParticleValue_SizeY, ParticleValue_Weight,
-                                  ParticleValue_Spin, ParticleValue_Bounce, ParticleValue_SizeXOverLife,
-                                  ParticleValue_VelocityOverLife, ParticleValue_WeightOverLife,
-                                  ParticleValue_SpinOverLife, ParticleValue_MotionRandOverLife,
-                                  ParticleValue_BounceOverLife, ParticleValue_Visibility, ParticleValue_SizeYOverLife})
-            type.mValues[one] = Constant(1.0f);
-        type.mValues[ParticleValue_Weight] = Constant(0.0f);
-        type.mValues[ParticleValue_Spin] = Constant(0.0f);
-        type.mImageAnchor = TPoint<double>(0.5, 0.5);
-        type.mUniformSize = true;
-        type.mAdditive = true;
-        type.mAlphaKeys = {{0u, 0.0f}, {255u, 0.2f}, {255u, 0.6f}, {0u, 1.0f}};
-        type.mColorKeys = {{0xFFFFFFFFu, 0.0f}};
-        emitter.mParticleDefs.push_back(type);
-        return emitter.mParticleDefs.back();
-    }
-
-    PILayerDef& AddLayer(const std::string& name)
-    {
-        PILayerDef layer;
-        layer.mName = name;
-        layer.mOffset = Point(0.0, 0.0);
-        layer.mAngle = Constant(0.0f);
-        mDef.mLayerDefs.push_back(layer);
-        return mDef.mLayerDefs.back();
-    }
-
-    // Placed at (x, y), switched on from the start, every factor 1. Its
-    // particles keep their own colours: a tint strength of 1 would replace
-    // them with the instance's tint, which only effects the game colours
-    // ask for.
-    PIEmitterInstanceDef& AddInstance(PILayerDef& layer, const std::string& name, int emitterType, double x, double y)
-    {
-        PIEmitterInstanceDef instance;
-        instance.mName = name;
-        instance.mEmitterTypeIdx = emitterType;
-        for (PIValue& value : instance.mValues)
-            value = Constant(1.0f);
-        for (EmitterInstanceValue zero :
-             {EmitterInstanceValue_EmissionAngle, EmitterInstanceValue_EmissionRange, EmitterInstanceValue_Angle,
-              EmitterInstanceValue_XRadius, EmitterInstanceValue_YRadius, EmitterInstanceValue_MotionRand,
-              EmitterInstanceValue_TintStrength})
-            instance.mValues[zero] = Constant(0.0f);
-        instance.mPosition = Point(x, y);
-        layer.mEmitterInstanceDefs.push_back(instance);
-        return layer.mEmitterInstanceDefs.back();
-    }
-
-    // Frames of one loop of the effect at 30 a second. The effects give a
-    // particle's size as a factor of its cel, 1 drawing the cel as painted;
-    // the loader reads sizes as half-widths in pixels, so they are turned
-    // into those here.
-    void Finish(int width, int height, int frames)
-    {
-        for (const auto& emitter : mDef.mEmitters) {
-            for (PIParticleDef& type : emitter->mParticleDefs) {
-                const PITexture& texture = *mDef.mTextures[static_cast<size_t>(type.mTextureIndex)];
-                const Image* cel = texture.mCelImages.front().GetImage();
-                const float half = static_cast<float>(std::max(cel->GetWidth(), cel->GetHeight())) * 0.5f;
-                for (ParticleValue size : {ParticleValue_SizeX, ParticleValue_SizeY, ParticleValue_SizeXVar,
-                                           ParticleValue_SizeYVar})
-                    for (PIValuePoint& key : type.mValues[size].mKeys)
-                        key.mValue *= half;
-            }
-        }
-        mEffect.mFrameRate = 30;
-        mEffect.mEndFrame = frames;
-        mEffect.mWidth = width;
-        mEffect.mHeight = height;
-        mEffect.BuildLayers(nullptr);
-    }
-
-private:
-    PIEffect& mEffect;
-    PIDefinition& mDef;
-};
 
 // Sparkles twinkling over the face of the crystal ball, centred on (0, 0).
 void CrystalBall(PIEffect& effect)
