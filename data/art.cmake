@@ -38,6 +38,8 @@ set(GAME_ART_IMAGES
   ingameui/top_back_lightning.png ingameui/timer_lightning.png ingameui/timer_gold_lightning.png
   ingameui/timer_red_lightning.png ingameui/top_red_lightning.png ingameui/bottom_red_lightning.png
   ingameui/megashard_red_lightning.png
+  gems/card_red.png gems/card_white.png gems/card_green.png gems/card_yellow.png gems/card_purple.png
+  gems/card_orange.png gems/card_blue.png gems/cards_wild.png
   badges/small_icons.png badges/small_icons_grey.png badges/small_rings.png
   badges/big_inferno.png badges/big_stellar.png badges/big_chromatic.png badges/big_blaster.png badges/big_orvolier.png
   badges/big_electrifier.png badges/big_high_voltage.png badges/big_ante_up.png badges/big_the_gambler.png badges/big_glacial_explorer.png

@@ -134,6 +134,16 @@ ArtCanvas RenderLightningTopRed(int height);
 ArtCanvas RenderLightningBottomRed(int height);
 ArtCanvas RenderLightningMegashardRed(int height);
 
+// The card slots' flying gems and the wild card (CardGemArt.cpp).
+ArtCanvas RenderCardGemRed(int height);
+ArtCanvas RenderCardGemWhite(int height);
+ArtCanvas RenderCardGemGreen(int height);
+ArtCanvas RenderCardGemYellow(int height);
+ArtCanvas RenderCardGemPurple(int height);
+ArtCanvas RenderCardGemOrange(int height);
+ArtCanvas RenderCardGemBlue(int height);
+ArtCanvas RenderCardsWild(int height);
+
 ArtCanvas RenderRecordsDialog(int height);
 ArtCanvas RenderRecordsLightBox(int height);
 ArtCanvas RenderRecordsDarkBox(int height);
