@@ -367,6 +367,8 @@ public:
     void StartMove(Piece* piece, int row, int col);
     void RetireFinishedMoves();
     void PlayDeferredSounds();
+    // Plays the sound delay ticks from now, at that volume.
+    void AddDeferredSound(int soundId, int delay, double volume);
     void UpdateLightningStorms();
 
     // Special gems and destruction.

@@ -292,6 +292,18 @@ void Board::DrawPiece(Graphics* g, Piece* piece)
         Utils::DrawImageCentered(g, piece->mCounterImages[0], cx, cy);
         g->PopState();
     }
+
+    // A covered gem: even a faint cover shows, so the player sees which gems
+    // have started to go grey.
+    if (piece->mHideAmount > 0) {
+        const float cover = std::min(piece->mHideAmount, 1.0f);
+        g->PushState();
+        g->SetColor(Color(128, 128, 128, static_cast<int>((cover * 0.85f + 0.15f) * 255)));
+        const int side = BoardDraw::ArtHeight() * kCellSize / 1200 - 2;
+        g->FillRect(static_cast<int>(PxF(piece->GetScreenX())) + 1, static_cast<int>(PxF(piece->GetScreenY())) + 1,
+                    side, side);
+        g->PopState();
+    }
 }
 
 void Board::DrawHypercube(Graphics* g, Piece* piece)

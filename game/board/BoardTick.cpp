@@ -547,6 +547,14 @@ bool Board::CanPiecesFall() {
     return true;
 }
 
+void Board::AddDeferredSound(int soundId, int delay, double volume) {
+    DeferredSound sound;
+    sound.mSoundId = soundId;
+    sound.mPlayTick = mGameTicks + delay;
+    sound.mVolume = volume;
+    mDeferredSounds.push_back(sound);
+}
+
 void Board::PlayDeferredSounds() {
     for (size_t i = 0; i < mDeferredSounds.size();) {
         const DeferredSound sound = mDeferredSounds[i];

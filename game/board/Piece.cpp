@@ -146,6 +146,7 @@ void Piece::Init(int id) {
     mUpdateCurve = CurvedVal();
     mWingFlap = CurvedVal();
     mFlyVX = mFlyVY = mFlyGravity = 0;
+    mHideAmount = 0;
 
     mId = id;
     mBoard->RegisterPieceId(id, this);

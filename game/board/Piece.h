@@ -144,6 +144,9 @@ public:
     float mFlyVX = 0;
     float mFlyVY = 0;
     float mFlyGravity = 0;
+    // How far a grey cover hides the gem, 0 (uncovered) to 1; the gem keeps
+    // it while it falls and swaps.
+    float mHideAmount = 0;
     std::vector<Effect*> mBoundEffects;
 
 private:
