@@ -38,8 +38,8 @@ set(GAME_ART_IMAGES
   ingameui/top_back_lightning.png ingameui/timer_lightning.png ingameui/timer_gold_lightning.png
   ingameui/timer_red_lightning.png ingameui/top_red_lightning.png ingameui/bottom_red_lightning.png
   ingameui/megashard_red_lightning.png
-  gems/card_red.png gems/card_white.png gems/card_green.png gems/card_yellow.png gems/card_purple.png
-  gems/card_orange.png gems/card_blue.png gems/cards_wild.png
+  ingameui/top_widget_quest.png ingameui/top_widget_quest_bkg.png ingameui/bottom_widget_quest.png
+  ingameui/hint_button_quest.png ingameui/menu_button_quest.png ingameui/reset_button_quest.png ui/clock_icon.png
   badges/small_icons.png badges/small_icons_grey.png badges/small_rings.png
   badges/big_inferno.png badges/big_stellar.png badges/big_chromatic.png badges/big_blaster.png badges/big_orvolier.png
   badges/big_electrifier.png badges/big_high_voltage.png badges/big_ante_up.png badges/big_the_gambler.png badges/big_glacial_explorer.png
@@ -71,6 +71,8 @@ set(GAME_FONT_FILES
   rankup_name.txt rankup_name_glow.png rankup_name_outline.png rankup_name_main.png
   records_header.txt records_header_layer_3.png records_header_layer_2.png records_header_main.png
   records_column_header.txt records_column_header_glow.png records_column_header_main.png
+  quest_text.txt quest_text_glow.png quest_text_main.png
+  stopwatch.txt stopwatch_glow.png stopwatch_outline.png stopwatch_main.png
   records_dialog_buttons.txt records_dialog_buttons_glow.png records_dialog_buttons_outline.png
   records_dialog_buttons_main.png)
 

@@ -133,16 +133,14 @@ ArtCanvas RenderLightningTimerRed(int height);
 ArtCanvas RenderLightningTopRed(int height);
 ArtCanvas RenderLightningBottomRed(int height);
 ArtCanvas RenderLightningMegashardRed(int height);
-
-// The card slots' flying gems and the wild card (CardGemArt.cpp).
-ArtCanvas RenderCardGemRed(int height);
-ArtCanvas RenderCardGemWhite(int height);
-ArtCanvas RenderCardGemGreen(int height);
-ArtCanvas RenderCardGemYellow(int height);
-ArtCanvas RenderCardGemPurple(int height);
-ArtCanvas RenderCardGemOrange(int height);
-ArtCanvas RenderCardGemBlue(int height);
-ArtCanvas RenderCardsWild(int height);
+// The quest side panel, its buttons and the help dialog's stopwatch (QuestArt.cpp).
+ArtCanvas RenderQuestTopWidget(int height);
+ArtCanvas RenderQuestTopWidgetBackground(int height);
+ArtCanvas RenderQuestBottomWidget(int height);
+ArtCanvas RenderQuestHintButton(int height);
+ArtCanvas RenderQuestMenuButton(int height);
+ArtCanvas RenderQuestResetButton(int height);
+ArtCanvas RenderClockIcon(int height);
 
 ArtCanvas RenderRecordsDialog(int height);
 ArtCanvas RenderRecordsLightBox(int height);

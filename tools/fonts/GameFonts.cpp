@@ -272,6 +272,15 @@ const std::vector<FontStyle>& GameFonts()
         {"records_column_header", "DejaVuSans-Bold.ttf", 34, false,
          {{"GLOW", LayerEffect::Glow, 3, 5, 0, 1, 1.8, {255, 255, 255, 255}},
           {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+        // The quest's description under the side panel, small enough for a
+        // few lines in its plaque, and the help dialog's time limit.
+        {"quest_text", "DejaVuSans-Bold.ttf", 22, false,
+         {{"GLOW", LayerEffect::Glow, 2, 4, 0, 1, 1.8, {255, 255, 255, 255}},
+          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+        {"stopwatch", "DejaVuSans-Bold.ttf", 64, true,
+         {{"GLOW", LayerEffect::Glow, 4, 8, 0, 2, 1.6, {255, 255, 255, 255}},
+          {"OUTLINE", LayerEffect::Outline, 3.5, 0, 0, 0, 1, {255, 255, 255, 255}},
+          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
         {"records_dialog_buttons", "DejaVuSans-Bold.ttf", 36, true,
          {{"GLOW", LayerEffect::Glow, 3, 6, 0, 1, 1.5, {255, 255, 255, 255}},
           {"OUTLINE", LayerEffect::Outline, 2.5, 0, 0, 0, 1, {255, 255, 255, 255}},
