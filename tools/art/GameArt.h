@@ -142,6 +142,16 @@ ArtCanvas RenderQuestMenuButton(int height);
 ArtCanvas RenderQuestResetButton(int height);
 ArtCanvas RenderClockIcon(int height);
 
+// The card slots' flying gems and the wild card (CardGemArt.cpp).
+ArtCanvas RenderCardGemRed(int height);
+ArtCanvas RenderCardGemWhite(int height);
+ArtCanvas RenderCardGemGreen(int height);
+ArtCanvas RenderCardGemYellow(int height);
+ArtCanvas RenderCardGemPurple(int height);
+ArtCanvas RenderCardGemOrange(int height);
+ArtCanvas RenderCardGemBlue(int height);
+ArtCanvas RenderCardsWild(int height);
+
 ArtCanvas RenderRecordsDialog(int height);
 ArtCanvas RenderRecordsLightBox(int height);
 ArtCanvas RenderRecordsDarkBox(int height);
