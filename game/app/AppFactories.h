@@ -44,6 +44,28 @@ public:
     virtual bool IsOnDisplay() { return true; }
 };
 
+// The quest map as the quest boards reach it: the map shows under a board
+// that leaves for it, and takes over the banner the board hands it.
+class Announcement;
+class IQuestMenu {
+public:
+    virtual ~IQuestMenu() = default;
+
+    virtual Widget* GetWidget() = 0;
+    // The relic and quest the player picked; quest q of relic r is quest
+    // r * 8 + q of the quest file and of the profile's quest-done flags.
+    virtual int GetCurrentRelic() = 0;
+    virtual int GetCurrentQuest() = 0;
+    // The profile records the current quest as done.
+    virtual bool IsCurrentQuestDone() = 0;
+    // Takes ownership of the banner shown over the map.
+    virtual void SetAnnouncement(Announcement* announcement, bool flag) = 0;
+    // Shows the map's background again once a quest board is gone.
+    virtual void ShowBackground() = 0;
+    // A board has started to return to the map.
+    virtual void BoardReturning() = 0;
+};
+
 // The options dialog as the application reaches it.
 class IOptionsDialog {
 public:
@@ -166,6 +188,8 @@ struct AppFactories {
     // and the badge award dialog (23), each made for that board.
     std::function<Dialog*(IAppBoard* board)> mCreateRankUpDialog;
     std::function<Dialog*(IAppBoard* board)> mCreateBadgeAwardDialog;
+    // The end-of-game dialog of a quest board that keeps a high-score table (38).
+    std::function<Dialog*(IAppBoard* board)> mCreateEndLevelDialog;
 };
 
 } // namespace Gliv

@@ -221,6 +221,8 @@ public:
     // The recorder the boards and drawing helpers draw images through.
     GraphicsRecorder mGraphicsRecorder;
     IMainMenu* mMainMenu = nullptr;
+    // The quest map; null until it is made.
+    IQuestMenu* mQuestMenu = nullptr;
     // The one tooltip layer; screens ask it for tooltips.
     Widget* mTooltipManager = nullptr;
     IDialogBackdrop* mDialogBackdrop = nullptr;

@@ -16,11 +16,13 @@ constexpr const char* kStandardGlow = "b+1,10,0.004,1,~### D~i%C  ,####      S##
 } // namespace
 
 Announcement::Announcement(Board* board, const std::wstring& text) : mBoard(board), mText(text) {
-    mX = board->GetBoardMidX();
-    mY = board->GetBoardY() + kBoardSize / 2;
     mAlphaCurve.SetCurve(kStandardAlpha);
     mScaleCurve.SetCurve(kStandardScale);
     mGlowCurve.SetCurve(kStandardGlow);
+    if (board == nullptr)
+        return;
+    mX = board->GetBoardMidX();
+    mY = board->GetBoardY() + kBoardSize / 2;
     board->mAnnouncements.push_back(this);
 }
 
@@ -31,6 +33,8 @@ bool Announcement::Update() {
     mGlowCurve.IncInValue();
     if (mAlphaCurve.IncInValue())
         return true;
+    if (mBoard == nullptr)
+        return false;
     auto& list = mBoard->mAnnouncements;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     delete this;

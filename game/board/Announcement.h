@@ -13,7 +13,9 @@ class Board;
 
 class Announcement {
 public:
-    // Appends itself to the board's announcements.
+    // Appends itself to the board's announcements. Without a board the
+    // banner belongs to whoever takes it (the quest map), places it and
+    // deletes it.
     Announcement(Board* board, const std::wstring& text);
     ~Announcement();
     Announcement(const Announcement&) = delete;
@@ -21,7 +23,8 @@ public:
 
     // One board tick: steps the three curves. When the alpha curve has run
     // out, the banner leaves the board's list and deletes itself; returns
-    // false then, and the caller must not touch it again.
+    // false then, and the caller must not touch it again. A banner without
+    // a board only answers false; its owner deletes it.
     bool Update();
 
     Board* mBoard;

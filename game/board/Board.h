@@ -284,7 +284,8 @@ public:
     bool ShowDeferredTutorial();
     virtual void UpdateFalling();
     virtual void CheckTimeUp();
-    virtual void CheckLevelUp();
+    // True when the level target was reached and the level ended.
+    virtual bool CheckLevelUp();
     virtual bool IsTimeRunningOut();
     virtual float GetSpeedBonusRate();
     virtual bool WantLevelBar();

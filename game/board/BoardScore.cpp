@@ -321,18 +321,19 @@ float Board::GetLevelPct() {
     return std::min(1.0f, static_cast<float>(GetLevelPoints()) / static_cast<float>(target));
 }
 
-void Board::CheckLevelUp() {
+bool Board::CheckLevelUp() {
     // The level's points stay at the target until the transition reaches the
     // next level; another level-up meanwhile would restart the transition.
     if (mLevelUpPending || mHyperspace != nullptr || mGameStats[kStatGameOver] > 0)
-        return;
+        return false;
     const int target = GetLevelPointsTarget();
     if (target <= 0 || GetLevelPoints() < target)
-        return;
+        return false;
     // Without a clock the level ends only between moves, once nothing is in play.
     if (!IsTimedMode() && (!mMoveDataVector.empty() || !mSwapDataVector.empty() || !mQueuedMoves.empty()))
-        return;
+        return false;
     LevelUp();
+    return true;
 }
 
 void Board::LevelUp() {

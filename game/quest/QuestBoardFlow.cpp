@@ -1,0 +1,272 @@
+// The quest board's time line after NewGame: completion and its countdown,
+// the lost game, the high-score tables, the way out to a dialog, the quest
+// map or a menu, and the quest board's share of a saved game.
+
+#include "game/quest/QuestBoard.h"
+
+#include "audio/CustomBassMusicInterface.h"
+#include "framework/ButtonWidget.h"
+#include "framework/Dialog.h"
+#include "game/app/OrvoApp.h"
+#include "game/app/OrvoButton.h"
+#include "game/board/Announcement.h"
+#include "game/profile/HighScoreMgr.h"
+#include "game/profile/Profile.h"
+#include "game/quest/QuestGoal.h"
+#include "game/resources/ResourceTable.h"
+#include "widgets/WidgetManager.h"
+
+#include <algorithm>
+
+namespace Gliv {
+
+namespace {
+
+constexpr int kDialogBadgeAward = 23;
+constexpr int kDialogEndLevel = 38;
+constexpr int kDialogQuestHelp = 40;
+constexpr int kDialogHoldsCompletion = 41;
+// A lost quest starts back to the map this many ticks into the game-over count.
+constexpr int kLostReturnTick = 300;
+constexpr int kGameOverExitTick = 400;
+// The countdown holds here while a tutorial waits for the board to rest.
+constexpr int kTutorialHoldTick = 50;
+constexpr int kBadgeCheckTick = 100;
+
+constexpr const char* kDoneFirstCurve = "b+0,1,0.01,1.5,#### Q~###       %~### M####";
+constexpr const char* kNewFirstCurve = "b+0,1,0.003571,1,#### Q~###        5~###=####";
+constexpr const char* kNewSecondCurve = "b+0,2,0.003571,1,#### QP,l6      SD|H, z#:)I";
+constexpr const char* kExitZoomCurve = "b+0.1,7,0.005,1,~}M`  &~###       {#M5h";
+constexpr const char* kExitFadeCurve = "b+0,1,0,1,~###      N~###   $####Q####";
+
+bool DialogOpen(int id) { return gOrvoApp != nullptr && gOrvoApp->GetDialog(id) != nullptr; }
+
+IQuestMenu* QuestMenu() { return gOrvoApp != nullptr ? gOrvoApp->mQuestMenu : nullptr; }
+
+void QueueMusic(const wchar_t* event, const std::wstring& song) {
+    if (gOrvoApp != nullptr && gOrvoApp->mMusicInterface != nullptr)
+        gOrvoApp->mMusicInterface->QueueEvent(event, song, false);
+}
+
+std::wstring UserName() {
+    return gOrvoApp != nullptr && gOrvoApp->mProfile != nullptr ? gOrvoApp->mProfile->mUserName : L"";
+}
+
+} // namespace
+
+void QuestBoard::Update() {
+    Board::Update();
+    if (mPaused || mInReplay || DialogOpen(kDialogBadgeAward))
+        return;
+
+    if (!mSecretMode && mGameStats[kStatGameOver] == kLostReturnTick) {
+        ReturnToQuestMap(nullptr, false);
+        mExitZoomCurve.SetInValue(0.5);
+    }
+    UpdateCompletion();
+    if (mGoal != nullptr)
+        mGoal->StepUpdate();
+    if (mHelpButton != nullptr && mMenuButton != nullptr) {
+        mHelpButton->mAcceptsMouse = mMenuButton->mAcceptsMouse;
+        mHelpButton->mDisabled = mMenuButton->mDisabled;
+    }
+    UpdateExitCurves();
+    ++mUpdateCount;
+}
+
+void QuestBoard::UpdateCompletion() {
+    int& countdown = mGameStats[kStatGameEnding];
+    if (countdown <= 0)
+        return;
+    const int base = mCompletionBase;
+    if (countdown >= base) {
+        // Waits for the last cascade to settle.
+        if (IsBoardStill())
+            --countdown;
+        return;
+    }
+    if (countdown == base - 2) {
+        // Announces once the level bar shows the quest full.
+        if (!IsBoardStill() || mLevelBarPct != GetLevelPct())
+            return;
+        if (gOrvoApp != nullptr)
+            gOrvoApp->PlayVoice(GetSoundById(SOUND_VOICE_CHALLENGECOMPLETE), 0, 1.0, -1);
+        --countdown;
+        if (IQuestMenu* menu = QuestMenu()) {
+            auto* announcement = new Announcement(nullptr, L"QUEST\nCOMPLETED");
+            if (menu->IsCurrentQuestDone()) {
+                announcement->mAlphaCurve.SetCurve(kDoneFirstCurve);
+            } else {
+                announcement->mAlphaCurve.SetCurve(kNewFirstCurve);
+                announcement->mScaleCurve.SetCurve(kNewSecondCurve);
+            }
+            ReturnToQuestMap(announcement, true);
+        }
+        return;
+    }
+    if (countdown <= kTutorialHoldTick && !mDeferredTutorials.empty())
+        return;
+    if (!DialogOpen(kDialogHoldsCompletion))
+        --countdown;
+    if (countdown == kBadgeCheckTick)
+        RunCompletionBadgeCheck();
+    if (countdown == 0)
+        GameOverExit();
+}
+
+void QuestBoard::RunCompletionBadgeCheck() {
+    // The badges see the quest as done already; the quest map records it
+    // for good when the player gets there.
+    IQuestMenu* menu = QuestMenu();
+    Profile* profile = gOrvoApp != nullptr ? gOrvoApp->mProfile : nullptr;
+    const int relic = menu != nullptr ? menu->GetCurrentRelic() : -1;
+    const int quest = menu != nullptr ? menu->GetCurrentQuest() : -1;
+    const bool known = profile != nullptr && relic >= 0 && relic < kRelicCount && quest >= 0 && quest < kQuestsPerRelic;
+    if (!known) {
+        CheckBadges();
+        return;
+    }
+    unsigned char& flag = profile->mQuestDone[relic][quest];
+    const unsigned char old = flag;
+    flag = 1;
+    CheckBadges();
+    flag = old;
+}
+
+void QuestBoard::UpdateExitCurves() {
+    if (!mReturningToMap)
+        return;
+    const bool running = mExitZoomCurve.IncInValue();
+    mExitFadeCurve.IncInValue();
+    if (!running && mGameStats[kStatGameOver] > 0)
+        mGameStats[kStatGameOver] = std::max(mGameStats[kStatGameOver], kGameOverExitTick);
+}
+
+void QuestBoard::LevelUp() {
+    if (mExplodingBomb != nullptr || !mAllowLevelUp || mGameStats[kStatGameEnding] != 0)
+        return;
+    if (mSecretMode) {
+        NextLevel();
+        return;
+    }
+    LogGameOver(L"QuestCompleted " + std::wstring());
+    mGameOverCalled = true;
+    mGameStats[kStatGameEnding] = mCompletionTicks;
+    if (mRecordHighScores && gOrvoApp != nullptr && gOrvoApp->mHighScoreMgr != nullptr)
+        gOrvoApp->mHighScoreMgr->Submit(GetQuestTitle(), UserName(), GetLevelPoints());
+    QueueMusic(L"Break", L"");
+    QueueMusic(L"Play", StringToWide(GetMusicName()) + L"_win");
+    QueueMusic(L"Wait", L"");
+}
+
+bool QuestBoard::GameOver(bool) {
+    if (mGoal != nullptr && !mGoal->AllowGameOver())
+        return false;
+    if (CheckLevelUp())
+        return false;
+    const int before = mGameStats[kStatGameOver];
+    if (mRecordHighScores && before == 0 && gOrvoApp != nullptr && gOrvoApp->mHighScoreMgr != nullptr) {
+        InitHighScoreTable();
+        HighScoreTable& table = gOrvoApp->mHighScoreMgr->GetTable(GetQuestTitle());
+        const int score = mScoreFromLevelPoints ? GetLevelPoints() : mPoints;
+        if (table.Submit(UserName(), score))
+            gOrvoApp->SaveHighScores(false);
+    }
+    const bool ended = Board::GameOver(true);
+    if (!mSecretMode && before <= 0)
+        QueueMusic(L"Wait", L"");
+    return ended;
+}
+
+void QuestBoard::InitHighScoreTable() {
+    if (gOrvoApp != nullptr && gOrvoApp->mHighScoreMgr != nullptr)
+        gOrvoApp->mHighScoreMgr->FillDefaults(GetQuestTitle(), mHighScoreBase, mHighScoreIncr, -1, true);
+}
+
+void QuestBoard::GameOverExit() {
+    // The board asks on every tick past the game-over count; the way out is
+    // taken once.
+    if (mExitTaken)
+        return;
+    mExitTaken = true;
+    if (mGoal != nullptr)
+        mGoal->GameOverExit();
+    if (mRecordHighScores)
+        DoEndLevelDialog();
+    else if (mSecretMode && gOrvoApp != nullptr)
+        gOrvoApp->ShowSecretMenu();
+    else
+        ExitToMenu();
+}
+
+void QuestBoard::ExitToMenu() {
+    if (gOrvoApp == nullptr)
+        return;
+    IQuestMenu* menu = gOrvoApp->mQuestMenu;
+    if (menu != nullptr && menu->GetWidget()->mVisible) {
+        if (gOrvoApp->mBoard != nullptr)
+            gOrvoApp->DiscardBoard();
+        return;
+    }
+    gOrvoApp->ShowQuestMenu(true);
+}
+
+void QuestBoard::DoEndLevelDialog() {
+    if (mGoal != nullptr && mGoal->DoEndLevelDialog())
+        return;
+    if (gOrvoApp == nullptr || !gOrvoApp->mFactories.mCreateEndLevelDialog) {
+        // Without the dialog the finished game leaves as one without a table.
+        if (mSecretMode && gOrvoApp != nullptr)
+            gOrvoApp->ShowSecretMenu();
+        else
+            ExitToMenu();
+        return;
+    }
+    mEndLevelDialog = gOrvoApp->mFactories.mCreateEndLevelDialog(this);
+    gOrvoApp->AddDialog(kDialogEndLevel, mEndLevelDialog);
+    gOrvoApp->mWidgetManager->BringToFront(mEndLevelDialog);
+}
+
+void QuestBoard::ReturnToQuestMap(Announcement* announcement, bool announceFlag) {
+    if (gOrvoApp == nullptr) {
+        delete announcement;
+        return;
+    }
+    if (DialogOpen(kDialogQuestHelp))
+        gOrvoApp->KillDialog(kDialogQuestHelp);
+    gOrvoApp->ShowQuestMenu(false);
+    IQuestMenu* menu = gOrvoApp->mQuestMenu;
+    if (menu == nullptr) {
+        delete announcement;
+        return;
+    }
+    menu->BoardReturning();
+    if (announcement != nullptr)
+        menu->SetAnnouncement(announcement, announceFlag);
+    mReturningToMap = true;
+    mExitZoomCurve.SetCurve(kExitZoomCurve);
+    mExitFadeCurve.SetCurve(kExitFadeCurve, &mExitZoomCurve);
+}
+
+bool QuestBoard::SaveModeState(Buffer& buffer) {
+    if (mGoal != nullptr && mGoal->HasSavedState() && !mGoal->SaveState(buffer))
+        return false;
+    if (WantsGoalState())
+        buffer.WriteBytes(mCellBlock, kCellBlockSize);
+    return true;
+}
+
+bool QuestBoard::LoadModeState(Buffer& buffer) {
+    // Read under the conditions the save was written with; a block cut
+    // short is a damaged saved game, not zeros.
+    if (mGoal != nullptr && mGoal->HasSavedState() && !mGoal->LoadState(buffer))
+        return false;
+    if (WantsGoalState()) {
+        buffer.ReadBytes(mCellBlock, kCellBlockSize);
+        if (buffer.ReadPastEnd())
+            return false;
+    }
+    return true;
+}
+
+} // namespace Gliv

@@ -1,0 +1,31 @@
+#include "game/quest/QuestGoalTable.h"
+
+#include "foundation/StringUtils.h"
+#include "game/quest/HiddenGoal.h"
+#include "game/quest/HiddenObjectGoal.h"
+
+namespace Gliv {
+
+const std::vector<QuestGoalRow>& GetQuestGoalTable() {
+    // One row per goal class, in this order of names: CLEAR GEMS, WALL BLAST,
+    // GOLD, DETONATOR, ARSENAL, GOLD LINES, GOLD LINES FLIP, GOLD YELLOW,
+    // CLEAR BOMBS, SCORE, FIRESTORM, PRESERVER, HIDDEN GEMS, HIDDEN GRID,
+    // SURVIVAL, CATCH BUTTERFLIES, HIDDEN OBJECTS, DIG. Each row is written
+    // as {L"NAME", MakeQuestGoal<GoalClass>}.
+    static const std::vector<QuestGoalRow> table = {
+        {L"HIDDEN GEMS", MakeQuestGoal<HiddenGoal>},
+        {L"HIDDEN GRID", MakeQuestGoal<HiddenGridGoal>},
+        {L"HIDDEN OBJECTS", MakeQuestGoal<HiddenObjectGoal>},
+    };
+    return table;
+}
+
+QuestGoal* CreateQuestGoal(const std::wstring& goalValue, QuestBoard* board) {
+    const std::wstring upper = StringToUpper(goalValue);
+    for (const QuestGoalRow& row : GetQuestGoalTable())
+        if (upper == row.mName)
+            return row.mCreate(board);
+    return nullptr;
+}
+
+} // namespace Gliv
