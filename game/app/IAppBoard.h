@@ -30,6 +30,8 @@ public:
     virtual void SetParams(const std::map<std::string, std::wstring>& params) = 0;
     // Only a board with the Zen options panel has a binaural-tones box to tick.
     virtual void CheckBinauralEnable() {}
+    // A game dialog has finished closing.
+    virtual void DialogClosed(int /*dialogId*/) {}
 };
 
 } // namespace Gliv

@@ -115,6 +115,9 @@ void OrvoDialog::Update()
         return;
     const double size = mZoomCurve.GetOutValue();
     if (size == 0.0) {
+        // The board hears of the close while the dialog is still there.
+        if (gOrvoApp != nullptr && gOrvoApp->mBoard != nullptr)
+            gOrvoApp->mBoard->DialogClosed(mId);
         if (gAppBase != nullptr)
             gAppBase->KillDialog(this);
     } else if (size == 1.0) {

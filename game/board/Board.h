@@ -180,7 +180,7 @@ public:
     static bool ReadReplayData(Buffer& buffer, ReplayData& replay);
     void RemovedFromManager(WidgetManager* manager) override;
     virtual void BoardSettled();
-    virtual void DialogClosed(int dialogId);
+    void DialogClosed(int dialogId) override;
     virtual void DestroyPiece(Piece* piece, bool count = true);
     virtual void PieceDestroyed(Piece* piece);
     virtual void PlayComplement(int level);
