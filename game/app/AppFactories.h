@@ -51,7 +51,10 @@ class IQuestMenu {
 public:
     virtual ~IQuestMenu() = default;
 
+    // The widget that is added to the tree; deleting it deletes the map.
     virtual Widget* GetWidget() = 0;
+    // Brings the map on screen, under the board while one is still there.
+    virtual void Show() = 0;
     // The relic and quest the player picked; quest q of relic r is quest
     // r * 8 + q of the quest file and of the profile's quest-done flags.
     virtual int GetCurrentRelic() = 0;
@@ -188,6 +191,8 @@ struct AppFactories {
     // and the badge award dialog (23), each made for that board.
     std::function<Dialog*(IAppBoard* board)> mCreateRankUpDialog;
     std::function<Dialog*(IAppBoard* board)> mCreateBadgeAwardDialog;
+    // The quest map, made the first time it is shown.
+    std::function<IQuestMenu*()> mCreateQuestMenu;
     // The end-of-game dialog of a quest board that keeps a high-score table (38).
     std::function<Dialog*(IAppBoard* board)> mCreateEndLevelDialog;
 };

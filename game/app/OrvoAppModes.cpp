@@ -182,8 +182,21 @@ void OrvoApp::ShowSecretMenu() {
     SwitchMusic(L"SecretMenu");
 }
 
-void OrvoApp::ShowQuestMenu(bool) {
-    RefuseStart(L"The quests are not available yet.");
+void OrvoApp::ShowQuestMenu(bool discardBoard) {
+    if (mQuestMenu == nullptr && mFactories.mCreateQuestMenu)
+        mQuestMenu = mFactories.mCreateQuestMenu();
+    if (mQuestMenu == nullptr) {
+        // Without the map the quests are played from the button menu, and a
+        // quest board leaving for the map goes back there.
+        if (discardBoard && mBoard != nullptr)
+            DoMenu(false);
+        else if (mBoard == nullptr)
+            RefuseStart(L"The quests are not available yet.");
+        return;
+    }
+    mQuestMenu->Show();
+    if (discardBoard)
+        DiscardBoard();
 }
 
 void OrvoApp::FinishLoaderScreen() {

@@ -217,6 +217,10 @@ void OrvoApp::DiscardWidgets() {
         discard(mMainMenu->GetWidget());
         mMainMenu = nullptr;
     }
+    if (mQuestMenu) {
+        discard(mQuestMenu->GetWidget());
+        mQuestMenu = nullptr;
+    }
     discard(mTooltipManager);
     mTooltipManager = nullptr;
     discard(mWindowedButton);
