@@ -187,6 +187,13 @@ void Board::DoUpdate() {
     }
 
     if (!IsClockStopped() || mGameStats[kStatGameEnding] != 0) {
+        // The level bar's sparks burn with the clock; the bar draws them.
+        if (PIEffect* sparks = GetPIEffectById(GetResourceIdByName("PIEFFECT_LEVELBAR")))
+            sparks->Update();
+        // The countdown bar's sparks run with the clock; the boards that show
+        // the bar draw them.
+        if (PIEffect* sparks = GetPIEffectById(GetResourceIdByName("PIEFFECT_COUNTDOWNBAR")))
+            sparks->Update();
         if (mChainIntensity > 0 && mSpeedFireEffect != nullptr)
             mSpeedFireEffect->Update();
     }
