@@ -218,6 +218,8 @@ void Board::Reset() {
     mMatchCount = 0;
     mClearedCounter = 0;
     mSpeedCurve.SetConstant(1);
+    // The timer shows; a quest sets it to 0 while its help is pending.
+    mQuestIntroCurve.SetConstant(1);
     mSpeedFactor = 0;
     mSpeedNeedle = 50;
     mSpeedBonusPoints = 0;

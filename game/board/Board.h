@@ -626,7 +626,11 @@ public:
     bool mShowBadges = false;
     int mGetReadyTicks = 0;
     int mGoTicks = 0;
-    // Curves the quest boards start: the timer's entrance and their intro.
+    // Curves the quest boards start. The timer intro curve is the timer's
+    // pulse as it comes in, from 1 down to 0 (GO waits for it to settle).
+    // The quest intro curve is the timer curve, the quest help gate: Reset
+    // sets it to 1, a quest sets it to 0 while its help is pending, and it
+    // rises to 1 again when the help closes.
     CurvedVal mTimerIntroCurve;
     CurvedVal mQuestIntroCurve;
     // The shine that sweeps over a board at rest, and when shines ran.
