@@ -78,6 +78,15 @@ set(GAME_FONT_FILES
   records_dialog_buttons.txt records_dialog_buttons_glow.png records_dialog_buttons_outline.png
   records_dialog_buttons_main.png)
 
+# The hidden-object quest's sand, plaques and treasures.
+list(APPEND GAME_ART_IMAGES
+  quest/hiddenobject_top_sand.png quest/hiddenobject_bottom_sand.png quest/hiddenobject_sand_mask.png
+  quest/hiddenobject_plaque.png quest/hiddenobject_l1_plaque.png quest/hiddenobject_l2_plaque.png
+  quest/hiddenobject_l3_plaque.png quest/hiddenobject_l1_obj1.png quest/hiddenobject_l1_obj2.png
+  quest/hiddenobject_l1_obj3.png quest/hiddenobject_l2_obj1.png quest/hiddenobject_l2_obj2.png
+  quest/hiddenobject_l2_obj3.png quest/hiddenobject_l3_obj1.png quest/hiddenobject_l3_obj2.png
+  quest/hiddenobject_l3_obj3.png quest/hiddenobject_l3_obj4.png)
+
 set(game_art_outputs)
 foreach(height IN LISTS GAME_ART_HEIGHTS)
   list(TRANSFORM GAME_ART_IMAGES PREPEND ${GAME_DATA_DIR}/images/${height}/ OUTPUT_VARIABLE images)

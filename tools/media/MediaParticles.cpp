@@ -1,6 +1,7 @@
 #include "tools/media/MediaParticles.h"
 
 #include "tools/media/MediaParticleBuilder.h"
+#include "tools/media/MediaSandParticles.h"
 
 #include "graphics/MemoryImage.h"
 #include "particles/PIDefinition.h"
@@ -551,6 +552,7 @@ std::vector<NamedEffect> AllEffects()
         {"PIEFFECT_BADGE_UPGRADE", "particles/badge_upgrade.pie"},
         {"PIEFFECT_GEM_LANDING_FX", "particles/gem_landing.pie"},
         {"PIEFFECT_GEM_LANDING_ZEN_FX", "particles/gem_landing_zen.pie"},
+        {"PIEFFECT_SANDSTORM_DIG", "particles/sandstorm_dig.pie"},
     };
 }
 
@@ -588,6 +590,8 @@ bool BuildEffect(const std::string& id, PIEffect& effect)
         FireLine(effect, 48.0f, 60.0f, 30.0f, 1.1f, 10);
     else if (id == "PIEFFECT_BADGE_UPGRADE")
         BadgeUpgrade(effect);
+    else if (id == "PIEFFECT_SANDSTORM_DIG")
+        SandDig(effect);
     else
         return false;
     return true;

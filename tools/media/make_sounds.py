@@ -172,6 +172,15 @@ EFFECTS["secretmouseover3"] = ["synth", "0.4", "pluck", "B5", "fade", "0", "0.4"
 EFFECTS["secretmouseover4"] = ["synth", "0.4", "pluck", "D6", "fade", "0", "0.4", "0.3", "vol", "0.4", "reverb", "30"]
 EFFECTS["backtomain"] = ["synth", "0.7", "sine", "990-330", "synth", "0.7", "pinknoise", "mix", "bandpass", "1200",
                          "3q", "fade", "q", "0.02", "0.7", "0.45", "vol", "0.35"]
+# The hidden-object quest: a scoop of sand thrown aside, sand pouring back
+# into a hole, and a found treasure's bright rising chime.
+EFFECTS["quest_sandstorm_reveal"] = ["synth", "0.35", "brownnoise", "highpass", "400", "lowpass", "3500", "fade",
+                                     "0.01", "0.35", "0.3", "tremolo", "30", "40", "vol", "0.5"]
+EFFECTS["quest_sandstorm_cover"] = ["synth", "0.8", "pinknoise", "bandpass", "1200", "1q", "fade", "q", "0.2", "0.8",
+                                    "0.5", "tremolo", "18", "50", "vol", "0.35"]
+EFFECTS["sandstorm_treasure_reveal"] = ["synth", "1.4", "pluck", "E5", "pluck", "A5", "pluck", "C#6", "pluck", "E6",
+                                        "delay", "0", "0.09", "0.18", "0.27", "remix", "-", "fade", "0", "1.4", "0.9",
+                                        "norm", "-3", "reverb", "50"]
 EFFECTS["badmove"] = ["synth", "0.25", "square", "110-80", "vol", "0.3", "lowpass", "900", "fade", "0", "0.25", "0.2"]
 EFFECTS["scramble"] = ["synth", "0.7", "pinknoise", "bandpass", "1500", "2q", "tremolo", "18", "90", "fade", "0.02",
                        "0.7", "0.3", "vol", "0.5"]
