@@ -87,6 +87,9 @@ list(APPEND GAME_ART_IMAGES
   quest/hiddenobject_l2_obj3.png quest/hiddenobject_l3_obj1.png quest/hiddenobject_l3_obj2.png
   quest/hiddenobject_l3_obj3.png quest/hiddenobject_l3_obj4.png)
 
+# The large font of the quests' notices.
+list(APPEND GAME_FONT_FILES huge.txt huge_glow.png huge_outline.png huge_main.png)
+
 set(game_art_outputs)
 foreach(height IN LISTS GAME_ART_HEIGHTS)
   list(TRANSFORM GAME_ART_IMAGES PREPEND ${GAME_DATA_DIR}/images/${height}/ OUTPUT_VARIABLE images)

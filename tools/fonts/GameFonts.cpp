@@ -285,6 +285,13 @@ const std::vector<FontStyle>& GameFonts()
          {{"GLOW", LayerEffect::Glow, 3, 6, 0, 1, 1.5, {255, 255, 255, 255}},
           {"OUTLINE", LayerEffect::Outline, 2.5, 0, 0, 0, 1, {255, 255, 255, 255}},
           {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+        // The quests' one-line notices (a time bonus, a penalty), written
+        // white over the board: the dark rim and shadow are the font's own so
+        // the text reads over any gems.
+        {"huge", "DejaVuSerif-Bold.ttf", 96, true,
+         {{"GLOW", LayerEffect::Glow, 5, 10, 0, 3, 1.6, {0, 0, 0, 210}},
+          {"OUTLINE", LayerEffect::Outline, 4, 0, 0, 0, 1, {40, 22, 6, 255}},
+          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
     };
     return kFonts;
 }
