@@ -73,14 +73,14 @@ void QuestBoard::Reset() {
         return;
     if (!mSecretMode) {
         if (mQuestId >= 0 && mQuestId < kQuestCount && profile->mQuestHelpShown[mQuestId] == 0)
-            mTimerIntroCurve.SetConstant(0);
+            mQuestIntroCurve.SetConstant(0);
         return;
     }
     const int index = GetSecretModeIndex();
     const int bit = index >= 1 && index <= 3 ? index : 0;
     if (!mParams["HelpText"].empty() && (profile->mSecretHelpShown & (1u << bit)) == 0) {
         profile->mSecretHelpShown |= 1u << bit;
-        mTimerIntroCurve.SetConstant(0);
+        mQuestIntroCurve.SetConstant(0);
     }
 }
 

@@ -29,6 +29,8 @@ public:
     static constexpr int kSecretIceStorm = 2;
     static constexpr int kSecretDiamondMine = 3;
     static constexpr int kCellBlockSize = 256;
+    // The invisible button over the description panel.
+    static constexpr int kHelpButtonId = 4;
 
     QuestBoard();
     ~QuestBoard() override;
@@ -149,6 +151,26 @@ public:
     void DrawCountPopups(Graphics* g) override;
     // Draw calls the board's own game elements; this hook draws none.
     void DrawGameElements(Graphics* g) override;
+
+    // The quest title, the side panel and the quest-style buttons
+    // (QuestBoardDraw.cpp).
+    void Draw(Graphics* g) override;
+    void DrawTopWidget(Graphics* g) override;
+    void DrawBottomWidget(Graphics* g) override;
+    void DrawButtons(Graphics* g) override;
+    void CreateButtons() override;
+    void LayoutButtons() override;
+    // The help area reopens the quest help while the game runs.
+    void ButtonDepress(int id) override;
+
+    // The help gate (QuestHelpGate.cpp): the first settle or the help's
+    // close starts the play.
+    void BoardSettled() override;
+    void DialogClosed(int dialogId) override;
+    // Fades the timer in when it was held for the help.
+    void StartPlayCurves();
+    // Opens the quest help over this board.
+    void OpenQuestHelp();
 
     // The quest's goal; null when "Goal" names none.
     QuestGoal* mGoal = nullptr;
