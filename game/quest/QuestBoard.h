@@ -194,7 +194,9 @@ public:
     int mColorCount = 7;
     // Draw draws the board's game elements.
     bool mDrawGameElements = true;
-    // The quest help was closed or skipped in this game.
+    // The quest help was closed or skipped in this game. While the help is
+    // pending the timer curve, the board's mQuestIntroCurve, is held at 0;
+    // mTimerIntroCurve is the timer's pulse, which GO waits for.
     bool mHelpDone = false;
     // The end-of-game dialog shown last; not owned.
     Dialog* mEndLevelDialog = nullptr;
