@@ -55,7 +55,10 @@ set(GAME_ART_IMAGES
   records/rankup.png
   zen/necklace_score.png zen/necklace_string1.png zen/necklace_string2.png zen/necklace_string3.png
   zen/necklace_string4.png zen/necklace_jewel1.png zen/necklace_jewel2.png zen/necklace_jewel3.png
-  zen/necklace_jewel4.png zen/necklace_scorejewel.png zen/breathe_in_text.png zen/breathe_out_text.png)
+  zen/necklace_jewel4.png zen/necklace_scorejewel.png zen/breathe_in_text.png zen/breathe_out_text.png
+  quest/lead2gold_lead.png quest/lead2gold_gold.png quest/lead2gold_black.png
+  quest/wallblast_board_wall.png quest/wallblast_board_mask.png
+  quest/wallrocks_large.png quest/wallrocks_medium.png quest/wallrocks_small.png)
 
 set(GAME_FONT_FILES
   dialog_header.txt dialog_header_glow.png dialog_header_outline.png dialog_header_main.png

@@ -190,6 +190,17 @@ ArtCanvas RenderHiddenObjectSetPlaque3(int height);
 ArtCanvas RenderHiddenObjectTreasure(int index, int height);
 template <int Index> ArtCanvas RenderHiddenObjectTreasureOf(int height) { return RenderHiddenObjectTreasure(Index, height); }
 
+// The gold goals' cell plates, the wall, its broken-stone mask and the rock
+// debris (GoldArt.cpp).
+ArtCanvas RenderQuestLead(int height);
+ArtCanvas RenderQuestGold(int height);
+ArtCanvas RenderQuestBlack(int height);
+ArtCanvas RenderWallBlastWall(int height);
+ArtCanvas RenderWallBlastMask(int height);
+ArtCanvas RenderWallRocksLarge(int height);
+ArtCanvas RenderWallRocksMedium(int height);
+ArtCanvas RenderWallRocksSmall(int height);
+
 // Cel sizes the game relies on.
 constexpr int kGemCelDesign = 128;
 constexpr int kCrystalBallCelDesign = 256;

@@ -62,6 +62,10 @@ EFFECTS = {
     # A coin picked up: two quick bright bell strikes.
     "coin": ["synth", "0.35", "pluck", "E6", "pluck", "B6", "delay", "0", "0.07", "remix", "-", "fade", "0", "0.35",
              "0.25", "vol", "0.5"],
+    # A cell turning to gold: a soft metallic shimmer over a bell; the goals
+    # raise its pitch along a sweep.
+    "alchemy_convert": ["synth", "0.45", "pluck", "A5", "sine", "1760", "sine", "2637", "remix", "-",
+                        "tremolo", "24", "30", "fade", "0.005", "0.45", "0.35", "norm", "-6", "reverb", "25"],
     # Lightning: a crackling burst as a storm breaks, and the buzzing snap of
     # a hypercube's bolt (the second one shorter, for each gem it takes).
     "electro_explode": ["synth", "0.9", "whitenoise", "lowpass", "3000", "tremolo", "38", "80", "fade", "0", "0.9",
