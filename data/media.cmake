@@ -20,6 +20,7 @@ set(media_files temple.p3d questtemple.p3d gemRed.p3d gemWhite.p3d gemGreen.p3d 
     particles/butterfly_create.pie particles/stargem.pie particles/hypercube.pie particles/blastgem.pie
     particles/multiplier.pie particles/speedmeter_fire.pie particles/speedboard_flame.pie
     particles/firegem_hyperspace.pie particles/badge_upgrade.pie particles/gem_landing.pie particles/gem_landing_zen.pie
+    particles/card_gem_sparkle.pie particles/quest_dig_collect_gold.pie particles/levelbar.pie
     particles/sandstorm_dig.pie
     images/1200/anims/lightningui.qam images/1200/anims/tube_glow.png
     images/1200/anims/gem_mega.qam images/1200/anims/gem_mega.png

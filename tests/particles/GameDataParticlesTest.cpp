@@ -73,6 +73,9 @@ constexpr Expectation kExpectations[] = {
     {"PIEFFECT_BADGE_UPGRADE", true, 0.0, 0},
     {"PIEFFECT_GEM_LANDING_FX", true, 0.0, 0},
     {"PIEFFECT_GEM_LANDING_ZEN_FX", true, 0.0, 0},
+    {"PIEFFECT_CARD_GEM_SPARKLE", false, 100.0, 200},
+    {"PIEFFECT_QUEST_DIG_COLLECT_GOLD", false, 150.0, 200},
+    {"PIEFFECT_LEVELBAR", false, 150.0, 200},
 };
 
 TEST(GameDataParticles, EffectsLoadBackAndBehave)
@@ -81,12 +84,14 @@ TEST(GameDataParticles, EffectsLoadBackAndBehave)
     const auto folder = std::filesystem::temp_directory_path() / ("gamedata_fx_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::vector<Media::NamedEffect> effects = Media::AllEffects();
+    // One expectation per effect, whatever order the generator lists them in.
     ASSERT_EQ(effects.size(), std::size(kExpectations));
-    for (size_t i = 0; i < effects.size(); ++i) {
-        const Media::NamedEffect& named = effects[i];
-        const Expectation& expect = kExpectations[i];
+    for (const Media::NamedEffect& named : effects) {
         SCOPED_TRACE(named.mId);
-        ASSERT_EQ(named.mId, expect.mId);
+        const Expectation* found = std::find_if(std::begin(kExpectations), std::end(kExpectations),
+                                                [&](const Expectation& e) { return named.mId == e.mId; });
+        ASSERT_NE(found, std::end(kExpectations)) << "no expectation for the effect";
+        const Expectation& expect = *found;
         PIEffect source;
         ASSERT_TRUE(Media::BuildEffect(named.mId, source));
         const std::string path = (folder / std::filesystem::path(named.mFileName).filename()).string();

@@ -1,6 +1,7 @@
 #include "tools/media/MediaParticles.h"
 
 #include "tools/media/MediaParticleBuilder.h"
+#include "tools/media/MediaSparkleParticles.h"
 #include "tools/media/MediaSandParticles.h"
 
 #include "graphics/MemoryImage.h"
@@ -552,6 +553,9 @@ std::vector<NamedEffect> AllEffects()
         {"PIEFFECT_BADGE_UPGRADE", "particles/badge_upgrade.pie"},
         {"PIEFFECT_GEM_LANDING_FX", "particles/gem_landing.pie"},
         {"PIEFFECT_GEM_LANDING_ZEN_FX", "particles/gem_landing_zen.pie"},
+        {"PIEFFECT_CARD_GEM_SPARKLE", "particles/card_gem_sparkle.pie"},
+        {"PIEFFECT_QUEST_DIG_COLLECT_GOLD", "particles/quest_dig_collect_gold.pie"},
+        {"PIEFFECT_LEVELBAR", "particles/levelbar.pie"},
         {"PIEFFECT_SANDSTORM_DIG", "particles/sandstorm_dig.pie"},
     };
 }
@@ -590,6 +594,12 @@ bool BuildEffect(const std::string& id, PIEffect& effect)
         FireLine(effect, 48.0f, 60.0f, 30.0f, 1.1f, 10);
     else if (id == "PIEFFECT_BADGE_UPGRADE")
         BadgeUpgrade(effect);
+    else if (id == "PIEFFECT_CARD_GEM_SPARKLE")
+        CardGemSparkle(effect);
+    else if (id == "PIEFFECT_QUEST_DIG_COLLECT_GOLD")
+        CollectGoldSparkle(effect);
+    else if (id == "PIEFFECT_LEVELBAR")
+        LevelBarSparks(effect);
     else if (id == "PIEFFECT_SANDSTORM_DIG")
         SandDig(effect);
     else
