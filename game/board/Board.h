@@ -178,6 +178,11 @@ public:
     // One replay record; reading gives false, record emptied, for a damaged one.
     static void WriteReplayData(Buffer& buffer, const ReplayData& replay);
     static bool ReadReplayData(Buffer& buffer, ReplayData& replay);
+    // Reads a "Grids" text of digits, each optionally followed by a letter,
+    // into grids; everything else between tiles is skipped. With newGridEvery64
+    // each 64 tiles start a new grid (the last may be shorter), else all tiles
+    // go into one; a text without tiles gives no grid.
+    static void ParseGridData(const std::wstring& text, std::vector<GridData>* grids, bool newGridEvery64);
     void RemovedFromManager(WidgetManager* manager) override;
     virtual void BoardSettled();
     void DialogClosed(int dialogId) override;

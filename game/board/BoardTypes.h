@@ -100,6 +100,16 @@ struct DeferredSound {
     double mVolume = 1.0;
 };
 
+// One 8x8 tile layout of a quest's "Grids" text, row by row: each tile is a
+// digit, optionally followed by a letter (0 when it has none).
+struct GridData {
+    struct TileData {
+        int mValue = 0;
+        wchar_t mLetter = 0;
+    };
+    std::vector<TileData> mTiles;
+};
+
 struct DistortionQuad {
     float mX[4] = {};
     float mY[4] = {};
