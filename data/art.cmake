@@ -42,6 +42,8 @@ set(GAME_ART_IMAGES
   ingameui/hint_button_quest.png ingameui/menu_button_quest.png ingameui/reset_button_quest.png ui/clock_icon.png
   gems/card_red.png gems/card_white.png gems/card_green.png gems/card_yellow.png gems/card_purple.png
   gems/card_orange.png gems/card_blue.png gems/cards_wild.png
+  effects/gemoutlines.png effects/gemnums_red.png effects/gemnums_white.png effects/gemnums_green.png
+  effects/gemnums_yellow.png effects/gemnums_purple.png effects/gemnums_orange.png effects/gemnums_blue.png effects/electrotex.png effects/electrotex_center.png
   badges/small_icons.png badges/small_icons_grey.png badges/small_rings.png
   badges/big_inferno.png badges/big_stellar.png badges/big_chromatic.png badges/big_blaster.png badges/big_orvolier.png
   badges/big_electrifier.png badges/big_high_voltage.png badges/big_ante_up.png badges/big_the_gambler.png badges/big_glacial_explorer.png

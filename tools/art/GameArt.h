@@ -152,6 +152,18 @@ ArtCanvas RenderCardGemOrange(int height);
 ArtCanvas RenderCardGemBlue(int height);
 ArtCanvas RenderCardsWild(int height);
 
+// A Lightning time gem's rim, numbers and bolt textures (TimeGemArt.cpp).
+ArtCanvas RenderGemOutlines(int height);
+ArtCanvas RenderGemNumbersRed(int height);
+ArtCanvas RenderGemNumbersWhite(int height);
+ArtCanvas RenderGemNumbersGreen(int height);
+ArtCanvas RenderGemNumbersYellow(int height);
+ArtCanvas RenderGemNumbersPurple(int height);
+ArtCanvas RenderGemNumbersOrange(int height);
+ArtCanvas RenderGemNumbersBlue(int height);
+ArtCanvas RenderElectroTex(int height);
+ArtCanvas RenderElectroTexCenter(int height);
+
 ArtCanvas RenderRecordsDialog(int height);
 ArtCanvas RenderRecordsLightBox(int height);
 ArtCanvas RenderRecordsDarkBox(int height);
