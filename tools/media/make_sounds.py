@@ -188,6 +188,30 @@ EFFECTS["sandstorm_treasure_reveal"] = ["synth", "1.4", "pluck", "E5", "pluck", 
 EFFECTS["badmove"] = ["synth", "0.25", "square", "110-80", "vol", "0.3", "lowpass", "900", "fade", "0", "0.25", "0.2"]
 EFFECTS["scramble"] = ["synth", "0.7", "pinknoise", "bandpass", "1500", "2q", "tremolo", "18", "90", "fade", "0.02",
                        "0.7", "0.3", "vol", "0.5"]
+# Lightning: a time gem lighting up crackles upwards (brighter for ten
+# seconds); collected, it rings a zapped chime whose pitch the game raises
+# with every stored second; the clock ticks in the last seconds over a low
+# warning pulse; a new round charges up with a rising buzz; the tube hums
+# (exactly 120 cycles of its 60 Hz root in two seconds, so the loop is
+# seamless). The replay button arrives with a soft pop.
+EFFECTS["timebonus_appears_5"] = ["synth", "0.5", "sine", "660-1320", "synth", "0.5", "whitenoise", "mix",
+                                  "vol", "0.5", "tremolo", "40", "60", "highpass", "400", "fade", "0.01", "0.5", "0.35", "norm", "-8"]
+EFFECTS["timebonus_appears_10"] = ["synth", "0.6", "sine", "880-1760", "sine", "1320-2640", "remix", "-",
+                                   "tremolo", "45", "60", "fade", "0.01", "0.6", "0.4", "norm", "-6", "reverb", "25"]
+EFFECTS["timebonus_5"] = ["synth", "0.6", "pluck", "E5", "sine", "1318.5", "synth", "0.6", "whitenoise", "mix",
+                          "remix", "-", "highpass", "300", "fade", "0", "0.6", "0.45", "norm", "-6", "reverb", "30"]
+EFFECTS["timebonus_10"] = ["synth", "0.8", "pluck", "E5", "pluck", "B5", "sine", "1975.5", "remix", "-",
+                           "synth", "0.8", "whitenoise", "mix", "highpass", "300", "fade", "0", "0.8", "0.6",
+                           "norm", "-5", "reverb", "35"]
+EFFECTS["tick"] = ["synth", "0.04", "square", "1800", "lowpass", "3500", "fade", "0", "0.04", "0.035", "vol", "0.35"]
+EFFECTS["countdown_warning"] = ["synth", "0.35", "sine", "220", "sine", "330", "remix", "-", "tremolo", "12", "70",
+                                "fade", "0.02", "0.35", "0.2", "norm", "-8"]
+EFFECTS["lightning_energize"] = ["synth", "1.3", "sawtooth", "80-640", "synth", "1.3", "whitenoise", "mix",
+                                 "vol", "0.5", "lowpass", "3000", "tremolo", "30", "50", "fade", "0.1", "1.3", "0.4", "norm", "-5"]
+EFFECTS["lightning_humloop"] = ["synth", "2.0", "sine", "60", "sine", "120", "sine", "180", "sine", "240",
+                                "remix", "-", "norm", "-10"]
+EFFECTS["replay_popup"] = ["synth", "0.3", "sine", "500-1000", "fade", "0.005", "0.3", "0.25", "vol", "0.35",
+                           "reverb", "20"]
 
 # Samples the level backgrounds' animations play, in sounds/backgrounds/.
 BACKGROUND_SAMPLES = {
