@@ -22,6 +22,11 @@
 #include "game/modes/SpeedBoard.h"
 #include "game/modes/ZenBoard.h"
 #include "game/profile/IBadgeBoard.h"
+#include "game/quest/BadMoveLimitBoard.h"
+#include "game/quest/MoveLimitBoard.h"
+#include "game/quest/NoLoseBoard.h"
+#include "game/quest/TimeBombBoard.h"
+#include "game/quest/TimeLimitBoard.h"
 
 #include <memory>
 #include <string>
@@ -74,6 +79,26 @@ int main(int argc, char** argv) {
         };
         app->mFactories.mCreateSpeedBoard = [] { return new Gliv::SpeedBoard(); };
         app->mFactories.mCreateZenBoard = [] { return new Gliv::ZenBoard(); };
+        // The quest boards of the challenges with a limit.
+        auto& challenges = app->mFactories.mCreateChallengeBoard;
+        challenges[Gliv::ChallengeBoard::TimeLimit] = [](int questId, bool secret) {
+            return Gliv::NewQuestBoard<Gliv::TimeLimitBoard>(questId, secret);
+        };
+        challenges[Gliv::ChallengeBoard::TimeBomb] = [](int questId, bool secret) {
+            return Gliv::NewQuestBoard<Gliv::TimeBombBoard>(questId, secret, false);
+        };
+        challenges[Gliv::ChallengeBoard::TimeBombRealTime] = [](int questId, bool secret) {
+            return Gliv::NewQuestBoard<Gliv::TimeBombBoard>(questId, secret, true);
+        };
+        challenges[Gliv::ChallengeBoard::MoveLimit] = [](int questId, bool secret) {
+            return Gliv::NewQuestBoard<Gliv::MoveLimitBoard>(questId, secret);
+        };
+        challenges[Gliv::ChallengeBoard::NoLose] = [](int questId, bool secret) {
+            return Gliv::NewQuestBoard<Gliv::NoLoseBoard>(questId, secret);
+        };
+        challenges[Gliv::ChallengeBoard::BadMoveLimit] = [](int questId, bool secret) {
+            return Gliv::NewQuestBoard<Gliv::BadMoveLimitBoard>(questId, secret);
+        };
         for (const auto& [param, value] : options)
             app->HandleCmdLineParam(param, value);
         return app;

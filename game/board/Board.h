@@ -380,6 +380,12 @@ public:
     // Special gems and destruction.
     void MakeBlastGem(Piece* piece);
     void MakeButterfly(Piece* piece);
+    // Turns the piece into a countdown bomb that counts per move, or per
+    // second of play when realTime; the countdown starts at countdown.
+    void MakeTimeBomb(Piece* piece, int countdown, bool realTime);
+    // One player move has been made: every countdown on the grid that counts
+    // per move steps once.
+    void StepMoveCountdowns();
     void StartPieceEffect(Piece* piece);
     void AddMultiplierEffect(Piece* piece);
     void AddStarGemEffects(Piece* piece);

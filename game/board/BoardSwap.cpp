@@ -414,8 +414,10 @@ void Board::UpdateSwaps() {
         const bool madeRun = MatchedSince(a, endTick) || MatchedSince(b, endTick) || InRun(*this, a) ||
                              InRun(*this, b);
         if (a == nullptr || madeRun || WantFreeSwaps()) {
-            if (a != nullptr)
+            if (a != nullptr) {
+                StepMoveCountdowns();
                 SwapSucceeded(current);
+            }
             const bool waiting = a != nullptr && !MatchedSince(a, endTick) && !MatchedSince(b, endTick) &&
                                  (InRun(*this, a) || InRun(*this, b));
             if (waiting) {

@@ -292,6 +292,11 @@ const std::vector<FontStyle>& GameFonts()
          {{"GLOW", LayerEffect::Glow, 5, 10, 0, 3, 1.6, {0, 0, 0, 210}},
           {"OUTLINE", LayerEffect::Outline, 4, 0, 0, 0, 1, {40, 22, 6, 255}},
           {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+        // The count of moves left, written over the move bar: a glow the
+        // game darkens keeps it legible on the ticks.
+        {"timer_small", "DejaVuSans-Bold.ttf", 26, false,
+         {{"GLOW", LayerEffect::Glow, 3, 5, 0, 1, 2.0, {255, 255, 255, 255}},
+          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
     };
     return kFonts;
 }

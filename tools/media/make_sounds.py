@@ -108,6 +108,9 @@ EFFECTS = {
     "hyperspace_gem_land_zen_6": ["synth", "0.5", "sine", "659", "fade", "0.02", "0.5", "0.45", "vol", "0.3"],
     "hyperspace_gem_land_zen_7": ["synth", "0.5", "sine", "698", "fade", "0.02", "0.5", "0.45", "vol", "0.3"],
     "bomb_explode": ["synth", "1.2", "brownnoise", "lowpass", "600", "fade", "0", "1.2", "1.1", "vol", "0.8"],
+    # A countdown bomb dropping in: a low double knock with a short fuse hiss.
+    "bomb_appears": ["synth", "0.5", "sine", "160-90", "synth", "0.5", "pinknoise", "mix", "vol", "0.5",
+                     "bandpass", "900", "3q", "tremolo", "8", "60", "fade", "0", "0.5", "0.4", "norm", "-4"],
     "small_explode": ["synth", "0.4", "brownnoise", "lowpass", "1200", "fade", "0", "0.4", "0.35", "vol", "0.55"],
     # A countdown gem taken off the board before it reached zero: a falling buzz.
     "countdown_gem_destroyed": ["synth", "0.45", "square", "220-110", "synth", "0.45", "brownnoise", "mix", "vol",
