@@ -387,6 +387,15 @@ int Board::GetMaxMoveStat(int n) {
     return best;
 }
 
+int Board::CountPiecesWithFlag(int n) {
+    int count = 0;
+    for (const auto& row : mBoard)
+        for (const Piece* piece : row)
+            if (piece != nullptr && piece->IsFlagSet(n))
+                ++count;
+    return count;
+}
+
 void Board::RegisterPieceId(int id, Piece* piece) { mPieceMap.emplace(id, piece); }
 void Board::UnregisterPieceId(int id) { mPieceMap.erase(id); }
 

@@ -362,6 +362,8 @@ public:
     bool IsPieceMovable(Piece* piece);
     Piece* CreatePiece(int row, int col);
     int GetMaxMoveStat(int n);
+    // Pieces in the grid with flag n set.
+    int CountPiecesWithFlag(int n);
     void RegisterPieceId(int id, Piece* piece);
 
     // State of play.

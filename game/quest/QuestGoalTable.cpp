@@ -1,6 +1,7 @@
 #include "game/quest/QuestGoalTable.h"
 
 #include "foundation/StringUtils.h"
+#include "game/quest/CountingGoals.h"
 #include "game/quest/HiddenGoal.h"
 #include "game/quest/HiddenObjectGoal.h"
 
@@ -13,8 +14,16 @@ const std::vector<QuestGoalRow>& GetQuestGoalTable() {
     // SURVIVAL, CATCH BUTTERFLIES, HIDDEN OBJECTS, DIG. Each row is written
     // as {L"NAME", MakeQuestGoal<GoalClass>}.
     static const std::vector<QuestGoalRow> table = {
+        {L"CLEAR GEMS", MakeQuestGoal<ClearGoal>},
+        {L"DETONATOR", MakeQuestGoal<DetonatorGoal>},
+        {L"ARSENAL", MakeQuestGoal<ArsenalGoal>},
+        {L"CLEAR BOMBS", MakeQuestGoal<ClearBombsGoal>},
+        {L"SCORE", MakeQuestGoal<ScoreGoal>},
+        {L"FIRESTORM", MakeQuestGoal<FirestormGoal>},
+        {L"PRESERVER", MakeQuestGoal<PreserverGoal>},
         {L"HIDDEN GEMS", MakeQuestGoal<HiddenGoal>},
         {L"HIDDEN GRID", MakeQuestGoal<HiddenGridGoal>},
+        {L"SURVIVAL", MakeQuestGoal<SurvivalGoal>},
         {L"HIDDEN OBJECTS", MakeQuestGoal<HiddenObjectGoal>},
     };
     return table;
