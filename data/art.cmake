@@ -101,18 +101,6 @@ list(APPEND GAME_ART_IMAGES
   ingameui/tick.png ingameui/tick_glow.png)
 list(APPEND GAME_FONT_FILES timer_small.txt timer_small_glow.png timer_small_main.png)
 
-# The large font of the quests' notices.
-list(APPEND GAME_FONT_FILES huge.txt huge_glow.png huge_outline.png huge_main.png)
-
-# The hidden-object quest's sand, plaques and treasures.
-list(APPEND GAME_ART_IMAGES
-  quest/hiddenobject_top_sand.png quest/hiddenobject_bottom_sand.png quest/hiddenobject_sand_mask.png
-  quest/hiddenobject_plaque.png quest/hiddenobject_l1_plaque.png quest/hiddenobject_l2_plaque.png
-  quest/hiddenobject_l3_plaque.png quest/hiddenobject_l1_obj1.png quest/hiddenobject_l1_obj2.png
-  quest/hiddenobject_l1_obj3.png quest/hiddenobject_l2_obj1.png quest/hiddenobject_l2_obj2.png
-  quest/hiddenobject_l2_obj3.png quest/hiddenobject_l3_obj1.png quest/hiddenobject_l3_obj2.png
-  quest/hiddenobject_l3_obj3.png quest/hiddenobject_l3_obj4.png)
-
 set(game_art_outputs)
 foreach(height IN LISTS GAME_ART_HEIGHTS)
   list(TRANSFORM GAME_ART_IMAGES PREPEND ${GAME_DATA_DIR}/images/${height}/ OUTPUT_VARIABLE images)

@@ -230,23 +230,6 @@ const std::vector<ArtImage>& GameArtImages()
         {"ingameui/bottom_frame_glow.png", RenderQuestBottomFrameGlow},
         {"ingameui/tick.png", RenderQuestTick},
         {"ingameui/tick_glow.png", RenderQuestTickGlow},
-        {"quest/hiddenobject_top_sand.png", RenderHiddenObjectTopSand},
-        {"quest/hiddenobject_bottom_sand.png", RenderHiddenObjectBottomSand},
-        {"quest/hiddenobject_sand_mask.png", RenderHiddenObjectSandMask},
-        {"quest/hiddenobject_plaque.png", RenderHiddenObjectPlaque},
-        {"quest/hiddenobject_l1_plaque.png", RenderHiddenObjectSetPlaque1},
-        {"quest/hiddenobject_l2_plaque.png", RenderHiddenObjectSetPlaque2},
-        {"quest/hiddenobject_l3_plaque.png", RenderHiddenObjectSetPlaque3},
-        {"quest/hiddenobject_l1_obj1.png", RenderHiddenObjectTreasureOf<0>},
-        {"quest/hiddenobject_l1_obj2.png", RenderHiddenObjectTreasureOf<1>},
-        {"quest/hiddenobject_l1_obj3.png", RenderHiddenObjectTreasureOf<2>},
-        {"quest/hiddenobject_l2_obj1.png", RenderHiddenObjectTreasureOf<3>},
-        {"quest/hiddenobject_l2_obj2.png", RenderHiddenObjectTreasureOf<4>},
-        {"quest/hiddenobject_l2_obj3.png", RenderHiddenObjectTreasureOf<5>},
-        {"quest/hiddenobject_l3_obj1.png", RenderHiddenObjectTreasureOf<6>},
-        {"quest/hiddenobject_l3_obj2.png", RenderHiddenObjectTreasureOf<7>},
-        {"quest/hiddenobject_l3_obj3.png", RenderHiddenObjectTreasureOf<8>},
-        {"quest/hiddenobject_l3_obj4.png", RenderHiddenObjectTreasureOf<9>},
     };
     return kImages;
 }

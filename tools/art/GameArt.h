@@ -221,18 +221,6 @@ ArtCanvas RenderQuestBottomFrameGlow(int height);
 ArtCanvas RenderQuestTick(int height);
 ArtCanvas RenderQuestTickGlow(int height);
 
-// The hidden-object quest's sand, plaques and treasures (HiddenObjectArt.cpp).
-ArtCanvas RenderHiddenObjectTopSand(int height);
-ArtCanvas RenderHiddenObjectBottomSand(int height);
-ArtCanvas RenderHiddenObjectSandMask(int height);
-ArtCanvas RenderHiddenObjectPlaque(int height);
-ArtCanvas RenderHiddenObjectSetPlaque1(int height);
-ArtCanvas RenderHiddenObjectSetPlaque2(int height);
-ArtCanvas RenderHiddenObjectSetPlaque3(int height);
-// index 0..9, in the order of the game's table of object shapes.
-ArtCanvas RenderHiddenObjectTreasure(int index, int height);
-template <int Index> ArtCanvas RenderHiddenObjectTreasureOf(int height) { return RenderHiddenObjectTreasure(Index, height); }
-
 // Cel sizes the game relies on.
 constexpr int kGemCelDesign = 128;
 constexpr int kCrystalBallCelDesign = 256;
