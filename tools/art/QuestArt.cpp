@@ -36,7 +36,8 @@ constexpr double kPlaqueHeight = 170;
 constexpr double kButtonWidth = 280;
 constexpr double kButtonHeight = 62;
 
-constexpr double kClockSize = 150;
+// The stopwatch's face holds the time limit the dialog writes over it.
+constexpr double kClockSize = 210;
 
 void SetGold(cairo_pattern_t* pattern, double light)
 {
@@ -260,8 +261,8 @@ ArtCanvas RenderClockIcon(int height)
     ArtCanvas canvas = DesignCanvas(kClockSize, kClockSize, height);
     cairo_t* cr = canvas.Cr();
     const double cx = kClockSize / 2;
-    const double cy = kClockSize / 2 + 8;
-    const double radius = 56;
+    const double cy = kClockSize / 2 + 10;
+    const double radius = 84;
     // The crown and the pushers.
     for (double angle : {-kPi / 2, -kPi / 2 - 0.75, -kPi / 2 + 0.75}) {
         cairo_save(cr);
