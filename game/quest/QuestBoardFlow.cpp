@@ -17,6 +17,7 @@
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Gliv {
 
@@ -32,6 +33,7 @@ constexpr int kGameOverExitTick = 400;
 // The countdown holds here while a tutorial waits for the board to rest.
 constexpr int kTutorialHoldTick = 50;
 constexpr int kBadgeCheckTick = 100;
+constexpr float kLevelBarReached = 0.001f;
 
 constexpr const char* kDoneFirstCurve = "b+0,1,0.01,1.5,#### Q~###       %~### M####";
 constexpr const char* kNewFirstCurve = "b+0,1,0.003571,1,#### Q~###        5~###=####";
@@ -86,8 +88,9 @@ void QuestBoard::UpdateCompletion() {
         return;
     }
     if (countdown == base - 2) {
-        // Announces once the level bar shows the quest full.
-        if (!IsBoardStill() || mLevelBarPct != GetLevelPct())
+        // Announces once the level bar shows the quest full. The bar eases
+        // toward its value and in floats may stop a hair short of it.
+        if (!IsBoardStill() || std::fabs(mLevelBarPct - GetLevelPct()) > kLevelBarReached)
             return;
         if (gOrvoApp != nullptr)
             gOrvoApp->PlayVoice(GetSoundById(SOUND_VOICE_CHALLENGECOMPLETE), 0, 1.0, -1);

@@ -1,0 +1,239 @@
+// A quest's way to its end: the completion countdown and what happens along
+// it, the lost game and its way back to the quest map, the secret modes'
+// way to their menu, and the high scores.
+
+#include "QuestTestSupport.h"
+
+#include "framework/Dialog.h"
+#include "game/profile/HighScoreMgr.h"
+
+#include <array>
+
+namespace Gliv::Testing {
+namespace {
+
+// No run and no move anywhere: colours climb along every row and column.
+constexpr std::array<const char*, kBoardRows> kStuckGems = {"01234560", "12345601", "23456012", "34560123",
+                                                           "45601234", "56012345", "60123456", "01234560"};
+
+// Records what the flow calls: the badge check (with the quest-done flag it
+// saw) and the way out.
+class WatchedBoard : public QuestBoard {
+public:
+    void CheckBadges() override {
+        const Profile* profile = gOrvoApp->mProfile;
+        mBadgeChecks.push_back({GetStat(kStatGameEnding), profile->mQuestDone[1][3]});
+        QuestBoard::CheckBadges();
+    }
+    void GameOverExit() override {
+        mExitCounts.push_back(mGameStats[kStatGameEnding] > 0 ? -1 : GetStat(kStatGameOver));
+        QuestBoard::GameOverExit();
+    }
+
+    struct BadgeCheck {
+        int mCountdown;
+        int mDoneFlag;
+    };
+    std::vector<BadgeCheck> mBadgeChecks;
+    // The game-over count at each GameOverExit; 0 when completion led there.
+    std::vector<int> mExitCounts;
+};
+
+class QuestFlow : public QuestBoardTest {
+protected:
+    static constexpr int kQuestId = 11;
+
+    QuestFlow() {
+        mApp.mHighScoreMgr = new HighScoreMgr();
+        mApp.mQuestMenu = &mMenu;
+        // The quest's help was seen, so nothing holds the board for it.
+        mApp.mProfile->mQuestHelpShown[kQuestId] = 1;
+    }
+    ~QuestFlow() override {
+        mApp.mQuestMenu = nullptr;
+        for (int id : {38, 41})
+            mApp.KillDialog(id);
+    }
+
+    std::unique_ptr<WatchedBoard> Start(const Params& params, bool secret = false) {
+        std::unique_ptr<WatchedBoard> board(NewQuestBoard<WatchedBoard>(secret ? 1001 : kQuestId, secret));
+        board->SetParams(params);
+        board->Reset();
+        board->NewGame();
+        for (int row = 0; row < kBoardRows; ++row)
+            for (int col = 0; col < kBoardCols; ++col) {
+                delete board->mBoard[row][col];
+                board->mBoard[row][col] = nullptr;
+                board->CreatePiece(row, col)->mColor = kStuckGems[row][col] - '0';
+            }
+        return board;
+    }
+
+    void OpenDialog(int id) { mApp.AddDialog(id, new Dialog(nullptr, nullptr, id, true, L"", L"", L"", 0)); }
+
+    QuestMenuDouble mMenu;
+};
+
+TEST_F(QuestFlow, ACompletedQuestSettlesAnnouncesChecksBadgesAndLeaves) {
+    auto board = Start({{"Title", L"Done"}});
+    board->LevelUp();
+    board->LevelUp();
+    EXPECT_EQ(board->GetStat(kStatGameEnding), 200) << "a second level-up starts no second countdown";
+    EXPECT_TRUE(board->mGameOverCalled);
+
+    // A gem still falling holds the countdown at its start.
+    Piece* falling = board->GetPieceAt(0, 0);
+    falling->mY = -64;
+    int updates = 0;
+    for (; updates < 1000 && board->GetStat(kStatGameEnding) == 200; ++updates) {
+        board->Update();
+        if (board->GetStat(kStatGameEnding) < 200) {
+            EXPECT_TRUE(board->IsBoardStill());
+        }
+    }
+    EXPECT_GT(updates, 1) << "the countdown waited for the falling gem";
+
+    for (updates = 0; updates < 1000 && board->GetStat(kStatGameEnding) > 197; ++updates)
+        board->Update();
+    EXPECT_EQ(mMenu.mShown, 1);
+    EXPECT_EQ(mMenu.mReturns, 1);
+    ASSERT_NE(mMenu.mAnnouncement, nullptr);
+    EXPECT_EQ(mMenu.mAnnouncement->mText, L"QUEST\nCOMPLETED");
+    EXPECT_TRUE(mMenu.mAnnouncementFlag);
+    EXPECT_TRUE(board->mReturningToMap);
+
+    for (updates = 0; updates < 1000 && board->mExitCounts.empty(); ++updates)
+        board->Update();
+    ASSERT_EQ(board->mBadgeChecks.size(), 1u);
+    EXPECT_EQ(board->mBadgeChecks[0].mCountdown, 100);
+    EXPECT_EQ(board->mBadgeChecks[0].mDoneFlag, 1) << "the badges see the quest as done";
+    EXPECT_EQ(mApp.mProfile->mQuestDone[1][3], 0) << "and the flag is put back";
+    EXPECT_EQ(board->mExitCounts, (std::vector<int>{0}));
+    EXPECT_EQ(board->GetStat(kStatGameEnding), 0);
+}
+
+TEST_F(QuestFlow, TheCountdownHoldsForATutorialAtFiftyAndForDialog41) {
+    auto board = Start({{"Title", L"Held"}});
+    board->LevelUp();
+    board->mGameStats[kStatGameEnding] = 60;
+    DeferredTutorial tutorial;
+    tutorial.mTutorialId = 5;
+    board->mDeferredTutorials.push_back(tutorial);
+    for (int i = 0; i < 30; ++i)
+        board->Update();
+    EXPECT_EQ(board->GetStat(kStatGameEnding), 50);
+    board->mDeferredTutorials.clear();
+    board->Update();
+    EXPECT_EQ(board->GetStat(kStatGameEnding), 49);
+
+    OpenDialog(41);
+    for (int i = 0; i < 5; ++i)
+        board->Update();
+    EXPECT_EQ(board->GetStat(kStatGameEnding), 49);
+    mApp.KillDialog(41);
+    board->Update();
+    EXPECT_EQ(board->GetStat(kStatGameEnding), 48);
+}
+
+TEST_F(QuestFlow, WithoutAQuestMenuTheBadgeCheckTouchesNoQuestFlag) {
+    mApp.mQuestMenu = nullptr;
+    auto board = Start({{"Title", L"Alone"}});
+    board->LevelUp();
+    board->mGameStats[kStatGameEnding] = 101;
+    board->Update();
+    ASSERT_EQ(board->mBadgeChecks.size(), 1u);
+    EXPECT_EQ(board->mBadgeChecks[0].mDoneFlag, 0);
+    for (const auto& relic : mApp.mProfile->mQuestDone)
+        for (const unsigned char flag : relic)
+            EXPECT_EQ(flag, 0);
+}
+
+TEST_F(QuestFlow, ALostQuestReturnsToTheMapAndLeavesOnce) {
+    auto board = Start({{"Title", L"Lost"}});
+    board->GameOver(true);
+    EXPECT_EQ(board->GetStat(kStatGameOver), 1);
+    int updates = 0;
+    for (; updates < 2000 && board->GetStat(kStatGameOver) < 300; ++updates)
+        board->Update();
+    board->Update();
+    EXPECT_EQ(mMenu.mShown, 1) << "the map shows under the board at 300; count " << board->GetStat(kStatGameOver);
+    EXPECT_EQ(mMenu.mAnnouncement, nullptr);
+    for (updates = 0; updates < 2000 && board->mExitCounts.empty(); ++updates)
+        board->Update();
+    ASSERT_FALSE(board->mExitCounts.empty());
+    EXPECT_GE(board->mExitCounts[0], 400);
+    EXPECT_LT(board->mExitCounts[0], 420) << "the zoom away ends the wait early";
+    for (int i = 0; i < 50; ++i)
+        board->Update();
+    EXPECT_TRUE(board->mExitTaken);
+    EXPECT_EQ(mMenu.mReturns, 1);
+}
+
+TEST_F(QuestFlow, AGoalThatRefusesTheGameOverKeepsItRunning) {
+    auto board = Start({{"Title", L"Refused"}});
+    GoalDouble* goal = GiveGoal(*board);
+    goal->mAnswer = false;
+    EXPECT_FALSE(board->GameOver(true));
+    EXPECT_EQ(board->GetStat(kStatGameOver), 0);
+    // Allowed, but the level check completes the quest instead.
+    goal->mAnswer = true;
+    EXPECT_FALSE(board->GameOver(true));
+    EXPECT_EQ(board->GetStat(kStatGameOver), 0);
+}
+
+TEST_F(QuestFlow, ASecretModeLossEndsInTheSecretMenu) {
+    mApp.mFactories.mCreateSecretMenu = [] { return new Widget(); };
+    auto board = Start({{"Title", L"Butterflies"}, {"RecordHighScores", L"false"}}, true);
+    board->GameOver(true);
+    for (int i = 0; i < 600 && board->mExitCounts.empty(); ++i)
+        board->Update();
+    ASSERT_FALSE(board->mExitCounts.empty());
+    EXPECT_EQ(board->mExitCounts[0], 400) << "a secret mode does not zoom away to the map";
+    EXPECT_NE(mApp.mSecretMenu, nullptr);
+    EXPECT_EQ(mMenu.mShown, 0);
+}
+
+TEST_F(QuestFlow, HighScoresAreSubmittedOnCompletionAndOnLoss) {
+    auto won = Start({{"Title", L"Scored"}, {"RecordHighScores", L"TRUE"}});
+    mApp.mProfile->mUserName = L"Ada";
+    won->mLevelPoints = 777;
+    won->LevelUp();
+    const HighScoreTable& table = mApp.mHighScoreMgr->GetTable(L"Scored");
+    EXPECT_EQ(table.mEntries[0].mName, L"Ada");
+    EXPECT_EQ(table.mEntries[0].mScore, 777);
+
+    auto lost = Start({{"Title", L"Scored Loss"}, {"RecordHighScores", L"TRUE"}, {"HighScoreBase", L"100"},
+                       {"HighScoreIncr", L"50"}});
+    lost->mLevelPoints = 260;
+    lost->mPoints = 9999;
+    lost->GameOver(true);
+    const HighScoreTable& lossTable = mApp.mHighScoreMgr->GetTable(L"Scored Loss");
+    std::vector<int> scores;
+    for (const HighScoreEntry& entry : lossTable.mEntries)
+        scores.push_back(entry.mScore);
+    EXPECT_EQ(std::count(scores.begin(), scores.end(), 260), 1) << "the level points, not the total";
+    EXPECT_EQ(std::count(scores.begin(), scores.end(), 9999), 0);
+    // The defaults climb from the base by the step; the new score pushed the
+    // lowest out.
+    EXPECT_EQ(std::count(scores.begin(), scores.end(), 150), 1);
+    EXPECT_EQ(std::count(scores.begin(), scores.end(), 100), 0);
+}
+
+TEST_F(QuestFlow, AQuestWithATableEndsInTheEndLevelDialog) {
+    std::vector<IAppBoard*> asked;
+    mApp.mFactories.mCreateEndLevelDialog = [&asked](IAppBoard* board) {
+        asked.push_back(board);
+        return new Dialog(nullptr, nullptr, 38, true, L"", L"", L"", 0);
+    };
+    auto board = Start({{"Title", L"Dialog"}, {"RecordHighScores", L"TRUE"}});
+    board->GameOverExit();
+    board->GameOverExit();
+    ASSERT_EQ(asked.size(), 1u) << "the way out is taken once";
+    EXPECT_EQ(asked[0], board.get());
+    EXPECT_NE(mApp.GetDialog(38), nullptr);
+    EXPECT_EQ(board->mEndLevelDialog, mApp.GetDialog(38));
+    EXPECT_EQ(mMenu.mShown, 0);
+}
+
+} // namespace
+} // namespace Gliv::Testing
