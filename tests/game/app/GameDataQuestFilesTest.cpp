@@ -64,6 +64,7 @@ void ExpectPlayable(const QuestData& quest)
         {"TIME BOMB", {"BombCountdown", "DropCountdown", "MaxBombs"}},
         {"TIME BOMB (REAL TIME)", {"BombCountdown", "DropCountdown", "MaxBombs"}},
         {"BUTTERFLIES", {"SpawnCountStart", "DropCountdown", "MoveCountdown"}},
+        {"BAD MOVE LIMIT", {"BadMovesAllowed"}},
     };
     static const std::map<std::string, std::vector<std::string>> kGoalKeys = {
         {"CLEAR GEMS", {"Gems"}}, {"SCORE", {"Score"}},       {"FIRESTORM", {"FlameGems"}},
