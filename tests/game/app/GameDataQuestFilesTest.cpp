@@ -70,6 +70,7 @@ void ExpectPlayable(const QuestData& quest)
         {"CLEAR GEMS", {"Gems"}}, {"SCORE", {"Score"}},       {"FIRESTORM", {"FlameGems"}},
         {"ARSENAL", {"Gems"}},    {"PRESERVER", {"Gems"}},    {"CLEAR BOMBS", {"Bombs"}},
         {"DETONATOR", {}},        {"SURVIVAL", {"SurviveSec"}},
+        {"HIDDEN GEMS", {"Gems"}}, {"HIDDEN GRID", {"Gems"}}, {"HIDDEN OBJECTS", {"ItemSet"}},
     };
     const auto board = kBoardKeys.find(text("Challenge"));
     ASSERT_NE(board, kBoardKeys.end()) << "challenge " << text("Challenge");
@@ -81,6 +82,10 @@ void ExpectPlayable(const QuestData& quest)
     if (text("Goal") == "PRESERVER") {
         EXPECT_GE(Number(quest, "Color"), 0.0);
         EXPECT_LE(Number(quest, "Color"), 6.0);
+    }
+    // Only three sets of treasures exist.
+    if (text("Goal") == "HIDDEN OBJECTS") {
+        EXPECT_LE(Number(quest, "ItemSet"), 3.0);
     }
     // A bomb board must be able to hold a bomb for its countdown to matter.
     if (board->first.rfind("TIME BOMB", 0) == 0) {
