@@ -288,7 +288,7 @@ const std::vector<FontStyle>& GameFonts()
         // The quests' one-line notices (a time bonus, a penalty), written
         // white over the board: the dark rim and shadow are the font's own so
         // the text reads over any gems.
-        {"huge", "DejaVuSerif-Bold.ttf", 96, true,
+        {"huge", "DejaVuSerif-Bold.ttf", 80, true,
          {{"GLOW", LayerEffect::Glow, 5, 10, 0, 3, 1.6, {0, 0, 0, 210}},
           {"OUTLINE", LayerEffect::Outline, 4, 0, 0, 0, 1, {40, 22, 6, 255}},
           {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
