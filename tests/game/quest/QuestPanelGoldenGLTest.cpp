@@ -12,6 +12,7 @@
 #include "game/effects/GoldenPicture.h"
 #include "game/profile/Profile.h"
 #include "game/quest/QuestBoard.h"
+#include "game/quest/QuestGoal.h"
 #include "game/quest/QuestHelpDialog.h"
 #include "graphics/Graphics.h"
 #include "graphics/fonts/ImageFont.h"
@@ -36,6 +37,13 @@ class TimedQuestBoard : public QuestBoard {
 public:
     int GetTimeLimit() override { return mTimeLimit; }
     int mTimeLimit = 0;
+};
+
+// A goal that draws the top widget itself (here: nothing).
+class OwnTopWidgetGoal : public QuestGoal {
+public:
+    using QuestGoal::QuestGoal;
+    bool DrawScore(Graphics* /*g*/) override { return true; }
 };
 
 class QuestPanelGoldenGLTest : public Testing::GameGLScene {
@@ -75,11 +83,11 @@ protected:
 
     // A quest whose help was seen, dealt from a fixed seed and come to rest,
     // with its buttons.
-    void Deal(int timeLimit)
+    void Deal(int timeLimit, bool secret = false)
     {
-        const int questId = 3;
+        const int questId = secret ? QuestBoard::kSecretQuestIdBase + QuestBoard::kSecretButterflies : 3;
         mApp.mProfile->SetTutorialFlag(questId, true);
-        mBoard.reset(NewQuestBoard<TimedQuestBoard>(questId, false));
+        mBoard.reset(NewQuestBoard<TimedQuestBoard>(questId, secret));
         mBoard->mTimeLimit = timeLimit;
         mBoard->SetParams({{"Title", L"Crowd of Rubies"},
                            {"Description", L"Clear 60 gems to open the way."},
@@ -199,6 +207,56 @@ TEST_F(QuestPanelGoldenGLTest, TheHelpOfATimedQuestWithItsStopwatch)
     const int height = help->mHeight & ~1;
     EXPECT_TRUE(Testing::MatchesGoldenPicture(Crop(frame, help->mX, help->mY, width, height, 2), width / 2,
                                               height / 2, "quest/help_timed.png"));
+}
+
+// Pixels of the rectangle that are not the plain backdrop.
+int Drawn(const std::vector<std::uint32_t>& frame, int x0, int y0, int x1, int y1)
+{
+    int drawn = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            drawn += (frame[static_cast<size_t>(y * kWidth + x)] & 0xFFFFFFu) != 0x141E3Cu ? 1 : 0;
+    return drawn;
+}
+
+TEST_F(QuestPanelGoldenGLTest, WhatAGoalOrASecretModeTakesOverIsLeftOut)
+{
+    // The title's strip, the top widget's frame and window, and the plaque's
+    // text, at 600-line art.
+    const int titleTop = 5, titleBottom = 50;
+    const int widgetTop = 58, widgetBottom = 205;
+    Deal(0);
+    if (HasFatalFailure())
+        return;
+    const std::vector<std::uint32_t> quest = RenderBoard();
+    EXPECT_GT(Drawn(quest, 0, titleTop, kPanelWidth, titleBottom), 500);
+    EXPECT_GT(Drawn(quest, 20, widgetTop, 230, widgetBottom), 5000);
+
+    // A goal that draws its own top widget gets neither the gem, the gauge
+    // nor the frame.
+    delete mBoard->mGoal;
+    mBoard->mGoal = new OwnTopWidgetGoal(mBoard.get());
+    EXPECT_EQ(Drawn(RenderBoard(), 20, widgetTop, 230, widgetBottom), 0);
+
+    // Without a description the plaque is bare, and the mouse over it
+    // changes nothing.
+    delete mBoard->mGoal;
+    mBoard->mGoal = nullptr;
+    mBoard->mDescription.clear();
+    const std::vector<std::uint32_t> bare = RenderBoard();
+    mBoard->mHelpButton->mIsOver = true;
+    EXPECT_EQ(RenderBoard(), bare);
+    int textPixels = 0;
+    for (int y = 365; y < 450; ++y)
+        for (int x = 50; x < 200; ++x)
+            textPixels += bare[static_cast<size_t>(y * kWidth + x)] != quest[static_cast<size_t>(y * kWidth + x)];
+    EXPECT_GT(textPixels, 300);
+
+    // A secret mode writes no title.
+    Deal(0, true);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(Drawn(RenderBoard(), 0, titleTop, kPanelWidth, titleBottom), 0);
 }
 
 } // namespace
