@@ -46,6 +46,10 @@ int main(int argc, char** argv) {
                 tooltips->RequestTooltip(owner, title, body, anchor, width, arrowDirection, delay, nullptr, nullptr,
                                          extraHeight, color);
         };
+        app->mFactories.mClearTooltips = [] {
+            if (auto* tooltips = dynamic_cast<Gliv::TooltipManager*>(Gliv::gOrvoApp->mTooltipManager))
+                tooltips->ClearTooltips();
+        };
         app->mFactories.mCreateDialogBackdrop = [] { return new Gliv::UnderDialogWidget(); };
         app->mFactories.mCreateNewUserDialog = [](bool rename, bool withCancel) {
             return new Gliv::NewUserDialog(rename, withCancel);

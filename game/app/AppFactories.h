@@ -160,6 +160,8 @@ struct AppFactories {
     std::function<void(Widget* owner, const std::wstring& title, const std::wstring& body, const TPoint<int>& anchor,
                        int width, int arrowDirection, int delay, int extraHeight, int color)>
         mRequestTooltip;
+    // Takes every tooltip down at once.
+    std::function<void()> mClearTooltips;
     std::function<IDialogBackdrop*()> mCreateDialogBackdrop;
     // Player-name dialogs: new (or rename) and the first-run welcome.
     std::function<INameDialog*(bool rename, bool withCancel)> mCreateNewUserDialog;

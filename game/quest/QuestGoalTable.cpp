@@ -1,6 +1,9 @@
 #include "game/quest/QuestGoalTable.h"
 
 #include "foundation/StringUtils.h"
+#include "game/quest/GoldGoal.h"
+#include "game/quest/GoldLinesGoal.h"
+#include "game/quest/WallBlastGoal.h"
 #include "game/quest/CountingGoals.h"
 #include "game/quest/HiddenGoal.h"
 #include "game/quest/HiddenObjectGoal.h"
@@ -14,6 +17,11 @@ const std::vector<QuestGoalRow>& GetQuestGoalTable() {
     // SURVIVAL, CATCH BUTTERFLIES, HIDDEN OBJECTS, DIG. Each row is written
     // as {L"NAME", MakeQuestGoal<GoalClass>}.
     static const std::vector<QuestGoalRow> table = {
+        {L"WALL BLAST", MakeQuestGoal<WallBlastGoal>},
+        {L"GOLD", MakeQuestGoal<GoldGoal>},
+        {L"GOLD LINES", MakeQuestGoal<GoldLinesGoal>},
+        {L"GOLD LINES FLIP", MakeQuestGoal<GoldLinesFlipGoal>},
+        {L"GOLD YELLOW", MakeQuestGoal<GoldYellowGoal>},
         {L"CLEAR GEMS", MakeQuestGoal<ClearGoal>},
         {L"DETONATOR", MakeQuestGoal<DetonatorGoal>},
         {L"ARSENAL", MakeQuestGoal<ArsenalGoal>},
