@@ -70,7 +70,7 @@ MemoryImage* HiddenObjectGoal::MakeGreyImage(Image* source) {
     const std::uint32_t* bits = memory != nullptr ? memory->GetBits() : nullptr;
     if (bits == nullptr)
         return nullptr;
-    auto* grey = new MemoryImage(gOrvoApp);
+    auto* grey = gOrvoApp != nullptr ? new MemoryImage(gOrvoApp) : new MemoryImage();
     grey->mWantPurge = true;
     grey->Create(source->GetWidth(), source->GetHeight());
     grey->SetImageMode(true, true);

@@ -225,6 +225,34 @@ TEST_F(HiddenObjects, APieceDigsOnceUntilTheBoardIsStill) {
     EXPECT_EQ(TileEffects(), 2);
 }
 
+TEST_F(HiddenObjects, ASwappedHypercubeDigsUnderItself) {
+    struct Case {
+        const char* name;
+        bool movingCube;
+        bool targetCube;
+        int digs;
+    };
+    const Case cases[] = {
+        {"two plain gems", false, false, 0},
+        {"the moving gem a hypercube", true, false, 1},
+        {"the gem swapped with a hypercube", false, true, 1},
+    };
+    for (const Case& test : cases) {
+        HiddenObjectGoal* goal = Start({{"ItemSet", L"1"}});
+        Piece* moving = mBoard.GetPieceAt(3, 3);
+        Piece* target = mBoard.GetPieceAt(3, 4);
+        moving->ClearFlags();
+        target->ClearFlags();
+        if (test.movingCube)
+            moving->SetFlag(PIECEFLAG_HYPERCUBE);
+        if (test.targetCube)
+            target->SetFlag(PIECEFLAG_HYPERCUBE);
+        EXPECT_TRUE(goal->TrySwap(moving, 3, 4, false, true, false)) << test.name;
+        EXPECT_EQ(TileEffects(), test.digs) << test.name;
+        mBoard.mSwapDataVector.clear();
+    }
+}
+
 TEST_F(HiddenObjects, OnlyASwapsFirstMatchDigsUnlessCascadesAreOff) {
     struct Case {
         const char* name;
