@@ -264,12 +264,7 @@ bool QuestBoard::LoadModeState(Buffer& buffer) {
     // short is a damaged saved game, not zeros.
     if (mGoal != nullptr && mGoal->HasSavedState() && !mGoal->LoadState(buffer))
         return false;
-    if (WantsGoalState()) {
-        buffer.ReadBytes(mCellBlock, kCellBlockSize);
-        if (buffer.ReadPastEnd())
-            return false;
-    }
-    return true;
+    return !WantsGoalState() || QuestGoal::ReadSavedBytes(buffer, mCellBlock, kCellBlockSize);
 }
 
 } // namespace Gliv

@@ -3,6 +3,8 @@
 #include "foundation/Buffer.h"
 #include "game/quest/QuestBoard.h"
 
+#include <cstdint>
+
 namespace Gliv {
 
 QuestGoal::QuestGoal(QuestBoard* board) : mQuestBoard(board) {}
@@ -20,11 +22,28 @@ bool QuestGoal::SaveState(Buffer& buffer) {
     return true;
 }
 
+bool QuestGoal::ReadSavedBytes(Buffer& buffer, unsigned char* bytes, int count) {
+    // The buffer reads zeros past its end without saying so: a saved game
+    // cut short must not load as one full of zeros.
+    bool whole = true;
+    for (int i = 0; i < count; ++i) {
+        whole = whole && !buffer.AtEnd();
+        bytes[i] = whole ? buffer.ReadByte() : 0;
+    }
+    return whole && !buffer.ReadPastEnd();
+}
+
 bool QuestGoal::LoadState(Buffer& buffer) {
+    unsigned char bytes[sizeof(mCellState)];
+    const bool whole = ReadSavedBytes(buffer, bytes, static_cast<int>(sizeof(bytes)));
+    int index = 0;
     for (auto& row : mCellState)
-        for (int& value : row)
-            value = buffer.ReadLong();
-    return !buffer.ReadPastEnd();
+        for (int& value : row) {
+            const unsigned char* at = bytes + 4 * index++;
+            value = static_cast<int>(static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+                                     static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24);
+        }
+    return whole;
 }
 
 void QuestGoal::FillInBlanks(bool allowCascades) { mQuestBoard->Board::FillInBlanks(allowCascades); }

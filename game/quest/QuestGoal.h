@@ -133,6 +133,10 @@ public:
         return false;
     }
 
+    // Reads count whole bytes of a saved game; false, with the rest zero,
+    // when the buffer ends first.
+    static bool ReadSavedBytes(Buffer& buffer, unsigned char* bytes, int count);
+
     // Per-cell values of goals that flag cells, [row][column]; a goal that
     // uses them fills them in its constructor.
     int mCellState[kBoardRows][kBoardCols] = {};
