@@ -137,6 +137,8 @@ void PreserverGoal::StepUpdate() {
     });
 }
 
+ScoreGoal::ScoreGoal(QuestBoard* board) : QuestGoal(board) { mAcceptPoints = true; }
+
 void ScoreGoal::ReadQuestParams() { mScore = Param(mQuestBoard, "Score"); }
 
 void ScoreGoal::StepUpdate() {

@@ -99,11 +99,12 @@ public:
     int mColor = 0;
 };
 
-// The level points follow the score, which only a board that lets points
-// through raises ("Score").
+// The level points follow the score ("Score"). A quest board scores nothing
+// of its own accord, so the goal lets the board's points through: without
+// them a score quest could never be completed.
 class ScoreGoal : public QuestGoal {
 public:
-    using QuestGoal::QuestGoal;
+    explicit ScoreGoal(QuestBoard* board);
     void ReadQuestParams() override;
     int GetLevelPointsTarget() override { return mScore; }
     void StepUpdate() override;

@@ -268,6 +268,20 @@ TEST_F(CountingGoals, ScoreLevelPointsFollowTheScore) {
     EXPECT_EQ(mBoard.mGoal->mUpdateCount, 5) << "the base step counts the untimed updates";
 }
 
+// A quest board drops the points of its matches; a score goal lets them
+// through, or its quest could never be completed.
+TEST_F(CountingGoals, OnlyTheScoreGoalLetsTheBoardsPointsThrough) {
+    for (const auto& [goal, passes] : {std::pair{L"CLEAR GEMS", false}, std::pair{L"SCORE", true}}) {
+        ASSERT_NE(StartGoal(goal, {{"Score", L"150"}, {"Gems", L"150"}}), nullptr);
+        mBoard.mPoints = mBoard.mLevelPoints = 0;
+        ASSERT_FALSE(mBoard.mPointsEnabled);
+        mBoard.AddPoints(100, 100, 160, Color(255, 255, 255));
+        mBoard.mGoal->StepUpdate();
+        EXPECT_EQ(mBoard.mPoints, passes ? 160 : 0) << goal;
+        EXPECT_EQ(mBoard.CheckLevelUp(), passes) << goal;
+    }
+}
+
 TEST_F(CountingGoals, SurvivalWrapsItsCountOverTheSpan) {
     struct Case {
         const wchar_t* seconds;
