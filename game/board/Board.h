@@ -411,6 +411,10 @@ public:
     void StartBlazingSpeed();
     void UpdateLevelBar();
     void UpdateCountdownBar();
+    // The level bar's sparks ride the end of its fill.
+    virtual void UpdateLevelBarEffect();
+    // Puts the bar effects in place, as a game starts.
+    void UpdateBarEffectPositions();
     // The colour a gem's points rise in; white for a gem without colour.
     static Color GetPointsColor(int gemColor);
     int GetStat(int stat) const { return mGameStats[stat]; }

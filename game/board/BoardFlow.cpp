@@ -182,6 +182,7 @@ void Board::NewGame() {
     } else {
         SetupBackground(false);
     }
+    UpdateBarEffectPositions();
 
     mHasSettled = false;
     mLoadedSavedGame = false;

@@ -2,6 +2,7 @@
 // level and time bars, the side panel with the mode, level, score, clock and
 // multiplier, the count popups, the board's buttons and the gem tooltips.
 
+#include "foundation/GlivTransform2D.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoButton.h"
 #include "game/app/Utils.h"
@@ -11,11 +12,13 @@
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "particles/PIEffect.h"
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace Gliv {
 
@@ -92,6 +95,14 @@ void DrawBarFill(Graphics* g, const TRect<int>& rect, float pct, const Color& co
     g->PopState();
 }
 
+// The sparks at the level bar's fill end: one shared effect, as the data
+// loads it; null when the data has none.
+PIEffect* LevelBarSparks()
+{
+    const int id = GetResourceIdByName("PIEFFECT_LEVELBAR");
+    return id >= 0 ? GetPIEffectById(id) : nullptr;
+}
+
 } // namespace
 
 // --- Geometry ----------------------------------------------------------------
@@ -155,6 +166,37 @@ void Board::DrawLevelBar(Graphics* g)
     TRect<int> rect = GetLevelBarRect();
     rect.mY += static_cast<int>(GetHudSlideOffset());
     DrawBarFill(g, rect, mLevelBarPct, kLevelBarColor, GetHudAlpha());
+    PIEffect* sparks = LevelBarSparks();
+    const float alpha = GetHudAlpha();
+    if (sparks == nullptr || mLevelBarPct <= 0 || alpha <= 0)
+        return;
+    // The sparks are placed on the bar at rest; the bar slides with the HUD.
+    g->PushState();
+    g->TranslateF(0, PxF(GetHudSlideOffset()));
+    sparks->mTint = Color(255, 255, 255, AlphaByte(alpha));
+    sparks->Draw(g);
+    g->PopState();
+}
+
+void Board::UpdateLevelBarEffect()
+{
+    PIEffect* sparks = LevelBarSparks();
+    if (sparks == nullptr || !WantLevelBar())
+        return;
+    const TRect<int> rect = GetLevelBarRect();
+    const int left = Px(rect.mX);
+    const int width = Px(rect.mX + rect.mWidth) - left;
+    const float scale = PxF(1.0f);
+    GlivTransform2D place;
+    place.Scale(scale, scale);
+    place.Translate(static_cast<float>(left) + static_cast<float>(width) * std::clamp(mLevelBarPct, 0.0f, 1.0f),
+                    PxF(static_cast<float>(rect.mY) + static_cast<float>(rect.mHeight) / 2));
+    sparks->mDrawTransform = place;
+}
+
+void Board::UpdateBarEffectPositions()
+{
+    UpdateLevelBarEffect();
 }
 
 void Board::DrawCountdownBar(Graphics* g)
@@ -331,6 +373,22 @@ void Board::DrawCountPopups(Graphics* g)
                          PxF(static_cast<float>(GetBoardY() + popup.y)), std::max(0.01f, zoom * (1.0f + 0.3f * pop)),
                          Color(255, 230, 160, AlphaByte(alpha)));
     }
+    // The praise a running move set earned, in the board's middle between
+    // the two counts; it swells a little as it fades. The words follow the
+    // complement levels, the last being Blazing Speed's.
+    static const wchar_t* const kComplementWords[] = {L"Good",          L"Excellent",    L"Awesome",
+                                                       L"Spectacular",   L"Extraordinary", L"Unbelievable",
+                                                       L"Blazing Speed"};
+    if (mComplementIdx < 0 || mComplementIdx >= static_cast<int>(std::size(kComplementWords)) ||
+        !mComplementCurve.IsInitialized())
+        return;
+    const float fade = static_cast<float>(mComplementCurve.GetOutValue());
+    const float alpha = fade * GetHudAlpha();
+    if (alpha <= 0)
+        return;
+    DrawTextCentered(g, font, kComplementWords[mComplementIdx], PxF(static_cast<float>(GetBoardMidX())),
+                     PxF(static_cast<float>(GetBoardY() + 512)), 1.3f + 0.4f * (1.0f - fade),
+                     Color(255, 210, 90, AlphaByte(alpha)));
 }
 
 // --- Buttons -------------------------------------------------------------------

@@ -344,6 +344,7 @@ void Board::LevelUp() {
 
 void Board::UpdateLevelBar() {
     mLevelBarPct += (GetLevelPct() - mLevelBarPct) * kBarEase;
+    UpdateLevelBarEffect();
     CheckLevelUp();
 }
 

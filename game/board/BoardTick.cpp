@@ -190,6 +190,9 @@ void Board::DoUpdate() {
         // The level bar's sparks burn with the clock; the bar draws them.
         if (PIEffect* sparks = GetPIEffectById(GetResourceIdByName("PIEFFECT_LEVELBAR")))
             sparks->Update();
+        // The level bar's sparks burn with the clock; the bar draws them.
+        if (PIEffect* sparks = GetPIEffectById(GetResourceIdByName("PIEFFECT_LEVELBAR")))
+            sparks->Update();
         // The countdown bar's sparks run with the clock; the boards that show
         // the bar draw them.
         if (PIEffect* sparks = GetPIEffectById(GetResourceIdByName("PIEFFECT_COUNTDOWNBAR")))
@@ -273,6 +276,7 @@ void Board::UpdateGame() {
         curve.IncInValue();
     for (CurvedVal& curve : mCascadesPopupCurves)
         curve.IncInValue();
+    mComplementCurve.IncInValue();
     mTutorialCurve.IncInValue();
     for (CurvedVal& curve : mSpeedMeterCurves)
         curve.IncInValue();

@@ -101,13 +101,13 @@ void LevelBarSparks(PIEffect& effect)
     const int twinkle = b.AddTexture("twinkle", PaintCel(24, 24, Twinkle));
     PIEmitter& emitter = b.AddEmitterType("sparks");
     PIParticleDef& spark = b.AddParticleType(emitter, "spark", streak);
-    spark.mValues[ParticleValue_Life] = Constant(0.5f);
+    spark.mValues[ParticleValue_Life] = Constant(0.6f);
     spark.mValues[ParticleValue_LifeVar] = Constant(0.2f);
-    spark.mValues[ParticleValue_Number] = Constant(50.0f);
-    spark.mValues[ParticleValue_SizeX] = Constant(0.8f);
-    spark.mValues[ParticleValue_SizeY] = Constant(0.8f);
+    spark.mValues[ParticleValue_Number] = Constant(80.0f);
+    spark.mValues[ParticleValue_SizeX] = Constant(1.0f);
+    spark.mValues[ParticleValue_SizeY] = Constant(1.0f);
     spark.mValues[ParticleValue_SizeXVar] = Constant(0.3f);
-    spark.mValues[ParticleValue_Velocity] = Constant(90.0f);
+    spark.mValues[ParticleValue_Velocity] = Constant(110.0f);
     spark.mValues[ParticleValue_VelocityVar] = Constant(40.0f);
     spark.mValues[ParticleValue_VelocityOverLife] = Keys({{0.0f, 1.0f}, {1.0f, 0.2f}});
     // Thrown back along the bar (leftwards), fanning up and down.
