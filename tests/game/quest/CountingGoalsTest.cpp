@@ -2,7 +2,9 @@
 // its measured value follows the board and stops at the target, and the
 // target each reads from the quest.
 
+#include "framework/AppTestSupport.h"
 #include "game/app/OrvoApp.h"
+#include "game/app/QuestDataParser.h"
 #include "game/board/BoardMatchTestSupport.h"
 #include "game/board/Piece.h"
 #include "game/profile/Profile.h"
@@ -12,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -366,6 +370,32 @@ TEST_F(CountingGoals, ClearBombsReadsItsTargetWhenMade) {
     mBoard.mParams["Bombs"] = L"9";
     goal.ReadQuestParams();
     EXPECT_EQ(goal.mBombs, 9);
+}
+
+// The quests of the game that count: each explains itself in its help, and
+// none asks for a survival span, which only a board that ends the game by
+// its own rule can complete.
+TEST(CountingGoalQuests, EachHasHelpAndCanBeCompleted) {
+    const std::filesystem::path source =
+        std::filesystem::path(GLIV_TEST_DATA_DIR) / ".." / ".." / "data" / "properties" / "quest.cfg";
+    Testing::ScopedHostFolders folders;
+    std::filesystem::create_directories(folders.WorkDir() / "properties");
+    std::filesystem::copy_file(source, folders.WorkDir() / "properties" / "quest.cfg",
+                               std::filesystem::copy_options::overwrite_existing);
+    QuestDataParser parser;
+    ASSERT_TRUE(parser.LoadDescriptor("properties\\quest.cfg"));
+    const std::vector<std::wstring> counting = {L"ARSENAL",   L"CLEAR GEMS", L"CLEAR BOMBS", L"DETONATOR",
+                                                L"FIRESTORM", L"PRESERVER",  L"SCORE",       L"SURVIVAL"};
+    int quests = 0;
+    for (QuestData& quest : parser.mQuestData) {
+        const std::wstring goal = quest.mParams["Goal"];
+        if (std::find(counting.begin(), counting.end(), goal) == counting.end())
+            continue;
+        ++quests;
+        EXPECT_FALSE(quest.mParams["HelpText"].empty()) << quest.mTitle;
+        EXPECT_TRUE(goal != L"SURVIVAL" || quest.mParams["Challenge"] == L"INFERNO") << quest.mTitle;
+    }
+    EXPECT_GT(quests, 0);
 }
 
 TEST(CountingGoalValues, WholeNumbersAndSecondsReadAsText) {
