@@ -7,6 +7,7 @@
 #include "graphics/MemoryImage.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -31,19 +32,40 @@ std::uint32_t Pack(int red, int green, int blue) {
            static_cast<std::uint32_t>(blue);
 }
 
-// The pixel between source and target at f (0..1), with the front of the
-// change (f below 0.4) glowing red-orange.
-std::uint32_t Blend(std::uint32_t source, std::uint32_t target, float f) {
+// How far a pixel at step v (0..255) of its change has gone: f = v / 255,
+// the pull towards red-orange at the front (f below 0.4) and the mix
+// towards the target, f to the power 0.75. The steps are whole numbers, so
+// the table holds every value the repaint needs.
+struct ChangeStep {
+    float glow = 0;
+    float mix = 0;
+};
+
+const std::array<ChangeStep, 256>& ChangeSteps() {
+    static const std::array<ChangeStep, 256> steps = [] {
+        std::array<ChangeStep, 256> table;
+        for (size_t v = 0; v < table.size(); ++v) {
+            const float f = static_cast<float>(v) / 255.0f;
+            table[v].glow = f < 0.4f ? (0.4f - f) / 0.4f : 0.0f;
+            table[v].mix = std::pow(f, 0.75f);
+        }
+        return table;
+    }();
+    return steps;
+}
+
+// The pixel between source and target at one step of its change.
+std::uint32_t Blend(std::uint32_t source, std::uint32_t target, const ChangeStep& step) {
     float red = static_cast<float>(Channel(source, 16));
     float green = static_cast<float>(Channel(source, 8));
     float blue = static_cast<float>(Channel(source, 0));
-    if (f < 0.4f) {
-        const float g = (0.4f - f) / 0.4f;
+    if (step.glow > 0) {
+        const float g = step.glow;
         red = std::trunc(red * (1 - g) + 195 * g);
         green = std::trunc(green * (1 - g) + 42 * g);
         blue = std::trunc(blue * (1 - g) + 12 * g);
     }
-    const float h = std::pow(f, 0.75f);
+    const float h = step.mix;
     return Pack(static_cast<int>(red * (1 - h) + static_cast<float>(Channel(target, 16)) * h),
                 static_cast<int>(green * (1 - h) + static_cast<float>(Channel(target, 8)) * h),
                 static_cast<int>(blue * (1 - h) + static_cast<float>(Channel(target, 0)) * h));
@@ -129,16 +151,18 @@ bool GoldifyEffect::Repaint() {
     const int targetWidth = target->GetWidth();
 
     const int base = static_cast<int>((mFXManager->mUpdateCnt - mStartTick) * 12.0 - 255.0);
+    const std::array<ChangeStep, 256>& steps = ChangeSteps();
     for (int i = 0; i < rows; ++i) {
         std::uint32_t* out = work + static_cast<std::ptrdiff_t>(i) * width;
         const std::uint32_t* src = from + static_cast<std::ptrdiff_t>(i) * sourceWidth;
         const std::uint32_t* dst = to + static_cast<std::ptrdiff_t>(i) * targetWidth;
         for (int j = 0; j < cols; ++j) {
-            const float f = static_cast<float>(base + mPlasma[i][j]) / 255.0f;
-            if (f > 1)
+            // Not begun below 0, final above 255.
+            const int v = base + mPlasma[i][j];
+            if (v > 255)
                 out[j] = dst[j];
-            else if (f >= 0)
-                out[j] = Blend(src[j], dst[j], f);
+            else if (v >= 0)
+                out[j] = Blend(src[j], dst[j], steps[static_cast<size_t>(v)]);
         }
     }
     mWorkImage->BitsChanged();

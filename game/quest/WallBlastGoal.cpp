@@ -248,6 +248,9 @@ void WallBlastGoal::DrawWholeWall(Graphics* g, Image* wall, int block, int enlar
 void WallBlastGoal::DrawWallThroughMask(Graphics* g, Image* wall, int block, int enlarge, float k) {
     Graphics3D* g3d = g->Get3D();
     Image* mask = GetImageById(IMAGE_QUEST_WALLBLAST_BOARD_MASK);
+    // The wall is kept out only of the holes: the rest of the mask must be
+    // clear, whatever drew into it before.
+    g3d->ClearMask();
     g3d->SetMasking(Graphics3D::MaskMode_Write, 0, kMaskDepth, kDrawDepth);
     for (int col = 0; col < kBoardCols; ++col)
         for (int row = 0; row < kBoardRows; ++row) {

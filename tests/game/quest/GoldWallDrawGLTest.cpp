@@ -1,0 +1,203 @@
+// The gold-lines sweep and the broken wall drawn on the built 600-line data:
+// a row half way through its sweep, lead turning to gold with the glow at
+// the front and the flash over the cells just turned; and a wall with a few
+// cells broken out, through OpenGL's depth mask and, with no 3D device,
+// clipped cell by cell. Each is held against a committed golden PNG
+// (GLIV_UPDATE_GOLDEN=1 rewrites them).
+
+#include "foundation/StringUtils.h"
+#include "game/GameGLScene.h"
+#include "game/board/BoardMatchTestSupport.h"
+#include "game/board/Piece.h"
+#include "game/effects/GoldenPicture.h"
+#include "game/quest/GoldLinesGoal.h"
+#include "game/quest/QuestBoard.h"
+#include "game/quest/QuestGoalTable.h"
+#include "game/quest/WallBlastGoal.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr int kBoardSide = 512;
+constexpr int kCellPx = 64;
+
+class HeldQuestBoard : public QuestBoard {
+public:
+    void FillInBlanks(bool) override {}
+};
+
+struct Picture {
+    std::vector<std::uint32_t> mPixels;
+    int mWidth = 0;
+    int mHeight = 0;
+
+    std::uint32_t At(int x, int y) const { return mPixels[static_cast<size_t>(y * mWidth + x)]; }
+};
+
+int Red(std::uint32_t p) { return static_cast<int>(p >> 16 & 0xFF); }
+int Blue(std::uint32_t p) { return static_cast<int>(p & 0xFF); }
+
+class GoldWallDrawGLTest : public Testing::GameGLScene {
+protected:
+    static void SetUpTestSuite() { OpenContext("gold and wall", kWidth, kWidth); }
+    static void TearDownTestSuite() { CloseContext(); }
+
+    void SetUp() override {
+        SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth, .artRes = 600});
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        mBoard = std::make_unique<HeldQuestBoard>();
+        mBoard->Resize(0, 0, kWidth, kHeight);
+        mBoard->Reset();
+        Testing::LayOut(*mBoard, Testing::kNoMoves);
+        mLeft = mBoard->GetBoardX() / 2;
+        mTop = mBoard->GetBoardY() / 2;
+    }
+
+    void TearDown() override {
+        mBoard.reset();
+        TearDownScene();
+    }
+
+    QuestGoal* StartGoal(const wchar_t* name, const std::map<std::string, std::wstring>& params) {
+        mBoard->mParams = params;
+        mBoard->mGoal = CreateQuestGoal(name, mBoard.get());
+        mBoard->mGoal->ReadQuestParams();
+        return mBoard->mGoal;
+    }
+
+    // One frame on black through OpenGL, or in software with no 3D device.
+    Picture Render(const std::function<void(Graphics&)>& draw, bool device3D) {
+        std::vector<std::uint32_t> pixels(static_cast<size_t>(kWidth * kHeight));
+        if (device3D) {
+            Graphics g(mTarget.get());
+            EXPECT_NE(g.Get3D(), nullptr);
+            g.SetColor(Color(0, 0, 0, 255));
+            g.FillRect(0, 0, kWidth, kHeight);
+            draw(g);
+            mDevice->Flush(2);
+            EXPECT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
+            std::copy(mTarget->mBits.get(), mTarget->mBits.get() + pixels.size(), pixels.begin());
+        } else {
+            MemoryImage target;
+            target.Create(kWidth, kHeight);
+            {
+                Graphics g(&target);
+                EXPECT_EQ(g.Get3D(), nullptr);
+                g.SetColor(Color(0, 0, 0, 255));
+                g.FillRect(0, 0, kWidth, kHeight);
+                draw(g);
+            }
+            const std::uint32_t* bits = target.GetBits();
+            std::copy(bits, bits + pixels.size(), pixels.begin());
+        }
+        for (std::uint32_t& pixel : pixels)
+            pixel |= 0xFF000000u;
+        return {pixels, kWidth, kHeight};
+    }
+
+    // The board's square averaged over 2 x 2 blocks.
+    Picture BoardHalf(const Picture& picture) const {
+        std::vector<std::uint32_t> board;
+        for (int y = mTop; y < mTop + kBoardSide; ++y)
+            for (int x = mLeft; x < mLeft + kBoardSide; ++x)
+                board.push_back(picture.At(x, y));
+        return {Testing::ShrinkPicture(board, kBoardSide, kBoardSide, 2), kBoardSide / 2, kBoardSide / 2};
+    }
+
+    std::uint32_t CellCentre(const Picture& picture, int row, int col) const {
+        return picture.At(mLeft + col * kCellPx + kCellPx / 2, mTop + row * kCellPx + kCellPx / 2);
+    }
+
+    // The mean red of a cell inset by 16 pixels: stone and mortar together.
+    double CellRed(const Picture& picture, int row, int col) const {
+        double sum = 0;
+        int count = 0;
+        for (int y = 16; y < kCellPx - 16; ++y)
+            for (int x = 16; x < kCellPx - 16; ++x) {
+                sum += Red(picture.At(mLeft + col * kCellPx + x, mTop + row * kCellPx + y));
+                ++count;
+            }
+        return sum / count;
+    }
+
+    std::unique_ptr<HeldQuestBoard> mBoard;
+    int mLeft = 0;
+    int mTop = 0;
+};
+
+TEST_F(GoldWallDrawGLTest, AGoldLineHalfWayThroughItsSweep) {
+    auto* goal = static_cast<GoldLinesGoal*>(StartGoal(L"GOLD LINES", {{"Squares", L"64"}}));
+    std::srand(3);
+    std::vector<MatchSet> runs(1);
+    for (int col = 2; col <= 4; ++col)
+        runs[0].mPieces.push_back(mBoard->GetPieceAt(3, col));
+    std::vector<Piece*> matched = runs[0].mPieces;
+    goal->SetsMatched(runs, matched, true);
+    // A tick and a frame at a time, as the game runs them.
+    for (int step = 0; step < 24; ++step) {
+        goal->DoUpdate();
+        goal->StepUpdate();
+    }
+    const Picture frame = Render([&](Graphics& g) { goal->DrawGameElementsPre(&g); }, true);
+
+    // Gold is warm, lead cool; the cells further out are still lead.
+    const std::uint32_t turned = CellCentre(frame, 3, 3);
+    const std::uint32_t untouched = CellCentre(frame, 3, 7);
+    EXPECT_GT(Red(turned), Blue(turned) + 60);
+    EXPECT_LT(Red(untouched), Blue(untouched) + 10);
+    EXPECT_LT(Red(CellCentre(frame, 4, 3)), Blue(CellCentre(frame, 4, 3)) + 10) << "other rows stay lead";
+    const Picture half = BoardHalf(frame);
+    EXPECT_TRUE(Testing::MatchesGoldenPicture(half.mPixels, half.mWidth, half.mHeight, "quest/gold_lines_sweep.png"));
+}
+
+class BrokenWallDrawGLTest : public GoldWallDrawGLTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(BrokenWallDrawGLTest, ABrokenWall) {
+    const bool device3D = GetParam();
+    SeedRandom(9);
+    auto* goal = static_cast<WallBlastGoal*>(StartGoal(
+        L"WALL BLAST", {{"Grids", L"00000000"
+                                  L"01111110"
+                                  L"01111110"
+                                  L"01111110"
+                                  L"01111110"
+                                  L"01111110"
+                                  L"01111110"
+                                  L"00000000"}}));
+    for (auto [row, col] : {std::pair{3, 3}, {3, 4}, {4, 3}, {1, 6}, {6, 1}})
+        goal->BreakWall(row, col);
+    const Picture frame = Render([&](Graphics& g) { goal->DrawGameElementsPre(&g); }, device3D);
+
+    // Broken cells and cells outside the wall show the black under it; the
+    // rest is stone.
+    for (auto [row, col] : {std::pair{3, 3}, {4, 3}, {0, 0}, {7, 4}})
+        EXPECT_EQ(CellCentre(frame, row, col) & 0xFFFFFFu, 0u) << row << "," << col;
+    for (auto [row, col] : {std::pair{1, 1}, {5, 5}, {2, 4}, {6, 6}})
+        EXPECT_GT(CellRed(frame, row, col), 60) << row << "," << col;
+    const Picture half = BoardHalf(frame);
+    EXPECT_TRUE(Testing::MatchesGoldenPicture(half.mPixels, half.mWidth, half.mHeight,
+                                              device3D ? "quest/wall_broken_mask.png" : "quest/wall_broken_clip.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(MaskAndClip, BrokenWallDrawGLTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("ThroughTheDepthMask") : std::string("ClippedWithout3D");
+                         });
+
+} // namespace
+} // namespace Gliv
