@@ -92,8 +92,10 @@ void QuestBoard::UpdateCompletion() {
         // toward its value and in floats may stop a hair short of it.
         if (!IsBoardStill() || std::fabs(mLevelBarPct - GetLevelPct()) > kLevelBarReached)
             return;
-        if (gOrvoApp != nullptr)
+        if (gOrvoApp != nullptr) {
+            gOrvoApp->LogEvent(L"QuestCompleteVoice");
             gOrvoApp->PlayVoice(GetSoundById(SOUND_VOICE_CHALLENGECOMPLETE), 0, 1.0, -1);
+        }
         --countdown;
         if (IQuestMenu* menu = QuestMenu()) {
             auto* announcement = new Announcement(nullptr, L"QUEST\nCOMPLETED");
@@ -129,6 +131,7 @@ void QuestBoard::RunCompletionBadgeCheck() {
         CheckBadges();
         return;
     }
+    gOrvoApp->LogEvent(L"QuestBadgeCheck Relic=%d Quest=%d", relic, quest);
     unsigned char& flag = profile->mQuestDone[relic][quest];
     const unsigned char old = flag;
     flag = 1;
@@ -146,7 +149,9 @@ void QuestBoard::UpdateExitCurves() {
 }
 
 void QuestBoard::LevelUp() {
-    if (mExplodingBomb != nullptr || !mAllowLevelUp || mGameStats[kStatGameEnding] != 0)
+    // A finished game stays finished: the countdown that ends at 0 must not
+    // find the target reached again and start over.
+    if (mExplodingBomb != nullptr || !mAllowLevelUp || mGameStats[kStatGameEnding] != 0 || mGameOverCalled)
         return;
     if (mSecretMode) {
         NextLevel();
@@ -194,6 +199,9 @@ void QuestBoard::GameOverExit() {
     mExitTaken = true;
     if (mGoal != nullptr)
         mGoal->GameOverExit();
+    if (gOrvoApp != nullptr)
+        gOrvoApp->LogEvent(L"QuestExit %s",
+                           mRecordHighScores ? L"EndLevelDialog" : mSecretMode ? L"SecretMenu" : L"QuestMenu");
     if (mRecordHighScores)
         DoEndLevelDialog();
     else if (mSecretMode && gOrvoApp != nullptr)

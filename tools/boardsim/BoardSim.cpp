@@ -5,12 +5,17 @@
 #include "game/app/OrvoApp.h"
 #include "game/app/QuestDataParser.h"
 #include "game/app/TextTables.h"
+#include "game/board/Announcement.h"
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
 #include "game/modes/ClassicBoard.h"
 #include "game/modes/SpeedBoard.h"
 #include "game/profile/Profile.h"
+#include "game/quest/QuestBoard.h"
+#include "game/quest/QuestGoal.h"
+#include "widgets/Widget.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -37,6 +42,7 @@ const ModeEntry kModes[] = {
     {"base", []() -> Board* { return new Board(); }},
     {"classic", []() -> Board* { return new ClassicBoard(); }},
     {"lightning", []() -> Board* { return new SpeedBoard(); }, true},
+    {"quest", []() -> Board* { return new QuestBoard(); }, true},
 };
 
 const ModeEntry* FindMode(const std::string& name) {
@@ -69,6 +75,37 @@ const char* const kStatNames[kBoardStatCount] = {
 const char kColorLetters[] = "rwgypob";
 
 constexpr int kHintDialogId = 18;
+constexpr int kEndLevelDialogId = 38;
+
+// The quest map a quest board returns to: it tells the report what the board
+// handed it.
+class SimQuestMap : public IQuestMenu {
+public:
+    explicit SimQuestMap(std::vector<std::string>* notes) : mNotes(notes) {}
+
+    Widget* GetWidget() override { return &mWidget; }
+    void Show() override { Note("quest map shown"); }
+    int GetCurrentRelic() override { return mRelic; }
+    int GetCurrentQuest() override { return mQuest; }
+    bool IsCurrentQuestDone() override { return false; }
+    void SetAnnouncement(Announcement* announcement, bool) override {
+        mAnnouncement.reset(announcement);
+        std::string text = WStringToUTF8(announcement->mText);
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        Note("quest map announces \"" + text + "\"");
+    }
+    void ShowBackground() override {}
+    void BoardReturning() override { Note("board returns to the quest map"); }
+
+    void Note(const std::string& text) { mNotes->push_back("tick " + std::to_string(mTick) + ": " + text); }
+
+    Widget mWidget;
+    std::vector<std::string>* mNotes;
+    std::unique_ptr<Announcement> mAnnouncement;
+    int mTick = 0;
+    int mRelic = -1;
+    int mQuest = -1;
+};
 // The dialogs a finished game opens, in the order the board opens them.
 constexpr int kEarnedDialogIds[] = {43, 23};
 
@@ -294,6 +331,12 @@ bool ParseArguments(const std::vector<std::string>& givenArgs, Options* options,
                 return false;
             }
             options->mParams = parser.mQuestData.front().mParams;
+        } else if (name == "--quest") {
+            options->mQuestFile = value;
+        } else if (name == "--index" && ParseInt(value, 0, INT_MAX, &number)) {
+            options->mQuestIndex = static_cast<int>(number);
+        } else if (name == "--secret" && (value == "yes" || value == "no")) {
+            options->mSecret = value == "yes";
         } else if (name == "--script") {
             std::ifstream in(value);
             if (!in) {
@@ -307,6 +350,19 @@ bool ParseArguments(const std::vector<std::string>& givenArgs, Options* options,
             *error = "bad argument " + name + " " + value;
             return false;
         }
+    }
+    if ((options->mMode == "quest") != !options->mQuestFile.empty()) {
+        *error = "the quest mode, and only it, plays a quest of a file given with --quest";
+        return false;
+    }
+    if (options->mMode == "quest") {
+        QuestDataParser parser;
+        parser.LoadDescriptor(options->mQuestFile);
+        if (options->mQuestIndex >= static_cast<int>(parser.mQuestData.size())) {
+            *error = "no quest " + std::to_string(options->mQuestIndex) + " in " + options->mQuestFile;
+            return false;
+        }
+        options->mParams = parser.mQuestData[static_cast<size_t>(options->mQuestIndex)].mParams;
     }
     return true;
 }
@@ -351,18 +407,41 @@ void Run(const Options& options, std::ostream& out) {
     };
     app.mFactories.mCreateRankUpDialog = plainDialog(kEarnedDialogIds[0]);
     app.mFactories.mCreateBadgeAwardDialog = plainDialog(kEarnedDialogIds[1]);
+    std::vector<std::string> notes;
+    SimQuestMap questMap(&notes);
     SeedRandom(options.mSeed);
     std::unique_ptr<Board> board(FindMode(options.mMode)->mMake());
+    auto* quest = dynamic_cast<QuestBoard*>(board.get());
+    if (quest != nullptr) {
+        // Started as the quest factory starts it, from the quest map.
+        quest->mSecretMode = options.mSecret;
+        quest->mQuestId = options.mQuestIndex + (options.mSecret ? QuestBoard::kSecretQuestIdBase : 0);
+        app.mQuestMenu = &questMap;
+        questMap.mRelic = options.mQuestIndex / kQuestsPerRelic;
+        questMap.mQuest = options.mQuestIndex % kQuestsPerRelic;
+        app.mFactories.mCreateSecretMenu = [&questMap] {
+            questMap.Note("secret menu shown");
+            return new Widget();
+        };
+        app.mFactories.mCreateEndLevelDialog = plainDialog(kEndLevelDialogId);
+        // The simulated player has read every help.
+        std::fill(std::begin(app.mProfile->mQuestHelpShown), std::end(app.mProfile->mQuestHelpShown), 1);
+        app.mProfile->mSecretHelpShown = ~0u;
+    }
     board->mRand.Seed(options.mSeed);
     if (!options.mParams.empty())
         board->SetParams(options.mParams);
     // A fresh game, as the mode's start-up deals one.
     board->Reset();
     board->NewGame();
+    if (quest != nullptr && options.mMakeGoal) {
+        delete quest->mGoal;
+        quest->mGoal = options.mMakeGoal(quest);
+        quest->mGoal->ReadQuestParams();
+    }
     if (!options.mLayout.empty())
         LayOut(*board, options.mLayout);
 
-    std::vector<std::string> notes;
     for (int tick = 0; tick < options.mTicks; ++tick) {
         for (const ScriptMove& move : options.mMoves) {
             if (move.mTick != tick)
@@ -375,7 +454,10 @@ void Run(const Options& options, std::ostream& out) {
                                 std::to_string(move.mCol) + " refused");
         }
         const int gameOverCount = board->GetStat(kStatGameOver);
+        const int ending = board->GetStat(kStatGameEnding);
+        const bool left = quest != nullptr && quest->mExitTaken;
         const int multiplier = board->mPointMultiplier;
+        questMap.mTick = tick;
         if (FindMode(options.mMode)->mByFrames)
             board->Update();
         else
@@ -386,6 +468,22 @@ void Run(const Options& options, std::ostream& out) {
                                 " starts with " + std::to_string(speed->GetTicksLeft() / 100) + " seconds");
             if (speed->mTimeUp && speed->mTimeUpTicks == 1)
                 notes.push_back("tick " + std::to_string(tick) + ": TIME UP");
+        }
+        if (quest != nullptr) {
+            const int now = board->GetStat(kStatGameEnding);
+            if (ending == 0 && now > 0)
+                notes.push_back("tick " + std::to_string(tick) + ": completion countdown starts at " +
+                                std::to_string(now));
+            if (now != ending && (now == 198 || now == 197 || now == 100 || now == 50 || now == 0))
+                notes.push_back("tick " + std::to_string(tick) + ": completion countdown at " + std::to_string(now));
+            if (board->GetStat(kStatGameOver) >= 300 && gameOverCount < 300)
+                notes.push_back("tick " + std::to_string(tick) + ": game-over count reaches 300");
+            if (quest->mExitTaken && !left)
+                notes.push_back("tick " + std::to_string(tick) + ": the game is left");
+            if (Dialog* end = app.GetDialog(kEndLevelDialogId)) {
+                notes.push_back("tick " + std::to_string(tick) + ": end-of-game dialog");
+                app.KillDialog(end);
+            }
         }
         // A tutorial hint holds the game until the player answers it; the
         // simulated player reads it and presses OK.
@@ -419,6 +517,9 @@ void Run(const Options& options, std::ostream& out) {
         out << "time up " << (speed->mTimeUp ? "yes" : "no") << " final score " << speed->mFinalPoints << "\n";
     }
     out << "still " << (board->IsBoardStill() ? "yes" : "no") << "\n";
+    if (quest != nullptr)
+        out << "quest " << quest->mQuestId << " goal " << (quest->mGoal != nullptr ? "yes" : "none") << " left "
+            << (quest->mExitTaken ? "yes" : "no") << "\n";
     for (int stat = 0; stat < kBoardStatCount; ++stat)
         if (board->GetStat(stat) != 0)
             out << "stat " << stat << " " << kStatNames[stat] << " " << board->GetStat(stat) << "\n";
@@ -433,6 +534,7 @@ void Run(const Options& options, std::ostream& out) {
     for (const std::string& line : StableEventLines(app.GetEventLogText()))
         out << "event " << line << "\n";
     board.reset();
+    app.mQuestMenu = nullptr;
 }
 
 } // namespace BoardSim

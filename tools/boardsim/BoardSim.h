@@ -3,6 +3,7 @@
 // Runs a board without a window: deals a seeded game, plays a script of moves
 // on the ticks it names and writes what the board ended up with as stable text.
 
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <string>
@@ -11,6 +12,8 @@
 namespace Gliv {
 
 class Board;
+class QuestBoard;
+class QuestGoal;
 
 namespace BoardSim {
 
@@ -39,6 +42,14 @@ struct Options {
     // can be earned.
     std::vector<std::wstring> mBadgeNames;
     std::vector<std::vector<int>> mBadgeThresholds;
+    // The quest mode plays quest mIndex of a quest file (--quest FILE
+    // --index N), as a secret mode with --secret yes: its values are the
+    // board's, its index the board's quest id.
+    std::string mQuestFile;
+    int mQuestIndex = 0;
+    bool mSecret = false;
+    // A goal played in place of the one the quest names; tests give theirs.
+    std::function<QuestGoal*(QuestBoard*)> mMakeGoal;
 };
 
 // Reads "tick row col direction" lines (direction up, down, left or right);
@@ -52,8 +63,9 @@ bool ParseScript(std::istream& in, std::vector<ScriptMove>* moves, std::string* 
 // naming the line when one does not parse.
 bool ParseLayout(std::istream& in, std::vector<std::string>* rows, std::string* error);
 
-// Reads the command line (mode first, then --seed, --script, --ticks, --layout, --badges); false
-// with a message on a bad argument, an unknown mode or an unreadable script.
+// Reads the command line (mode first, then --seed, --script, --ticks,
+// --layout, --badges, --params, --quest, --index, --secret); false with a
+// message on a bad argument, an unknown mode or an unreadable script.
 bool ParseArguments(const std::vector<std::string>& args, Options* options, std::string* error);
 
 // The names of the modes the simulator can build.

@@ -1,5 +1,6 @@
 // boardsim: plays a seeded board headless and prints where it ended.
 //   boardsim [--mode] <mode> [--seed N] [--script FILE] [--ticks N] [--layout FILE] [--params FILE] [--badges FILE]
+//            [--quest FILE --index N [--secret yes|no]]
 
 #include "tools/boardsim/BoardSim.h"
 
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
     if (!Gliv::BoardSim::ParseArguments(args, &options, &error)) {
         std::cerr << "boardsim: " << error << "\n"
                   << "usage: boardsim [--mode] <mode> [--seed N] [--script FILE] [--ticks N] [--layout FILE]"
-                     " [--params FILE] [--badges FILE]\nmodes:";
+                     " [--params FILE] [--badges FILE] [--quest FILE --index N [--secret yes|no]]\nmodes:";
         for (const std::string& mode : Gliv::BoardSim::ModeNames())
             std::cerr << " " << mode;
         std::cerr << "\n";
