@@ -58,6 +58,11 @@ int TimeLimitBoard::GetTicksLeft() {
     return QuestBoard::GetTicksLeft();
 }
 
+void TimeLimitBoard::UpdateGame() {
+    QuestBoard::UpdateGame();
+    CheckTimeUp();
+}
+
 void TimeLimitBoard::NewGame() {
     mTimeLimit = ReadLimitParam(mParams, "Time");
     if (mParams.count("TimeBonus") != 0)

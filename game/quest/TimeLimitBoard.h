@@ -23,6 +23,9 @@ public:
     void DoQuestPenalty(float factor) override;
     // Zero once a penalty has used the clock up, so the game ends by time.
     int GetTicksLeft() override;
+    // The board's tick, then the time-up check: the clock that runs out
+    // ends the game once the board is ready for it.
+    void UpdateGame() override;
 
     // The limit in seconds; bonuses, penalties and subclasses change it.
     int mTimeLimit = 0;

@@ -26,6 +26,7 @@
 #include <climits>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -636,6 +637,57 @@ TEST_F(LimitBoards, WhileTheGoalRefusesTheEndTheBoardAsksAgainAtEveryStillUpdate
     goal->mAllow = true;
     board.Update();
     EXPECT_TRUE(board.mGameOverCalled);
+}
+
+// --- Played to the end -------------------------------------------------------
+
+// Plays the board's own hinted move; false when it has none.
+bool PlayAMove(Board& board) {
+    int move[4];
+    if (!board.FindMove(move, 0, true, true, nullptr, false))
+        return false;
+    return board.QueueSwap(board.GetPieceAt(move[0], move[1]), move[2], move[3], false, true, false);
+}
+
+TEST_F(LimitBoards, EachLimitedChallengePlayedHeadlessComesToItsEnd) {
+    struct Case {
+        const char* name;
+        std::function<QuestBoard*()> make;
+        Params params;
+        // Moves played, one each time the board is still, before time runs.
+        int moves;
+        int maxUpdates;
+        // What ended it.
+        std::function<bool(QuestBoard&)> cause;
+    };
+    auto timeUp = [](QuestBoard& b) { return b.GetTicksLeft() == 0 && b.mTimeUpPending; };
+    auto bombWentOff = [](QuestBoard& b) { return b.mExplodingBomb != nullptr; };
+    auto outOfMoves = [](QuestBoard& b) { return static_cast<MoveLimitBoard&>(b).mMovesLeft == 0; };
+    const Case cases[] = {
+        {"TIME LIMIT", [] { return new TimeLimitBoard(); }, {{"Time", L"3"}}, 0, 1000, timeUp},
+        {"TIME BOMB", [] { return new TargetBombBoard(false); },
+         {{"BombCountdown", L"2"}, {"DropCountdown", L"1"}, {"MaxBombs", L"1"}}, 8, 4000, bombWentOff},
+        {"TIME BOMB (REAL TIME)", [] { return new TargetBombBoard(true); },
+         {{"BombCountdown", L"2"}, {"DropCountdown", L"1"}, {"MaxBombs", L"1"}}, 0, 1000, bombWentOff},
+        {"MOVE LIMIT", [] { return new MoveLimitBoard(); }, {{"Moves", L"3"}}, 3, 4000, outOfMoves},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeedRandom(17);
+        std::unique_ptr<QuestBoard> board(c.make());
+        board->mRand.Seed(17);
+        Start(*board, c.params);
+        int played = 0;
+        int update = 0;
+        for (; update < c.maxUpdates && !board->mGameOverCalled; ++update) {
+            if (played < c.moves && board->IsBoardStill() && board->CanPlay() && board->mQueuedMoves.empty() &&
+                board->mSwapDataVector.empty() && PlayAMove(*board))
+                ++played;
+            board->Update();
+        }
+        EXPECT_TRUE(board->mGameOverCalled) << "after " << update << " updates and " << played << " moves";
+        EXPECT_TRUE(c.cause(*board));
+    }
 }
 
 // --- No rule of its own -------------------------------------------------------
