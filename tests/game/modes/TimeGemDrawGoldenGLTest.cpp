@@ -1,0 +1,117 @@
+// Time gems on a dealt board drawn through OpenGL with the built 600-line art
+// and held against a coarse golden picture of the board's square: a 5- and a
+// 10-second gem showing their number, their glowing rim and the bolts that
+// crawl around them (the bolts are random; the picture seeds them).
+// GLIV_TIME_GEM_PNG=<path> also writes the full frame there to look at.
+
+#include "foundation/CurvedVal.h"
+#include "game/GameGLScene.h"
+#include "game/app/OrvoApp.h"
+#include "game/board/Board.h"
+#include "game/board/Piece.h"
+#include "game/effects/EffectsManager.h"
+#include "game/effects/GoldenPicture.h"
+#include "graphics/DeviceImage.h"
+#include "graphics/Graphics.h"
+#include "graphics/opengl/MacosxRenderDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace Gliv {
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+// The board's square at 600 lines.
+constexpr int kBoardLeft = 523 / 2;
+constexpr int kBoardTop = 75 / 2;
+constexpr int kBoardSide = 512;
+constexpr int kBlock = 4;
+// Flag of a time gem.
+constexpr int kTimeGemFlag = 1 << 17;
+
+class TimeGemDrawGoldenGLTest : public Testing::GameGLScene {
+protected:
+    static void SetUpTestSuite() { OpenContext("time gem drawing", kWidth, kWidth); }
+    static void TearDownTestSuite() { CloseContext(); }
+
+    void SetUp() override
+    {
+        SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth, .artRes = 600});
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        CurvedVal::SetUpdateCounter(&mClock);
+        SeedRandom(5);
+        mBoard = std::make_unique<Board>();
+        mBoard->Resize(0, 0, kWidth, kHeight);
+        mBoard->mRand.Seed(5);
+        mBoard->Reset();
+        mBoard->mParams["Title"] = L"Lightning";
+        for (int row = 0; row < kBoardRows; ++row)
+            for (int col = 0; col < kBoardCols; ++col)
+                mBoard->CreatePiece(row, col)->mColor = (row * 3 + col) % 7;
+        mBoard->CreateButtons();
+    }
+
+    void TearDown() override
+    {
+        mBoard.reset();
+        CurvedVal::SetUpdateCounter(nullptr);
+        TearDownScene();
+    }
+
+    void MakeTimeGem(int row, int col, int seconds)
+    {
+        Piece* gem = mBoard->mBoard[row][col];
+        gem->mFlags |= kTimeGemFlag;
+        gem->mCounter = seconds;
+        mBoard->AddTimeBonusEffect(gem);
+    }
+
+    // The board's square of one frame, each 4 x 4 block averaged.
+    std::vector<std::uint32_t> RenderBoard()
+    {
+        Graphics g(mTarget.get());
+        g.SetColor(Color(0, 0, 0, 255));
+        g.FillRect(0, 0, kWidth, kHeight);
+        ModalFlags flags;
+        flags.mBelowFlags = kFlagDraw;
+        flags.mAboveFlags = kFlagDraw;
+        mBoard->DrawAll(&flags, &g);
+        mBoard->DrawOverlay(&g, 1);
+        mDevice->Flush(2);
+        EXPECT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
+        const std::uint32_t* bits = mTarget->mBits.get();
+        if (const char* path = std::getenv("GLIV_TIME_GEM_PNG"))
+            Testing::WritePicturePng(std::vector<std::uint32_t>(bits, bits + kWidth * kHeight), kWidth, kHeight,
+                                     path);
+        std::vector<std::uint32_t> square;
+        for (int y = 0; y < kBoardSide; ++y)
+            for (int x = 0; x < kBoardSide; ++x)
+                square.push_back(bits[(kBoardTop + y) * kWidth + kBoardLeft + x]);
+        return Testing::ShrinkPicture(square, kBoardSide, kBoardSide, kBlock);
+    }
+
+    int mClock = 0;
+    std::unique_ptr<Board> mBoard;
+};
+
+TEST_F(TimeGemDrawGoldenGLTest, TimeGemsShowTheirSecondsRimAndBolts)
+{
+    MakeTimeGem(2, 2, 5);
+    MakeTimeGem(5, 5, 10);
+    for (int tick = 0; tick < 40; ++tick) {
+        ++mClock;
+        mBoard->mPostFXManager->Update();
+    }
+    EXPECT_TRUE(Testing::MatchesGoldenPicture(RenderBoard(), kBoardSide / kBlock, kBoardSide / kBlock,
+                                              "modes/time_gems.png"));
+}
+
+} // namespace
+} // namespace Gliv
