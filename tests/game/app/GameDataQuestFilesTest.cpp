@@ -71,6 +71,8 @@ void ExpectPlayable(const QuestData& quest)
         {"ARSENAL", {"Gems"}},    {"PRESERVER", {"Gems"}},    {"CLEAR BOMBS", {"Bombs"}},
         {"DETONATOR", {}},        {"SURVIVAL", {"SurviveSec"}},
         {"HIDDEN GEMS", {"Gems"}}, {"HIDDEN GRID", {"Gems"}}, {"HIDDEN OBJECTS", {"ItemSet"}},
+        {"GOLD", {"Squares"}}, {"GOLD YELLOW", {"Squares"}}, {"GOLD LINES", {"Squares"}},
+        {"GOLD LINES FLIP", {"Squares"}}, {"WALL BLAST", {}},
     };
     const auto board = kBoardKeys.find(text("Challenge"));
     ASSERT_NE(board, kBoardKeys.end()) << "challenge " << text("Challenge");
@@ -82,6 +84,14 @@ void ExpectPlayable(const QuestData& quest)
     if (text("Goal") == "PRESERVER") {
         EXPECT_GE(Number(quest, "Color"), 0.0);
         EXPECT_LE(Number(quest, "Color"), 6.0);
+    }
+    // Whole 8x8 grids of tile digits, with some wall in each.
+    if (text("Goal") == "WALL BLAST") {
+        const std::string grids = text("Grids");
+        EXPECT_FALSE(grids.empty());
+        EXPECT_EQ(grids.size() % 64, 0u);
+        for (size_t start = 0; start < grids.size(); start += 64)
+            EXPECT_NE(grids.substr(start, 64).find_first_not_of('0'), std::string::npos);
     }
     // Only three sets of treasures exist.
     if (text("Goal") == "HIDDEN OBJECTS") {
