@@ -2,6 +2,7 @@
 // key=value parameters, and the first error with its line.
 
 #include "framework/AppTestSupport.h"
+#include "foundation/StringUtils.h"
 #include "game/app/QuestDataParser.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,37 @@ TEST_F(AppQuestData, FirstErrorStopsTheFileAndNamesItsLine) {
         EXPECT_EQ(parser.mQuestData.size(), c.kept);
         EXPECT_EQ(parser.GetErrorText(), c.error);
     }
+}
+
+TEST_F(AppQuestData, ByteOrderMarksChooseTheEncoding) {
+    // The same quest with a title outside Latin-1, written as UTF-8 and as
+    // UTF-16 of both byte orders.
+    const std::wstring title = L"Caf\u00e9 \u2605";
+    const std::wstring text = L"Quest \"" + title + L"\" Gems=5;";
+    std::string utf8 = "\xEF\xBB\xBF";
+    utf8 += WStringToUTF8(text);
+    std::string little = "\xFF\xFE";
+    std::string big = "\xFE\xFF";
+    for (const wchar_t ch : text) {
+        little += static_cast<char>(ch & 0xFF);
+        little += static_cast<char>(ch >> 8);
+        big += static_cast<char>(ch >> 8);
+        big += static_cast<char>(ch & 0xFF);
+    }
+    for (const std::string& bytes : {utf8, little, big}) {
+        QuestDataParser parser;
+        std::ofstream(mFolders.WorkDir() / "marked.cfg", std::ios::binary) << bytes;
+        ASSERT_TRUE(parser.LoadDescriptor("marked.cfg")) << WStringToUTF8(parser.GetErrorText());
+        ASSERT_EQ(parser.mQuestData.size(), 1u);
+        EXPECT_EQ(parser.mQuestData[0].mTitle, title);
+        EXPECT_EQ(parser.mQuestData[0].mParams.at("Gems"), L"5");
+    }
+}
+
+TEST_F(AppQuestData, ATitleThatIsAListFailsWithItsLine) {
+    EXPECT_FALSE(Load("Quest A X=1;\nQuest (B C) X=1;"));
+    EXPECT_EQ(mParser.mQuestData.size(), 1u);
+    EXPECT_EQ(mParser.GetErrorText(), L"Invalid title on line 2");
 }
 
 TEST_F(AppQuestData, MissingFileHasNoLine) {
