@@ -235,5 +235,13 @@ TEST_F(QuestFlow, AQuestWithATableEndsInTheEndLevelDialog) {
     EXPECT_EQ(mMenu.mShown, 0);
 }
 
+TEST_F(QuestFlow, AQuestBoardGoneShowsTheMapsBackgroundAgain) {
+    Start({{"Title", L"Gone"}}).reset();
+    EXPECT_EQ(mMenu.mBackgroundShown, 1);
+    // A secret mode leaves the map alone.
+    Start({{"Title", L"Secret"}}, true).reset();
+    EXPECT_EQ(mMenu.mBackgroundShown, 1);
+}
+
 } // namespace
 } // namespace Gliv::Testing
