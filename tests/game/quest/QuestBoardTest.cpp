@@ -3,6 +3,7 @@
 
 #include "QuestTestSupport.h"
 
+#include "framework/Dialog.h"
 #include "game/quest/QuestGoalTable.h"
 
 #include <functional>
@@ -362,6 +363,50 @@ TEST_F(QuestBoardTest, TheHelpGateHidesTheTimerUntilTheHelpIsSeen) {
         again->Reset();
         EXPECT_EQ(again->mQuestIntroCurve.GetOutValue(), 1.0);
     }
+}
+
+class TimedQuestBoard : public QuestBoard {
+public:
+    int GetTimeLimit() override { return mLimit; }
+    int mLimit = 60;
+};
+
+// Goal clocks stand still while a timed game is held, and run in an untimed
+// game whatever happens.
+TEST_F(QuestBoardTest, TheGameIsHeldOnlyWhileATimedGameCannotRun) {
+    struct Case {
+        const char* mName;
+        int mLimit;
+        bool mPaused;
+        bool mActive;
+        int mDialog;
+        bool mHeld;
+    };
+    const Case cases[] = {
+        {"timed, running", 60, false, true, 0, false},
+        {"timed, paused", 60, true, true, 0, true},
+        {"timed, without focus", 60, false, false, 0, true},
+        {"timed, dialog 21", 60, false, true, 21, true},
+        {"timed, dialog 22", 60, false, true, 22, true},
+        {"timed, another dialog", 60, false, true, 30, false},
+        {"untimed, paused", 0, true, false, 21, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        TimedQuestBoard board;
+        board.mLimit = c.mLimit;
+        board.mPaused = c.mPaused;
+        mApp.mActive = c.mActive;
+        if (c.mDialog != 0)
+            mApp.AddDialog(c.mDialog, new Dialog(nullptr, nullptr, c.mDialog, true, L"", L"", L"", 0));
+        EXPECT_EQ(board.IsGameHeld(), c.mHeld);
+        GoalDouble goal(&board);
+        goal.StepUpdate();
+        EXPECT_EQ(goal.mUpdateCount, c.mHeld ? 0 : 1);
+        if (c.mDialog != 0)
+            mApp.KillDialog(c.mDialog);
+    }
+    mApp.mActive = true;
 }
 
 } // namespace
