@@ -187,11 +187,9 @@ void Board::DoUpdate() {
     }
 
     if (!IsClockStopped() || mGameStats[kStatGameEnding] != 0) {
-        // The level bar's sparks burn with the clock; the bar draws them.
-        if (PIEffect* sparks = GetPIEffectById(GetResourceIdByName("PIEFFECT_LEVELBAR")))
-            sparks->Update();
-        // The level bar's sparks burn with the clock; the bar draws them.
-        if (PIEffect* sparks = GetPIEffectById(GetResourceIdByName("PIEFFECT_LEVELBAR")))
+        // The level bar's sparks burn with the clock, on the boards that
+        // show the bar; the bar draws them.
+        if (PIEffect* sparks = WantLevelBar() ? GetPIEffectById(GetResourceIdByName("PIEFFECT_LEVELBAR")) : nullptr)
             sparks->Update();
         // The countdown bar's sparks run with the clock; the boards that show
         // the bar draw them.
