@@ -217,6 +217,7 @@ TEST_F(HiddenObjects, APieceDigsOnceUntilTheBoardIsStill) {
     goal->DigUnderPiece(gem->mId);
     EXPECT_EQ(TileEffects(), 2) << "a later move digs again";
     // An empty cell or a cell off the board digs nothing.
+    delete mBoard.mBoard[0][0];
     mBoard.mBoard[0][0] = nullptr;
     goal->CelDestroyedBySpecial(0, 0);
     goal->RevealTile(-1, 2);
