@@ -73,6 +73,7 @@ constexpr Expectation kExpectations[] = {
     {"PIEFFECT_BADGE_UPGRADE", true, 0.0, 0},
     {"PIEFFECT_GEM_LANDING_FX", true, 0.0, 0},
     {"PIEFFECT_GEM_LANDING_ZEN_FX", true, 0.0, 0},
+    {"PIEFFECT_SANDSTORM_DIG", true, 0.0, 0},
     {"PIEFFECT_CARD_GEM_SPARKLE", false, 100.0, 200},
     {"PIEFFECT_QUEST_DIG_COLLECT_GOLD", false, 150.0, 200},
     {"PIEFFECT_LEVELBAR", false, 150.0, 200},
