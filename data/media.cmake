@@ -20,9 +20,15 @@ set(media_files temple.p3d questtemple.p3d gemRed.p3d gemWhite.p3d gemGreen.p3d 
     particles/butterfly_create.pie particles/stargem.pie particles/hypercube.pie particles/blastgem.pie
     particles/multiplier.pie particles/speedmeter_fire.pie particles/speedboard_flame.pie
     particles/firegem_hyperspace.pie particles/badge_upgrade.pie particles/gem_landing.pie particles/gem_landing_zen.pie
-    particles/card_gem_sparkle.pie particles/quest_dig_collect_gold.pie particles/levelbar.pie
     particles/sandstorm_dig.pie
-    images/1200/anims/lightningui.qam images/1200/anims/tube_glow.png
+    particles/card_gem_sparkle.pie particles/quest_dig_collect_gold.pie particles/levelbar.pie
+    particles/lightning_powered_megashard.pie particles/lightning_powered_leftright.pie particles/countdownbar.pie
+    particles/lightning_steampulse.pie
+    images/1200/anims/lightningui.qam images/1200/anims/tube_light.png images/1200/anims/tube_glass.png
+    images/1200/anims/tube_collars.png images/1200/anims/bar_cap.png images/1200/anims/core_glow.png
+    images/1200/anims/lightninguibottom.qam images/1200/anims/panel_plate.png images/1200/anims/board_frame.png
+    images/1200/anims/frame_glow.png images/1200/anims/well_light.png
+    images/1200/anims/lightninguitop.qam images/1200/anims/frame_clamp.png
     images/1200/anims/gem_mega.qam images/1200/anims/gem_mega.png
     images/1200/anims/flamegemcreation.qam images/1200/anims/flame_ring.png
     images/1200/anims/flame_burst.png images/1200/anims/flame_smear.png

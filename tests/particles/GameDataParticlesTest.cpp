@@ -47,12 +47,15 @@ Cloud Measure(PIEffect& effect)
 // How each effect should behave once running: a burst flares and dies out,
 // a steady effect keeps a modest cloud within its reach (most decorate one
 // gem or button; the blazing-speed fire spans the board). The gem-colour
-// effects run every colour's layer here, where the board shows one.
+// effects run every colour's layer here, where the board shows one. The
+// Lightning panel's powered effects stay quiet until the board gives the
+// first two emitters of their first layer a number; here they get 1.
 struct Expectation {
     const char* mId;
     bool mBurst;
     double mReach;
     int mMostParticles;
+    bool mPowered = false;
 };
 
 constexpr Expectation kExpectations[] = {
@@ -74,6 +77,10 @@ constexpr Expectation kExpectations[] = {
     {"PIEFFECT_GEM_LANDING_FX", true, 0.0, 0},
     {"PIEFFECT_GEM_LANDING_ZEN_FX", true, 0.0, 0},
     {"PIEFFECT_SANDSTORM_DIG", true, 0.0, 0},
+    {"PIEFFECT_LIGHTNING_POWERED_MEGASHARD", false, 250.0, 200, true},
+    {"PIEFFECT_LIGHTNING_POWERED_LEFTRIGHT", false, 300.0, 200, true},
+    {"PIEFFECT_COUNTDOWNBAR", false, 1800.0, 400},
+    {"PIEFFECT_LIGHTNING_STEAMPULSE", true, 0.0, 0},
     {"PIEFFECT_CARD_GEM_SPARKLE", false, 100.0, 200},
     {"PIEFFECT_QUEST_DIG_COLLECT_GOLD", false, 150.0, 200},
     {"PIEFFECT_LEVELBAR", false, 150.0, 200},
@@ -105,6 +112,16 @@ TEST(GameDataParticles, EffectsLoadBackAndBehave)
             ASSERT_FALSE(texture->mCelImages.empty()) << texture->mName;
         // The owners keep steady effects running past their end.
         effect.mEmitPastEnd = true;
+        if (expect.mPowered) {
+            ASSERT_FALSE(effect.mLayers.empty());
+            RunUpdates(effect, 30);
+            EXPECT_EQ(Measure(effect).mCount, 0) << "unpowered, it should stay quiet";
+            for (int i = 0; i < 2; ++i) {
+                PIEmitterInstance* instance = effect.mLayers[0].GetEmitter(i);
+                ASSERT_NE(instance, nullptr) << i;
+                instance->mDef->mValues[EmitterInstanceValue_Number].mKeys.front().mValue = 1.0f;
+            }
+        }
 
         RunUpdates(effect, 30);
         const Cloud early = Measure(effect);

@@ -1,8 +1,9 @@
 #include "tools/media/MediaParticles.h"
 
+#include "tools/media/MediaLightningParticles.h"
 #include "tools/media/MediaParticleBuilder.h"
-#include "tools/media/MediaSparkleParticles.h"
 #include "tools/media/MediaSandParticles.h"
+#include "tools/media/MediaSparkleParticles.h"
 
 #include "graphics/MemoryImage.h"
 #include "particles/PIDefinition.h"
@@ -553,10 +554,14 @@ std::vector<NamedEffect> AllEffects()
         {"PIEFFECT_BADGE_UPGRADE", "particles/badge_upgrade.pie"},
         {"PIEFFECT_GEM_LANDING_FX", "particles/gem_landing.pie"},
         {"PIEFFECT_GEM_LANDING_ZEN_FX", "particles/gem_landing_zen.pie"},
+        {"PIEFFECT_SANDSTORM_DIG", "particles/sandstorm_dig.pie"},
+        {"PIEFFECT_LIGHTNING_POWERED_MEGASHARD", "particles/lightning_powered_megashard.pie"},
+        {"PIEFFECT_LIGHTNING_POWERED_LEFTRIGHT", "particles/lightning_powered_leftright.pie"},
+        {"PIEFFECT_COUNTDOWNBAR", "particles/countdownbar.pie"},
+        {"PIEFFECT_LIGHTNING_STEAMPULSE", "particles/lightning_steampulse.pie"},
         {"PIEFFECT_CARD_GEM_SPARKLE", "particles/card_gem_sparkle.pie"},
         {"PIEFFECT_QUEST_DIG_COLLECT_GOLD", "particles/quest_dig_collect_gold.pie"},
         {"PIEFFECT_LEVELBAR", "particles/levelbar.pie"},
-        {"PIEFFECT_SANDSTORM_DIG", "particles/sandstorm_dig.pie"},
     };
 }
 
@@ -594,15 +599,15 @@ bool BuildEffect(const std::string& id, PIEffect& effect)
         FireLine(effect, 48.0f, 60.0f, 30.0f, 1.1f, 10);
     else if (id == "PIEFFECT_BADGE_UPGRADE")
         BadgeUpgrade(effect);
+    else if (id == "PIEFFECT_SANDSTORM_DIG")
+        SandDig(effect);
     else if (id == "PIEFFECT_CARD_GEM_SPARKLE")
         CardGemSparkle(effect);
     else if (id == "PIEFFECT_QUEST_DIG_COLLECT_GOLD")
         CollectGoldSparkle(effect);
     else if (id == "PIEFFECT_LEVELBAR")
         LevelBarSparks(effect);
-    else if (id == "PIEFFECT_SANDSTORM_DIG")
-        SandDig(effect);
-    else
+    else if (!BuildLightningPanelEffect(id, effect))
         return false;
     return true;
 }

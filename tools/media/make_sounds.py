@@ -213,6 +213,14 @@ EFFECTS["lightning_energize"] = ["synth", "1.3", "sawtooth", "80-640", "synth", 
                                  "vol", "0.5", "lowpass", "3000", "tremolo", "30", "50", "fade", "0.1", "1.3", "0.4", "norm", "-5"]
 EFFECTS["lightning_humloop"] = ["synth", "2.0", "sine", "60", "sine", "120", "sine", "180", "sine", "240",
                                 "remix", "-", "norm", "-10"]
+# Collected time pouring into the tube: a bubbling electric rise, longer
+# and fuller for ten seconds than for five.
+EFFECTS["lightning_tube_fill_5"] = ["synth", "0.7", "sine", "180-720", "synth", "0.7", "pinknoise", "mix",
+                                    "vol", "0.5", "tremolo", "22", "60", "lowpass", "2800", "fade", "0.02", "0.7",
+                                    "0.3", "norm", "-7", "reverb", "25"]
+EFFECTS["lightning_tube_fill_10"] = ["synth", "1.1", "sine", "150-900", "sine", "225-1350", "remix", "-",
+                                     "synth", "1.1", "pinknoise", "mix", "vol", "0.5", "tremolo", "26", "70",
+                                     "lowpass", "3200", "fade", "0.02", "1.1", "0.45", "norm", "-5", "reverb", "35"]
 EFFECTS["replay_popup"] = ["synth", "0.3", "sine", "500-1000", "fade", "0.005", "0.3", "0.25", "vol", "0.35",
                            "reverb", "20"]
 
