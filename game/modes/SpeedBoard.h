@@ -77,6 +77,8 @@ public:
     static std::wstring TubeText(float energy);
     // The panel state label of the stored seconds, "pulse1" to "pulse5".
     static std::string PulseLabel(int bonusSeconds);
+    // A rect scaled by zoom about the point (centreX, centreY), in pixels.
+    static TRect<int> ZoomedRect(const TRect<int>& rect, float centreX, float centreY, float zoom);
     // How far one ticked frame moves the clock at normal rate: a whole tick
     // down to six seconds left, then less and less.
     static float ClockStep(int ticksLeft);

@@ -3,6 +3,7 @@
 // panel's animations, the hum, the music's tempo and the shake after time up.
 
 #include "animation/QuilAnim.h"
+#include "foundation/GlivTransform2D.h"
 #include "foundation/StringUtils.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/Utils.h"
@@ -14,7 +15,9 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/RenderDevice.h"
+#include "particles/PIDefinition.h"
 #include "particles/PIEffect.h"
+#include "particles/PILayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,18 +36,24 @@ namespace {
 const char* const kPanelAnims[] = {"QUILANIM_ANIMS_GEM_MEGA", "QUILANIM_ANIMS_LIGHTNINGUIBOTTOM",
                                    "QUILANIM_ANIMS_LIGHTNINGUI", "QUILANIM_ANIMS_LIGHTNINGUITOP"};
 
-// The tube of the side panel and the bar over the board, in design units,
-// for the art that has no panel picture of its own.
-constexpr int kTubeLeft = 150;
-constexpr int kTubeTop = 300;
-constexpr int kTubeWidth = 72;
-constexpr int kTubeHeight = 300;
+// The bar over the board, in design units, should its trough's picture be
+// missing.
 constexpr int kBarWidth = 1024;
 constexpr int kBarHeight = 28;
 const Color kBarColor(180, 120, 70);
-const Color kTubeColor(255, 210, 90);
+// The screen point the board zooms about while a level changes.
+constexpr float kZoomCentreX = 960;
+constexpr float kZoomCentreY = 600;
 
-QuilAnim* Anim(const char* name) { return GetQuilAnimById(GetResourceIdByName(name)); }
+// The panel's animations carry their pictures at the 1200-line size only
+// (the loader expects pictures made for the art height), so they are scaled
+// like their placements when drawn.
+QuilAnim* Anim(const char* name) {
+    QuilAnim* anim = GetQuilAnimById(GetResourceIdByName(name));
+    if (anim != nullptr)
+        anim->mArtScale = 1.0f;
+    return anim;
+}
 PIEffect* Particles(const char* name) { return GetPIEffectById(GetResourceIdByName(name)); }
 Image* NamedImage(const char* name) {
     const int id = GetResourceIdByName(name);
@@ -57,6 +66,17 @@ void DrawPlaced(Graphics* g, const char* name, int x0, int y0) {
     const int id = GetResourceIdByName(name);
     if (Image* image = id >= 0 ? GetImageById(id) : nullptr)
         g->DrawImage(image, Px(GetImageOffsetXById(id) + x0), Px(GetImageOffsetYById(id) + y0));
+}
+
+// The first key of one value track of an emitter instance: the powered
+// lightning's tracks are constants the board rewrites every frame.
+void SetFirstKey(PILayer* layer, int instance, EmitterInstanceValue track, float value) {
+    PIEmitterInstance* emitter = layer != nullptr ? layer->GetEmitter(instance) : nullptr;
+    if (emitter == nullptr || emitter->mDef == nullptr)
+        return;
+    std::vector<PIValuePoint>& keys = emitter->mDef->mValues[track].mKeys;
+    if (!keys.empty())
+        keys.front().mValue = value;
 }
 
 void PlayNamed(const char* name) {
@@ -76,6 +96,13 @@ std::wstring SpeedBoard::TubeText(float energy) {
 
 std::string SpeedBoard::PulseLabel(int bonusSeconds) {
     return "pulse" + std::to_string(std::min(bonusSeconds / 12 + 1, 5));
+}
+
+TRect<int> SpeedBoard::ZoomedRect(const TRect<int>& rect, float centreX, float centreY, float zoom) {
+    auto along = [zoom](int v, float centre) { return static_cast<int>(centre + (static_cast<float>(v) - centre) * zoom); };
+    return TRect<int>(along(rect.mX, centreX), along(rect.mY, centreY),
+                      static_cast<int>(static_cast<float>(rect.mWidth) * zoom),
+                      static_cast<int>(static_cast<float>(rect.mHeight) * zoom));
 }
 
 void SpeedBoard::SetAnimState(const std::string& label, int blendTicks) {
@@ -111,10 +138,24 @@ void SpeedBoard::UpdatePresentation() {
             anim->Update();
             anim->SetTint(tint);
         }
-    // The powered lightning follows the energy; its effects' value tracks
-    // are our own data's, so only the tint is set here.
-    for (const char* name : {"PIEFFECT_LIGHTNING_POWERED_MEGASHARD", "PIEFFECT_LIGHTNING_POWERED_LEFTRIGHT"})
-        if (PIEffect* effect = Particles(name)) {
+    // The powered lightning follows the energy: the arcs beside the score
+    // fly faster, thicker and more often, the crackle in the tube grows; both
+    // fall silent while the tube is empty.
+    const float e = static_cast<float>(mEnergyCurve.GetOutValue());
+    const float p = std::pow(e, 0.7f);
+    PIEffect* sides = Particles("PIEFFECT_LIGHTNING_POWERED_LEFTRIGHT");
+    PIEffect* shard = Particles("PIEFFECT_LIGHTNING_POWERED_MEGASHARD");
+    for (int i = 0; i < 2; ++i) {
+        PILayer* arcs = sides != nullptr ? sides->GetLayer(0) : nullptr;
+        SetFirstKey(arcs, i, EmitterInstanceValue_Velocity, 1.5f * p + 0.75f);
+        SetFirstKey(arcs, i, EmitterInstanceValue_Number, e > 0 ? p + 0.33f : 0.0f);
+        SetFirstKey(arcs, i, EmitterInstanceValue_SizeX, 0.5f * p + 0.75f);
+        SetFirstKey(arcs, i, EmitterInstanceValue_SizeY, 0.5f * p + 0.75f);
+        SetFirstKey(shard != nullptr ? shard->GetLayer(0) : nullptr, i, EmitterInstanceValue_Number,
+                    e > 0 ? 0.1f + 0.9f * p : 0.0f);
+    }
+    for (PIEffect* effect : {shard, sides})
+        if (effect != nullptr) {
             effect->mTint = tint;
             effect->Update();
         }
@@ -141,10 +182,8 @@ int SpeedBoard::GetBoardCenterX() {
 
 // --- Drawing -----------------------------------------------------------------
 
-void SpeedBoard::Draw(Graphics* g) {
-    Board::Draw(g);
-    DrawGameElements(g);
-}
+// The board's own drawing already draws the game elements once.
+void SpeedBoard::Draw(Graphics* g) { Board::Draw(g); }
 
 void SpeedBoard::DrawHUD(Graphics* g) { DrawBottomWidget(g); }
 
@@ -154,15 +193,8 @@ bool SpeedBoard::WantCountdownBar() { return false; }
 
 void SpeedBoard::DrawFrame(Graphics* g) {
     QuilAnim* bottom = Anim("QUILANIM_ANIMS_LIGHTNINGUIBOTTOM");
-    if (bottom == nullptr) {
-        // The board's own frame, its lower plate following the board down.
-        DrawTopFrame(g);
-        g->PushState();
-        g->Translate(0, Px(GetBoardY() - Board::GetBoardY()));
-        DrawBottomFrame(g);
-        g->PopState();
+    if (bottom == nullptr)
         return;
-    }
     g->PushState();
     g->Translate(-Px(160), 0);
     bottom->Draw(g);
@@ -192,14 +224,6 @@ void SpeedBoard::DrawLightningHUD(Graphics* g) {
 
     g->PushState();
     g->ClipRect(0, Px(300), mWidth, mHeight);
-    // The stored energy rising in the tube.
-    g->PushState();
-    g->SetColor(Color(40, 40, 60, AlphaByte(hud * 0.7f)));
-    g->FillRect(Px(kTubeLeft), Px(kTubeTop), Px(kTubeWidth), Px(kTubeHeight));
-    const int filled = static_cast<int>(static_cast<float>(Px(kTubeHeight)) * std::clamp(e, 0.0f, 1.0f));
-    g->SetColor(Color(kTubeColor.mRed, kTubeColor.mGreen, kTubeColor.mBlue, AlphaByte(hud)));
-    g->FillRect(Px(kTubeLeft), Px(kTubeTop + kTubeHeight) - filled, Px(kTubeWidth), filled);
-    g->PopState();
     // The big gem sinks into the tube as the energy rises.
     if (QuilAnim* gem = Anim("QUILANIM_ANIMS_GEM_MEGA")) {
         g->PushState();
@@ -292,10 +316,27 @@ void SpeedBoard::DrawLevelBar(Graphics* g) {
         g->SetColor(Color(240, 255, 200, AlphaByte(c)));
         g->FillRect(level);
     }
+    // The current along the bar, clipped to its fill. Its emitters are in
+    // design units; while the board zooms in or out of a level change, the
+    // clip and the current zoom with it about the screen's centre.
     if (PIEffect* sparks = Particles("PIEFFECT_COUNTDOWNBAR")) {
-        g->ClipRect(fill.mX, fill.mY, fill.mWidth, fill.mHeight);
+        const GlivMatrix3 kept = sparks->mDrawTransform;
+        const float scale = PxF(1.0f);
+        GlivTransform2D transform;
+        transform.Scale(scale, scale);
+        TRect<int> clip = fill;
+        if (g->Get3D() != nullptr) {
+            const float z = static_cast<float>(mBoardZoomCurve.GetOutValue());
+            clip = ZoomedRect(fill, PxF(kZoomCentreX), PxF(kZoomCentreY), z);
+            transform.Translate(-PxF(kZoomCentreX), -PxF(kZoomCentreY));
+            transform.Scale(z, z);
+            transform.Translate(PxF(kZoomCentreX), PxF(kZoomCentreY));
+        }
+        sparks->mDrawTransform = transform;
+        g->ClipRect(clip.mX, clip.mY, clip.mWidth, clip.mHeight);
         sparks->mTint = Color(255, 255, 255, a);
         sparks->Draw(g);
+        sparks->mDrawTransform = kept;
     }
     g->PopState();
 }

@@ -9,7 +9,9 @@
 #include "game/app/OrvoApp.h"
 #include "game/app/Utils.h"
 #include "game/dialogs/DialogTestSupport.h"
+#include "game/effects/EffectsManager.h"
 #include "game/effects/GoldenPicture.h"
+#include "game/effects/ParticleEffect.h"
 #include "game/modes/SpeedBoard.h"
 #include "game/profile/Profile.h"
 #include "game/resources/CustomResourceManager.h"
@@ -18,11 +20,15 @@
 #include "graphics/Graphics.h"
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/opengl/MacosxRenderDevice.h"
+#include "particles/PIDefinition.h"
+#include "particles/PIEffect.h"
+#include "particles/PILayer.h"
 #include "support/GraphicsTestDoubles.h"
 #include "support/HiddenGLContext.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -116,9 +122,11 @@ protected:
             Step();
     }
 
+    // One frame update of the board: its tick, the clock and the panel's
+    // animations and effects.
     void Step() {
         ++mCurveClock;
-        mBoard->DoUpdate();
+        mBoard->Update();
     }
 
     void Render() {
@@ -133,6 +141,18 @@ protected:
         mDevice->Flush(2);
         ASSERT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
         mPixels.assign(mTarget->mBits.get(), mTarget->mBits.get() + kWidth * kHeight);
+    }
+
+    // Live particles of a shared effect.
+    static int ParticleCount(const char* id) {
+        PIEffect* effect = GetPIEffectById(GetResourceIdByName(id));
+        int count = 0;
+        if (effect != nullptr)
+            for (PILayer& layer : effect->mLayers)
+                for (PIEmitterInstance& instance : layer.mEmitterInstances)
+                    for (const PIParticle* p = instance.mParticles.mHead; p != nullptr; p = p->mNext)
+                        ++count;
+        return count;
     }
 
     static std::unique_ptr<Testing::HiddenGLContext> sGL;
@@ -204,6 +224,91 @@ TEST_F(SpeedHudGolden, RunningOutLightsTheWarningGlowsOverTheBarAndUnderTheBoard
     Render();
     EXPECT_GT(redness(63, 160, 4, 120), tubeCalm + 10);
     EXPECT_GT(redness(260, 572, 500, 8), footCalm + 10);
+}
+
+TEST_F(SpeedHudGolden, ThePoweredLightningWakesWithTheStoredTime) {
+    // An empty tube: the crackle in the tube and the arcs beside the score
+    // stay dark however long the game runs.
+    Play(11, [](SpeedBoard&) {}, 150);
+    for (const char* id : {"PIEFFECT_LIGHTNING_POWERED_MEGASHARD", "PIEFFECT_LIGHTNING_POWERED_LEFTRIGHT"}) {
+        ASSERT_NE(GetPIEffectById(GetResourceIdByName(id)), nullptr) << id;
+        EXPECT_EQ(ParticleCount(id), 0) << id;
+    }
+    // Half a minute stored: both come alive, the arcs at the strength the
+    // energy gives them.
+    Play(11,
+         [](SpeedBoard& b) {
+             b.mBonusSeconds = 30;
+             b.FillTube(30);
+         },
+         200);
+    const float e = static_cast<float>(mBoard->mEnergyCurve.GetOutValue());
+    ASSERT_NEAR(e, 0.5f, 0.01f);
+    for (const char* id : {"PIEFFECT_LIGHTNING_POWERED_MEGASHARD", "PIEFFECT_LIGHTNING_POWERED_LEFTRIGHT"})
+        EXPECT_GT(ParticleCount(id), 0) << id;
+    PIEffect* sides = GetPIEffectById(GetResourceIdByName("PIEFFECT_LIGHTNING_POWERED_LEFTRIGHT"));
+    const float p = std::pow(e, 0.7f);
+    for (int i = 0; i < 2; ++i) {
+        const PIEmitterInstanceDef* arcs = sides->GetLayer(0)->GetEmitter(i)->mDef;
+        EXPECT_FLOAT_EQ(arcs->mValues[EmitterInstanceValue_Number].mKeys.front().mValue, p + 0.33f) << i;
+        EXPECT_FLOAT_EQ(arcs->mValues[EmitterInstanceValue_Velocity].mKeys.front().mValue, 1.5f * p + 0.75f) << i;
+    }
+}
+
+TEST_F(SpeedHudGolden, TheEmptyTubeLetsOffSteamWhenItTakesItsFirstSeconds) {
+    // The first seconds into an empty tube blow a puff of steam over the
+    // panel; seconds into a tube that already holds some do not.
+    auto steamPuffs = [this] {
+        int count = 0;
+        for (const auto& [z, effect] : mBoard->mPostFXManager->mEffectMap)
+            if (dynamic_cast<ParticleEffect*>(effect) != nullptr && effect->mOverlay)
+                ++count;
+        return count;
+    };
+    // The steam only puffs with 3D acceleration; the effects over the board
+    // run with the widget tree, which these tests step by hand.
+    auto run = [this](int updates) {
+        for (int tick = 0; tick < updates; ++tick) {
+            Step();
+            mBoard->mPostFXManager->Update();
+        }
+    };
+    Play(11, [](SpeedBoard& b) { b.mPostFXManager->mIs3D = true; }, 10);
+    const int before = steamPuffs();
+    mBoard->mBonusSeconds = 5;
+    mBoard->FillTube(5);
+    EXPECT_EQ(steamPuffs(), before + 1);
+    run(100);
+    mBoard->mBonusSeconds = 10;
+    mBoard->FillTube(5);
+    EXPECT_EQ(steamPuffs(), before + 1);
+    // The puff dies out and its effect goes.
+    run(400);
+    EXPECT_EQ(steamPuffs(), before);
+}
+
+TEST(SpeedHudZoom, TheCountdownBarsClipZoomsAboutTheScreensCentre) {
+    struct Case {
+        TRect<int> rect;
+        float zoom;
+        TRect<int> zoomed;
+    };
+    const Case cases[] = {
+        {TRect<int>(100, 40, 600, 30), 1.0f, TRect<int>(100, 40, 600, 30)},
+        // Twice the size, moved away from the centre (480, 300).
+        {TRect<int>(100, 40, 600, 30), 2.0f, TRect<int>(-280, -220, 1200, 60)},
+        // Half the size, drawn in towards it.
+        {TRect<int>(100, 40, 600, 30), 0.5f, TRect<int>(290, 170, 300, 15)},
+        // A rect on the centre stays on it.
+        {TRect<int>(480, 300, 40, 20), 0.25f, TRect<int>(480, 300, 10, 5)},
+    };
+    for (const Case& c : cases) {
+        const TRect<int> zoomed = SpeedBoard::ZoomedRect(c.rect, 480.0f, 300.0f, c.zoom);
+        EXPECT_EQ(zoomed.mX, c.zoomed.mX) << c.zoom;
+        EXPECT_EQ(zoomed.mY, c.zoomed.mY) << c.zoom;
+        EXPECT_EQ(zoomed.mWidth, c.zoomed.mWidth) << c.zoom;
+        EXPECT_EQ(zoomed.mHeight, c.zoomed.mHeight) << c.zoom;
+    }
 }
 
 } // namespace
