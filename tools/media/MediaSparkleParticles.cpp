@@ -131,6 +131,9 @@ void LevelBarSparks(PIEffect& effect)
     instance.mValues[EmitterInstanceValue_YRadius] = Constant(24.0f);
     instance.mWarmUpFrames = 15;
     b.Finish(160, 64, 60);
+    // The board keeps one copy burning for as long as the bar shows.
+    effect.mNotesText = "EmitAfter: yes";
+    effect.mEmitPastEnd = true;
 }
 
 } // namespace Gliv::Media

@@ -114,7 +114,8 @@ TEST_F(BoardBarSparksGLTest, AFilledBarThrowsSparksAroundItsEnd)
 {
     mBoard->mLevelBarPct = 0.5f;
     mBoard->UpdateLevelBarEffect();
-    for (int tick = 0; tick < 60; ++tick)
+    // Long past the end of the effect's own timeline, as in a long level.
+    for (int tick = 0; tick < 2000; ++tick)
         mSparks->Update();
     // Above and below the bar, which is 15 pixels high at y 566, around
     // the end of its fill at x 516; the sparks are thrown back over the fill.
