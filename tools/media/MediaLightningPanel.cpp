@@ -157,6 +157,7 @@ Texture Plate()
         cairo_pattern_add_color_stop_rgb(glass, 1, 0.08, 0.1, 0.24);
         cairo_set_source(cr, glass);
         cairo_fill(cr);
+        cairo_pattern_destroy(glass);
         // Faint marks up the well.
         SetRgba(cr, 0.45, 0.55, 0.9, 0.25);
         cairo_set_line_width(cr, 2);
