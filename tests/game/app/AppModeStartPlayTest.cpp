@@ -8,6 +8,7 @@
 #include "framework/Dialog.h"
 #include "framework/DialogButton.h"
 #include "game/FrameCapture.h"
+#include "game/PlayerClick.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
@@ -155,9 +156,7 @@ public:
     }
 
     void Click(int x, int y) {
-        mWidgetManager->MouseMove(x, y);
-        mWidgetManager->MouseDown(x, y, 1);
-        mWidgetManager->MouseUp(x, y, 1);
+        Testing::PlayerClick(*mWidgetManager, x, y);
         mLastClick = mUpdates;
     }
 

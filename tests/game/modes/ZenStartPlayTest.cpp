@@ -8,6 +8,7 @@
 #include "framework/Dialog.h"
 #include "framework/DialogButton.h"
 #include "game/FrameCapture.h"
+#include "game/PlayerClick.h"
 #include "game/app/OrvoApp.h"
 #include "game/menus/MainMenu.h"
 #include "game/modes/ZenBoard.h"
@@ -86,9 +87,7 @@ public:
                 const TPoint<int> button = ok->GetAbsPos();
                 click = TPoint<int>(button.mX + ok->mWidth / 2, button.mY + ok->mHeight / 2);
             }
-            mWidgetManager->MouseMove(click.mX, click.mY);
-            mWidgetManager->MouseDown(click.mX, click.mY, 1);
-            mWidgetManager->MouseUp(click.mX, click.mY, 1);
+            Testing::PlayerClick(*mWidgetManager, click.mX, click.mY);
             return;
         }
         if (mUpdates - mBoardShownAt < kPlayUpdates)
