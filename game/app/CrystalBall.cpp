@@ -110,6 +110,12 @@ void CrystalBall::Update()
 {
     ButtonWidget::Update();
     ++mFrameCount;
+    // The title screen's balls are made before loading ends: their effects
+    // join them once the effects are loaded.
+    if (!mBallEffect)
+        mBallEffect = DuplicateEffect(PIEFFECT_CRYSTALBALL);
+    if (!mRaysEffect)
+        mRaysEffect = DuplicateEffect(PIEFFECT_CRYSTALRAYS);
     for (PIEffect* effect : {mBallEffect, mRaysEffect})
         if (effect)
             effect->Update();

@@ -103,7 +103,7 @@ bool EffectBlob::FindRecord(std::size_t table, unsigned stride, std::size_t fiel
 
 bool EffectBlob::ReadName(unsigned index, const char*& text) const
 {
-    std::size_t record;
+    std::size_t record = 0;
     unsigned stringOffset;
     if (!FindRecord(mNameTable, mNameStride, kNameFields, index, record) || !ReadU32(record + 8, stringOffset))
         return false;
@@ -116,7 +116,7 @@ bool EffectBlob::ReadName(unsigned index, const char*& text) const
 
 bool EffectBlob::ReadShader(unsigned index, const char*& source) const
 {
-    std::size_t record;
+    std::size_t record = 0;
     unsigned nameIndex;
     return FindRecord(mShaderTable, mShaderStride, kShaderFields, index, record) && ReadU32(record + 4, nameIndex) &&
            ReadName(nameIndex, source);
@@ -124,7 +124,7 @@ bool EffectBlob::ReadShader(unsigned index, const char*& source) const
 
 bool EffectBlob::ReadPass(unsigned long long index, Pass& pass) const
 {
-    std::size_t record;
+    std::size_t record = 0;
     unsigned vertex, pixel;
     if (!FindRecord(mPassTable, mPassStride, kPassFields, index, record) || !ReadU32(record + 20, vertex) ||
         !ReadU32(record + 24, pixel))
@@ -146,7 +146,7 @@ bool EffectBlob::Read(const unsigned char* data, std::size_t size)
         !ReadU32(60, mPassTable) || !ReadU32(64, mPassStride) || !ReadU32(84, mShaderTable) ||
         !ReadU32(88, mShaderStride) || !ReadU32(92, mStringTable))
         return false;
-    std::size_t record;
+    std::size_t record = 0;
     if (count != 0 && !FindRecord(table, stride, kTechniqueFields, count - 1ull, record))
         return false;
 
@@ -163,7 +163,7 @@ bool EffectBlob::Read(const unsigned char* data, std::size_t size)
         if (technique.mOrdinal >= count || !ReadName(nameIndex, technique.mName))
             return false;
         const unsigned long long first = technique.mFirstPass;
-        std::size_t last;
+        std::size_t last = 0;
         if (technique.mPassCount != 0 && !FindRecord(mPassTable, mPassStride, kPassFields,
                                                      first + technique.mPassCount - 1, last))
             return false;

@@ -71,7 +71,12 @@ inline std::vector<float> Sine(double frequency, int frames, double amplitude = 
 // A plain 16-bit PCM WAV file image: "fmt " then "data".
 inline std::vector<uint8_t> MakeWav(uint16_t channels, uint32_t rate, uint16_t bits, const std::vector<uint8_t>& data) {
     std::vector<uint8_t> out;
-    auto tag = [&](const char* text) { out.insert(out.end(), text, text + 4); };
+    // Byte by byte: GCC 12 misreads a ranged insert into a growing vector as
+    // an overflow.
+    auto tag = [&](const char* text) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(text[i]));
+    };
     auto little = [&](uint64_t value, int size) {
         for (int i = 0; i < size; ++i)
             out.push_back(static_cast<uint8_t>(value >> (8 * i)));

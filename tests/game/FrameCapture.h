@@ -40,6 +40,7 @@ public:
             return;
         mPixels.assign(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight), 0);
         glReadPixels(viewport[0], viewport[1], mWidth, mHeight, GL_BGRA, GL_UNSIGNED_BYTE, mPixels.data());
+        mWanted = false;
         mDone = true;
     }
 

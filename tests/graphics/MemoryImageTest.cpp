@@ -96,10 +96,11 @@ TEST_F(MemoryImageTest, RegistersWithItsApplicationForItsLifetime)
 {
     RecordingGraphicsApp other;
     other.mDriver = &mDriver;
-    MemoryImage* global = nullptr;
+    // Kept as a number: the image is gone when its removal is checked.
+    std::uintptr_t global = 0;
     {
         MemoryImage image;
-        global = &image;
+        global = reinterpret_cast<std::uintptr_t>(&image);
         MemoryImage bound(&mApp);
         Fill(bound, {1, 2}, 2, 1);
         MemoryImage copy(bound);
@@ -108,7 +109,8 @@ TEST_F(MemoryImageTest, RegistersWithItsApplicationForItsLifetime)
         EXPECT_TRUE(mApp.mRemovedImages.empty());
         EXPECT_EQ(copy.mApp, &mApp);
     }
-    EXPECT_EQ(other.mRemovedImages, (std::vector<MemoryImage*>{global}));
+    ASSERT_EQ(other.mRemovedImages.size(), 1u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(other.mRemovedImages[0]), global);
     EXPECT_EQ(mApp.mRemovedImages.size(), 2u);
 }
 

@@ -1,5 +1,7 @@
 #include "tools/media/MediaBackgrounds.h"
 
+#include "tools/media/MediaPainting.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -8,69 +10,15 @@ namespace Gliv::Media {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 constexpr int kDesignWidth = 1920;
 constexpr int kDesignHeight = 1200;
-// The light layer: painted at this design size and drawn twice as large, so
-// that it can drift without showing an edge.
-constexpr int kGlowWidth = 1000;
-constexpr int kGlowHeight = 640;
-constexpr float kGlowDrift = 40.0f;
-// The animation: a fade-in of the light, then a loop of 20 s at 30 frames a
-// second whose motions are whole periods, so that it joins without a jump.
-constexpr int kFadeInFrames = 60;
-constexpr int kLoopFrames = 600;
 
 const char* const kSceneNames[kBackgroundScenes] = {"nebula", "aurora", "reef", "dunes", "crystalcave", "canopy"};
-
-struct Rgb {
-    double r = 0;
-    double g = 0;
-    double b = 0;
-};
-
-Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-Rgb operator*(Rgb a, double s) { return {a.r * s, a.g * s, a.b * s}; }
-Rgb Mix(Rgb a, Rgb b, double t) { return a * (1.0 - t) + b * t; }
 
 struct Rgba {
     Rgb mColor;
     double mAlpha = 0;
 };
-
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-
-double SmoothStep(double e0, double e1, double x) {
-    const double t = Clamp01((x - e0) / (e1 - e0));
-    return t * t * (3.0 - 2.0 * t);
-}
-
-std::uint32_t Pack(double a, Rgb c) {
-    auto byte = [](double v) { return static_cast<std::uint32_t>(std::lround(Clamp01(v) * 255.0)); };
-    return byte(a) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
-}
-
-double Hash(int x, int y, std::uint32_t seed) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
-                      seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return static_cast<double>(h & 0xFFFFFFu) / static_cast<double>(0xFFFFFFu);
-}
-
-// Smooth value noise in 0..1 with one cell per unit.
-double Noise(double x, double y, std::uint32_t seed) {
-    const double fx = std::floor(x);
-    const double fy = std::floor(y);
-    const int ix = static_cast<int>(fx);
-    const int iy = static_cast<int>(fy);
-    auto smooth = [](double t) { return t * t * (3.0 - 2.0 * t); };
-    const double tx = smooth(x - fx);
-    const double ty = smooth(y - fy);
-    const double top = Hash(ix, iy, seed) * (1 - tx) + Hash(ix + 1, iy, seed) * tx;
-    const double bottom = Hash(ix, iy + 1, seed) * (1 - tx) + Hash(ix + 1, iy + 1, seed) * tx;
-    return top * (1 - ty) + bottom * ty;
-}
 
 double Fbm(double x, double y, std::uint32_t seed, int octaves) {
     double sum = 0;
@@ -97,7 +45,7 @@ double Calm(double x, double y) {
 // Faint points of light, fixed in design space so every art height shows
 // the same sky.
 double Stars(double x, double y, std::uint32_t seed, double density) {
-    const double s = Hash(static_cast<int>(x / 3.0), static_cast<int>(y / 3.0), seed);
+    const double s = LatticeHash(static_cast<int>(x / 3.0), static_cast<int>(y / 3.0), seed);
     const double threshold = 1.0 - density;
     return s > threshold ? (s - threshold) / density : 0.0;
 }
@@ -196,13 +144,13 @@ void Facets(double x, double y, double cell, double& nearest, double& next, doub
     shade = 0;
     for (int j = -1; j <= 1; ++j) {
         for (int i = -1; i <= 1; ++i) {
-            const double px = (cx + i + Hash(cx + i, cy + j, 71)) * cell;
-            const double py = (cy + j + Hash(cx + i, cy + j, 73)) * cell;
+            const double px = (cx + i + LatticeHash(cx + i, cy + j, 71)) * cell;
+            const double py = (cy + j + LatticeHash(cx + i, cy + j, 73)) * cell;
             const double d = std::hypot(x - px, y - py);
             if (d < nearest) {
                 next = nearest;
                 nearest = d;
-                shade = Hash(cx + i, cy + j, 79);
+                shade = LatticeHash(cx + i, cy + j, 79);
             } else if (d < next) {
                 next = d;
             }
@@ -227,17 +175,17 @@ Rgb CrystalCave(double x, double y) {
 }
 
 Rgba CrystalGlow(double x, double y) {
-    const double design = x * 2.0 - kGlowDrift;
+    const double design = x * 2.0 - kSceneGlowDrift;
     const double edge = std::max(SmoothStep(560.0, 200.0, design), SmoothStep(1560.0, 1880.0, design));
     const int gx = static_cast<int>(std::floor(x / 40.0));
     const int gy = static_cast<int>(std::floor(y / 40.0));
     double a = 0;
     for (int j = -1; j <= 1; ++j) {
         for (int i = -1; i <= 1; ++i) {
-            if (Hash(gx + i, gy + j, 83) < 0.8)
+            if (LatticeHash(gx + i, gy + j, 83) < 0.8)
                 continue;
-            const double px = (gx + i + 0.2 + 0.6 * Hash(gx + i, gy + j, 89)) * 40.0;
-            const double py = (gy + j + 0.2 + 0.6 * Hash(gx + i, gy + j, 97)) * 40.0;
+            const double px = (gx + i + 0.2 + 0.6 * LatticeHash(gx + i, gy + j, 89)) * 40.0;
+            const double py = (gy + j + 0.2 + 0.6 * LatticeHash(gx + i, gy + j, 97)) * 40.0;
             const double d = std::hypot(x - px, y - py) / 7.0;
             a = std::max(a, std::exp(-d * d));
         }
@@ -273,23 +221,6 @@ using GlowPainter = Rgba (*)(double, double);
 const SkyPainter kSkies[kBackgroundScenes] = {NebulaSky, AuroraSky, ReefWater, DunesDusk, CrystalCave, ForestCanopy};
 const GlowPainter kGlows[kBackgroundScenes] = {NebulaGlow, AuroraGlow, ReefGlow, DunesGlow, CrystalGlow, CanopyGlow};
 
-// Each pixel samples the scene at its centre in design units, so that every
-// art height shows the same picture.
-template <typename Painter>
-Texture PaintScene(const std::string& name, int designWidth, int designHeight, int artHeight, Painter paint) {
-    Texture t;
-    t.mFileName = name;
-    t.mWidth = designWidth * artHeight / kDesignHeight;
-    t.mHeight = designHeight * artHeight / kDesignHeight;
-    t.mPixels.resize(static_cast<size_t>(t.mWidth) * static_cast<size_t>(t.mHeight));
-    const double unit = static_cast<double>(kDesignHeight) / artHeight;
-    for (int py = 0; py < t.mHeight; ++py)
-        for (int px = 0; px < t.mWidth; ++px)
-            t.mPixels[static_cast<size_t>(py) * static_cast<size_t>(t.mWidth) + static_cast<size_t>(px)] =
-                paint((px + 0.5) * unit, (py + 0.5) * unit);
-    return t;
-}
-
 // A scene's sample, played softly each time its loop comes round.
 const char* const kLoopSamples[kBackgroundScenes] = {nullptr, nullptr, "bubbles,volume=0.25", nullptr, nullptr,
                                                      nullptr};
@@ -306,68 +237,19 @@ std::string BackgroundAnimFileName(int scene) {
 std::vector<Texture> BackgroundImages(int scene, int artHeight) {
     const SkyPainter sky = kSkies[scene];
     const GlowPainter glow = kGlows[scene];
-    return {PaintScene("flattenedqam.png", kDesignWidth, kDesignHeight, artHeight,
+    return {PaintDesign("flattenedqam.png", kDesignWidth, kDesignHeight, artHeight,
                   [sky](double x, double y) { return Pack(1.0, sky(x, y)); }),
-            PaintScene("glow.png", kGlowWidth, kGlowHeight, artHeight, [glow](double x, double y) {
+            PaintDesign("glow.png", kSceneGlowWidth, kSceneGlowHeight, artHeight, [glow](double x, double y) {
                 const Rgba c = glow(x, y);
                 return Pack(c.mAlpha, c.mColor);
             })};
 }
 
 QamFile BackgroundAnim(int scene) {
-    QamFile file;
-    file.mVersion = 5;
-    file.mFrameRate = 30;
-    file.mBounds = TRect<int>(0, 0, kDesignWidth, kDesignHeight);
-    QamImageEntry still;
-    still.mName = "flattenedqam";
-    still.mAuthoredWidth = kDesignWidth;
-    still.mAuthoredHeight = kDesignHeight;
-    QamImageEntry light;
-    light.mName = "glow";
-    light.mAuthoredWidth = kGlowWidth;
-    light.mAuthoredHeight = kGlowHeight;
-    file.mImages = {still, light};
-
-    QamSprite& main = file.mMainSprite;
-    main.mName = "main";
-    main.mFps = 30.0f;
-    main.mLoopStart = kFadeInFrames;
-    main.mLoopSpan = kLoopFrames - 1;
-    for (int f = 0; f < kFadeInFrames + kLoopFrames; ++f) {
-        QamFrame frame;
-        if (f == 0) {
-            QamAdd picture;
-            picture.mObject = 0;
-            picture.mSource = 0;
-            QamAdd glow;
-            glow.mObject = 1;
-            glow.mSource = 1;
-            glow.mAdditive = true;
-            frame.mAdds = {picture, glow};
-        }
-        // The loop's motions run whole periods; the fade-in starts them.
-        const double phase = 2.0 * kPi * static_cast<double>(std::max(0, f - kFadeInFrames)) / kLoopFrames;
-        const double fadeIn = std::min(1.0, static_cast<double>(f) / kFadeInFrames);
-        QamMove picture;
-        picture.mObject = 0;
-        picture.mHasMatrix = true;
-        QamMove glow;
-        glow.mObject = 1;
-        glow.mHasMatrix = true;
-        glow.mMatrix[0][0] = 2.0f;
-        glow.mMatrix[1][1] = 2.0f;
-        glow.mX = static_cast<float>(-kGlowDrift + kGlowDrift * std::sin(phase));
-        glow.mY = static_cast<float>(-kGlowDrift + kGlowDrift * 0.6 * std::sin(2.0 * phase + 1.0));
-        glow.mHasColor = true;
-        const double breath = 0.8 + 0.2 * std::cos(3.0 * phase);
-        glow.mColor = Color(255, 255, 255, static_cast<int>(std::lround(255.0 * fadeIn * breath)));
-        frame.mMoves = {picture, glow};
-        if (f == kFadeInFrames && kLoopSamples[scene] != nullptr)
-            frame.mCommands.emplace_back("PlaySample", kLoopSamples[scene]);
-        main.mFrames.push_back(frame);
-    }
-    return file;
+    GlowScene glow;
+    glow.mBreaths = 3.0;
+    glow.mLoopSample = kLoopSamples[scene];
+    return GlowSceneAnim(glow);
 }
 
 } // namespace Gliv::Media

@@ -1,5 +1,7 @@
 #include "tools/media/MediaPicker.h"
 
+#include "tools/media/MediaPainting.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,7 +11,6 @@ namespace Gliv::Media {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 constexpr int kDesignWidth = 1920;
 constexpr int kDesignHeight = 1200;
 
@@ -20,52 +21,6 @@ constexpr int kWreathSize = 320;
 constexpr float kWreathCentreX = 365.0f;
 constexpr float kWreathCentreY = 140.0f;
 constexpr int kCrestFrames = 90;
-
-// The overworld light: painted at this design size and drawn twice as large
-// so that its drift never shows an edge; a fade-in, then a 20 s loop whose
-// motions are whole periods.
-constexpr int kGlowWidth = 1000;
-constexpr int kGlowHeight = 640;
-constexpr float kGlowDrift = 40.0f;
-constexpr int kFadeInFrames = 60;
-constexpr int kLoopFrames = 600;
-
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-
-std::uint32_t Pack(double a, double r, double g, double b)
-{
-    auto byte = [](double v) { return static_cast<std::uint32_t>(std::lround(Clamp01(v) * 255.0)); };
-    return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
-}
-
-double SmoothStep(double e0, double e1, double x)
-{
-    const double t = Clamp01((x - e0) / (e1 - e0));
-    return t * t * (3.0 - 2.0 * t);
-}
-
-double Hash(int x, int y, std::uint32_t seed)
-{
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
-                      seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return static_cast<double>(h & 0xFFFFFFu) / static_cast<double>(0xFFFFFFu);
-}
-
-double Noise(double x, double y, std::uint32_t seed)
-{
-    const double fx = std::floor(x);
-    const double fy = std::floor(y);
-    const int ix = static_cast<int>(fx);
-    const int iy = static_cast<int>(fy);
-    auto smooth = [](double t) { return t * t * (3.0 - 2.0 * t); };
-    const double tx = smooth(x - fx);
-    const double ty = smooth(y - fy);
-    const double top = Hash(ix, iy, seed) * (1 - tx) + Hash(ix + 1, iy, seed) * tx;
-    const double bottom = Hash(ix, iy + 1, seed) * (1 - tx) + Hash(ix + 1, iy + 1, seed) * tx;
-    return top * (1 - ty) + bottom * ty;
-}
 
 // A laurel wreath open at the top: two rows of leaves along a ring, gold
 // from a pale centre to a deep rim, and a small star where the stems meet.
@@ -78,9 +33,9 @@ std::uint32_t WreathPixel(double u, double v)
     double leaf = 0.0;
     for (int row = 0; row < 2; ++row) {
         const double centre = row == 0 ? 0.70 : 0.84;
-        const double phase = angle * 14.0 / kPi + row * 0.5;
+        const double phase = angle * 14.0 / kPaintPi + row * 0.5;
         const double along = phase - std::floor(phase);
-        const double half = 0.075 * std::sin(along * kPi);
+        const double half = 0.075 * std::sin(along * kPaintPi);
         leaf = std::max(leaf, SmoothStep(half, half * 0.6, std::fabs(r - centre - 0.03 * (along - 0.5))));
     }
     const double stem = SmoothStep(0.025, 0.012, std::fabs(r - 0.77));
@@ -90,23 +45,7 @@ std::uint32_t WreathPixel(double u, double v)
     const double a = std::max({leaf * open, stem * open, star});
     const double shade = 0.75 + 0.25 * Noise(u * 9.0, v * 9.0, 7u);
     const double light = Clamp01(0.55 + 0.45 * (1.0 - r) - 0.25 * v) * shade;
-    return Pack(a, 1.0 * light + 0.2, 0.8 * light + 0.1, 0.3 * light);
-}
-
-template <typename Painter>
-Texture PaintDesign(const std::string& name, int designWidth, int designHeight, int artHeight, Painter paint)
-{
-    Texture t;
-    t.mFileName = name;
-    t.mWidth = designWidth * artHeight / kDesignHeight;
-    t.mHeight = designHeight * artHeight / kDesignHeight;
-    t.mPixels.resize(static_cast<size_t>(t.mWidth) * static_cast<size_t>(t.mHeight));
-    const double unit = static_cast<double>(kDesignHeight) / artHeight;
-    for (int py = 0; py < t.mHeight; ++py)
-        for (int px = 0; px < t.mWidth; ++px)
-            t.mPixels[static_cast<size_t>(py) * static_cast<size_t>(t.mWidth) + static_cast<size_t>(px)] =
-                paint((px + 0.5) * unit, (py + 0.5) * unit);
-    return t;
+    return Pack(a, {1.0 * light + 0.2, 0.8 * light + 0.1, 0.3 * light});
 }
 
 // The overworld: a violet night over rolling hills, a band of mist at the
@@ -120,7 +59,7 @@ std::uint32_t OverworldSky(double x, double y)
     const double cloud = Noise(x / 260.0, y / 180.0, 3u) * 0.6 + Noise(x / 90.0, y / 70.0, 5u) * 0.4;
     r += 0.10 * cloud * (1.0 - h);
     b += 0.12 * cloud * (1.0 - h);
-    const double star = Hash(static_cast<int>(x / 3), static_cast<int>(y / 3), 11u);
+    const double star = LatticeHash(static_cast<int>(x / 3), static_cast<int>(y / 3), 11u);
     if (star > 0.9985 && h < 0.7) {
         r += 0.7;
         g += 0.7;
@@ -138,25 +77,16 @@ std::uint32_t OverworldSky(double x, double y)
         g = 0.03 + 0.04 * (1.0 - depth);
         b = 0.08 + 0.06 * (1.0 - depth);
     }
-    return Pack(1.0, r, g, b);
+    return Pack(1.0, {r, g, b});
 }
 
 std::uint32_t OverworldGlow(double x, double y)
 {
-    const double u = x / kGlowWidth * 2.0 - 1.0;
-    const double v = y / kGlowHeight * 2.0 - 1.0;
+    const double u = x / kSceneGlowWidth * 2.0 - 1.0;
+    const double v = y / kSceneGlowHeight * 2.0 - 1.0;
     const double d = std::sqrt(u * u + v * v * 1.4);
     const double a = 0.35 * SmoothStep(1.0, 0.2, d) * (0.7 + 0.3 * Noise(x / 120.0, y / 120.0, 13u));
-    return Pack(a, 0.55, 0.35, 0.85);
-}
-
-QamImageEntry ImageEntry(const std::string& name, int width, int height)
-{
-    QamImageEntry image;
-    image.mName = name;
-    image.mAuthoredWidth = width;
-    image.mAuthoredHeight = height;
-    return image;
+    return Pack(a, {0.55, 0.35, 0.85});
 }
 
 } // namespace
@@ -193,7 +123,7 @@ NamedAnim CrestAnim()
             frame.mLabel = "idle";
         }
         // One slow breath of light and size per run of the segment.
-        const double breath = 0.5 - 0.5 * std::cos(2.0 * kPi * f / kCrestFrames);
+        const double breath = 0.5 - 0.5 * std::cos(2.0 * kPaintPi * f / kCrestFrames);
         const float scale = static_cast<float>(1.0 + 0.03 * breath);
         QamMove move;
         move.mObject = 0;
@@ -220,53 +150,12 @@ std::string OverworldAnimFileName()
 std::vector<Texture> OverworldImages(int artHeight)
 {
     return {PaintDesign("flattenedqam.png", kDesignWidth, kDesignHeight, artHeight, OverworldSky),
-            PaintDesign("glow.png", kGlowWidth, kGlowHeight, artHeight, OverworldGlow)};
+            PaintDesign("glow.png", kSceneGlowWidth, kSceneGlowHeight, artHeight, OverworldGlow)};
 }
 
 QamFile OverworldAnim()
 {
-    QamFile file;
-    file.mVersion = 5;
-    file.mFrameRate = 30;
-    file.mBounds = TRect<int>(0, 0, kDesignWidth, kDesignHeight);
-    file.mImages = {ImageEntry("flattenedqam", kDesignWidth, kDesignHeight),
-                    ImageEntry("glow", kGlowWidth, kGlowHeight)};
-    QamSprite& main = file.mMainSprite;
-    main.mName = "main";
-    main.mFps = 30.0f;
-    main.mLoopStart = kFadeInFrames;
-    main.mLoopSpan = kLoopFrames - 1;
-    for (int f = 0; f < kFadeInFrames + kLoopFrames; ++f) {
-        QamFrame frame;
-        if (f == 0) {
-            QamAdd picture;
-            picture.mObject = 0;
-            picture.mSource = 0;
-            QamAdd glow;
-            glow.mObject = 1;
-            glow.mSource = 1;
-            glow.mAdditive = true;
-            frame.mAdds = {picture, glow};
-        }
-        const double phase = 2.0 * kPi * static_cast<double>(std::max(0, f - kFadeInFrames)) / kLoopFrames;
-        const double fadeIn = std::min(1.0, static_cast<double>(f) / kFadeInFrames);
-        QamMove picture;
-        picture.mObject = 0;
-        picture.mHasMatrix = true;
-        QamMove glow;
-        glow.mObject = 1;
-        glow.mHasMatrix = true;
-        glow.mMatrix[0][0] = 2.0f;
-        glow.mMatrix[1][1] = 2.0f;
-        glow.mX = static_cast<float>(-kGlowDrift + kGlowDrift * std::sin(phase));
-        glow.mY = static_cast<float>(-kGlowDrift + kGlowDrift * 0.6 * std::sin(2.0 * phase + 1.0));
-        glow.mHasColor = true;
-        const double breath = 0.8 + 0.2 * std::cos(2.0 * phase);
-        glow.mColor = Color(255, 255, 255, static_cast<int>(std::lround(255.0 * fadeIn * breath)));
-        frame.mMoves = {picture, glow};
-        main.mFrames.push_back(frame);
-    }
-    return file;
+    return GlowSceneAnim(GlowScene());
 }
 
 } // namespace Gliv::Media

@@ -4,10 +4,11 @@
 // GLIV_MODE_START_PNG names a file for a picture of the screen after the
 // score has changed.
 
-#include "framework/AppTestSupport.h"
 #include "framework/Dialog.h"
 #include "framework/DialogButton.h"
 #include "game/FrameCapture.h"
+#include "game/PlayerClick.h"
+#include "game/ScriptedGameRun.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
@@ -17,8 +18,6 @@
 #include "graphics/IGraphicsDriver.h"
 #include "graphics/RenderDevice.h"
 #include "graphics/codecs/ImageLib.h"
-#include "platform/sdl/MessageBox.h"
-#include "support/ForwardingFileDriver.h"
 #include "widgets/WidgetManager.h"
 
 #include <epoxy/gl.h>
@@ -155,9 +154,7 @@ public:
     }
 
     void Click(int x, int y) {
-        mWidgetManager->MouseMove(x, y);
-        mWidgetManager->MouseDown(x, y, 1);
-        mWidgetManager->MouseUp(x, y, 1);
+        Testing::PlayerClick(*mWidgetManager, x, y);
         mLastClick = mUpdates;
     }
 
@@ -189,24 +186,12 @@ public:
 };
 
 TEST(AppModeStartPlay, ClassicFromTheCommandLineTakesAClickedSwapAndScores) {
-    Testing::ScopedHostFolders folders;
-    IFileDriver* oldDriver = GetFileDriver();
-    Testing::ForwardingFileDriver driver(std::string(GAME_DATA_DIR) + "/");
-    SetFileDriver(&driver);
-    std::vector<std::string> boxes;
-    Host::SetMessageBoxAnswerHook([&boxes](const Host::MessageBoxRequest& request) {
-        boxes.push_back(request.mTitleUtf8 + ": " + request.mTextUtf8);
-        return 0;
-    });
+    Testing::ScriptedGameRun run;
 
     auto app = std::make_unique<ScriptedClassicApp>();
-    app->HandleCmdLineParam("-768", "");
-    app->HandleCmdLineParam("-classic", "");
-    app->Init();
-    app->Start();
-    app->Shutdown();
+    Testing::ScriptedGameRun::Play(*app, {"-768", "-classic"});
 
-    EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+    EXPECT_TRUE(run.mBoxes.empty()) << testing::PrintToString(run.mBoxes);
     EXPECT_TRUE(app->mBoardShown);
     EXPECT_LT(app->mUpdates - app->mBoardShownAt, kUpdateLimit) << "the script did not finish: " << app->mStuckState;
     EXPECT_GE(app->mDialogsDismissed, 1) << "the Classic tutorial hint comes first";
@@ -218,9 +203,6 @@ TEST(AppModeStartPlay, ClassicFromTheCommandLineTakesAClickedSwapAndScores) {
         EXPECT_TRUE(app->mPictureWritten);
     }
 
-    app.reset();
-    Host::SetMessageBoxAnswerHook(nullptr);
-    SetFileDriver(oldDriver);
 }
 
 } // namespace

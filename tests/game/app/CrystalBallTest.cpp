@@ -1,5 +1,6 @@
 #include "game/app/CrystalBall.h"
 
+#include "game/effects/PointsTestSupport.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "particles/PIEffect.h"
@@ -43,6 +44,25 @@ TEST(CrystalBall, LabelDecidesTheHandCursorAndHoverGlowFollowsTheMouse)
         ball.Update();
     EXPECT_FLOAT_EQ(ball.mHoverGlow, 0.0f);
     EXPECT_EQ(ball.mFrameCount, 55);
+}
+
+TEST(CrystalBall, EffectsLoadedAfterTheBallWasMadeJoinItAtItsNextUpdate)
+{
+    LoadedGameData data({});
+    ASSERT_TRUE(data.mLoaded) << data.Error();
+    CrystalBall ball(L"PLAY", 1, nullptr);
+    ball.Update();
+    EXPECT_EQ(ball.mBallEffect, nullptr);
+    EXPECT_EQ(ball.mRaysEffect, nullptr);
+
+    ASSERT_TRUE(data.LoadOne("PIEFFECT_CRYSTALBALL")) << data.Error();
+    ASSERT_TRUE(data.LoadOne("PIEFFECT_CRYSTALRAYS")) << data.Error();
+    ball.Update();
+    ASSERT_NE(ball.mBallEffect, nullptr);
+    ASSERT_NE(ball.mRaysEffect, nullptr);
+    // The ball owns copies that go on emitting, not the loaded originals.
+    EXPECT_TRUE(ball.mBallEffect->mEmitPastEnd);
+    EXPECT_TRUE(ball.mRaysEffect->mEmitPastEnd);
 }
 
 TEST(CrystalBall, ResizeScalesBothEffectsBySizeAndExpansion)

@@ -379,5 +379,56 @@ TEST_F(FlowTest, GemLeftByARemovedSwapPartnerComesToRestInItsCell) {
     }
 }
 
+TEST_F(FlowTest, TheMouseOverASpecialGemOfAStillBoardAsksForItsTooltip) {
+    struct Request {
+        std::wstring title;
+        std::wstring body;
+        TPoint<int> anchor;
+    };
+    std::vector<Request> requests;
+    mApp.mFactories.mRequestTooltip = [&requests](Widget*, const std::wstring& title, const std::wstring& body,
+                                                  const TPoint<int>& anchor, int, int, int, int, int) {
+        requests.push_back({title, body, anchor});
+    };
+    Board board;
+    mApp.mWidgetManager->AddWidget(&board);
+    Deal(board, 11);
+    RunUntilSettled(board);
+    Run(board, 200);
+    ASSERT_TRUE(board.IsBoardStill());
+    board.GetPieceAt(3, 4)->SetFlag(PIECEFLAG_FLAME);
+
+    WidgetManager& widgets = *mApp.mWidgetManager;
+    const int art = mApp.mArtRes;
+    auto pointAt = [&](int row, int col) {
+        widgets.mMouseInside = true;
+        widgets.mLastMouseX = board.mX + (board.GetBoardX() + board.GetColX(col) + kCellSize / 2) * art / 1200;
+        widgets.mLastMouseY = board.mY + (board.GetBoardY() + board.GetRowY(row) + kCellSize / 2) * art / 1200;
+    };
+
+    pointAt(3, 3);
+    board.UpdateTooltip();
+    EXPECT_TRUE(requests.empty()) << "a plain gem has nothing to explain";
+
+    pointAt(3, 4);
+    widgets.mMouseInside = false;
+    board.UpdateTooltip();
+    EXPECT_TRUE(requests.empty()) << "the mouse is outside the window";
+
+    pointAt(3, 4);
+    board.UpdateTooltip();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title, L"FLAME GEM");
+    EXPECT_NE(requests[0].body.find(L"blast the gems around it"), std::wstring::npos);
+    // Above the gem, at its middle.
+    EXPECT_EQ(requests[0].anchor.mX, board.mX + (board.GetBoardX() + board.GetColX(4) + kCellSize / 2) * art / 1200);
+    EXPECT_EQ(requests[0].anchor.mY, board.mY + (board.GetBoardY() + board.GetRowY(3)) * art / 1200);
+
+    mApp.DoDialog(77, true, L"Paused", L"", L"OK", Dialog::ButtonMode_Footer);
+    board.UpdateTooltip();
+    EXPECT_EQ(requests.size(), 1u) << "no tooltip under a dialog";
+    mApp.KillDialog(77);
+}
+
 } // namespace
 } // namespace Gliv::Testing

@@ -4,16 +4,15 @@
 // smaller, against a golden picture under tests/data/menus.
 // GLIV_UPDATE_GOLDEN writes it instead.
 
-#include "framework/AppTestSupport.h"
 #include "game/app/CrystalBall.h"
+#include "game/FrameCapture.h"
+#include "game/ScriptedGameRun.h"
 #include "game/app/OrvoApp.h"
 #include "game/effects/GoldenPicture.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/PlayMenu.h"
 #include "graphics/IGraphicsDriver.h"
 #include "graphics/RenderDevice.h"
-#include "platform/sdl/MessageBox.h"
-#include "support/ForwardingFileDriver.h"
 #include "widgets/WidgetManager.h"
 
 #include <epoxy/gl.h>
@@ -43,53 +42,6 @@ constexpr int kSettleUpdates = 200;
 constexpr int kPictureUpdate = 1000;
 // The welcome dialog a fresh player gets at the title screen.
 constexpr int kWelcomeDialogId = 1;
-
-// Drawn last: reads the frame back once asked to, box-filtered so that the
-// orbs' sparkles and float, which no two runs share, average out.
-class FrameGrab : public Widget {
-public:
-    FrameGrab() {
-        mAcceptsMouse = false;
-        mDrawPriority = 1000;
-    }
-
-    void Draw(Graphics*) override {
-        if (!mWanted)
-            return;
-        if (RenderDevice3D* device = gOrvoApp->mGraphicsDriver->GetRenderDevice3D())
-            device->Flush(2);
-        GLint viewport[4] = {};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        const int width = viewport[2];
-        const int height = viewport[3];
-        std::vector<std::uint32_t> rows(static_cast<size_t>(width) * static_cast<size_t>(height));
-        glReadPixels(viewport[0], viewport[1], width, height, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
-        mWidth = width / kShrink;
-        mHeight = height / kShrink;
-        mPixels.assign(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight), 0xFF000000u);
-        for (int y = 0; y < mHeight; ++y)
-            for (int x = 0; x < mWidth; ++x) {
-                std::uint32_t sum[3] = {};
-                for (int dy = 0; dy < kShrink; ++dy)
-                    for (int dx = 0; dx < kShrink; ++dx) {
-                        const std::uint32_t p = rows[static_cast<size_t>(y * kShrink + dy) * static_cast<size_t>(width) +
-                                                     static_cast<size_t>(x * kShrink + dx)];
-                        for (int c = 0; c < 3; ++c)
-                            sum[c] += p >> (8 * c) & 0xFF;
-                    }
-                for (int c = 0; c < 3; ++c)
-                    mPixels[static_cast<size_t>(y * mWidth + x)] |= (sum[c] / (kShrink * kShrink)) << (8 * c);
-            }
-        mWanted = false;
-        mDone = true;
-    }
-
-    bool mWanted = false;
-    bool mDone = false;
-    int mWidth = 0;
-    int mHeight = 0;
-    std::vector<std::uint32_t> mPixels;
-};
 
 class ScriptedPickerApp : public OrvoApp {
 public:
@@ -142,41 +94,32 @@ public:
     int mUpdates = 0;
     int mSettledUpdates = 0;
     PlayMenu* mPicker = nullptr;
-    FrameGrab mGrab;
+    Testing::FrameCapture mGrab;
 };
 
 TEST(PlayMenuPicture, PickerOverTheTitleScreenAtArt1200) {
     if (kTooSlowForThePicture)
         GTEST_SKIP() << "the sanitizer build is too slow to reach the picker";
-    Testing::ScopedHostFolders folders;
-    IFileDriver* oldDriver = GetFileDriver();
-    Testing::ForwardingFileDriver driver(std::string(GAME_DATA_DIR) + "/");
-    SetFileDriver(&driver);
-    std::vector<std::string> boxes;
-    Host::SetMessageBoxAnswerHook([&boxes](const Host::MessageBoxRequest& request) {
-        boxes.push_back(request.mTitleUtf8 + ": " + request.mTextUtf8);
-        return 0;
-    });
+    Testing::ScriptedGameRun run;
 
     auto app = std::make_unique<ScriptedPickerApp>();
-    app->HandleCmdLineParam("-1200", "");
-    app->Init();
-    app->Start();
-    app->Shutdown();
+    Testing::ScriptedGameRun::Play(*app, {"-1200"});
 
-    EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+    EXPECT_TRUE(run.mBoxes.empty()) << testing::PrintToString(run.mBoxes);
     EXPECT_TRUE(app->mGrab.mDone) << "the picker did not open and settle in time";
     if (app->mGrab.mDone) {
-        EXPECT_EQ(app->mGrab.mWidth, 1600 / kShrink);
-        EXPECT_TRUE(Testing::MatchesGoldenPicture(app->mGrab.mPixels, app->mGrab.mWidth, app->mGrab.mHeight,
-                                                  "menus/picker.png"));
+        // Box-filtered: the orbs' sparkles and float, which no two runs
+        // share, average out.
+        const int width = app->mGrab.mWidth / kShrink;
+        const int height = app->mGrab.mHeight / kShrink;
+        EXPECT_EQ(width, 1600 / kShrink);
+        EXPECT_TRUE(Testing::MatchesGoldenPicture(
+            Testing::ShrinkPicture(app->mGrab.mPixels, app->mGrab.mWidth, app->mGrab.mHeight, kShrink), width, height,
+            "menus/picker.png"));
     }
 
     if (app->mGrab.mParent)
         app->mGrab.mParent->RemoveWidget(&app->mGrab);
-    app.reset();
-    Host::SetMessageBoxAnswerHook(nullptr);
-    SetFileDriver(oldDriver);
 }
 
 } // namespace

@@ -7,14 +7,13 @@
 // sparkles and float no two runs share, are blanked with a margin for their
 // rays before the comparison.
 
-#include "framework/AppTestSupport.h"
 #include "game/app/CrystalBall.h"
+#include "game/FrameCapture.h"
+#include "game/ScriptedGameRun.h"
 #include "game/app/OrvoApp.h"
 #include "game/menus/MainMenu.h"
 #include "graphics/IGraphicsDriver.h"
 #include "graphics/RenderDevice.h"
-#include "platform/sdl/MessageBox.h"
-#include "support/ForwardingFileDriver.h"
 #include "widgets/WidgetManager.h"
 
 #include "game/effects/GoldenPicture.h"
@@ -37,63 +36,6 @@ constexpr int kShrink = 4;
 // The update count the pictures are drawn at: the ring's pulse and the
 // crystal's swirl follow it.
 constexpr int kPictureUpdate = 5236;
-
-// Drawn last of all: reads back the frame drawn so far, once asked to.
-class FrameGrab : public Widget {
-public:
-    FrameGrab() {
-        mAcceptsMouse = false;
-        mDrawPriority = 1000;
-    }
-
-    void Draw(Graphics*) override {
-        if (!mWanted)
-            return;
-        if (RenderDevice3D* device = gOrvoApp->mGraphicsDriver->GetRenderDevice3D())
-            device->Flush(2);
-        GLint viewport[4] = {};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        mWidth = viewport[2];
-        mHeight = viewport[3];
-        std::vector<std::uint32_t> rows(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight));
-        glReadPixels(viewport[0], viewport[1], mWidth, mHeight, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
-        mPixels = Shrunk(rows);
-        mWanted = false;
-        mDone = true;
-    }
-
-    // Box-filtered by kShrink: the orbs' sparkles and slow float, which no
-    // two runs share, average out.
-    std::vector<std::uint32_t> Shrunk(const std::vector<std::uint32_t>& rows) const {
-        const int w = mWidth / kShrink;
-        const int h = mHeight / kShrink;
-        std::vector<std::uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                std::uint32_t sum[3] = {};
-                for (int dy = 0; dy < kShrink; ++dy)
-                    for (int dx = 0; dx < kShrink; ++dx) {
-                        const std::uint32_t p =
-                            rows[static_cast<size_t>(y * kShrink + dy) * static_cast<size_t>(mWidth) +
-                                 static_cast<size_t>(x * kShrink + dx)];
-                        for (int c = 0; c < 3; ++c)
-                            sum[c] += p >> (8 * c) & 0xFF;
-                    }
-                std::uint32_t pixel = 0xFF000000u;
-                for (int c = 0; c < 3; ++c)
-                    pixel |= (sum[c] / (kShrink * kShrink)) << (8 * c);
-                out[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = pixel;
-            }
-        }
-        return out;
-    }
-
-    bool mWanted = false;
-    bool mDone = false;
-    int mWidth = 0;
-    int mHeight = 0;
-    std::vector<std::uint32_t> mPixels;
-};
 
 struct Picture {
     std::string mName;
@@ -131,7 +73,7 @@ public:
         if (menu == nullptr)
             return;
         if (mGrab == nullptr) {
-            mGrab = new FrameGrab();
+            mGrab = new Testing::FrameCapture();
             mGrab->Resize(0, 0, 1, 1);
             mWidgetManager->AddWidget(mGrab);
             mTipIndex = 1;
@@ -141,7 +83,11 @@ public:
             return;
         }
         if (mGrab->mDone) {
-            Picture picture{mPictureName, mGrab->mPixels, mGrab->mWidth / kShrink, mGrab->mHeight / kShrink};
+            // Box-filtered: the orbs' sparkles and slow float, which no two
+            // runs share, average out.
+            Picture picture{mPictureName,
+                            Testing::ShrinkPicture(mGrab->mPixels, mGrab->mWidth, mGrab->mHeight, kShrink),
+                            mGrab->mWidth / kShrink, mGrab->mHeight / kShrink};
             if (mStep != Step::Loading)
                 BlankOrbs(menu, &picture);
             mPictures.push_back(picture);
@@ -224,29 +170,18 @@ public:
 
     int mUpdates = 0;
     Step mStep = Step::Loading;
-    FrameGrab* mGrab = nullptr;
+    Testing::FrameCapture* mGrab = nullptr;
     std::string mPictureName;
     std::vector<Picture> mPictures;
 };
 
 TEST(TitleScreenPlay, LoadingCentreAndOptionsSideAtArt1200) {
-    Testing::ScopedHostFolders folders;
-    IFileDriver* oldDriver = GetFileDriver();
-    Testing::ForwardingFileDriver driver(std::string(GAME_DATA_DIR) + "/");
-    SetFileDriver(&driver);
-    std::vector<std::string> boxes;
-    Host::SetMessageBoxAnswerHook([&boxes](const Host::MessageBoxRequest& request) {
-        boxes.push_back(request.mTitleUtf8 + ": " + request.mTextUtf8);
-        return 0;
-    });
+    Testing::ScriptedGameRun run;
 
     auto app = std::make_unique<ScriptedTitleApp>();
-    app->HandleCmdLineParam("-1200", "");
-    app->Init();
-    app->Start();
-    app->Shutdown();
+    Testing::ScriptedGameRun::Play(*app, {"-1200"});
 
-    EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+    EXPECT_TRUE(run.mBoxes.empty()) << testing::PrintToString(run.mBoxes);
     EXPECT_EQ(app->mStep, ScriptedTitleApp::Step::Done) << "the title screen did not reach each state in time";
     ASSERT_EQ(app->mPictures.size(), 3u);
     for (const Picture& picture : app->mPictures) {
@@ -258,9 +193,6 @@ TEST(TitleScreenPlay, LoadingCentreAndOptionsSideAtArt1200) {
 
     app->mWidgetManager->RemoveWidget(app->mGrab);
     delete app->mGrab;
-    app.reset();
-    Host::SetMessageBoxAnswerHook(nullptr);
-    SetFileDriver(oldDriver);
 }
 
 } // namespace

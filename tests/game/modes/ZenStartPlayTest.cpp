@@ -4,10 +4,11 @@
 // runs when the script stops. GLIV_ZEN_START_PNG names a file for a picture
 // of the screen at the end.
 
-#include "framework/AppTestSupport.h"
 #include "framework/Dialog.h"
 #include "framework/DialogButton.h"
 #include "game/FrameCapture.h"
+#include "game/PlayerClick.h"
+#include "game/ScriptedGameRun.h"
 #include "game/app/OrvoApp.h"
 #include "game/menus/MainMenu.h"
 #include "game/modes/ZenBoard.h"
@@ -15,8 +16,6 @@
 #include "graphics/IGraphicsDriver.h"
 #include "graphics/RenderDevice.h"
 #include "graphics/codecs/ImageLib.h"
-#include "platform/sdl/MessageBox.h"
-#include "support/ForwardingFileDriver.h"
 #include "widgets/WidgetManager.h"
 
 #include <epoxy/gl.h>
@@ -86,9 +85,7 @@ public:
                 const TPoint<int> button = ok->GetAbsPos();
                 click = TPoint<int>(button.mX + ok->mWidth / 2, button.mY + ok->mHeight / 2);
             }
-            mWidgetManager->MouseMove(click.mX, click.mY);
-            mWidgetManager->MouseDown(click.mX, click.mY, 1);
-            mWidgetManager->MouseUp(click.mX, click.mY, 1);
+            Testing::PlayerClick(*mWidgetManager, click.mX, click.mY);
             return;
         }
         if (mUpdates - mBoardShownAt < kPlayUpdates)
@@ -113,24 +110,12 @@ public:
 };
 
 TEST(ZenStartPlay, ZenFromTheCommandLineShowsItsIntroAndPlaysOn) {
-    Testing::ScopedHostFolders folders;
-    IFileDriver* oldDriver = GetFileDriver();
-    Testing::ForwardingFileDriver driver(std::string(GAME_DATA_DIR) + "/");
-    SetFileDriver(&driver);
-    std::vector<std::string> boxes;
-    Host::SetMessageBoxAnswerHook([&boxes](const Host::MessageBoxRequest& request) {
-        boxes.push_back(request.mTitleUtf8 + ": " + request.mTextUtf8);
-        return 0;
-    });
+    Testing::ScriptedGameRun run;
 
     auto app = std::make_unique<ScriptedZenApp>();
-    app->HandleCmdLineParam("-768", "");
-    app->HandleCmdLineParam("-zen", "");
-    app->Init();
-    app->Start();
-    app->Shutdown();
+    Testing::ScriptedGameRun::Play(*app, {"-768", "-zen"});
 
-    EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+    EXPECT_TRUE(run.mBoxes.empty()) << testing::PrintToString(run.mBoxes);
     EXPECT_TRUE(app->mBoardShown);
     EXPECT_TRUE(app->mIntroSeen);
     EXPECT_TRUE(app->mStillPlaying) << app->mLastDialogId;
@@ -139,9 +124,6 @@ TEST(ZenStartPlay, ZenFromTheCommandLineShowsItsIntroAndPlaysOn) {
         EXPECT_TRUE(app->mPictureWritten);
     }
 
-    app.reset();
-    Host::SetMessageBoxAnswerHook(nullptr);
-    SetFileDriver(oldDriver);
 }
 
 } // namespace
