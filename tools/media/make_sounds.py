@@ -206,7 +206,7 @@ EFFECTS["timebonus_5"] = ["synth", "0.6", "pluck", "E5", "sine", "1318.5", "synt
 EFFECTS["timebonus_10"] = ["synth", "0.8", "pluck", "E5", "pluck", "B5", "sine", "1975.5", "remix", "-",
                            "synth", "0.8", "whitenoise", "mix", "highpass", "300", "fade", "0", "0.8", "0.6",
                            "norm", "-5", "reverb", "35"]
-EFFECTS["tick"] = ["synth", "0.04", "square", "1800", "lowpass", "3500", "fade", "0", "0.04", "0.035", "vol", "0.35"]
+EFFECTS["tick"] = ["synth", "0.06", "square", "1800", "lowpass", "3500", "fade", "0", "0.06", "0.055", "vol", "0.35"]
 EFFECTS["countdown_warning"] = ["synth", "0.35", "sine", "220", "sine", "330", "remix", "-", "tremolo", "12", "70",
                                 "fade", "0.02", "0.35", "0.2", "norm", "-8"]
 EFFECTS["lightning_energize"] = ["synth", "1.3", "sawtooth", "80-640", "synth", "1.3", "whitenoise", "mix",

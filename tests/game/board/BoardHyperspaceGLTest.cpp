@@ -76,9 +76,6 @@ protected:
         ASSERT_TRUE(mBoard->IsBoardStill());
     }
 
-    // The tube's warp lines are picked by the global generator.
-    void PrepareApp() override { SeedRandom(1); }
-
     void PrepareDevice() override
     {
         mDevice->mHasFragmentShader = true;
@@ -102,6 +99,9 @@ protected:
     // The board hands the transition its picture and owns it from then on.
     HyperspaceUltra* StartFlight(int slot)
     {
+        // The tube's warp lines are picked by the global generator, which the
+        // board's effects draw from while it settles.
+        SeedRandom(1);
         auto* flight = new HyperspaceUltra(mBoard.get(), mApp.mHyperspaceAnims[slot]);
         flight->Resize(-160 * 600 / 1200, 0, 1920 * 600 / 1200, 600);
         mBoard->mHyperspace = flight;

@@ -76,6 +76,12 @@ TEST_F(GameDataFonts, EveryFontLoadsWithTheLayersTheGameColours)
         {"records_header", {"MAIN", "LAYER_2", "LAYER_3"}},
         {"records_column_header", {"MAIN", "GLOW"}},
         {"records_dialog_buttons", {"MAIN", "OUTLINE", "GLOW"}},
+        // The quests: the description, the help's stopwatch, the notices
+        // and the count of moves left.
+        {"quest_text", {"MAIN", "GLOW"}},
+        {"stopwatch", {"OUTLINE", "GLOW"}},
+        {"huge", {"MAIN", "OUTLINE", "GLOW"}},
+        {"timer_small", {"GLOW"}},
     };
     ASSERT_EQ(Tools::GameFonts().size(), named.size());
     for (const Tools::FontStyle& style : Tools::GameFonts()) {
