@@ -101,6 +101,10 @@ list(APPEND GAME_ART_IMAGES
   ingameui/tick.png ingameui/tick_glow.png)
 list(APPEND GAME_FONT_FILES timer_small.txt timer_small_glow.png timer_small_main.png)
 
+# Lightning's panel score and its "Last Hurrah" banner.
+list(APPEND GAME_FONT_FILES score_large.txt score_large_glow.png score_large_main.png
+  speed_text.txt speed_text_glow.png speed_text_outline.png speed_text_main.png)
+
 set(game_art_outputs)
 foreach(height IN LISTS GAME_ART_HEIGHTS)
   list(TRANSFORM GAME_ART_IMAGES PREPEND ${GAME_DATA_DIR}/images/${height}/ OUTPUT_VARIABLE images)

@@ -11,10 +11,13 @@
 #include "game/effects/EffectsManager.h"
 #include "game/effects/ParticleEffect.h"
 #include "game/modes/SpeedBoard.h"
+
+#include "graphics/fonts/ImageFont.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/RenderDevice.h"
+#include "graphics/fonts/ImageFont.h"
 #include "particles/PIDefinition.h"
 #include "particles/PIEffect.h"
 #include "particles/PILayer.h"
@@ -265,8 +268,18 @@ void SpeedBoard::DrawLightningHUD(Graphics* g) {
     const float h = static_cast<float>(mLastHurrahCurve.GetOutValue());
     if (h != 0) {
         const float w = std::sin(static_cast<float>(mLastHurrahTicks) * 0.06f);
-        DrawTextCentered(g, GetFontById(FONT_DIALOG_HEADER), L"Last Hurrah", PxF(static_cast<float>(GetBoardMidX())),
-                         PxF(98), 1.25f + 0.15f * w, Color(255, 255, 255, AlphaByte(GetPieceAlpha() * h)));
+        Font* font = GetFontById(FONT_SPEED_TEXT);
+        auto* layered = dynamic_cast<ImageFont*>(font);
+        if (layered != nullptr) {
+            layered->PushLayerColor("GLOW", Color(0, 0, 0, 0));
+            layered->PushLayerColor("OUTLINE", Color(0, 0, 0, 0));
+        }
+        DrawTextCentered(g, font, L"Last Hurrah", PxF(static_cast<float>(GetBoardMidX())), PxF(98),
+                         1.25f + 0.15f * w, Color(255, 255, 255, AlphaByte(GetPieceAlpha() * h)));
+        if (layered != nullptr) {
+            layered->PopLayerColor("OUTLINE");
+            layered->PopLayerColor("GLOW");
+        }
     }
 
     // The marker at the bar's fill end, flashing gold as a round begins.
@@ -343,8 +356,14 @@ void SpeedBoard::DrawLevelBar(Graphics* g) {
 }
 
 void SpeedBoard::DrawScore(Graphics* g) {
-    DrawTextCentered(g, GetFontById(FONT_DIALOG_HEADER), FormatNumber(mDispPoints), PxF(242), PxF(210), 1.5f,
+    Font* font = GetFontById(FONT_SCORE_LARGE);
+    auto* layered = dynamic_cast<ImageFont*>(font);
+    if (layered != nullptr)
+        layered->PushLayerColor("GLOW", Color(0, 0, 0, 159));
+    DrawTextCentered(g, font, FormatNumber(mDispPoints), PxF(242), PxF(210), 1.0f,
                      Color(255, 255, 255, AlphaByte(GetBoardAlpha())));
+    if (layered != nullptr)
+        layered->PopLayerColor("GLOW");
 }
 
 } // namespace Gliv

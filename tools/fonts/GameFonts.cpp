@@ -297,6 +297,15 @@ const std::vector<FontStyle>& GameFonts()
         {"timer_small", "DejaVuSans-Bold.ttf", 26, false,
          {{"GLOW", LayerEffect::Glow, 3, 5, 0, 1, 2.0, {255, 255, 255, 255}},
           {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+        // Lightning's score in its panel, with a glow the game darkens, and
+        // the "Last Hurrah" banner over the board.
+        {"score_large", "DejaVuSans-Bold.ttf", 72, true,
+         {{"GLOW", LayerEffect::Glow, 5, 9, 0, 2, 1.8, {255, 255, 255, 255}},
+          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+        {"speed_text", "DejaVuSerif-Bold.ttf", 64, true,
+         {{"GLOW", LayerEffect::Glow, 5, 10, 0, 2, 1.6, {255, 255, 255, 255}},
+          {"OUTLINE", LayerEffect::Outline, 3.5, 0, 0, 0, 1, {255, 255, 255, 255}},
+          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
     };
     return kFonts;
 }

@@ -82,6 +82,9 @@ TEST_F(GameDataFonts, EveryFontLoadsWithTheLayersTheGameColours)
         {"stopwatch", {"OUTLINE", "GLOW"}},
         {"huge", {"MAIN", "OUTLINE", "GLOW"}},
         {"timer_small", {"GLOW"}},
+        // Lightning's score and its "Last Hurrah".
+        {"score_large", {"GLOW"}},
+        {"speed_text", {"GLOW", "OUTLINE"}},
     };
     ASSERT_EQ(Tools::GameFonts().size(), named.size());
     for (const Tools::FontStyle& style : Tools::GameFonts()) {
