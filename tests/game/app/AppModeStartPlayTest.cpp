@@ -10,7 +10,9 @@
 #include "game/PlayerClick.h"
 #include "game/ScriptedGameRun.h"
 #include "game/app/OrvoApp.h"
+#include "game/app/OrvoDialog.h"
 #include "game/board/Board.h"
+#include "game/board/ColorGrid.h"
 #include "game/board/Piece.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/Menu.h"
@@ -26,6 +28,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,6 +93,7 @@ public:
         mBoardShown = true;
         // The tutorial hint: its first button lets play go on.
         if (!mDialogOrder.empty()) {
+            mSeenDialogs.insert(mDialogOrder.back());
             if (DialogButton* ok = mDialogOrder.back()->mFirstButton) {
                 const TPoint<int> at = ok->GetAbsPos();
                 Click(at.mX + ok->mWidth / 2, at.mY + ok->mHeight / 2);
@@ -138,8 +142,14 @@ public:
     // Where the script stood when it ran out of updates, for the failure.
     std::string DescribeState() {
         std::string text = "dialogs:";
-        for (Dialog* dialog : mDialogOrder)
+        for (Dialog* dialog : mDialogOrder) {
             text += " " + std::to_string(dialog->mId) + (dialog->mFirstButton != nullptr ? "(button)" : "(no button)");
+            if (auto* game = dynamic_cast<OrvoDialog*>(dialog))
+                text += " closing " + std::to_string(game->mClosing) + " zoom " +
+                        std::to_string(game->mZoomCurve.GetOutValue()) + " running " +
+                        std::to_string(game->mZoomCurve.IsRunning());
+        }
+        text += " distinct dialogs " + std::to_string(mSeenDialogs.size());
         auto* board = dynamic_cast<Board*>(mBoard);
         if (board == nullptr)
             return text + " no board";
@@ -148,6 +158,19 @@ public:
         text += " settled: " + std::to_string(board->mHasSettled);
         text += " go ticks: " + std::to_string(board->mGoTicks);
         text += " banners: " + std::to_string(board->mAnnouncements.size());
+        text += " storms: " + std::to_string(board->mLightningStorms.size());
+        text += " settle: " + std::to_string(board->mSettleCountdown);
+        text += " swaps: " + std::to_string(board->mSwapDataVector.size());
+        text += " run: " + std::to_string(ColorGrid(*board).HasRun());
+        for (auto& row : board->mBoard)
+            for (Piece* piece : row)
+                if (piece != nullptr && !board->IsPieceStill(piece))
+                    text += " moving(" + std::to_string(piece->mRow) + "," + std::to_string(piece->mCol) + " y " +
+                            std::to_string(piece->mY) + " v " + std::to_string(piece->mFallVelocity) + " swap " +
+                            std::to_string(board->IsPieceSwapping(piece)) + " explode " +
+                            std::to_string(piece->mExplodeDelay) + " slide " +
+                            std::to_string(piece->mSlidePct.GetOutValue()) + " held " +
+                            std::to_string(piece->IsFlagSet(PIECEFLAG_HELD)) + ")";
         text += " swapped: " + std::to_string(mSwapped) + " first clicked: " + std::to_string(mFirstClicked);
         text += " dismissed: " + std::to_string(mDialogsDismissed);
         return text;
@@ -183,6 +206,7 @@ public:
     long mLitPixels = 0;
     bool mPictureWritten = false;
     std::string mStuckState;
+    std::set<const Dialog*> mSeenDialogs;
 };
 
 TEST(AppModeStartPlay, ClassicFromTheCommandLineTakesAClickedSwapAndScores) {
