@@ -195,8 +195,10 @@ struct AppFactories {
     std::function<Dialog*(IAppBoard* board)> mCreateBadgeAwardDialog;
     // The quest map, made the first time it is shown.
     std::function<IQuestMenu*()> mCreateQuestMenu;
-    // The end-of-game dialog of a quest board that keeps a high-score table (38).
-    std::function<Dialog*(IAppBoard* board)> mCreateEndLevelDialog;
+    // The end-of-game dialog (38) of a finished board, the class chosen by
+    // the board's class, made after the score went into the named high-score
+    // table and holding that table's top five. The board keeps it and adds it.
+    std::function<Dialog*(IAppBoard* board, const std::wstring& tableName)> mCreateEndLevelDialog;
 };
 
 } // namespace Gliv

@@ -233,7 +233,7 @@ void QuestBoard::DoEndLevelDialog() {
             ExitToMenu();
         return;
     }
-    mEndLevelDialog = gOrvoApp->mFactories.mCreateEndLevelDialog(this);
+    mEndLevelDialog = gOrvoApp->mFactories.mCreateEndLevelDialog(this, GetQuestTitle());
     gOrvoApp->AddDialog(kDialogEndLevel, mEndLevelDialog);
     gOrvoApp->mWidgetManager->BringToFront(mEndLevelDialog);
 }

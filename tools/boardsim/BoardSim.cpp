@@ -423,7 +423,9 @@ void Run(const Options& options, std::ostream& out) {
             questMap.Note("secret menu shown");
             return new Widget();
         };
-        app.mFactories.mCreateEndLevelDialog = plainDialog(kEndLevelDialogId);
+        app.mFactories.mCreateEndLevelDialog = [](IAppBoard*, const std::wstring&) -> Dialog* {
+            return new Dialog(nullptr, nullptr, kEndLevelDialogId, true, L"", L"", L"", 0);
+        };
         // The simulated player has read every help.
         std::fill(std::begin(app.mProfile->mQuestHelpShown), std::end(app.mProfile->mQuestHelpShown), 1);
         app.mProfile->mSecretHelpShown = ~0u;

@@ -221,8 +221,10 @@ TEST_F(QuestFlow, HighScoresAreSubmittedOnCompletionAndOnLoss) {
 
 TEST_F(QuestFlow, AQuestWithATableEndsInTheEndLevelDialog) {
     std::vector<IAppBoard*> asked;
-    mApp.mFactories.mCreateEndLevelDialog = [&asked](IAppBoard* board) {
+    std::vector<std::wstring> tables;
+    mApp.mFactories.mCreateEndLevelDialog = [&asked, &tables](IAppBoard* board, const std::wstring& table) {
         asked.push_back(board);
+        tables.push_back(table);
         return new Dialog(nullptr, nullptr, 38, true, L"", L"", L"", 0);
     };
     auto board = Start({{"Title", L"Dialog"}, {"RecordHighScores", L"TRUE"}});
@@ -230,6 +232,7 @@ TEST_F(QuestFlow, AQuestWithATableEndsInTheEndLevelDialog) {
     board->GameOverExit();
     ASSERT_EQ(asked.size(), 1u) << "the way out is taken once";
     EXPECT_EQ(asked[0], board.get());
+    EXPECT_EQ(tables[0], L"Dialog") << "the quest's own table";
     EXPECT_NE(mApp.GetDialog(38), nullptr);
     EXPECT_EQ(board->mEndLevelDialog, mApp.GetDialog(38));
     EXPECT_EQ(mMenu.mShown, 0);

@@ -1,0 +1,114 @@
+#pragma once
+
+// The full-screen dialog that closes every finished game: the final score
+// counting up, the rank bar, a statistics panel, the best five of the mode's
+// table with the row just made glowing, and the ways on (main menu, a new
+// quest or the badge gallery, another game). Each mode derives its own dialog
+// and supplies its statistic rows; the quest boards show this one as it is.
+//
+// Everything it shows of the game is copied from the board when it is made,
+// so a PLAY AGAIN that resets the board leaves the dialog's numbers alone.
+
+#include "foundation/CurvedVal.h"
+#include "game/app/OrvoDialog.h"
+#include "game/profile/HighScoreMgr.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+
+class Board;
+class Dialog;
+class IAppBoard;
+class OrvoDialogButton;
+class RankBarWidget;
+
+// The text with a '~' after every character, the last one included. The
+// game-over font draws '~' as the narrow gap that spaces score digits.
+std::wstring AddCharSpacers(const std::wstring& text);
+
+class EndLevelDialog : public OrvoDialog {
+public:
+    static constexpr int kId = 38;
+    static constexpr int kBadgeGalleryId = 42;
+    static constexpr int kUnlockDialogId = 39;
+    static constexpr int kStatCount = 38;
+    static constexpr int kTopScoreCount = 5;
+    // Updates the score takes to count up.
+    static constexpr int kCountUpUpdates = 60;
+
+    enum ButtonId : int {
+        Button_MainMenu = 0,
+        Button_NewQuest = 1,
+        Button_PlayAgain = 2,
+        Button_Badges = 3,
+    };
+
+    // The board of the game that just ended; it stays the application's.
+    explicit EndLevelDialog(Board* board);
+    ~EndLevelDialog() override;
+
+    // Appends the first five rows of the named table (made empty when the
+    // table is new), new-row marks and all, then clears the table's marks so
+    // that only this dialog shows them. Called once, after the score went in.
+    void SetTopScores(const std::wstring& tableName);
+    // Moves every button by dy pixels.
+    void ShiftButtons(int dy);
+
+    void Update() override;
+    void Draw(Graphics* g) override;
+    void KeyDown(KeyCode key) override;
+    using OrvoDialog::ButtonDepress;
+    void ButtonDepress(int id) override;
+
+    // The parts of the drawing a mode dialog may change.
+    virtual void DrawDecorations(Graphics* g);
+    virtual void DrawTopScoreRows(Graphics* g);
+    virtual void DrawStatLabels(Graphics* g);
+    virtual void DrawStatValues(Graphics* g);
+    virtual void DrawTopScoresBox(Graphics* g);
+    virtual void DrawStats(Graphics* g);
+    virtual void DrawStatisticsBox(Graphics* g);
+    virtual void DrawContent(Graphics* g);
+
+    // The score as shown now: the final score times the count-up.
+    int GetShownScore() const;
+    // The glow alpha of the new row at an update count, 175..255.
+    static int NewRowGlowAlpha(int updateCount);
+
+    Board* mBoard;
+    std::map<int, OrvoDialogButton*> mButtons;
+    std::vector<HighScoreEntry> mTopScores;
+    CurvedVal mScoreCurve;
+    RankBarWidget* mRankBar = nullptr;
+    int mFinalScore = 0;
+    int mStats[kStatCount] = {};
+    std::vector<std::vector<int>> mLevelStats;
+    int mLevel = 0;
+    int mMultiplier = 1;
+    // Updates run so far; drives the new row's glow.
+    int mUpdateCount = 0;
+
+protected:
+    // The boxed layout the mode dialogs draw their content in: statistics and
+    // top scores in labelled boxes, the gem counts below.
+    void DrawBoxedContent(Graphics* g);
+    // One statistic row, label left from x 230 or value ending at valueRight,
+    // at row 0..3.
+    static void WriteStatLabel(Graphics* g, int row, const std::wstring& text);
+    static void WriteStatValue(Graphics* g, int row, int valueRight, const std::wstring& text);
+    // "m:ss" of a number of seconds; minutes are not wrapped into hours.
+    static std::wstring FormatMinutes(int seconds);
+
+private:
+    void OpenBadgeGallery();
+};
+
+// The end-of-game dialog of a finished board, its class picked by the board's
+// class, with the top five of the named table copied in. The caller keeps it
+// and adds it as dialog 38. Null without a board.
+Dialog* CreateEndLevelDialogFor(IAppBoard* board, const std::wstring& tableName);
+
+} // namespace Gliv
