@@ -207,6 +207,10 @@ public:
     int GetTileTint(int row, bool darker);
     // The pulsing glow of the dig bar (DigGoalInstruments.cpp).
     void DrawDigBarGlow(Graphics* g);
+    // The depth counter's three characters: tenths of rows, MAX from 100 rows.
+    static std::wstring GetDepthCounterText(double depth);
+    // The treasure total blinks on the ticks left of its flash.
+    static bool IsTreasureTotalFlashing(int flashTicks);
 
     std::vector<ArtifactData> mArtifacts;
     CurvedVal mArtifactPossRange;
