@@ -53,6 +53,9 @@ public:
     virtual void SetColorCount(int count);
     virtual void DoQuestBonus(float factor);
     virtual void DoQuestPenalty(float factor);
+    // The digging goal's bonus as the board digs down (mega when the whole
+    // board was cleared); only the Diamond Mine board gives one.
+    virtual void AddTimeBonus(bool /*mega*/) {}
     // Shows a one-line notice over the board at the notice position; the
     // board's effects manager owns it, the caller may move or delay it.
     virtual TextNotifyEffect* AddTextNotify(const std::wstring& text);
