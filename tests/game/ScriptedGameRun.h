@@ -8,6 +8,7 @@
 #include "game/app/OrvoApp.h"
 #include "platform/sdl/MessageBox.h"
 #include "support/ForwardingFileDriver.h"
+#include "support/OwnDisplay.h"
 
 #include <initializer_list>
 #include <string>
@@ -44,6 +45,8 @@ public:
         app.Shutdown();
     }
 
+    // First, so that the window opens on it and it outlives the application.
+    OwnDisplay mDisplay;
     ScopedHostFolders mFolders;
     ForwardingFileDriver mDriver;
     IFileDriver* mOldDriver;

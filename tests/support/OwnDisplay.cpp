@@ -1,0 +1,93 @@
+#include "support/OwnDisplay.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace Gliv::Testing {
+
+namespace {
+
+// The server writes its display number and a newline to the descriptor once
+// it accepts clients; nothing within this time means it will not start.
+constexpr int kStartTimeoutMs = 20000;
+
+std::string ReadDisplayNumber(int fd) {
+    std::string number;
+    for (;;) {
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = poll(&ready, 1, kStartTimeoutMs);
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0)
+            return {};
+        char ch = 0;
+        const ssize_t got = read(fd, &ch, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return {};
+        if (ch == '\n')
+            return number;
+        if (ch < '0' || ch > '9')
+            return {};
+        number += ch;
+    }
+}
+
+} // namespace
+
+OwnDisplay::OwnDisplay() {
+    if (const char* old = std::getenv("DISPLAY")) {
+        mHadDisplay = true;
+        mOldDisplay = old;
+    }
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return;
+    const pid_t child = fork();
+    if (child == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        dup2(fds[1], 3);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, 1);
+            dup2(null, 2);
+        }
+        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1920x1200x24", "-nolisten", "tcp", "-noreset",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    if (child < 0) {
+        close(fds[0]);
+        return;
+    }
+    const std::string number = ReadDisplayNumber(fds[0]);
+    close(fds[0]);
+    if (number.empty()) {
+        kill(child, SIGTERM);
+        waitpid(child, nullptr, 0);
+        return;
+    }
+    mServer = child;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+}
+
+OwnDisplay::~OwnDisplay() {
+    if (mServer <= 0)
+        return;
+    kill(mServer, SIGTERM);
+    while (waitpid(mServer, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    if (mHadDisplay)
+        setenv("DISPLAY", mOldDisplay.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+}
+
+} // namespace Gliv::Testing

@@ -1,0 +1,32 @@
+#pragma once
+
+// A virtual X server of the test's own for the time it lives. Tests that play
+// the game through its real window take the pointer and keyboard focus for
+// granted; on a display shared with other tests running at the same time, a
+// window opened by any of them takes the focus away, the game pauses as it
+// does for a player who switches windows, and the play-through stalls. Where
+// no server can be started, the display the test was given stays in use.
+
+#include <string>
+#include <sys/types.h>
+
+namespace Gliv::Testing {
+
+class OwnDisplay {
+public:
+    OwnDisplay();
+    ~OwnDisplay();
+
+    OwnDisplay(const OwnDisplay&) = delete;
+    OwnDisplay& operator=(const OwnDisplay&) = delete;
+
+    // True while DISPLAY names the server started here.
+    bool IsOwn() const { return mServer > 0; }
+
+private:
+    pid_t mServer = -1;
+    bool mHadDisplay = false;
+    std::string mOldDisplay;
+};
+
+} // namespace Gliv::Testing
