@@ -205,8 +205,17 @@ public:
                         CurvedVal& scaleCurve, CurvedVal& alphaCurve, CurvedVal& colorCurve, bool rainbow);
     // The tile tint by depth, 0xRRGGBB (DigGoalDraw.cpp).
     int GetTileTint(int row, bool darker);
+    // The board square in pixels, and the upper or lower band of the board
+    // the depth shading clips to (DigGoalDraw.cpp).
+    TRect<int> GetBoardSquare();
+    TRect<int> GetBand(bool lower);
+    // The passes of the tile walls and the grass.
+    void DrawWallsAndGrass(Graphics* g);
     // The pulsing glow of the dig bar (DigGoalInstruments.cpp).
     void DrawDigBarGlow(Graphics* g);
+    // Ticks a banner shows after its signal: 300 for "CLEARED!", 600 for
+    // "ALL CLEAR" (DigGoalBanners.cpp).
+    static int GetBannerTicks(bool allClear);
     // The depth counter's three characters: tenths of rows, MAX from 100 rows.
     static std::wstring GetDepthCounterText(double depth);
     // The treasure total blinks on the ticks left of its flash.
