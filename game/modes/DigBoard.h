@@ -51,7 +51,7 @@ public:
 
     // Called by the goal as the board digs down: adds the bonus seconds and
     // re-bases the clock so the shown time holds, then runs down again.
-    void AddTimeBonus(bool mega);
+    void AddTimeBonus(bool mega) override;
 
     // The goal, when the quest's goal is the digging goal.
     DigGoal* GetDigGoal();

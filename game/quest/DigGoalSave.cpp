@@ -1,0 +1,356 @@
+// The digging goal's share of a Diamond Mine saved game: the tiles, the
+// treasure counters, the pile and its picture, the artifact lists and what
+// the last two row shifts left at the top. Effects, curves and parameters are
+// not kept: the effects are made again from the tiles and the parameters are
+// read again from the quest once the game is loaded.
+
+#include "game/quest/DigGoal.h"
+
+#include "foundation/Buffer.h"
+#include "game/board/Piece.h"
+#include "game/effects/EffectsManager.h"
+#include "game/quest/GoldCollectEffect.h"
+#include "game/quest/LimitParams.h"
+#include "game/quest/QuestBoard.h"
+#include "game/quest/TimeLimitBoard.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+
+namespace {
+
+// Bytes of one saved tile: id, value, start value, kind, random, column top.
+constexpr int kTileBytes = 4 + 2 + 2 + 2 + 4 + 1;
+// Bytes of one scrolled-off record: flags and colour.
+constexpr int kScrolledOffBytes = 4 + 1;
+// Digits of a layout tile, and so the largest strength or grade a tile has.
+constexpr int kMaxTileValue = 9;
+// The deepest a game can have dug: far beyond any play, small enough that a
+// depth times a row count stays an int.
+constexpr double kMaxDepth = 1.0e6;
+// A treasure landing flashes the total for this many ticks.
+constexpr int kMaxFlashTicks = 120;
+// Side of the largest pile picture any art resolution makes.
+constexpr int kMaxPileSide = 4096;
+
+struct SavedTile {
+    int mValue = 0;
+    int mStartValue = 0;
+    int mKind = 0;
+    int mRandom = 0;
+    bool mColumnTop = false;
+};
+
+// The whole block as read, checked before any of it reaches the goal.
+struct SavedBlock {
+    std::map<int, SavedTile> mTiles;
+    int mCollected[3] = {};
+    int mFlashTicks = 0;
+    int mPileLevel = 0;
+    std::vector<int> mPileSlots;
+    int mHypermixerCooldown = 0;
+    int mArtifactMinTiles = 0;
+    int mArtifactMaxTiles = 0;
+    int mTilesUntilArtifact = 0;
+    std::vector<int> mArtifactMinRows;
+    std::vector<int> mHypercubeTileIds;
+    double mDepth = 0;
+    int mRowsGenerated = 0;
+    bool mPileFirstRow = true;
+    std::vector<int> mArtifactPool;
+    std::vector<int> mArtifactsPlaced;
+    std::vector<int> mArtifactsFound;
+    int mPileWidth = 0;
+    int mPileHeight = 0;
+    std::vector<std::uint32_t> mPilePixels;
+    int mTimeLimit = 0;
+    DigGoal::ScrolledOffCell mScrolledOffRows[2][kBoardCols];
+};
+
+void WriteList(Buffer& buffer, const std::vector<int>& list) {
+    buffer.WriteLong(static_cast<int>(list.size()));
+    for (int value : list)
+        buffer.WriteLong(value);
+}
+
+// A count of longs the buffer can hold, then the longs; false when the count
+// is impossible or the buffer ends first.
+bool ReadList(Buffer& buffer, std::vector<int>& list) {
+    const int count = buffer.ReadLong();
+    if (buffer.ReadPastEnd() || count < 0 || count > buffer.GetDataLen() / 4)
+        return false;
+    list.resize(static_cast<size_t>(count));
+    for (int& value : list)
+        value = buffer.ReadLong();
+    return !buffer.ReadPastEnd();
+}
+
+bool AllWithin(const std::vector<int>& list, int low, int high) {
+    for (int value : list) {
+        if (value < low || value > high)
+            return false;
+    }
+    return true;
+}
+
+// The depth as the board's saved games hold doubles: raw bytes, handed back
+// at float precision.
+void WriteDepth(Buffer& buffer, double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    buffer.WriteLong(static_cast<int>(static_cast<std::uint32_t>(bits)));
+    buffer.WriteLong(static_cast<int>(static_cast<std::uint32_t>(bits >> 32)));
+}
+
+bool ReadDepth(Buffer& buffer, double& value) {
+    const std::uint64_t low = static_cast<std::uint32_t>(buffer.ReadLong());
+    const std::uint64_t high = static_cast<std::uint32_t>(buffer.ReadLong());
+    const std::uint64_t bits = low | (high << 32);
+    double read;
+    std::memcpy(&read, &bits, sizeof read);
+    if (buffer.ReadPastEnd() || !(read >= 0 && read <= kMaxDepth))
+        return false;
+    value = static_cast<float>(read);
+    return true;
+}
+
+// Artifacts the quest defines: "Artifact1", "Artifact2", ... up to the first
+// gap. The goal reads the list itself only after the load, so a saved index
+// is held against this count.
+int CountQuestArtifacts(const QuestBoard* board) {
+    int count = 0;
+    while (board->mParams.count("Artifact" + std::to_string(count + 1)) != 0)
+        ++count;
+    return count;
+}
+
+bool IsTileValueValid(int kind, int value, int artifactCount) {
+    switch (kind) {
+    case DigGoal::kKindArtifact:
+        return value >= 0 && value < artifactCount;
+    case DigGoal::kKindDirt:
+    case DigGoal::kKindTreasure:
+        return value >= 1 && value <= kMaxTileValue;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool DigGoal::HasSavedState() { return IsSecretSetting(); }
+
+bool DigGoal::SaveState(Buffer& buffer) {
+    if (!IsSecretSetting() || !mCollectEffects.empty())
+        return false;
+    if (mScrollCurve.GetInValue() != mScrollCurve.mInMax && !mScrollCurve.HasReachedEnd())
+        return false;
+
+    buffer.WriteLong(static_cast<int>(mTiles.size()));
+    for (const auto& [id, tile] : mTiles) {
+        buffer.WriteLong(id);
+        buffer.WriteShort(static_cast<short>(tile.mValue));
+        buffer.WriteShort(static_cast<short>(tile.mStartValue));
+        buffer.WriteShort(static_cast<short>(tile.mKind));
+        buffer.WriteLong(tile.mRandom);
+        buffer.WriteBoolean(tile.mColumnTop);
+    }
+    for (int collected : mCollected)
+        buffer.WriteLong(collected);
+    buffer.WriteLong(mTreasureFlashTicks);
+    buffer.WriteLong(mPileLevel);
+    WriteList(buffer, mPileSlots);
+    buffer.WriteShort(static_cast<short>(mHypermixerCooldown));
+    buffer.WriteLong(mArtifactMinTiles);
+    buffer.WriteLong(mArtifactMaxTiles);
+    buffer.WriteLong(mTilesUntilArtifact);
+    WriteList(buffer, mArtifactMinRows);
+    WriteList(buffer, mHypercubeTileIds);
+    WriteDepth(buffer, mDepth);
+    buffer.WriteLong(mRowsGenerated);
+    buffer.WriteBoolean(mPileFirstRow);
+    WriteList(buffer, mArtifactPool);
+    WriteList(buffer, mArtifactsPlaced);
+    WriteList(buffer, mArtifactsFound);
+
+    const int width = mTreasurePile != nullptr ? mTreasurePile->mWidth : 0;
+    const int height = mTreasurePile != nullptr ? mTreasurePile->mHeight : 0;
+    buffer.WriteLong(width);
+    buffer.WriteLong(height);
+    if (width > 0 && height > 0) {
+        const std::uint32_t* bits = mTreasurePile->GetBits();
+        for (int i = 0; i < width * height; ++i)
+            buffer.WriteLong(static_cast<int>(bits[i]));
+    }
+
+    auto* timed = dynamic_cast<TimeLimitBoard*>(mQuestBoard);
+    buffer.WriteLong(timed != nullptr ? timed->mTimeLimit : 0);
+    for (const auto& row : mScrolledOffRows) {
+        for (const ScrolledOffCell& cell : row) {
+            buffer.WriteLong(cell.mFlags);
+            buffer.WriteByte(static_cast<unsigned char>(cell.mColor));
+        }
+    }
+    return true;
+}
+
+bool DigGoal::LoadState(Buffer& buffer) {
+    SavedBlock block;
+    const int artifactCount = CountQuestArtifacts(mQuestBoard);
+
+    const int tileCount = buffer.ReadLong();
+    if (buffer.ReadPastEnd() || tileCount < 0 || tileCount > buffer.GetDataLen() / kTileBytes)
+        return false;
+    for (int i = 0; i < tileCount; ++i) {
+        const int id = buffer.ReadLong();
+        SavedTile tile;
+        tile.mValue = buffer.ReadShort();
+        tile.mStartValue = buffer.ReadShort();
+        tile.mKind = buffer.ReadShort();
+        tile.mRandom = buffer.ReadLong();
+        tile.mColumnTop = buffer.ReadBoolean();
+        if (buffer.ReadPastEnd() || tile.mRandom < 0 || !IsTileValueValid(tile.mKind, tile.mValue, artifactCount) ||
+            !IsTileValueValid(tile.mKind, tile.mStartValue, artifactCount))
+            return false;
+        block.mTiles[id] = tile;
+    }
+
+    for (int& collected : block.mCollected)
+        collected = buffer.ReadLong();
+    block.mFlashTicks = buffer.ReadLong();
+    block.mPileLevel = buffer.ReadLong();
+    if (buffer.ReadPastEnd() || block.mCollected[0] < 0 || block.mCollected[1] < 0 || block.mCollected[2] < 0 ||
+        block.mFlashTicks < 0 || block.mFlashTicks > kMaxFlashTicks || block.mPileLevel < 0)
+        return false;
+    if (!ReadList(buffer, block.mPileSlots))
+        return false;
+    block.mHypermixerCooldown = buffer.ReadShort();
+    block.mArtifactMinTiles = buffer.ReadLong();
+    block.mArtifactMaxTiles = buffer.ReadLong();
+    block.mTilesUntilArtifact = buffer.ReadLong();
+    if (buffer.ReadPastEnd() || block.mHypermixerCooldown < 0)
+        return false;
+    if (!ReadList(buffer, block.mArtifactMinRows) || !ReadList(buffer, block.mHypercubeTileIds))
+        return false;
+    if (!ReadDepth(buffer, block.mDepth))
+        return false;
+    block.mRowsGenerated = buffer.ReadLong();
+    block.mPileFirstRow = buffer.ReadBoolean();
+    if (buffer.ReadPastEnd() || block.mRowsGenerated < 0)
+        return false;
+    if (!ReadList(buffer, block.mArtifactPool) || !ReadList(buffer, block.mArtifactsPlaced) ||
+        !ReadList(buffer, block.mArtifactsFound))
+        return false;
+    if (!AllWithin(block.mArtifactPool, 0, artifactCount - 1) ||
+        !AllWithin(block.mArtifactsPlaced, 0, artifactCount - 1) ||
+        !AllWithin(block.mArtifactsFound, 0, artifactCount - 1))
+        return false;
+
+    block.mPileWidth = buffer.ReadLong();
+    block.mPileHeight = buffer.ReadLong();
+    if (buffer.ReadPastEnd() || block.mPileWidth < 0 || block.mPileHeight < 0 || block.mPileWidth > kMaxPileSide ||
+        block.mPileHeight > kMaxPileSide)
+        return false;
+    const long long pixels = static_cast<long long>(block.mPileWidth) * block.mPileHeight;
+    if (pixels > buffer.GetDataLen() / 4)
+        return false;
+    block.mPilePixels.resize(static_cast<size_t>(pixels));
+    for (std::uint32_t& pixel : block.mPilePixels)
+        pixel = static_cast<std::uint32_t>(buffer.ReadLong());
+
+    block.mTimeLimit = buffer.ReadLong();
+    if (buffer.ReadPastEnd() || block.mTimeLimit < 0 || block.mTimeLimit > kMaxLimitSeconds)
+        return false;
+    for (auto& row : block.mScrolledOffRows) {
+        for (ScrolledOffCell& cell : row) {
+            cell.mFlags = buffer.ReadLong();
+            cell.mColor = static_cast<signed char>(buffer.ReadByte());
+            if (buffer.ReadPastEnd() || cell.mFlags < -1 || cell.mColor < -1 || cell.mColor >= kGemColorCount)
+                return false;
+        }
+    }
+
+    // The block is whole: it replaces the goal's state.
+    for (GoldCollectEffect* effect : mCollectEffects)
+        delete effect;
+    mCollectEffects.clear();
+    for (EffectsManager* manager : {mPointsEffects, mDigEffects, mOverlayEffects}) {
+        if (manager != nullptr)
+            manager->Clear();
+    }
+    for (auto& [id, tile] : mTiles)
+        ReleaseTileEffects(tile);
+    mTiles.clear();
+    mTileRiseCurve.SetConstant(0);
+
+    std::copy(std::begin(block.mCollected), std::end(block.mCollected), mCollected);
+    mTreasureFlashTicks = block.mFlashTicks;
+    mPileLevel = block.mPileLevel;
+    mPileSlots = block.mPileSlots;
+    mHypermixerCooldown = block.mHypermixerCooldown;
+    mArtifactMinTiles = block.mArtifactMinTiles;
+    mArtifactMaxTiles = block.mArtifactMaxTiles;
+    mTilesUntilArtifact = block.mTilesUntilArtifact;
+    mArtifactMinRows = block.mArtifactMinRows;
+    mHypercubeTileIds = block.mHypercubeTileIds;
+    mDepth = block.mDepth;
+    mRowsGenerated = block.mRowsGenerated;
+    mPileFirstRow = block.mPileFirstRow;
+    mArtifactPool = block.mArtifactPool;
+    mArtifactsPlaced = block.mArtifactsPlaced;
+    mArtifactsFound = block.mArtifactsFound;
+
+    if (mTreasurePile != nullptr && mTreasurePile->mWidth > 0 && mTreasurePile->mHeight > 0) {
+        mTreasurePile->Clear();
+        mTreasurePile->Create(mTreasurePile->mWidth, mTreasurePile->mHeight);
+        if (block.mPileWidth == mTreasurePile->mWidth && block.mPileHeight == mTreasurePile->mHeight) {
+            std::copy(block.mPilePixels.begin(), block.mPilePixels.end(), mTreasurePile->GetBits());
+            mTreasurePile->CommitBits();
+        } else if (pixels > 0) {
+            // Saved at another art resolution: the picture is scaled to this pile.
+            auto saved = std::make_unique<MemoryImage>();
+            saved->SetImageMode(true, true);
+            saved->Create(block.mPileWidth, block.mPileHeight);
+            std::copy(block.mPilePixels.begin(), block.mPilePixels.end(), saved->GetBits());
+            saved->CommitBits();
+            Graphics g(mTreasurePile);
+            g.DrawImage(saved.get(), TRect<int>(0, 0, mTreasurePile->mWidth, mTreasurePile->mHeight),
+                        TRect<int>(0, 0, block.mPileWidth, block.mPileHeight));
+            mTreasurePile->CommitBits();
+        }
+    }
+
+    // A tile whose piece the board did not restore, or restored without the
+    // dig-tile flag, has nothing to stand on and is dropped.
+    for (const auto& [id, saved] : block.mTiles) {
+        Piece* piece = mQuestBoard->GetPieceById(id);
+        if (piece == nullptr || !piece->IsFlagSet(PIECEFLAG_DIG_TILE))
+            continue;
+        TileData& tile = mTiles[id];
+        tile.mColumnTop = saved.mColumnTop;
+        SetupTile(tile, saved.mKind, saved.mValue, piece);
+        // The artifact list is read after the load: the saved index stands.
+        tile.mKind = saved.mKind;
+        tile.mValue = saved.mValue;
+        tile.mStartValue = saved.mStartValue;
+        tile.mRandom = saved.mRandom;
+    }
+
+    if (auto* timed = dynamic_cast<TimeLimitBoard*>(mQuestBoard))
+        timed->mTimeLimit = block.mTimeLimit;
+    mTutorialPieceId = -1;
+    std::memcpy(mScrolledOffRows, block.mScrolledOffRows, sizeof mScrolledOffRows);
+    return true;
+}
+
+} // namespace Gliv
