@@ -108,6 +108,8 @@ public:
     void DrawIceberg(Graphics* g);
     void ApplyDim(Graphics* g, int amount);
     void DrawSecretHud(Graphics* g);
+    // The multiplier's number and, after a rise, its banner (secret mode).
+    void DrawMultiplierHud(Graphics* g);
     void RenderMultiplierBanner();
 
     // Combo texts and points popups.
@@ -135,6 +137,8 @@ public:
     void ApplyLevel(int n);
     void StartLevel(int n);
     void ApplyDoubleColumnLayout();
+    // Step of one group that has started to rise (rise, push, freeze, top).
+    void RiseColumn(IceColumn& column, int i, float speed, bool rise);
     void RaiseMultiplier();
     void UpdateReprieve();
     void DangerAlert(bool strong);
@@ -142,6 +146,14 @@ public:
     // over, then the ice glow and the goal values.
     void UpdateLevelClock();
     bool IsSecretMode() const { return mSecretMode; }
+    // The death fade has begun.
+    bool IsDeathStarted();
+    // The rows of ice that a multiplier rise needs at that index of the list.
+    float IceRequiredFor(int index) const;
+    void EndPointsPopup(int id);
+    void PlaySound(const char* name, double volume, double pitch);
+    void DeferSound(const char* name, double volume);
+    std::string NarrowParam(const char* key);
 
     // Parameters (InfernoBoardParams.cpp).
     void ReadParams();
@@ -153,14 +165,29 @@ public:
     void ResetVisuals();
     void UpdateColumnVisuals(IceColumn& column, int i, float& dangerLevel);
     void UpdateColumnEffects(IceColumn& column, int i, bool rose, float& stormDanger, float& musicDanger);
-    void UpdateTickVisuals();
+    // The background dims with the largest lose fraction past 0.5.
+    void UpdateDangerDim(float dangerLevel);
+    // Storm, wind, music, gem panic and board shake after the column pass.
+    void UpdateBoardEffects(float stormDanger, float musicDanger);
+    static bool IsAnimActive(QuilAnim* anim);
+    // The frame's presentation before (first) or after the quest board's
+    // update.
+    void UpdateFrameVisuals(bool first);
+    // The storm, blowing snow and wind of one tick.
+    void UpdateStormVisuals();
     void StartMultiplierVisuals();
+    void StartDeathVisuals();
+    void PrepareSecretSnow();
+    // Outside a combo its fade and rise curves run out.
+    void FadeComboCurves();
     // How far the group's crush animation has played, 0..1.
     float GetCrushProgress(IceColumn& column);
     static void SetEmitterWidth(PIEffect* effect, int width);
     static void SetEmission(PIEffect* effect, float emission);
     // 1 with 3D acceleration, else 0.5.
     static float Get3DFactor();
+    // The art height over 1200.
+    static double GetArtScale();
 
     float mFireSpeed = 0;
     float mFireSpeedIncrLevel = 0;
@@ -231,6 +258,8 @@ public:
     CurvedVal mSnowCurve;
     CurvedVal mDimCurve;
     std::unique_ptr<MemoryImage> mBannerImage;
+    // The secret panel is drawing the buttons it shows over its frame.
+    bool mDrawingSecretHud = false;
     // The emitter line ends of the shared speed-text flame, put back when
     // the board goes.
     double mFlameEmitterEnds[2][2] = {};
