@@ -12,6 +12,8 @@
 #include "game/quest/DigGoal.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Gliv {
 
@@ -39,10 +41,13 @@ public:
     bool IsInShowcase() const { return mIsArtifact; }
     // Turns the heading at most 0.03 radians towards the direction of travel.
     void StepHeading();
+    // A cubic path through the control points.
+    void SetPath(const std::vector<std::pair<float, float>>& points);
 
     bool mInFront = false;
     float mFrontUntil = 0.78f;
     BSpline mPath;
+    int mPathPointCount = 0;
     CurvedVal mProgressCurve;
     CurvedVal mTimerCurve;
     CurvedVal mScaleCurve;

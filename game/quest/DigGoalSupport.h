@@ -1,0 +1,34 @@
+#pragma once
+
+// Small helpers the digging goal's source files share: design units to
+// pixels, sounds by name, and the piece tests of the digging rules.
+
+#include "game/app/OrvoApp.h"
+#include "game/board/Piece.h"
+#include "game/resources/ResourceTable.h"
+
+namespace Gliv::DigSupport {
+
+inline int ArtHeight() { return gOrvoApp != nullptr && gOrvoApp->mArtRes > 0 ? gOrvoApp->mArtRes : 1200; }
+inline int Px(int units) { return units * ArtHeight() / 1200; }
+inline int AppWidth() { return gOrvoApp != nullptr && gOrvoApp->mWidth > 0 ? gOrvoApp->mWidth : 1920; }
+inline int AppHeight() { return gOrvoApp != nullptr && gOrvoApp->mHeight > 0 ? gOrvoApp->mHeight : 1200; }
+
+// A sound our data may not carry is skipped.
+inline void PlayNamed(const char* name, int pan = 0) {
+    const int id = GetResourceIdByName(name);
+    if (gOrvoApp != nullptr && id >= 0 && GetSoundById(id) >= 0)
+        gOrvoApp->PlaySample(GetSoundById(id), pan, 1.0, 0);
+}
+
+inline Image* NamedImage(const char* name) { return GetImageById(GetResourceIdByName(name)); }
+
+// A flame gem, hypercube, star gem or scrambler.
+inline bool IsSpecialGem(const Piece* piece) {
+    return piece->IsFlagSet(PIECEFLAG_HYPERCUBE) || piece->IsFlagSet(PIECEFLAG_FLAME) ||
+           piece->IsFlagSet(PIECEFLAG_STAR) || piece->IsFlagSet(PIECEFLAG_SCRAMBLER);
+}
+
+inline bool IsTile(const Piece* piece) { return piece != nullptr && piece->IsFlagSet(PIECEFLAG_DIG_TILE); }
+
+} // namespace Gliv::DigSupport
