@@ -105,6 +105,14 @@ list(APPEND GAME_FONT_FILES timer_small.txt timer_small_glow.png timer_small_mai
 list(APPEND GAME_FONT_FILES score_large.txt score_large_glow.png score_large_main.png
   speed_text.txt speed_text_glow.png speed_text_outline.png speed_text_main.png)
 
+# The balance quest's pans, chains, wheels and beam, the red glow of a
+# burning board, the filler's circles and the rainbow cell paint.
+list(APPEND GAME_ART_IMAGES
+  quest/weight_glass_back.png quest/weight_glass_front.png quest/weight_fill.png quest/weight_fill_mask.png
+  quest/weight_cap.png quest/balance_rig_side_chain.png quest/balance_rig_top_chain.png
+  quest/balance_rig_wheel_spokes.png quest/balance_rig_wheel.png quest/balance_frame.png
+  quest/dangerborderup.png quest/mystery_circle.png quest/gridpaint_filled.png)
+
 set(game_art_outputs)
 foreach(height IN LISTS GAME_ART_HEIGHTS)
   list(TRANSFORM GAME_ART_IMAGES PREPEND ${GAME_DATA_DIR}/images/${height}/ OUTPUT_VARIABLE images)

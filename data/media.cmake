@@ -24,6 +24,8 @@ set(media_files temple.p3d questtemple.p3d gemRed.p3d gemWhite.p3d gemGreen.p3d 
     particles/card_gem_sparkle.pie particles/quest_dig_collect_gold.pie particles/levelbar.pie
     particles/lightning_powered_megashard.pie particles/lightning_powered_leftright.pie particles/countdownbar.pie
     particles/lightning_steampulse.pie
+    particles/weight_fire.pie particles/weight_ice.pie particles/fire_trail.pie particles/ice_trail.pie
+    particles/blowing_snow.pie particles/board_flame_embers.pie
     images/1200/anims/lightningui.qam images/1200/anims/tube_light.png images/1200/anims/tube_glass.png
     images/1200/anims/tube_collars.png images/1200/anims/bar_cap.png images/1200/anims/core_glow.png
     images/1200/anims/lightninguibottom.qam images/1200/anims/panel_plate.png images/1200/anims/board_frame.png

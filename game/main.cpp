@@ -23,6 +23,8 @@
 #include "game/modes/ZenBoard.h"
 #include "game/profile/IBadgeBoard.h"
 #include "game/quest/BadMoveLimitBoard.h"
+#include "game/quest/BalanceBoard.h"
+#include "game/quest/FillerBoard.h"
 #include "game/quest/MoveLimitBoard.h"
 #include "game/quest/NoLoseBoard.h"
 #include "game/quest/TimeBombBoard.h"
@@ -102,6 +104,12 @@ int main(int argc, char** argv) {
         };
         challenges[Gliv::ChallengeBoard::BadMoveLimit] = [](int questId, bool secret) {
             return Gliv::NewQuestBoard<Gliv::BadMoveLimitBoard>(questId, secret);
+        };
+        challenges[Gliv::ChallengeBoard::Balance] = [](int questId, bool secret) {
+            return Gliv::NewQuestBoard<Gliv::BalanceBoard>(questId, secret);
+        };
+        challenges[Gliv::ChallengeBoard::Filler] = [](int questId, bool secret) {
+            return Gliv::NewQuestBoard<Gliv::FillerBoard>(questId, secret);
         };
         for (const auto& [param, value] : options)
             app->HandleCmdLineParam(param, value);

@@ -230,6 +230,19 @@ const std::vector<ArtImage>& GameArtImages()
         {"ingameui/bottom_frame_glow.png", RenderQuestBottomFrameGlow},
         {"ingameui/tick.png", RenderQuestTick},
         {"ingameui/tick_glow.png", RenderQuestTickGlow},
+        {"quest/weight_glass_back.png", RenderWeightGlassBack},
+        {"quest/weight_glass_front.png", RenderWeightGlassFront},
+        {"quest/weight_fill.png", RenderWeightFill},
+        {"quest/weight_fill_mask.png", RenderWeightFillMask},
+        {"quest/weight_cap.png", RenderWeightCap},
+        {"quest/balance_rig_side_chain.png", RenderBalanceSideChain},
+        {"quest/balance_rig_top_chain.png", RenderBalanceTopChain},
+        {"quest/balance_rig_wheel_spokes.png", RenderBalanceWheelSpokes},
+        {"quest/balance_rig_wheel.png", RenderBalanceWheel},
+        {"quest/balance_frame.png", RenderBalanceFrame},
+        {"quest/dangerborderup.png", RenderDangerBorderUp},
+        {"quest/mystery_circle.png", RenderMysteryCircle},
+        {"quest/gridpaint_filled.png", RenderGridPaintFilled},
     };
     return kImages;
 }

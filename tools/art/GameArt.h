@@ -221,6 +221,23 @@ ArtCanvas RenderQuestBottomFrameGlow(int height);
 ArtCanvas RenderQuestTick(int height);
 ArtCanvas RenderQuestTickGlow(int height);
 
+// The balance quest's pans, chains, wheels and beam, the red glow of a
+// burning board, the filler's circles and the rainbow cell paint
+// (BalanceArt.cpp).
+ArtCanvas RenderWeightGlassBack(int height);
+ArtCanvas RenderWeightGlassFront(int height);
+ArtCanvas RenderWeightFill(int height);
+ArtCanvas RenderWeightFillMask(int height);
+ArtCanvas RenderWeightCap(int height);
+ArtCanvas RenderBalanceSideChain(int height);
+ArtCanvas RenderBalanceTopChain(int height);
+ArtCanvas RenderBalanceWheelSpokes(int height);
+ArtCanvas RenderBalanceWheel(int height);
+ArtCanvas RenderBalanceFrame(int height);
+ArtCanvas RenderDangerBorderUp(int height);
+ArtCanvas RenderMysteryCircle(int height);
+ArtCanvas RenderGridPaintFilled(int height);
+
 // Cel sizes the game relies on.
 constexpr int kGemCelDesign = 128;
 constexpr int kCrystalBallCelDesign = 256;

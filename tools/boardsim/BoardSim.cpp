@@ -13,6 +13,12 @@
 #include "game/profile/Profile.h"
 #include "game/quest/QuestBoard.h"
 #include "game/quest/QuestGoal.h"
+#include "game/quest/IgnitionBoard.h"
+#include "game/quest/ObliterationBoard.h"
+#include "game/quest/PuzzleBoard.h"
+#include "game/quest/RainbowRunBoard.h"
+#include "game/quest/RealTimeBombBoard.h"
+#include "game/quest/RubyReaperBoard.h"
 #include "widgets/Widget.h"
 
 #include <algorithm>
@@ -44,6 +50,28 @@ const ModeEntry kModes[] = {
     {"lightning", []() -> Board* { return new SpeedBoard(); }, true},
     {"quest", []() -> Board* { return new QuestBoard(); }, true},
 };
+
+// Quest boards that no challenge name reaches, by class.
+struct BoardClassEntry {
+    const char* mName;
+    Board* (*mMake)();
+};
+
+const BoardClassEntry kBoardClasses[] = {
+    {"IgnitionBoard", []() -> Board* { return new IgnitionBoard(); }},
+    {"ObliterationBoard", []() -> Board* { return new ObliterationBoard(); }},
+    {"PuzzleBoard", []() -> Board* { return new PuzzleBoard(); }},
+    {"RainbowRunBoard", []() -> Board* { return new RainbowRunBoard(); }},
+    {"RealTimeBombBoard", []() -> Board* { return new RealTimeBombBoard(); }},
+    {"RubyReaperBoard", []() -> Board* { return new RubyReaperBoard(); }},
+};
+
+const BoardClassEntry* FindBoardClass(const std::string& name) {
+    for (const BoardClassEntry& entry : kBoardClasses)
+        if (name == entry.mName)
+            return &entry;
+    return nullptr;
+}
 
 const ModeEntry* FindMode(const std::string& name) {
     for (const ModeEntry& mode : kModes)
@@ -335,6 +363,8 @@ bool ParseArguments(const std::vector<std::string>& givenArgs, Options* options,
             options->mQuestFile = value;
         } else if (name == "--index" && ParseInt(value, 0, INT_MAX, &number)) {
             options->mQuestIndex = static_cast<int>(number);
+        } else if (name == "--board" && FindBoardClass(value) != nullptr) {
+            options->mBoardClass = value;
         } else if (name == "--secret" && (value == "yes" || value == "no")) {
             options->mSecret = value == "yes";
         } else if (name == "--script") {
@@ -350,6 +380,10 @@ bool ParseArguments(const std::vector<std::string>& givenArgs, Options* options,
             *error = "bad argument " + name + " " + value;
             return false;
         }
+    }
+    if (!options->mBoardClass.empty() && options->mMode != "quest") {
+        *error = "a board class is played as a quest: --board needs the quest mode";
+        return false;
     }
     if ((options->mMode == "quest") != !options->mQuestFile.empty()) {
         *error = "the quest mode, and only it, plays a quest of a file given with --quest";
@@ -371,6 +405,13 @@ std::vector<std::string> ModeNames() {
     std::vector<std::string> names;
     for (const ModeEntry& mode : kModes)
         names.emplace_back(mode.mName);
+    return names;
+}
+
+std::vector<std::string> BoardClassNames() {
+    std::vector<std::string> names;
+    for (const BoardClassEntry& entry : kBoardClasses)
+        names.emplace_back(entry.mName);
     return names;
 }
 
@@ -410,7 +451,8 @@ void Run(const Options& options, std::ostream& out) {
     std::vector<std::string> notes;
     SimQuestMap questMap(&notes);
     SeedRandom(options.mSeed);
-    std::unique_ptr<Board> board(FindMode(options.mMode)->mMake());
+    const BoardClassEntry* boardClass = FindBoardClass(options.mBoardClass);
+    std::unique_ptr<Board> board(boardClass != nullptr ? boardClass->mMake() : FindMode(options.mMode)->mMake());
     auto* quest = dynamic_cast<QuestBoard*>(board.get());
     if (quest != nullptr) {
         // Started as the quest factory starts it, from the quest map.

@@ -48,6 +48,9 @@ struct Options {
     std::string mQuestFile;
     int mQuestIndex = 0;
     bool mSecret = false;
+    // The quest mode builds the quest board of this class (--board NAME)
+    // instead of the plain one: the boards no challenge name makes.
+    std::string mBoardClass;
     // A goal played in place of the one the quest names; tests give theirs.
     std::function<QuestGoal*(QuestBoard*)> mMakeGoal;
 };
@@ -64,12 +67,14 @@ bool ParseScript(std::istream& in, std::vector<ScriptMove>* moves, std::string* 
 bool ParseLayout(std::istream& in, std::vector<std::string>* rows, std::string* error);
 
 // Reads the command line (mode first, then --seed, --script, --ticks,
-// --layout, --badges, --params, --quest, --index, --secret); false with a
+// --layout, --badges, --params, --quest, --index, --secret, --board); false with a
 // message on a bad argument, an unknown mode or an unreadable script.
 bool ParseArguments(const std::vector<std::string>& args, Options* options, std::string* error);
 
 // The names of the modes the simulator can build.
 std::vector<std::string> ModeNames();
+// The quest board classes --board names.
+std::vector<std::string> BoardClassNames();
 
 // Plays the options' game and writes its report.
 void Run(const Options& options, std::ostream& out);

@@ -1,5 +1,6 @@
 #include "tools/media/MediaParticles.h"
 
+#include "tools/media/MediaBalanceParticles.h"
 #include "tools/media/MediaLightningParticles.h"
 #include "tools/media/MediaParticleBuilder.h"
 #include "tools/media/MediaSandParticles.h"
@@ -562,6 +563,12 @@ std::vector<NamedEffect> AllEffects()
         {"PIEFFECT_CARD_GEM_SPARKLE", "particles/card_gem_sparkle.pie"},
         {"PIEFFECT_QUEST_DIG_COLLECT_GOLD", "particles/quest_dig_collect_gold.pie"},
         {"PIEFFECT_LEVELBAR", "particles/levelbar.pie"},
+        {"PIEFFECT_WEIGHT_FIRE", "particles/weight_fire.pie"},
+        {"PIEFFECT_WEIGHT_ICE", "particles/weight_ice.pie"},
+        {"PIEFFECT_FIRE_TRAIL", "particles/fire_trail.pie"},
+        {"PIEFFECT_ICE_TRAIL", "particles/ice_trail.pie"},
+        {"PIEFFECT_BLOWING_SNOW", "particles/blowing_snow.pie"},
+        {"PIEFFECT_BOARD_FLAME_EMBERS", "particles/board_flame_embers.pie"},
     };
 }
 
@@ -607,7 +614,7 @@ bool BuildEffect(const std::string& id, PIEffect& effect)
         CollectGoldSparkle(effect);
     else if (id == "PIEFFECT_LEVELBAR")
         LevelBarSparks(effect);
-    else if (!BuildLightningPanelEffect(id, effect))
+    else if (!BuildLightningPanelEffect(id, effect) && !BuildBalanceEffect(id, effect))
         return false;
     return true;
 }

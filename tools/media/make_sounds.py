@@ -111,6 +111,18 @@ EFFECTS = {
     # A countdown bomb dropping in: a low double knock with a short fuse hiss.
     "bomb_appears": ["synth", "0.5", "sine", "160-90", "synth", "0.5", "pinknoise", "mix", "vol", "0.5",
                      "bandpass", "900", "3q", "tremolo", "8", "60", "fade", "0", "0.5", "0.4", "norm", "-4"],
+    # The balance quest's loops: a creaking ratchet of the pulleys while the
+    # beam moves, an icy whistling wind, and a roaring flame; and the rumble
+    # of a filler board about to burst. Each loop starts and ends quietly so
+    # that it repeats without a click.
+    "pulleys": ["synth", "1.2", "square", "45", "synth", "1.2", "brownnoise", "mix", "vol", "0.5", "bandpass",
+                "700", "1.5q", "tremolo", "11", "90", "fade", "0.05", "1.2", "0.05", "norm", "-6"],
+    "cold_wind": ["synth", "3", "sine", "1700-1500", "synth", "3", "pinknoise", "mix", "vol", "0.5", "bandpass",
+                  "1400", "4q", "tremolo", "0.7", "50", "fade", "0.3", "3", "0.3", "norm", "-6"],
+    "flameloop": ["synth", "3", "brownnoise", "synth", "3", "pinknoise", "mix", "vol", "0.5", "lowpass", "900",
+                  "tremolo", "6", "35", "highpass", "80", "fade", "0.3", "3", "0.3", "norm", "-5"],
+    "earthquake": ["synth", "2", "sine", "38", "synth", "2", "brownnoise", "mix", "vol", "0.6", "lowpass", "160",
+                   "tremolo", "9", "70", "fade", "0.2", "2", "0.2", "norm", "-3"],
     "small_explode": ["synth", "0.4", "brownnoise", "lowpass", "1200", "fade", "0", "0.4", "0.35", "vol", "0.55"],
     # A countdown gem taken off the board before it reached zero: a falling buzz.
     "countdown_gem_destroyed": ["synth", "0.45", "square", "220-110", "synth", "0.45", "brownnoise", "mix", "vol",

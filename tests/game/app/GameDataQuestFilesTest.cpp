@@ -65,6 +65,8 @@ void ExpectPlayable(const QuestData& quest)
         {"TIME BOMB (REAL TIME)", {"BombCountdown", "DropCountdown", "MaxBombs"}},
         {"BUTTERFLIES", {"SpawnCountStart", "DropCountdown", "MoveCountdown"}},
         {"BAD MOVE LIMIT", {"BadMovesAllowed"}},
+        {"BALANCE", {"Gems", "Balance", "RollSpeedDivisor"}},
+        {"FILLER", {"DropPerMove"}},
     };
     static const std::map<std::string, std::vector<std::string>> kGoalKeys = {
         {"CLEAR GEMS", {"Gems"}}, {"SCORE", {"Score"}},       {"FIRESTORM", {"FlameGems"}},
@@ -73,6 +75,8 @@ void ExpectPlayable(const QuestData& quest)
         {"HIDDEN GEMS", {"Gems"}}, {"HIDDEN GRID", {"Gems"}}, {"HIDDEN OBJECTS", {"ItemSet"}},
         {"GOLD", {"Squares"}}, {"GOLD YELLOW", {"Squares"}}, {"GOLD LINES", {"Squares"}},
         {"GOLD LINES FLIP", {"Squares"}}, {"WALL BLAST", {}},
+        // The balance board keeps its own target: its quests name no goal.
+        {"", {}},
     };
     const auto board = kBoardKeys.find(text("Challenge"));
     ASSERT_NE(board, kBoardKeys.end()) << "challenge " << text("Challenge");
