@@ -232,7 +232,9 @@ void DigBoard::SwapSucceeded(SwapData& swap) {
 
 void DigBoard::SpecialPiecesDropped(bool dropped) {
     QuestBoard::SpecialPiecesDropped(dropped);
-    if (mSecretMode && mColorCount == 4)
+    // The first fill also ends here; the fifth colour comes with the first
+    // refill of play, so the board the player meets has four.
+    if (mSecretMode && mColorCount == 4 && mHasSettled)
         QuestBoard::SetColorCount(5);
 }
 

@@ -1,0 +1,288 @@
+// The Diamond Mine board, run headless: the clock a time bonus re-bases, the
+// pending drops handed to the gems that fall in, the hypermixer's cooldown
+// and the secret mode's colours.
+
+#include "game/app/OrvoApp.h"
+#include "game/board/Piece.h"
+#include "game/dialogs/DialogTestSupport.h"
+#include "game/effects/EffectsManager.h"
+#include "game/modes/DigBoard.h"
+#include "game/profile/Profile.h"
+#include "game/quest/DigGoal.h"
+#include "game/quest/TextNotifyEffect.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+namespace {
+
+using Params = std::map<std::string, std::wstring>;
+
+constexpr int kQuestId = 3;
+
+class DigBoardTest : public testing::Test {
+protected:
+    DigBoardTest() {
+        mApp.mProfile = new Profile();
+        mApp.mProfile->SetTutorialFlag(kQuestId, true);
+        mApp.mSoundManager = &mSounds;
+    }
+    ~DigBoardTest() override { mApp.mSoundManager = nullptr; }
+
+    // Reset and a new game, as the quest factory starts a board.
+    void Start(DigBoard& board, const Params& params, bool secret = false) {
+        board.mQuestId = kQuestId;
+        board.mSecretMode = secret;
+        board.mParams = params;
+        board.mTutorialFlags = 1 << FLAG_HINTS_OFF;
+        board.Reset();
+        board.NewGame();
+    }
+
+    static std::vector<std::wstring> Notices(EffectsManager* manager) {
+        std::vector<std::wstring> texts;
+        for (const auto& [type, effect] : manager->mEffectMap)
+            if (auto* notice = dynamic_cast<TextNotifyEffect*>(effect))
+                texts.push_back(notice->mText);
+        return texts;
+    }
+
+    Testing::RequestLoggingSounds mSounds;
+    OrvoApp mApp;
+};
+
+TEST_F(DigBoardTest, ABonusReBasesTheClockAndTheCapHoldsTheShownTimeForFiftyTicks) {
+    struct Case {
+        int limit;        // seconds before the bonus
+        int ticksLeft;    // ticks left before the bonus
+        int newLimit;     // seconds after it
+        int elapsed;      // the board's re-based game ticks
+        int cap;          // the shown ticks left, held
+        int hold;         // ticks after the bonus that still show the cap
+    };
+    const Case cases[] = {
+        // A long clock keeps its length: 120 s left plus 10.
+        {150, 12000, 130, 200, 13000, 50},
+        // A short one is stretched to 90 s: 30 s left plus 10 shows 40 of 90.
+        {60, 3000, 90, 5200, 4000, 50},
+        // Just at the edge between the two: 80 s left plus 10, and a tick
+        // more, whose limit is rounded up to whole seconds and so holds longer.
+        {100, 8000, 90, 200, 9000, 50},
+        {100, 8001, 91, 200, 9001, 149},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ticksLeft);
+        DigBoard board;
+        Start(board, {{"Time", std::to_wstring(c.limit)}});
+        board.mGameTicks = 250 + c.limit * 100 - c.ticksLeft;
+        ASSERT_EQ(board.GetTicksLeft(), c.ticksLeft);
+
+        board.AddTimeBonus(false);
+        EXPECT_EQ(board.mTimeLimit, c.newLimit);
+        EXPECT_EQ(board.mGameTicks, c.elapsed);
+        EXPECT_EQ(board.mTicksLeftCap, c.cap);
+        // The shown time stands for at least 50 ticks, then runs down again.
+        for (int tick = 0; tick <= c.hold; ++tick) {
+            EXPECT_EQ(board.GetTicksLeft(), c.cap) << tick;
+            ++board.mGameTicks;
+        }
+        EXPECT_EQ(board.GetTicksLeft(), c.cap - 1);
+        // Once the clock has passed the cap, the clock's own time shows.
+        board.mGameTicks += 1000;
+        EXPECT_EQ(board.GetTicksLeft(), board.TimeLimitBoard::GetTicksLeft());
+        EXPECT_LT(board.GetTicksLeft(), c.cap);
+    }
+}
+
+TEST_F(DigBoardTest, TheMegaBonusIsItsOwnParameterOrElseTheOrdinaryBonus) {
+    struct Case {
+        Params params;
+        bool mega;
+        int seconds;
+        const wchar_t* notice;
+    };
+    const Case cases[] = {
+        {{{"Time", L"300"}}, false, 10, L"+10 SECOND BONUS"},
+        {{{"Time", L"300"}, {"TimeBonus", L"15"}}, false, 15, L"+15 SECOND BONUS"},
+        {{{"Time", L"300"}, {"MegaTimeBonus", L"25"}}, true, 25, L"+25 SECOND MEGA BONUS"},
+        // Without a mega bonus of its own the quest's ordinary bonus stands in.
+        {{{"Time", L"300"}, {"TimeBonus", L"12"}}, true, 12, L"+12 SECOND MEGA BONUS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notice);
+        DigBoard board;
+        Start(board, c.params);
+        board.mGameTicks = 250 + 10000; // 200 s left
+        board.AddTimeBonus(c.mega);
+        EXPECT_EQ(board.mTicksLeftCap, 20000 + c.seconds * 100);
+        const std::vector<std::wstring> notices = Notices(board.mPostFXManager);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0], c.notice);
+    }
+}
+
+// A board playing a "DIG" quest, with the goal's pending drops at hand.
+class DigBoardDrops : public DigBoardTest {
+protected:
+    void SetUp() override {
+        Start(mBoard, {{"Goal", L"DIG"}, {"Time", L"120"}});
+        mGoal = mBoard.GetDigGoal();
+        ASSERT_NE(mGoal, nullptr);
+    }
+    void TearDown() override {
+        for (Piece* piece : mNew)
+            delete piece;
+    }
+
+    std::vector<Piece*>& NewGems(std::initializer_list<int> columns) {
+        for (int col : columns) {
+            auto* piece = new Piece(&mBoard);
+            piece->mCol = col;
+            piece->mRow = 0;
+            piece->mColor = 0;
+            mNew.push_back(piece);
+        }
+        return mNew;
+    }
+
+    DigBoard mBoard;
+    DigGoal* mGoal = nullptr;
+    std::vector<Piece*> mNew;
+};
+
+TEST_F(DigBoardDrops, TheFirstGemOfAColumnTakesTheFrontDropTheSecondTheOneBehindFurtherNone) {
+    mGoal->mScrolledOffRows[1][3] = {1 << PIECEFLAG_FLAME, 4};
+    mGoal->mScrolledOffRows[0][3] = {1 << PIECEFLAG_STAR, 2};
+    std::vector<Piece*>& gems = NewGems({3, 3, 3, 5});
+    EXPECT_TRUE(mBoard.WantMoveOnFill(gems, 0));
+    EXPECT_EQ(gems[0]->mFlags, 1 << PIECEFLAG_FLAME);
+    EXPECT_EQ(gems[0]->mColor, 4);
+    EXPECT_EQ(gems[1]->mFlags, 1 << PIECEFLAG_STAR);
+    EXPECT_EQ(gems[1]->mColor, 2);
+    EXPECT_EQ(gems[2]->mFlags, 0);
+    EXPECT_EQ(gems[2]->mColor, 0);
+    // Column 5 had nothing pending.
+    EXPECT_EQ(gems[3]->mFlags, 0);
+    EXPECT_EQ(gems[3]->mColor, 0);
+
+    // The refill is accepted: both of column 3's drops are used up.
+    EXPECT_TRUE(mBoard.IsFillAcceptable(gems));
+    EXPECT_EQ(mGoal->mScrolledOffRows[1][3].mFlags, -1);
+    EXPECT_EQ(mGoal->mScrolledOffRows[0][3].mFlags, -1);
+}
+
+TEST_F(DigBoardDrops, AColumnThatTakesOneGemKeepsItsSecondDropForTheNextRefill) {
+    mGoal->mScrolledOffRows[1][2] = {0, 6};
+    mGoal->mScrolledOffRows[0][2] = {1 << PIECEFLAG_HYPERCUBE, -1};
+    std::vector<Piece*>& first = NewGems({2});
+    mBoard.WantMoveOnFill(first, 0);
+    EXPECT_EQ(first[0]->mColor, 6);
+    EXPECT_TRUE(mBoard.IsFillAcceptable(first));
+    EXPECT_EQ(mGoal->mScrolledOffRows[1][2].mFlags, 1 << PIECEFLAG_HYPERCUBE);
+    EXPECT_EQ(mGoal->mScrolledOffRows[0][2].mFlags, -1);
+
+    // The hypercube behind comes next, colourless though the gem had a colour.
+    std::vector<Piece*> second = {NewGems({2}).back()};
+    mBoard.WantMoveOnFill(second, 0);
+    EXPECT_EQ(second[0]->mFlags, 1 << PIECEFLAG_HYPERCUBE);
+    EXPECT_EQ(second[0]->mColor, -1);
+}
+
+TEST_F(DigBoardDrops, DropsAreSkippedForGemsWithFlagsAndForEarlyPlainTries) {
+    struct Case {
+        int dropFlags;
+        int gemFlags;
+        int tries;
+        int flags; // the gem's flags afterwards
+        int color; // and its colour
+    };
+    const int flame = 1 << PIECEFLAG_FLAME;
+    const int coin = 1 << PIECEFLAG_COIN;
+    const Case cases[] = {
+        {-1, 0, 0, 0, 0},              // nothing pending
+        {flame, coin, 0, coin, 0},     // the gem is already special
+        {0, 0, 1, 0, 0},               // a plain drop waits for the later tries
+        {0, 0, 0, 0, 5},               // ... and then gives its colour
+        {flame, 0, 1, flame, 5},       // a special drop does not wait
+        {flame, 0, 100, 0, 0},         // past 100 tries nothing is forced
+        {flame | coin, 0, 0, flame, 5} // only the lowest three flags are handed on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dropFlags << " " << c.gemFlags << " " << c.tries);
+        mGoal->mScrolledOffRows[1][0] = {c.dropFlags, 5};
+        Piece gem(&mBoard);
+        gem.mCol = 0;
+        gem.mColor = 0;
+        gem.mFlags = c.gemFlags;
+        std::vector<Piece*> gems = {&gem};
+        mBoard.WantMoveOnFill(gems, c.tries);
+        EXPECT_EQ(gem.mFlags, c.flags);
+        EXPECT_EQ(gem.mColor, c.color);
+    }
+}
+
+TEST_F(DigBoardDrops, AHypermixerHoldsTheNextBackForTenSuccessfulSwaps) {
+    EXPECT_TRUE(mBoard.WantHypermixerBottomCheck());
+    mBoard.HypermixerDropped();
+    EXPECT_EQ(mGoal->mHypermixerCooldown, DigBoard::kHypermixerCooldownSwaps);
+    SwapData swap;
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_FALSE(mBoard.WantHypermixerBottomCheck()) << i << " swaps";
+        mBoard.SwapSucceeded(swap);
+    }
+    EXPECT_TRUE(mBoard.WantHypermixerBottomCheck());
+    mBoard.SwapSucceeded(swap);
+    EXPECT_EQ(mGoal->mHypermixerCooldown, 0);
+}
+
+TEST_F(DigBoardDrops, AnUnregisteredPieceLeavesTheGoalsScrolledOffRow) {
+    auto* gone = new Piece(&mBoard, 901);
+    auto* kept = new Piece(&mBoard, 902);
+    mGoal->mScrolledOffPieces.assign(kBoardCols, nullptr);
+    mGoal->mScrolledOffPieces[1] = gone;
+    mGoal->mScrolledOffPieces[6] = kept;
+    mBoard.UnregisterPieceId(901);
+    EXPECT_EQ(mGoal->mScrolledOffPieces[1], nullptr);
+    EXPECT_EQ(mGoal->mScrolledOffPieces[6], kept);
+    delete gone;
+}
+
+TEST_F(DigBoardTest, TheSecretModeStartsWithFourColoursAndGoesToFiveAtTheFirstSpecialDrop) {
+    DigBoard secret;
+    Start(secret, {{"Time", L"120"}}, true);
+    // The first fill leaves four colours.
+    secret.SpecialPiecesDropped(false);
+    EXPECT_EQ(secret.mColorCount, 4);
+    secret.mHasSettled = true;
+    EXPECT_EQ(secret.mBoardStyle, 1);
+    EXPECT_FALSE(secret.WantsBackground());
+    secret.SpecialPiecesDropped(true);
+    EXPECT_EQ(secret.mColorCount, 5);
+    secret.SpecialPiecesDropped(true);
+    EXPECT_EQ(secret.mColorCount, 5);
+
+    // A "DIG" quest keeps the quest's own colours.
+    DigBoard quest;
+    Start(quest, {{"Time", L"120"}, {"ColorCount", L"6"}});
+    EXPECT_EQ(quest.mColorCount, 6);
+    EXPECT_TRUE(quest.WantsBackground());
+    quest.SpecialPiecesDropped(true);
+    EXPECT_EQ(quest.mColorCount, 6);
+}
+
+TEST_F(DigBoardTest, TheBoardsOwnAnswers) {
+    DigBoard board;
+    Start(board, {{"Time", L"120"}});
+    EXPECT_EQ(board.GetMusicName(), "BuriedTreasure");
+    EXPECT_FLOAT_EQ(board.GetRankPointMultiplier(), 8.0f / 3.0f);
+    EXPECT_TRUE(board.IsTimedMode());
+    EXPECT_EQ(board.GetTimeLimit(), 120);
+}
+
+} // namespace
+} // namespace Gliv
