@@ -113,6 +113,13 @@ list(APPEND GAME_ART_IMAGES
   quest/balance_rig_wheel_spokes.png quest/balance_rig_wheel.png quest/balance_frame.png
   quest/dangerborderup.png quest/mystery_circle.png quest/gridpaint_filled.png)
 
+# The butterfly board: the spider's web, the flower and its two stems, and
+# the font of the count of freed butterflies.
+list(APPEND GAME_ART_IMAGES
+  butterfly/web.png butterfly/flower.png butterfly/secret_stem.png butterfly/quest_stem.png)
+list(APPEND GAME_FONT_FILES butterfly_count.txt butterfly_count_layer_3.png butterfly_count_layer_2.png
+  butterfly_count_main.png)
+
 set(game_art_outputs)
 foreach(height IN LISTS GAME_ART_HEIGHTS)
   list(TRANSFORM GAME_ART_IMAGES PREPEND ${GAME_DATA_DIR}/images/${height}/ OUTPUT_VARIABLE images)

@@ -23,6 +23,7 @@
 #include "game/modes/ZenBoard.h"
 #include "game/profile/IBadgeBoard.h"
 #include "game/quest/BadMoveLimitBoard.h"
+#include "game/quest/ButterflyBoard.h"
 #include "game/quest/BalanceBoard.h"
 #include "game/quest/FillerBoard.h"
 #include "game/quest/MoveLimitBoard.h"
@@ -104,6 +105,9 @@ int main(int argc, char** argv) {
         };
         challenges[Gliv::ChallengeBoard::BadMoveLimit] = [](int questId, bool secret) {
             return Gliv::NewQuestBoard<Gliv::BadMoveLimitBoard>(questId, secret);
+        };
+        challenges[Gliv::ChallengeBoard::Butterfly] = [](int questId, bool secret) {
+            return Gliv::NewQuestBoard<Gliv::ButterflyBoard>(questId, secret);
         };
         challenges[Gliv::ChallengeBoard::Balance] = [](int questId, bool secret) {
             return Gliv::NewQuestBoard<Gliv::BalanceBoard>(questId, secret);

@@ -70,7 +70,6 @@ public:
     void UpdateGame() override;
     void DrawFrame(Graphics* g) override;
     void QuestHelpDone() override;
-    void DoEndLevelDialog() override;
 
     // One wave of butterflies into the bottom row.
     void SpawnButterflies();
@@ -85,8 +84,15 @@ public:
     void PlaceSpider();
     // True while the piece is being pulled off the top of the board.
     static bool IsBeingPulled(const Piece* piece);
-    // The secret mode, as opposed to a quest.
-    bool IsSecretMode() const { return mSecretMode; }
+    // Butterflies on the grid not yet destroyed.
+    int CountLiveButterflies();
+    // Every cell of the column holds a piece that is not shrinking or
+    // growing, and no lightning storm runs: a butterfly at its top may be
+    // pulled off.
+    bool IsColumnFullAndSteady(int col);
+    // Pieces of an unsettled move hold back the catch, unless a pulled
+    // butterfly has already left the top row.
+    bool IsCatchBlocked();
 
     // "MoveCountdown": player moves a butterfly waits before it climbs.
     int mMoveCountdown = 0;

@@ -1,6 +1,7 @@
 #include "game/quest/QuestGoalTable.h"
 
 #include "foundation/StringUtils.h"
+#include "game/quest/ButterflyGoal.h"
 #include "game/quest/GoldGoal.h"
 #include "game/quest/GoldLinesGoal.h"
 #include "game/quest/WallBlastGoal.h"
@@ -32,6 +33,7 @@ const std::vector<QuestGoalRow>& GetQuestGoalTable() {
         {L"HIDDEN GEMS", MakeQuestGoal<HiddenGoal>},
         {L"HIDDEN GRID", MakeQuestGoal<HiddenGridGoal>},
         {L"SURVIVAL", MakeQuestGoal<SurvivalGoal>},
+        {L"CATCH BUTTERFLIES", MakeQuestGoal<ButterflyGoal>},
         {L"HIDDEN OBJECTS", MakeQuestGoal<HiddenObjectGoal>},
     };
     return table;

@@ -221,6 +221,11 @@ ArtCanvas RenderQuestBottomFrameGlow(int height);
 ArtCanvas RenderQuestTick(int height);
 ArtCanvas RenderQuestTickGlow(int height);
 
+ArtCanvas RenderButterflyWeb(int height);
+ArtCanvas RenderButterflyFlower(int height);
+ArtCanvas RenderButterflySecretStem(int height);
+ArtCanvas RenderButterflyQuestStem(int height);
+
 // The balance quest's pans, chains, wheels and beam, the red glow of a
 // burning board, the filler's circles and the rainbow cell paint
 // (BalanceArt.cpp).

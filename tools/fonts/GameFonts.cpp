@@ -297,6 +297,12 @@ const std::vector<FontStyle>& GameFonts()
         {"timer_small", "DejaVuSans-Bold.ttf", 26, false,
          {{"GLOW", LayerEffect::Glow, 3, 5, 0, 1, 2.0, {255, 255, 255, 255}},
           {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+        // The count of freed butterflies in the side panel: a soft pink
+        // glow, a dark rim and a white face, all recoloured by the game.
+        {"butterfly_count", "DejaVuSerif-Bold.ttf", 56, true,
+         {{"LAYER_3", LayerEffect::Glow, 5, 9, 0, 2, 1.8, {255, 255, 255, 255}},
+          {"LAYER_2", LayerEffect::Outline, 3.5, 0, 0, 0, 1, {255, 255, 255, 255}},
+          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
         // Lightning's score in its panel, with a glow the game darkens, and
         // the "Last Hurrah" banner over the board.
         {"score_large", "DejaVuSans-Bold.ttf", 72, true,

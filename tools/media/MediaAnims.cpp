@@ -1,6 +1,7 @@
 #include "tools/media/MediaAnims.h"
 
 #include "tools/media/MediaLightningPanel.h"
+#include "tools/media/MediaSpider.h"
 
 #include "tools/media/MediaPicker.h"
 
@@ -346,6 +347,7 @@ std::vector<NamedAnim> AllAnims()
     anims.push_back(CrestAnim());
     anims.push_back(LightningPanelBottom());
     anims.push_back(LightningPanelTop());
+    anims.push_back(SpiderAnim());
     return anims;
 }
 

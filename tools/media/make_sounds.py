@@ -123,6 +123,16 @@ EFFECTS = {
                   "tremolo", "6", "35", "highpass", "80", "fade", "0.3", "3", "0.3", "norm", "-5"],
     "earthquake": ["synth", "2", "sine", "38", "synth", "2", "brownnoise", "mix", "vol", "0.6", "lowpass", "160",
                    "tremolo", "9", "70", "fade", "0.2", "2", "0.2", "norm", "-3"],
+    # The butterflies: a soft rising flutter as one hatches in the bottom
+    # row, an airy chime as a freed one flies off, and a dry snap with a
+    # falling moan when the spider catches one.
+    "butterfly_appear": ["synth", "0.45", "sine", "520-880", "synth", "0.45", "pinknoise", "mix", "vol", "0.45",
+                         "tremolo", "22", "70", "fade", "0.05", "0.45", "0.3", "norm", "-6"],
+    "butterflyescape": ["synth", "0.7", "pluck", "E6", "pluck", "B6", "delay", "0", "0.08", "remix", "-",
+                        "synth", "0.7", "pinknoise", "mix", "vol", "0.5", "highpass", "1500", "fade", "0", "0.7",
+                        "0.55", "norm", "-5"],
+    "butterfly_death1": ["synth", "0.9", "square", "330-90", "synth", "0.9", "brownnoise", "mix", "vol", "0.5",
+                         "lowpass", "1800", "fade", "0", "0.9", "0.6", "norm", "-4"],
     "small_explode": ["synth", "0.4", "brownnoise", "lowpass", "1200", "fade", "0", "0.4", "0.35", "vol", "0.55"],
     # A countdown gem taken off the board before it reached zero: a falling buzz.
     "countdown_gem_destroyed": ["synth", "0.45", "square", "220-110", "synth", "0.45", "brownnoise", "mix", "vol",
