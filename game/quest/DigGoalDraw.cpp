@@ -1,0 +1,392 @@
+// The dig tiles on the board: dirt of five strengths, gold, diamonds in
+// their dirt, artifacts and buried hypercubes, the rock walls between dug and
+// undug cells, the grass on the top tile of each column, the darkening with
+// depth and the shaded band of the last two rows.
+
+#include "game/quest/DigGoal.h"
+
+#include "foundation/StrFormat.h"
+#include "game/app/OrvoApp.h"
+#include "game/board/Piece.h"
+#include "game/effects/DiamondEffect.h"
+#include "game/effects/EffectsManager.h"
+#include "game/quest/DigBackground.h"
+#include "game/quest/GoldCollectEffect.h"
+#include "game/quest/QuestBoard.h"
+#include "game/resources/ResourceTable.h"
+#include "graphics/Graphics.h"
+#include "graphics/Image.h"
+#include "graphics/RenderDevice.h"
+#include "particles/PIEffect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace Gliv {
+
+namespace {
+
+int ArtRes() { return gOrvoApp != nullptr ? gOrvoApp->mArtRes : 1200; }
+int Px(int design) { return design * ArtRes() / 1200; }
+int AppWidth() { return gOrvoApp != nullptr && gOrvoApp->mWidth > 0 ? gOrvoApp->mWidth : 1920; }
+
+int Id(const char* name) { return GetResourceIdByName(name); }
+
+// The tiles' colour deepens over this many rows, from row 4 of depth 0 on.
+constexpr float kTintRows = 40;
+constexpr int kTintStartRow = 4;
+// A darker tint goes half-way towards this grey.
+constexpr int kDarkGrey = 0x40;
+
+// The wall pass by direction: neighbour offset and its three pictures (-1
+// for none).
+struct WallSide {
+    int mDCol;
+    int mDRow;
+    const char* mWall;
+    const char* mHighlight;
+    const char* mShadow;
+};
+
+constexpr WallSide kWallSides[4] = {
+    {1, 0, "IMAGE_QUEST_DIG_BOARD_CENTER_LEFT", "IMAGE_QUEST_DIG_BOARD_CENTER_LEFT_HIGHLIGHT",
+     "IMAGE_QUEST_DIG_BOARD_CENTER_LEFT_HIGHLIGHT_SHADOW"},
+    {-1, 0, "IMAGE_QUEST_DIG_BOARD_CENTER_RIGHT", "IMAGE_QUEST_DIG_BOARD_CENTER_RIGHT__HIGHLIGHT",
+     "IMAGE_QUEST_DIG_BOARD_CENTER_RIGHT_HIGHLIGHT_SHADOW"},
+    {0, 1, "IMAGE_QUEST_DIG_BOARD_CENTER_TOP", "IMAGE_QUEST_DIG_BOARD_CENTER_TOP_HIGHLIGHT", nullptr},
+    {0, -1, "IMAGE_QUEST_DIG_BOARD_CENTER_BOTTOM", "IMAGE_QUEST_DIG_BOARD_CENTER_BOTTOM_HIGHLIGHT",
+     "IMAGE_QUEST_DIG_BOARD_CENTER_BOTTOM_HIGHLIGHT_SHADOW"},
+};
+
+// A picture placed by its resource placement plus the piece's corner
+// (x, y design units), under the goal's translation by minus the placement
+// of the full tile.
+void DrawTileImage(Graphics* g, int id, float x, float y) {
+    if (Image* image = GetImageById(id))
+        g->DrawImage(image, Px(GetImageOffsetXById(id) + static_cast<int>(x)),
+                     Px(GetImageOffsetYById(id) + static_cast<int>(y)));
+}
+
+int DirtImageId(int value, int random) {
+    switch (value) {
+    case 1: {
+        static const char* const kPebbles[] = {"IMAGE_QUEST_DIG_BOARD_PEBBLES1", "IMAGE_QUEST_DIG_BOARD_PEBBLES2",
+                                               "IMAGE_QUEST_DIG_BOARD_PEBBLES3"};
+        return Id(kPebbles[static_cast<unsigned>(random) % 3]);
+    }
+    case 2:
+        return Id("IMAGE_QUEST_DIG_BOARD_STR1");
+    case 3:
+        return Id("IMAGE_QUEST_DIG_BOARD_STR2");
+    case 4:
+        return Id("IMAGE_QUEST_DIG_BOARD_STR4");
+    default:
+        return Id("IMAGE_QUEST_DIG_BOARD_STR3");
+    }
+}
+
+// Board alpha handling shared by the drawing hooks: nothing at 0, a pushed
+// colour multiplier below 1.
+class BoardAlphaScope {
+public:
+    BoardAlphaScope(Graphics* g, float alpha) : mGraphics(g), mAlpha(alpha) {
+        if (mAlpha > 0 && mAlpha < 1) {
+            g->SetColor(Color(255, 255, 255, static_cast<int>(mAlpha * 255)));
+            g->SetColorizeImages(true);
+            g->PushColorMult();
+        }
+    }
+    ~BoardAlphaScope() {
+        if (mAlpha > 0 && mAlpha < 1) {
+            mGraphics->PopColorMult();
+            mGraphics->SetColorizeImages(false);
+        }
+    }
+    BoardAlphaScope(const BoardAlphaScope&) = delete;
+    BoardAlphaScope& operator=(const BoardAlphaScope&) = delete;
+    bool Hidden() const { return mAlpha <= 0; }
+
+private:
+    Graphics* mGraphics;
+    float mAlpha;
+};
+
+} // namespace
+
+int DigGoal::GetTileTint(int row, bool darker) {
+    const float t = static_cast<float>(row + static_cast<int>(GetCurrentDepth()) - kTintStartRow) / kTintRows;
+    int red = 255;
+    int green = 255;
+    int blue = 255;
+    if (t >= 0) {
+        const float f = std::min(t, 1.0f);
+        red = 255 - static_cast<int>(f * 170);
+        green = blue = 255 - static_cast<int>(f * 200);
+    }
+    if (!darker)
+        return (red << 16) | (green << 8) | blue;
+    red = (red + kDarkGrey) / 2;
+    green = (green + kDarkGrey) / 2;
+    blue = (blue + kDarkGrey) / 2;
+    return static_cast<int>(0xFF000000u | static_cast<std::uint32_t>((red << 16) | (green << 8) | blue));
+}
+
+TRect<int> DigGoal::GetBoardSquare() {
+    return TRect<int>(Px(mQuestBoard->Board::GetBoardX() + mBoardOffsetX),
+                      Px(mQuestBoard->Board::GetBoardY() + mBoardOffsetY), Px(kBoardSize), Px(kBoardSize));
+}
+
+TRect<int> DigGoal::GetBand(bool lower) {
+    const int top = mQuestBoard->Board::GetBoardY() + mBoardOffsetY + (lower ? 774 : 6);
+    return TRect<int>(0, Px(top), 2 * AppWidth(), Px(lower ? 266 : 778));
+}
+
+void DigGoal::DrawPre(Graphics* g) {
+    if (!IsSecretSetting())
+        return;
+    BoardAlphaScope alpha(g, mQuestBoard->GetBoardAlpha());
+    if (alpha.Hidden())
+        return;
+    const int id = Id("IMAGE_INGAMEUI_TOP_BACK_LIGHTNING");
+    if (Image* back = GetImageById(id))
+        g->DrawImage(back, Px(GetImageOffsetXById(id) - 683 + GetBoardX()), Px(GetImageOffsetYById(id) + 1));
+    g->SetColor(Color(255, 255, 255, 255));
+}
+
+void DigGoal::DrawPiecesPre(Graphics* g, bool) { g->ClipRect(GetBoardSquare()); }
+
+void DigGoal::DrawPiecePre(Graphics* g, Piece* piece, float) {
+    if (piece == nullptr || !piece->IsFlagSet(PIECEFLAG_DIG_TILE))
+        return;
+    const auto found = mTiles.find(piece->mId);
+    if (found == mTiles.end())
+        return;
+    BoardAlphaScope alpha(g, mQuestBoard->GetBoardAlpha());
+    if (alpha.Hidden())
+        return;
+    const TileData& tile = found->second;
+    const bool secret = IsSecretSetting();
+    const int fullId = Id("IMAGE_QUEST_DIG_BOARD_CENTER_FULL");
+    const float x = piece->GetScreenX();
+    const float y = piece->GetScreenY();
+    const int row = piece->mRow;
+
+    g->PushState();
+    g->Translate(-Px(GetImageOffsetXById(fullId)), -Px(GetImageOffsetYById(fullId)));
+    const int passes = secret ? 3 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        if (pass == 0) {
+            g->ClearClipRect();
+            g->SetDrawMode(DrawMode_Normal);
+        } else if (pass == 1) {
+            if (tile.mKind == kKindDirt)
+                continue;
+            float glow =
+                std::clamp(static_cast<float>(row + static_cast<int>(GetCurrentDepth()) - kTintStartRow) / kTintRows,
+                           0.0f, 1.0f) *
+                0.3f;
+            if (tile.mDiamond != nullptr)
+                glow *= 0.2f;
+            if (glow <= 0.1f)
+                continue;
+            g->SetDrawMode(DrawMode_Additive);
+            g->SetColorizeImages(true);
+            g->SetColor(Color(255, 255, 255, static_cast<int>(glow * 255)));
+            g->SetClipRect(GetBand(false));
+        } else {
+            g->SetDrawMode(DrawMode_Normal);
+            g->SetColorizeImages(true);
+            const bool dark = tile.mKind == kKindDirt || (tile.mKind == kKindTreasure && tile.mDiamond != nullptr);
+            g->SetColor(Color(0, 0, 0, dark ? 120 : 70));
+            g->SetClipRect(GetBand(true));
+        }
+
+        if (std::find(mHypercubeTileIds.begin(), mHypercubeTileIds.end(), piece->mId) != mHypercubeTileIds.end()) {
+            DrawTileImage(g, Id("IMAGE_QUEST_DIG_BOARD_HYPERCUBE"), x, y);
+            continue;
+        }
+        if (piece->IsFlagSet(PIECEFLAG_HYPERCUBE) || piece->IsFlagSet(PIECEFLAG_FLAME) ||
+            piece->IsFlagSet(PIECEFLAG_STAR) || piece->IsFlagSet(PIECEFLAG_SCRAMBLER))
+            continue;
+        switch (tile.mKind) {
+        case kKindDirt:
+            DrawTileImage(g, DirtImageId(tile.mValue, tile.mRandom), x, y);
+            break;
+        case kKindTreasure:
+            if (!secret) {
+                const std::uint32_t mixed = static_cast<std::uint32_t>(tile.mRandom) * 10232u;
+                const std::string name = StrFormat("IMAGE_QUEST_DIG_BOARD_NUGGET%d_%d", std::min(tile.mValue, 5),
+                                                   static_cast<int>(mixed % 3 + 1));
+                DrawTileImage(g, Id(name.c_str()), x, y);
+            } else if (tile.mDiamond != nullptr) {
+                DrawTileImage(g, DirtImageId(1, tile.mRandom), x, y);
+                const Color before = g->GetColor();
+                const bool colorized = g->GetColorizeImages();
+                g->SetColorizeImages(true);
+                if (pass == 0)
+                    g->SetColor(Color(GetTileTint(row, false)));
+                g->PushState();
+                g->Translate(Px(GetImageOffsetXById(tile.mDiamond->mDirtImageId) + static_cast<int>(x)),
+                             Px(GetImageOffsetYById(tile.mDiamond->mDirtImageId) + static_cast<int>(y)));
+                tile.mDiamond->DrawDirt(g);
+                g->PopState();
+                g->SetColor(pass == 0 ? Color(255, 255, 255, 255) : before);
+                g->SetColorizeImages(colorized);
+                g->PushState();
+                g->Translate(Px(GetImageOffsetXById(tile.mDiamond->mImageId) + static_cast<int>(x)),
+                             Px(GetImageOffsetYById(tile.mDiamond->mImageId) + static_cast<int>(y)));
+                tile.mDiamond->Draw(g, pass == 0);
+                g->PopState();
+            } else {
+                static const char* const kGold[] = {"IMAGE_QUEST_DIG_BOARD_GOLDGROUP1",
+                                                    "IMAGE_QUEST_DIG_BOARD_GOLDGROUP2",
+                                                    "IMAGE_QUEST_DIG_BOARD_GOLDGROUP3"};
+                DrawTileImage(g, Id(kGold[std::clamp(tile.mValue, 1, 3) - 1]), x, y);
+            }
+            break;
+        case kKindArtifact:
+            // An index outside the list draws nothing.
+            if (tile.mValue >= 0 && tile.mValue < static_cast<int>(mArtifacts.size()))
+                DrawTileImage(g, mArtifacts[static_cast<size_t>(tile.mValue)].mImageId, x, y);
+            break;
+        default:
+            break;
+        }
+    }
+    g->PopState();
+}
+
+void DigGoal::DrawGameElementsPre(Graphics* g) {
+    QuestGoal::DrawGameElementsPre(g);
+    {
+        BoardAlphaScope alpha(g, mQuestBoard->GetBoardAlpha());
+        if (alpha.Hidden())
+            return;
+        DrawWallsAndGrass(g);
+    }
+    if (IsSecretSetting()) {
+        auto* background = dynamic_cast<DigBackground*>(mQuestBoard->mBackground);
+        if (background != nullptr && !background->mVisible) {
+            g->PushState();
+            g->Translate(-Px(160), 0);
+            background->DrawDepthLayers(g);
+            g->PopState();
+        }
+    }
+    mQuestBoard->Board::DrawHUD(g);
+}
+
+void DigGoal::DrawWallsAndGrass(Graphics* g) {
+    const bool secret = IsSecretSetting();
+    const int fullId = Id("IMAGE_QUEST_DIG_BOARD_CENTER_FULL");
+    auto tileAt = [this](int row, int col) -> Piece* {
+        if (row < 0 || row >= kBoardRows || col < 0 || col >= kBoardCols)
+            return nullptr;
+        Piece* piece = mQuestBoard->GetPieceAt(row, col);
+        if (piece == nullptr || !piece->IsFlagSet(PIECEFLAG_DIG_TILE) || mTiles.count(piece->mId) == 0)
+            return nullptr;
+        return piece;
+    };
+
+    g->PushState();
+    g->ClipRect(GetBoardSquare());
+    g->Translate(-Px(GetImageOffsetXById(fullId)), -Px(GetImageOffsetYById(fullId)));
+    std::vector<Piece*> columnTops;
+    for (int pass = 0; pass < 5; ++pass) {
+        for (int sub = 0; sub < 2; ++sub) {
+            if (sub == 1) {
+                if (!secret)
+                    continue;
+                const int grey = pass == 1 || pass == 4 ? 0xA0 : 0x40;
+                g->SetColor(Color(grey, grey, grey, 255));
+                g->SetColorizeImages(true);
+                g->SetClipRect(GetBand(true));
+            } else {
+                g->ClearClipRect();
+                g->ClipRect(GetBoardSquare());
+            }
+            if (pass == 1 || pass == 4) {
+                for (Piece* piece : columnTops) {
+                    const float x = piece->GetScreenX();
+                    const float y = piece->GetScreenY();
+                    if (pass == 1) {
+                        DrawTileImage(g, Id("IMAGE_QUEST_DIG_BOARD_GRASS"), x, y);
+                        continue;
+                    }
+                    if (tileAt(piece->mRow, piece->mCol + 1) == nullptr)
+                        DrawTileImage(g, Id("IMAGE_QUEST_DIG_BOARD_GRASS_RIGHT"), x, y);
+                    if (tileAt(piece->mRow, piece->mCol - 1) == nullptr)
+                        DrawTileImage(g, Id("IMAGE_QUEST_DIG_BOARD_GRASS_LEFT"), x, y);
+                }
+                continue;
+            }
+            for (int row = 0; row < kBoardRows; ++row) {
+                for (int col = 0; col < kBoardCols; ++col) {
+                    Piece* piece = tileAt(row, col);
+                    if (piece == nullptr)
+                        continue;
+                    const TileData& tile = mTiles[piece->mId];
+                    const Color tint(GetTileTint(row, sub == 1));
+                    const Color before = g->GetColor();
+                    const bool colorized = g->GetColorizeImages();
+                    g->SetColor(tint);
+                    if (tint.mRed != 255 || tint.mGreen != 255 || tint.mBlue != 255)
+                        g->SetColorizeImages(true);
+                    const float x = piece->GetScreenX();
+                    const float y = piece->GetScreenY();
+                    if (pass == 0) {
+                        if (tile.mColumnTop && sub == 0)
+                            columnTops.push_back(piece);
+                        DrawTileImage(g, fullId, x, y);
+                        g->SetColor(Color(255, 255, 255, 255));
+                        g->SetColorizeImages(colorized);
+                        continue;
+                    }
+                    const int sides = tile.mColumnTop ? 3 : 4;
+                    for (int d = 0; d < sides; ++d) {
+                        const WallSide& side = kWallSides[d];
+                        if (tileAt(row + side.mDRow, col + side.mDCol) != nullptr)
+                            continue;
+                        const float wx = x + 128.0f * static_cast<float>(side.mDCol);
+                        const float wy = y + 128.0f * static_cast<float>(side.mDRow);
+                        DrawTileImage(g, Id(side.mWall), wx, wy);
+                        const char* extra = pass == 2 ? side.mShadow : side.mHighlight;
+                        if (extra != nullptr) {
+                            const Color wallColor = g->GetColor();
+                            if (sub == 0)
+                                g->SetColor(Color(255, 255, 255, 255));
+                            DrawTileImage(g, Id(extra), wx, wy);
+                            g->SetColor(wallColor);
+                        }
+                    }
+                    g->SetColor(before);
+                    g->SetColorizeImages(colorized);
+                }
+            }
+        }
+    }
+    g->PopState();
+    g->ClearClipRect();
+    if (mDigEffects != nullptr)
+        mDigEffects->Draw(g);
+}
+
+void DigGoal::DrawPiecesPost(Graphics* g, bool) {
+    if (mScrollCurve.IsRunning()) {
+        for (Piece* piece : mScrolledOffPieces) {
+            if (piece != nullptr)
+                mQuestBoard->DrawPiece(g, piece);
+        }
+    }
+    g->ClearClipRect();
+    if (IsSecretSetting())
+        return;
+    mWantBottomFrame = true;
+    mQuestBoard->DrawBottomFrame(g);
+    mWantBottomFrame = false;
+    for (GoldCollectEffect* effect : mCollectEffects)
+        effect->Draw(g);
+}
+
+} // namespace Gliv
