@@ -6,6 +6,7 @@
 #include "game/quest/GoldLinesGoal.h"
 #include "game/quest/WallBlastGoal.h"
 #include "game/quest/CountingGoals.h"
+#include "game/quest/DigGoal.h"
 #include "game/quest/HiddenGoal.h"
 #include "game/quest/HiddenObjectGoal.h"
 
@@ -35,6 +36,7 @@ const std::vector<QuestGoalRow>& GetQuestGoalTable() {
         {L"SURVIVAL", MakeQuestGoal<SurvivalGoal>},
         {L"CATCH BUTTERFLIES", MakeQuestGoal<ButterflyGoal>},
         {L"HIDDEN OBJECTS", MakeQuestGoal<HiddenObjectGoal>},
+        {L"DIG", MakeQuestGoal<DigGoal>},
     };
     return table;
 }
