@@ -19,6 +19,7 @@
 #include "game/menus/Menu.h"
 #include "game/menus/SecretMenu.h"
 #include "game/modes/ClassicBoard.h"
+#include "game/modes/InfernoBoard.h"
 #include "game/modes/PokerBoard.h"
 #include "game/modes/SpeedBoard.h"
 #include "game/modes/ZenBoard.h"
@@ -118,6 +119,9 @@ int main(int argc, char** argv) {
         };
         challenges[Gliv::ChallengeBoard::Poker] = [](int questId, bool secret) {
             return Gliv::NewQuestBoard<Gliv::PokerBoard>(questId, secret);
+        };
+        challenges[Gliv::ChallengeBoard::Inferno] = [](int questId, bool secret) {
+            return Gliv::NewQuestBoard<Gliv::InfernoBoard>(questId, secret);
         };
         for (const auto& [param, value] : options)
             app->HandleCmdLineParam(param, value);
