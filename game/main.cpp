@@ -6,6 +6,7 @@
 #include "game/app/CommandLine.h"
 #include "game/app/OrvoApp.h"
 #include "game/dialogs/BadgeAwardDialog.h"
+#include "game/dialogs/EndLevelDialog.h"
 #include "game/dialogs/HelpDialog.h"
 #include "game/dialogs/HintDialog.h"
 #include "game/dialogs/NewUserDialog.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
         app->mFactories.mCreateRankUpDialog = [](Gliv::IAppBoard* board) {
             return new Gliv::RankUpDialog(dynamic_cast<Gliv::Board*>(board));
         };
+        app->mFactories.mCreateEndLevelDialog = Gliv::CreateEndLevelDialogFor;
         app->mFactories.mCreateBadgeAwardDialog = [](Gliv::IAppBoard* board) {
             return new Gliv::BadgeAwardDialog(dynamic_cast<Gliv::IBadgeBoard*>(board));
         };

@@ -36,6 +36,8 @@ public:
     static constexpr int kUnlockDialogId = 39;
     static constexpr int kStatCount = 38;
     static constexpr int kTopScoreCount = 5;
+    // The rows of a mode's statistics table.
+    static constexpr int kStatRows = 4;
     // Updates the score takes to count up.
     static constexpr int kCountUpUpdates = 60;
 
@@ -77,6 +79,8 @@ public:
     int GetShownScore() const;
     // The glow alpha of the new row at an update count, 175..255.
     static int NewRowGlowAlpha(int updateCount);
+    // "m:ss" of a number of seconds; minutes are not wrapped into hours.
+    static std::wstring FormatMinutes(int seconds);
 
     Board* mBoard;
     std::map<int, OrvoDialogButton*> mButtons;
@@ -99,9 +103,6 @@ protected:
     // at row 0..3.
     static void WriteStatLabel(Graphics* g, int row, const std::wstring& text);
     static void WriteStatValue(Graphics* g, int row, int valueRight, const std::wstring& text);
-    // "m:ss" of a number of seconds; minutes are not wrapped into hours.
-    static std::wstring FormatMinutes(int seconds);
-
 private:
     void OpenBadgeGallery();
 };

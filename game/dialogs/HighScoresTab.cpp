@@ -5,6 +5,7 @@
 #include "game/app/OrvoDialogButton.h"
 #include "game/app/Utils.h"
 #include "game/dialogs/DialogUnits.h"
+#include "game/dialogs/EndLevelDialog.h"
 #include "game/profile/HighScoreMgr.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
@@ -39,17 +40,6 @@ TRect<int> InUnits(int x, int y, int width, int height)
 }
 
 } // namespace
-
-std::wstring AddCharSpacers(const std::wstring& text)
-{
-    std::wstring spaced;
-    spaced.reserve(text.size() * 2);
-    for (wchar_t c : text) {
-        spaced += c;
-        spaced += L'~';
-    }
-    return spaced;
-}
 
 HighScoresTab::HighScoresTab()
 {

@@ -14,10 +14,6 @@ class Font;
 class HighScoreTable;
 class OrvoDialogButton;
 
-// A copy of the text with the '~' spacer after every character; the score
-// fonts draw it as a narrow blank, spreading the digits.
-std::wstring AddCharSpacers(const std::wstring& text);
-
 class HighScoresTab : public TabPage {
 public:
     static constexpr int kModeCount = 6;

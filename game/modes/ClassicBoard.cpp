@@ -1,8 +1,8 @@
 #include "game/modes/ClassicBoard.h"
 
+#include "framework/Dialog.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Announcement.h"
-#include "game/modes/ClassicEndLevelDialog.h"
 #include "game/profile/HighScoreMgr.h"
 #include "game/profile/Profile.h"
 #include "game/resources/ResourceTable.h"
@@ -74,12 +74,13 @@ void ClassicBoard::GameOverExit() {
         if (scores->GetTable(kModeName).Submit(name, mPoints))
             gOrvoApp->SaveHighScores(false);
     }
-    if (gOrvoApp->mWidgetManager == nullptr) {
+    Dialog* dialog = gOrvoApp->mWidgetManager != nullptr && gOrvoApp->mFactories.mCreateEndLevelDialog
+                         ? gOrvoApp->mFactories.mCreateEndLevelDialog(this, kModeName)
+                         : nullptr;
+    if (dialog == nullptr) {
         ExitGame();
         return;
     }
-    auto* dialog = new ClassicEndLevelDialog(this);
-    dialog->SetTopScores(kModeName);
     gOrvoApp->AddDialog(kDialogEndLevel, dialog);
 }
 

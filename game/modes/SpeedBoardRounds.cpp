@@ -3,13 +3,13 @@
 
 #include "audio/CustomBassMusicInterface.h"
 #include "foundation/StringUtils.h"
+#include "framework/Dialog.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Announcement.h"
 #include "game/board/Piece.h"
 #include "game/effects/EffectsManager.h"
 #include "game/effects/LightningBarFillEffect.h"
 #include "game/modes/SpeedBoard.h"
-#include "game/modes/SpeedEndLevelDialog.h"
 #include "game/profile/HighScoreMgr.h"
 #include "game/profile/Profile.h"
 #include "game/resources/ResourceTable.h"
@@ -202,11 +202,12 @@ void SpeedBoard::GameOverExit() {
         if (scores->GetTable(kModeName).Submit(name, mPoints))
             gOrvoApp->SaveHighScores(false);
     }
-    if (gOrvoApp->mWidgetManager == nullptr) {
+    Dialog* dialog = gOrvoApp->mWidgetManager != nullptr && gOrvoApp->mFactories.mCreateEndLevelDialog
+                         ? gOrvoApp->mFactories.mCreateEndLevelDialog(this, kModeName)
+                         : nullptr;
+    if (dialog == nullptr) {
         ExitGame();
     } else {
-        auto* dialog = new SpeedEndLevelDialog(this);
-        dialog->SetTopScores(kModeName);
         gOrvoApp->AddDialog(kDialogEndLevel, dialog);
         if (mParent != nullptr)
             mParent->BringToFront(dialog);

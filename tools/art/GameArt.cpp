@@ -1,4 +1,5 @@
 #include "tools/art/GameArt.h"
+#include "tools/art/GameOverArt.h"
 
 #include "tools/art/GemArt.h"
 #include "tools/art/ZenArt.h"
@@ -247,6 +248,35 @@ const std::vector<ArtImage>& GameArtImages()
         {"quest/dangerborderup.png", RenderDangerBorderUp},
         {"quest/mystery_circle.png", RenderMysteryCircle},
         {"quest/gridpaint_filled.png", RenderGridPaintFilled},
+        {"gameover/small_button.png", RenderGameOverSmallButton},
+        {"gameover/dialog.png", RenderGameOverDialog},
+        {"gameover/stamp.png", RenderGameOverStamp},
+        {"gameover/section_label.png", RenderGameOverSectionLabel},
+        {"gameover/light_box.png", RenderGameOverLightBox},
+        {"gameover/section_small.png", RenderGameOverSectionSmall},
+        {"gameover/icon_flame_lrg.png", RenderGameOverFlameLarge},
+        {"gameover/icon_star_lrg.png", RenderGameOverStarLarge},
+        {"gameover/icon_hypercube_lrg.png", RenderGameOverHypercubeLarge},
+        {"gameover/section_graph.png", RenderGameOverSectionGraph},
+        {"gameover/lines.png", RenderGameOverLines},
+        {"gameover/icon_flame.png", RenderGameOverFlame},
+        {"gameover/icon_star.png", RenderGameOverStar},
+        {"gameover/icon_hypercube.png", RenderGameOverHypercube},
+        {"gameover/icon_lightning.png", RenderGameOverLightning},
+        {"gameover/box_yellow.png", RenderGameOverBoxYellow},
+        {"gameover/box_orange.png", RenderGameOverBoxOrange},
+        {"gameover/box_pink.png", RenderGameOverBoxPink},
+        {"gameover/bar_pink.png", RenderGameOverBarPink},
+        {"gameover/bar_orange.png", RenderGameOverBarOrange},
+        {"gameover/bar_yellow.png", RenderGameOverBarYellow},
+        {"gameover/dig_box.png", RenderGameOverDigBox},
+        {"gameover/dig_bar_gold.png", RenderGameOverDigBarGold},
+        {"gameover/dig_bar_gems.png", RenderGameOverDigBarGems},
+        {"gameover/dig_bar_treasure.png", RenderGameOverDigBarTreasure},
+        {"gameover/darker_box.png", RenderGameOverDarkerBox},
+        {"gameover/darkest_box.png", RenderGameOverDarkestBox},
+        {"gameover/horizontal_bar.png", RenderGameOverHorizontalBar},
+        {"gameover/horizontal_bar_overlay.png", RenderGameOverHorizontalBarOverlay},
     };
     return kImages;
 }

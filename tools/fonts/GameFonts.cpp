@@ -261,6 +261,18 @@ const std::vector<FontStyle>& GameFonts()
           {"OUTLINE", LayerEffect::Outline, 2.5, 0, 0, 0, 1, {255, 255, 255, 255}},
           {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}},
          3},
+        // The end-of-game dialogs: the big score title with a rim and a
+        // glow the dialog colours, the chart's axis and its legend.
+        {"gameover_dialog_huge", "DejaVuSerif-Bold.ttf", 84, true,
+         {{"LAYER_3", LayerEffect::Glow, 5, 9, 0, 2, 1.5, {255, 255, 255, 255}},
+          {"LAYER_2", LayerEffect::Outline, 4.5, 0, 0, 0, 1, {255, 255, 255, 255}},
+          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+        {"gameover_dialog_med", "DejaVuSans-Bold.ttf", 30, false,
+         {{"OUTLINE", LayerEffect::Outline, 2, 0, 0, 0, 1, {255, 255, 255, 255}},
+          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+        {"gameover_dialog_small", "DejaVuSans-Bold.ttf", 24, false,
+         {{"OUTLINE", LayerEffect::Outline, 2, 0, 0, 0, 1, {255, 255, 255, 255}},
+          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
         {"rankup_name", "DejaVuSerif-Bold.ttf", 72, true,
          {{"GLOW", LayerEffect::Glow, 5, 9, 0, 1, 1.6, {255, 255, 255, 255}},
           {"OUTLINE", LayerEffect::Outline, 3.5, 0, 0, 0, 1, {255, 255, 255, 255}},

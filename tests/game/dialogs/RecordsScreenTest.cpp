@@ -8,6 +8,7 @@
 #include "game/dialogs/BadgeWidget.h"
 #include "game/dialogs/BadgesTab.h"
 #include "game/dialogs/DialogUnits.h"
+#include "game/dialogs/EndLevelDialog.h"
 #include "game/dialogs/HighScoresTab.h"
 #include "game/dialogs/RecordsScreen.h"
 #include "game/dialogs/StatsTab.h"

@@ -9,7 +9,7 @@
 #include "game/board/Announcement.h"
 #include "game/board/Piece.h"
 #include "game/modes/ClassicBoard.h"
-#include "game/modes/ClassicEndLevelDialog.h"
+#include "game/dialogs/ClassicEndLevelDialog.h"
 #include "game/profile/HighScoreMgr.h"
 #include "game/profile/Profile.h"
 #include "game/resources/ResourceTable.h"
@@ -109,6 +109,7 @@ TEST_F(ClassicTest, EndOfGameBooksAHighScoreAndAlwaysShowsTheDialog) {
         delete mApp.mHighScoreMgr;
         mApp.mHighScoreMgr = new HighScoreMgr();
         std::filesystem::remove(HighScoreFile());
+        mApp.mFactories.mCreateEndLevelDialog = CreateEndLevelDialogFor;
         ClassicBoard board;
         board.mPoints = c.points;
         board.GameOverExit();
@@ -122,11 +123,16 @@ TEST_F(ClassicTest, EndOfGameBooksAHighScoreAndAlwaysShowsTheDialog) {
 
         auto* dialog = dynamic_cast<ClassicEndLevelDialog*>(mApp.GetDialog(ClassicEndLevelDialog::kId));
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->mTopScoreValues[0], table.mEntries[0].mScore);
-        EXPECT_NE(dialog->mLines.find(std::to_wstring(c.points)), std::wstring::npos);
+        ASSERT_EQ(dialog->mTopScores.size(), 5u);
+        EXPECT_EQ(dialog->mTopScores[0].mScore, table.mEntries[0].mScore);
+        // The dialog alone shows the row the game just made.
+        EXPECT_EQ(dialog->mTopScores[0].mIsNew, c.entersTable);
+        EXPECT_EQ(dialog->mFinalScore, c.points);
 
-        // Its button takes the player out of the game.
-        dialog->ButtonDepress(Dialog::kFirstButtonId);
+        // MAIN MENU takes the player out of the game.
+        mApp.mBoard = &board;
+        dialog->ButtonDepress(EndLevelDialog::Button_MainMenu);
+        mApp.mBoard = nullptr;
         EXPECT_TRUE(board.mExiting);
         mApp.KillDialog(ClassicEndLevelDialog::kId);
     }

@@ -1,0 +1,76 @@
+#include "game/dialogs/EndLevelDrawing.h"
+
+#include "game/app/Utils.h"
+#include "game/dialogs/DialogUnits.h"
+#include "game/resources/ResourceTable.h"
+#include "graphics/Graphics.h"
+#include "graphics/Image.h"
+#include "graphics/fonts/ImageFont.h"
+
+namespace Gliv {
+
+namespace EndLevelDrawing {
+
+FontLayers::FontLayers(Font* font, std::initializer_list<std::pair<const char*, Color>> layers)
+    : mFont(dynamic_cast<ImageFont*>(font)) {
+    if (mFont == nullptr)
+        return;
+    for (const auto& [name, color] : layers) {
+        mFont->PushLayerColor(name, color);
+        mNames.emplace_back(name);
+    }
+}
+
+FontLayers::~FontLayers() {
+    if (mFont == nullptr)
+        return;
+    for (const std::string& name : mNames)
+        mFont->PopLayerColor(name);
+}
+
+void SetDialogFontColors(Graphics* g, const Color& main, const Color& outline, const Color& glow) {
+    g->SetFont(GetFontById(FONT_GAMEOVER_DIALOG));
+    if (auto* font = dynamic_cast<ImageFont*>(g->GetFont())) {
+        Utils::SetFontLayerColor(font, "Main", main);
+        Utils::SetFontLayerColor(font, "OUTLINE", outline);
+        Utils::SetFontLayerColor(font, "GLOW", glow);
+    }
+}
+
+void DrawBox(Graphics* g, int imageId, int x, int y, int width, int height) {
+    Image* image = GetImageById(imageId);
+    if (image == nullptr)
+        return;
+    const int pixelHeight = height < 0 ? image->GetHeight() : Units(height);
+    g->DrawImageBox(TRect<int>(Units(x), Units(y), Units(width), pixelHeight), image);
+}
+
+void DrawPlaced(Graphics* g, int imageId, int dx, int dy) {
+    if (Image* image = GetImageById(imageId))
+        g->DrawImage(image, Units(GetImageOffsetXById(imageId) + dx), Units(GetImageOffsetYById(imageId) + dy));
+}
+
+void DrawScoreTitle(Graphics* g, const std::wstring& title, const std::wstring& score) {
+    g->SetFont(GetFontById(FONT_GAMEOVER_DIALOG_HUGE));
+    {
+        FontLayers layers(g->GetFont(),
+                          {{"Main", Color(136, 72, 24)}, {"LAYER_2", Color(232, 192, 144)}, {"LAYER_3", Color(0, 0, 0, 0)}});
+        g->WriteString(title, Units(800), Units(140), -1, 0, true, 0, -1, -1);
+    }
+    FontLayers layers(g->GetFont(),
+                      {{"Main", Color(255, 255, 255)}, {"LAYER_2", Color(176, 96, 48)}, {"LAYER_3", Color(0, 0, 0, 0)}});
+    g->WriteString(score, Units(800), Units(220), -1, 0, true, 0, -1, -1);
+}
+
+void DrawSectionLabel(Graphics* g, int x, const std::wstring& title, int titleX) {
+    DrawBox(g, IMAGE_GAMEOVER_SECTION_LABEL, x, 385, 600, -1);
+    g->SetColor(Color(255, 255, 255));
+    g->SetFont(GetFontById(FONT_GAMEOVER_DIALOG));
+    FontLayers layers(g->GetFont(),
+                      {{"Main", Color(136, 72, 24)}, {"OUTLINE", Color(255, 255, 255)}, {"GLOW", Color(0, 0, 0, 0)}});
+    g->WriteString(title, Units(titleX), Units(435), -1, 0, true, 0, -1, -1);
+}
+
+} // namespace EndLevelDrawing
+
+} // namespace Gliv

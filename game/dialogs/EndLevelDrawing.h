@@ -1,0 +1,49 @@
+#pragma once
+
+// Drawing pieces the end-of-game dialogs share. Positions are 1200-line
+// units; a placement is the image's own offset from the resource table.
+// Missing art or fonts draw nothing.
+
+#include "foundation/Color.h"
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Gliv {
+
+class Font;
+class Graphics;
+class ImageFont;
+
+namespace EndLevelDrawing {
+
+// Pushes layer colours on an image font for as long as it lives; a plain
+// font or none takes no colours.
+class FontLayers {
+public:
+    FontLayers(Font* font, std::initializer_list<std::pair<const char*, Color>> layers);
+    ~FontLayers();
+    FontLayers(const FontLayers&) = delete;
+    FontLayers& operator=(const FontLayers&) = delete;
+
+private:
+    ImageFont* mFont;
+    std::vector<std::string> mNames;
+};
+
+// Selects the dialog font and sets its "Main", "OUTLINE" and "GLOW" layers.
+void SetDialogFontColors(Graphics* g, const Color& main, const Color& outline, const Color& glow);
+// The image as a nine-slice box; the height -1 is the image's own in pixels.
+void DrawBox(Graphics* g, int imageId, int x, int y, int width, int height);
+// The image at its placement moved by (dx, dy), summed in units.
+void DrawPlaced(Graphics* g, int imageId, int dx, int dy);
+// The big title and the counted score under it, centred on x 800.
+void DrawScoreTitle(Graphics* g, const std::wstring& title, const std::wstring& score);
+// A section's label plate at x with its title centred on titleX.
+void DrawSectionLabel(Graphics* g, int x, const std::wstring& title, int titleX);
+
+} // namespace EndLevelDrawing
+
+} // namespace Gliv
