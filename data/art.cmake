@@ -160,6 +160,18 @@ list(APPEND GAME_ART_IMAGES
   poker/skull_coin_set1.png poker/skull_coin_set2.png poker/skull_coin_set3.png poker/skull_coin_set4.png
   poker/skull_coin_side.png gameover/darker_box.png gameover/darkest_box.png gameover/horizontal_bar.png
   gameover/horizontal_bar_overlay.png)
+# The Poker board's panel, cards, skulls, eliminator and coin, and the
+# end dialog's hand chart.
+list(APPEND GAME_ART_IMAGES
+  poker/bkg.png poker/long_bkg.png poker/score_bkg.png poker/score_board.png
+  poker/score_glow.png poker/skull.png poker/large_skull.png poker/deck.png
+  poker/deck_shadow.png poker/cards_back.png poker/cards_front.png poker/cards_face.png
+  poker/cards_small_face.png poker/cards_shadow.png poker/crusher_bkg.png poker/crusher_border.png
+  poker/crusher_bar.png poker/crusher_glow.png poker/bar_skull.png poker/skull_slash.png
+  poker/slash_shadow.png poker/skull_bar_cover.png poker/light_lit.png poker/light_unlit.png
+  poker/skull_coin_set1.png poker/skull_coin_set2.png poker/skull_coin_set3.png poker/skull_coin_set4.png
+  poker/skull_coin_side.png gameover/darker_box.png gameover/darkest_box.png gameover/horizontal_bar.png
+  gameover/horizontal_bar_overlay.png)
 list(APPEND GAME_FONT_FILES
   gameover_dialog_huge.txt gameover_dialog_huge_layer_3.png gameover_dialog_huge_layer_2.png gameover_dialog_huge_main.png
   gameover_dialog_med.txt gameover_dialog_med_outline.png gameover_dialog_med_main.png

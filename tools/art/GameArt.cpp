@@ -2,6 +2,7 @@
 #include "tools/art/GameOverArt.h"
 
 #include "tools/art/GemArt.h"
+#include "tools/art/PokerArt.h"
 #include "tools/art/ZenArt.h"
 
 #include <filesystem>
@@ -273,6 +274,39 @@ const std::vector<ArtImage>& GameArtImages()
         {"gameover/dig_bar_gold.png", RenderGameOverDigBarGold},
         {"gameover/dig_bar_gems.png", RenderGameOverDigBarGems},
         {"gameover/dig_bar_treasure.png", RenderGameOverDigBarTreasure},
+        {"poker/bkg.png", RenderPokerBackground},
+        {"poker/long_bkg.png", RenderPokerLongBackground},
+        {"poker/score_bkg.png", RenderPokerScoreBackground},
+        {"poker/score_board.png", RenderPokerScoreBoard},
+        {"poker/score_glow.png", RenderPokerScoreGlow},
+        {"poker/skull.png", RenderPokerSkull},
+        {"poker/large_skull.png", RenderPokerLargeSkull},
+        {"poker/deck.png", RenderPokerDeck},
+        {"poker/deck_shadow.png", RenderPokerDeckShadow},
+        {"poker/cards_back.png", RenderCardsBack},
+        {"poker/cards_front.png", RenderCardsFront},
+        {"poker/cards_face.png", RenderCardsFace},
+        {"poker/cards_small_face.png", RenderCardsSmallFace},
+        {"poker/cards_shadow.png", RenderCardsShadow},
+        {"poker/crusher_bkg.png", RenderPokerCrusherBackground},
+        {"poker/crusher_border.png", RenderPokerCrusherBorder},
+        {"poker/crusher_bar.png", RenderPokerCrusherBar},
+        {"poker/crusher_glow.png", RenderPokerCrusherGlow},
+        {"poker/bar_skull.png", RenderPokerBarSkull},
+        {"poker/skull_slash.png", RenderPokerSkullSlash},
+        {"poker/slash_shadow.png", RenderPokerSlashShadow},
+        {"poker/skull_bar_cover.png", RenderPokerSkullBarCover},
+        {"poker/light_lit.png", RenderPokerLightLit},
+        {"poker/light_unlit.png", RenderPokerLightUnlit},
+        {"poker/skull_coin_set1.png", RenderSkullCoinSet1},
+        {"poker/skull_coin_set2.png", RenderSkullCoinSet2},
+        {"poker/skull_coin_set3.png", RenderSkullCoinSet3},
+        {"poker/skull_coin_set4.png", RenderSkullCoinSet4},
+        {"poker/skull_coin_side.png", RenderSkullCoinSide},
+        {"gameover/darker_box.png", RenderGameOverDarkerBox},
+        {"gameover/darkest_box.png", RenderGameOverDarkestBox},
+        {"gameover/horizontal_bar.png", RenderGameOverHorizontalBar},
+        {"gameover/horizontal_bar_overlay.png", RenderGameOverHorizontalBarOverlay},
         {"gameover/darker_box.png", RenderGameOverDarkerBox},
         {"gameover/darkest_box.png", RenderGameOverDarkestBox},
         {"gameover/horizontal_bar.png", RenderGameOverHorizontalBar},
