@@ -60,7 +60,39 @@ set(GAME_ART_IMAGES
   zen/necklace_jewel4.png zen/necklace_scorejewel.png zen/breathe_in_text.png zen/breathe_out_text.png
   quest/lead2gold_lead.png quest/lead2gold_gold.png quest/lead2gold_black.png
   quest/wallblast_board_wall.png quest/wallblast_board_mask.png
-  quest/wallrocks_large.png quest/wallrocks_medium.png quest/wallrocks_small.png)
+  quest/wallrocks_large.png quest/wallrocks_medium.png quest/wallrocks_small.png
+  quest/dig/center_full.png quest/dig/center_left.png quest/dig/center_right.png quest/dig/center_top.png
+  quest/dig/center_bottom.png quest/dig/center_left_highlight.png quest/dig/center_right_highlight.png
+  quest/dig/center_top_highlight.png quest/dig/center_bottom_highlight.png quest/dig/center_left_shadow.png
+  quest/dig/center_right_shadow.png quest/dig/center_bottom_shadow.png quest/dig/pebbles1.png
+  quest/dig/pebbles2.png quest/dig/pebbles3.png quest/dig/str1.png quest/dig/str2.png quest/dig/str3.png
+  quest/dig/str4.png quest/dig/goldgroup1.png quest/dig/goldgroup2.png quest/dig/goldgroup3.png
+  quest/dig/nugget1_1.png quest/dig/nugget1_2.png quest/dig/nugget1_3.png quest/dig/nugget2_1.png
+  quest/dig/nugget2_2.png quest/dig/nugget2_3.png quest/dig/nugget3_1.png quest/dig/nugget3_2.png
+  quest/dig/nugget3_3.png quest/dig/nugget4_1.png quest/dig/nugget4_2.png quest/dig/nugget4_3.png
+  quest/dig/nugget5_1.png quest/dig/nugget5_2.png quest/dig/nugget5_3.png quest/dig/nugget1part.png
+  quest/dig/nugget2part.png quest/dig/nugget3part.png quest/dig/nugget4part.png quest/dig/nugget5part.png
+  quest/dig/nugget6part.png quest/dig/nugget7part.png quest/dig/nugget8part.png quest/dig/nugget9part.png
+  quest/dig/grass.png quest/dig/grass_left.png quest/dig/grass_right.png quest/dig/hypercube.png
+  quest/dig/diamondpart.png quest/dig/streak.png quest/dig/pile_marker.png quest/wallrocks_small_brown.png
+  quest/dig/back_wall.png quest/dig/drill_cover.png quest/dig/item_dmgem.png quest/dig/item_dmgem_big.png
+  quest/dig/item_dmgem_big_glow.png quest/dig/item_idol.png quest/dig/item_idol_big.png
+  quest/dig/item_idol_big_glow.png quest/dig/item_crown.png quest/dig/item_crown_big.png
+  quest/dig/item_crown_big_glow.png quest/dig/item_amulet.png quest/dig/item_amulet_big.png
+  quest/dig/item_amulet_big_glow.png quest/dig/item_chalice.png quest/dig/item_chalice_big.png
+  quest/dig/item_chalice_big_glow.png quest/dig/item_mask.png quest/dig/item_mask_big.png
+  quest/dig/item_mask_big_glow.png quest/dig/layout_1.png quest/dig/layout_2.png quest/dig/layout_3.png
+  quest/dig/layout_4.png quest/dig/layout_5.png quest/dig/layout_6.png quest/dig/layout_7.png
+  quest/dig/layout_8.png quest/dig/layout_9.png quest/dig/layout_10.png quest/dig/layout_11.png
+  quest/dig/layout_12.png quest/dig/diamond1.png quest/dig/diamond1_dirt.png quest/dig/diamond1_1.png
+  quest/dig/diamond1_2.png quest/dig/diamond1_3.png quest/dig/diamond1_part1.png quest/dig/diamond1_part2.png
+  quest/dig/diamond1_part3.png quest/dig/diamond2.png quest/dig/diamond2_dirt.png quest/dig/diamond2_1.png
+  quest/dig/diamond2_2.png quest/dig/diamond2_3.png quest/dig/diamond2_part1.png quest/dig/diamond2_part2.png
+  quest/dig/diamond2_part3.png quest/dig/diamond3.png quest/dig/diamond3_dirt.png quest/dig/diamond3_1.png
+  quest/dig/diamond3_2.png quest/dig/diamond3_3.png quest/dig/diamond3_part1.png quest/dig/diamond3_part2.png
+  quest/dig/diamond3_part3.png quest/dig/diamond4.png quest/dig/diamond4_dirt.png quest/dig/diamond4_1.png
+  quest/dig/diamond4_2.png quest/dig/diamond4_3.png quest/dig/diamond4_part1.png quest/dig/diamond4_part2.png
+  quest/dig/diamond4_part3.png)
 
 set(GAME_FONT_FILES
   dialog_header.txt dialog_header_glow.png dialog_header_outline.png dialog_header_main.png

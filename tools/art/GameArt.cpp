@@ -312,7 +312,12 @@ const std::vector<ArtImage>& GameArtImages()
         {"gameover/horizontal_bar.png", RenderGameOverHorizontalBar},
         {"gameover/horizontal_bar_overlay.png", RenderGameOverHorizontalBarOverlay},
     };
-    return kImages;
+    static const std::vector<ArtImage> kWithDig = [] {
+        std::vector<ArtImage> all = kImages;
+        AppendDigArt(all);
+        return all;
+    }();
+    return kWithDig;
 }
 
 bool WriteGameArt(const std::string& root, int height, std::string* error)

@@ -23,6 +23,8 @@ struct ArtImage {
 // The table of images. The build lists the same paths in data/art.cmake as
 // the outputs of the generator: the two change together.
 const std::vector<ArtImage>& GameArtImages();
+// The digging goal's pictures (DigArt.cpp), added to the end of the table.
+void AppendDigArt(std::vector<ArtImage>& images);
 
 // Writes every image of the table for the art height under root
 // (root/images/<height>/...), creating folders; false with a message on the

@@ -243,6 +243,32 @@ EFFECTS["lightning_tube_fill_5"] = ["synth", "0.7", "sine", "180-720", "synth", 
 EFFECTS["lightning_tube_fill_10"] = ["synth", "1.1", "sine", "150-900", "sine", "225-1350", "remix", "-",
                                      "synth", "1.1", "pinknoise", "mix", "vol", "0.5", "tremolo", "26", "70",
                                      "lowpass", "3200", "fade", "0.02", "1.1", "0.45", "norm", "-5", "reverb", "35"]
+# The mine: dirt crumbling, stone and big stone cracking, gold and diamonds
+# found, an artifact's fanfare, the drill biting down, its warning pulse, a
+# cleared line and a cleared board, and a found object's chime.
+EFFECTS["diamond_mine_dirt_cracked"] = ["synth", "0.25", "brownnoise", "lowpass", "1800", "fade", "0.005", "0.25",
+                                        "0.2", "vol", "0.5"]
+EFFECTS["diamond_mine_stone_cracked"] = ["synth", "0.3", "pinknoise", "bandpass", "900", "2q", "fade", "0.002", "0.3",
+                                         "0.25", "vol", "0.6"]
+EFFECTS["diamond_mine_bigstone_cracked"] = ["synth", "0.5", "brownnoise", "lowpass", "500", "fade", "0.002", "0.5",
+                                            "0.4", "vol", "0.8"]
+EFFECTS["diamond_mine_treasurefind"] = ["synth", "0.5", "pluck", "A5", "pluck", "E6", "delay", "0", "0.06", "remix",
+                                        "-", "fade", "0", "0.5", "0.35", "vol", "0.5", "reverb", "30"]
+EFFECTS["diamond_mine_treasurefind_diamonds"] = ["synth", "0.8", "pluck", "E6", "pluck", "B6", "pluck", "E7", "delay",
+                                                 "0", "0.05", "0.1", "remix", "-", "fade", "0", "0.8", "0.6",
+                                                 "vol", "0.45", "reverb", "50"]
+EFFECTS["diamond_mine_artifact_showcase"] = ["synth", "1.2", "pluck", "C5", "pluck", "E5", "pluck", "G5", "pluck",
+                                             "C6", "delay", "0", "0.1", "0.2", "0.3", "remix", "-", "fade", "0",
+                                             "1.2", "0.8", "norm", "-4", "reverb", "60"]
+EFFECTS["diamond_mine_dig"] = ["synth", "1.4", "sawtooth", "55", "lowpass", "600", "tremolo", "22", "60", "fade",
+                               "0.05", "1.4", "0.5", "vol", "0.5"]
+EFFECTS["diamond_mine_dig_notify"] = ["synth", "0.2", "sine", "660", "fade", "0.005", "0.2", "0.15", "vol", "0.3"]
+EFFECTS["diamond_mine_dig_line_hit"] = ["synth", "0.7", "sine", "220-440", "tremolo", "30", "40", "fade", "0.01",
+                                        "0.7", "0.5", "vol", "0.45"]
+EFFECTS["diamond_mine_dig_line_hit_mega"] = ["synth", "1.3", "sine", "220-880", "tremolo", "30", "40", "fade", "0.01",
+                                             "1.3", "0.8", "vol", "0.5", "reverb", "40"]
+EFFECTS["quest_get"] = ["synth", "0.9", "pluck", "G5", "pluck", "D6", "pluck", "G6", "delay", "0", "0.08", "0.16",
+                        "remix", "-", "fade", "0", "0.9", "0.6", "vol", "0.45", "reverb", "40"]
 EFFECTS["replay_popup"] = ["synth", "0.3", "sine", "500-1000", "fade", "0.005", "0.3", "0.25", "vol", "0.35",
                            "reverb", "20"]
 
