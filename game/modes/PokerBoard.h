@@ -65,6 +65,22 @@ public:
     // and the score board's row of a hand index.
     TPoint<int> GetPanelOrigin();
     TRect<int> GetHandRowRect(int handIndex);
+    // Drawing (PokerBoardDraw.cpp).
+    void DrawScore(Graphics* g) override;
+    void DrawTopWidget(Graphics* g) override;
+    void DrawGameElements(Graphics* g) override;
+    void DrawOverlay(Graphics* g, int priority) override;
+    void UpdateTooltip() override;
+    TRect<int> GetLevelBarRect() override;
+    int GetTitleY() override;
+    int GetGoalWidgetOffset() override;
+    void DrawCards(Graphics* g);
+    void DrawSkullEliminator(Graphics* g);
+    // The coin's frame 0..19 centred on a pixel point.
+    void DrawSkullCoin(Graphics* g, int x, int y, int frame);
+    void DrawFlushFlourish(Graphics* g);
+    void DrawFullHouseFlourish(Graphics* g);
+    void DrawFourOfAKindFlourish(Graphics* g);
 
     // The hand cycle (PokerBoardCycle.cpp).
     void ResolveHand();
@@ -165,6 +181,11 @@ private:
     void PayNextBonus();
     bool HandUnderSkull() const { return mSkullLevel >= 0 && mSkullLevel >= mBestHand; }
     void ClearCardEffect(PokerCard& card);
+    // How far the deck has sunk as a quest's hands run out, in units;
+    // the vertical share goes to dy.
+    int GetDeckShift(int* dy);
+    // A panel image at the panel's origin plus its placement and (dx, dy).
+    void DrawPlaced(Graphics* g, const char* name, int dx, int dy);
     void ReleaseCoinSound();
 };
 
