@@ -22,6 +22,8 @@ set(media_files temple.p3d questtemple.p3d gemRed.p3d gemWhite.p3d gemGreen.p3d 
     particles/firegem_hyperspace.pie particles/badge_upgrade.pie particles/gem_landing.pie particles/gem_landing_zen.pie
     particles/sandstorm_dig.pie
     particles/card_gem_sparkle.pie particles/quest_dig_collect_gold.pie particles/levelbar.pie
+    particles/quest_dig_collect_gold_base.pie particles/gold_bling.pie particles/diamond_sparkles.pie
+    particles/quest_dig_dig_line_hit.pie particles/quest_dig_dig_line_hit_mega.pie
     particles/lightning_powered_megashard.pie particles/lightning_powered_leftright.pie particles/countdownbar.pie
     particles/lightning_steampulse.pie
     particles/weight_fire.pie particles/weight_ice.pie particles/fire_trail.pie particles/ice_trail.pie

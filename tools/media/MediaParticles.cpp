@@ -5,6 +5,7 @@
 #include "tools/media/MediaParticleBuilder.h"
 #include "tools/media/MediaSandParticles.h"
 #include "tools/media/MediaSparkleParticles.h"
+#include "tools/media/MediaDigParticles.h"
 
 #include "graphics/MemoryImage.h"
 #include "particles/PIDefinition.h"
@@ -562,6 +563,11 @@ std::vector<NamedEffect> AllEffects()
         {"PIEFFECT_LIGHTNING_STEAMPULSE", "particles/lightning_steampulse.pie"},
         {"PIEFFECT_CARD_GEM_SPARKLE", "particles/card_gem_sparkle.pie"},
         {"PIEFFECT_QUEST_DIG_COLLECT_GOLD", "particles/quest_dig_collect_gold.pie"},
+        {"PIEFFECT_QUEST_DIG_COLLECT_GOLD_BASE", "particles/quest_dig_collect_gold_base.pie"},
+        {"PIEFFECT_GOLD_BLING", "particles/gold_bling.pie"},
+        {"PIEFFECT_DIAMOND_SPARKLES", "particles/diamond_sparkles.pie"},
+        {"PIEFFECT_QUEST_DIG_DIG_LINE_HIT", "particles/quest_dig_dig_line_hit.pie"},
+        {"PIEFFECT_QUEST_DIG_DIG_LINE_HIT_MEGA", "particles/quest_dig_dig_line_hit_mega.pie"},
         {"PIEFFECT_LEVELBAR", "particles/levelbar.pie"},
         {"PIEFFECT_WEIGHT_FIRE", "particles/weight_fire.pie"},
         {"PIEFFECT_WEIGHT_ICE", "particles/weight_ice.pie"},
@@ -612,6 +618,8 @@ bool BuildEffect(const std::string& id, PIEffect& effect)
         CardGemSparkle(effect);
     else if (id == "PIEFFECT_QUEST_DIG_COLLECT_GOLD")
         CollectGoldSparkle(effect);
+    else if (IsDigEffect(id))
+        BuildDigEffect(id, effect);
     else if (id == "PIEFFECT_LEVELBAR")
         LevelBarSparks(effect);
     else if (!BuildLightningPanelEffect(id, effect) && !BuildBalanceEffect(id, effect))
