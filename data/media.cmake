@@ -28,6 +28,13 @@ set(media_files temple.p3d questtemple.p3d gemRed.p3d gemWhite.p3d gemGreen.p3d 
     particles/lightning_steampulse.pie
     particles/weight_fire.pie particles/weight_ice.pie particles/fire_trail.pie particles/ice_trail.pie
     particles/blowing_snow.pie particles/board_flame_embers.pie
+    particles/dangersnow_hard_top.pie particles/dangersnow_soft.pie particles/ice_stormy.pie
+    images/1200/anims/icecolumn1.qam images/1200/anims/icecolumn2.qam images/1200/anims/ice_pillar1.png
+    images/1200/anims/ice_pillar2.png images/1200/anims/ice_cracks1.png images/1200/anims/ice_cracks2.png
+    images/1200/anims/ice_shard.png images/1200/anims/frostpanic.qam images/1200/anims/frost_blue.png
+    images/1200/anims/frost_panic.png images/1200/anims/icestormui.qam images/1200/anims/storm_frame.png
+    images/1200/anims/storm_flare.png images/1200/anims/icestormfill.qam images/1200/anims/ice_fill.png
+    images/1200/anims/ice_fill_light.png
     images/1200/anims/lightningui.qam images/1200/anims/tube_light.png images/1200/anims/tube_glass.png
     images/1200/anims/tube_collars.png images/1200/anims/bar_cap.png images/1200/anims/core_glow.png
     images/1200/anims/lightninguibottom.qam images/1200/anims/panel_plate.png images/1200/anims/board_frame.png

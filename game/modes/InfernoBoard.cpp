@@ -25,19 +25,6 @@ constexpr const char* kLoseCurve = "b+0,1,0.01,1,#.B?      Sb^#n   M~###";
 
 QuilAnim* SharedAnim(const char* name) { return GetQuilAnimById(GetResourceIdByName(name)); }
 
-// The emitter line of the speed-text flame's second layer, first emitter,
-// which the board borrows while it lives.
-std::vector<PIValue2D>* FlameEmitterPoints() {
-    PIEffect* flame = GetPIEffectById(GetResourceIdByName("PIEFFECT_SPEEDTEXT_FLAME"));
-    if (flame == nullptr || flame->mDef == nullptr || flame->mLayers.size() < 2)
-        return nullptr;
-    PILayerDef* layer = flame->mLayers[1].mDef;
-    if (layer == nullptr || layer->mEmitterInstanceDefs.empty())
-        return nullptr;
-    std::vector<PIValue2D>& points = layer->mEmitterInstanceDefs[0].mPoints;
-    return points.size() >= 21 ? &points : nullptr;
-}
-
 } // namespace
 
 InfernoBoard::InfernoBoard() {
@@ -48,31 +35,12 @@ InfernoBoard::InfernoBoard() {
     mNewColumnLoseMult = 1.0;
     mMaxRandFireSpeedColDelta = 0;
     mWindSound = nullptr;
-    if (std::vector<PIValue2D>* points = FlameEmitterPoints()) {
-        for (int end = 0; end < 2; ++end) {
-            const PIValue2D& point = (*points)[end == 0 ? 0 : 20];
-            if (!point.mKeys.empty()) {
-                mFlameEmitterEnds[end][0] = point.mKeys[0].mValue.mX;
-                mFlameEmitterEnds[end][1] = point.mKeys[0].mValue.mY;
-            }
-        }
-        mFlameEmitterSaved = true;
-    }
 }
 
 InfernoBoard::~InfernoBoard() {
     if (mWindSound != nullptr) {
         mWindSound->Release();
         mWindSound = nullptr;
-    }
-    if (std::vector<PIValue2D>* points = mFlameEmitterSaved ? FlameEmitterPoints() : nullptr) {
-        for (int end = 0; end < 2; ++end) {
-            PIValue2D& point = (*points)[end == 0 ? 0 : 20];
-            if (!point.mKeys.empty()) {
-                point.mKeys[0].mValue = TPoint<double>(mFlameEmitterEnds[end][0], mFlameEmitterEnds[end][1]);
-                point.mCachedTime = std::numeric_limits<float>::quiet_NaN();
-            }
-        }
     }
 }
 
@@ -430,7 +398,7 @@ void InfernoBoard::DoUpdate() {
     }
 
     if (mTickCount != tickBefore && mDangerStartTick >= 0 && (mTickCount - mDangerStartTick) % 100 == 0)
-        PlaySound("SOUND_ICE_DANGER", 1.0, 0);
+        PlaySound("SOUND_ICE_WARNING", 1.0, 0);
 
     if (mSecretMode && mGoalTarget > 0 &&
         static_cast<float>(mGoalProgress) / static_cast<float>(mGoalTarget) >= 1.0f)

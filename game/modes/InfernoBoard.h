@@ -260,10 +260,6 @@ public:
     std::unique_ptr<MemoryImage> mBannerImage;
     // The secret panel is drawing the buttons it shows over its frame.
     bool mDrawingSecretHud = false;
-    // The emitter line ends of the shared speed-text flame, put back when
-    // the board goes.
-    double mFlameEmitterEnds[2][2] = {};
-    bool mFlameEmitterSaved = false;
     SoundInstance* mWindSound = nullptr;
     int mDeathUpdate = 0;
     int mSecondsUntilLose = 10;

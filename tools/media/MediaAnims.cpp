@@ -1,5 +1,6 @@
 #include "tools/media/MediaAnims.h"
 
+#include "tools/media/MediaIceStorm.h"
 #include "tools/media/MediaLightningPanel.h"
 #include "tools/media/MediaSpider.h"
 
@@ -348,6 +349,8 @@ std::vector<NamedAnim> AllAnims()
     anims.push_back(LightningPanelBottom());
     anims.push_back(LightningPanelTop());
     anims.push_back(SpiderAnim());
+    for (NamedAnim& anim : IceStormAnims())
+        anims.push_back(std::move(anim));
     return anims;
 }
 

@@ -1,6 +1,7 @@
 #include "tools/media/MediaParticles.h"
 
 #include "tools/media/MediaBalanceParticles.h"
+#include "tools/media/MediaIceStorm.h"
 #include "tools/media/MediaLightningParticles.h"
 #include "tools/media/MediaParticleBuilder.h"
 #include "tools/media/MediaSandParticles.h"
@@ -575,6 +576,9 @@ std::vector<NamedEffect> AllEffects()
         {"PIEFFECT_ICE_TRAIL", "particles/ice_trail.pie"},
         {"PIEFFECT_BLOWING_SNOW", "particles/blowing_snow.pie"},
         {"PIEFFECT_BOARD_FLAME_EMBERS", "particles/board_flame_embers.pie"},
+        {"PIEFFECT_DANGERSNOW_HARD_TOP", "particles/dangersnow_hard_top.pie"},
+        {"PIEFFECT_DANGERSNOW_SOFT", "particles/dangersnow_soft.pie"},
+        {"PIEFFECT_ICE_STORMY", "particles/ice_stormy.pie"},
     };
 }
 
@@ -622,7 +626,8 @@ bool BuildEffect(const std::string& id, PIEffect& effect)
         BuildDigEffect(id, effect);
     else if (id == "PIEFFECT_LEVELBAR")
         LevelBarSparks(effect);
-    else if (!BuildLightningPanelEffect(id, effect) && !BuildBalanceEffect(id, effect))
+    else if (!BuildLightningPanelEffect(id, effect) && !BuildBalanceEffect(id, effect) &&
+             !BuildIceStormEffect(id, effect))
         return false;
     return true;
 }

@@ -243,6 +243,32 @@ EFFECTS["lightning_tube_fill_5"] = ["synth", "0.7", "sine", "180-720", "synth", 
 EFFECTS["lightning_tube_fill_10"] = ["synth", "1.1", "sine", "150-900", "sine", "225-1350", "remix", "-",
                                      "synth", "1.1", "pinknoise", "mix", "vol", "0.5", "tremolo", "26", "70",
                                      "lowpass", "3200", "fade", "0.02", "1.1", "0.45", "norm", "-5", "reverb", "35"]
+# Ice Storm: a column cracking apart, the combo chimes (the high one is
+# pitched up by the board), the alerts of a column at the top, the warning
+# that repeats while one is in danger, the wind of the storm, the steam and
+# valve of a multiplier rise, and the freeze that ends the game.
+EFFECTS["ice_crush"] = ["synth", "0.7", "whitenoise", "vol", "0.6", "highpass", "1800", "tremolo", "45", "80",
+                        "synth", "0.7", "sine", "mix", "140-60", "fade", "0", "0.7", "0.5", "norm", "-4"]
+EFFECTS["ice_combo"] = ["synth", "0.5", "pluck", "E6", "pluck", "B6", "delay", "0", "0.06", "remix", "-",
+                        "fade", "0", "0.5", "0.4", "norm", "-6", "reverb", "30"]
+EFFECTS["ice_combo_high"] = ["synth", "0.6", "sine", "2637", "sine", "3136", "delay", "0", "0.05", "remix", "-",
+                             "fade", "0.005", "0.6", "0.5", "norm", "-8", "reverb", "40"]
+EFFECTS["ice_alert"] = ["synth", "0.5", "sine", "660-520", "fade", "0.01", "0.5", "0.4", "vol", "0.5", "reverb", "20"]
+EFFECTS["ice_alert_strong"] = ["synth", "0.8", "square", "520-330", "synth", "0.8", "sine", "mix", "1040-660",
+                               "vol", "0.5", "lowpass", "2500", "fade", "0.01", "0.8", "0.6", "norm", "-6"]
+EFFECTS["ice_warning"] = ["synth", "0.25", "sine", "880", "sine", "1320", "remix", "-", "fade", "0.005", "0.25",
+                          "0.2", "vol", "0.35"]
+EFFECTS["ice_storm_wind"] = ["synth", "4.0", "pinknoise", "bandpass", "700", "1.5q", "tremolo", "0.3", "70",
+                             "vol", "0.7", "fade", "0.3", "4.0", "0.3"]
+EFFECTS["ice_storm_steam_build_up"] = ["synth", "1.2", "whitenoise", "vol", "0.4", "highpass", "2500", "tremolo",
+                                       "9", "40", "fade", "q", "1.1", "1.2", "0.1"]
+EFFECTS["ice_storm_steam_valve"] = ["synth", "0.5", "whitenoise", "vol", "0.4", "highpass", "3000", "fade", "0",
+                                    "0.5", "0.45"]
+EFFECTS["ice_storm_multipler_up"] = ["synth", "1.0", "pluck", "C5", "pluck", "G5", "pluck", "C6", "delay", "0",
+                                     "0.08", "0.16", "remix", "-", "fade", "0", "1.0", "0.7", "norm", "-4",
+                                     "reverb", "40"]
+EFFECTS["ice_storm_gameover"] = ["synth", "2.5", "brownnoise", "lowpass", "900", "synth", "2.5", "sine", "mix",
+                                 "220-55", "fade", "0.05", "2.5", "1.5", "norm", "-4", "reverb", "50"]
 # The mine: dirt crumbling, stone and big stone cracking, gold and diamonds
 # found, an artifact's fanfare, the drill biting down, its warning pulse, a
 # cleared line and a cleared board, and a found object's chime.
