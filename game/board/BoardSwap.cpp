@@ -413,13 +413,18 @@ void Board::UpdateSwaps() {
         const int endTick = mTickCount;
         const bool madeRun = MatchedSince(a, endTick) || MatchedSince(b, endTick) || InRun(*this, a) ||
                              InRun(*this, b);
-        if (a == nullptr || madeRun || WantFreeSwaps()) {
+        // A forced swap (a butterfly climbing) stands without a run, and
+        // only the player's swaps are moves that step the countdowns.
+        if (a == nullptr || madeRun || current.mForceSwap || WantFreeSwaps()) {
             if (a != nullptr) {
-                StepMoveCountdowns();
+                if (!current.mForceSwap)
+                    StepMoveCountdowns();
                 SwapSucceeded(current);
             }
-            const bool waiting = a != nullptr && !MatchedSince(a, endTick) && !MatchedSince(b, endTick) &&
-                                 (InRun(*this, a) || InRun(*this, b));
+            // A forced swap leaves a run it made to the board's next pass,
+            // like any cascade: waiting on it would hold its gems forever.
+            const bool waiting = a != nullptr && !current.mForceSwap && !MatchedSince(a, endTick) &&
+                                 !MatchedSince(b, endTick) && (InRun(*this, a) || InRun(*this, b));
             if (waiting) {
                 ++i;
                 continue;

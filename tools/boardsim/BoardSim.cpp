@@ -12,6 +12,7 @@
 #include "game/modes/SpeedBoard.h"
 #include "game/profile/Profile.h"
 #include "game/quest/QuestBoard.h"
+#include "game/quest/ButterflyBoard.h"
 #include "game/quest/QuestGoal.h"
 #include "game/quest/IgnitionBoard.h"
 #include "game/quest/ObliterationBoard.h"
@@ -49,6 +50,8 @@ const ModeEntry kModes[] = {
     {"classic", []() -> Board* { return new ClassicBoard(); }},
     {"lightning", []() -> Board* { return new SpeedBoard(); }, true},
     {"quest", []() -> Board* { return new QuestBoard(); }, true},
+    // The Butterflies board, played from a quest of a file like the quest mode.
+    {"butterflies", []() -> Board* { return new ButterflyBoard(); }, true},
 };
 
 // Quest boards that no challenge name reaches, by class.
@@ -65,6 +68,9 @@ const BoardClassEntry kBoardClasses[] = {
     {"RealTimeBombBoard", []() -> Board* { return new RealTimeBombBoard(); }},
     {"RubyReaperBoard", []() -> Board* { return new RubyReaperBoard(); }},
 };
+
+// Modes that play a quest of a file given with --quest.
+bool PlaysQuest(const std::string& mode) { return mode == "quest" || mode == "butterflies"; }
 
 const BoardClassEntry* FindBoardClass(const std::string& name) {
     for (const BoardClassEntry& entry : kBoardClasses)
@@ -367,6 +373,8 @@ bool ParseArguments(const std::vector<std::string>& givenArgs, Options* options,
             options->mBoardClass = value;
         } else if (name == "--secret" && (value == "yes" || value == "no")) {
             options->mSecret = value == "yes";
+        } else if (name == "--autoplay" && (value == "yes" || value == "no")) {
+            options->mAutoplay = value == "yes";
         } else if (name == "--script") {
             std::ifstream in(value);
             if (!in) {
@@ -385,11 +393,11 @@ bool ParseArguments(const std::vector<std::string>& givenArgs, Options* options,
         *error = "a board class is played as a quest: --board needs the quest mode";
         return false;
     }
-    if ((options->mMode == "quest") != !options->mQuestFile.empty()) {
-        *error = "the quest mode, and only it, plays a quest of a file given with --quest";
+    if (PlaysQuest(options->mMode) != !options->mQuestFile.empty()) {
+        *error = "the quest modes, and only they, play a quest of a file given with --quest";
         return false;
     }
-    if (options->mMode == "quest") {
+    if (PlaysQuest(options->mMode)) {
         QuestDataParser parser;
         parser.LoadDescriptor(options->mQuestFile);
         if (options->mQuestIndex >= static_cast<int>(parser.mQuestData.size())) {
@@ -497,6 +505,14 @@ void Run(const Options& options, std::ostream& out) {
                 notes.push_back("tick " + std::to_string(tick) + ": move " + std::to_string(move.mRow) + " " +
                                 std::to_string(move.mCol) + " refused");
         }
+        if (options.mAutoplay && tick % 20 == 0 && board->FindSets() && board->CanPlay()) {
+            int move[4];
+            if (board->FindMove(move, tick % 3, true, true, nullptr, false) ||
+                board->FindMove(move, 0, true, true, nullptr, false))
+                board->QueueSwap(board->GetPieceAt(move[0], move[1]), move[2], move[3], false, true, false);
+        }
+        auto* butterflies = dynamic_cast<ButterflyBoard*>(board.get());
+        const bool caught = butterflies != nullptr && butterflies->mDeathSoundPlayed;
         const int gameOverCount = board->GetStat(kStatGameOver);
         const int ending = board->GetStat(kStatGameEnding);
         const bool left = quest != nullptr && quest->mExitTaken;
@@ -506,6 +522,8 @@ void Run(const Options& options, std::ostream& out) {
             board->Update();
         else
             board->DoUpdate();
+        if (butterflies != nullptr && butterflies->mDeathSoundPlayed && !caught)
+            notes.push_back("tick " + std::to_string(tick) + ": the spider catches a butterfly");
         if (auto* speed = dynamic_cast<SpeedBoard*>(board.get())) {
             if (board->mPointMultiplier != multiplier)
                 notes.push_back("tick " + std::to_string(tick) + ": round " + std::to_string(board->mPointMultiplier) +

@@ -51,6 +51,9 @@ struct Options {
     // The quest mode builds the quest board of this class (--board NAME)
     // instead of the plain one: the boards no challenge name makes.
     std::string mBoardClass;
+    // Every 20 ticks, when the board is at rest and takes a move, plays one
+    // that makes a run (--autoplay yes): a game that runs on by itself.
+    bool mAutoplay = false;
     // A goal played in place of the one the quest names; tests give theirs.
     std::function<QuestGoal*(QuestBoard*)> mMakeGoal;
 };
@@ -67,7 +70,7 @@ bool ParseScript(std::istream& in, std::vector<ScriptMove>* moves, std::string* 
 bool ParseLayout(std::istream& in, std::vector<std::string>* rows, std::string* error);
 
 // Reads the command line (mode first, then --seed, --script, --ticks,
-// --layout, --badges, --params, --quest, --index, --secret, --board); false with a
+// --layout, --badges, --params, --quest, --index, --secret, --board, --autoplay); false with a
 // message on a bad argument, an unknown mode or an unreadable script.
 bool ParseArguments(const std::vector<std::string>& args, Options* options, std::string* error);
 

@@ -1,6 +1,6 @@
 // boardsim: plays a seeded board headless and prints where it ended.
 //   boardsim [--mode] <mode> [--seed N] [--script FILE] [--ticks N] [--layout FILE] [--params FILE] [--badges FILE]
-//            [--quest FILE --index N [--secret yes|no] [--board CLASS]]
+//            [--quest FILE --index N [--secret yes|no] [--board CLASS]] [--autoplay yes|no]
 
 #include "tools/boardsim/BoardSim.h"
 
@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     if (!Gliv::BoardSim::ParseArguments(args, &options, &error)) {
         std::cerr << "boardsim: " << error << "\n"
                   << "usage: boardsim [--mode] <mode> [--seed N] [--script FILE] [--ticks N] [--layout FILE]"
-                     " [--params FILE] [--badges FILE] [--quest FILE --index N [--secret yes|no] [--board CLASS]]\nmodes:";
+                     " [--params FILE] [--badges FILE] [--quest FILE --index N [--secret yes|no] [--board CLASS]]"
+                     " [--autoplay yes|no]\nmodes:";
         for (const std::string& mode : Gliv::BoardSim::ModeNames())
             std::cerr << " " << mode;
         std::cerr << "\nboard classes:";

@@ -15,6 +15,7 @@
 #include "game/quest/ButterflyGoal.h"
 #include "game/quest/QuestGoal.h"
 #include "game/resources/ResourceTable.h"
+#include "tools/boardsim/BoardSim.h"
 
 #include <gtest/gtest.h>
 
@@ -303,6 +304,25 @@ TEST_F(ButterflyBoards, ADueButterflyClimbsByAForcedSwapOrIntoAnEmptyCell) {
         EXPECT_EQ(piece->mCounter, c.countdownAfter);
         EXPECT_FLOAT_EQ(piece->mShakeAmount, 0.0f) << "low butterflies do not shake";
     }
+}
+
+TEST_F(ButterflyBoards, AClimbStandsWithoutARunAndStepsNoCountdown) {
+    ButterflyBoard board;
+    LayOutStill(board, {{"MoveCountdown", L"7"}}, kQuiet);
+    Piece* climber = Butterfly(board, 5, 4, 0);
+    Piece* waiting = Butterfly(board, 6, 1, 3);
+    Piece* above = board.GetPieceAt(4, 4);
+    for (int tick = 0; tick < 5 && board.mSwapDataVector.empty(); ++tick)
+        board.DoUpdate();
+    ASSERT_EQ(board.mSwapDataVector.size(), 1u);
+    EXPECT_TRUE(board.mSwapDataVector[0].mForceSwap);
+    for (int tick = 0; tick < 300 && !board.mSwapDataVector.empty(); ++tick)
+        board.DoUpdate();
+    EXPECT_EQ(board.GetPieceAt(4, 4), climber) << "the butterfly took the cell above";
+    EXPECT_EQ(board.GetPieceAt(5, 4), above);
+    EXPECT_FLOAT_EQ(climber->mY, 4 * kCellSize);
+    EXPECT_EQ(climber->mCounter, 7);
+    EXPECT_EQ(waiting->mCounter, 3) << "a climb is no player move";
 }
 
 TEST_F(ButterflyBoards, ButterfliesInTheTopTwoRowsShake) {
@@ -755,6 +775,35 @@ TEST_F(ButterflyModeState, ASavedGameWithADamagedModeBlockIsNoSavedGame) {
     ButterflyBoard loaded;
     Start(loaded, kSecretParams, true);
     EXPECT_FALSE(loaded.LoadGameState(damaged, true));
+}
+
+// --- The simulator ----------------------------------------------------------
+
+TEST(ButterflySim, PlaysTheSecretModeUntilTheSpiderCatchesAButterfly) {
+    const std::string file = std::string(GLIV_TEST_DATA_DIR) + "/quest/butterflies.cfg";
+    for (const char* seed : {"1", "2"}) {
+        SCOPED_TRACE(seed);
+        BoardSim::Options options;
+        std::string error;
+        ASSERT_TRUE(BoardSim::ParseArguments({"butterflies", "--quest", file, "--index", "1", "--secret", "yes",
+                                              "--autoplay", "yes", "--seed", seed, "--ticks", "20000"},
+                                             &options, &error))
+            << error;
+        std::ostringstream out;
+        BoardSim::Run(options, out);
+        const std::string report = out.str();
+        EXPECT_NE(report.find("quest 1001 goal yes"), std::string::npos) << report;
+        const size_t caught = report.find(": the spider catches a butterfly");
+        const size_t over = report.find(": game-over count reaches 300");
+        ASSERT_NE(caught, std::string::npos) << report;
+        ASSERT_NE(over, std::string::npos) << report;
+        EXPECT_LT(caught, over);
+        EXPECT_NE(report.find("stat 28 butterflies "), std::string::npos) << "some were freed on the way";
+    }
+    BoardSim::Options options;
+    std::string error;
+    EXPECT_FALSE(BoardSim::ParseArguments({"butterflies", "--seed", "1"}, &options, &error))
+        << "the mode plays a quest of a file";
 }
 
 // --- Parameters from the quest file -----------------------------------------
