@@ -124,6 +124,16 @@ list(APPEND GAME_ART_IMAGES
   quest/hiddenobject_l2_obj3.png quest/hiddenobject_l3_obj1.png quest/hiddenobject_l3_obj2.png
   quest/hiddenobject_l3_obj3.png quest/hiddenobject_l3_obj4.png)
 
+# Diamond Mine's instruments, the banners' colour strip and fonts, and the
+# depth counter's font.
+list(APPEND GAME_ART_IMAGES
+  quest/dig_warning_top.png quest/dig_warning_left.png quest/dig_warning_right.png
+  quest/dig_chest_bottom.png quest/dig_chest_mask.png quest/dig_chest_top.png quest/dig_bar_glow.png
+  quest/diamond_mine_text_cycle.png)
+list(APPEND GAME_FONT_FILES dig_line_text_big.txt dig_line_text_big_glow.png dig_line_text_big_outline.png
+  dig_line_text_big_main.png dig_line_text.txt dig_line_text_glow.png dig_line_text_outline.png
+  dig_line_text_main.png dig_depth_text.txt dig_depth_text_main.png)
+
 # The large font of the quests' notices.
 list(APPEND GAME_FONT_FILES huge.txt huge_glow.png huge_outline.png huge_main.png)
 

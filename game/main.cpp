@@ -20,6 +20,7 @@
 #include "game/menus/Menu.h"
 #include "game/menus/SecretMenu.h"
 #include "game/modes/ClassicBoard.h"
+#include "game/modes/DigBoard.h"
 #include "game/modes/InfernoBoard.h"
 #include "game/modes/PokerBoard.h"
 #include "game/modes/SpeedBoard.h"
@@ -109,6 +110,9 @@ int main(int argc, char** argv) {
         };
         challenges[Gliv::ChallengeBoard::BadMoveLimit] = [](int questId, bool secret) {
             return Gliv::NewQuestBoard<Gliv::BadMoveLimitBoard>(questId, secret);
+        };
+        challenges[Gliv::ChallengeBoard::Dig] = [](int questId, bool secret) {
+            return Gliv::NewQuestBoard<Gliv::DigBoard>(questId, secret);
         };
         challenges[Gliv::ChallengeBoard::Butterfly] = [](int questId, bool secret) {
             return Gliv::NewQuestBoard<Gliv::ButterflyBoard>(questId, secret);

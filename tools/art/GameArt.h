@@ -192,6 +192,16 @@ ArtCanvas RenderAwardGlow(int height);
 ArtCanvas RenderRecordsElitePlaque(int height);
 ArtCanvas RenderDialogButtonDisabled(int height);
 
+// The Diamond Mine instruments and the banners' colour strip (DigMineArt.cpp).
+ArtCanvas RenderDigWarningTop(int height);
+ArtCanvas RenderDigWarningLeft(int height);
+ArtCanvas RenderDigWarningRight(int height);
+ArtCanvas RenderDigChestBottom(int height);
+ArtCanvas RenderDigChestMask(int height);
+ArtCanvas RenderDigChestTop(int height);
+ArtCanvas RenderDigBarGlow(int height);
+ArtCanvas RenderDiamondMineTextCycle(int height);
+
 // The hidden-object quest's sand, plaques and treasures (HiddenObjectArt.cpp).
 ArtCanvas RenderHiddenObjectTopSand(int height);
 ArtCanvas RenderHiddenObjectBottomSand(int height);

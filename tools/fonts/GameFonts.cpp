@@ -324,6 +324,18 @@ const std::vector<FontStyle>& GameFonts()
          {{"GLOW", LayerEffect::Glow, 5, 10, 0, 2, 1.6, {255, 255, 255, 255}},
           {"OUTLINE", LayerEffect::Outline, 3.5, 0, 0, 0, 1, {255, 255, 255, 255}},
           {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+        // Diamond Mine: the "CLEARED!" and "ALL CLEAR" banners (their layers
+        // are coloured by the game, bottom first) and the depth counter.
+        {"dig_line_text_big", "DejaVuSerif-Bold.ttf", 96, true,
+         {{"GLOW", LayerEffect::Glow, 6, 12, 0, 3, 1.8, {255, 255, 255, 255}},
+          {"OUTLINE", LayerEffect::Outline, 4, 0, 0, 0, 1, {255, 255, 255, 255}},
+          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+        {"dig_line_text", "DejaVuSerif-Bold.ttf", 64, true,
+         {{"GLOW", LayerEffect::Glow, 5, 10, 0, 2, 1.6, {255, 255, 255, 255}},
+          {"OUTLINE", LayerEffect::Outline, 3.5, 0, 0, 0, 1, {255, 255, 255, 255}},
+          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+        {"dig_depth_text", "DejaVuSans-Bold.ttf", 52, false,
+         {{"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
     };
     return kFonts;
 }
