@@ -77,22 +77,61 @@ struct SavedBlock {
     DigGoal::ScrolledOffCell mScrolledOffRows[2][kBoardCols];
 };
 
+// Reads the block's fields, little-endian, and remembers whether the buffer
+// ended before any of them: the buffer itself reads zeros past its end.
+class BlockReader {
+public:
+    explicit BlockReader(Buffer& buffer) : mBuffer(buffer) {}
+
+    bool Whole() const { return mWhole; }
+    int Long() {
+        unsigned char bytes[4];
+        Read(bytes, 4);
+        return static_cast<int>(static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+                                static_cast<std::uint32_t>(bytes[2]) << 16 |
+                                static_cast<std::uint32_t>(bytes[3]) << 24);
+    }
+    int Short() {
+        unsigned char bytes[2];
+        Read(bytes, 2);
+        return static_cast<short>(static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8));
+    }
+    int Byte() {
+        unsigned char byte = 0;
+        Read(&byte, 1);
+        return byte;
+    }
+    bool Boolean() { return Byte() != 0; }
+    // A count of records of recordBytes each, then false unless the buffer
+    // can hold them.
+    bool Count(int* count, int recordBytes) {
+        *count = Long();
+        return mWhole && *count >= 0 && *count <= mBuffer.GetDataLen() / recordBytes;
+    }
+    bool List(std::vector<int>& list) {
+        int count = 0;
+        if (!Count(&count, 4))
+            return false;
+        list.resize(static_cast<size_t>(count));
+        for (int& value : list)
+            value = Long();
+        return mWhole;
+    }
+
+private:
+    void Read(unsigned char* bytes, int count) {
+        if (!QuestGoal::ReadSavedBytes(mBuffer, bytes, count))
+            mWhole = false;
+    }
+
+    Buffer& mBuffer;
+    bool mWhole = true;
+};
+
 void WriteList(Buffer& buffer, const std::vector<int>& list) {
     buffer.WriteLong(static_cast<int>(list.size()));
     for (int value : list)
         buffer.WriteLong(value);
-}
-
-// A count of longs the buffer can hold, then the longs; false when the count
-// is impossible or the buffer ends first.
-bool ReadList(Buffer& buffer, std::vector<int>& list) {
-    const int count = buffer.ReadLong();
-    if (buffer.ReadPastEnd() || count < 0 || count > buffer.GetDataLen() / 4)
-        return false;
-    list.resize(static_cast<size_t>(count));
-    for (int& value : list)
-        value = buffer.ReadLong();
-    return !buffer.ReadPastEnd();
 }
 
 bool AllWithin(const std::vector<int>& list, int low, int high) {
@@ -112,13 +151,13 @@ void WriteDepth(Buffer& buffer, double value) {
     buffer.WriteLong(static_cast<int>(static_cast<std::uint32_t>(bits >> 32)));
 }
 
-bool ReadDepth(Buffer& buffer, double& value) {
-    const std::uint64_t low = static_cast<std::uint32_t>(buffer.ReadLong());
-    const std::uint64_t high = static_cast<std::uint32_t>(buffer.ReadLong());
+bool ReadDepth(BlockReader& reader, double& value) {
+    const std::uint64_t low = static_cast<std::uint32_t>(reader.Long());
+    const std::uint64_t high = static_cast<std::uint32_t>(reader.Long());
     const std::uint64_t bits = low | (high << 32);
     double read;
     std::memcpy(&read, &bits, sizeof read);
-    if (buffer.ReadPastEnd() || !(read >= 0 && read <= kMaxDepth))
+    if (!reader.Whole() || !(read >= 0 && read <= kMaxDepth))
         return false;
     value = static_cast<float>(read);
     return true;
@@ -207,58 +246,58 @@ bool DigGoal::SaveState(Buffer& buffer) {
 bool DigGoal::LoadState(Buffer& buffer) {
     SavedBlock block;
     const int artifactCount = CountQuestArtifacts(mQuestBoard);
+    BlockReader in(buffer);
 
-    const int tileCount = buffer.ReadLong();
-    if (buffer.ReadPastEnd() || tileCount < 0 || tileCount > buffer.GetDataLen() / kTileBytes)
+    int tileCount = 0;
+    if (!in.Count(&tileCount, kTileBytes))
         return false;
     for (int i = 0; i < tileCount; ++i) {
-        const int id = buffer.ReadLong();
+        const int id = in.Long();
         SavedTile tile;
-        tile.mValue = buffer.ReadShort();
-        tile.mStartValue = buffer.ReadShort();
-        tile.mKind = buffer.ReadShort();
-        tile.mRandom = buffer.ReadLong();
-        tile.mColumnTop = buffer.ReadBoolean();
-        if (buffer.ReadPastEnd() || tile.mRandom < 0 || !IsTileValueValid(tile.mKind, tile.mValue, artifactCount) ||
+        tile.mValue = in.Short();
+        tile.mStartValue = in.Short();
+        tile.mKind = in.Short();
+        tile.mRandom = in.Long();
+        tile.mColumnTop = in.Boolean();
+        if (!in.Whole() || tile.mRandom < 0 || !IsTileValueValid(tile.mKind, tile.mValue, artifactCount) ||
             !IsTileValueValid(tile.mKind, tile.mStartValue, artifactCount))
             return false;
         block.mTiles[id] = tile;
     }
 
     for (int& collected : block.mCollected)
-        collected = buffer.ReadLong();
-    block.mFlashTicks = buffer.ReadLong();
-    block.mPileLevel = buffer.ReadLong();
-    if (buffer.ReadPastEnd() || block.mCollected[0] < 0 || block.mCollected[1] < 0 || block.mCollected[2] < 0 ||
+        collected = in.Long();
+    block.mFlashTicks = in.Long();
+    block.mPileLevel = in.Long();
+    if (!in.Whole() || block.mCollected[0] < 0 || block.mCollected[1] < 0 || block.mCollected[2] < 0 ||
         block.mFlashTicks < 0 || block.mFlashTicks > kMaxFlashTicks || block.mPileLevel < 0)
         return false;
-    if (!ReadList(buffer, block.mPileSlots))
+    if (!in.List(block.mPileSlots))
         return false;
-    block.mHypermixerCooldown = buffer.ReadShort();
-    block.mArtifactMinTiles = buffer.ReadLong();
-    block.mArtifactMaxTiles = buffer.ReadLong();
-    block.mTilesUntilArtifact = buffer.ReadLong();
-    if (buffer.ReadPastEnd() || block.mHypermixerCooldown < 0)
+    block.mHypermixerCooldown = in.Short();
+    block.mArtifactMinTiles = in.Long();
+    block.mArtifactMaxTiles = in.Long();
+    block.mTilesUntilArtifact = in.Long();
+    if (!in.Whole() || block.mHypermixerCooldown < 0)
         return false;
-    if (!ReadList(buffer, block.mArtifactMinRows) || !ReadList(buffer, block.mHypercubeTileIds))
+    if (!in.List(block.mArtifactMinRows) || !in.List(block.mHypercubeTileIds))
         return false;
-    if (!ReadDepth(buffer, block.mDepth))
+    if (!ReadDepth(in, block.mDepth))
         return false;
-    block.mRowsGenerated = buffer.ReadLong();
-    block.mPileFirstRow = buffer.ReadBoolean();
-    if (buffer.ReadPastEnd() || block.mRowsGenerated < 0)
+    block.mRowsGenerated = in.Long();
+    block.mPileFirstRow = in.Boolean();
+    if (!in.Whole() || block.mRowsGenerated < 0)
         return false;
-    if (!ReadList(buffer, block.mArtifactPool) || !ReadList(buffer, block.mArtifactsPlaced) ||
-        !ReadList(buffer, block.mArtifactsFound))
+    if (!in.List(block.mArtifactPool) || !in.List(block.mArtifactsPlaced) || !in.List(block.mArtifactsFound))
         return false;
     if (!AllWithin(block.mArtifactPool, 0, artifactCount - 1) ||
         !AllWithin(block.mArtifactsPlaced, 0, artifactCount - 1) ||
         !AllWithin(block.mArtifactsFound, 0, artifactCount - 1))
         return false;
 
-    block.mPileWidth = buffer.ReadLong();
-    block.mPileHeight = buffer.ReadLong();
-    if (buffer.ReadPastEnd() || block.mPileWidth < 0 || block.mPileHeight < 0 || block.mPileWidth > kMaxPileSide ||
+    block.mPileWidth = in.Long();
+    block.mPileHeight = in.Long();
+    if (!in.Whole() || block.mPileWidth < 0 || block.mPileHeight < 0 || block.mPileWidth > kMaxPileSide ||
         block.mPileHeight > kMaxPileSide)
         return false;
     const long long pixels = static_cast<long long>(block.mPileWidth) * block.mPileHeight;
@@ -266,16 +305,16 @@ bool DigGoal::LoadState(Buffer& buffer) {
         return false;
     block.mPilePixels.resize(static_cast<size_t>(pixels));
     for (std::uint32_t& pixel : block.mPilePixels)
-        pixel = static_cast<std::uint32_t>(buffer.ReadLong());
+        pixel = static_cast<std::uint32_t>(in.Long());
 
-    block.mTimeLimit = buffer.ReadLong();
-    if (buffer.ReadPastEnd() || block.mTimeLimit < 0 || block.mTimeLimit > kMaxLimitSeconds)
+    block.mTimeLimit = in.Long();
+    if (!in.Whole() || block.mTimeLimit < 0 || block.mTimeLimit > kMaxLimitSeconds)
         return false;
     for (auto& row : block.mScrolledOffRows) {
         for (ScrolledOffCell& cell : row) {
-            cell.mFlags = buffer.ReadLong();
-            cell.mColor = static_cast<signed char>(buffer.ReadByte());
-            if (buffer.ReadPastEnd() || cell.mFlags < -1 || cell.mColor < -1 || cell.mColor >= kGemColorCount)
+            cell.mFlags = in.Long();
+            cell.mColor = static_cast<signed char>(in.Byte());
+            if (!in.Whole() || cell.mFlags < -1 || cell.mColor < -1 || cell.mColor >= kGemColorCount)
                 return false;
         }
     }
