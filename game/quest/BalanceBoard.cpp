@@ -208,10 +208,11 @@ void BalanceBoard::NewGame() {
 void BalanceBoard::SetExtraColors() {
     mUseExtraColors = true;
     mExtraColors = {kIceColor, kFireColor};
-    const int difference = mIceCount - mFireCount;
-    if (difference <= 0)
+    // A quest without its divisor counts as level pans.
+    const float d = mBalance != 0 ? static_cast<float>(mIceCount - mFireCount) / static_cast<float>(mBalance) : 0.0f;
+    if (d <= 0)
         mExtraColors.push_back(kIceColor);
-    if (difference >= 0)
+    if (d >= 0)
         mExtraColors.push_back(kFireColor);
     if (mTilt < 0)
         mExtraColors.push_back(kIceColor);

@@ -363,7 +363,10 @@ void FillerBoard::Burst() {
 }
 
 void FillerBoard::UpdateMode() {
-    if (mGameStats[kStatGameOver] > 0 || !FindSets())
+    // The board core's own settled test also wants every cell filled, which
+    // a filler board rarely is: at rest here means nothing moves, no run lies
+    // on the board and no storm runs.
+    if (mGameStats[kStatGameOver] > 0 || !IsBoardStill())
         return;
     bool topFull = true;
     for (const Piece* piece : mBoard[0])
