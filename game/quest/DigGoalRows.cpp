@@ -231,12 +231,16 @@ void DigGoal::ShiftBoardUp() {
                     piece->mY = static_cast<float>(-kCellSize);
                     board->mBoard[0][col] = nullptr;
                 }
-            } else if (piece != nullptr) {
+            } else {
+                // An empty cell moves up too, or the cell above would keep
+                // the piece that has already moved on.
                 board->mBoard[row][col] = nullptr;
                 board->mBoard[row - 1][col] = piece;
-                piece->mRow = row - 1;
-                piece->mX = static_cast<float>(col * kCellSize);
-                piece->mY = static_cast<float>((row - 1) * kCellSize);
+                if (piece != nullptr) {
+                    piece->mRow = row - 1;
+                    piece->mX = static_cast<float>(col * kCellSize);
+                    piece->mY = static_cast<float>((row - 1) * kCellSize);
+                }
             }
             if (row == kBoardRows - 1) {
                 Piece* fresh = board->CreatePiece(kBoardRows - 1, col);
@@ -383,8 +387,18 @@ void DigGoal::StepUpdate() {
         ++i;
     }
 
-    if (!DialogShown(kDialogHoldingRise))
+    if (!DialogShown(kDialogHoldingRise)) {
+        const bool rising = mTileRiseCurve.IsRunning();
         mTileRiseCurve.IncInValue();
+        // The rise ends with every tile in its own cell, whatever the
+        // curve's last value, so that the falling gems find them there.
+        if (rising && !mTileRiseCurve.IsRunning())
+            for (auto& [id, tile] : mTiles)
+                if (Piece* piece = board->GetPieceById(id)) {
+                    piece->mX = static_cast<float>(piece->mCol * kCellSize);
+                    piece->mY = static_cast<float>(piece->mRow * kCellSize);
+                }
+    }
 
     for (auto& [id, tile] : mTiles) {
         if (tile.mDiamond != nullptr)
