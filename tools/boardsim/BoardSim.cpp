@@ -20,6 +20,7 @@
 #include "game/quest/RainbowRunBoard.h"
 #include "game/quest/RealTimeBombBoard.h"
 #include "game/quest/RubyReaperBoard.h"
+#include "tools/boardsim/DigSim.h"
 #include "widgets/Widget.h"
 
 #include <algorithm>
@@ -517,11 +518,13 @@ void Run(const Options& options, std::ostream& out) {
         const int ending = board->GetStat(kStatGameEnding);
         const bool left = quest != nullptr && quest->mExitTaken;
         const int multiplier = board->mPointMultiplier;
+        const bool digScrolling = IsDigScrolling(*board);
         questMap.mTick = tick;
         if (FindMode(options.mMode)->mByFrames)
             board->Update();
         else
             board->DoUpdate();
+        NoteDigTick(*board, digScrolling, tick, &notes);
         if (butterflies != nullptr && butterflies->mDeathSoundPlayed && !caught)
             notes.push_back("tick " + std::to_string(tick) + ": the spider catches a butterfly");
         if (auto* speed = dynamic_cast<SpeedBoard*>(board.get())) {
@@ -578,6 +581,7 @@ void Run(const Options& options, std::ostream& out) {
         out << "ticks left " << speed->GetTicksLeft() << "\n";
         out << "time up " << (speed->mTimeUp ? "yes" : "no") << " final score " << speed->mFinalPoints << "\n";
     }
+    WriteDigReport(*board, out);
     out << "still " << (board->IsBoardStill() ? "yes" : "no") << "\n";
     if (quest != nullptr)
         out << "quest " << quest->mQuestId << " goal " << (quest->mGoal != nullptr ? "yes" : "none") << " left "
