@@ -1,6 +1,9 @@
 #include "game/board/Announcement.h"
 
 #include "game/board/Board.h"
+#include "game/board/BoardDrawSupport.h"
+#include "game/resources/ResourceTable.h"
+#include "graphics/Graphics.h"
 
 #include <algorithm>
 
@@ -39,6 +42,24 @@ bool Announcement::Update() {
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     delete this;
     return false;
+}
+
+void Announcement::Draw(Graphics* g) {
+    const float alpha = static_cast<float>(mAlphaCurve.GetOutValue());
+    if (alpha <= 0)
+        return;
+    using BoardDraw::AlphaByte;
+    using BoardDraw::Px;
+    if (mDarkenBoard && mBoard != nullptr) {
+        const int left = mBoard->GetBoardX();
+        const int top = mBoard->GetBoardY();
+        g->SetColor(Color(0, 0, 0, AlphaByte(0.5f * alpha)));
+        g->FillRect(Px(left), Px(top), Px(left + kBoardSize) - Px(left), Px(top + kBoardSize) - Px(top));
+    }
+    const float scale = 1.5f * static_cast<float>(mScaleCurve.GetOutValue());
+    Font* font = mFont != nullptr ? mFont : GetFontById(FONT_DIALOG_HEADER);
+    BoardDraw::DrawTextCentered(g, font, mText, BoardDraw::PxF(static_cast<float>(mX)),
+                                BoardDraw::PxF(static_cast<float>(mY)), scale, Color(255, 255, 255, AlphaByte(alpha)));
 }
 
 } // namespace Gliv

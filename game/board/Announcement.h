@@ -10,6 +10,8 @@
 namespace Gliv {
 
 class Board;
+class Font;
+class Graphics;
 
 class Announcement {
 public:
@@ -17,7 +19,7 @@ public:
     // banner belongs to whoever takes it (the quest map), places it and
     // deletes it.
     Announcement(Board* board, const std::wstring& text);
-    ~Announcement();
+    virtual ~Announcement();
     Announcement(const Announcement&) = delete;
     Announcement& operator=(const Announcement&) = delete;
 
@@ -25,10 +27,15 @@ public:
     // out, the banner leaves the board's list and deletes itself; returns
     // false then, and the caller must not touch it again. A banner without
     // a board only answers false; its owner deletes it.
-    bool Update();
+    virtual bool Update();
+    // The banner over its board, in the board's overlay pass: the board
+    // dimmed under it when it asks, then the text centred on (mX, mY).
+    virtual void Draw(Graphics* g);
 
     Board* mBoard;
     std::wstring mText;
+    // The banner's font; null draws in the dialog header's.
+    Font* mFont = nullptr;
     // Centre of the banner in design units.
     int mX = 0;
     int mY = 0;

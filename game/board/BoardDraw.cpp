@@ -362,21 +362,10 @@ void Board::DrawOverlay(Graphics* g, int priority)
     DrawCountPopups(g);
 
     // Banners, each dimming the board under it when it asks to.
-    Font* font = GetFontById(FONT_DIALOG_HEADER);
-    for (Announcement* banner : mAnnouncements) {
-        const float alpha = static_cast<float>(banner->mAlphaCurve.GetOutValue());
-        if (alpha <= 0)
-            continue;
-        if (banner->mDarkenBoard) {
-            g->SetColor(Color(0, 0, 0, AlphaByte(0.5f * alpha)));
-            g->FillRect(Px(GetBoardX()), Px(GetBoardY()), Px(GetBoardX() + kBoardSize) - Px(GetBoardX()),
-                        Px(GetBoardY() + kBoardSize) - Px(GetBoardY()));
-        }
-        const float scale = 1.5f * static_cast<float>(banner->mScaleCurve.GetOutValue());
-        BoardDraw::DrawTextCentered(g, font, banner->mText, PxF(banner->mX), PxF(banner->mY), scale,
-                                    Color(255, 255, 255, AlphaByte(alpha)));
-    }
+    for (Announcement* banner : mAnnouncements)
+        banner->Draw(g);
 
+    Font* font = GetFontById(FONT_DIALOG_HEADER);
     // The pause veil hides the gems; the word says why.
     if (mPauseFade > 0) {
         g->SetColor(Color(0, 0, 0, AlphaByte(0.6f * mPauseFade * GetHudAlpha())));

@@ -6,6 +6,7 @@
 
 #include "animation/QuilAnim.h"
 #include "foundation/GlivTransform2D.h"
+#include "framework/Dialog.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/Utils.h"
 #include "game/board/BoardDrawSupport.h"
@@ -17,6 +18,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "particles/PIEffect.h"
+#include "widgets/WidgetManager.h"
 
 #include <cmath>
 
@@ -194,7 +196,7 @@ void InfernoBoard::DrawColumns(Graphics* g, int pass)
             g->SetClipRect(-GetBoardX(), 0, AppWidth(), Px(kBoardDepth));
         const int wide = column.mWidth == 2 ? 1 : 0;
         g->Translate(Px(kColumnAnimX[wide]), Px(kColumnAnimY[wide]));
-        g->Translate(0, PxOnce(column.mOffsetCurve.GetOutValue() + InfernoLook::ColumnDepth(column)));
+        g->Translate(0, PxOnce(column.mOffsetCurve.GetOutValue() + InfernoLook::ColumnDepth(column.mActive, column.mHalfRisen, column.mCrushing, column.mHeight)));
 
         if (EndValue(column.mGlowCurve) == 1)
             column.mGlowCurve.SetCurveMatched(kGlowFallCurve, nullptr, 0.01);

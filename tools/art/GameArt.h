@@ -255,6 +255,21 @@ ArtCanvas RenderDangerBorderUp(int height);
 ArtCanvas RenderMysteryCircle(int height);
 ArtCanvas RenderGridPaintFilled(int height);
 
+// The Ice Storm board: the top frame, frost caps, peaks, column feet,
+// iceberg, frozen sheet, column glows and the banner's colour strip
+// (IceStormArt.cpp).
+ArtCanvas RenderIceStormTopFrame(int height);
+ArtCanvas RenderIceStormMountainSingle(int height);
+ArtCanvas RenderIceStormMountainDouble(int height);
+ArtCanvas RenderIceStormFrostTop(int height);
+ArtCanvas RenderIceStormFrostTopUnder(int height);
+ArtCanvas RenderIceStormFrostBottom(int height);
+ArtCanvas RenderIceStormIceberg(int height);
+ArtCanvas RenderIceStormFrostLose(int height);
+ArtCanvas RenderIceStormColumn1Glow(int height);
+ArtCanvas RenderIceStormColumn2Glow(int height);
+ArtCanvas RenderIceStormTextCycle(int height);
+
 // Cel sizes the game relies on.
 constexpr int kGemCelDesign = 128;
 constexpr int kCrystalBallCelDesign = 256;

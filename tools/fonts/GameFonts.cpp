@@ -324,6 +324,12 @@ const std::vector<FontStyle>& GameFonts()
          {{"GLOW", LayerEffect::Glow, 5, 10, 0, 2, 1.6, {255, 255, 255, 255}},
           {"OUTLINE", LayerEffect::Outline, 3.5, 0, 0, 0, 1, {255, 255, 255, 255}},
           {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+        // The Ice Storm multiplier and its banner: a face the game colours,
+        // a dark rim and a glow it darkens or hides.
+        {"ice_storm_multiplier", "DejaVuSans-Bold.ttf", 76, true,
+         {{"LAYER_3", LayerEffect::Glow, 5, 9, 0, 2, 1.6, {255, 255, 255, 255}},
+          {"LAYER_2", LayerEffect::Outline, 4, 0, 0, 1, 1, {255, 255, 255, 255}},
+          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
         // Diamond Mine: the "CLEARED!" and "ALL CLEAR" banners (their layers
         // are coloured by the game, bottom first) and the depth counter.
         {"dig_line_text_big", "DejaVuSerif-Bold.ttf", 96, true,
