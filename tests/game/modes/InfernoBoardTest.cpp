@@ -5,6 +5,7 @@
 // saved block.
 
 #include "foundation/Buffer.h"
+#include "foundation/StringUtils.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/LightningStorm.h"
 #include "game/board/Piece.h"
@@ -646,6 +647,70 @@ TEST_F(IceStorm, TheBlockRoundTripsAndDamagedBlocksAreRefused) {
         auto target = MakeBoard(SecretParams());
         EXPECT_FALSE(target->LoadModeState(damaged));
     }
+}
+
+} // namespace
+} // namespace Gliv
+
+namespace Gliv {
+namespace {
+
+// A whole secret game: saved in the middle of a level, loaded into a fresh
+// board, and played on from the same random state, it runs exactly as the
+// game that was never interrupted.
+TEST_F(IceStorm, ALoadedGamePlaysOnAsTheUninterruptedOne) {
+    Params params = SecretParams();
+    params["Level1"] = L"0, 3, 0.01, 8, 1";
+    params["Level2"] = L"1, 4, 0.02, 8, 1.1";
+    auto play = [](InfernoBoard& board, int ticks) {
+        for (int tick = 0; tick < ticks; ++tick)
+            board.DoUpdate();
+    };
+    auto start = [&params](InfernoBoard& board) {
+        board.mParams = params;
+        board.mTutorialFlags = 1 << FLAG_HINTS_OFF;
+        board.Reset();
+    };
+    std::unique_ptr<InfernoBoard> board(NewQuestBoard<InfernoBoard>(kSecretIceStormId, true));
+    start(*board);
+    board->NewGame();
+    play(*board, 600);
+    ASSERT_GT(board->CountActiveColumns(), 0) << "columns are up by now";
+    Buffer saved;
+    ASSERT_TRUE(board->SaveGameState(saved));
+
+    SeedRandom(7);
+    play(*board, 900);
+
+    std::unique_ptr<InfernoBoard> loaded(NewQuestBoard<InfernoBoard>(kSecretIceStormId, true));
+    start(*loaded);
+    // NewGame reads the parameters before it loads the saved game.
+    loaded->ReadParams();
+    saved.SeekFront();
+    ASSERT_TRUE(loaded->LoadGameState(saved, true));
+    SeedRandom(7);
+    play(*loaded, 900);
+
+    EXPECT_EQ(loaded->mTickCount, board->mTickCount);
+    EXPECT_EQ(loaded->mLevel, board->mLevel);
+    EXPECT_EQ(loaded->mColumnTicks, board->mColumnTicks);
+    EXPECT_FLOAT_EQ(loaded->mIceRemoved, board->mIceRemoved);
+    EXPECT_EQ(loaded->mPoints, board->mPoints);
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Col(*loaded, i).mActive, Col(*board, i).mActive);
+        EXPECT_EQ(Col(*loaded, i).mLeader, Col(*board, i).mLeader);
+        EXPECT_FLOAT_EQ(Col(*loaded, i).mHeight, Col(*board, i).mHeight);
+        EXPECT_EQ(Col(*loaded, i).mTopTicks, Col(*board, i).mTopTicks);
+    }
+    // A damaged Ice Storm block makes the whole saved game unreadable.
+    Buffer cut;
+    cut.WriteBytes(saved.GetDataPtr(), saved.GetDataLen() - 300);
+    cut.SeekFront();
+    std::unique_ptr<InfernoBoard> damaged(NewQuestBoard<InfernoBoard>(kSecretIceStormId, true));
+    start(*damaged);
+    damaged->ReadParams();
+    EXPECT_FALSE(damaged->LoadGameState(cut, true));
 }
 
 } // namespace
