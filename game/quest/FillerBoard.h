@@ -31,7 +31,7 @@ public:
     // Failed arrangements before a drop brings one more gem, and the bound
     // after which the last arrangement stands whatever it breaks.
     static constexpr int kExtraGemTries = 500;
-    static constexpr int kHardTries = 2000;
+    static constexpr int kHardTries = 1000;
     // Drops larger than this fall without the sliding row.
     static constexpr int kMaxSlidingGems = 15;
     static constexpr float kRumbleStep = 0.0075f;
