@@ -9,6 +9,7 @@
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
 #include "game/modes/ClassicBoard.h"
+#include "game/modes/InfernoBoard.h"
 #include "game/modes/SpeedBoard.h"
 #include "game/profile/Profile.h"
 #include "game/quest/QuestBoard.h"
@@ -21,6 +22,7 @@
 #include "game/quest/RealTimeBombBoard.h"
 #include "game/quest/RubyReaperBoard.h"
 #include "tools/boardsim/DigSim.h"
+#include "tools/boardsim/IceStormSim.h"
 #include "widgets/Widget.h"
 
 #include <algorithm>
@@ -53,6 +55,8 @@ const ModeEntry kModes[] = {
     {"quest", []() -> Board* { return new QuestBoard(); }, true},
     // The Butterflies board, played from a quest of a file like the quest mode.
     {"butterflies", []() -> Board* { return new ButterflyBoard(); }, true},
+    // The Ice Storm board, played from a quest of a file like the quest mode.
+    {"icestorm", []() -> Board* { return new InfernoBoard(); }, true},
 };
 
 // Quest boards that no challenge name reaches, by class.
@@ -71,7 +75,9 @@ const BoardClassEntry kBoardClasses[] = {
 };
 
 // Modes that play a quest of a file given with --quest.
-bool PlaysQuest(const std::string& mode) { return mode == "quest" || mode == "butterflies"; }
+bool PlaysQuest(const std::string& mode) {
+    return mode == "quest" || mode == "butterflies" || mode == "icestorm";
+}
 
 const BoardClassEntry* FindBoardClass(const std::string& name) {
     for (const BoardClassEntry& entry : kBoardClasses)
@@ -514,6 +520,8 @@ void Run(const Options& options, std::ostream& out) {
         }
         auto* butterflies = dynamic_cast<ButterflyBoard*>(board.get());
         const bool caught = butterflies != nullptr && butterflies->mDeathSoundPlayed;
+        IceStormSnapshot iceStorm;
+        const bool playsIceStorm = TakeIceStormSnapshot(*board, &iceStorm);
         const int gameOverCount = board->GetStat(kStatGameOver);
         const int ending = board->GetStat(kStatGameEnding);
         const bool left = quest != nullptr && quest->mExitTaken;
@@ -525,6 +533,8 @@ void Run(const Options& options, std::ostream& out) {
         else
             board->DoUpdate();
         NoteDigTick(*board, digScrolling, tick, &notes);
+        if (playsIceStorm)
+            NoteIceStormTick(*board, iceStorm, tick, &notes);
         if (butterflies != nullptr && butterflies->mDeathSoundPlayed && !caught)
             notes.push_back("tick " + std::to_string(tick) + ": the spider catches a butterfly");
         if (auto* speed = dynamic_cast<SpeedBoard*>(board.get())) {
@@ -581,6 +591,7 @@ void Run(const Options& options, std::ostream& out) {
         out << "ticks left " << speed->GetTicksLeft() << "\n";
         out << "time up " << (speed->mTimeUp ? "yes" : "no") << " final score " << speed->mFinalPoints << "\n";
     }
+    WriteIceStormReport(*board, out);
     WriteDigReport(*board, out);
     out << "still " << (board->IsBoardStill() ? "yes" : "no") << "\n";
     if (quest != nullptr)
