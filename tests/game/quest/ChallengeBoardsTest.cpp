@@ -4,7 +4,10 @@
 
 #include "foundation/IFileDriver.h"
 #include "game/board/BoardMatchTestSupport.h"
+#include "game/app/QuestDataParser.h"
 #include "game/board/Piece.h"
+#include "game/quest/BalanceBoard.h"
+#include "game/quest/FillerBoard.h"
 #include "game/quest/IgnitionBoard.h"
 #include "game/quest/PuzzleBoard.h"
 #include "game/quest/RainbowRunBoard.h"
@@ -227,6 +230,33 @@ TEST_F(ChallengeBoards, APuzzleStartsFromItsPositionAndIsSolvedWhenItsMoveBombsA
         EXPECT_EQ(buffer.GetDataLen(), 0);
     }
     SetFileDriver(oldDriver);
+}
+
+TEST_F(ChallengeBoards, TheGamesBalanceAndFillerQuestsStartTheirBoards) {
+    QuestDataParser parser;
+    ASSERT_TRUE(parser.LoadDescriptor("properties\\quest.cfg"));
+    int found = 0;
+    for (QuestData& quest : parser.mQuestData) {
+        const std::wstring challenge = quest.mParams["Challenge"];
+        if (challenge == L"BALANCE") {
+            ++found;
+            BalanceBoard board;
+            Start(board, quest.mParams);
+            EXPECT_GT(board.GetLevelPointsTarget(), 0);
+            board.mIceCount = board.mBalance;
+            board.Update();
+            EXPECT_FLOAT_EQ(board.mTilt, 1.0f / static_cast<float>(board.mRollSpeedDivisor));
+        } else if (challenge == L"FILLER") {
+            ++found;
+            FillerBoard board;
+            Start(board, quest.mParams);
+            EXPECT_TRUE(board.mAssistCurve.IsInitialized());
+            EXPECT_GT(board.mDropPerMove, 0);
+            EXPECT_EQ(board.CountPieces(), static_cast<int>(std::wcstol(quest.mParams["NumStartGems"].c_str(), nullptr, 10)));
+            EXPECT_TRUE(board.IsBoardStill());
+        }
+    }
+    EXPECT_EQ(found, 2);
 }
 
 } // namespace
