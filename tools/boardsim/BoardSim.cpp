@@ -10,6 +10,7 @@
 #include "game/board/Piece.h"
 #include "game/modes/ClassicBoard.h"
 #include "game/modes/InfernoBoard.h"
+#include "game/modes/PokerBoard.h"
 #include "game/modes/SpeedBoard.h"
 #include "game/profile/Profile.h"
 #include "game/quest/QuestBoard.h"
@@ -23,6 +24,7 @@
 #include "game/quest/RubyReaperBoard.h"
 #include "tools/boardsim/DigSim.h"
 #include "tools/boardsim/IceStormSim.h"
+#include "tools/boardsim/PokerSim.h"
 #include "widgets/Widget.h"
 
 #include <algorithm>
@@ -55,6 +57,8 @@ const ModeEntry kModes[] = {
     {"quest", []() -> Board* { return new QuestBoard(); }, true},
     // The Butterflies board, played from a quest of a file like the quest mode.
     {"butterflies", []() -> Board* { return new ButterflyBoard(); }, true},
+    // The Poker board, played from a quest of a file like the quest mode.
+    {"poker", []() -> Board* { return new PokerBoard(); }, true},
     // The Ice Storm board, played from a quest of a file like the quest mode.
     {"icestorm", []() -> Board* { return new InfernoBoard(); }, true},
 };
@@ -76,7 +80,7 @@ const BoardClassEntry kBoardClasses[] = {
 
 // Modes that play a quest of a file given with --quest.
 bool PlaysQuest(const std::string& mode) {
-    return mode == "quest" || mode == "butterflies" || mode == "icestorm";
+    return mode == "quest" || mode == "butterflies" || mode == "poker" || mode == "icestorm";
 }
 
 const BoardClassEntry* FindBoardClass(const std::string& name) {
@@ -526,6 +530,8 @@ void Run(const Options& options, std::ostream& out) {
         const int ending = board->GetStat(kStatGameEnding);
         const bool left = quest != nullptr && quest->mExitTaken;
         const int multiplier = board->mPointMultiplier;
+        PokerSnapshot poker;
+        const bool playsPoker = TakePokerSnapshot(*board, &poker);
         const bool digScrolling = IsDigScrolling(*board);
         questMap.mTick = tick;
         if (FindMode(options.mMode)->mByFrames)
@@ -537,6 +543,8 @@ void Run(const Options& options, std::ostream& out) {
             NoteIceStormTick(*board, iceStorm, tick, &notes);
         if (butterflies != nullptr && butterflies->mDeathSoundPlayed && !caught)
             notes.push_back("tick " + std::to_string(tick) + ": the spider catches a butterfly");
+        if (playsPoker)
+            NotePokerTick(*board, poker, tick, &notes);
         if (auto* speed = dynamic_cast<SpeedBoard*>(board.get())) {
             if (board->mPointMultiplier != multiplier)
                 notes.push_back("tick " + std::to_string(tick) + ": round " + std::to_string(board->mPointMultiplier) +
@@ -591,6 +599,7 @@ void Run(const Options& options, std::ostream& out) {
         out << "ticks left " << speed->GetTicksLeft() << "\n";
         out << "time up " << (speed->mTimeUp ? "yes" : "no") << " final score " << speed->mFinalPoints << "\n";
     }
+    WritePokerReport(*board, out);
     WriteIceStormReport(*board, out);
     WriteDigReport(*board, out);
     out << "still " << (board->IsBoardStill() ? "yes" : "no") << "\n";
