@@ -312,6 +312,7 @@ void PokerBoard::ResolveHand() {
         card.mReturnCurve.SetCurve(kReturnCurves[i]);
     }
     mHandCurve.SetConstant(0);
+    mDarknessFloor = 0;
     PlayPokerSound("SOUND_CARDDEAL");
 }
 

@@ -207,7 +207,7 @@ void PokerBoard::DrawTopWidget(Graphics* g) {
 
     int dy = 0;
     const int dx = GetDeckShift(&dy);
-    if (mSecretMode || mHandsLeft >= 0) {
+    if (mSecretMode || mHandsLeft > 0) {
         const float d = mSecretMode || mHandsTotal <= 0
                             ? 0.0f
                             : 1.0f - static_cast<float>(mHandsLeft) / static_cast<float>(mHandsTotal);
@@ -228,8 +228,8 @@ void PokerBoard::DrawTopWidget(Graphics* g) {
 
     if (!mSecretMode) {
         g->SetColor(Color(255, 255, 255, Alpha255(GetBoardAlpha())));
-        if (mHandsLeft < 0 || mHandsLeft == 0) {
-            if (mUpdateCount % 50 <= 29 && mHandsLeft <= 0) {
+        if (mHandsLeft <= 0) {
+            if (mUpdateCount % 50 <= 29) {
                 g->SetFont(NamedFont("FONT_CARD_COUNT_SMALL"));
                 SetLayer(g, "GLOW", Color(0, 128, 0));
                 SetLayer(g, "OUTLINE", Color(0, 128, 0));
