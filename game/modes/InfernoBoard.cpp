@@ -96,10 +96,11 @@ void InfernoBoard::Reset() {
     mLevelStartTick = mTickCount;
     mBoardYOffset = WantLevelBar() ? 0 : 40;
 
-    mColCountOverTime.SetCurve(NarrowParam("ColCountOverTime"));
+    // Linked first, so that the curves start at the board's present tick.
     mColCountOverTime.mUpdateCountSource = &mTickCount;
-    mColDistribution.SetCurve(NarrowParam("ColDistribution"));
+    mColCountOverTime.SetCurve(NarrowParam("ColCountOverTime"));
     mColDistribution.mUpdateCountSource = &mTickCount;
+    mColDistribution.SetCurve(NarrowParam("ColDistribution"));
     mLevelProgress.SetConstant(1);
     mMaxActiveColCount = -1;
     mDoubleColCount = 0;

@@ -11,12 +11,14 @@
 #include "game/board/Piece.h"
 #include "game/modes/InfernoBoard.h"
 #include "game/profile/Profile.h"
+#include "tools/boardsim/BoardSim.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -711,6 +713,63 @@ TEST_F(IceStorm, ALoadedGamePlaysOnAsTheUninterruptedOne) {
     start(*damaged);
     damaged->ReadParams();
     EXPECT_FALSE(damaged->LoadGameState(cut, true));
+}
+
+} // namespace
+} // namespace Gliv
+
+namespace Gliv {
+namespace {
+
+// The secret Ice Storm of our data played by the board simulator: the
+// notes it writes, one a line.
+std::vector<std::string> SimNotes(unsigned seed, int ticks, bool autoplay) {
+    BoardSim::Options options;
+    std::string error;
+    EXPECT_TRUE(BoardSim::ParseArguments({"icestorm", "--quest", std::string(GAME_DATA_DIR) + "/properties/secret.cfg",
+                                          "--index", "2", "--secret", "yes", "--seed", std::to_string(seed),
+                                          "--ticks", std::to_string(ticks), "--autoplay", autoplay ? "yes" : "no"},
+                                         &options, &error))
+        << error;
+    std::ostringstream out;
+    BoardSim::Run(options, out);
+    std::vector<std::string> lines;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The tick of the first line holding the text, or -1.
+int TickOf(const std::vector<std::string>& lines, const std::string& text) {
+    for (const std::string& line : lines)
+        if (line.rfind("tick ", 0) == 0 && line.find(text) != std::string::npos)
+            return std::stoi(line.substr(5));
+    return -1;
+}
+
+TEST_F(IceStorm, ThePlayedSecretModeSpawnsCrushesRaisesTheMultiplierAndReprieves) {
+    const auto lines = SimNotes(3, 6500, true);
+    const int firstSpawn = TickOf(lines, "spawns");
+    // Nothing rises or spawns before the start delay of 150 ticks is over.
+    EXPECT_EQ(firstSpawn, 150);
+    EXPECT_GT(TickOf(lines, "combo 2"), firstSpawn);
+    const int rise = TickOf(lines, "multiplier 2");
+    ASSERT_GT(rise, 0);
+    EXPECT_EQ(TickOf(lines, "reprieve starts"), rise);
+    const int end = TickOf(lines, "reprieve ends");
+    EXPECT_GE(end - rise, 200);
+    EXPECT_LE(end - rise, 500);
+}
+
+TEST_F(IceStorm, AnUnplayedSecretGameIsLostAndTheQuestBoardEndsIt50UpdatesLater) {
+    const auto lines = SimNotes(3, 5300, false);
+    const int lost = TickOf(lines, "GameOver: column");
+    ASSERT_GT(lost, 0);
+    // The death fade runs 50 updates; then the quest board's game over
+    // starts the count that reaches 300 after 299 more ticks.
+    EXPECT_EQ(TickOf(lines, "game-over count reaches 300") - lost, 50 + 298);
+    EXPECT_GT(TickOf(lines, "the game is left"), lost);
 }
 
 } // namespace
