@@ -19,7 +19,7 @@ constexpr int kHeight = 560;
 constexpr float kCentreX = 114;
 // Where the body hangs at rest, and where it starts its drop (above the
 // screen, which begins at y 425).
-constexpr float kRestY = 470;
+constexpr float kRestY = 500;
 constexpr float kDropFromY = 330;
 constexpr int kThreadLength = 480;
 constexpr int kBodySize = 110;

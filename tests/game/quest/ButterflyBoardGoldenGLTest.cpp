@@ -1,0 +1,198 @@
+// The butterfly board drawn through OpenGL at 600-line art and held against
+// committed golden PNGs (GLIV_UPDATE_GOLDEN=1 rewrites them): the spider over
+// the top of the board in each of its animation segments, the web over the
+// board and the flower in the side panel in the secret mode and in a quest,
+// and the count of freed butterflies, which sits lower in the secret mode.
+// GLIV_BUTTERFLY_PNG=<folder> also writes the whole frames there.
+
+#include "animation/QuilAnim.h"
+#include "foundation/CurvedVal.h"
+#include "game/GameGLScene.h"
+#include "game/board/Piece.h"
+#include "game/effects/GoldenPicture.h"
+#include "game/profile/Profile.h"
+#include "game/quest/ButterflyBoard.h"
+#include "game/quest/ButterflyGoal.h"
+#include "graphics/Graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+namespace {
+
+constexpr int kWidth = 960;
+constexpr int kHeight = 600;
+
+class ButterflyBoardGoldenGLTest : public Testing::GameGLScene {
+protected:
+    static void SetUpTestSuite() { OpenContext("butterfly board", kWidth, kHeight); }
+    static void TearDownTestSuite() { CloseContext(); }
+
+    void SetUp() override {
+        SetUpScene(
+            {.width = kWidth, .height = kHeight, .backBufferHeight = kHeight, .artRes = 600, .serveResources = true});
+    }
+
+    void PrepareApp() override { CurvedVal::SetUpdateCounter(&mCurveClock); }
+
+    void TearDown() override {
+        mApp.mBoard = nullptr;
+        mBoard.reset();
+        TearDownScene();
+        CurvedVal::SetUpdateCounter(nullptr);
+    }
+
+    // A board dealt from a fixed seed and come to rest, with the butterfly
+    // goal and two butterflies near the top.
+    void Deal(bool secret) {
+        const int questId = secret ? QuestBoard::kSecretQuestIdBase + QuestBoard::kSecretButterflies : 3;
+        mApp.mProfile->SetTutorialFlag(questId, true);
+        mBoard.reset(NewQuestBoard<ButterflyBoard>(questId, secret));
+        ASSERT_NE(mBoard->mSpider, nullptr) << "the spider animation is a resource";
+        mBoard->SetParams({{"Title", L"Butterflies"}, {"Goal", L"CATCH BUTTERFLIES"}, {"Butterflies", L"12"}});
+        mBoard->Resize(0, 0, kWidth, kHeight);
+        mApp.mBoard = mBoard.get();
+        mBoard->mRand.Seed(5);
+        mBoard->Reset();
+        mBoard->mGoal = new ButterflyGoal(mBoard.get());
+        mBoard->mGoal->ReadQuestParams();
+        mBoard->FillInBlanks(false);
+        for (int tick = 0; tick < 3000 && !mBoard->IsBoardStill(); ++tick) {
+            ++mCurveClock;
+            mBoard->DoUpdate();
+        }
+        ASSERT_TRUE(mBoard->IsBoardStill());
+        for (const auto& [row, col] : {std::pair{0, 3}, std::pair{1, 5}}) {
+            Piece* piece = mBoard->GetPieceAt(row, col);
+            piece->SetFlag(PIECEFLAG_BUTTERFLY);
+            piece->mCounter = 9;
+        }
+        mBoard->mSpiderX = 3;
+        mBoard->PlaceSpider();
+    }
+
+    std::vector<std::uint32_t> Render() {
+        return RenderScene([this](Graphics& g) {
+                   g.SetColor(Color(20, 30, 60, 255));
+                   g.FillRect(0, 0, kWidth, kHeight);
+                   mBoard->DrawFrame(&g);
+                   mBoard->DrawPieces(&g);
+                   mBoard->DrawOverlay(&g, 0);
+               })
+            .mPixels;
+    }
+
+    // The rectangle of the frame, every colour averaged over factor x factor.
+    static std::vector<std::uint32_t> Crop(const std::vector<std::uint32_t>& frame, int x0, int y0, int width,
+                                           int height, int factor) {
+        std::vector<std::uint32_t> part(static_cast<size_t>(width * height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                part[static_cast<size_t>(y * width + x)] = frame[static_cast<size_t>((y0 + y) * kWidth + x0 + x)];
+        return Testing::ShrinkPicture(part, width, height, factor);
+    }
+
+    void Keep(const std::vector<std::uint32_t>& frame, const std::string& name) {
+        if (const char* folder = std::getenv("GLIV_BUTTERFLY_PNG"))
+            Testing::WritePicturePng(frame, kWidth, kHeight, std::string(folder) + "/" + name);
+    }
+
+    // The board's left edge on the screen at 600-line art.
+    int BoardLeft() { return mBoard->GetBoardX() / 2; }
+
+    int mCurveClock = 0;
+    std::unique_ptr<ButterflyBoard> mBoard;
+};
+
+TEST_F(ButterflyBoardGoldenGLTest, TheSpiderHangsOverThePiecesInEachOfItsSegments) {
+    Deal(true);
+    if (HasFatalFailure())
+        return;
+    struct Case {
+        const char* label;
+        int updates;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {"DROP", 110, "butterfly/spider_drop.png"},
+        {"IDLE", 60, "butterfly/spider_idle.png"},
+        {"WALK", 20, "butterfly/spider_walk.png"},
+        {"GRAB", 40, "butterfly/spider_grab.png"},
+    };
+    std::vector<std::uint32_t> previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(mBoard->mSpider->Play(c.label, true));
+        for (int i = 0; i < c.updates; ++i)
+            mBoard->mSpider->Update();
+        const std::vector<std::uint32_t> frame = Render();
+        Keep(frame, std::string("spider_") + c.label + ".png");
+        // Columns 2 to 4 and the top of the board, where the spider hangs.
+        const int x0 = BoardLeft() + 64 * 2;
+        const std::vector<std::uint32_t> part = Crop(frame, x0, 0, 192, 160, 2);
+        EXPECT_TRUE(Testing::MatchesGoldenPicture(part, 96, 80, c.golden));
+        EXPECT_NE(part, previous) << "each segment poses the spider its own way";
+        previous = part;
+    }
+}
+
+TEST_F(ButterflyBoardGoldenGLTest, TheWebAndTheFlowerInTheSecretModeAndInAQuest) {
+    for (const bool secret : {true, false}) {
+        SCOPED_TRACE(secret ? "secret mode" : "quest");
+        Deal(secret);
+        if (HasFatalFailure())
+            return;
+        mBoard->mGameStats[ButterflyBoard::kStatButterfliesFreed] = 37;
+        const std::vector<std::uint32_t> frame = Render();
+        Keep(frame, secret ? "butterfly_secret.png" : "butterfly_quest.png");
+        // The whole picture, shrunk by four: the web over the board, the
+        // flower and its stem in the side panel.
+        EXPECT_TRUE(Testing::MatchesGoldenPicture(Crop(frame, 0, 0, kWidth, kHeight, 4), kWidth / 4, kHeight / 4,
+                                                  secret ? "butterfly/board_secret.png" : "butterfly/board_quest.png"));
+        mBoard.reset();
+        mApp.mBoard = nullptr;
+    }
+}
+
+TEST_F(ButterflyBoardGoldenGLTest, TheCountSitsInTheFlowerLowerInTheSecretModeAndOnlyOnceOneIsFree) {
+    for (const bool secret : {false, true}) {
+        SCOPED_TRACE(secret ? "secret mode" : "quest");
+        Deal(secret);
+        if (HasFatalFailure())
+            return;
+        const std::vector<std::uint32_t> none = Render();
+        mBoard->mGameStats[ButterflyBoard::kStatButterfliesFreed] = 1234;
+        const std::vector<std::uint32_t> counted = Render();
+        // Only the count changes, in a band round its line: 462 or 575
+        // design units, 231 or 287 on this screen.
+        const int line = (secret ? 575 : 462) / 2;
+        int changed = 0;
+        int top = kHeight, bottom = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (none[static_cast<size_t>(y * kWidth + x)] != counted[static_cast<size_t>(y * kWidth + x)]) {
+                    ++changed;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_GT(changed, 100);
+        EXPECT_GE(top, line - 40);
+        EXPECT_LE(bottom, line + 40);
+        const int x0 = (mBoard->GetSidePanelX() + 2) / 2 - 80;
+        Keep(counted, secret ? "count_secret.png" : "count_quest.png");
+        EXPECT_TRUE(Testing::MatchesGoldenPicture(Crop(counted, x0, line - 48, 160, 96, 2), 80, 48,
+                                                  secret ? "butterfly/count_secret.png" : "butterfly/count_quest.png"));
+        mBoard.reset();
+        mApp.mBoard = nullptr;
+    }
+}
+
+} // namespace
+} // namespace Gliv
