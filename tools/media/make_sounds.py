@@ -293,6 +293,8 @@ EFFECTS["diamond_mine_dig_line_hit"] = ["synth", "0.7", "sine", "220-440", "trem
                                         "0.7", "0.5", "vol", "0.45"]
 EFFECTS["diamond_mine_dig_line_hit_mega"] = ["synth", "1.3", "sine", "220-880", "tremolo", "30", "40", "fade", "0.01",
                                              "1.3", "0.8", "vol", "0.5", "reverb", "40"]
+EFFECTS["diamond_mine_death"] = ["synth", "1.6", "sawtooth", "110-40", "lowpass", "500", "tremolo", "9", "60", "fade",
+                                 "0.02", "1.6", "1.0", "vol", "0.5"]
 EFFECTS["quest_get"] = ["synth", "0.9", "pluck", "G5", "pluck", "D6", "pluck", "G6", "delay", "0", "0.08", "0.16",
                         "remix", "-", "fade", "0", "0.9", "0.6", "vol", "0.45", "reverb", "40"]
 EFFECTS["replay_popup"] = ["synth", "0.3", "sine", "500-1000", "fade", "0.005", "0.3", "0.25", "vol", "0.35",
