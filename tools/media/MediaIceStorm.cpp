@@ -363,7 +363,9 @@ NamedAnim ColumnAnim(int width)
     crack.mName = "crack";
     crack.mLoopStart = spans[1].first;
     crack.mLoopSpan = spans[1].second;
-    crack.mFrames.resize(1);
+    // Empty frames up to the work area's end, which the loader requires to
+    // lie within the sprite.
+    crack.mFrames.resize(static_cast<size_t>(spans[1].first + spans[1].second));
     anim.mFile.mSprites.push_back(crack);
     for (const Piece& piece : pieces)
         anim.mLabels.push_back(piece.mLabel);
