@@ -48,6 +48,8 @@ set(media_files temple.p3d questtemple.p3d gemRed.p3d gemWhite.p3d gemGreen.p3d 
     images/1200/anims/boardshatter.qam images/1200/anims/board_shard.png
     images/1200/anims/spider.qam images/1200/anims/spider_thread.png images/1200/anims/spider_legs_a.png
     images/1200/anims/spider_legs_b.png images/1200/anims/spider_body.png
+    images/1200/anims/diamondmineui.qam images/1200/anims/dig_drill_housing.png images/1200/anims/dig_drill_bit.png
+    images/1200/anims/dig_drill_glow.png
     images/1200/anims/crest.qam images/1200/anims/crest_wreath.png)
 # The level backgrounds (tools/media/MediaBackgrounds.cpp): an animation each,
 # its still and its light at every art height.

@@ -3,6 +3,7 @@
 #include "tools/media/MediaIceStorm.h"
 #include "tools/media/MediaLightningPanel.h"
 #include "tools/media/MediaSpider.h"
+#include "tools/media/MediaDigAnim.h"
 
 #include "tools/media/MediaPicker.h"
 
@@ -349,6 +350,7 @@ std::vector<NamedAnim> AllAnims()
     anims.push_back(LightningPanelBottom());
     anims.push_back(LightningPanelTop());
     anims.push_back(SpiderAnim());
+    anims.push_back(DigAnim());
     for (NamedAnim& anim : IceStormAnims())
         anims.push_back(std::move(anim));
     return anims;
