@@ -196,7 +196,9 @@ void InfernoBoard::DrawColumns(Graphics* g, int pass)
             g->SetClipRect(-GetBoardX(), 0, AppWidth(), Px(kBoardDepth));
         const int wide = column.mWidth == 2 ? 1 : 0;
         g->Translate(Px(kColumnAnimX[wide]), Px(kColumnAnimY[wide]));
-        g->Translate(0, PxOnce(column.mOffsetCurve.GetOutValue() + InfernoLook::ColumnDepth(column.mActive, column.mHalfRisen, column.mCrushing, column.mHeight)));
+        const float depth =
+            InfernoLook::ColumnDepth(column.mActive, column.mHalfRisen, column.mCrushing, column.mHeight);
+        g->Translate(0, PxOnce(column.mOffsetCurve.GetOutValue() + depth));
 
         if (EndValue(column.mGlowCurve) == 1)
             column.mGlowCurve.SetCurveMatched(kGlowFallCurve, nullptr, 0.01);

@@ -81,7 +81,10 @@ void PopLayers(ImageFont* font)
     font->PopLayerColor("MAIN");
 }
 
-void WriteCentred(Graphics* g, const std::wstring& text, int x, int y) { g->WriteString(text, x, y, -1, 0, true, 0, -1, -1); }
+void WriteCentred(Graphics* g, const std::wstring& text, int x, int y)
+{
+    g->WriteString(text, x, y, -1, 0, true, 0, -1, -1);
+}
 
 // The showing hint points at a gem: the spotlight then darkens the iceberg.
 bool ShowsTutorialPiece(InfernoBoard* board)
@@ -238,8 +241,8 @@ void InfernoBoard::DrawMultiplierHud(Graphics* g)
     g->SetColor(Color::WhiteWithAlpha(v));
     g->SetColorizeImages(v < 1);
     const float s = static_cast<float>(ArtHeight()) / 1200.0f;
-    const int x = static_cast<int>(kBannerRightShift * s +
-                                   (static_cast<float>(GetBoardMidX()) + static_cast<float>(mBannerXCurve.GetOutValue())) * s);
+    const float fromMiddle = static_cast<float>(mBannerXCurve.GetOutValue());
+    const int x = static_cast<int>(kBannerRightShift * s + (static_cast<float>(GetBoardMidX()) + fromMiddle) * s);
     const int y = static_cast<int>(static_cast<float>(mBannerYCurve.GetOutValue()) * s);
     RenderMultiplierBanner();
     if (mBannerImage != nullptr) {

@@ -12,6 +12,7 @@
 #include "game/modes/InfernoBoard.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 #include "graphics/opengl/MacosxRenderDevice.h"
 #include "widgets/WidgetManager.h"
 
@@ -40,7 +41,9 @@ const char* const kPictures[] = {
     "IMAGE_QUEST_INFERNO_LAVA_FROST_TOP_UNDER", "IMAGE_QUEST_INFERNO_LAVA_FROST_BOTTOM",
     "IMAGE_QUEST_INFERNO_LAVA_ICEBERG",        "IMAGE_QUEST_INFERNO_LAVA_FROST_LOSE",
     "IMAGE_QUEST_INFERNO_COLUMN1_GLOW",        "IMAGE_QUEST_INFERNO_COLUMN2_GLOW",
+    "IMAGE_INFERNO_TEXT_CYCLE",
 };
+const char* const kFonts[] = {"FONT_ICE_STORM_MULTIPLIER", "FONT_SCORE_LARGE"};
 
 struct Region {
     int x, y, width, height;
@@ -61,6 +64,12 @@ protected:
         // out of these frames.
         for (const char* name : kPictures) {
             BaseRes* res = mResources->FindResource(ResType_Image, name);
+            ASSERT_TRUE(res != nullptr && mResources->DoLoadResource(res, nullptr) &&
+                        BindResourceById(mResources.get(), GetResourceIdByName(name)))
+                << name << ": " << mResources->GetErrorText();
+        }
+        for (const char* name : kFonts) {
+            BaseRes* res = mResources->FindResource(ResType_Font, name);
             ASSERT_TRUE(res != nullptr && mResources->DoLoadResource(res, nullptr) &&
                         BindResourceById(mResources.get(), GetResourceIdByName(name)))
                 << name << ": " << mResources->GetErrorText();
@@ -287,6 +296,37 @@ TEST_F(InfernoDrawGoldenGLTest, BoardAlphaFadesEverythingAndAtZeroDrawsAndQueues
     for (std::uint32_t pixel : none)
         ASSERT_EQ(pixel & 0xFFFFFFu, 0u);
     mApp.mWidgetManager->RemoveWidget(mBoard.get());
+}
+
+TEST_F(InfernoDrawGoldenGLTest, TheMultiplierBannerTakesTheStripColoursWhileTheReprieveRuns)
+{
+    mBoard->mSecretMode = true;
+    mBoard->mPointMultiplier = 12;
+    mBoard->mBannerAlphaCurve.SetConstant(1);
+    mBoard->mBannerScaleCurve.SetConstant(1);
+    mBoard->mBannerXCurve.SetConstant(0);
+    mBoard->mBannerYCurve.SetConstant(230);
+    const Region banner{mBoard->GetBoardMidX() + 10 - 425, 230 - 35, 850, 70};
+    // No banner is rendered before a reprieve.
+    const std::vector<std::uint32_t> before = Frame("banner_none", [this](Graphics& g) { mBoard->DrawOverlay(&g, 1); });
+    EXPECT_EQ(mBoard->mBannerImage, nullptr);
+    mBoard->mReprieve = true;
+    mBoard->mUpdateCount = 10;
+    const std::vector<std::uint32_t> shown = Frame("banner", [this](Graphics& g) { mBoard->DrawOverlay(&g, 1); });
+    ASSERT_NE(mBoard->mBannerImage, nullptr);
+    EXPECT_EQ(mBoard->mBannerImage->mWidth, 850);
+    EXPECT_EQ(mBoard->mBannerImage->mHeight, 70);
+    EXPECT_NE(Crop(shown, banner), Crop(before, banner));
+    EXPECT_TRUE(Golden(shown, banner, "banner"));
+    // Two updates on the strip has moved four rows: the text's colours move.
+    mBoard->mUpdateCount = 12;
+    const std::vector<std::uint32_t> later = Frame("banner_later", [this](Graphics& g) { mBoard->DrawOverlay(&g, 1); });
+    EXPECT_NE(Crop(later, banner), Crop(shown, banner));
+    // Once the reprieve is over the last picture stays.
+    mBoard->mReprieve = false;
+    mBoard->mUpdateCount = 40;
+    const std::vector<std::uint32_t> kept = Frame("banner_kept", [this](Graphics& g) { mBoard->DrawOverlay(&g, 1); });
+    EXPECT_EQ(Crop(kept, banner), Crop(later, banner));
 }
 
 } // namespace

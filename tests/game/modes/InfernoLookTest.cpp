@@ -136,7 +136,8 @@ TEST(InfernoLook, ColumnsAreDrawnAtTheirDepth)
         {true, true, true, -0.2f, 1024},
     };
     for (const Case& c : cases) {
-        EXPECT_FLOAT_EQ(ColumnDepth(c.active, c.halfRisen, c.crushing, c.height), c.depth) << c.height << (c.crushing ? " crushing" : "");
+        EXPECT_FLOAT_EQ(ColumnDepth(c.active, c.halfRisen, c.crushing, c.height), c.depth)
+            << c.height << (c.crushing ? " crushing" : "");
     }
 }
 
