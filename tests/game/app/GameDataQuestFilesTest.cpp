@@ -75,6 +75,7 @@ void ExpectPlayable(const QuestData& quest)
         {"HIDDEN GEMS", {"Gems"}}, {"HIDDEN GRID", {"Gems"}}, {"HIDDEN OBJECTS", {"ItemSet"}},
         {"GOLD", {"Squares"}}, {"GOLD YELLOW", {"Squares"}}, {"GOLD LINES", {"Squares"}},
         {"GOLD LINES FLIP", {"Squares"}}, {"WALL BLAST", {}},
+        {"CATCH BUTTERFLIES", {"Butterflies"}},
         // The balance board keeps its own target: its quests name no goal.
         {"", {}},
     };
