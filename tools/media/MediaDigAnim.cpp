@@ -97,6 +97,7 @@ std::vector<Texture> DrillPictures()
                   cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.5, 0.1, 0);
                   cairo_set_source(cr, glow);
                   cairo_paint(cr);
+                  cairo_pattern_destroy(glow);
               }),
     };
 }
