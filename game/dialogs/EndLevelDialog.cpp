@@ -215,12 +215,10 @@ void EndLevelDialog::DrawTopScoreRows(Graphics* g) {
                    {"GLOW", isNew ? Color(255, 255, 0, NewRowGlowAlpha(mUpdateCount)) : kClear}});
         const int y = Units(kTopRowTop + kTopRowStep * static_cast<int>(row));
         const std::wstring score = AddCharSpacers(FormatNumber(entry.mScore));
-        const int scoreWidth = font != nullptr ? font->StringWidth(score) : 0;
         g->WriteString(WStrFormat(L"%d.", static_cast<int>(row % kTopScoreCount) + 1), Units(830), y, -1, -1,
                        true, 0, -1, -1);
         if (font != nullptr)
-            g->WriteString(Utils::TruncateWithEllipsis(font, entry.mName, Units(kNameAndScoreWidth) - scoreWidth),
-                           Units(880), y, -1, -1, true, 0, -1, -1);
+            g->WriteString(FitTopScoreName(font, entry.mName, score), Units(880), y, -1, -1, true, 0, -1, -1);
         g->WriteString(score, Units(1370), y, -1, 1, true, 0, -1, -1);
         g->SetColor(kWhite);
     }
@@ -247,6 +245,10 @@ void EndLevelDialog::WriteStatLabel(Graphics* g, int row, const std::wstring& te
 
 void EndLevelDialog::WriteStatValue(Graphics* g, int row, int valueRight, const std::wstring& text) {
     g->WriteString(text, Units(valueRight), Units(kStatRowTop) + Units(kStatRowStep) * row, -1, 1, true, 0, -1, -1);
+}
+
+std::wstring EndLevelDialog::FitTopScoreName(Font* font, const std::wstring& name, const std::wstring& scoreText) {
+    return Utils::TruncateWithEllipsis(font, name, Units(kNameAndScoreWidth) - font->StringWidth(scoreText));
 }
 
 std::wstring EndLevelDialog::FormatMinutes(int seconds) {

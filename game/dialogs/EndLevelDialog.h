@@ -21,6 +21,7 @@ namespace Gliv {
 
 class Board;
 class Dialog;
+class Font;
 class IAppBoard;
 class OrvoDialogButton;
 class RankBarWidget;
@@ -79,6 +80,9 @@ public:
     int GetShownScore() const;
     // The glow alpha of the new row at an update count, 175..255.
     static int NewRowGlowAlpha(int updateCount);
+    // A top-score row's name as drawn: cut with "..." to leave room for the
+    // score text within the row.
+    static std::wstring FitTopScoreName(Font* font, const std::wstring& name, const std::wstring& scoreText);
     // "m:ss" of a number of seconds; minutes are not wrapped into hours.
     static std::wstring FormatMinutes(int seconds);
 

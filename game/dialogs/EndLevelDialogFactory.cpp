@@ -3,7 +3,9 @@
 // board's row stands above its base's.
 
 #include "game/board/Board.h"
+#include "game/dialogs/ButterflyEndLevelDialog.h"
 #include "game/dialogs/ClassicEndLevelDialog.h"
+#include "game/dialogs/DigGoalEndLevelDialog.h"
 #include "game/dialogs/EndLevelDialog.h"
 #include "game/dialogs/InfernoEndLevelDialog.h"
 #include "game/dialogs/PokerEndLevelDialog.h"
@@ -12,6 +14,8 @@
 #include "game/modes/InfernoBoard.h"
 #include "game/modes/PokerBoard.h"
 #include "game/modes/SpeedBoard.h"
+#include "game/quest/ButterflyBoard.h"
+#include "game/quest/DigGoal.h"
 
 namespace Gliv {
 
@@ -23,11 +27,21 @@ EndLevelDialog* MakeFor(IAppBoard* board) {
     return mode != nullptr ? new DialogClass(mode) : nullptr;
 }
 
+// Diamond Mine is known by its goal: the digging goal of the secret mode.
+// A "DIG" quest keeps the plain dialog.
+EndLevelDialog* MakeDiamondMine(IAppBoard* board) {
+    auto* mine = dynamic_cast<Board*>(board);
+    DigGoal* goal = mine != nullptr ? DigGoalEndLevelDialog::GetDigGoal(mine) : nullptr;
+    return goal != nullptr && goal->IsSecretSetting() ? new DigGoalEndLevelDialog(mine) : nullptr;
+}
+
 using DialogMaker = EndLevelDialog* (*)(IAppBoard*);
 
 // Most-derived first; the quest boards without a dialog of their own fall
 // through to the plain dialog in the last row.
 const DialogMaker kRows[] = {
+    MakeDiamondMine,
+    MakeFor<ButterflyBoard, ButterflyEndLevelDialog>,
     MakeFor<SpeedBoard, SpeedEndLevelDialog>,
     MakeFor<ClassicBoard, ClassicEndLevelDialog>,
     MakeFor<InfernoBoard, InfernoEndLevelDialog>,

@@ -45,6 +45,11 @@ void DrawBox(Graphics* g, int imageId, int x, int y, int width, int height) {
     g->DrawImageBox(TRect<int>(Units(x), Units(y), Units(width), pixelHeight), image);
 }
 
+void DrawAt(Graphics* g, int imageId, int x, int y) {
+    if (Image* image = GetImageById(imageId))
+        g->DrawImage(image, Units(x), Units(y));
+}
+
 void DrawPlaced(Graphics* g, int imageId, int dx, int dy) {
     if (Image* image = GetImageById(imageId))
         g->DrawImage(image, Units(GetImageOffsetXById(imageId) + dx), Units(GetImageOffsetYById(imageId) + dy));

@@ -37,6 +37,8 @@ private:
 void SetDialogFontColors(Graphics* g, const Color& main, const Color& outline, const Color& glow);
 // The image as a nine-slice box; the height -1 is the image's own in pixels.
 void DrawBox(Graphics* g, int imageId, int x, int y, int width, int height);
+// The image with its top-left corner at (x, y).
+void DrawAt(Graphics* g, int imageId, int x, int y);
 // The image at its placement moved by (dx, dy), summed in units.
 void DrawPlaced(Graphics* g, int imageId, int dx, int dy);
 // The big title and the counted score under it, centred on x 800.

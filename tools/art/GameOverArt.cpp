@@ -137,10 +137,10 @@ ArtCanvas ChartBar(Rgb hue, int height) {
 }
 
 ArtCanvas LegendBox(Rgb hue, int height) {
-    ArtCanvas canvas = DesignCanvas(24, 24, height);
+    ArtCanvas canvas = DesignCanvas(18, 18, height);
     cairo_t* cr = canvas.Cr();
-    RoundedRectPath(cr, 2, 2, 20, 20, 4);
-    Gradient(cr, 2, 22, Scaled(hue, 1.2), Scaled(hue, 0.75), 1.0);
+    RoundedRectPath(cr, 1.5, 1.5, 15, 15, 3);
+    Gradient(cr, 1.5, 16.5, Scaled(hue, 1.2), Scaled(hue, 0.75), 1.0);
     cairo_set_line_width(cr, 1.5);
     cairo_set_source_rgb(cr, hue.r * 0.4, hue.g * 0.4, hue.b * 0.4);
     cairo_stroke(cr);

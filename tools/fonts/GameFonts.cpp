@@ -270,7 +270,7 @@ const std::vector<FontStyle>& GameFonts()
         {"gameover_dialog_med", "DejaVuSans-Bold.ttf", 30, false,
          {{"OUTLINE", LayerEffect::Outline, 2, 0, 0, 0, 1, {255, 255, 255, 255}},
           {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
-        {"gameover_dialog_small", "DejaVuSans-Bold.ttf", 24, false,
+        {"gameover_dialog_small", "DejaVuSans-Bold.ttf", 21, false,
          {{"OUTLINE", LayerEffect::Outline, 2, 0, 0, 0, 1, {255, 255, 255, 255}},
           {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
         {"rankup_name", "DejaVuSerif-Bold.ttf", 72, true,

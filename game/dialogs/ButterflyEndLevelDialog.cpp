@@ -1,0 +1,56 @@
+#include "game/dialogs/ButterflyEndLevelDialog.h"
+
+#include "foundation/StringUtils.h"
+#include "game/dialogs/DialogUnits.h"
+#include "game/dialogs/RankBarWidget.h"
+
+namespace Gliv {
+
+namespace {
+
+constexpr int kValueRight = 750;
+constexpr int kStatFreed = 28;
+constexpr int kStatBestMove = 25;
+constexpr int kStatBestCombo = 29;
+constexpr int kStatSeconds = 0;
+
+} // namespace
+
+ButterflyEndLevelDialog::ButterflyEndLevelDialog(Board* board) : EndLevelDialog(board) {
+    // The boxed layout sits lower, so the buttons rise and the rank bar drops.
+    ShiftButtons(-Units(40));
+    mRankBar->Move(mRankBar->mX, mRankBar->mY + Units(30));
+}
+
+void ButterflyEndLevelDialog::DrawContent(Graphics* g) { DrawBoxedContent(g); }
+
+const wchar_t* ButterflyEndLevelDialog::GetStatLabel(int row) {
+    static const wchar_t* const kLabels[kStatRows] = {L"Butterflies Freed", L"Best Move", L"Best Butterfly Combo",
+                                                      L"Total Time"};
+    return kLabels[row];
+}
+
+std::wstring ButterflyEndLevelDialog::GetStatValue(int row) const {
+    switch (row) {
+    case 0:
+        return FormatNumber(mStats[kStatFreed]);
+    case 1:
+        return FormatNumber(mStats[kStatBestMove]);
+    case 2:
+        return FormatNumber(mStats[kStatBestCombo]);
+    default:
+        return FormatMinutes(mStats[kStatSeconds]);
+    }
+}
+
+void ButterflyEndLevelDialog::DrawStatLabels(Graphics* g) {
+    for (int row = 0; row < kStatRows; ++row)
+        WriteStatLabel(g, row, GetStatLabel(row));
+}
+
+void ButterflyEndLevelDialog::DrawStatValues(Graphics* g) {
+    for (int row = 0; row < kStatRows; ++row)
+        WriteStatValue(g, row, kValueRight, GetStatValue(row));
+}
+
+} // namespace Gliv
