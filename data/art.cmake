@@ -228,60 +228,6 @@ list(APPEND GAME_ART_IMAGES
 list(APPEND GAME_FONT_FILES ice_storm_multiplier.txt ice_storm_multiplier_layer_3.png
   ice_storm_multiplier_layer_2.png ice_storm_multiplier_main.png)
 
-# The end-of-game dialogs: frame, plates, buttons, icons, the Lightning chart
-# and the Diamond Mine treasure bars, and the dialogs' three extra fonts.
-list(APPEND GAME_ART_IMAGES
-  gameover/small_button.png
-  gameover/dialog.png
-  gameover/stamp.png
-  gameover/section_label.png
-  gameover/light_box.png
-  gameover/section_small.png
-  gameover/icon_flame_lrg.png
-  gameover/icon_star_lrg.png
-  gameover/icon_hypercube_lrg.png
-  gameover/section_graph.png
-  gameover/lines.png
-  gameover/icon_flame.png
-  gameover/icon_star.png
-  gameover/icon_hypercube.png
-  gameover/icon_lightning.png
-  gameover/box_yellow.png
-  gameover/box_orange.png
-  gameover/box_pink.png
-  gameover/bar_pink.png
-  gameover/bar_orange.png
-  gameover/bar_yellow.png
-  gameover/dig_box.png
-  gameover/dig_bar_gold.png
-  gameover/dig_bar_gems.png
-  gameover/dig_bar_treasure.png)
-# The Poker board's panel, cards, skulls, eliminator and coin, and the
-# end dialog's hand chart.
-list(APPEND GAME_ART_IMAGES
-  poker/bkg.png poker/long_bkg.png poker/score_bkg.png poker/score_board.png
-  poker/score_glow.png poker/skull.png poker/large_skull.png poker/deck.png
-  poker/deck_shadow.png poker/cards_back.png poker/cards_front.png poker/cards_face.png
-  poker/cards_small_face.png poker/cards_shadow.png poker/crusher_bkg.png poker/crusher_border.png
-  poker/crusher_bar.png poker/crusher_glow.png poker/bar_skull.png poker/skull_slash.png
-  poker/slash_shadow.png poker/skull_bar_cover.png poker/light_lit.png poker/light_unlit.png
-  poker/skull_coin_set1.png poker/skull_coin_set2.png poker/skull_coin_set3.png poker/skull_coin_set4.png
-  poker/skull_coin_side.png gameover/darker_box.png gameover/darkest_box.png gameover/horizontal_bar.png
-  gameover/horizontal_bar_overlay.png)
-list(APPEND GAME_FONT_FILES
-  gameover_dialog_huge.txt gameover_dialog_huge_layer_3.png gameover_dialog_huge_layer_2.png gameover_dialog_huge_main.png
-  gameover_dialog_med.txt gameover_dialog_med_outline.png gameover_dialog_med_main.png
-  gameover_dialog_small.txt gameover_dialog_small_outline.png gameover_dialog_small_main.png)
-
-# The Ice Storm board's frame, frost, peaks, iceberg, frozen sheet, glows
-# and the banner's colour strip, and the multiplier's font.
-list(APPEND GAME_ART_IMAGES
-  icestorm/ui_top_frame.png icestorm/mountain_single.png icestorm/mountain_double.png
-  icestorm/frost_top.png icestorm/frost_top_under.png icestorm/frost_bottom.png icestorm/iceberg.png
-  icestorm/frost_lose.png icestorm/column1_glow.png icestorm/column2_glow.png icestorm/text_cycle.png)
-list(APPEND GAME_FONT_FILES ice_storm_multiplier.txt ice_storm_multiplier_layer_3.png
-  ice_storm_multiplier_layer_2.png ice_storm_multiplier_main.png)
-
 set(game_art_outputs)
 foreach(height IN LISTS GAME_ART_HEIGHTS)
   list(TRANSFORM GAME_ART_IMAGES PREPEND ${GAME_DATA_DIR}/images/${height}/ OUTPUT_VARIABLE images)
