@@ -32,21 +32,23 @@ namespace {
 QuilAnim* SharedAnim(const char* name) { return GetQuilAnimById(GetResourceIdByName(name)); }
 PIEffect* SharedEffect(const char* name) { return GetPIEffectById(GetResourceIdByName(name)); }
 
-// The fixed curves, built once and shared by every board.
-CurvedVal& FixedCurve(int which) {
-    static CurvedVal curves[] = {
-        CurvedVal("b+1,1.5,0.01,1,####         F####'~U=zV~?z4"),
-        CurvedVal("b+0,1,0,1,####    $####aa3pl     ?~###"),
-        CurvedVal("b+0,1,0,1,####  &####       {~###"),
-        CurvedVal("b+0,5,0.01,1,####         ~~###"),
-        CurvedVal("b;0,1,0.01,10,~###       H~###  X####"),
-    };
-    return curves[which];
-}
+// The fixed curves; each is built where it is used (the curve cache keeps
+// its table), since a curve kept for the life of the program would outlive
+// a cleared cache.
+const char* const kFixedCurves[] = {
+    "b+1,1.5,0.01,1,####         F####'~U=zV~?z4",
+    "b+0,1,0,1,####    $####aa3pl     ?~###",
+    "b+0,1,0,1,####  &####       {~###",
+    "b+0,5,0.01,1,####         ~~###",
+    "b;0,1,0.01,10,~###       H~###  X####",
+};
 
 enum { kScaleCurve, kHardTopCurve, kStormCurve, kShakeCurve, kWindFadeCurve };
 
-double Fixed(int which, double at) { return FixedCurve(which).GetOutValue(at); }
+double Fixed(int which, double at) {
+    CurvedVal curve(kFixedCurves[which]);
+    return curve.GetOutValue(at);
+}
 
 void ResetStorm(PIEffect* effect, float emission) {
     if (effect == nullptr)
