@@ -11,13 +11,19 @@
 #include "game/resources/CustomResourceManager.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/DeviceImage.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 #include "graphics/opengl/MacosxRenderDevice.h"
 #include "support/GraphicsTestDoubles.h"
 #include "support/HiddenGLContext.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace Gliv::Testing {
 
@@ -31,6 +37,15 @@ struct GameGLSceneOptions {
     bool loadingThread = true;
     // The application looks its resources up in the loaded manager.
     bool serveResources = false;
+};
+
+// A frame read back: rows of opaque 0xAARRGGBB pixels.
+struct ScenePicture {
+    std::vector<std::uint32_t> mPixels;
+    int mWidth = 0;
+    int mHeight = 0;
+
+    std::uint32_t At(int x, int y) const { return mPixels[static_cast<size_t>(y * mWidth + x)]; }
 };
 
 class GameGLScene : public testing::Test {
@@ -47,6 +62,8 @@ protected:
     {
         if (!sGL->MakeCurrent())
             GTEST_SKIP() << "no OpenGL context on this host";
+        mSceneWidth = options.width;
+        mSceneHeight = options.height;
         mFolders.EnterFolder(GAME_DATA_DIR);
         mApp.mArtRes = options.artRes;
         mApp.mWidth = options.width;
@@ -85,6 +102,39 @@ protected:
         mTarget->SetImageMode(true, true);
     }
 
+    // One frame drawn over black, through OpenGL into the render target, or
+    // with device3D false in software into a memory image of the same size.
+    ScenePicture RenderScene(const std::function<void(Graphics&)>& draw, bool device3D = true)
+    {
+        ScenePicture picture{std::vector<std::uint32_t>(static_cast<size_t>(mSceneWidth * mSceneHeight)), mSceneWidth,
+                             mSceneHeight};
+        if (device3D) {
+            Graphics g(mTarget.get());
+            EXPECT_NE(g.Get3D(), nullptr);
+            g.SetColor(Color(0, 0, 0, 255));
+            g.FillRect(0, 0, mSceneWidth, mSceneHeight);
+            draw(g);
+            mDevice->Flush(2);
+            EXPECT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
+            std::copy(mTarget->mBits.get(), mTarget->mBits.get() + picture.mPixels.size(), picture.mPixels.begin());
+        } else {
+            MemoryImage target;
+            target.Create(mSceneWidth, mSceneHeight);
+            {
+                Graphics g(&target);
+                EXPECT_EQ(g.Get3D(), nullptr);
+                g.SetColor(Color(0, 0, 0, 255));
+                g.FillRect(0, 0, mSceneWidth, mSceneHeight);
+                draw(g);
+            }
+            const std::uint32_t* bits = target.GetBits();
+            std::copy(bits, bits + picture.mPixels.size(), picture.mPixels.begin());
+        }
+        for (std::uint32_t& pixel : picture.mPixels)
+            pixel |= 0xFF000000u;
+        return picture;
+    }
+
     // Whatever draws with the resources (boards, dialogs, models) goes
     // before this.
     void TearDownScene()
@@ -97,7 +147,9 @@ protected:
             mResources.reset();
             // The fonts' pictures are the application's shared images.
             mApp.DeleteSharedImages();
-            mDevice->RemoveImageRenderData(mTarget.get());
+            // A set-up stopped by a failure may not have come to the target.
+            if (mTarget)
+                mDevice->RemoveImageRenderData(mTarget.get());
             mTarget.reset();
             mApp.mGraphicsDriver = nullptr;
             mGraphicsApp.mDriver = nullptr;
@@ -131,6 +183,8 @@ protected:
     ResourceManager* mOwnResources = nullptr;
     bool mServing = false;
     std::unique_ptr<DeviceImage> mTarget;
+    int mSceneWidth = 0;
+    int mSceneHeight = 0;
 };
 
 } // namespace Gliv::Testing

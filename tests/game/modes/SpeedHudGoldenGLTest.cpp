@@ -5,26 +5,19 @@
 // also writes each frame there to look at.
 
 #include "foundation/CurvedVal.h"
-#include "framework/AppTestSupport.h"
-#include "game/app/OrvoApp.h"
+#include "game/GameGLScene.h"
 #include "game/app/Utils.h"
-#include "game/dialogs/DialogTestSupport.h"
 #include "game/effects/EffectsManager.h"
 #include "game/effects/GoldenPicture.h"
 #include "game/effects/ParticleEffect.h"
 #include "game/modes/SpeedBoard.h"
-#include "game/profile/Profile.h"
-#include "game/resources/CustomResourceManager.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/fonts/ImageFont.h"
-#include "graphics/opengl/MacosxRenderDevice.h"
 #include "particles/PIDefinition.h"
 #include "particles/PIEffect.h"
 #include "particles/PILayer.h"
-#include "support/GraphicsTestDoubles.h"
-#include "support/HiddenGLContext.h"
 
 #include <gtest/gtest.h>
 
@@ -39,39 +32,24 @@
 namespace Gliv {
 namespace {
 
-class SpeedHudGolden : public testing::Test {
+class SpeedHudGolden : public Testing::GameGLScene {
 public:
     static constexpr int kWidth = 800;
     static constexpr int kHeight = 600;
 
-    static void SetUpTestSuite() { sGL = std::make_unique<Testing::HiddenGLContext>("lightning hud", kWidth, kWidth); }
-    static void TearDownTestSuite() { sGL.reset(); }
+    static void SetUpTestSuite() { OpenContext("lightning hud", kWidth, kWidth); }
+    static void TearDownTestSuite() { CloseContext(); }
 
 protected:
     void SetUp() override {
-        if (!sGL->MakeCurrent())
-            GTEST_SKIP() << "no OpenGL context on this host";
-        // The panel's curves run on the update count, which the game loop
-        // would advance.
-        CurvedVal::SetUpdateCounter(&mCurveClock);
-        mFolders.EnterFolder(GAME_DATA_DIR);
-        mApp.mArtRes = 600;
-        mApp.mWidth = kWidth;
-        mApp.mHeight = kHeight;
-        mApp.mSoundManager = &mSounds;
-        mApp.mProfile = new Profile();
-        mDevice = std::make_unique<MacosxRenderDevice>(nullptr);
-        mDevice->mBackBufferWidth = kWidth;
-        mDevice->mBackBufferHeight = kWidth;
-        mDriver.mDevice3D = mDevice.get();
-        mGraphicsApp.mDriver = &mDriver;
-        mResources = std::make_unique<CustomResourceManager>(&mApp);
-        mResources->mSourceArtRes = 1200;
-        mResources->mArtRes = 600;
-        ASSERT_TRUE(mResources->ReadManifest("properties/resources.xml") && mResources->LoadResources("Init") &&
-                    BindInitResources(mResources.get()) && mResources->LoadResources("LoadingThread") &&
-                    BindLoadingThreadResources(mResources.get()))
-            << mResources->GetErrorText();
+        SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth, .artRes = 600});
+    }
+
+    // The panel's curves run on the update count, which the game loop would
+    // advance.
+    void PrepareApp() override { CurvedVal::SetUpdateCounter(&mCurveClock); }
+
+    void PrepareResources() override {
         for (const int fontId : {FONT_DIALOG_BUTTONS, FONT_DIALOG_HEADER}) {
             if (auto* font = dynamic_cast<ImageFont*>(GetFontById(fontId))) {
                 Utils::SetFontLayerColor(font, "Main", Color(255, 255, 255, 230));
@@ -79,30 +57,12 @@ protected:
                 Utils::SetFontLayerColor(font, "Glow", Color(255, 0, 160, 128));
             }
         }
-        mApp.mGraphicsDriver = &mDriver;
-        mTarget = std::make_unique<DeviceImage>(static_cast<IGraphicsDriver*>(nullptr));
-        mTarget->mFlags |= ImageFlag_RenderTarget | ImageFlag_NoTriRep;
-        mTarget->Create(kWidth, kHeight);
-        mTarget->SetImageMode(true, true);
     }
 
     void TearDown() override {
         mBoard.reset();
         CurvedVal::SetUpdateCounter(nullptr);
-        if (mDevice) {
-            mDevice->Flush(2);
-            mDevice->SetCurrentContext(0);
-            mResources.reset();
-            mApp.DeleteSharedImages();
-            mDevice->RemoveImageRenderData(mTarget.get());
-            mTarget.reset();
-            mApp.mGraphicsDriver = nullptr;
-            mGraphicsApp.mDriver = nullptr;
-            mDevice.reset();
-        }
-        delete mApp.mProfile;
-        mApp.mProfile = nullptr;
-        mApp.mSoundManager = nullptr;
+        TearDownScene();
     }
 
     // A Lightning game dealt from a fixed seed and come to rest, set up by
@@ -155,21 +115,10 @@ protected:
         return count;
     }
 
-    static std::unique_ptr<Testing::HiddenGLContext> sGL;
     int mCurveClock = 0;
-    std::unique_ptr<MacosxRenderDevice> mDevice;
-    Testing::TestGraphicsDriver mDriver;
-    Testing::RecordingGraphicsApp mGraphicsApp;
-    Testing::ScopedHostFolders mFolders;
-    Testing::RequestLoggingSounds mSounds;
-    OrvoApp mApp;
-    std::unique_ptr<CustomResourceManager> mResources;
-    std::unique_ptr<DeviceImage> mTarget;
     std::unique_ptr<SpeedBoard> mBoard;
     std::vector<std::uint32_t> mPixels;
 };
-
-std::unique_ptr<Testing::HiddenGLContext> SpeedHudGolden::sGL;
 
 TEST_F(SpeedHudGolden, ThePanelAtFixedUpdatesMatchesItsGoldenPictures) {
     struct Case {

@@ -40,13 +40,7 @@ public:
     void FillInBlanks(bool) override {}
 };
 
-struct Picture {
-    std::vector<std::uint32_t> mPixels;
-    int mWidth = 0;
-    int mHeight = 0;
-
-    std::uint32_t At(int x, int y) const { return mPixels[static_cast<size_t>(y * mWidth + x)]; }
-};
+using Picture = Testing::ScenePicture;
 
 int Red(std::uint32_t p) { return static_cast<int>(p >> 16 & 0xFF); }
 int Blue(std::uint32_t p) { return static_cast<int>(p & 0xFF); }
@@ -78,36 +72,6 @@ protected:
         mBoard->mGoal = CreateQuestGoal(name, mBoard.get());
         mBoard->mGoal->ReadQuestParams();
         return mBoard->mGoal;
-    }
-
-    // One frame on black through OpenGL, or in software with no 3D device.
-    Picture Render(const std::function<void(Graphics&)>& draw, bool device3D) {
-        std::vector<std::uint32_t> pixels(static_cast<size_t>(kWidth * kHeight));
-        if (device3D) {
-            Graphics g(mTarget.get());
-            EXPECT_NE(g.Get3D(), nullptr);
-            g.SetColor(Color(0, 0, 0, 255));
-            g.FillRect(0, 0, kWidth, kHeight);
-            draw(g);
-            mDevice->Flush(2);
-            EXPECT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
-            std::copy(mTarget->mBits.get(), mTarget->mBits.get() + pixels.size(), pixels.begin());
-        } else {
-            MemoryImage target;
-            target.Create(kWidth, kHeight);
-            {
-                Graphics g(&target);
-                EXPECT_EQ(g.Get3D(), nullptr);
-                g.SetColor(Color(0, 0, 0, 255));
-                g.FillRect(0, 0, kWidth, kHeight);
-                draw(g);
-            }
-            const std::uint32_t* bits = target.GetBits();
-            std::copy(bits, bits + pixels.size(), pixels.begin());
-        }
-        for (std::uint32_t& pixel : pixels)
-            pixel |= 0xFF000000u;
-        return {pixels, kWidth, kHeight};
     }
 
     // The board's square averaged over 2 x 2 blocks.
@@ -153,7 +117,7 @@ TEST_F(GoldWallDrawGLTest, AGoldLineHalfWayThroughItsSweep) {
         goal->DoUpdate();
         goal->StepUpdate();
     }
-    const Picture frame = Render([&](Graphics& g) { goal->DrawGameElementsPre(&g); }, true);
+    const Picture frame = RenderScene([&](Graphics& g) { goal->DrawGameElementsPre(&g); }, true);
 
     // Gold is warm, lead cool; the cells further out are still lead.
     const std::uint32_t turned = CellCentre(frame, 3, 3);
@@ -181,7 +145,7 @@ TEST_P(BrokenWallDrawGLTest, ABrokenWall) {
                                   L"00000000"}}));
     for (auto [row, col] : {std::pair{3, 3}, {3, 4}, {4, 3}, {1, 6}, {6, 1}})
         goal->BreakWall(row, col);
-    const Picture frame = Render([&](Graphics& g) { goal->DrawGameElementsPre(&g); }, device3D);
+    const Picture frame = RenderScene([&](Graphics& g) { goal->DrawGameElementsPre(&g); }, device3D);
 
     // Broken cells and cells outside the wall show the black under it; the
     // rest is stone.

@@ -41,13 +41,7 @@ public:
     void FillInBlanks(bool) override {}
 };
 
-struct Picture {
-    std::vector<std::uint32_t> mPixels;
-    int mWidth = 0;
-    int mHeight = 0;
-
-    std::uint32_t At(int x, int y) const { return mPixels[static_cast<size_t>(y * mWidth + x)]; }
-};
+using Picture = Testing::ScenePicture;
 
 class HiddenObjectDrawGLTest : public Testing::GameGLScene {
 protected:
@@ -96,36 +90,6 @@ protected:
         // The spray settles long after; it is not what these pictures hold.
         mGoal->mTileEffects->Clear();
         ASSERT_FALSE(first.mFound) << "a found object would leave the sand";
-    }
-
-    // One frame on black through OpenGL, or in software with no 3D device.
-    Picture Render(const std::function<void(Graphics&)>& draw, bool device3D) {
-        std::vector<std::uint32_t> pixels(static_cast<size_t>(kWidth * kHeight));
-        if (device3D) {
-            Graphics g(mTarget.get());
-            EXPECT_NE(g.Get3D(), nullptr);
-            g.SetColor(Color(0, 0, 0, 255));
-            g.FillRect(0, 0, kWidth, kHeight);
-            draw(g);
-            mDevice->Flush(2);
-            EXPECT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
-            std::copy(mTarget->mBits.get(), mTarget->mBits.get() + pixels.size(), pixels.begin());
-        } else {
-            MemoryImage target;
-            target.Create(kWidth, kHeight);
-            {
-                Graphics g(&target);
-                EXPECT_EQ(g.Get3D(), nullptr);
-                g.SetColor(Color(0, 0, 0, 255));
-                g.FillRect(0, 0, kWidth, kHeight);
-                draw(g);
-            }
-            const std::uint32_t* bits = target.GetBits();
-            std::copy(bits, bits + pixels.size(), pixels.begin());
-        }
-        for (std::uint32_t& pixel : pixels)
-            pixel |= 0xFF000000u;
-        return {pixels, kWidth, kHeight};
     }
 
     static Picture Crop(const Picture& picture, int x, int y, int width, int height) {
@@ -209,7 +173,7 @@ protected:
 
 TEST_F(HiddenObjectDrawGLTest, TheSandThroughTheDepthMask) {
     DigScene();
-    const Picture frame = Render([&](Graphics& g) { mGoal->DrawGameElementsPre(&g); }, true);
+    const Picture frame = RenderScene([&](Graphics& g) { mGoal->DrawGameElementsPre(&g); }, true);
     CheckSand(frame);
     const Picture half = BoardHalf(frame);
     EXPECT_TRUE(Testing::MatchesGoldenPicture(half.mPixels, half.mWidth, half.mHeight, "quest/hidden_sand_mask.png"));
@@ -217,7 +181,7 @@ TEST_F(HiddenObjectDrawGLTest, TheSandThroughTheDepthMask) {
 
 TEST_F(HiddenObjectDrawGLTest, TheSandClippedCellByCellWithoutA3DDevice) {
     DigScene();
-    const Picture frame = Render([&](Graphics& g) { mGoal->DrawGameElementsPre(&g); }, false);
+    const Picture frame = RenderScene([&](Graphics& g) { mGoal->DrawGameElementsPre(&g); }, false);
     CheckSand(frame);
     const Picture half = BoardHalf(frame);
     EXPECT_TRUE(Testing::MatchesGoldenPicture(half.mPixels, half.mWidth, half.mHeight, "quest/hidden_sand_clip.png"));
@@ -234,13 +198,13 @@ TEST_F(HiddenObjectDrawGLTest, AFoundObjectInFlightAndThePlaqueItLandsOn) {
         EXPECT_TRUE(mGoal->DrawScore(&g));
         mGoal->DrawOverlayPre(&g);
     };
-    const Picture before = Render(whole, true);
+    const Picture before = RenderScene(whole, true);
     // Up out of the sand and on its way.
     Steps(90);
     auto* flight = dynamic_cast<HiddenObjectRevealEffect*>(mGoal->mObjectEffects->mEffectMap.begin()->second);
     ASSERT_NE(flight, nullptr);
     EXPECT_GE(flight->mState, 1);
-    const Picture flying = Render(whole, true);
+    const Picture flying = RenderScene(whole, true);
     const std::vector<std::uint32_t> small = Testing::ShrinkPicture(flying.mPixels, kWidth, kHeight, 4);
     EXPECT_TRUE(Testing::MatchesGoldenPicture(small, kWidth / 4, kHeight / 4, "quest/hidden_reveal_flight.png"));
 
@@ -248,7 +212,7 @@ TEST_F(HiddenObjectDrawGLTest, AFoundObjectInFlightAndThePlaqueItLandsOn) {
     for (int step = 0; step < 600 && !first.mOnPlaque; ++step)
         Steps(1);
     ASSERT_TRUE(first.mOnPlaque);
-    const Picture landed = Render(whole, true);
+    const Picture landed = RenderScene(whole, true);
     const TPoint<int> center = mGoal->GetPlaqueCenter();
     const int plaqueW = 220;
     const int plaqueH = 170;

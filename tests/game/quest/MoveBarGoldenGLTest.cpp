@@ -5,25 +5,16 @@
 // there to look at.
 
 #include "foundation/CurvedVal.h"
-#include "framework/AppTestSupport.h"
-#include "game/app/OrvoApp.h"
-#include "game/dialogs/DialogTestSupport.h"
+#include "game/GameGLScene.h"
 #include "game/effects/GoldenPicture.h"
-#include "game/profile/Profile.h"
 #include "game/quest/MoveLimitBoard.h"
-#include "game/resources/CustomResourceManager.h"
-#include "game/resources/ResourceTable.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
-#include "graphics/opengl/MacosxRenderDevice.h"
-#include "support/GraphicsTestDoubles.h"
-#include "support/HiddenGLContext.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,7 +22,7 @@
 namespace Gliv {
 namespace {
 
-class MoveBarGolden : public testing::Test {
+class MoveBarGolden : public Testing::GameGLScene {
 public:
     static constexpr int kWidth = 800;
     static constexpr int kHeight = 600;
@@ -40,57 +31,23 @@ public:
     static constexpr int kStripLeft = 240;
     static constexpr int kQuestId = 2;
 
-    static void SetUpTestSuite() { sGL = std::make_unique<Testing::HiddenGLContext>("move bar", kWidth, kWidth); }
-    static void TearDownTestSuite() { sGL.reset(); }
+    static void SetUpTestSuite() { OpenContext("move bar", kWidth, kWidth); }
+    static void TearDownTestSuite() { CloseContext(); }
 
 protected:
     void SetUp() override {
-        if (!sGL->MakeCurrent())
-            GTEST_SKIP() << "no OpenGL context on this host";
+        SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth, .artRes = 600});
+    }
+
+    void PrepareApp() override {
         CurvedVal::SetUpdateCounter(&mCurveClock);
-        mFolders.EnterFolder(GAME_DATA_DIR);
-        mApp.mArtRes = 600;
-        mApp.mWidth = kWidth;
-        mApp.mHeight = kHeight;
-        mApp.mSoundManager = &mSounds;
-        mApp.mProfile = new Profile();
         mApp.mProfile->SetTutorialFlag(kQuestId, true);
-        mDevice = std::make_unique<MacosxRenderDevice>(nullptr);
-        mDevice->mBackBufferWidth = kWidth;
-        mDevice->mBackBufferHeight = kWidth;
-        mDriver.mDevice3D = mDevice.get();
-        mGraphicsApp.mDriver = &mDriver;
-        mResources = std::make_unique<CustomResourceManager>(&mApp);
-        mResources->mSourceArtRes = 1200;
-        mResources->mArtRes = 600;
-        ASSERT_TRUE(mResources->ReadManifest("properties/resources.xml") && mResources->LoadResources("Init") &&
-                    BindInitResources(mResources.get()) && mResources->LoadResources("LoadingThread") &&
-                    BindLoadingThreadResources(mResources.get()))
-            << mResources->GetErrorText();
-        mApp.mGraphicsDriver = &mDriver;
-        mTarget = std::make_unique<DeviceImage>(static_cast<IGraphicsDriver*>(nullptr));
-        mTarget->mFlags |= ImageFlag_RenderTarget | ImageFlag_NoTriRep;
-        mTarget->Create(kWidth, kHeight);
-        mTarget->SetImageMode(true, true);
     }
 
     void TearDown() override {
         mBoard.reset();
         CurvedVal::SetUpdateCounter(nullptr);
-        if (mDevice) {
-            mDevice->Flush(2);
-            mDevice->SetCurrentContext(0);
-            mResources.reset();
-            mApp.DeleteSharedImages();
-            mDevice->RemoveImageRenderData(mTarget.get());
-            mTarget.reset();
-            mApp.mGraphicsDriver = nullptr;
-            mGraphicsApp.mDriver = nullptr;
-            mDevice.reset();
-        }
-        delete mApp.mProfile;
-        mApp.mProfile = nullptr;
-        mApp.mSoundManager = nullptr;
+        TearDownScene();
     }
 
     // A quest of 20 moves dealt from a fixed seed and come to rest, with moves
@@ -137,21 +94,10 @@ protected:
         return strip;
     }
 
-    static std::unique_ptr<Testing::HiddenGLContext> sGL;
     int mCurveClock = 0;
-    std::unique_ptr<MacosxRenderDevice> mDevice;
-    Testing::TestGraphicsDriver mDriver;
-    Testing::RecordingGraphicsApp mGraphicsApp;
-    Testing::ScopedHostFolders mFolders;
-    Testing::RequestLoggingSounds mSounds;
-    OrvoApp mApp;
-    std::unique_ptr<CustomResourceManager> mResources;
-    std::unique_ptr<DeviceImage> mTarget;
     std::unique_ptr<MoveLimitBoard> mBoard;
     std::vector<std::uint32_t> mPixels;
 };
-
-std::unique_ptr<Testing::HiddenGLContext> MoveBarGolden::sGL;
 
 TEST_F(MoveBarGolden, TheTicksTheSweepingGlowAndTheWarningMatchTheirGoldenPictures) {
     struct Case {
