@@ -56,6 +56,8 @@ struct Expectation {
     double mReach;
     int mMostParticles;
     bool mPowered = false;
+    // The sparse glitter may show a single particle early on.
+    int mFewestEarly = 2;
 };
 
 constexpr Expectation kExpectations[] = {
@@ -84,6 +86,23 @@ constexpr Expectation kExpectations[] = {
     {"PIEFFECT_CARD_GEM_SPARKLE", false, 100.0, 200},
     {"PIEFFECT_QUEST_DIG_COLLECT_GOLD", false, 150.0, 200},
     {"PIEFFECT_LEVELBAR", false, 150.0, 200},
+    {"PIEFFECT_QUEST_DIG_COLLECT_GOLD_BASE", false, 150.0, 200},
+    {"PIEFFECT_GOLD_BLING", false, 100.0, 50, false, 1},
+    {"PIEFFECT_DIAMOND_SPARKLES", false, 100.0, 50, false, 1},
+    // The mine's cleared line and cleared board run across the board's width.
+    {"PIEFFECT_QUEST_DIG_DIG_LINE_HIT", false, 300.0, 800},
+    {"PIEFFECT_QUEST_DIG_DIG_LINE_HIT_MEGA", false, 300.0, 1600},
+    {"PIEFFECT_WEIGHT_FIRE", false, 150.0, 300},
+    {"PIEFFECT_WEIGHT_ICE", false, 150.0, 300},
+    {"PIEFFECT_FIRE_TRAIL", false, 100.0, 200},
+    {"PIEFFECT_ICE_TRAIL", false, 100.0, 200},
+    // Weather over the whole screen: snow from the right edge, embers along
+    // the board's foot, the storm behind an Ice Storm board.
+    {"PIEFFECT_BLOWING_SNOW", false, 2400.0, 3000},
+    {"PIEFFECT_BOARD_FLAME_EMBERS", false, 700.0, 2000},
+    {"PIEFFECT_DANGERSNOW_HARD_TOP", false, 300.0, 600},
+    {"PIEFFECT_DANGERSNOW_SOFT", false, 200.0, 300},
+    {"PIEFFECT_ICE_STORMY", false, 2400.0, 3000},
 };
 
 TEST(GameDataParticles, EffectsLoadBackAndBehave)
@@ -125,7 +144,7 @@ TEST(GameDataParticles, EffectsLoadBackAndBehave)
 
         RunUpdates(effect, 30);
         const Cloud early = Measure(effect);
-        EXPECT_GT(early.mCount, expect.mBurst ? 20 : 1);
+        EXPECT_GE(early.mCount, expect.mBurst ? 21 : expect.mFewestEarly);
         RunUpdates(effect, 400);
         const Cloud late = Measure(effect);
         if (expect.mBurst) {

@@ -126,7 +126,8 @@ void Trail(PIEffect& effect, const Look& look, bool ice)
     b.Finish(96, 96, 60);
 }
 
-// Snow driven from the right across the whole screen.
+// Snow driven from the right across the whole screen. An area emitter
+// multiplies its number by its area, so the numbers here are small.
 void BlowingSnow(PIEffect& effect)
 {
     EffectBuilder b(effect);
@@ -136,7 +137,7 @@ void BlowingSnow(PIEffect& effect)
     PIParticleDef& big = b.AddParticleType(emitter, "flake", flake);
     big.mValues[ParticleValue_Life] = Constant(3.0f);
     big.mValues[ParticleValue_LifeVar] = Constant(0.8f);
-    big.mValues[ParticleValue_Number] = Constant(60.0f);
+    big.mValues[ParticleValue_Number] = Constant(2.5f);
     big.mValues[ParticleValue_SizeX] = Constant(1.0f);
     big.mValues[ParticleValue_SizeY] = Constant(1.0f);
     big.mValues[ParticleValue_SizeXVar] = Constant(0.5f);
@@ -153,7 +154,7 @@ void BlowingSnow(PIEffect& effect)
     PIParticleDef& speck = b.AddParticleType(emitter, "speck", dot);
     speck.mValues[ParticleValue_Life] = Constant(2.5f);
     speck.mValues[ParticleValue_LifeVar] = Constant(0.6f);
-    speck.mValues[ParticleValue_Number] = Constant(120.0f);
+    speck.mValues[ParticleValue_Number] = Constant(5.0f);
     speck.mValues[ParticleValue_SizeX] = Constant(0.8f);
     speck.mValues[ParticleValue_SizeY] = Constant(0.8f);
     speck.mValues[ParticleValue_SizeXVar] = Constant(0.4f);

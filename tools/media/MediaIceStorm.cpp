@@ -112,7 +112,7 @@ void Storm(PIEffect& effect)
     PIEmitter& emitter = b.AddEmitterType("storm");
     PIParticleDef& flakes = b.AddParticleType(emitter, "flake", flake);
     flakes.mAdditive = false;
-    flakes.mValues[ParticleValue_Number] = Constant(90.0f);
+    flakes.mValues[ParticleValue_Number] = Constant(7.5f);
     flakes.mValues[ParticleValue_Life] = Constant(3.0f);
     flakes.mValues[ParticleValue_LifeVar] = Constant(0.8f);
     flakes.mValues[ParticleValue_SizeX] = Constant(1.0f);
@@ -127,7 +127,7 @@ void Storm(PIEffect& effect)
     flakes.mStartRotationRange = 360;
     flakes.mColorKeys = {{0xFFFFFFFFu, 0.0f}, {0xFFCCE6FFu, 1.0f}};
     PIParticleDef& gusts = b.AddParticleType(emitter, "gust", wisp);
-    gusts.mValues[ParticleValue_Number] = Constant(14.0f);
+    gusts.mValues[ParticleValue_Number] = Constant(1.2f);
     gusts.mValues[ParticleValue_Life] = Constant(2.2f);
     gusts.mValues[ParticleValue_SizeX] = Constant(3.0f);
     gusts.mValues[ParticleValue_SizeY] = Constant(3.0f);
@@ -441,7 +441,7 @@ NamedAnim IceFillAnim()
 {
     const std::vector<Texture> textures = {
         PaintTexture("ice_fill.png", 60, 410,
-                     [](double u, double v) {
+                     [](double u, double) {
                          const double edge = std::min(u, 1.0 - u);
                          const double light = 0.6 + 0.4 * std::exp(-edge * 12.0);
                          return Argb(0.9, 0.5 * light, 0.8 * light, light);

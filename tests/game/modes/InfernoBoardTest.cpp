@@ -305,9 +305,11 @@ TEST_F(IceStorm, StormsBlockTheColumnsTheyStrike) {
         board->mMaxActiveColCount = 8;
         const bool spawned = board->TrySpawnColumn();
         EXPECT_EQ(spawned, c.kind != 7 || c.color != -1);
-        for (int i = 0; i < 8; ++i)
-            if (Col(*board, i).mActive && c.kind == 2)
+        for (int i = 0; i < 8; ++i) {
+            if (Col(*board, i).mActive && c.kind == 2) {
                 EXPECT_NE(i, 3);
+            }
+        }
         for (int i = 0; i < 8; ++i)
             board->SetColumnActive(i, 1, false);
         board->mLightningStorms.clear();

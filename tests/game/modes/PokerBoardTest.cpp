@@ -201,8 +201,9 @@ TEST_F(PokerBoards, ASwapDealsTheCardOfTheRightGem) {
         Swap(*board, Gem(*board, c.colorA, c.setA, c.cubeA), Gem(*board, c.colorB, c.setB, c.cubeB));
         ASSERT_EQ(board->mCardCount, 1);
         EXPECT_EQ(board->mCards[0].mKind, c.kind);
-        if (c.kind != POKERCARD_WILD)
+        if (c.kind != POKERCARD_WILD) {
             EXPECT_EQ(board->mCards[0].mColor, c.color);
+        }
         EXPECT_EQ(board->mCards[0].mAltColor, c.alt);
     }
 }

@@ -6,11 +6,11 @@
 // look at.
 
 #include "foundation/CurvedVal.h"
+#include "game/GameGLScene.h"
 #include "game/effects/GoldenPicture.h"
 #include "game/quest/BalanceBoard.h"
 #include "game/quest/FillerBoard.h"
 #include "graphics/Graphics.h"
-#include "tests/game/GameGLScene.h"
 
 #include <gtest/gtest.h>
 
@@ -37,21 +37,10 @@ protected:
         CurvedVal::SetUpdateCounter(&mCurveClock);
         Testing::GameGLSceneOptions options;
         options.backBufferHeight = kWidth;
-        options.loadingThread = false;
         SetUpScene(options);
         if (IsSkipped() || HasFatalFailure())
             return;
         mApp.mProfile->SetTutorialFlag(kQuestId, true);
-    }
-
-    // The game's pictures one by one: a resource of another part of the game
-    // that fails to load leaves these boards' pictures alone.
-    void PrepareResources() override {
-        for (BaseRes* res : mResources->mResGroupMap["LoadingThread"])
-            if (mResources->DoLoadResource(res, nullptr))
-                BindResourceById(mResources.get(), GetResourceIdByName(res->mId));
-        for (int id : {IMAGE_WEIGHT_GLASS_BACK, IMAGE_WEIGHT_FILL, IMAGE_BALANCE_RIG_WHEEL, IMAGE_MYSTERY_CIRCLE})
-            ASSERT_NE(GetImageById(id), nullptr) << id;
     }
 
     void TearDown() override {

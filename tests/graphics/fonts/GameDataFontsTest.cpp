@@ -85,6 +85,17 @@ TEST_F(GameDataFonts, EveryFontLoadsWithTheLayersTheGameColours)
         // Lightning's score and its "Last Hurrah".
         {"score_large", {"GLOW"}},
         {"speed_text", {"GLOW", "OUTLINE"}},
+        // The end-of-game dialogs' score, rows and charts.
+        {"gameover_dialog_huge", {"MAIN", "LAYER_2", "LAYER_3"}},
+        {"gameover_dialog_med", {"MAIN", "OUTLINE"}},
+        {"gameover_dialog_small", {"MAIN", "OUTLINE"}},
+        // The butterflies' count, the mine's banners and depth, Ice Storm's
+        // multiplier.
+        {"butterfly_count", {"MAIN", "LAYER_2", "LAYER_3"}},
+        {"dig_line_text_big", {"MAIN", "OUTLINE", "GLOW"}},
+        {"dig_line_text", {"MAIN", "OUTLINE", "GLOW"}},
+        {"dig_depth_text", {"MAIN"}},
+        {"ice_storm_multiplier", {"MAIN", "LAYER_2", "LAYER_3"}},
     };
     ASSERT_EQ(Tools::GameFonts().size(), named.size());
     for (const Tools::FontStyle& style : Tools::GameFonts()) {
