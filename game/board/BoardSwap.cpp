@@ -180,6 +180,17 @@ size_t FindArrivedSwap(std::vector<SwapData>& swaps, Piece* a, Piece* b, size_t 
     return swaps.size();
 }
 
+// The gems of a held swap still sit in their old cells and are exchanged
+// once the hold ends; a second swap of either would move them first and the
+// held exchange would then write a gem into a cell it no longer fits, leaving
+// it in two cells of the grid.
+bool InHeldSwap(const Board& board, const Piece* piece) {
+    for (const SwapData& swap : board.mSwapDataVector)
+        if (swap.mHoldTicks > 0 && (swap.mPieceA == piece || swap.mPieceB == piece))
+            return true;
+    return false;
+}
+
 } // namespace
 
 bool Board::IsPieceSwapping(Piece* piece) {
@@ -196,10 +207,11 @@ bool Board::CanSwap(Piece* piece, int row, int col) {
         return false;
     if (std::abs(row - piece->mRow) + std::abs(col - piece->mCol) != 1)
         return false;
-    if (!piece->mCanSelect || piece->mDestroyed || !IsPieceMovable(piece))
+    if (!piece->mCanSelect || piece->mDestroyed || !IsPieceMovable(piece) || InHeldSwap(*this, piece))
         return false;
     Piece* other = mBoard[row][col];
-    if (other != nullptr && (!other->mCanSelect || other->mDestroyed || !IsPieceMovable(other)))
+    if (other != nullptr &&
+        (!other->mCanSelect || other->mDestroyed || !IsPieceMovable(other) || InHeldSwap(*this, other)))
         return false;
     return true;
 }

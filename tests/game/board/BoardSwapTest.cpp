@@ -223,6 +223,50 @@ TEST_F(HeadlessBoardTest, SwapHeldForATutorialWaitsForTheSwellThenMatches) {
     EXPECT_TRUE(flame->IsFlagSet(PIECEFLAG_FLAME)) << "the moved gem becomes the flame gem";
 }
 
+TEST_F(HeadlessBoardTest, GemsOfAHeldSwapCannotBeSwappedAgain) {
+    // The same flame-gem tutorial hold as above; a second swap of either gem
+    // before the held exchange is made would leave a gem in two cells.
+    SwapBoard board;
+    board.Reset();
+    board.mHasSettled = true;
+    board.mTutorialFlags = 0;
+    LayOutGems(board, {"11013560", "12145601", "23456012", "34560123", "45601234", "56012345", "60123456",
+                       "01234560"});
+    Piece* moved = board.GetPieceAt(1, 2);
+    Piece* partner = board.GetPieceAt(0, 2);
+    ASSERT_TRUE(board.TrySwap(moved, 0, 2, false, true, false));
+    for (int ticks = 0; board.mSwapChecks.empty() && ticks < 100; ++ticks)
+        board.DoUpdate();
+    ASSERT_EQ(board.mSwapDataVector.size(), 1u);
+    ASSERT_GT(board.mSwapDataVector[0].mHoldTicks, 0);
+
+    struct Case {
+        Piece* piece;
+        int row, col;
+    };
+    for (const Case& c : {Case{moved, 0, 2}, Case{partner, 1, 2}, Case{moved, 1, 3}, Case{partner, 0, 1},
+                          Case{board.GetPieceAt(1, 1), 1, 2}}) {
+        const int row = c.piece->mRow;
+        const int col = c.piece->mCol;
+        EXPECT_FALSE(board.CanSwap(c.piece, c.row, c.col)) << row << "," << col << " to " << c.row << "," << c.col;
+        EXPECT_FALSE(board.TrySwap(c.piece, c.row, c.col, false, true, false))
+            << row << "," << col << " to " << c.row << "," << c.col;
+    }
+    EXPECT_EQ(board.mSwapDataVector.size(), 1u);
+    // A gem away from the hold still moves.
+    EXPECT_TRUE(board.CanSwap(board.GetPieceAt(6, 6), 6, 7));
+
+    for (int tick = 0; tick < 400 && !board.mSwapDataVector.empty(); ++tick)
+        board.DoUpdate();
+    EXPECT_TRUE(board.mSwapDataVector.empty());
+    for (int row = 0; row < kBoardRows; ++row)
+        for (int col = 0; col < kBoardCols; ++col)
+            if (Piece* piece = board.GetPieceAt(row, col)) {
+                EXPECT_TRUE(piece->mRow == row && piece->mCol == col)
+                    << "cell " << row << "," << col << " holds the gem of " << piece->mRow << "," << piece->mCol;
+            }
+}
+
 TEST_F(SwapFixture, SwapTowardsAnEmptyCellMovesOneGem) {
     Piece* gone = mSwap.GetPieceAt(7, 7);
     mSwap.mBoard[7][7] = nullptr;
