@@ -190,18 +190,7 @@ list(APPEND GAME_ART_IMAGES
   gameover/dig_bar_gold.png
   gameover/dig_bar_gems.png
   gameover/dig_bar_treasure.png)
-# The Poker board's panel, cards, skulls, eliminator and coin, and the
-# end dialog's hand chart.
-list(APPEND GAME_ART_IMAGES
-  poker/bkg.png poker/long_bkg.png poker/score_bkg.png poker/score_board.png
-  poker/score_glow.png poker/skull.png poker/large_skull.png poker/deck.png
-  poker/deck_shadow.png poker/cards_back.png poker/cards_front.png poker/cards_face.png
-  poker/cards_small_face.png poker/cards_shadow.png poker/crusher_bkg.png poker/crusher_border.png
-  poker/crusher_bar.png poker/crusher_glow.png poker/bar_skull.png poker/skull_slash.png
-  poker/slash_shadow.png poker/skull_bar_cover.png poker/light_lit.png poker/light_unlit.png
-  poker/skull_coin_set1.png poker/skull_coin_set2.png poker/skull_coin_set3.png poker/skull_coin_set4.png
-  poker/skull_coin_side.png gameover/darker_box.png gameover/darkest_box.png gameover/horizontal_bar.png
-  gameover/horizontal_bar_overlay.png)
+
 # The Poker board's panel, cards, skulls, eliminator and coin, and the
 # end dialog's hand chart.
 list(APPEND GAME_ART_IMAGES
