@@ -91,7 +91,7 @@ TEST_F(BalanceBoardTest, PansCollectTheirColourUpToGemsAndScoreTheirSum) {
     // it had.
     const Drop drops[] = {{6, -1, 1, 0}, {6, -1, 2, 0}, {6, -1, 2, 0}, {2, -1, 2, 0}, {-1, 0, 2, 1}, {0, 6, 2, 2}};
     for (const Drop& drop : drops) {
-        Piece* piece = board.CreatePiece(7, 0);
+        Piece* piece = NewPieceAt(board, 7, 0);
         piece->mColor = drop.color;
         piece->mLastColor = drop.lastColor;
         board.PieceDestroyed(piece);
@@ -121,7 +121,7 @@ TEST_F(BalanceBoardTest, RefillsFavourTheLighterPanAndTheRaisedSide) {
         board.mIceCount = c.ice;
         board.mFireCount = c.fire;
         board.mTilt = c.tilt;
-        Piece* piece = board.CreatePiece(7, 0);
+        Piece* piece = NewPieceAt(board, 7, 0);
         piece->mColor = 2;
         board.DestroyPiece(piece);
         EXPECT_TRUE(board.mUseExtraColors);

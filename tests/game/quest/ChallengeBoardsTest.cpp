@@ -47,7 +47,7 @@ TEST_F(ChallengeBoards, ABurnerLitAgainOnlyRestartsAndGivesItsPointBackWhenItGoe
     EXPECT_TRUE(board.IsTimedMode());
     EXPECT_EQ(board.GetTimeLimit(), 0);
     auto blast = [&](int row, int col, bool special) {
-        Piece* piece = board.CreatePiece(row, col);
+        Piece* piece = NewPieceAt(board, row, col);
         piece->mColor = 1;
         piece->mExploding = special;
         board.PieceDestroyed(piece);
@@ -106,7 +106,7 @@ TEST_F(ChallengeBoards, ARedGemOnThePatternCompletesTheStepOffItGivesTimeBack) {
     pattern[0] = L'1';
     Start(board, {{"Grids", pattern}, {"TimeRecover", L"300"}, {"TimeLimit", L"60"}}, false);
     auto destroy = [&](int row, int col, int color) {
-        Piece* piece = board.CreatePiece(row, col);
+        Piece* piece = NewPieceAt(board, row, col);
         piece->mColor = color;
         board.PieceDestroyed(piece);
     };
@@ -136,6 +136,7 @@ TEST_F(ChallengeBoards, ARedGemOnThePatternCompletesTheStepOffItGivesTimeBack) {
 TEST_F(ChallengeBoards, BombsDropAtSettlesWithinTheirLimitAndCountOnlyOnceArmed) {
     RealTimeBombBoard board;
     Start(board, {{"BombCountdown", L"30"}, {"DropCountdown", L"2"}, {"MaxBombs", L"2"}}, false);
+    Clear(board);
     LayOut(board, kNoMoves);
     const int appears = mSounds.Requests(SOUND_BOMB_APPEARS);
     auto settle = [&]() {
@@ -188,7 +189,7 @@ TEST_F(ChallengeBoards, RubiesScoreAndYellowGemsGiveTimeBack) {
     const Case cases[] = {{0, 800, 1, 800}, {3, 800, 1, 550}, {3, 100, 1, 0}, {6, 800, 1, 800}, {0, 0, 2, 0}};
     for (const Case& c : cases) {
         board.mGameTicks = c.ticksBefore;
-        Piece* piece = board.CreatePiece(4, 4);
+        Piece* piece = NewPieceAt(board, 4, 4);
         piece->mColor = c.color;
         board.PieceDestroyed(piece);
         EXPECT_EQ(board.mLevelPoints, c.points) << c.color;

@@ -129,6 +129,23 @@ protected:
         return false;
     }
 
+    // Every cell emptied, its gem freed.
+    static void Clear(Board& board) {
+        for (auto& row : board.mBoard)
+            for (Piece*& piece : row) {
+                delete piece;
+                piece = nullptr;
+            }
+    }
+
+    // A new gem made in the cell in place of the one there: the board makes
+    // gems only into empty cells and owns what its cells hold.
+    static Piece* NewPieceAt(Board& board, int row, int col) {
+        delete board.mBoard[row][col];
+        board.mBoard[row][col] = nullptr;
+        return board.CreatePiece(row, col);
+    }
+
     // Reset and a new game with the parameters, as the quest factory starts
     // a board; with settle, the first fill comes to rest and play begins.
     void Start(Board& board, const std::map<std::string, std::wstring>& params, bool settle = true) {

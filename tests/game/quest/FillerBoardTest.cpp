@@ -36,14 +36,6 @@ protected:
             height += board.GetPieceAt(row, col) != nullptr ? 1 : 0;
         return height;
     }
-
-    static void Clear(Board& board) {
-        for (auto& row : board.mBoard)
-            for (Piece*& piece : row) {
-                delete piece;
-                piece = nullptr;
-            }
-    }
 };
 
 TEST_F(FillerBoardTest, TheFirstFillDropsTheStartGemsSpreadOverTheColumnsWithTheMostRoom) {
@@ -84,7 +76,7 @@ TEST_F(FillerBoardTest, MovesHypercubesAndABoardWithoutMovesAddPendingGems) {
     EXPECT_FALSE(board.GameOver(true));
     EXPECT_EQ(board.mPendingGems, 7);
     EXPECT_EQ(board.GetStat(kStatGameOver), 0);
-    Piece* cube = board.CreatePiece(7, 0);
+    Piece* cube = NewPieceAt(board, 7, 0);
     cube->SetFlag(PIECEFLAG_HYPERCUBE);
     board.DoHypercube(cube, 2);
     EXPECT_EQ(board.mPendingGems, 9);
