@@ -1,0 +1,45 @@
+#pragma once
+
+// A tapered ray of light that spins about its origin: two textured triangles
+// drawn additively, narrow at the near end and wide at the far end.
+
+#include "foundation/CurvedVal.h"
+
+namespace Gliv {
+
+class Graphics;
+class Image;
+struct GlivVertex2D;
+
+class StreamerEffect {
+public:
+    StreamerEffect();
+
+    // One update's turn: by the spin value, backwards when reversed.
+    void Spin();
+    // Six vertices (two triangles) in pixels, the near end nearRadius design
+    // units from the origin.
+    void GetQuad(GlivVertex2D* vertices, double nearRadius);
+    // In the caller's translation; pushes no state.
+    void Draw(Graphics* g);
+
+    int mX = 0;
+    int mY = 0;
+    CurvedVal mSpinCurve;
+    CurvedVal mLengthCurve;
+    CurvedVal mAlphaCurve;
+    CurvedVal mAngleOffsetCurve;
+    double mAngle = 0.0;
+    double mLengthScale = 1.0;
+    double mInnerRadius = 0.0;
+    double mInnerWidth = 100.0;
+    double mOuterWidth = 1000.0;
+    bool mReversed = false;
+    // Packed 0xAARRGGBB; a top byte of 0 is opaque.
+    int mColor = -1;
+    int mColor2 = -1;
+    double mColorMix = 0.0;
+    Image* mImage = nullptr;
+};
+
+} // namespace Gliv
