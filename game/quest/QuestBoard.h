@@ -163,6 +163,7 @@ public:
     void DrawButtons(Graphics* g) override;
     void CreateButtons() override;
     void LayoutButtons() override;
+    void DeleteButtons() override;
     // The help area reopens the quest help while the game runs.
     void ButtonDepress(int id) override;
 
@@ -228,6 +229,10 @@ public:
     // The board's way out to the quest map: the zoom, and the fade it drives.
     CurvedVal mExitZoomCurve;
     CurvedVal mExitFadeCurve;
+    // The centre of the quest map's button the quest was started from,
+    // design units: the board zooms in from there.
+    int mZoomCentreX = 0;
+    int mZoomCentreY = 0;
     bool mReturningToMap = false;
     // GameOverExit has chosen the way out of this game.
     bool mExitTaken = false;
