@@ -126,6 +126,12 @@ public:
     void DrawTemple2D(Graphics* g);
     // Relic i at the origin (x, y), pixels: its body, or its sockets and orbs.
     void DrawQuestObject(Graphics* g, int relic, int x, int y, bool sockets);
+    // Back to the mode picker with a picture of the map; the map is freed
+    // after the update.
+    void ReturnToPlayMenu();
+    // Starts quest slot (0..7) of the current relic; a quest the file does
+    // not have is not started.
+    void StartQuestSlot(int slot);
 
     void LoadBackground();
     // The challenge (or goal) names of the quest file mapped to their
