@@ -50,7 +50,8 @@ public:
     // The updates the announcement holds before a won quest is recorded.
     static constexpr int kAnnouncementUpdates = 280;
 
-    // A sound to play once the menu's update count reaches mPlayTick.
+    // A sound to play once the menu's update count reaches mPlayTick; the
+    // id is a sound resource id (SOUND_...), as the board's deferred sounds.
     struct DeferredSound {
         int mSoundId = 0;
         int mPlayTick = 0;
