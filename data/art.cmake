@@ -217,6 +217,33 @@ list(APPEND GAME_ART_IMAGES
 list(APPEND GAME_FONT_FILES ice_storm_multiplier.txt ice_storm_multiplier_layer_3.png
   ice_storm_multiplier_layer_2.png ice_storm_multiplier_main.png)
 
+# The quest map: the five relics with their masks, glass pieces and progress
+# icons, the layers the relics share, and the map's panes, buttons, icons and
+# flat temple.
+foreach(relic 1 2 3 4 5)
+  list(APPEND GAME_ART_IMAGES questobject/questobject${relic}_object.png questobject/mask${relic}.png)
+  foreach(piece 1 2 3 4)
+    list(APPEND GAME_ART_IMAGES questobject/questobject${relic}_green_glass_${piece}.png)
+  endforeach()
+  foreach(availability 0 1 2 3)
+    list(APPEND GAME_ART_IMAGES questmenu/progress_${relic}_${availability}.png)
+  endforeach()
+endforeach()
+list(APPEND GAME_ART_IMAGES
+  questobject/socket_ghost.png questobject/socket_filled.png questobject/socket_green.png questobject/glint.png
+  questobject/streak.png questobject/streak2.png questobject/streak3.png questobject/glow.png questobject/glow2.png
+  questobject/glow_fx.png questobject/final_glow_trans.png questobject/final_glow_trans2.png
+  questobject/glow_final.png
+  questmenu/progress_pane.png questmenu/progress_box.png questmenu/percentage_window.png questmenu/prev.png
+  questmenu/next.png questmenu/nextglow.png questmenu/navleft.png questmenu/navright.png
+  questmenu/ghostsocketglint.png questmenu/sparkle_marker.png questmenu/quest_complete_button.png
+  2donly/questmenu_floor.png 2donly/questmenu_backpillars.png 2donly/questmenu_frontpillars.png)
+foreach(challenge alchemy avalanche balance gold_rush ice_storm poker sandstorm stratamax time_bomb wall_blast
+        buried_treasure)
+  list(APPEND GAME_ART_IMAGES questmenu/button_${challenge}.png questmenu/icon_${challenge}.png)
+endforeach()
+list(APPEND GAME_ART_IMAGES questmenu/button_butterflies.png questmenu/icon_butterfly.png)
+
 set(game_art_outputs)
 foreach(height IN LISTS GAME_ART_HEIGHTS)
   list(TRANSFORM GAME_ART_IMAGES PREPEND ${GAME_DATA_DIR}/images/${height}/ OUTPUT_VARIABLE images)

@@ -3,6 +3,7 @@
 
 #include "tools/art/GemArt.h"
 #include "tools/art/PokerArt.h"
+#include "tools/art/QuestMapArt.h"
 #include "tools/art/ZenArt.h"
 
 #include <filesystem>
@@ -334,6 +335,8 @@ const std::vector<ArtImage>& GameArtImages()
     static const std::vector<ArtImage> kWithDig = [] {
         std::vector<ArtImage> all = kImages;
         AppendDigArt(all);
+        AppendQuestRelicArt(all);
+        AppendQuestMapArt(all);
         return all;
     }();
     return kWithDig;
