@@ -55,19 +55,4 @@ void QuestMenu::ButtonPress(int) {}
 void QuestMenu::ButtonDepress(int) {}
 void QuestMenu::ButtonMouseEnter(int) {}
 
-// Grey copies, effect clean-up, busy tests (QuestObjectImages.cpp), the
-// temple and the camera (QuestTemple.cpp), the orbs' ownership.
-float QuestObject::MakeGreyImages(float budget) { return budget; }
-void QuestObject::GreyPixelRange(Image*, MemoryImage*, float, float, float, float) {}
-void QuestObject::FreeGreyImages() {}
-void QuestObject::TranslateToRelic(Graphics*) {}
-void QuestObject::ClearEffects(bool, bool, bool, bool) {}
-bool QuestObject::IsBusy() { return false; }
-bool QuestObject::WantsGreyImages() { return false; }
-void QuestMenu::PlaceCamera(Graphics*) {}
-void QuestMenu::DrawTemple(Graphics*) {}
-void QuestMenu::DrawTemple2D(Graphics*) {}
-bool QuestMenu::CanShowNextGlow() { return false; }
-void DeleteFloatyOrbs(std::vector<FloatyOrb*>&) {}
-
 } // namespace Gliv

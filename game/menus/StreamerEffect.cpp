@@ -29,7 +29,7 @@ GlivVertex2D RayVertex(double x, double y, float u, float v) {
 } // namespace
 
 StreamerEffect::StreamerEffect()
-    : mAngle(RandFloat(static_cast<float>(2.0 * std::numbers::pi))), mImage(GetImageById(GetResourceIdByName("IMAGE_QUESTOBJECT_STREAK"))) {
+    : mAngle(RandFloat(static_cast<float>(2.0 * std::numbers::pi))), mImage(GetImageById(IMAGE_QUESTOBJECT_STREAK)) {
     mSpinCurve.SetConstant(0.0);
     mLengthCurve.SetConstant(1000.0);
     mAlphaCurve.SetConstant(1.0);

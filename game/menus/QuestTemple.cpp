@@ -1,0 +1,122 @@
+#include "game/menus/QuestMenu.h"
+#include "foundation/GlivCoords3.h"
+#include "foundation/GlivMatrix.h"
+#include "game/app/OrvoApp.h"
+#include "game/resources/ResourceTable.h"
+#include "graphics/Graphics.h"
+#include "graphics/Graphics3D.h"
+#include "graphics/Image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace Gliv {
+
+namespace {
+
+constexpr double kFieldOfViewDegrees = 38.5;
+// The eye rises from just above the floor to the gallery as the map's
+// vertical shift goes from 0 to 1.
+constexpr double kEyeLow = 0.25;
+constexpr double kEyeRise = 2.3;
+constexpr float kTargetDistance = 10.0f;
+constexpr float kTargetHeight = 2.25f;
+constexpr float kStepBack = -0.75f;
+
+int ArtHeight() { return gOrvoApp != nullptr && gOrvoApp->mArtRes > 0 ? gOrvoApp->mArtRes : 1200; }
+
+void RotateAboutZ(GlivVector3* v, float c, float s) {
+    const float x = v->x * c - v->y * s;
+    const float y = v->x * s + v->y * c;
+    v->x = x;
+    v->y = y;
+}
+
+} // namespace
+
+void QuestMenu::PlaceCamera(Graphics* g) {
+    int width = gOrvoApp != nullptr ? gOrvoApp->mWidth : 0;
+    int height = gOrvoApp != nullptr ? gOrvoApp->mHeight : 0;
+    if (g != nullptr && g->mDestImage != nullptr) {
+        width = g->mDestImage->GetWidth();
+        height = g->mDestImage->GetHeight();
+    }
+    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    mCamera.SetFieldOfView(static_cast<float>(kFieldOfViewDegrees * std::numbers::pi / 180.0), aspect, 0.1f,
+                           1000.0f);
+
+    const GlivVector3 eye(0.0f, 0.0f, static_cast<float>(kEyeLow + kEyeRise * mVerticalShift.GetOutValue()));
+    const GlivVector3 target(0.0f, kTargetDistance, kTargetHeight);
+    const GlivVector3 up(0.0f, 0.0f, 1.0f);
+    const GlivVector3 z = (eye - target).GetNormalized();
+    // Looking straight up or down leaves no sideways axis: keep the last view.
+    if (std::abs(z.Dot(up)) <= 0.999f) {
+        mCamera.mOrigin = eye;
+        mCamera.mZAxis = z;
+        mCamera.mXAxis = up.Cross(z).GetNormalized();
+        mCamera.mYAxis = z.Cross(mCamera.mXAxis).GetNormalized();
+    }
+    mCamera.mOrigin = mCamera.mOrigin + GlivVector3(0.0f, kStepBack, 0.0f);
+
+    // Each relic along the map turns the view a further eighth of a circle.
+    const double angle = -std::numbers::pi / 4.0 * mScroll;
+    const float c = static_cast<float>(std::cos(angle));
+    const float s = static_cast<float>(std::sin(angle));
+    for (GlivVector3* v : {&mCamera.mOrigin, &mCamera.mXAxis, &mCamera.mYAxis, &mCamera.mZAxis})
+        RotateAboutZ(v, c, s);
+}
+
+void QuestMenu::DrawTemple(Graphics* g) {
+    Graphics3D* g3d = g->Get3D();
+    if (g3d == nullptr) {
+        DrawTemple2D(g);
+        return;
+    }
+    PlaceCamera(g);
+    g->PushState();
+    g3d->ClearDepthBuffer();
+    g3d->SetBackfaceCulling(false, true);
+    g3d->SetDepthState(Graphics3D::CompareFunc_Always, false);
+    const GlivMatrix4 identity(true);
+    g3d->SetWorldTransform(&identity);
+    GlivCoords3 frame;
+    frame.mTranslation = mCamera.mOrigin;
+    frame.mRotation = GlivAxes3(mCamera.mXAxis, mCamera.mYAxis, mCamera.mZAxis);
+    frame.mScale = GlivVector3(mCamera.mScale.x, mCamera.mScale.y, -mCamera.mScale.z);
+    GlivMatrix4 view;
+    frame.GetInverseMatrix(&view);
+    g3d->SetViewTransform(&view);
+    GlivMatrix4 projection;
+    mCamera.GetProjectionMatrix(&projection);
+    g3d->SetProjectionTransform(&projection);
+    g3d->SetTextureLinearFilter(0, true);
+    g3d->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
+    if (gOrvoApp != nullptr && gOrvoApp->mQuestTempleMesh != nullptr)
+        g3d->RenderMesh(gOrvoApp->mQuestTempleMesh, identity, Color::White, true);
+    g->PopState();
+}
+
+void QuestMenu::DrawTemple2D(Graphics* g) {
+    Image* floor = GetImageById(IMAGE_2DONLY_QUESTMENU_FLOOR);
+    if (floor == nullptr)
+        return;
+    const double p = mScroll / 7.5;
+    const int lift = static_cast<int>(ArtHeight() * 1500 / 1200 * mVerticalShift.GetOutValue());
+    const int floorWidth = floor->GetWidth();
+    g->DrawImage(floor, static_cast<int>(-floorWidth * p), GetImageOffsetYById(IMAGE_2DONLY_QUESTMENU_FLOOR) + lift);
+
+    // The back pillars pass at half the speed of the floor, for depth.
+    const auto tile = [&](int id, double speed) {
+        Image* pillars = GetImageById(id);
+        if (pillars == nullptr || pillars->GetWidth() <= 0)
+            return;
+        const int y = GetImageOffsetYById(id) + lift;
+        for (int s = 0; s < floorWidth; s += pillars->GetWidth())
+            g->DrawImage(pillars, static_cast<int>(s - floorWidth * p * speed), y);
+    };
+    tile(IMAGE_2DONLY_QUESTMENU_BACKPILLARS, 0.5);
+    tile(IMAGE_2DONLY_QUESTMENU_FRONTPILLARS, 1.0);
+}
+
+} // namespace Gliv
