@@ -44,15 +44,4 @@ bool QuestMenu::IsBusy() { return false; }
 bool QuestMenu::CanShowNewRelicHint() { return false; }
 void QuestMenu::MouseDown(int, int, int) {}
 
-// Drawing (QuestMenuDraw.cpp) and the buttons (QuestMenuButtons.cpp).
-void QuestMenu::Draw(Graphics*) {}
-void QuestMenu::DrawOverlay(Graphics*, int) {}
-void QuestMenu::DrawQuestObject(Graphics*, int, int, int, bool) {}
-void QuestObject::DrawBody(Graphics*, int, int) {}
-void QuestObject::DrawSockets(Graphics*, int, int) {}
-void QuestObject::DrawGlow(Graphics*, float, float, float) {}
-void QuestMenu::ButtonPress(int) {}
-void QuestMenu::ButtonDepress(int) {}
-void QuestMenu::ButtonMouseEnter(int) {}
-
 } // namespace Gliv

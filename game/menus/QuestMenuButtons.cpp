@@ -1,0 +1,208 @@
+// The quest map's buttons: their sounds, moving between relics, going back
+// to the mode picker with a picture of the map for its Quest orb, asking to
+// quit, and starting a quest with the board zooming out of its button.
+
+#include "game/menus/QuestMenu.h"
+
+#include "framework/ButtonWidget.h"
+#include "game/app/CrystalBall.h"
+#include "game/app/OrvoApp.h"
+#include "game/app/QuestDataParser.h"
+#include "game/effects/Background.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/PlayMenu.h"
+#include "game/menus/QuestMenuBtn.h"
+#include "game/profile/Profile.h"
+#include "game/quest/QuestBoard.h"
+#include "game/resources/ResourceTable.h"
+#include "graphics/DeviceImage.h"
+#include "graphics/Graphics.h"
+#include "graphics/SharedRenderTarget.h"
+#include "widgets/WidgetManager.h"
+
+namespace Gliv {
+
+namespace {
+
+// The board grows out of the quest's button over 80 updates, and its second
+// curve follows that growth.
+constexpr char kBoardZoomCurve[] = "b+0.1,6,0.0125,1,#)EK         ~~aWC";
+constexpr char kBoardZoomFollowCurve[] = "b+0,1,0,1,#### V*0wJ     W~###  q~###";
+constexpr double kFlyInPitch = 8.0;
+constexpr int kMapLeft = 160;
+
+int ArtHeight() { return gOrvoApp != nullptr ? gOrvoApp->mArtRes : 1200; }
+
+void Play(int soundResourceId, double volume, double pitch = 0.0) {
+    if (gOrvoApp != nullptr)
+        gOrvoApp->PlaySample(GetSoundById(soundResourceId), 0, volume, pitch);
+}
+
+bool IsQuestButton(int id) {
+    return (id >= QuestMenu::kQuestButtonId && id < QuestMenu::kQuestButtonId + QuestMenu::kQuestsPerRelic) ||
+           (id >= QuestMenu::kDoneButtonId && id < QuestMenu::kDoneButtonId + QuestMenu::kQuestsPerRelic);
+}
+
+// The quest file may hold fewer quests than the map has buttons.
+bool QuestExists(int quest) {
+    return gOrvoApp != nullptr && gOrvoApp->mQuestParser != nullptr && quest >= 0 &&
+           quest < static_cast<int>(gOrvoApp->mQuestParser->mQuestData.size());
+}
+
+} // namespace
+
+void QuestMenu::ButtonPress(int id) {
+    if (id >= kQuestButtonId)
+        Play(GetResourceIdByName("SOUND_QUEST_MENU_BUTTON1"), 0.7);
+    else if (id == kPrevId || id == kNextId)
+        Play(SOUND_BUTTON_PRESS, 1.0);
+}
+
+void QuestMenu::ButtonMouseEnter(int id) {
+    if (id >= kQuestButtonId)
+        Play(GetResourceIdByName("SOUND_QUEST_MENU_BUTTON_MOUSEOVER1"), 0.5);
+    else
+        Play(SOUND_BUTTON_MOUSEOVER, 1.0);
+}
+
+void QuestMenu::ButtonDepress(int id) {
+    Profile* profile = gOrvoApp != nullptr ? gOrvoApp->mProfile : nullptr;
+    if (id == kPrevId || id == kNextId) {
+        if (IsBusy())
+            return;
+        mShowNextGlow = false;
+        if (profile != nullptr)
+            profile->mNewRelicHint = false;
+        // No wrapping: the first relic has no previous one, the last no next.
+        const int step = id == kPrevId ? kRelicCount - 1 : 1;
+        const int relic = (mCurrentRelic + step) % kRelicCount;
+        if (relic != (id == kPrevId ? kRelicCount - 1 : 0)) {
+            mCurrentRelic = relic;
+            mScrollTarget = relic;
+            if (profile != nullptr)
+                profile->mQuestRelic = relic;
+        }
+        Play(SOUND_BUTTON_RELEASE, 1.0);
+        return;
+    }
+    if (id == kBackId) {
+        if (!IsBusy())
+            ReturnToPlayMenu();
+        return;
+    }
+    if (id == kQuitId) {
+        if (gOrvoApp != nullptr)
+            gOrvoApp->DoQuitDialog();
+        return;
+    }
+    if (!IsQuestButton(id))
+        return;
+    if (IsBusy()) {
+        // Honoured by the update once the map is idle again.
+        mPendingPress = id;
+        mPendingPressTick = mTickCount;
+        return;
+    }
+    StartQuestSlot(id % kDoneButtonId % kQuestButtonId);
+}
+
+void QuestMenu::ReturnToPlayMenu() {
+    OrvoApp* app = gOrvoApp;
+    if (app == nullptr)
+        return;
+    WidgetManager* manager = app->mWidgetManager;
+
+    // The map as it stands, for the Quest orb to shrink back with.
+    SharedRenderTarget target;
+    DeviceImage* picture = nullptr;
+    if (manager != nullptr) {
+        picture = target.Lock(manager->mVirtualArea.mWidth, manager->mVirtualArea.mHeight, 0, "QuestMenu");
+        if (picture != nullptr) {
+            Widget* hidden[] = {app->mDialogBackdrop != nullptr ? app->mDialogBackdrop->GetWidget() : nullptr,
+                                app->mTooltipManager};
+            bool wasVisible[2] = {};
+            for (int i = 0; i < 2; ++i)
+                if (hidden[i] != nullptr) {
+                    wasVisible[i] = hidden[i]->mVisible;
+                    hidden[i]->mVisible = false;
+                }
+            {
+                Graphics canvas(picture);
+                canvas.Translate(-manager->mVirtualArea.mX, 0);
+                manager->DrawWidgetsTo(&canvas);
+            }
+            for (int i = 0; i < 2; ++i)
+                if (hidden[i] != nullptr)
+                    hidden[i]->mVisible = wasVisible[i];
+        }
+        target.Unlock();
+    }
+
+    app->ShowPlayMenu();
+    if (auto* mainMenu = dynamic_cast<MainMenu*>(app->mMainMenu)) {
+        PlayMenu* picker = mainMenu->mPlayMenu;
+        CrystalBall* orb = picker != nullptr ? picker->mOrbs[PlayMenu::kQuest] : nullptr;
+        if (orb != nullptr && picture != nullptr) {
+            orb->mBackground = static_cast<MemoryImage*>(picture);
+            orb->mBackgroundSrcX = 0;
+            orb->mBackgroundSrcWidth = 0;
+        }
+    }
+
+    if (mBackground != nullptr) {
+        if (mBackground->mParent != nullptr)
+            mBackground->mParent->RemoveWidget(mBackground);
+        app->SafeDeleteWidget(mBackground);
+        mBackground = nullptr;
+    }
+    if (mParent != nullptr)
+        mParent->RemoveWidget(this);
+    app->SafeDeleteWidget(this);
+    if (app->mQuestMenu == this)
+        app->mQuestMenu = nullptr;
+    app->ResetUpdateTimers(false);
+
+    if (mVictoryCounter <= 0)
+        Play(SOUND_BUTTON_PRESS, 1.0);
+    Play(SOUND_BACKTOMAIN, 1.0);
+}
+
+void QuestMenu::StartQuestSlot(int slot) {
+    OrvoApp* app = gOrvoApp;
+    const int quest = mCurrentRelic * kQuestsPerRelic + slot;
+    if (app == nullptr || slot < 0 || slot >= kQuestsPerRelic || !QuestExists(quest))
+        return;
+    mShowNextGlow = false;
+    if (app->mProfile != nullptr)
+        app->mProfile->mNewRelicHint = false;
+    mSocketsOnTop = false;
+    mCurrentQuest = slot;
+
+    IAppBoard* before = app->mBoard;
+    app->StartQuest(quest);
+    // A start the application refused leaves the map on screen.
+    if (app->mBoard == nullptr || app->mBoard == before)
+        return;
+    if (mBackground != nullptr)
+        mBackground->SetVisible(false);
+    SetVisible(false);
+
+    // The open button is laid out every update, also while the done one shows.
+    const QuestMenuBtn* button = mQuestButtons[slot];
+    const int centreX = button != nullptr ? button->mX + button->mWidth / 2 : 0;
+    const int centreY = button != nullptr ? button->mY + button->mHeight / 2 : 0;
+    const float toUnits = 1200.0f / static_cast<float>(ArtHeight());
+    const int zoomX = static_cast<int>(static_cast<float>(centreX - kMapLeft * ArtHeight() / 1200) * toUnits);
+    const int zoomY = static_cast<int>(static_cast<float>(centreY) * toUnits);
+    if (auto* board = dynamic_cast<QuestBoard*>(app->mBoard)) {
+        board->mExitZoomCurve.SetCurve(kBoardZoomCurve);
+        board->mExitFadeCurve.SetCurve(kBoardZoomFollowCurve, &board->mExitZoomCurve);
+        board->mZoomCentreX = zoomX;
+        board->mZoomCentreY = zoomY;
+    }
+    mAnnouncementTargetX = zoomX;
+    mAnnouncementTargetY = zoomY;
+    Play(SOUND_CLICKFLYIN, 1.0, kFlyInPitch);
+}
+
+} // namespace Gliv

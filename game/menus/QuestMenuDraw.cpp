@@ -1,0 +1,606 @@
+// The quest map's picture: the victory backdrop, the temple, the five relics
+// with their streamers, borders, glows, sockets and flying orbs, the title,
+// the completion percentage, the progress strip with its selector, the side
+// arrows, and the overlay passes (button sparkles, fanfare, orbs on top, the
+// NEXT glow, the completion burst and the banner).
+
+#include "game/menus/QuestMenu.h"
+
+#include "animation/QuilAnim.h"
+#include "foundation/Color.h"
+#include "foundation/StrFormat.h"
+#include "foundation/Transform2D.h"
+#include "framework/ButtonWidget.h"
+#include "game/app/OrvoApp.h"
+#include "game/app/Utils.h"
+#include "game/board/Announcement.h"
+#include "game/effects/EffectsManager.h"
+#include "game/menus/BorderEffect.h"
+#include "game/menus/StreamerEffect.h"
+#include "game/quest/QuestBoard.h"
+#include "game/resources/ResourceTable.h"
+#include "graphics/Graphics.h"
+#include "graphics/Graphics3D.h"
+#include "graphics/Image.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/RenderDevice.h"
+#include "graphics/fonts/ImageFont.h"
+#include "particles/PIEffect.h"
+#include "widgets/WidgetManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+
+namespace {
+
+constexpr int kOverlaySparkles = 11;
+constexpr int kOverlayTop = 20;
+// Relics further than this from the scroll position are not drawn at all.
+constexpr double kFarthestRelic = 2.0;
+// Each relic step from the centre sits this far aside (and drops by the
+// power of the distance), in design units.
+constexpr int kRelicSpacing = 1300;
+constexpr int kRelicDrop = 100;
+constexpr double kRelicDropPower = 1.3;
+constexpr int kRelicShiftDrop = 1400;
+// The selector moves this far along the strip per relic.
+constexpr int kSelectorStep = 130;
+// The side arrows and the previous/next buttons slide this far out.
+constexpr int kNavTravel = 600;
+constexpr int kTitleTravel = 300;
+// An empty orb socket reacts to the mouse only this far inside its picture.
+constexpr int kSocketHoverInset = 20;
+constexpr int kOrbSockets = 4;
+constexpr int kAllSockets = 8;
+
+constexpr wchar_t kTitleText[] = L"Complete quests to restore the\nLost Relics of Orvolite";
+
+int ArtHeight() { return gOrvoApp != nullptr ? gOrvoApp->mArtRes : 1200; }
+
+int Px(int units) { return units * ArtHeight() / 1200; }
+
+// A length in design units that is not a whole number, truncated once.
+int PxF(double units) { return static_cast<int>(units * ArtHeight() / 1200.0); }
+
+Color WhiteAlpha(double alpha) { return Color::WhiteWithAlpha(static_cast<float>(alpha)); }
+
+Color WithAlpha(int rgb, double alpha) { return Color(rgb, static_cast<int>(255.0 * alpha)); }
+
+// Colourised drawing for an opacity below 1 only, so that whole images keep
+// their own look.
+void SetOpacity(Graphics* g, double alpha) {
+    g->SetColorizeImages(alpha < 1.0);
+    g->SetColor(WhiteAlpha(alpha));
+}
+
+void ResetColor(Graphics* g) {
+    g->SetColor(Color::White);
+    g->SetColorizeImages(false);
+}
+
+int ImageIdByName(const std::string& name) { return GetResourceIdByName(name); }
+
+Image* ImageByName(const std::string& name) {
+    const int id = ImageIdByName(name);
+    return id >= 0 ? GetImageById(id) : nullptr;
+}
+
+// The image at its resource placement, pixels.
+void DrawPlaced(Graphics* g, int imageId, int dx, int dy) {
+    if (Image* image = GetImageById(imageId))
+        g->DrawImage(image, Px(GetImageOffsetXById(imageId)) + dx, Px(GetImageOffsetYById(imageId)) + dy);
+}
+
+// The centre of an image's placement, pixels.
+TPoint<int> PlacementCentre(int imageId) {
+    Image* image = GetImageById(imageId);
+    const int w = image != nullptr ? image->GetWidth() : 0;
+    const int h = image != nullptr ? image->GetHeight() : 0;
+    return TPoint<int>(Px(GetImageOffsetXById(imageId)) + w / 2, Px(GetImageOffsetYById(imageId)) + h / 2);
+}
+
+QuestBoard* CurrentQuestBoard() {
+    return gOrvoApp != nullptr && gOrvoApp->mBoard != nullptr ? dynamic_cast<QuestBoard*>(gOrvoApp->mBoard)
+                                                               : nullptr;
+}
+
+// Where relic i stands against the centre, pixels: aside by its distance
+// from the scroll position, lower by a power of it and by the vertical shift.
+TPoint<float> RelicOffset(double d, double verticalShift) {
+    const double a = std::fabs(d);
+    return TPoint<float>(static_cast<float>(Px(kRelicSpacing) * d),
+                         static_cast<float>(std::pow(a, kRelicDropPower) * Px(kRelicDrop) +
+                                            Px(kRelicShiftDrop) * verticalShift));
+}
+
+void ScaleEffectToArt(PIEffect* effect) {
+    const float k = static_cast<float>(ArtHeight()) / 1200.0f;
+    GlivTransform2D transform;
+    transform.Scale(k, k);
+    effect->mDrawTransform = transform;
+}
+
+void DrawEffectAt(Graphics* g, PIEffect* effect, float x, float y) {
+    g->TranslateF(x, y);
+    effect->Draw(g);
+    g->TranslateF(-x, -y);
+}
+
+} // namespace
+
+void QuestMenu::Draw(Graphics* g) {
+    mOrbHover = false;
+
+    if (mVictory) {
+        g->PushState();
+        g->Translate(0, -Px(1200) + static_cast<int>(Px(1200) * mVictorySlide.GetOutValue()));
+        // Seams of the fanfare's backdrop that its pictures leave open.
+        g->SetColor(Color::Black);
+        g->FillRect(878, 0, 2, mHeight);
+        g->FillRect(0, mHeight - 1, mWidth, 1);
+        if (QuilAnim* anim = mFanfare[0].GetQuilAnim())
+            anim->Draw(g);
+        g->PopState();
+    }
+
+    DrawTemple(g);
+
+    const int originX = mWidth / 2;
+    const int originY = ArtHeight() / 2;
+    for (int i = 0; i < kRelicCount; ++i) {
+        DrawQuestObject(g, i, originX, originY, false);
+        if (!mSocketsOnTop)
+            DrawQuestObject(g, i, originX, originY, true);
+    }
+
+    DeferOverlay(kOverlaySparkles);
+    DeferOverlay(kOverlayTop);
+
+    const double titleSlide = mTitleSlide.GetOutValue();
+    const double oUnits = -kTitleTravel * titleSlide;
+    const int o = PxF(oUnits);
+    if (titleSlide < 1.0) {
+        ResetColor(g);
+        DrawPlaced(g, IMAGE_QUESTMENU_PROGRESS_PANE, 0, o);
+        const double titleAlpha = mTitleAlpha.GetOutValue();
+        if (titleAlpha > 0.0) {
+            if (auto* font = dynamic_cast<ImageFont*>(GetFontById(ImageIdByName("FONT_FLAREGOTHIC32")))) {
+                g->SetColorizeImages(titleAlpha < 1.0);
+                g->SetColor(WithAlpha(0xC455E2, titleAlpha));
+                font->PushLayerColor("Main", Color(0xFFFFFF));
+                font->PushLayerColor("OUTLINE", Color(0xB06030));
+                font->PushLayerColor("GLOW", Color(0x000000));
+                g->SetFont(font);
+                g->WriteWordWrapped(TRect<int>(Px(560), Px(20) + o, Px(800), Px(160)), kTitleText, -1, 0);
+                font->PopLayerColor("Main");
+                font->PopLayerColor("OUTLINE");
+                font->PopLayerColor("GLOW");
+            }
+            ResetColor(g);
+        }
+    }
+
+    if (mNavSlide.GetOutValue() >= 1.0)
+        return;
+
+    const double window = mPercentageWindow.GetOutValue();
+    if (window > 0.0) {
+        SetOpacity(g, window);
+        auto* font = dynamic_cast<ImageFont*>(GetFontById(ImageIdByName("FONT_QUEST_PERCENTAGE")));
+        if (font != nullptr)
+            font->PushLayerColor("OUTLINE", Color(0, 0, 0, 80));
+        DrawPlaced(g, IMAGE_QUESTMENU_PERCENTAGE_WINDOW, 0, o);
+        if (font != nullptr) {
+            SetOpacity(g, window * mPercentageText.GetOutValue());
+            g->SetFont(font);
+            DrawCenteredText(g, PxF(oUnits + 170), WStrFormat(L"%d%%", GetTotalQuestsDone() * 100 / kQuestCount));
+            font->PopLayerColor("OUTLINE");
+        }
+        ResetColor(g);
+    }
+
+    int fresh[kRelicCount] = {};
+    GetRelicStates(fresh);
+    const double fade = mRelicStatesFade.GetOutValue();
+    for (int r = 0; r < kRelicCount; ++r) {
+        const int stored = ImageIdByName(StrFormat("IMAGE_QUESTMENU_PROGRESS_%d_%d", r + 1, mRelicStates[r]));
+        if (stored < 0)
+            continue;
+        const int next = ImageIdByName(StrFormat("IMAGE_QUESTMENU_PROGRESS_%d_%d", r + 1, fresh[r]));
+        if (fade > 0.0 && fade < 1.0 && next >= 0) {
+            g->SetColorizeImages(true);
+            g->SetColor(WhiteAlpha(1.0 - fade));
+            DrawPlaced(g, stored, 0, o);
+            g->SetColor(WhiteAlpha(fade));
+            DrawPlaced(g, next, 0, o);
+            ResetColor(g);
+        } else {
+            DrawPlaced(g, stored, 0, o);
+        }
+    }
+
+    ResetColor(g);
+    if (Image* box = GetImageById(IMAGE_QUESTMENU_PROGRESS_BOX))
+        g->DrawImage(box, PxF(GetImageOffsetXById(IMAGE_QUESTMENU_PROGRESS_BOX) + kSelectorStep * mScroll),
+                     Px(GetImageOffsetYById(IMAGE_QUESTMENU_PROGRESS_BOX)) + o);
+
+    const int screenX = mManager != nullptr ? mManager->mVirtualArea.mX : 0;
+    const int navShift = static_cast<int>(Px(kNavTravel) * mNavSlide.GetOutValue());
+    if (Image* left = GetImageById(IMAGE_QUESTMENU_NAVLEFT))
+        g->DrawImage(left, screenX - navShift + Px(GetImageOffsetXById(IMAGE_QUESTMENU_NAVLEFT)),
+                     Px(GetImageOffsetYById(IMAGE_QUESTMENU_NAVLEFT)));
+    if (Image* right = GetImageById(IMAGE_QUESTMENU_NAVRIGHT))
+        g->DrawImage(right, -screenX + navShift + Px(GetImageOffsetXById(IMAGE_QUESTMENU_NAVRIGHT)),
+                     Px(GetImageOffsetYById(IMAGE_QUESTMENU_NAVRIGHT)));
+}
+
+void QuestMenu::DrawOverlay(Graphics* g, int priority) {
+    if (priority == kOverlaySparkles) {
+        if (mSparkleEffects == nullptr)
+            return;
+        // The sparkles fade as a quest board zooms in over the map.
+        QuestBoard* board = CurrentQuestBoard();
+        const double zoom = board != nullptr ? board->mExitZoomCurve.GetOutValue() : 0.0;
+        if (zoom > 0.0) {
+            const double alpha = std::min(1.0, 1.0 - zoom);
+            if (alpha <= 0.0)
+                return;
+            g->SetColor(WhiteAlpha(alpha));
+            g->PushColorMult();
+            mSparkleEffects->Draw(g);
+            mSparkleEffects->DrawOverlay(g);
+            g->PopColorMult();
+            g->SetColor(Color::White);
+        } else {
+            mSparkleEffects->Draw(g);
+            mSparkleEffects->DrawOverlay(g);
+        }
+        return;
+    }
+
+    if (mVictory) {
+        if (QuilAnim* anim = mFanfare[1].GetQuilAnim()) {
+            g->PushState();
+            anim->Draw(g);
+            g->PopState();
+        }
+    }
+
+    if (mSocketsOnTop)
+        for (int i = 0; i < kRelicCount; ++i)
+            DrawQuestObject(g, i, mWidth / 2, ArtHeight() / 2, true);
+
+    if (CanShowNextGlow() && mNextButton != nullptr) {
+        if (Image* glow = GetImageById(IMAGE_QUESTMENU_NEXTGLOW)) {
+            const double pulse = (std::sin(mTickCount * 0.075) + 1.0) * 255.0 * 0.5;
+            g->SetColorizeImages(true);
+            g->SetColor(Color(255, 255, 255, static_cast<int>(pulse)));
+            g->DrawImage(glow, mNextButton->mX - Px(16), mNextButton->mY - Px(26));
+            ResetColor(g);
+        }
+    }
+
+    if (mBurstEffects != nullptr) {
+        mBurstEffects->Draw(g);
+        mBurstEffects->DrawOverlay(g);
+    }
+    if (mAnnouncement != nullptr)
+        mAnnouncement->Draw(g);
+}
+
+void QuestMenu::DrawQuestObject(Graphics* g, int relic, int x, int y, bool sockets) {
+    QuestObject* object = relic >= 0 && relic < kRelicCount ? mRelics[relic] : nullptr;
+    if (object == nullptr)
+        return;
+    const double d = relic - mScroll;
+    if (std::fabs(d) > kFarthestRelic)
+        return;
+    // Relics away from the centre darken.
+    const int e = std::max(0, static_cast<int>(255.0 * (1.0 - 0.6 * std::fabs(d))));
+    g->SetColor(Color(e, e, e, 255));
+
+    const TPoint<float> offset = RelicOffset(d, mVerticalShift.GetOutValue());
+    Transform2D transform;
+    transform.Translate(offset.mX, offset.mY);
+
+    g->PushState();
+    Graphics3D* g3d = g->Get3D();
+    if (g3d != nullptr)
+        g3d->PushTransform(transform.GetMatrix(), true);
+    else
+        g->TranslateF(offset.mX, offset.mY);
+    if (sockets)
+        object->DrawSockets(g, x, y);
+    else
+        object->DrawBody(g, x, y);
+    if (g3d != nullptr)
+        g3d->PopTransform();
+    g->PopState();
+}
+
+void QuestObject::DrawBody(Graphics* g, int x, int y) {
+    if (mVisibility <= 0.0f)
+        return;
+
+    const double darkening = mDarkenCurve.GetOutValue();
+    if (darkening > 0.0 && gOrvoApp != nullptr) {
+        // Over the whole screen, whatever the translation.
+        g->SetColor(Color(0, 0, 0, static_cast<int>(255.0 * darkening)));
+        g->FillRect(static_cast<int>(-g->mTransX), static_cast<int>(-g->mTransY), gOrvoApp->mWidth,
+                    gOrvoApp->mHeight);
+        g->SetColor(Color::White);
+    }
+
+    g->PushState();
+    g->Translate(x, y);
+    Graphics3D* g3d = g->Get3D();
+
+    g->PushState();
+    if (g3d != nullptr && mInfo.mMaskImage != nullptr) {
+        // The streamers show only inside the relic's outline.
+        g3d->SetMasking(1, 0, 0.25f, 0.5f);
+        g->Translate(mShakeX, mShakeY);
+        Utils::DrawImageCentered(g, mInfo.mMaskImage, static_cast<float>(Px(mInfo.mMaskOffset.mX)),
+                                 static_cast<float>(Px(mInfo.mMaskOffset.mY)));
+        g->Translate(-mShakeX, -mShakeY);
+        g3d->SetMasking(4, 0, 0.25f, 0.5f);
+    }
+    g->Translate(Px(mInfo.mOffsetC.mX), Px(mInfo.mOffsetC.mY));
+    const bool faded = mVisibility < 1.0f;
+    if (faded) {
+        g->SetColor(WhiteAlpha(mVisibility));
+        g->PushColorMult();
+    }
+    for (StreamerEffect* streamer : mStreamers2)
+        streamer->Draw(g);
+    for (StreamerEffect* streamer : mStreamers1)
+        streamer->Draw(g);
+    if (faded)
+        g->PopColorMult();
+    if (g3d != nullptr && mInfo.mMaskImage != nullptr) {
+        g3d->SetMasking(0, 0, 0.25f, 0.5f);
+        g3d->ClearMask();
+    }
+    g->PopState();
+
+    g->Translate(mShakeX, mShakeY);
+    Image* relic = GetImageById(mInfo.mImageId);
+    const float cx = static_cast<float>(Px(mInfo.mOffsetA.mX));
+    const float cy = static_cast<float>(Px(mInfo.mOffsetA.mY));
+
+    if (mInfo.mMaskImage != nullptr) {
+        double shadow = mShadowCurve.GetOutValue();
+        if (mState == kRevealing)
+            shadow = std::max(0.0, shadow - mGlowCurve.GetOutValue());
+        g->SetColorizeImages(true);
+        g->SetColor(Color(0, 0, 0, static_cast<int>(255.0 * shadow)));
+        Utils::DrawImageCentered(g, mInfo.mMaskImage, static_cast<float>(Px(mInfo.mMaskOffset.mX)),
+                                 static_cast<float>(Px(mInfo.mMaskOffset.mY)));
+        if (relic != nullptr) {
+            g->SetColor(Color(90, 0, 190, 25));
+            Utils::DrawImageCentered(g, relic, cx, cy);
+            g->SetColor(Color(0, 0, 0, 100));
+            Utils::DrawImageCentered(g, relic, cx, cy);
+        }
+        ResetColor(g);
+    }
+
+    std::vector<BorderEffect*> borders(mBorders2);
+    borders.insert(borders.end(), mBorders1.begin(), mBorders1.end());
+    std::stable_sort(borders.begin(), borders.end(), BorderEffect::CompareSortKey);
+    const int borderX = Px(mInfo.mOffsetA.mX);
+    const int borderY = Px(mInfo.mOffsetA.mY);
+    for (BorderEffect* border : borders) {
+        g->Translate(borderX, borderY);
+        border->Draw(g);
+        g->Translate(-borderX, -borderY);
+    }
+
+    if (relic != nullptr) {
+        const double opacity = mRelicAlphaCurve.GetOutValue();
+        if (opacity > 0.0) {
+            g->SetColorizeImages(true);
+            g->SetColor(WhiteAlpha(opacity));
+            Utils::DrawImageCentered(g, relic, cx, cy);
+            const double brightening = mBrightenCurve.GetOutValue();
+            if (brightening > 0.0) {
+                g->SetColor(WhiteAlpha(brightening));
+                g->SetDrawMode(DrawMode_Additive);
+                Utils::DrawImageCentered(g, relic, cx, cy);
+                g->SetDrawMode(DrawMode_Normal);
+            }
+        }
+        ResetColor(g);
+    }
+
+    const double glow = mGlowCurve.GetOutValue();
+    if (glow > 0.0) {
+        const double v = mRevealLevel;
+        const double flash = mFlashCurve.GetOutValue();
+        DrawGlow(g, static_cast<float>(std::min(1.0, (0.8 * flash + 0.2 * glow) * v)),
+                 static_cast<float>(std::min(1.0, v * glow)), static_cast<float>(v * glow));
+    }
+    g->PopState();
+}
+
+void QuestObject::DrawGlow(Graphics* g, float a, float b, float c) {
+    g->PushState();
+    MakeGreyImages(10.0f);
+    const bool pale = mPaleImage != nullptr && mPaleProgress >= 1.0f;
+    const bool dark = mDarkImage != nullptr && mDarkProgress >= 1.0f;
+    if (!pale && !dark) {
+        g->PopState();
+        return;
+    }
+    const float cx = static_cast<float>(Px(mInfo.mOffsetA.mX));
+    const float cy = static_cast<float>(Px(mInfo.mOffsetA.mY));
+    g->SetColorizeImages(true);
+    if (a > 0.0f && pale) {
+        g->SetColor(WithAlpha(0xAA66FF, a));
+        Utils::DrawImageCentered(g, mPaleImage, cx, cy);
+    }
+    if (b > 0.0f && dark) {
+        g->SetDrawMode(DrawMode_Additive);
+        g->SetColor(WithAlpha(0xDDAAFF, b));
+        Utils::DrawImageCentered(g, mDarkImage, cx, cy);
+        g->SetDrawMode(DrawMode_Normal);
+    }
+    ResetColor(g);
+
+    if (c > 0.0f) {
+        TranslateToRelic(g);
+        g->SetColorizeImages(true);
+        g->SetColor(WhiteAlpha(c));
+        const char* name = GetQuestObjectName(mIndex);
+        for (int i = 1; i <= 4; ++i) {
+            const int id = ImageIdByName(StrFormat("IMAGE_QUESTOBJECT_%s_GREEN_GLASS_%i", name, i));
+            if (id >= 0)
+                DrawPlaced(g, id, 0, 0);
+        }
+        ResetColor(g);
+    }
+    g->PopState();
+}
+
+void QuestObject::DrawSockets(Graphics* g, int x, int y) {
+    if (mVisibility <= 0.0f)
+        return;
+    const char* name = GetQuestObjectName(mIndex);
+
+    g->PushState();
+    g->Translate(x + mShakeX, y + mShakeY);
+
+    const double glint = mGlintCurve.GetOutValue();
+    if (glint > 0.0) {
+        g->PushState();
+        TranslateToRelic(g);
+        SetOpacity(g, glint);
+        for (int i = 1;; ++i) {
+            const int id = ImageIdByName(StrFormat("IMAGE_QUESTOBJECT_%s_GLINT_%i", name, i));
+            if (id < 0)
+                break;
+            DrawPlaced(g, id, 0, 0);
+        }
+        ResetColor(g);
+        g->PopState();
+    }
+
+    // Sockets that receive an orb go last, over their neighbours.
+    const int count = mDoneCount < kOrbSockets ? kOrbSockets : kAllSockets;
+    std::vector<int> order;
+    for (int t = count - 1; t >= 0; --t)
+        order.push_back(t);
+    for (int p = 0; p < count; ++p)
+        for (const FloatyOrb* orb : mFloatyOrbs)
+            if (order[static_cast<size_t>(p)] == orb->mTargetSocket)
+                std::swap(order[static_cast<size_t>(p)], order.back());
+
+    const TPoint<int> relicCentre = PlacementCentre(mInfo.mImageId);
+    const int imageX = Px(mInfo.mOffsetA.mX);
+    const int imageY = Px(mInfo.mOffsetA.mY);
+    const double k = ArtHeight() / 1200.0;
+    PIEffect* orbEffect = GetPIEffectById(ImageIdByName("PIEFFECT_QUESTOBJ_ORB"));
+
+    for (const int t : order) {
+        // Once revealed the four orb sockets give way to the green ones.
+        if (mState > kRevealing && t < kOrbSockets)
+            continue;
+        const int socket = ImageIdByName(t < kOrbSockets ? StrFormat("IMAGE_QUESTOBJECT_%s_FILLED_%i", name, t + 1)
+                                                         : StrFormat("IMAGE_QUESTOBJECT_%s_GREEN_%i", name, t - 3));
+        Image* socketImage = socket >= 0 ? GetImageById(socket) : nullptr;
+        const TPoint<int> socketCentre = socket >= 0 ? PlacementCentre(socket) : relicCentre;
+        const int cx = imageX + socketCentre.mX - relicCentre.mX;
+        const int cy = imageY + socketCentre.mY - relicCentre.mY;
+
+        double fill = t < mDoneCount ? 1.0 : 0.0;
+        for (FloatyOrb* orb : mFloatyOrbs) {
+            if (orb->mTargetSocket != t)
+                continue;
+            fill = 0.0;
+            if (orb->mTravelCurve.GetOutValue() > 0.5)
+                fill = 1.0 - orb->mLifeCurve.GetOutValue();
+            if (orb->mEffect != nullptr) {
+                ScaleEffectToArt(orb->mEffect);
+                DrawEffectAt(g, orb->mEffect, static_cast<float>(cx), static_cast<float>(cy));
+            }
+        }
+
+        if (t < kOrbSockets && t >= mDoneCount && socketImage != nullptr && mOwner != nullptr &&
+            mOwner->mManager != nullptr) {
+            // The translation leaves out the relic's place when the device
+            // transform carries it.
+            float screenX = g->mTransX;
+            float screenY = g->mTransY;
+            if (g->Get3D() != nullptr) {
+                const TPoint<float> offset =
+                    RelicOffset(mIndex - mOwner->mScroll, mOwner->mVerticalShift.GetOutValue());
+                screenX += offset.mX;
+                screenY += offset.mY;
+            }
+            const WidgetManager* manager = mOwner->mManager;
+            const int inset = Px(kSocketHoverInset);
+            const int left = static_cast<int>(screenX) + cx - socketImage->GetWidth() / 2 + inset +
+                             manager->mVirtualArea.mX;
+            const int top = static_cast<int>(screenY) + cy - socketImage->GetHeight() / 2 + inset +
+                            manager->mVirtualArea.mY;
+            const int right = left + socketImage->GetWidth() - 2 * inset;
+            const int bottom = top + socketImage->GetHeight() - 2 * inset;
+            const int mx = manager->mLastMouseX;
+            const int my = manager->mLastMouseY;
+            if (mx >= left && mx < right && my >= top && my < bottom) {
+                mOwner->mOrbHover = true;
+                mOwner->mOrbHoverX = (left + right) / 2;
+                mOwner->mOrbHoverY = (top + bottom) / 2;
+            }
+        }
+
+        if (t < kOrbSockets && fill < 1.0) {
+            const int ghost = ImageIdByName(StrFormat("IMAGE_QUESTOBJECT_%s_GHOST_%i", name, t + 1));
+            if (Image* ghostImage = ghost >= 0 ? GetImageById(ghost) : nullptr) {
+                const TPoint<int> ghostCentre = PlacementCentre(ghost);
+                g->SetColorizeImages(true);
+                g->SetColor(WhiteAlpha(1.0 - fill));
+                Utils::DrawImageCentered(g, ghostImage, static_cast<float>(imageX + ghostCentre.mX - relicCentre.mX),
+                                         static_cast<float>(imageY + ghostCentre.mY - relicCentre.mY));
+            }
+        }
+        if (fill > 0.0 && socketImage != nullptr) {
+            SetOpacity(g, fill);
+            Utils::DrawImageCentered(g, socketImage, static_cast<float>(cx), static_cast<float>(cy));
+        }
+
+        if (orbEffect != nullptr) {
+            for (FloatyOrb* orb : mFloatyOrbs) {
+                if (orb->mTargetSocket != t)
+                    continue;
+                const double life = orb->mLifeCurve.GetOutValue();
+                if (life <= 0.0)
+                    continue;
+                const double p0x = orb->mStartX * k - x;
+                const double p0y = orb->mStartY * k - y;
+                const double dx = cx - p0x;
+                const double dy = cy - p0y;
+                const double travel = orb->mTravelCurve.GetOutValue();
+                double px = cx;
+                double py = cy;
+                if (travel < 1.0) {
+                    const double length = std::sqrt(dx * dx + dy * dy);
+                    const double swing = length > 0.0 ? orb->mSwingCurve.GetOutValue() * k / length : 0.0;
+                    px = p0x + dx * travel - dy * swing;
+                    py = p0y + dy * travel + dx * swing;
+                }
+                SetOpacity(g, life);
+                ScaleEffectToArt(orbEffect);
+                DrawEffectAt(g, orbEffect, static_cast<float>(px), static_cast<float>(py));
+            }
+        }
+        ResetColor(g);
+    }
+    g->PopState();
+}
+
+} // namespace Gliv
