@@ -244,6 +244,9 @@ foreach(challenge alchemy avalanche balance gold_rush ice_storm poker sandstorm 
 endforeach()
 list(APPEND GAME_ART_IMAGES questmenu/button_butterflies.png questmenu/icon_butterfly.png)
 
+list(APPEND GAME_FONT_FILES flaregothic32.txt flaregothic32_glow.png flaregothic32_outline.png
+  flaregothic32_main.png quest_percentage.txt quest_percentage_outline.png quest_percentage_main.png)
+
 set(game_art_outputs)
 foreach(height IN LISTS GAME_ART_HEIGHTS)
   list(TRANSFORM GAME_ART_IMAGES PREPEND ${GAME_DATA_DIR}/images/${height}/ OUTPUT_VARIABLE images)

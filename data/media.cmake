@@ -16,7 +16,8 @@ set(media_files temple.p3d questtemple.p3d gemRed.p3d gemWhite.p3d gemGreen.p3d 
     music/questmenu.mod music/quest.mod music/secret.mod music/win.mod music/lose.mod
     hyperspace_main_0.p3danim hyperspace_main_1.p3danim hyperspace_main_2.p3danim hyperspace_main_3.p3danim
     particles/crystalball.pie particles/crystalrays.pie particles/questobj_emit.pie
-    particles/questobj_emit_top.pie particles/questobj_emit_complete.pie particles/butterfly.pie
+    particles/questobj_emit_top.pie particles/questobj_emit_complete.pie
+    particles/questobj_orb.pie particles/questobj_gemget.pie particles/butterfly.pie
     particles/butterfly_create.pie particles/stargem.pie particles/hypercube.pie particles/blastgem.pie
     particles/multiplier.pie particles/speedmeter_fire.pie particles/speedboard_flame.pie
     particles/firegem_hyperspace.pie particles/badge_upgrade.pie particles/gem_landing.pie particles/gem_landing_zen.pie

@@ -66,6 +66,8 @@ constexpr Expectation kExpectations[] = {
     {"PIEFFECT_QUESTOBJ_EMIT", false, 150.0, 200},
     {"PIEFFECT_QUESTOBJ_EMIT_TOP", false, 150.0, 200},
     {"PIEFFECT_QUESTOBJ_EMIT_COMPLETE", true, 0.0, 0},
+    {"PIEFFECT_QUESTOBJ_ORB", false, 100.0, 200},
+    {"PIEFFECT_QUESTOBJ_GEMGET", true, 0.0, 0},
     {"PIEFFECT_BUTTERFLY", false, 150.0, 200},
     {"PIEFFECT_BUTTERFLY_CREATE", true, 0.0, 0},
     {"PIEFFECT_STARGEM", false, 100.0, 400},

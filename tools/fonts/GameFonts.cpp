@@ -246,6 +246,15 @@ const std::vector<FontStyle>& GameFonts()
         {"flaregothic28", "DejaVuSerif-Bold.ttf", 50, true,
          {{"OUTLINE", LayerEffect::Outline, 3.5, 0, 0, 1, 1, {70, 35, 25, 255}},
           {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+        // The quest map's title, every layer coloured by the map, and its
+        // completion percentage with a dark rim the map softens.
+        {"flaregothic32", "DejaVuSerif-Bold.ttf", 46, true,
+         {{"GLOW", LayerEffect::Glow, 4, 8, 0, 2, 1.6, {255, 255, 255, 255}},
+          {"OUTLINE", LayerEffect::Outline, 3, 0, 0, 0, 1, {255, 255, 255, 255}},
+          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+        {"quest_percentage", "DejaVuSerif-Bold.ttf", 42, true,
+         {{"OUTLINE", LayerEffect::Outline, 4, 0, 0, 1, 1, {255, 255, 255, 255}},
+          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 236, 190, 255}}}},
         // The number on a countdown gem, every layer coloured by the gem: a
         // dark rim to stand out on any gem, a glow of its colour, a thin
         // outline and the face.

@@ -4,6 +4,7 @@
 #include "tools/media/MediaIceStorm.h"
 #include "tools/media/MediaLightningParticles.h"
 #include "tools/media/MediaParticleBuilder.h"
+#include "tools/media/MediaQuestMap.h"
 #include "tools/media/MediaSandParticles.h"
 #include "tools/media/MediaSparkleParticles.h"
 #include "tools/media/MediaDigParticles.h"
@@ -97,6 +98,18 @@ void CrystalRays(PIEffect& effect)
 
 // Motes drifting up from a point that travels along a relic's outline; the
 // top layer is brighter, and the completion is one bright burst.
+// The relics' effects emit along the relic's outline: the map gives the
+// instance one path point per outline point. Emission is spread over a fixed
+// number of slots along the path, so the rate is the particle number times
+// the slots whatever the outline's length, and the same when the effect
+// runs on its own from its single point.
+void OutlineInstance(PIEmitterInstanceDef& instance)
+{
+    instance.mShape = EmitterShape_Path;
+    instance.mPointsAcross = 64;
+    instance.mPoints = {Point(0.0, 0.0)};
+}
+
 void QuestObjectEmit(PIEffect& effect, bool top)
 {
     EffectBuilder b(effect);
@@ -105,21 +118,19 @@ void QuestObjectEmit(PIEffect& effect, bool top)
     PIParticleDef& type = b.AddParticleType(emitter, "mote", dot);
     type.mValues[ParticleValue_Life] = Constant(top ? 0.8f : 1.4f);
     type.mValues[ParticleValue_LifeVar] = Constant(0.4f);
-    type.mValues[ParticleValue_Number] = Constant(top ? 18.0f : 12.0f);
+    type.mValues[ParticleValue_Number] = Constant(top ? 1.6f : 1.2f);
     type.mValues[ParticleValue_SizeX] = Constant(top ? 0.5f : 0.7f);
     type.mValues[ParticleValue_SizeY] = Constant(top ? 0.5f : 0.7f);
     type.mValues[ParticleValue_SizeXVar] = Constant(0.3f);
     type.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 1.0f}, {1.0f, 0.3f}});
     type.mValues[ParticleValue_SizeYOverLife] = type.mValues[ParticleValue_SizeXOverLife];
-    type.mValues[ParticleValue_Velocity] = Constant(30.0f);
-    type.mValues[ParticleValue_VelocityVar] = Constant(15.0f);
-    // Upwards, in a fan.
-    type.mValues[ParticleValue_EmissionAngle] = Constant(90.0f);
-    type.mValues[ParticleValue_EmissionRange] = Constant(70.0f);
-    type.mColorKeys = top ? std::vector<PIInterpolatorPoint>{{0xFFFFFFFFu, 0.0f}, {0xFFFFE090u, 1.0f}}
-                          : std::vector<PIInterpolatorPoint>{{0xFFFFE8A0u, 0.0f}, {0xFFFF9040u, 1.0f}};
+    type.mValues[ParticleValue_Velocity] = Constant(top ? 24.0f : 16.0f);
+    type.mValues[ParticleValue_VelocityVar] = Constant(10.0f);
+    type.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
+    type.mColorKeys = top ? std::vector<PIInterpolatorPoint>{{0xFFFFFFFFu, 0.0f}, {0xFFE8B0FFu, 1.0f}}
+                          : std::vector<PIInterpolatorPoint>{{0xFFE0B8FFu, 0.0f}, {0xFF9050FFu, 1.0f}};
     PILayerDef& layer = b.AddLayer("motes");
-    b.AddInstance(layer, "point", 0, 0.0, 0.0);
+    OutlineInstance(b.AddInstance(layer, "outline", 0, 0.0, 0.0));
     b.Finish(64, 64, 60);
 }
 
@@ -132,7 +143,7 @@ void QuestObjectComplete(PIEffect& effect)
     type.mValues[ParticleValue_Life] = Constant(1.0f);
     type.mValues[ParticleValue_LifeVar] = Constant(0.4f);
     // A burst in the first tenth of a second (three frames), then nothing.
-    type.mValues[ParticleValue_Number] = Keys({{0.0f, 600.0f}, {3.0f, 600.0f}, {3.5f, 0.0f}});
+    type.mValues[ParticleValue_Number] = Keys({{0.0f, 12.0f}, {3.0f, 12.0f}, {3.5f, 0.0f}});
     type.mValues[ParticleValue_SizeX] = Constant(0.8f);
     type.mValues[ParticleValue_SizeY] = Constant(0.8f);
     type.mValues[ParticleValue_SizeXVar] = Constant(0.4f);
@@ -142,7 +153,7 @@ void QuestObjectComplete(PIEffect& effect)
     type.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
     type.mColorKeys = {{0xFFFFFFFFu, 0.0f}, {0xFFFFD070u, 0.5f}, {0xFFFF8030u, 1.0f}};
     PILayerDef& layer = b.AddLayer("burst");
-    b.AddInstance(layer, "point", 0, 0.0, 0.0);
+    OutlineInstance(b.AddInstance(layer, "outline", 0, 0.0, 0.0));
     b.Finish(64, 64, 45);
 }
 
@@ -545,6 +556,8 @@ std::vector<NamedEffect> AllEffects()
         {"PIEFFECT_QUESTOBJ_EMIT", "particles/questobj_emit.pie"},
         {"PIEFFECT_QUESTOBJ_EMIT_TOP", "particles/questobj_emit_top.pie"},
         {"PIEFFECT_QUESTOBJ_EMIT_COMPLETE", "particles/questobj_emit_complete.pie"},
+        {"PIEFFECT_QUESTOBJ_ORB", "particles/questobj_orb.pie"},
+        {"PIEFFECT_QUESTOBJ_GEMGET", "particles/questobj_gemget.pie"},
         {"PIEFFECT_BUTTERFLY", "particles/butterfly.pie"},
         {"PIEFFECT_BUTTERFLY_CREATE", "particles/butterfly_create.pie"},
         {"PIEFFECT_STARGEM", "particles/stargem.pie"},
@@ -594,6 +607,8 @@ bool BuildEffect(const std::string& id, PIEffect& effect)
         QuestObjectEmit(effect, true);
     else if (id == "PIEFFECT_QUESTOBJ_EMIT_COMPLETE")
         QuestObjectComplete(effect);
+    else if (IsQuestMapEffect(id))
+        BuildQuestMapEffect(id, effect);
     else if (id == "PIEFFECT_BUTTERFLY")
         ButterflyTrail(effect);
     else if (id == "PIEFFECT_BUTTERFLY_CREATE" || id == "PIEFFECT_GEM_LANDING_FX" || id == "PIEFFECT_GEM_LANDING_ZEN_FX")

@@ -300,6 +300,41 @@ EFFECTS["quest_get"] = ["synth", "0.9", "pluck", "G5", "pluck", "D6", "pluck", "
 EFFECTS["replay_popup"] = ["synth", "0.3", "sine", "500-1000", "fade", "0.005", "0.3", "0.25", "vol", "0.35",
                            "reverb", "20"]
 
+# The quest map: a stone-and-glass tap for a quest medallion and a soft
+# chime as the pointer reaches one; the chime calling the player to a newly
+# unlocked relic; the quest orb leaving the banner (a bright rising ping)
+# and landing in its socket (a low bell with a shimmer); a relic's reveal
+# (a deep rumble, then a rising swell of bells) and completion (a longer,
+# heavier rumble, then a full golden chord); and the wreath of the final
+# award, a triumphant arpeggio.
+EFFECTS["quest_menu_button1"] = ["synth", "0.25", "pluck", "A4", "sine", "880", "remix", "-", "fade", "0", "0.25",
+                                 "0.2", "vol", "0.5", "reverb", "25"]
+EFFECTS["quest_menu_button_mouseover1"] = ["synth", "0.3", "sine", "1567.98", "sine", "2349.3", "remix", "-",
+                                           "fade", "0.005", "0.3", "0.27", "vol", "0.25", "reverb", "35"]
+EFFECTS["quest_notify"] = ["synth", "1.0", "pluck", "E5", "pluck", "A5", "pluck", "E6", "delay", "0", "0.12", "0.24",
+                           "remix", "-", "fade", "0", "1.0", "0.7", "norm", "-6", "reverb", "50"]
+EFFECTS["quest_orb1"] = ["synth", "0.7", "sine", "660-1760", "sine", "990-2640", "remix", "-", "fade", "0.005",
+                         "0.7", "0.5", "norm", "-7", "reverb", "40"]
+EFFECTS["quest_orb3"] = ["synth", "1.3", "pluck", "C4", "sine", "1046.5", "sine", "1568", "remix", "-", "tremolo",
+                         "9", "30", "fade", "0", "1.3", "1.0", "norm", "-5", "reverb", "60"]
+EFFECTS["questmenu_relicrevealed_rumble"] = ["synth", "3.0", "brownnoise", "lowpass", "220", "synth", "3.0", "sine",
+                                             "mix", "42-55", "tremolo", "6", "40", "fade", "0.4", "3.0", "1.2",
+                                             "norm", "-3"]
+EFFECTS["questmenu_relicrevealed_object"] = ["synth", "2.6", "pluck", "A4", "pluck", "C#5", "pluck", "E5",
+                                             "pluck", "A5", "pluck", "E6", "delay", "0", "0.14", "0.28", "0.42",
+                                             "0.56", "remix", "-", "fade", "0", "2.6", "1.6", "norm", "-3",
+                                             "reverb", "70"]
+EFFECTS["questmenu_reliccomplete_rumble"] = ["synth", "4.5", "brownnoise", "lowpass", "180", "synth", "4.5",
+                                             "sine", "mix", "36-60", "tremolo", "4", "50", "fade", "0.8", "4.5",
+                                             "1.5", "norm", "-3"]
+EFFECTS["questmenu_reliccomplete_object"] = ["synth", "3.5", "pluck", "C4", "pluck", "G4", "pluck", "C5", "pluck",
+                                             "E5", "pluck", "G5", "pluck", "C6", "delay", "0", "0.1", "0.2", "0.3",
+                                             "0.4", "0.5", "remix", "-", "fade", "0", "3.5", "2.2", "norm", "-2",
+                                             "reverb", "80"]
+EFFECTS["quest_award_wreath"] = ["synth", "2.4", "pluck", "G4", "pluck", "C5", "pluck", "E5", "pluck", "G5",
+                                 "pluck", "C6", "pluck", "E6", "delay", "0", "0.09", "0.18", "0.27", "0.36", "0.6",
+                                 "remix", "-", "fade", "0", "2.4", "1.5", "norm", "-2", "reverb", "70"]
+
 # Samples the level backgrounds' animations play, in sounds/backgrounds/.
 BACKGROUND_SAMPLES = {
     # A few soft bubbles rising past: short high plucks under a wash of water.

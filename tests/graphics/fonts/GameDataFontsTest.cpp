@@ -67,6 +67,8 @@ TEST_F(GameDataFonts, EveryFontLoadsWithTheLayersTheGameColours)
         {"floaters", {"MAIN", "OUTLINE", "GLOW"}},
         {"flaregothic16", {"MAIN"}},
         {"flaregothic28", {"MAIN"}},
+        {"flaregothic32", {"MAIN", "OUTLINE", "GLOW"}},
+        {"quest_percentage", {"MAIN", "OUTLINE"}},
         // The countdown number sets its four layers by place and the third
         // also by name.
         {"counter", {"LAYER_1", "LAYER_2", "LAYER_3", "LAYER_4"}},
