@@ -18,6 +18,7 @@
 #include "game/dialogs/UserSelectionDialog.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/Menu.h"
+#include "game/menus/QuestMenu.h"
 #include "game/menus/SecretMenu.h"
 #include "game/modes/ClassicBoard.h"
 #include "game/modes/DigBoard.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
         // The other modes' boards join as they are built.
         app->mFactories.mCreateClassicBoard = [] { return new Gliv::ClassicBoard(); };
         app->mFactories.mCreateSecretMenu = [] { return new Gliv::SecretMenu(); };
+        app->mFactories.mCreateQuestMenu = [] { return new Gliv::QuestMenu(); };
         app->mFactories.mCreateMenu = [](const Gliv::TRect<int>& screen) {
             auto* menu = new Gliv::Menu();
             menu->Layout(screen);

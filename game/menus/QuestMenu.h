@@ -90,7 +90,7 @@ public:
     void ButtonMouseEnter(int id) override;
 
     // IQuestMenu.
-    Widget* GetWidget() override { return this; }
+    Widget* GetWidget() override;
     void Show() override;
     int GetCurrentRelic() override { return mCurrentRelic; }
     int GetCurrentQuest() override { return mCurrentQuest; }

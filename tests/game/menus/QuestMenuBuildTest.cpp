@@ -1,0 +1,234 @@
+// The quest map as it is built from the player's profile: the relics and
+// their states, the relic it opens on, the controls and title of a first
+// visit, the button pictures, and what it answers the quest boards.
+
+#include "MenuTestSupport.h"
+
+#include "framework/ButtonWidget.h"
+#include "game/app/OrvoButton.h"
+#include "game/effects/Background.h"
+#include "game/menus/QuestMenu.h"
+#include "game/menus/QuestMenuBtn.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+
+namespace Gliv {
+namespace {
+
+using Counts = std::array<int, QuestMenu::kRelicCount>;
+using States = std::array<int, QuestMenu::kRelicCount>;
+
+class QuestMenuBuildTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(mData.mLoaded) << mData.mResources->GetErrorText();
+        mApp.m3D = false;
+    }
+
+    void TearDown() override {
+        mMenu.reset();
+        mApp.ProcessSafeDeleteWidgets();
+    }
+
+    // Marks the first n quests of each relic done, in a scattered order so
+    // that the count, not the slots, decides.
+    void SetDone(const Counts& counts) {
+        Profile* profile = mApp.mProfile;
+        for (int r = 0; r < QuestMenu::kRelicCount; ++r)
+            for (int q = 0; q < QuestMenu::kQuestsPerRelic; ++q)
+                profile->mQuestDone[r][(q * 3) % QuestMenu::kQuestsPerRelic] = q < counts[r] ? 1 : 0;
+    }
+
+    void Build() { mMenu = std::make_unique<QuestMenu>(); }
+
+    void Tick() { mApp.GlivAppBase::UpdateFrames(); }
+
+    Testing::TitleTestData mData;
+    Testing::TitleTestApp& mApp = mData.mApp;
+    std::unique_ptr<QuestMenu> mMenu;
+};
+
+TEST_F(QuestMenuBuildTest, RelicStatesFollowTheDoneCountsInOrder) {
+    struct Row {
+        Counts counts;
+        States states;
+        States built;
+        int total;
+    };
+    const Row rows[] = {
+        {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, 0},
+        {{8, 5, 0, 0, 0}, {3, 2, 1, 0, 0}, {4, 2, 0, 0, 0}, 13},
+        // A later relic never counts before an earlier one is revealed.
+        {{2, 8, 8, 8, 8}, {1, 0, 0, 0, 0}, {0, 4, 4, 4, 4}, 34},
+        {{4, 4, 4, 4, 3}, {2, 2, 2, 2, 1}, {2, 2, 2, 2, 0}, 19},
+        {{8, 8, 8, 8, 8}, {3, 3, 3, 3, 3}, {4, 4, 4, 4, 4}, 40},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.total);
+        SetDone(row.counts);
+        Build();
+        States states{};
+        mMenu->GetRelicStates(states.data());
+        EXPECT_EQ(states, row.states);
+        States stored{};
+        std::copy(std::begin(mMenu->mRelicStates), std::end(mMenu->mRelicStates), stored.begin());
+        EXPECT_EQ(stored, row.states);
+        States built{};
+        for (int r = 0; r < QuestMenu::kRelicCount; ++r) {
+            built[static_cast<size_t>(r)] = mMenu->mRelics[r]->mState;
+            EXPECT_EQ(mMenu->mRelics[r]->mDoneCount, row.counts[static_cast<size_t>(r)]);
+            EXPECT_EQ(mMenu->mRelics[r]->mIndex, r);
+        }
+        EXPECT_EQ(built, row.built);
+        EXPECT_EQ(mMenu->GetTotalQuestsDone(), row.total);
+        // The percentage window shows at once only when every relic is revealed.
+        EXPECT_EQ(mMenu->mPercentageWindow.GetOutValue(), row.states[4] >= 2 ? 1.0 : 0.0);
+        mMenu.reset();
+    }
+}
+
+TEST_F(QuestMenuBuildTest, ANewPlayerSeesTheTitleFadeInWithTheControlsOut) {
+    Build();
+    EXPECT_EQ(mMenu->mCurrentRelic, 0);
+    EXPECT_EQ(mMenu->mCurrentQuest, -1);
+    EXPECT_TRUE(mMenu->mSocketsOnTop);
+    EXPECT_EQ(mMenu->mNavSlide.GetOutValue(), 1.0);
+    EXPECT_FALSE(mMenu->mNavSlide.IsRunning());
+    EXPECT_EQ(mMenu->mVerticalShift.GetOutValue(), 1.0);
+    int firstShown = -1;
+    for (int update = 1; update <= 250; ++update) {
+        Tick();
+        if (firstShown < 0 && mMenu->mTitleAlpha.GetOutValue() > 0.0)
+            firstShown = update;
+    }
+    // Hidden for the first 68 % of 200 updates.
+    EXPECT_GE(firstShown, 136);
+    EXPECT_LE(firstShown, 140);
+    EXPECT_EQ(mMenu->mTitleAlpha.GetOutValue(), 1.0);
+    EXPECT_EQ(mMenu->mTitleSlide.GetOutValue(), 0.0);
+}
+
+TEST_F(QuestMenuBuildTest, ARevealedFirstRelicSlidesTheControlsInAndHidesTheTitle) {
+    SetDone({4, 0, 0, 0, 0});
+    Build();
+    EXPECT_EQ(mMenu->mTitleAlpha.GetOutValue(), 0.0);
+    EXPECT_EQ(mMenu->mNavSlide.GetOutValue(), 1.0);
+    // The slide is stepped by the map's updates: 200 of them bring it in.
+    for (int i = 0; i < 199; ++i)
+        mMenu->mNavSlide.IncInValue();
+    EXPECT_GT(mMenu->mNavSlide.GetOutValue(), 0.0);
+    mMenu->mNavSlide.IncInValue();
+    EXPECT_EQ(mMenu->mNavSlide.GetOutValue(), 0.0);
+}
+
+TEST_F(QuestMenuBuildTest, OpensOnTheRememberedRelicWithoutScrolling) {
+    struct Row {
+        int remembered;
+        int opened;
+    };
+    // A damaged profile's relic outside 0..4 opens the first one.
+    for (const Row& row : {Row{3, 3}, Row{0, 0}, Row{4, 4}, Row{5, 0}, Row{-2, 0}}) {
+        SCOPED_TRACE(row.remembered);
+        mApp.mProfile->mQuestRelic = row.remembered;
+        mApp.mProfile->mNewRelicHint = row.remembered == 3;
+        Build();
+        EXPECT_EQ(mMenu->mCurrentRelic, row.opened);
+        EXPECT_EQ(mMenu->mScroll, row.opened);
+        EXPECT_EQ(mMenu->mScrollTarget, row.opened);
+        EXPECT_EQ(mMenu->mShowNextGlow, row.remembered == 3);
+        mMenu.reset();
+    }
+}
+
+TEST_F(QuestMenuBuildTest, MakesItsButtonsAndTheChallengePictures) {
+    Build();
+    EXPECT_EQ(mMenu->mPrevButton->mId, QuestMenu::kPrevId);
+    EXPECT_EQ(mMenu->mNextButton->mId, QuestMenu::kNextId);
+    EXPECT_EQ(mMenu->mBackButton->mId, QuestMenu::kBackId);
+    EXPECT_EQ(mMenu->mQuitButton->mId, QuestMenu::kQuitId);
+    const int inset = 30 * mApp.mArtRes / 1200;
+    for (int s = 0; s < QuestMenu::kQuestsPerRelic; ++s) {
+        EXPECT_EQ(mMenu->mQuestButtons[s]->mId, 1000 + s);
+        EXPECT_EQ(mMenu->mDoneButtons[s]->mId, 2000 + s);
+        EXPECT_EQ(mMenu->mQuestButtons[s]->mHitInsets.mLeft, inset);
+        EXPECT_EQ(mMenu->mDoneButtons[s]->mHitInsets.mBottom, inset);
+        EXPECT_EQ(mMenu->mQuestButtons[s]->mParent, mMenu.get());
+    }
+    EXPECT_EQ(mMenu->mChildren.size(), 20u);
+
+    EXPECT_EQ(mMenu->mBtnData.size(), 12u);
+    struct Row {
+        const wchar_t* key;
+        int button;
+        int icon;
+    };
+    const Row rows[] = {
+        {L"Gold Lines Flip", IMAGE_QUESTMENU_ALCHEMY, IMAGE_QUESTMENU_ICON_ALCHEMY},
+        {L"Hidden Objects", IMAGE_QUESTMENU_SANDSTORM, IMAGE_QUESTMENU_ICON_SANDSTORM},
+        {L"Poker", IMAGE_QUESTMENU_POKER, IMAGE_QUESTMENU_ICON_POKER_COPY},
+        {L"Clear Bombs", IMAGE_QUESTMENU_TIME_BOMB, IMAGE_QUESTMENU_ICON_TIME_BOMB},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::wstring(row.key).size());
+        ASSERT_EQ(mMenu->mBtnData.count(row.key), 1u);
+        EXPECT_EQ(mMenu->mBtnData[row.key].mButtonImageId, row.button);
+        EXPECT_EQ(mMenu->mBtnData[row.key].mIconImageId, row.icon);
+    }
+    // Keys are exact.
+    EXPECT_EQ(mMenu->mBtnData.count(L"poker"), 0u);
+}
+
+TEST_F(QuestMenuBuildTest, TheBackgroundLiesUnderTheMapAndGoesWithIt) {
+    Build();
+    ASSERT_NE(mMenu->mBackground, nullptr);
+    EXPECT_EQ(mMenu->mBackground->mParent, mApp.mWidgetManager);
+    EXPECT_FALSE(mMenu->mBackground->mCentered);
+    EXPECT_EQ(mMenu->mBackground->GetRect(), TRect<int>(-160, 0, 1920, 1200));
+    mMenu->Show();
+    EXPECT_EQ(mMenu->mParent, mApp.mWidgetManager);
+    EXPECT_TRUE(mApp.mWidgetManager->IsBelow(mMenu->mBackground, mMenu.get()));
+    EXPECT_EQ(mMenu->GetRect(), TRect<int>(-160, 0, 1920, 1200));
+
+    mMenu->mBackground->SetVisible(false);
+    mMenu->ShowBackground();
+    EXPECT_TRUE(mMenu->mBackground->mVisible);
+
+    mApp.mWidgetManager->RemoveWidget(mMenu.get());
+    mMenu.reset();
+    mApp.ProcessSafeDeleteWidgets();
+    EXPECT_TRUE(mApp.mWidgetManager->mChildren.empty());
+}
+
+TEST_F(QuestMenuBuildTest, TheCurrentQuestIsDoneOnlyForAQuestThisMapLaunched) {
+    SetDone({0, 0, 0, 0, 0});
+    mApp.mProfile->mQuestRelic = 2;
+    mApp.mProfile->mQuestDone[2][5] = 1;
+    Build();
+    struct Row {
+        int launched;
+        bool done;
+    };
+    for (const Row& row : {Row{-1, false}, Row{5, true}, Row{4, false}, Row{8, false}}) {
+        SCOPED_TRACE(row.launched);
+        mMenu->mCurrentQuest = row.launched;
+        EXPECT_EQ(mMenu->GetCurrentQuest(), row.launched);
+        EXPECT_EQ(mMenu->IsCurrentQuestDone(), row.done);
+    }
+    EXPECT_EQ(mMenu->GetCurrentRelic(), 2);
+    EXPECT_EQ(static_cast<IQuestMenu*>(mMenu.get())->GetWidget(), mMenu.get());
+    mMenu->BoardReturning();
+    EXPECT_FALSE(mMenu->mSocketsOnTop);
+}
+
+TEST_F(QuestMenuBuildTest, AHiddenWidgetIsHiddenAtOnce) {
+    Widget hidden;
+    mMenu = std::make_unique<QuestMenu>(&hidden);
+    EXPECT_FALSE(hidden.mVisible);
+    EXPECT_EQ(mMenu->mHiddenWidget, &hidden);
+}
+
+} // namespace
+} // namespace Gliv
