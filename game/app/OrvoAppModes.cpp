@@ -183,7 +183,8 @@ void OrvoApp::ShowSecretMenu() {
 }
 
 void OrvoApp::ShowQuestMenu(bool discardBoard) {
-    if (mQuestMenu == nullptr && mFactories.mCreateQuestMenu)
+    const bool made = mQuestMenu == nullptr && mFactories.mCreateQuestMenu;
+    if (made)
         mQuestMenu = mFactories.mCreateQuestMenu();
     if (mQuestMenu == nullptr) {
         // Without the map the quests are played from the button menu, and a
@@ -197,6 +198,19 @@ void OrvoApp::ShowQuestMenu(bool discardBoard) {
     mQuestMenu->Show();
     if (discardBoard)
         DiscardBoard();
+    // A jingle (a song with "_" in its name) hands over to the map's song
+    // without a fade.
+    if (made) {
+        SwitchMusic(L"QuestMenu");
+    } else if (mMusicInterface != nullptr && mMusicInterface->mCurrentSong != L"QuestMenu") {
+        if (mMusicInterface->mCurrentSong.find(L'_') != std::wstring::npos)
+            mMusicInterface->QueueEvent(L"Play", L"QuestMenu", false);
+        else
+            SwitchMusic(L"QuestMenu");
+    }
+    // Building the map took time the updates must not catch up.
+    if (made)
+        ResetUpdateTimers(false);
 }
 
 void OrvoApp::FinishLoaderScreen() {

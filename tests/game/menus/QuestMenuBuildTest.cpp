@@ -4,6 +4,9 @@
 
 #include "MenuTestSupport.h"
 
+#include "audio/CustomBassMusicInterface.h"
+#include "audio/SongInfo.h"
+
 #include "framework/ButtonWidget.h"
 #include "game/app/OrvoButton.h"
 #include "game/effects/Background.h"
@@ -14,6 +17,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Gliv {
 namespace {
@@ -221,6 +226,47 @@ TEST_F(QuestMenuBuildTest, TheCurrentQuestIsDoneOnlyForAQuestThisMapLaunched) {
     EXPECT_EQ(static_cast<IQuestMenu*>(mMenu.get())->GetWidget(), mMenu.get());
     mMenu->BoardReturning();
     EXPECT_FALSE(mMenu->mSocketsOnTop);
+}
+
+TEST_F(QuestMenuBuildTest, TheApplicationMakesTheMapOnceAndPlaysItsSong) {
+    CustomBassMusicInterface music(nullptr, nullptr);
+    mApp.mMusicInterface = &music;
+    int made = 0;
+    mApp.mFactories.mCreateQuestMenu = [&made] {
+        ++made;
+        return new QuestMenu();
+    };
+    struct Row {
+        const wchar_t* playing;
+        std::vector<std::wstring> queued;
+    };
+    // The first visit makes the map and switches to its song; later ones
+    // leave it playing, and a jingle hands over without a fade.
+    const Row rows[] = {
+        {L"MainMenu", {L"FadeOut ", L"Play QuestMenu"}},
+        {L"QuestMenu", {}},
+        {L"Classic_lose", {L"Play QuestMenu"}},
+        {L"Classic", {L"FadeOut ", L"Play QuestMenu"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::wstring(row.playing).size());
+        music.mCurrentSong = row.playing;
+        music.mQueue.clear();
+        mApp.ShowQuestMenu(false);
+        std::vector<std::wstring> queued;
+        for (const QueuedSongCommand& command : music.mQueue)
+            queued.push_back(command.mEvent + L" " + command.mSong);
+        EXPECT_EQ(queued, row.queued);
+        ASSERT_NE(mApp.mQuestMenu, nullptr);
+        EXPECT_TRUE(mApp.mQuestMenu->GetWidget()->mVisible);
+        EXPECT_EQ(mApp.mQuestMenu->GetWidget()->mParent, mApp.mWidgetManager);
+    }
+    EXPECT_EQ(made, 1);
+    mApp.mMusicInterface = nullptr;
+    Widget* map = mApp.mQuestMenu->GetWidget();
+    mApp.mQuestMenu = nullptr;
+    mApp.mWidgetManager->RemoveWidget(map);
+    delete map;
 }
 
 TEST_F(QuestMenuBuildTest, AHiddenWidgetIsHiddenAtOnce) {

@@ -4,6 +4,8 @@
 
 #include "MenuTestSupport.h"
 
+#include "audio/CustomBassMusicInterface.h"
+
 #include "game/menus/BorderEffect.h"
 #include "game/menus/QuestObject.h"
 #include "game/menus/StreamerEffect.h"
@@ -256,6 +258,28 @@ TEST_F(QuestRelicTest, ResetRebuildsTheRelicFromItsDoneCount) {
     EXPECT_EQ(relic.mRevealLevel, 1.0);
     EXPECT_EQ(relic.mInfo.mTrackLength, 353);
     EXPECT_EQ(relic.mInfo.mOffsetA, TPoint<int>(-2, -28));
+}
+
+TEST_F(QuestRelicTest, TheMusicDipsWhileARelicRevealsAndComesBackAfter) {
+    CustomBassMusicInterface music(nullptr, nullptr);
+    mApp.mMusicInterface = &music;
+    music.mDuckCurve.SetConstant(0.0);
+    QuestObject relic(nullptr, 0, 3);
+    relic.mDoneCount = 4;
+    ASSERT_TRUE(Step(relic));
+    // The music's own updates step the dip: it is full within 25 of them.
+    for (int i = 0; i < 25; ++i)
+        music.mDuckCurve.IncInValue();
+    EXPECT_NEAR(music.mDuckCurve.GetOutValue(), 1.0, 1e-6);
+    while (relic.mState == QuestObject::kRevealing)
+        Step(relic);
+    // It eases back from where it stood: held a while, silent dip gone
+    // within 100 updates.
+    EXPECT_NEAR(music.mDuckCurve.GetOutValue(), 1.0, 0.02);
+    for (int i = 0; i < 100; ++i)
+        music.mDuckCurve.IncInValue();
+    EXPECT_NEAR(music.mDuckCurve.GetOutValue(), 0.0, 1e-6);
+    mApp.mMusicInterface = nullptr;
 }
 
 TEST(QuestObjectInfo, EachRelicHasItsOutlineCentresAndStreamerScale) {
