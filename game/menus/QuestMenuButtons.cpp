@@ -53,14 +53,14 @@ bool QuestExists(int quest) {
 
 void QuestMenu::ButtonPress(int id) {
     if (id >= kQuestButtonId)
-        Play(GetResourceIdByName("SOUND_QUEST_MENU_BUTTON1"), 0.7);
+        Play(SOUND_QUEST_MENU_BUTTON1, 0.7);
     else if (id == kPrevId || id == kNextId)
         Play(SOUND_BUTTON_PRESS, 1.0);
 }
 
 void QuestMenu::ButtonMouseEnter(int id) {
     if (id >= kQuestButtonId)
-        Play(GetResourceIdByName("SOUND_QUEST_MENU_BUTTON_MOUSEOVER1"), 0.5);
+        Play(SOUND_QUEST_MENU_BUTTON_MOUSEOVER1, 0.5);
     else
         Play(SOUND_BUTTON_MOUSEOVER, 1.0);
 }

@@ -84,11 +84,6 @@ void ResetColor(Graphics* g) {
 
 int ImageIdByName(const std::string& name) { return GetResourceIdByName(name); }
 
-Image* ImageByName(const std::string& name) {
-    const int id = ImageIdByName(name);
-    return id >= 0 ? GetImageById(id) : nullptr;
-}
-
 // The image at its resource placement, pixels.
 void DrawPlaced(Graphics* g, int imageId, int dx, int dy) {
     if (Image* image = GetImageById(imageId))
@@ -168,7 +163,7 @@ void QuestMenu::Draw(Graphics* g) {
         DrawPlaced(g, IMAGE_QUESTMENU_PROGRESS_PANE, 0, o);
         const double titleAlpha = mTitleAlpha.GetOutValue();
         if (titleAlpha > 0.0) {
-            if (auto* font = dynamic_cast<ImageFont*>(GetFontById(ImageIdByName("FONT_FLAREGOTHIC32")))) {
+            if (auto* font = dynamic_cast<ImageFont*>(GetFontById(FONT_FLAREGOTHIC32))) {
                 g->SetColorizeImages(titleAlpha < 1.0);
                 g->SetColor(WithAlpha(0xC455E2, titleAlpha));
                 font->PushLayerColor("Main", Color(0xFFFFFF));
@@ -190,7 +185,7 @@ void QuestMenu::Draw(Graphics* g) {
     const double window = mPercentageWindow.GetOutValue();
     if (window > 0.0) {
         SetOpacity(g, window);
-        auto* font = dynamic_cast<ImageFont*>(GetFontById(ImageIdByName("FONT_QUEST_PERCENTAGE")));
+        auto* font = dynamic_cast<ImageFont*>(GetFontById(FONT_QUEST_PERCENTAGE));
         if (font != nullptr)
             font->PushLayerColor("OUTLINE", Color(0, 0, 0, 80));
         DrawPlaced(g, IMAGE_QUESTMENU_PERCENTAGE_WINDOW, 0, o);
@@ -503,7 +498,7 @@ void QuestObject::DrawSockets(Graphics* g, int x, int y) {
     const int imageX = Px(mInfo.mOffsetA.mX);
     const int imageY = Px(mInfo.mOffsetA.mY);
     const double k = ArtHeight() / 1200.0;
-    PIEffect* orbEffect = GetPIEffectById(ImageIdByName("PIEFFECT_QUESTOBJ_ORB"));
+    PIEffect* orbEffect = GetPIEffectById(PIEFFECT_QUESTOBJ_ORB);
 
     for (const int t : order) {
         // Once revealed the four orb sockets give way to the green ones.
