@@ -315,6 +315,9 @@ public:
     void DrawOverlay(Graphics* g, int priority) override;
     virtual void CreateButtons();
     virtual void LayoutButtons();
+    // Takes the buttons off the board, so that CreateButtons makes those of
+    // another style.
+    virtual void DeleteButtons();
     virtual bool CanShowTooltip();
     // The title and text of a special gem's tooltip; false for a plain gem.
     virtual bool GetPieceTooltip(Piece* piece, std::wstring& title, std::wstring& text);
@@ -442,6 +445,12 @@ public:
     bool mIsLoading = false;
     Color mCheckerColor1{6, 6, 6, 160};
     Color mCheckerColor2{24, 24, 24, 160};
+    // Design units: the checkerboard is drawn lower by the draw shift, and
+    // the whole board moved by the shake; a goal that scrolls or shakes the
+    // board sets them.
+    int mDrawShiftY = 0;
+    int mShakeX = 0;
+    int mShakeY = 0;
     std::vector<std::vector<int>> mLevelStats;
     int mDispPoints = 0;
     float mLevelBarPct = 0;

@@ -113,7 +113,10 @@ void Board::DrawAll(ModalFlags* flags, Graphics* g)
         mHyperspace->DrawBackground(g);
         g->PopState();
     }
+    g->PushState();
+    g->Translate(Px(mShakeX), Px(mShakeY));
     Widget::DrawAll(flags, g);
+    g->PopState();
 }
 
 void Board::Draw(Graphics* g)
@@ -135,7 +138,7 @@ void Board::DrawGameElements(Graphics* g)
                 color.mAlpha = static_cast<int>(static_cast<float>(color.mAlpha) * alpha);
                 g->SetColor(color);
                 const int x = GetBoardX() + GetColX(col);
-                const int y = GetBoardY() + GetRowY(row);
+                const int y = GetBoardY() + GetRowY(row) + mDrawShiftY;
                 g->FillRect(Px(x), Px(y), Px(x + kCellSize) - Px(x), Px(y + kCellSize) - Px(y));
             }
         }

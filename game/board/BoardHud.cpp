@@ -418,6 +418,21 @@ void Board::CreateButtons()
     LayoutButtons();
 }
 
+void Board::DeleteButtons()
+{
+    for (OrvoButton** button : {&mHintButton, &mMenuButton, &mReplayButton, &mResetButton, &mModeButton}) {
+        if (*button == nullptr)
+            continue;
+        RemoveWidget(*button);
+        // The mouse may be over it in this very update.
+        if (gOrvoApp != nullptr)
+            gOrvoApp->SafeDeleteWidget(*button);
+        else
+            delete *button;
+        *button = nullptr;
+    }
+}
+
 void Board::LayoutButtons()
 {
     Image* face = GetImageById(IMAGE_DIALOG_BUTTON);

@@ -76,6 +76,8 @@ DigGoal::DigGoal(QuestBoard* board) : QuestGoal(board) {
         if (gOrvoApp != nullptr && gOrvoApp->mResizeWidget != nullptr)
             gOrvoApp->mResizeWidget->mVisible = false;
         mQuestBoard->mBoardStyle = 1;
+        // The buttons of the quest style give way to those of the timed modes.
+        mQuestBoard->DeleteButtons();
         mQuestBoard->CreateButtons();
     }
     if (QuilAnim* anim = DiggingAnim())
@@ -135,6 +137,9 @@ DigGoal::~DigGoal() {
     delete mTreasurePile;
     delete mRowsClearEffect;
     delete mAllClearEffect;
+    // The board outlives the goal: it is not left shaken or shifted.
+    mQuestBoard->mDrawShiftY = 0;
+    mQuestBoard->mShakeX = mQuestBoard->mShakeY = 0;
 }
 
 bool DigGoal::IsSecretSetting() const { return mQuestBoard->mSecretMode; }

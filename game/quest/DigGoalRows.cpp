@@ -347,7 +347,8 @@ void DigGoal::UpdateTutorialTooltip() {
         board->SetTutorialFlag(kDigTutorial, true);
     }
     board->mHintTimer = 0;
-    if (gOrvoApp != nullptr && gOrvoApp->mFactories.mRequestTooltip) {
+    // The board holds tooltips back while its first tooltip fade is not at 0.
+    if (board->mTooltipFade[0].GetOutValue() == 0 && gOrvoApp != nullptr && gOrvoApp->mFactories.mRequestTooltip) {
         const TPoint<int> anchor(board->mX + Px(GetBoardX() + static_cast<int>(piece->mX) + kCellSize / 2),
                                  board->mY + Px(GetBoardY() + static_cast<int>(piece->mY) + kCellSize / 2));
         gOrvoApp->mFactories.mRequestTooltip(board, mTutorialHeader, mTutorialText, anchor, Px(kTutorialTooltipWidth),
@@ -522,6 +523,17 @@ void DigGoal::StepUpdate() {
 
     if (QuilAnim* anim = DiggingAnim())
         anim->Update();
+    // The pieces ride the scroll offset through GetBoardY; the checkerboard
+    // under them stays where it is.
+    board->mDrawShiftY = -GetScrollOffset();
+
+    const int shake = mShakeCurve.IsRunning() ? static_cast<int>(mShakeCurve.GetOutValue()) : 0;
+    if (shake > 0) {
+        board->mShakeX = Rand() % shake - shake / 2;
+        board->mShakeY = Rand() % shake - shake / 2;
+    } else {
+        board->mShakeX = board->mShakeY = 0;
+    }
 
     UpdateHypercubeTiles();
 }

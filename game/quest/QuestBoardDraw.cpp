@@ -163,6 +163,19 @@ void QuestBoard::CreateButtons()
     LayoutButtons();
 }
 
+void QuestBoard::DeleteButtons()
+{
+    Board::DeleteButtons();
+    if (mHelpButton == nullptr)
+        return;
+    RemoveWidget(mHelpButton);
+    if (gOrvoApp != nullptr)
+        gOrvoApp->SafeDeleteWidget(mHelpButton);
+    else
+        delete mHelpButton;
+    mHelpButton = nullptr;
+}
+
 void QuestBoard::LayoutButtons()
 {
     if (mBoardStyle != kQuestStyle) {

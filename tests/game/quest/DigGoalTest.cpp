@@ -6,6 +6,7 @@
 #include "foundation/StringUtils.h"
 #include "foundation/Utils.h"
 #include "game/app/OrvoApp.h"
+#include "game/app/OrvoButton.h"
 #include "game/board/BoardMatchTestSupport.h"
 #include "game/board/Piece.h"
 #include "game/effects/EffectsManager.h"
@@ -19,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -438,6 +441,72 @@ TEST_F(DigGoalTest, AClearedBoardScrollsDouble) {
     EXPECT_EQ(goal->mDepth, 6);
     EXPECT_TRUE(goal->mDoubleDig);
     EXPECT_GT(goal->mAllClearTick, 0);
+}
+
+TEST_F(DigGoalTest, AScrollShakesTheBoardAndKeepsItsCheckerboardStill) {
+    Params params = GenerationParams();
+    params["Grids"] = std::wstring(64, L'0');
+    DigGoal* goal = Start(params, true);
+    Tile(7, 3, DigGoal::kKindDirt, 3);
+    int shaken = 0;
+    int shifted = 0;
+    int widest = 0;
+    for (int step = 0; step < 400 && (step < 5 || goal->IsScrolling()); ++step) {
+        goal->StepUpdate();
+        SCOPED_TRACE(step);
+        // The gems ride the offset; the checkerboard, drawn lower by the
+        // shift, stays where it is.
+        EXPECT_EQ(goal->GetBoardY() + mBoard.mDrawShiftY, mBoard.Board::GetBoardY() + goal->mBoardOffsetY);
+        shifted += mBoard.mDrawShiftY != 0 ? 1 : 0;
+        const int amplitude = goal->mShakeCurve.IsRunning() ? static_cast<int>(goal->mShakeCurve.GetOutValue()) : 0;
+        EXPECT_LE(std::abs(mBoard.mShakeX), amplitude / 2 + 1);
+        EXPECT_LE(std::abs(mBoard.mShakeY), amplitude / 2 + 1);
+        shaken += mBoard.mShakeX != 0 || mBoard.mShakeY != 0 ? 1 : 0;
+        widest = std::max(widest, amplitude);
+    }
+    EXPECT_FALSE(goal->IsScrolling());
+    EXPECT_GT(shifted, 0);
+    EXPECT_GT(shaken, 0);
+    EXPECT_GE(widest, 2);
+    // Once the scroll is over the board rests where it belongs.
+    EXPECT_EQ(mBoard.mDrawShiftY, 0);
+    EXPECT_EQ(mBoard.mShakeX, 0);
+    EXPECT_EQ(mBoard.mShakeY, 0);
+}
+
+TEST_F(DigGoalTest, TheMineTakesTheButtonsOfTheTimedModes) {
+    mBoard.CreateButtons();
+    ASSERT_NE(mBoard.mHelpButton, nullptr);
+    // A quest keeps the quest board's buttons.
+    Start({}, false);
+    EXPECT_NE(mBoard.mHelpButton, nullptr);
+    EXPECT_NE(mBoard.mBoardStyle, 1);
+
+    Start({}, true);
+    EXPECT_EQ(mBoard.mBoardStyle, 1);
+    EXPECT_EQ(mBoard.mHelpButton, nullptr);
+    for (OrvoButton* button : {mBoard.mHintButton, mBoard.mMenuButton, mBoard.mResetButton}) {
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->mParent, &mBoard);
+    }
+    EXPECT_EQ(mBoard.mHintButton->mLabel, L"HINT");
+}
+
+TEST_F(DigGoalTest, TheTutorialTooltipWaitsWhileTheBoardHoldsTooltipsBack) {
+    int requests = 0;
+    mApp.mFactories.mRequestTooltip = [&](Widget*, const std::wstring& title, const std::wstring&, const TPoint<int>&,
+                                          int, int, int, int, int) { requests += title == L"DIG" ? 1 : 0; };
+    mBoard.mTutorialFlags = 0;
+    Start({{"Grids", L"00000000"}, {"TutorialHeader", L"DIG"}, {"TutorialText", L"Clear gems beside the dirt."}},
+          false);
+    const int tutorialPiece = Goal()->mTutorialPieceId;
+    mBoard.mTooltipFade[0].SetConstant(0.5);
+    Goal()->StepUpdate();
+    EXPECT_EQ(requests, 0);
+    Goal()->mTutorialPieceId = tutorialPiece;
+    mBoard.mTooltipFade[0].SetConstant(0);
+    Goal()->StepUpdate();
+    EXPECT_EQ(requests, 1);
 }
 
 TEST_F(DigGoalTest, PileLandingPointsStayOnThePile) {
