@@ -9,6 +9,7 @@
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
 #include "game/modes/ClassicBoard.h"
+#include "game/modes/DigBoard.h"
 #include "game/modes/InfernoBoard.h"
 #include "game/modes/PokerBoard.h"
 #include "game/modes/SpeedBoard.h"
@@ -61,6 +62,8 @@ const ModeEntry kModes[] = {
     {"poker", []() -> Board* { return new PokerBoard(); }, true},
     // The Ice Storm board, played from a quest of a file like the quest mode.
     {"icestorm", []() -> Board* { return new InfernoBoard(); }, true},
+    // The Diamond Mine board, played from a quest of a file like the quest mode.
+    {"diamondmine", []() -> Board* { return new DigBoard(); }, true},
 };
 
 // Quest boards that no challenge name reaches, by class.
@@ -80,7 +83,8 @@ const BoardClassEntry kBoardClasses[] = {
 
 // Modes that play a quest of a file given with --quest.
 bool PlaysQuest(const std::string& mode) {
-    return mode == "quest" || mode == "butterflies" || mode == "poker" || mode == "icestorm";
+    return mode == "quest" || mode == "butterflies" || mode == "poker" || mode == "icestorm" ||
+           mode == "diamondmine";
 }
 
 const BoardClassEntry* FindBoardClass(const std::string& name) {
@@ -518,7 +522,7 @@ void Run(const Options& options, std::ostream& out) {
         }
         if (options.mAutoplay && tick % 20 == 0 && board->FindSets() && board->CanPlay()) {
             int move[4];
-            if (board->FindMove(move, tick % 3, true, true, nullptr, false) ||
+            if (PickDigMove(*board, move) || board->FindMove(move, tick % 3, true, true, nullptr, false) ||
                 board->FindMove(move, 0, true, true, nullptr, false))
                 board->QueueSwap(board->GetPieceAt(move[0], move[1]), move[2], move[3], false, true, false);
         }
@@ -534,6 +538,11 @@ void Run(const Options& options, std::ostream& out) {
         const bool playsPoker = TakePokerSnapshot(*board, &poker);
         const bool digScrolling = IsDigScrolling(*board);
         questMap.mTick = tick;
+        // The application's frame: its update counter, the clock of the
+        // curves that run on their own time (a card's flip, a pulse), moves on
+        // before the board's update, as it does for the board in the game's
+        // widget tree.
+        app.GlivAppBase::UpdateFrames();
         if (FindMode(options.mMode)->mByFrames)
             board->Update();
         else

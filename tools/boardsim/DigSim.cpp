@@ -1,7 +1,10 @@
 #include "tools/boardsim/DigSim.h"
 
 #include "game/quest/DigGoal.h"
+#include "game/board/Board.h"
 #include "game/quest/QuestBoard.h"
+
+#include <algorithm>
 
 #include <sstream>
 
@@ -32,6 +35,23 @@ std::string Summary(DigGoal& goal) {
 bool IsDigScrolling(Board& board) {
     DigGoal* goal = GoalOf(board);
     return goal != nullptr && goal->IsScrolling();
+}
+
+bool PickDigMove(Board& board, int move[4]) {
+    if (GoalOf(board) == nullptr)
+        return false;
+    bool found = false;
+    int candidate[4];
+    // FindMove skips the first n moves it finds: walk them all.
+    for (int skip = 0; skip < 2 * kBoardRows * kBoardCols; ++skip) {
+        if (!board.FindMove(candidate, skip, 1, 1, nullptr, false))
+            break;
+        if (!found || std::max(candidate[0], candidate[2]) > std::max(move[0], move[2])) {
+            std::copy(candidate, candidate + 4, move);
+            found = true;
+        }
+    }
+    return found;
 }
 
 void NoteDigTick(Board& board, bool wasScrolling, int tick, std::vector<std::string>* notes) {
