@@ -67,6 +67,15 @@ foreach(height 600 768 1200)
   list(APPEND media_files images/${height}/backgrounds/overworld/flattenedqam.png
        images/${height}/backgrounds/overworld/glow.png)
 endforeach()
+# The quest map's sky (tools/media/MediaQuestMap.cpp), its flat form and the
+# victory's fanfares.
+list(APPEND media_files images/1200/backgrounds/quest/quest.qam images/NonResize/2donly/questmenu/background.png
+     images/1200/anims/questfanfarebg.qam images/1200/anims/fanfare_rays.png images/1200/anims/fanfare_haze.png
+     images/1200/anims/questfanfare.qam images/1200/anims/fanfare_crown.png images/1200/anims/fanfare_star.png)
+foreach(height 600 768 1200)
+  list(APPEND media_files images/${height}/backgrounds/quest/flattenedqam.png
+       images/${height}/backgrounds/quest/glow.png)
+endforeach()
 # The help animations (tools/media/MediaHelpAnims.cpp) and their shared pictures.
 foreach(anim swap3 match4 stargem lightning_match lightning_time lightning_speed bfly_match bfly_spider poker_match poker_skullhand poker_skull_clear icestorm_horiz icestorm_vert icestorm_meter diamond_match diamond_advance diamond_gold)
   list(APPEND media_files images/1200/anims/help/${anim}.qam)

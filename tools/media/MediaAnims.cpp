@@ -6,6 +6,7 @@
 #include "tools/media/MediaDigAnim.h"
 
 #include "tools/media/MediaPicker.h"
+#include "tools/media/MediaQuestMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -353,6 +354,8 @@ std::vector<NamedAnim> AllAnims()
     anims.push_back(DigAnim());
     for (NamedAnim& anim : IceStormAnims())
         anims.push_back(std::move(anim));
+    anims.push_back(QuestFanfareBackAnim());
+    anims.push_back(QuestFanfareAnim());
     return anims;
 }
 

@@ -15,6 +15,7 @@
 #include "particles/PIEffect.h"
 #include "tools/particles/TaggedEffectWriter.h"
 #include "tools/media/MediaTextures.h"
+#include "tools/media/MediaQuestMap.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -135,6 +136,23 @@ int main(int argc, char** argv)
                 ok = Report(!error && WriteTexturePng(image, imagePath), imagePath) && ok;
             }
         }
+    }
+    // The temple's sky behind the quest map, and its flat form without 3D.
+    {
+        const std::filesystem::path path = root / QuestMapAnimFileName();
+        std::filesystem::create_directories(path.parent_path(), error);
+        ok = Report(!error && Gliv::WriteQamFile(QuestMapAnim(), path.string()), path.string()) && ok;
+        for (int height : kBackgroundArtHeights) {
+            const std::filesystem::path folder = root / "images" / std::to_string(height) / "backgrounds" / "quest";
+            std::filesystem::create_directories(folder, error);
+            for (const Texture& image : QuestMapImages(height)) {
+                const std::string imagePath = (folder / image.mFileName).string();
+                ok = Report(!error && WriteTexturePng(image, imagePath), imagePath) && ok;
+            }
+        }
+        const std::filesystem::path flat = root / QuestMapFlatBackgroundFileName();
+        std::filesystem::create_directories(flat.parent_path(), error);
+        ok = Report(!error && WriteTexturePng(QuestMapFlatBackground(), flat.string()), flat.string()) && ok;
     }
     for (const Texture& texture : AllTextures()) {
         const std::string path = (textures / texture.mFileName).string();
