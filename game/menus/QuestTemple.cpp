@@ -101,17 +101,21 @@ void QuestMenu::DrawTemple2D(Graphics* g) {
     Image* floor = GetImageById(IMAGE_2DONLY_QUESTMENU_FLOOR);
     if (floor == nullptr)
         return;
+    const int k = ArtHeight();
     const double p = mScroll / 7.5;
-    const int lift = static_cast<int>(ArtHeight() * 1500 / 1200 * mVerticalShift.GetOutValue());
+    const int lift = static_cast<int>(k * 1500 / 1200 * mVerticalShift.GetOutValue());
+    // The layers are drawn at the art's size, so their placements (design
+    // units) are scaled with them.
+    const auto top = [k, lift](int id) { return GetImageOffsetYById(id) * k / 1200 + lift; };
     const int floorWidth = floor->GetWidth();
-    g->DrawImage(floor, static_cast<int>(-floorWidth * p), GetImageOffsetYById(IMAGE_2DONLY_QUESTMENU_FLOOR) + lift);
+    g->DrawImage(floor, static_cast<int>(-floorWidth * p), top(IMAGE_2DONLY_QUESTMENU_FLOOR));
 
     // The back pillars pass at half the speed of the floor, for depth.
     const auto tile = [&](int id, double speed) {
         Image* pillars = GetImageById(id);
         if (pillars == nullptr || pillars->GetWidth() <= 0)
             return;
-        const int y = GetImageOffsetYById(id) + lift;
+        const int y = top(id);
         for (int s = 0; s < floorWidth; s += pillars->GetWidth())
             g->DrawImage(pillars, static_cast<int>(s - floorWidth * p * speed), y);
     };
