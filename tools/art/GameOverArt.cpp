@@ -30,15 +30,34 @@ void Gradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom, double alp
     cairo_pattern_destroy(body);
 }
 
-// A rounded box with a shadow, a vertical gradient and a rim with a light
-// inner edge.
+// The middle third of a box is tiled, so a gradient there repeats as
+// stripes down a tall box: the shade runs from top to its middle colour
+// within the top third, stays flat through the middle one (widened a little
+// for the rounding of smaller art) and darkens within the bottom third.
+void BoxGradient(cairo_t* cr, double y0, double y1, double canvasHeight, Rgb top, Rgb bottom, double alpha) {
+    const double span = y1 - y0;
+    const double flatTop = std::fmax(0.0, (canvasHeight / 3 - 2 - y0) / span);
+    const double flatBottom = std::fmin(1.0, (2 * canvasHeight / 3 + 2 - y0) / span);
+    const Rgb middle{(top.r + bottom.r) / 2, (top.g + bottom.g) / 2, (top.b + bottom.b) / 2};
+    cairo_pattern_t* body = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgba(body, 0, top.r, top.g, top.b, alpha);
+    cairo_pattern_add_color_stop_rgba(body, flatTop, middle.r, middle.g, middle.b, alpha);
+    cairo_pattern_add_color_stop_rgba(body, flatBottom, middle.r, middle.g, middle.b, alpha);
+    cairo_pattern_add_color_stop_rgba(body, 1, bottom.r, bottom.g, bottom.b, alpha);
+    cairo_set_source(cr, body);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(body);
+}
+
+// A rounded box with a shadow, a vertical gradient flat through the
+// canvas's middle third and a rim with a light inner edge.
 void Panel(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb top, Rgb bottom, Rgb rim,
-           double rimWidth, double alpha) {
+           double rimWidth, double alpha, double canvasHeight) {
     RoundedRectPath(cr, x + 2, y + 3, w, h, radius);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.3 * alpha);
     cairo_fill(cr);
     RoundedRectPath(cr, x, y, w, h, radius);
-    Gradient(cr, y, y + h, top, bottom, alpha);
+    BoxGradient(cr, y, y + h, canvasHeight, top, bottom, alpha);
     cairo_set_line_width(cr, rimWidth);
     cairo_set_source_rgb(cr, rim.r, rim.g, rim.b);
     cairo_stroke(cr);
@@ -52,7 +71,7 @@ void Panel(cairo_t* cr, double x, double y, double w, double h, double radius, R
 ArtCanvas PanelCanvas(double w, double h, double radius, Rgb top, Rgb bottom, Rgb rim, double rimWidth, double alpha,
                       int height) {
     ArtCanvas canvas = DesignCanvas(w, h, height);
-    Panel(canvas.Cr(), 4, 4, w - 8, h - 8, radius, top, bottom, rim, rimWidth, alpha);
+    Panel(canvas.Cr(), 4, 4, w - 8, h - 8, radius, top, bottom, rim, rimWidth, alpha, h);
     return canvas;
 }
 
@@ -129,7 +148,7 @@ ArtCanvas ChartBar(Rgb hue, int height) {
     ArtCanvas canvas = DesignCanvas(24, 24, height);
     cairo_t* cr = canvas.Cr();
     RoundedRectPath(cr, 1, 1, 22, 22, 5);
-    Gradient(cr, 1, 23, Scaled(hue, 1.2), Scaled(hue, 0.7), 1.0);
+    BoxGradient(cr, 1, 23, 24, Scaled(hue, 1.2), Scaled(hue, 0.7), 1.0);
     cairo_set_line_width(cr, 2);
     cairo_set_source_rgb(cr, hue.r * 0.45, hue.g * 0.45, hue.b * 0.45);
     cairo_stroke(cr);
@@ -218,7 +237,7 @@ ArtCanvas RenderGameOverSmallButton(int height) {
 ArtCanvas RenderGameOverDialog(int height) {
     ArtCanvas canvas = DesignCanvas(300, 300, height);
     cairo_t* cr = canvas.Cr();
-    Panel(cr, 8, 8, 284, 284, 60, {0.16, 0.09, 0.28}, {0.07, 0.03, 0.14}, {0.85, 0.62, 0.28}, 8, 0.97);
+    Panel(cr, 8, 8, 284, 284, 60, {0.16, 0.09, 0.28}, {0.07, 0.03, 0.14}, {0.85, 0.62, 0.28}, 8, 0.97, 300);
     for (int corner = 0; corner < 4; ++corner) {
         const double x = corner % 2 ? 268 : 32;
         const double y = corner / 2 ? 268 : 32;
@@ -267,7 +286,7 @@ ArtCanvas RenderGameOverLightning(int height) { return Icon(36, height, kBolt, k
 ArtCanvas RenderGameOverSectionGraph(int height) {
     ArtCanvas canvas = DesignCanvas(1200, 380, height);
     cairo_t* cr = canvas.Cr();
-    Panel(cr, 4, 4, 1192, 372, 36, {0.3, 0.18, 0.34}, {0.18, 0.09, 0.22}, {0.85, 0.65, 0.4}, 3, 0.92);
+    Panel(cr, 4, 4, 1192, 372, 36, {0.3, 0.18, 0.34}, {0.18, 0.09, 0.22}, {0.85, 0.65, 0.4}, 3, 0.92, 380);
     // The legend's strip along the top.
     RoundedRectPath(cr, 20, 14, 1160, 44, 20);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.25);
@@ -305,7 +324,7 @@ ArtCanvas RenderGameOverBarYellow(int height) { return ChartBar(kYellow, height)
 
 ArtCanvas RenderGameOverDigBox(int height) {
     ArtCanvas canvas = DesignCanvas(1210, 335, height);
-    Panel(canvas.Cr(), 4, 4, 1202, 327, 36, {0.36, 0.24, 0.14}, {0.2, 0.12, 0.06}, {0.85, 0.65, 0.4}, 3, 0.92);
+    Panel(canvas.Cr(), 4, 4, 1202, 327, 36, {0.36, 0.24, 0.14}, {0.2, 0.12, 0.06}, {0.85, 0.65, 0.4}, 3, 0.92, 335);
     return canvas;
 }
 

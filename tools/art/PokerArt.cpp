@@ -492,17 +492,43 @@ ArtCanvas RenderSkullCoinSide(int art) {
     return CoinSet(art, 0.06, kSkull, 1);
 }
 
-ArtCanvas RenderGameOverDarkerBox(int art) {
-    ArtCanvas canvas = DesignCanvas(240, 240, art);
-    Plate(canvas.Cr(), 3, 3, 234, 234, 30, PokerRgb{0.2, 0.11, 0.22}, PokerRgb{0.13, 0.06, 0.15}, PokerRgb{0.6, 0.45, 0.3}, 3, 0.92);
+namespace {
+
+// A box of the hand chart. The chart draws it as a nine-slice box whose
+// middle third is tiled, so the shade and the sheen stay within the top
+// third (with a little room for the rounding of smaller art) and the rest
+// is flat: a gradient there would repeat as stripes down the chart.
+ArtCanvas ChartBox(int art, double radius, PokerRgb top, PokerRgb body, PokerRgb rim, double rimWidth,
+                   double opacity) {
+    constexpr double kSize = 240;
+    constexpr double kFlatFrom = kSize / 3 - 4;
+    ArtCanvas canvas = DesignCanvas(kSize, kSize, art);
+    cairo_t* cr = canvas.Cr();
+    RoundedRectPath(cr, 3, 3, kSize - 6, kSize - 6, radius);
+    cairo_pattern_t* fill = cairo_pattern_create_linear(0, 3, 0, kFlatFrom);
+    cairo_pattern_add_color_stop_rgba(fill, 0, top.r, top.g, top.b, opacity);
+    cairo_pattern_add_color_stop_rgba(fill, 1, body.r, body.g, body.b, opacity);
+    cairo_set_source(cr, fill);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(fill);
+    SetRgb(cr, rim);
+    cairo_set_line_width(cr, rimWidth);
+    cairo_stroke(cr);
+    RoundedRectPath(cr, 3 + rimWidth, 3 + rimWidth, kSize - 6 - 2 * rimWidth, kFlatFrom - 12 - rimWidth,
+                    std::max(1.0, radius - rimWidth));
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.06);
+    cairo_fill(cr);
     return canvas;
 }
 
+} // namespace
+
+ArtCanvas RenderGameOverDarkerBox(int art) {
+    return ChartBox(art, 30, PokerRgb{0.2, 0.11, 0.22}, PokerRgb{0.13, 0.06, 0.15}, PokerRgb{0.6, 0.45, 0.3}, 3, 0.92);
+}
+
 ArtCanvas RenderGameOverDarkestBox(int art) {
-    ArtCanvas canvas = DesignCanvas(240, 240, art);
-    Plate(canvas.Cr(), 3, 3, 234, 234, 24, PokerRgb{0.08, 0.04, 0.09}, PokerRgb{0.04, 0.02, 0.05}, PokerRgb{0.35, 0.25, 0.2}, 2,
-          0.95);
-    return canvas;
+    return ChartBox(art, 24, PokerRgb{0.08, 0.04, 0.09}, PokerRgb{0.04, 0.02, 0.05}, PokerRgb{0.35, 0.25, 0.2}, 2, 0.95);
 }
 
 ArtCanvas RenderGameOverHorizontalBar(int art) {
