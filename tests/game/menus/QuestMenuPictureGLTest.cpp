@@ -1,0 +1,192 @@
+// The quest map drawn through the OpenGL device at art 1200 on the built
+// data, each moment held, eight times smaller, against a golden picture
+// under tests/data/menus: a new player's map as the title fades in (the
+// previous and next controls still out of the screen), a relic half way
+// through its reveal, a quest orb in flight to its socket, the victory with
+// the fanfare coming down, and the map stopped half a relic off centre,
+// where both neighbours stand dimmed to grey 178.
+// GLIV_UPDATE_GOLDEN writes the pictures instead.
+
+#include "framework/ButtonWidget.h"
+#include "game/GameGLScene.h"
+#include "game/app/QuestDataParser.h"
+#include "game/board/Announcement.h"
+#include "game/effects/GoldenPicture.h"
+#include "game/menus/QuestMenu.h"
+#include "game/menus/QuestObject.h"
+#include "widgets/WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace Gliv {
+namespace {
+
+constexpr int kWidth = 1600;
+constexpr int kHeight = 1200;
+constexpr int kShrink = 8;
+// The new player's title is held at 0 for 136 updates, then fades in.
+constexpr int kTitleHeld = 136;
+// The relics rise into place over 200 updates.
+constexpr int kIntroUpdates = 200;
+constexpr int kUpdateLimit = 4000;
+
+class QuestMapPictures : public Testing::GameGLScene {
+protected:
+    static void SetUpTestSuite() { OpenContext("QuestMapPictures", kWidth, kHeight); }
+    static void TearDownTestSuite() { CloseContext(); }
+
+    void SetUp() override {
+        // Rand and rand drive the streamers and sparkles: the same every run.
+        std::srand(1);
+        Testing::GameGLSceneOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.backBufferHeight = kHeight;
+        options.artRes = 1200;
+        options.serveResources = true;
+        SetUpScene(options);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        mApp.mWidgetManager->mVirtualArea = TRect<int>(0, 0, kWidth, kHeight);
+        mApp.LoadQuestConfigs();
+        mApp.LoadQuestObjectEffects();
+        mApp.mFactories.mCreateQuestMenu = [] { return new QuestMenu(); };
+    }
+
+    void TearDown() override {
+        if (mApp.mQuestMenu != nullptr) {
+            Widget* map = mApp.mQuestMenu->GetWidget();
+            if (map->mParent != nullptr)
+                map->mParent->RemoveWidget(map);
+            delete map;
+            mApp.mQuestMenu = nullptr;
+        }
+        mApp.ProcessSafeDeleteWidgets();
+        TearDownScene();
+    }
+
+    // Quests 0..count-1 of a relic done.
+    void Done(int relic, int count) {
+        for (int quest = 0; quest < count; ++quest)
+            mApp.mProfile->mQuestDone[relic][quest] = 1;
+    }
+
+    QuestMenu* OpenMap(int relic) {
+        mApp.mProfile->mQuestRelic = relic;
+        mApp.ShowQuestMenu(false);
+        mMap = dynamic_cast<QuestMenu*>(mApp.mQuestMenu);
+        EXPECT_NE(mMap, nullptr);
+        return mMap;
+    }
+
+    void Step(int updates) {
+        for (int i = 0; i < updates; ++i)
+            mApp.UpdateFrames();
+    }
+
+    // Steps until the condition holds; false when it never did.
+    bool StepUntil(const std::function<bool()>& condition) {
+        for (int i = 0; i < kUpdateLimit; ++i) {
+            if (condition())
+                return true;
+            mApp.UpdateFrames();
+        }
+        return condition();
+    }
+
+    void ExpectPicture(const std::string& name) {
+        const Testing::ScenePicture picture =
+            RenderScene([&](Graphics& g) { mApp.mWidgetManager->DrawWidgetsTo(&g); });
+        EXPECT_TRUE(Testing::MatchesGoldenPicture(
+            Testing::ShrinkPicture(picture.mPixels, picture.mWidth, picture.mHeight, kShrink), kWidth / kShrink,
+            kHeight / kShrink, "menus/" + name));
+    }
+
+    QuestMenu* mMap = nullptr;
+};
+
+TEST_F(QuestMapPictures, NewPlayerTitleFadesInWithTheControlsOut) {
+    QuestMenu* map = OpenMap(0);
+    ASSERT_NE(map, nullptr);
+    Step(kTitleHeld);
+    EXPECT_LT(map->mTitleAlpha.GetOutValue(), 0.01);
+    Step(kIntroUpdates - kTitleHeld);
+    EXPECT_GT(map->mTitleAlpha.GetOutValue(), 0.5);
+    EXPECT_EQ(map->mNavSlide.GetOutValue(), 1.0);
+    // Both controls wait beyond the screen's edges.
+    EXPECT_LT(map->mPrevButton->mX + map->mPrevButton->mWidth + map->mX, 0);
+    EXPECT_GT(map->mNextButton->mX + map->mX, kWidth);
+    ExpectPicture("questmap_new.png");
+}
+
+TEST_F(QuestMapPictures, RelicHalfWayThroughItsReveal) {
+    Done(0, 3);
+    QuestMenu* map = OpenMap(0);
+    ASSERT_NE(map, nullptr);
+    Step(kIntroUpdates);
+    map->CompleteQuest(3);
+    QuestObject* relic = map->mRelics[0];
+    ASSERT_TRUE(StepUntil([&] { return relic->mState == QuestObject::kRevealing; }));
+    Step(QuestObject::kRevealUpdates / 2);
+    ASSERT_EQ(relic->mState, QuestObject::kRevealing);
+    ExpectPicture("questmap_reveal.png");
+}
+
+TEST_F(QuestMapPictures, OrbInFlightToItsSocket) {
+    Done(0, 1);
+    QuestMenu* map = OpenMap(0);
+    ASSERT_NE(map, nullptr);
+    Step(kIntroUpdates);
+    // The orb leaves from where the returned banner stands.
+    map->SetAnnouncement(new Announcement(nullptr, L"QUEST\nCOMPLETED"), false);
+    map->mAnnouncement->mX = 1190;
+    map->mAnnouncement->mY = 500;
+    map->CompleteQuest(1);
+    QuestObject* relic = map->mRelics[0];
+    ASSERT_EQ(relic->mFloatyOrbs.size(), 1u);
+    Step(50);
+    ASSERT_EQ(relic->mFloatyOrbs.size(), 1u);
+    const double travel = relic->mFloatyOrbs[0]->mTravelCurve.GetOutValue();
+    EXPECT_GT(travel, 0.2);
+    EXPECT_LT(travel, 0.8);
+    ExpectPicture("questmap_orb.png");
+}
+
+TEST_F(QuestMapPictures, VictoryBringsTheFanfareDown) {
+    for (int relic = 0; relic < QuestMenu::kRelicCount; ++relic)
+        Done(relic, 8);
+    mApp.mProfile->mQuestDone[4][7] = 0;
+    // No unlock notice over the fanfare.
+    for (bool& unlocked : mApp.mProfile->mModeUnlocked)
+        unlocked = true;
+    QuestMenu* map = OpenMap(4);
+    ASSERT_NE(map, nullptr);
+    Step(kIntroUpdates);
+    map->CompleteQuest(7);
+    ASSERT_TRUE(StepUntil([&] { return map->mVictory; }));
+    Step(400);
+    ASSERT_TRUE(map->mVictory);
+    ExpectPicture("questmap_victory.png");
+}
+
+TEST_F(QuestMapPictures, HalfARelicOffCentreBothNeighboursDim) {
+    Done(0, 4);
+    QuestMenu* map = OpenMap(0);
+    ASSERT_NE(map, nullptr);
+    Step(kIntroUpdates);
+    map->mScroll = 0.5;
+    map->mScrollTarget = 0.5;
+    Step(1);
+    // The scroll eased back a hair: both relics still at 255 x 0.7 = 178.
+    EXPECT_NEAR(map->mScroll, 0.5, 0.001);
+    EXPECT_GT(map->mRelics[0]->mVisibility, 0.4f);
+    EXPECT_GT(map->mRelics[1]->mVisibility, 0.4f);
+    ExpectPicture("questmap_halfway.png");
+}
+
+} // namespace
+} // namespace Gliv
