@@ -3,6 +3,8 @@
 #include "foundation/StringUtils.h"
 #include "game/modes/PokerBoard.h"
 
+#include <sstream>
+
 namespace Gliv {
 namespace BoardSim {
 
@@ -40,7 +42,10 @@ bool TakePokerSnapshot(Board& board, PokerSnapshot* snapshot) {
     snapshot->mCoinFlips = poker->mCoinFlips;
     snapshot->mHandsScored = HandsScored(*poker);
     snapshot->mSkullsBusted = poker->mSkullsBusted;
+    snapshot->mHandsPlayed = poker->mHandsPlayed;
+    snapshot->mHandsLeft = poker->mHandsLeft;
     snapshot->mSafe = poker->mSafeCurve.IsRunning();
+    snapshot->mStriking = poker->mBusterCurve.IsRunning();
     return true;
 }
 
@@ -54,8 +59,20 @@ void NotePokerTick(Board& board, const PokerSnapshot& before, int tick, std::vec
     if (HandsScored(*poker) > before.mHandsScored)
         notes->push_back(at + "hand " + WStringToUTF8(poker->mLastHandName) + " pays " +
                          std::to_string(poker->mLastHandValue));
-    if (poker->mCardCount == 0 && before.mCardCount > 0 && !poker->mSecretMode)
-        notes->push_back(at + "new hand, " + std::to_string(poker->mHandsLeft) + " left");
+    // A new hand is dealt: the secret mode counts the hands begun and has
+    // added the hand's share to the skull countdown; a quest counts down
+    // its hands, and past the last one the game is over.
+    if (poker->mSecretMode && poker->mHandsPlayed > before.mHandsPlayed) {
+        std::ostringstream countdown;
+        countdown << poker->mSkullCountdown;
+        notes->push_back(at + "new hand " + std::to_string(poker->mHandsPlayed) + ", skull countdown " +
+                         countdown.str());
+    }
+    if (!poker->mSecretMode && poker->mHandsLeft < before.mHandsLeft)
+        notes->push_back(at + (poker->mHandsLeft >= 0 ? "new hand, " + std::to_string(poker->mHandsLeft) + " left"
+                                                      : std::string("no hand left")));
+    if (poker->mBusterCurve.IsRunning() && !before.mStriking)
+        notes->push_back(at + "the eliminator strikes");
     if (poker->mSkullLevel > before.mSkullLevel)
         notes->push_back(at + "skull on " + WStringToUTF8(PokerBoard::GetHandName(poker->mSkullLevel)));
     if (poker->mSkullsBusted > before.mSkullsBusted)

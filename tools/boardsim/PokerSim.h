@@ -21,7 +21,10 @@ struct PokerSnapshot {
     int mCoinFlips = 0;
     int mHandsScored = 0;
     int mSkullsBusted = 0;
+    int mHandsPlayed = 0;
+    int mHandsLeft = 0;
     bool mSafe = false;
+    bool mStriking = false;
 };
 
 // False for a board that is not a Poker board.
