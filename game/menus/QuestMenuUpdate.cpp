@@ -249,8 +249,9 @@ void LayOutQuestButtons(QuestMenu& m) {
         const auto known = m.mBtnData.find(QuestParam(*quest, "Challenge"));
         const QuestMenu::BtnData looks =
             known != m.mBtnData.end() ? known->second : m.mBtnData[QuestParam(*quest, "Goal")];
-        Image* openImage = GetImageById(looks.mButtonImageId);
-        Image* icon = GetImageById(looks.mIconImageId);
+        // A quest the button data does not know has no picture (id 0).
+        Image* openImage = looks.mButtonImageId > 0 ? GetImageById(looks.mButtonImageId) : nullptr;
+        Image* icon = looks.mIconImageId > 0 ? GetImageById(looks.mIconImageId) : nullptr;
         const int iconX = GetImageOffsetXById(looks.mIconImageId);
         const int iconY = GetImageOffsetYById(looks.mIconImageId);
         const bool isDone = QuestDone(nearest, s);

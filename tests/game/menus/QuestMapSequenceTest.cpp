@@ -525,8 +525,11 @@ TEST_F(QuestMapTest, QuestButtonsFollowTheProfileAndAShortQuestFile) {
     for (const char* name : {"IMAGE_QUESTMENU_QUEST_COMPLETE_BUTTON", "IMAGE_QUESTMENU_BALANCE",
                              "IMAGE_QUESTMENU_ICON_BALANCE"})
         ASSERT_TRUE(LoadOne(name)) << name;
-    // Relic 1 has quests 8 and 9 only; quest 9 is done.
+    // Relic 1 has quests 8 and 9 only; quest 9 is done, and neither its
+    // challenge nor its goal has a picture.
     SetQuestCount(10);
+    mApp.mQuestParser->mQuestData[9].mParams["Challenge"] = L"Time Limit";
+    mApp.mQuestParser->mQuestData[9].mParams["Goal"] = L"Score";
     SetDone(0, 4);
     SetDone(1, 0);
     mApp.mProfile->mQuestDone[1][1] = 1;
@@ -543,16 +546,20 @@ TEST_F(QuestMapTest, QuestButtonsFollowTheProfileAndAShortQuestFile) {
         if (slot > 1)
             continue;
         // An open button has no frame under it; a done one has its sheet's first cel.
+        const bool known = slot == 0;
         EXPECT_EQ(open.mUnderRect.mWidth, 0);
-        EXPECT_EQ(open.mFaceImage, balance);
-        EXPECT_EQ(open.mFaceRect, balance->GetCelRect(0));
-        EXPECT_EQ(open.mOverlayImage, GetImageById(IMAGE_QUESTMENU_ICON_BALANCE));
+        EXPECT_EQ(open.mFaceImage, known ? balance : nullptr) << slot;
+        EXPECT_EQ(open.mOverlayImage, known ? GetImageById(IMAGE_QUESTMENU_ICON_BALANCE) : nullptr) << slot;
+        EXPECT_EQ(open.mWidth, known ? balance->GetCelWidth() : 0) << slot;
+        EXPECT_EQ(closed.mFaceImage, done);
         EXPECT_EQ(closed.mUnderRect, done->GetCelRect(0));
         EXPECT_EQ(closed.mFaceRect, TRect<int>(0, 0, 1, 1));
         EXPECT_EQ(closed.mHoverRect, done->GetCelRect(1));
         EXPECT_FLOAT_EQ(open.mAlpha, 1.0f);
-        EXPECT_EQ(open.mWidth, balance->GetCelWidth());
     }
+    EXPECT_EQ(menu.mQuestButtons[0]->mFaceRect, balance->GetCelRect(0));
+    ASSERT_EQ(menu.mBtnData.count(L"Score"), 1u);
+    EXPECT_EQ(menu.mBtnData[L"Score"].mButtonImageId, 0);
     // The open button's tooltip names its quest; a hidden slot asks for none.
     menu.mQuestButtons[0]->mIsOver = true;
     menu.mQuestButtons[5]->mIsOver = true;
