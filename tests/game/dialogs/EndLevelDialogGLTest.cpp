@@ -1,0 +1,235 @@
+// Each end-of-game dialog drawn whole through OpenGL on the built 1200-line
+// data once its count-up has run, averaged over 8 x 8 blocks and held
+// against a committed golden picture (GLIV_UPDATE_GOLDEN=1 rewrites them).
+// GLIV_END_DIALOG_PNG=<prefix> also writes each full frame to look at.
+
+#include "game/GameGLScene.h"
+
+#include "game/board/Board.h"
+#include "game/dialogs/ButterflyEndLevelDialog.h"
+#include "game/dialogs/ClassicEndLevelDialog.h"
+#include "game/dialogs/DigGoalEndLevelDialog.h"
+#include "game/dialogs/EndLevelDialog.h"
+#include "game/dialogs/InfernoEndLevelDialog.h"
+#include "game/dialogs/PokerEndLevelDialog.h"
+#include "game/dialogs/RankBarWidget.h"
+#include "game/dialogs/SpeedEndLevelDialog.h"
+#include "game/effects/GoldenPicture.h"
+#include "game/modes/ClassicBoard.h"
+#include "game/modes/InfernoBoard.h"
+#include "game/modes/PokerBoard.h"
+#include "game/modes/SpeedBoard.h"
+#include "game/profile/HighScoreMgr.h"
+#include "game/profile/Profile.h"
+#include "game/quest/ButterflyBoard.h"
+#include "game/quest/DigGoal.h"
+#include "game/quest/QuestBoard.h"
+#include "game/quest/QuestGoalTable.h"
+#include "graphics/Graphics.h"
+#include "widgets/WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+namespace {
+
+constexpr int kWidth = 1600;
+constexpr int kHeight = 1200;
+constexpr int kBlock = 8;
+
+class EndLevelDialogGLTest : public Testing::GameGLScene {
+protected:
+    static void SetUpTestSuite() { OpenContext("end dialogs", kWidth, kWidth); }
+    static void TearDownTestSuite() { CloseContext(); }
+
+    void SetUp() override {
+        SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth, .artRes = 1200});
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        CurvedVal::SetUpdateCounter(&mUpdates);
+        mApp.mHighScoreMgr = new HighScoreMgr();
+        mApp.mProfile->mUserName = L"Wren";
+        const struct {
+            const wchar_t* name;
+            int score;
+        } rows[] = {{L"Maribel", 1250400},
+                    {L"A player whose name is far too long for its row", 980050},
+                    {L"Tomasz", 402000},
+                    {L"Ines", 96500}};
+        for (const wchar_t* name : {L"Classic", L"Lightning", L"Butterflies", L"Diamond Mine", L"Ice Storm", L"Poker",
+                                    L"Quest"}) {
+            HighScoreTable& table = mApp.mHighScoreMgr->GetTable(name);
+            for (const auto& row : rows)
+                table.Submit(row.name, row.score);
+            // Earlier games' rows, shown before: only the game's own row is new.
+            for (HighScoreEntry& entry : table.mEntries)
+                entry.mIsNew = false;
+        }
+    }
+
+    void TearDown() override {
+        if (mDialog != nullptr)
+            mApp.KillDialog(EndLevelDialog::kId);
+        mApp.ProcessSafeDeleteWidgets();
+        mBoards.clear();
+        CurvedVal::SetUpdateCounter(nullptr);
+        TearDownScene();
+    }
+
+    // The game's statistics the panels show.
+    void PlayedGame(Board& board, int points) {
+        board.mPoints = points;
+        // The rank bar credits the game's points statistic.
+        board.mGameStats[STAT_POINTS] = points;
+        board.mLevel = 6;
+        board.mPointMultiplier = 4;
+        const int stats[][2] = {{0, 754}, {17, 12}, {18, 5}, {19, 2}, {24, 9}, {25, 18450}, {28, 87}, {29, 6}};
+        for (const auto& stat : stats)
+            board.mGameStats[stat[0]] = stat[1];
+    }
+
+    // Submits the score, makes the dialog through the factory and runs its
+    // count-up to the end.
+    void Finish(Board& board, const wchar_t* table) {
+        mApp.mHighScoreMgr->GetTable(table).Submit(L"Wren", board.mPoints);
+        mDialog = dynamic_cast<EndLevelDialog*>(CreateEndLevelDialogFor(&board, table));
+        ASSERT_NE(mDialog, nullptr);
+        mApp.AddDialog(EndLevelDialog::kId, mDialog);
+        for (int update = 0; update < EndLevelDialog::kCountUpUpdates + 40; ++update) {
+            ++mUpdates;
+            mDialog->Update();
+        }
+        mDialog->mZoomCurve.SetConstant(1.0);
+        ASSERT_EQ(mDialog->GetShownScore(), board.mPoints);
+        // The rank bar counts the game's points in on its own, after the
+        // score; the picture shows it done.
+        const int64_t rankPoints = mApp.mProfile->mRankPoints;
+        for (int update = 0; update < 5000 && (mDialog->mRankBar->mDispRankPoints < rankPoints ||
+                                               mDialog->mRankBar->mHoldTicks > 0);
+             ++update)
+            mDialog->mRankBar->Update();
+        ASSERT_EQ(mDialog->mRankBar->mDispRankPoints, rankPoints);
+    }
+
+    ::testing::AssertionResult MatchesGolden(const std::string& name) {
+        Graphics g(mTarget.get());
+        g.SetColor(Color(20, 24, 40, 255));
+        g.FillRect(0, 0, kWidth, kHeight);
+        ModalFlags flags;
+        flags.mBelowFlags = kFlagDraw;
+        flags.mAboveFlags = kFlagDraw;
+        mDialog->DrawAll(&flags, &g);
+        mDevice->Flush(2);
+        EXPECT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
+        const std::vector<std::uint32_t> pixels(mTarget->mBits.get(), mTarget->mBits.get() + kWidth * kHeight);
+        if (const char* prefix = std::getenv("GLIV_END_DIALOG_PNG"))
+            Testing::WritePicturePng(pixels, kWidth, kHeight, std::string(prefix) + name);
+        return Testing::MatchesGoldenPicture(Testing::ShrinkPicture(pixels, kWidth, kHeight, kBlock),
+                                             kWidth / kBlock, kHeight / kBlock, "dialogs/" + name);
+    }
+
+    template <class BoardClass>
+    BoardClass* Keep(BoardClass* board) {
+        mBoards.emplace_back(board);
+        return board;
+    }
+
+    int mUpdates = 0;
+    std::vector<std::unique_ptr<Board>> mBoards;
+    EndLevelDialog* mDialog = nullptr;
+};
+
+TEST_F(EndLevelDialogGLTest, AQuestShowsThePlainDialog) {
+    Board& board = *Keep(NewQuestBoard<QuestBoard>(0, false));
+    PlayedGame(board, 96400);
+    Finish(board, L"Quest");
+    EXPECT_TRUE(MatchesGolden("end_quest.png"));
+}
+
+TEST_F(EndLevelDialogGLTest, ClassicWithANewHighScore) {
+    Board& board = *Keep(new ClassicBoard());
+    PlayedGame(board, 512300);
+    Finish(board, L"Classic");
+    for (size_t row = 0; row < mDialog->mTopScores.size(); ++row)
+        EXPECT_EQ(mDialog->mTopScores[row].mIsNew, row == 2) << row;
+    EXPECT_TRUE(MatchesGolden("end_classic.png"));
+}
+
+TEST_F(EndLevelDialogGLTest, LightningWithItsChart) {
+    auto& board = *Keep(new SpeedBoard());
+    PlayedGame(board, 70250);
+    board.mTotalBonusSeconds = 35;
+    board.mLevelStats = {{9000, 2500, 1200, 0, 0}, {14000, 6000, 3000, 0, 0}, {21000, 4000, 800, 0, 0},
+                         {4000, 0, 4750, 0, 0}};
+    Finish(board, L"Lightning");
+    EXPECT_TRUE(MatchesGolden("end_lightning.png"));
+}
+
+TEST_F(EndLevelDialogGLTest, Butterflies) {
+    Board& board = *Keep(NewQuestBoard<ButterflyBoard>(1, true));
+    PlayedGame(board, 230400);
+    Finish(board, L"Butterflies");
+    EXPECT_TRUE(MatchesGolden("end_butterflies.png"));
+}
+
+TEST_F(EndLevelDialogGLTest, DiamondMineWithArtifacts) {
+    auto& board = *Keep(NewQuestBoard<QuestBoard>(3, true));
+    delete board.mGoal;
+    board.mGoal = nullptr;
+    board.mGoal = CreateQuestGoal(L"DIG", &board);
+    auto* goal = static_cast<DigGoal*>(board.mGoal);
+    const int images[] = {IMAGE_GAMEOVER_ICON_STAR_LRG, IMAGE_GAMEOVER_ICON_FLAME_LRG,
+                          IMAGE_GAMEOVER_ICON_HYPERCUBE_LRG};
+    for (int i = 0; i < 3; ++i) {
+        DigGoal::ArtifactData artifact;
+        artifact.mDisplayName = L"Relic " + std::to_wstring(i);
+        artifact.mValue = 2 + i;
+        artifact.mImageId = images[i];
+        goal->mArtifacts.push_back(artifact);
+    }
+    goal->mArtifactBaseValue = 1000;
+    goal->mArtifactsFound = {0, 2, 1, 2};
+    goal->mCollected[0] = 41000;
+    goal->mCollected[1] = 23500;
+    goal->mCollected[2] = 13000;
+    goal->mDepth = 27;
+    PlayedGame(board, 77500);
+    Finish(board, L"Diamond Mine");
+    EXPECT_TRUE(MatchesGolden("end_diamond_mine.png"));
+}
+
+TEST_F(EndLevelDialogGLTest, IceStormWithItsChart) {
+    auto& board = *Keep(NewQuestBoard<InfernoBoard>(QuestBoard::kSecretQuestIdBase + QuestBoard::kSecretIceStorm, true));
+    PlayedGame(board, 61800);
+    board.mColComboHighest = 7;
+    board.mGameStats[35] = 23;
+    board.mLevelStats = {{5200, 1400, 600, 2100, 0}, {7400, 2600, 900, 3300, 1800}, {3000, 800, 0, 900, 4200},
+                         {2400, 0, 0, 0, 0}};
+    Finish(board, L"Ice Storm");
+    ASSERT_NE(dynamic_cast<InfernoEndLevelDialog*>(mDialog), nullptr);
+    EXPECT_TRUE(MatchesGolden("end_ice_storm.png"));
+}
+
+TEST_F(EndLevelDialogGLTest, PokerWithItsHandChart) {
+    auto& board = *Keep(NewQuestBoard<PokerBoard>(QuestBoard::kSecretQuestIdBase + QuestBoard::kSecretPoker, true));
+    PlayedGame(board, 148250);
+    board.mBestHandValue = 12500;
+    board.mHandsPlayed = 31;
+    board.mSkullsBusted = 4;
+    board.mGameStats[3] = 2;
+    const int hands[PokerBoard::kHandTypeCount] = {11, 6, 5, 4, 2, 1, 0};
+    std::copy(std::begin(hands), std::end(hands), board.mHandCounts);
+    Finish(board, L"Poker");
+    ASSERT_NE(dynamic_cast<PokerEndLevelDialog*>(mDialog), nullptr);
+    EXPECT_TRUE(MatchesGolden("end_poker.png"));
+}
+
+} // namespace
+} // namespace Gliv
