@@ -317,13 +317,15 @@ ArtCanvas RenderQuestCompleteButton(int height)
         SoftGlow(cr, c, c + 6, 92, 0, 0, 0, 0.5);
         // Laurel leaves round the medallion.
         for (int side = -1; side <= 1; side += 2) {
-            for (int k = 0; k < 7; ++k) {
-                const double a = kPi * (0.62 + 0.1 * k);
+            for (int k = 0; k < 8; ++k) {
+                // From the upper side round to the bottom.
+                const double a = kPi * (0.22 + 0.1 * k);
                 const double x = c + side * 82 * std::sin(a);
                 const double y = c - 82 * std::cos(a);
                 cairo_save(cr);
                 cairo_translate(cr, x, y);
-                cairo_rotate(cr, side * (a + kPi / 2) + (side < 0 ? kPi : 0));
+                // Along the ring, tilted a little outwards like laurel.
+                cairo_rotate(cr, side > 0 ? a - 0.35 : kPi - a + 0.35);
                 cairo_scale(cr, 16, 7);
                 cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
                 cairo_restore(cr);

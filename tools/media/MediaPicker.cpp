@@ -21,6 +21,7 @@ constexpr int kWreathSize = 320;
 constexpr float kWreathCentreX = 365.0f;
 constexpr float kWreathCentreY = 140.0f;
 constexpr int kCrestFrames = 90;
+constexpr int kAwardFrames = 60;
 
 // A laurel wreath open at the top: two rows of leaves along a ring, gold
 // from a pale centre to a deep rim, and a small star where the stems meet.
@@ -139,7 +140,31 @@ NamedAnim CrestAnim()
         frame.mStop = f == kCrestFrames - 1;
         file.mMainSprite.mFrames.push_back(frame);
     }
-    return {"QUILANIM_ANIMS_100CREST", "images/1200/anims/crest.qam", file, {wreath}, {"idle"}};
+    // The quest map's final victory awards the crest: the wreath swells past
+    // its size with a flash of light and settles, then stays.
+    for (int f = 0; f < kAwardFrames; ++f) {
+        QamFrame frame;
+        if (f == 0) {
+            frame.mHasLabel = true;
+            frame.mLabel = "award";
+        }
+        const double t = static_cast<double>(f) / (kAwardFrames - 1);
+        const double swell = std::sin(std::min(1.0, t * 1.6) * kPaintPi) * (1.0 - t);
+        const float scale = static_cast<float>(1.0 + 0.25 * swell);
+        QamMove move;
+        move.mObject = 0;
+        move.mHasMatrix = true;
+        move.mMatrix[0][0] = scale;
+        move.mMatrix[1][1] = scale;
+        move.mX = kWreathCentreX - scale * kWreathSize * 0.5f;
+        move.mY = kWreathCentreY - scale * kWreathSize * 0.5f;
+        move.mHasColor = true;
+        move.mColor = Color(255, 255, static_cast<int>(std::lround(215.0 + 40.0 * swell)), 255);
+        frame.mMoves.push_back(move);
+        frame.mStop = f == kAwardFrames - 1;
+        file.mMainSprite.mFrames.push_back(frame);
+    }
+    return {"QUILANIM_ANIMS_100CREST", "images/1200/anims/crest.qam", file, {wreath}, {"idle", "award"}};
 }
 
 std::string OverworldAnimFileName()
