@@ -534,10 +534,20 @@ ArtCanvas RenderRelicGlass(int relic, int piece, int height)
     ArtCanvas canvas = DesignCanvas(box.width, box.height, height);
     cairo_t* cr = canvas.Cr();
     cairo_translate(cr, -box.x, -box.y);
-    OutlinePath(cr, relic);
+    const RelicOutline& outline = GetRelicOutline(relic);
+    LoopPath(cr, outline.mInner, outline.mCount);
     cairo_clip(cr);
+    if (relic == 2) {
+        // The mirror's four panes are quarters of its oval glass.
+        cairo_save(cr);
+        cairo_translate(cr, 0, -122);
+        cairo_scale(cr, 182, 202);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+        cairo_restore(cr);
+        cairo_clip(cr);
+    }
     const double r = std::min(box.width, box.height) * 0.5;
-    RoundedRectPath(cr, box.x + 2, box.y + 2, box.width - 4, box.height - 4, std::max(2.0, r - 2));
+    RoundedRectPath(cr, box.x + 3, box.y + 3, box.width - 6, box.height - 6, std::max(2.0, r * 0.45));
     cairo_pattern_t* glass = cairo_pattern_create_linear(box.x, box.y, box.x + box.width, box.y + box.height);
     cairo_pattern_add_color_stop_rgba(glass, 0, 0.75, 1.0, 0.75, 0.85);
     cairo_pattern_add_color_stop_rgba(glass, 0.5, 0.25, 0.85, 0.4, 0.6);
