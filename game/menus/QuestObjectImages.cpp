@@ -27,6 +27,61 @@ void DeleteAll(std::vector<T*>& items) {
     items.clear();
 }
 
+// Greying a relic image is a slice of every update: the weighted channels
+// and the gamma curve come from tables, which give exactly what the formula
+// gives pixel by pixel.
+struct GreyTables {
+    float mBrightness = 0.0f;
+    float mGamma = 0.0f;
+    bool mReady = false;
+    int mRed[256];
+    int mGreen[256];
+    int mBlue[256];
+    std::uint8_t mCurve[256];
+
+    static int Formula(int v, float gamma) {
+        if (gamma != 1.0f)
+            v = static_cast<int>(std::pow(v / 255.0, static_cast<double>(gamma)) * 255.0);
+        return std::min(v, 255);
+    }
+
+    void Build(float brightness, float gamma) {
+        const double b = brightness;
+        for (int c = 0; c < 256; ++c) {
+            mGreen[c] = static_cast<int>(0.59 * c * b);
+            mRed[c] = static_cast<int>(0.3 * c * b);
+            mBlue[c] = static_cast<int>(0.11 * c * b);
+            mCurve[c] = static_cast<std::uint8_t>(std::max(0, Formula(c, gamma)));
+        }
+        mBrightness = brightness;
+        mGamma = gamma;
+        mReady = true;
+    }
+
+    std::uint32_t Curve(int v) const {
+        if (v >= 0 && v < 256)
+            return mCurve[v];
+        // Above full white a rising curve only goes further over and is
+        // limited; anything else is worked out.
+        if (v > 255 && mGamma > 0.0f)
+            return 255;
+        return static_cast<std::uint32_t>(std::max(0, Formula(v, mGamma)));
+    }
+};
+
+// The pale and the dark copy alternate: one table each.
+const GreyTables& GetGreyTables(float brightness, float gamma) {
+    static GreyTables tables[2];
+    static int next = 0;
+    for (const GreyTables& each : tables)
+        if (each.mReady && each.mBrightness == brightness && each.mGamma == gamma)
+            return each;
+    GreyTables& slot = tables[next];
+    next = 1 - next;
+    slot.Build(brightness, gamma);
+    return slot;
+}
+
 // Advances one grey copy by up to budget; returns what is left of it.
 float AdvanceGreyCopy(Image* source, MemoryImage*& copy, float& progress, float brightness, float gamma,
                       float budget) {
@@ -69,18 +124,13 @@ void QuestObject::GreyPixelRange(Image* source, MemoryImage* dest, float brightn
     const int last = std::min(count, static_cast<int>(n * to));
     if (first >= last)
         return;
+    const GreyTables& tables = GetGreyTables(brightness, gamma);
     const std::uint32_t* in = memory->GetBits();
     std::uint32_t* out = dest->GetBits();
-    const double b = brightness;
     for (int i = first; i < last; ++i) {
         const std::uint32_t pixel = in[i];
-        const double red = (pixel >> 16) & 0xFF;
-        const double green = (pixel >> 8) & 0xFF;
-        const double blue = pixel & 0xFF;
-        int v = static_cast<int>(0.59 * green * b) + static_cast<int>(0.3 * red * b) + static_cast<int>(0.11 * blue * b);
-        if (gamma != 1.0f)
-            v = static_cast<int>(std::pow(v / 255.0, static_cast<double>(gamma)) * 255.0);
-        const std::uint32_t grey = static_cast<std::uint32_t>(std::min(v, 255));
+        const int v = tables.mGreen[(pixel >> 8) & 0xFF] + tables.mRed[(pixel >> 16) & 0xFF] + tables.mBlue[pixel & 0xFF];
+        const std::uint32_t grey = tables.Curve(v);
         out[i] = (pixel & 0xFF000000u) | (grey << 16) | (grey << 8) | grey;
     }
 }
