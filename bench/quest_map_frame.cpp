@@ -1,0 +1,129 @@
+// One frame of the quest map at art 1200 on a 1600 x 1200 window through the
+// OpenGL device: the temple, the five relics (each a ghost with its two
+// border bands and 150 light streamers), the progress strip, the quest
+// buttons and the overlays, drawn as the widget manager draws the screen.
+// Case 0 is the map at rest on relic 2, where only that relic is near
+// enough to be drawn; case 1 draws all five relics fully, the most the
+// relics can ask of a frame. The goal is 60 frames a second (16.7 ms).
+// Needs a display (run under xvfb-run) and the built data folder beside the
+// program (build/<preset>/game/data); the renderer is named in the context.
+// No peer library draws this scene.
+
+#include "GameBenchSupport.h"
+
+#include "game/menus/QuestMenu.h"
+#include "game/menus/QuestObject.h"
+#include "graphics/Graphics.h"
+#include "widgets/WidgetManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using namespace Gliv;
+
+constexpr int kScreenWidth = 1600;
+constexpr int kScreenHeight = 1200;
+constexpr int kShownRelic = 2;
+// Enough for the intro to end and every relic to hold its streamers.
+constexpr int kSettleUpdates = 250;
+// A relic tops its streamers up to 150 while a faded one waits to be
+// replaced.
+constexpr size_t kFewestStreamers = QuestObject::kAmbientStreamers - 10;
+
+struct Scene : Bench::GameBenchScene {
+    Scene() : GameBenchScene("quest_map_frame", kScreenWidth, kScreenHeight, 7) {
+        if (!mError.empty())
+            return;
+        std::srand(1);
+        // The relics' particle effects are found in the loaded manager.
+        mOwnResources = mApp->mResourceManager;
+        mApp->mResourceManager = mResources.get();
+        mApp->mWidgetManager->mVirtualArea = TRect<int>(0, 0, kScreenWidth, kScreenHeight);
+        mApp->LoadQuestConfigs();
+        mApp->LoadQuestObjectEffects();
+        mApp->mFactories.mCreateQuestMenu = [] { return new QuestMenu(); };
+        mApp->mProfile->mQuestRelic = kShownRelic;
+        mApp->ShowQuestMenu(false);
+        mMap = dynamic_cast<QuestMenu*>(mApp->mQuestMenu);
+        if (mMap == nullptr) {
+            mError = "no quest map";
+            return;
+        }
+        for (int i = 0; i < kSettleUpdates; ++i)
+            mApp->UpdateFrames();
+        for (QuestObject* relic : mMap->mRelics)
+            if (relic == nullptr || relic->mStreamers2.size() < kFewestStreamers ||
+                relic->mBorders2.empty())
+                mError = "a relic lacks its borders or streamers: " +
+                         std::to_string(relic != nullptr ? relic->mStreamers2.size() : 0) + " streamers, " +
+                         std::to_string(relic != nullptr ? relic->mBorders2.size() : 0) + " borders";
+    }
+
+    ~Scene() {
+        if (mMap != nullptr) {
+            if (mMap->mParent != nullptr)
+                mMap->mParent->RemoveWidget(mMap);
+            delete mMap;
+            mApp->mQuestMenu = nullptr;
+            mApp->ProcessSafeDeleteWidgets();
+        }
+        if (mApp)
+            mApp->mResourceManager = mOwnResources;
+    }
+
+    // The screen as the widget manager draws it; with allRelics every relic
+    // is drawn fully first, where the current one stands.
+    void DrawFrame(DeviceImage* screen, bool allRelics) {
+        {
+            Graphics g(screen);
+            if (allRelics) {
+                g.Translate(mMap->mX, mMap->mY);
+                for (QuestObject* relic : mMap->mRelics) {
+                    relic->mVisibility = 1.0f;
+                    relic->DrawBody(&g, mMap->mWidth / 2, kScreenHeight / 2);
+                    relic->DrawSockets(&g, mMap->mWidth / 2, kScreenHeight / 2);
+                }
+                g.Translate(-mMap->mX, -mMap->mY);
+            }
+            mApp->mWidgetManager->DrawWidgetsTo(&g);
+        }
+        Present();
+    }
+
+    QuestMenu* mMap = nullptr;
+    ResourceManager* mOwnResources = nullptr;
+};
+
+Scene& GetScene() {
+    static Scene scene;
+    return scene;
+}
+
+const bool kRendererNamed = Bench::NameRenderer(GetScene().mGL);
+
+void BM_QuestMapFrame(benchmark::State& state) {
+    Scene& scene = GetScene();
+    if (!scene.mError.empty()) {
+        state.SkipWithError(scene.mError.c_str());
+        return;
+    }
+    const bool allRelics = state.range(0) == 1;
+    DeviceImage* screen = scene.mGL.mDriver->GetScreenImage();
+    // The first frames upload the pictures and build the relics' grey copies.
+    for (int warm = 0; warm < 3; ++warm)
+        scene.DrawFrame(screen, allRelics);
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.mApp->UpdateFrames();
+        state.ResumeTiming();
+        scene.DrawFrame(screen, allRelics);
+    }
+    Bench::CountFrames(state);
+}
+BENCHMARK(BM_QuestMapFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+
+} // namespace
