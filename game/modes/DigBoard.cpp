@@ -238,6 +238,21 @@ void DigBoard::SpecialPiecesDropped(bool dropped) {
         QuestBoard::SetColorCount(5);
 }
 
+bool DigBoard::LoadModeState(Buffer& buffer) {
+    if (!QuestBoard::LoadModeState(buffer))
+        return false;
+    DigGoal* goal = GetDigGoal();
+    if (mSecretMode && goal != nullptr) {
+        // Four colours until the first refill of play, five until the first
+        // scroll, six from then on; a game is not saved while it scrolls.
+        if (goal->mDepth > 0)
+            QuestBoard::SetColorCount(6);
+        else if (mMoveCounter > 0)
+            QuestBoard::SetColorCount(5);
+    }
+    return true;
+}
+
 void DigBoard::UpdateFalling() {
     Board::UpdateFalling();
     DigGoal* goal = GetDigGoal();

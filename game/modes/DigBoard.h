@@ -44,6 +44,9 @@ public:
     int GetTicksLeft() override;
     void SwapSucceeded(SwapData& swap) override;
     void SpecialPiecesDropped(bool dropped) override;
+    // The mine's colours are no part of its saved block: they are told
+    // again from how far the saved game had come.
+    bool LoadModeState(Buffer& buffer) override;
     void UpdateFalling() override;
     bool WantsBackground() override;
     void DrawCountdownBar(Graphics* g) override;

@@ -1,7 +1,10 @@
 // The Diamond Mine board, run headless: the clock a time bonus re-bases, the
-// pending drops handed to the gems that fall in, the hypermixer's cooldown
-// and the secret mode's colours.
+// pending drops handed to the gems that fall in, the hypermixer's cooldown,
+// the secret mode's colours, a saved mine that plays on as if never left,
+// and the simulator's lines of a mine that digs down.
 
+#include "foundation/Buffer.h"
+#include "foundation/StringUtils.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Piece.h"
 #include "game/dialogs/DialogTestSupport.h"
@@ -10,11 +13,15 @@
 #include "game/profile/Profile.h"
 #include "game/quest/DigGoal.h"
 #include "game/quest/TextNotifyEffect.h"
+#include "tools/boardsim/BoardSim.h"
+#include "tools/boardsim/DigSim.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -282,6 +289,135 @@ TEST_F(DigBoardTest, TheBoardsOwnAnswers) {
     EXPECT_FLOAT_EQ(board.GetRankPointMultiplier(), 8.0f / 3.0f);
     EXPECT_TRUE(board.IsTimedMode());
     EXPECT_EQ(board.GetTimeLimit(), 120);
+}
+
+// The shipped mine: the fourth secret mode.
+std::vector<std::string> MineArguments() {
+    return {"diamondmine", "--quest", std::string(GAME_DATA_DIR) + "/properties/secret.cfg", "--index", "3",
+            "--secret", "yes"};
+}
+
+Params MineParams() {
+    BoardSim::Options options;
+    std::string error;
+    EXPECT_TRUE(BoardSim::ParseArguments(MineArguments(), &options, &error)) << error;
+    return options.mParams;
+}
+
+// A digger's move every 20 ticks while the board takes one; clock counts the
+// ticks played.
+void Play(DigBoard& board, int ticks, int& clock) {
+    for (int i = 0; i < ticks; ++i, ++clock) {
+        int move[4];
+        if (clock % 20 == 0 && board.FindSets() && board.CanPlay() && BoardSim::PickDigMove(board, move))
+            board.QueueSwap(board.GetPieceAt(move[0], move[1]), move[2], move[3], false, true, false);
+        board.Update();
+    }
+}
+
+// What a game has come to: every cell's gem, place and tile, the mine's
+// counters and the clock.
+std::string Snapshot(DigBoard& board) {
+    DigGoal* goal = board.GetDigGoal();
+    std::ostringstream text;
+    text << BoardSim::FormatGrid(board);
+    for (int row = 0; row < kBoardRows; ++row)
+        for (int col = 0; col < kBoardCols; ++col)
+            if (Piece* piece = board.GetPieceAt(row, col)) {
+                text << piece->mId << "@" << piece->mX << "," << piece->mY << " f" << piece->mFlags;
+                if (auto tile = goal->mTiles.find(piece->mId); tile != goal->mTiles.end())
+                    text << " k" << tile->second.mKind << " v" << tile->second.mValue << " r"
+                         << tile->second.mRandom;
+                text << "\n";
+            }
+    text << "depth " << goal->GetCurrentDepth() << " rows " << goal->mRowsGenerated << " collected "
+         << goal->mCollected[0] << " " << goal->mCollected[1] << " " << goal->mCollected[2] << " artifacts "
+         << goal->mArtifactsFound.size() << "/" << goal->mArtifactsPlaced.size() << " next artifact "
+         << goal->mTilesUntilArtifact << "\n";
+    text << "points " << board.mPoints << " level " << board.mLevelPoints << " limit " << board.mTimeLimit
+         << " ticks left " << board.GetTicksLeft() << " colours " << board.mColorCount << "\n";
+    return text.str();
+}
+
+TEST_F(DigBoardTest, ASavedMinePlaysOnAsIfItHadNeverBeenLeft) {
+    const Params params = MineParams();
+    // The player has read the mine's help.
+    mApp.mProfile->mSecretHelpShown = ~0u;
+    DigBoard played;
+    Start(played, params, true);
+    int clock = 0;
+    Buffer saved;
+    // Saved at the first tick after ten seconds of digging that allows it.
+    while (clock < 5000) {
+        Play(played, 1, clock);
+        if (clock >= 1000 && played.SaveGameState(saved))
+            break;
+    }
+    ASSERT_GT(saved.GetDataLen(), 0) << "no tick allowed a save";
+    const std::string atSave = Snapshot(played);
+    const int resumed = clock;
+    // The shared generator is no part of a saved game: both go on from one seed.
+    SeedRandom(52);
+    Play(played, 3000, clock);
+
+    DigBoard loaded;
+    Start(loaded, params, true);
+    saved.SeekFront();
+    ASSERT_TRUE(loaded.LoadGameState(saved, true));
+    EXPECT_EQ(Snapshot(loaded), atSave);
+    SeedRandom(52);
+    clock = resumed;
+    Play(loaded, 3000, clock);
+
+    const std::string after = Snapshot(played);
+    EXPECT_NE(after, atSave) << "the game went on digging";
+    EXPECT_EQ(Snapshot(loaded), after);
+}
+
+TEST_F(DigBoardTest, TheSimulatorWritesALinePerScrollOfAMineThatDigsDown) {
+    BoardSim::Options options;
+    std::string error;
+    std::vector<std::string> args = MineArguments();
+    for (const char* extra : {"--autoplay", "yes", "--seed", "3", "--ticks", "12000"})
+        args.emplace_back(extra);
+    ASSERT_TRUE(BoardSim::ParseArguments(args, &options, &error)) << error;
+    std::ostringstream out;
+    BoardSim::Run(options, out);
+
+    const std::regex scrollLine(
+        R"(tick (\d+): scroll of (\d+) rows ends, depth (\d+) treasure (\d+) \(gold (\d+) gems (\d+) artifacts (\d+)\) artifacts found.*)");
+    std::istringstream lines(out.str());
+    std::string line;
+    int scrolls = 0;
+    int depth = 0;
+    int treasure = 0;
+    int lastTick = -1;
+    std::string report;
+    while (std::getline(lines, line)) {
+        if (line.rfind("dig ", 0) == 0)
+            report = line;
+        std::smatch m;
+        if (!std::regex_match(line, m, scrollLine))
+            continue;
+        SCOPED_TRACE(line);
+        ++scrolls;
+        const int tick = std::stoi(m[1]);
+        const int rows = std::stoi(m[2]);
+        // Each scroll takes the mine down by its rows, one or (cleared) two.
+        EXPECT_TRUE(rows == 1 || rows == 2);
+        EXPECT_EQ(std::stoi(m[3]), depth + rows);
+        depth = std::stoi(m[3]);
+        EXPECT_GT(tick, lastTick);
+        lastTick = tick;
+        // The total only grows and holds every unit that has landed.
+        const int total = std::stoi(m[4]);
+        EXPECT_GE(total, treasure);
+        EXPECT_GE(total, std::stoi(m[5]) + std::stoi(m[6]) + std::stoi(m[7]));
+        treasure = total;
+    }
+    EXPECT_GE(scrolls, 2) << out.str();
+    // The report's last line stands at the depth of the last scroll.
+    EXPECT_EQ(report.rfind("dig depth " + std::to_string(depth) + " ", 0), 0u) << report;
 }
 
 } // namespace

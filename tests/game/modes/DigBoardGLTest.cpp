@@ -1,0 +1,68 @@
+// The Diamond Mine board on the built game data: the end of a game plays the
+// digging animation's death and its sound once, and only in the mine.
+
+#include "animation/QuilAnim.h"
+#include "game/GameGLScene.h"
+#include "game/modes/DigBoard.h"
+#include "game/resources/ResourceTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace Gliv {
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+class DigBoardGLTest : public Testing::GameGLScene {
+protected:
+    static void SetUpTestSuite() { OpenContext("diamond mine board", kWidth, kWidth); }
+    static void TearDownTestSuite() { CloseContext(); }
+
+    void SetUp() override { SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth}); }
+    void TearDown() override { TearDownScene(); }
+
+    int DeathSounds() const {
+        const int sound = GetSoundById(GetResourceIdByName("SOUND_DIAMOND_MINE_DEATH"));
+        return static_cast<int>(std::count(mSounds.mRequests.begin(), mSounds.mRequests.end(), sound));
+    }
+};
+
+TEST_F(DigBoardGLTest, TheEndOfAMineGamePlaysTheDeathOnce) {
+    QuilAnim* digging = GetQuilAnimById(GetResourceIdByName("QUILANIM_QUEST_DIG_DIAMONDMINEUI"));
+    ASSERT_NE(digging, nullptr);
+    struct Case {
+        bool secret;
+        int deaths;
+    };
+    for (const Case c : {Case{true, 1}, Case{false, 0}}) {
+        SCOPED_TRACE(c.secret ? "the mine" : "a dig quest");
+        mSounds.mRequests.clear();
+        DigBoard board;
+        board.mSecretMode = c.secret;
+        // Dirt in every row: the game may end at once.
+        board.mParams = {{"Goal", L"DIG"}, {"Time", L"90"}, {"Grids", std::wstring(64, L'1')}};
+        board.mTutorialFlags = 1 << FLAG_HINTS_OFF;
+        board.Reset();
+        board.NewGame();
+        EXPECT_EQ(digging->mCurrentLabel, "idle");
+
+        board.GameOver(false);
+        EXPECT_EQ(digging->mCurrentLabel, c.deaths > 0 ? "death" : "idle");
+        EXPECT_EQ(DeathSounds(), c.deaths);
+
+        // Asked again once the game is over, it neither restarts the death
+        // nor plays its sound again.
+        digging->Play("idle", true);
+        board.mGameStats[kStatGameOver] = 40;
+        board.GameOver(false);
+        EXPECT_EQ(digging->mCurrentLabel, "idle");
+        EXPECT_EQ(DeathSounds(), c.deaths);
+    }
+}
+
+} // namespace
+} // namespace Gliv
