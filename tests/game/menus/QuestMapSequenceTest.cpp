@@ -24,6 +24,7 @@
 #include "game/profile/Profile.h"
 #include "game/resources/CustomResourceManager.h"
 #include "game/resources/ResourceTable.h"
+#include "resources/ResourceManager.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,9 @@ protected:
         mResources = std::make_unique<CustomResourceManager>(&mApp);
         mResources->mSourceArtRes = 1200;
         mResources->mArtRes = 1200;
+        // The map loads its victory animations through the application's
+        // manager; the application's own comes back at the end.
+        mAppResources = mApp.mResourceManager;
         mApp.mResourceManager = mResources.get();
         mLoaded = mResources->ReadManifest("properties/resources.xml") && mResources->LoadResources("Init") &&
                   BindInitResources(mResources.get());
@@ -184,7 +188,7 @@ protected:
     ~QuestMapTest() override {
         DropMenu();
         mApp.mMusicInterface = nullptr;
-        mApp.mResourceManager = nullptr;
+        mApp.mResourceManager = mAppResources;
         mResources.reset();
         mApp.mSoundManager = nullptr;
     }
@@ -273,6 +277,7 @@ protected:
     MusicLog mMusic;
     MapApp mApp;
     std::unique_ptr<CustomResourceManager> mResources;
+    ResourceManager* mAppResources = nullptr;
     bool mLoaded = false;
     int mClock = 0;
     QuestMenu* mMenu = nullptr;
