@@ -776,3 +776,72 @@ TEST_F(IceStorm, AnUnplayedSecretGameIsLostAndTheQuestBoardEndsIt50UpdatesLater)
 
 } // namespace
 } // namespace Gliv
+
+namespace Gliv {
+namespace {
+
+// A survival quest of Ice Storm played by the board simulator: its notes.
+std::vector<std::string> QuestNotes(int ticks, bool autoplay) {
+    BoardSim::Options options;
+    std::string error;
+    EXPECT_TRUE(BoardSim::ParseArguments({"icestorm", "--quest", std::string(GLIV_TEST_DATA_DIR) +
+                                                                     "/icestorm/icestorm_quests.cfg",
+                                          "--index", "0", "--seed", "3", "--ticks", std::to_string(ticks),
+                                          "--autoplay", autoplay ? "yes" : "no"},
+                                         &options, &error))
+        << error;
+    std::ostringstream out;
+    BoardSim::Run(options, out);
+    std::vector<std::string> lines;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Matching(const std::vector<std::string>& lines, const std::string& text) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        if (line.find(text) != std::string::npos)
+            found.push_back(line);
+    return found;
+}
+
+// Left alone, the quest's columns come as its column count grows, one more
+// each second after the start delay, until one stays at the top: the loss
+// fades for 50 updates, then the quest board ends the game and returns to
+// the quest map.
+TEST_F(IceStorm, AnUnplayedQuestSpawnsAsItsColumnCountGrowsAndIsLost) {
+    const auto lines = QuestNotes(6000, false);
+    const std::vector<std::string> spawns = Matching(lines, "spawns");
+    EXPECT_EQ(spawns, (std::vector<std::string>{"tick 151: column 4 spawns, width 1", "tick 223: column 5 spawns, width 1",
+                                                "tick 301: column 6 spawns, width 1",
+                                                "tick 401: column 1 spawns, width 1"}));
+    for (size_t k = 0; k < spawns.size(); ++k)
+        EXPECT_GE(std::stoi(spawns[k].substr(5)), 100 * static_cast<int>(k + 1)) << spawns[k];
+    const int lost = TickOf(lines, "GameOver: column");
+    ASSERT_GT(lost, 0);
+    EXPECT_EQ(TickOf(lines, "game-over count reaches 300") - lost, 50 + 298);
+    EXPECT_EQ(TickOf(lines, "quest map shown"), lost + 348);
+    EXPECT_GT(TickOf(lines, "the game is left"), lost);
+    EXPECT_TRUE(Matching(lines, "QUEST COMPLETED").empty());
+    // The survival goal's bar runs over the quest's LevelDurationSec.
+    EXPECT_EQ(Matching(lines, "level 1 points ").size(), 1u);
+    EXPECT_NE(Matching(lines, "level 1 points ").front().find(" of 4000"), std::string::npos);
+}
+
+// Played, the quest's columns are crushed and come again, combos count, and
+// the ice is held back past the time the unplayed game lasted.
+TEST_F(IceStorm, APlayedQuestCrushesItsColumnsAndHoldsOn) {
+    const auto lines = QuestNotes(6000, true);
+    EXPECT_EQ(TickOf(lines, "spawns"), 151);
+    EXPECT_GT(TickOf(lines, "combo 2"), 151);
+    EXPECT_GT(Matching(lines, "spawns").size(), 8u);
+    EXPECT_EQ(TickOf(lines, "GameOver"), -1);
+    const std::vector<std::string> ice = Matching(lines, "crushed ");
+    ASSERT_EQ(ice.size(), 1u);
+    EXPECT_GE(std::stoi(ice.front().substr(ice.front().find("crushed ") + 8)), 5) << ice.front();
+}
+
+} // namespace
+} // namespace Gliv
