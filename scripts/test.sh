@@ -21,7 +21,11 @@ export LIBGL_ALWAYS_SOFTWARE=1
 # one thread, and its shader disk cache, whose thread ends at exit, stays off.
 export LP_NUM_THREADS=0
 export MESA_SHADER_CACHE_DISABLE=true
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+# The OpenGL driver is loaded and unloaded with the display; the thread
+# storage it leaves behind made the leak checker's tracer crash at exit when
+# it followed the storage the sanitizer had tracked. Untracked, the driver's
+# own storage is not searched, and leaks inside the driver are suppressed.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 

@@ -3,29 +3,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <mutex>
 #include <unistd.h>
 
 namespace Gliv {
-
-namespace {
-
-// The C library ends an idle read thread after a second and starts a new one
-// for the next read; a thread ending while the process exits can also crash
-// a leak checker that stops every thread at that moment. Files are read in
-// bursts while the game runs, so the read threads stay until the end.
-void KeepReadThreads() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        aioinit settings{};
-        settings.aio_threads = 20;
-        settings.aio_num = 64;
-        settings.aio_idle_time = 24 * 60 * 60;
-        aio_init(&settings);
-    });
-}
-
-} // namespace
 
 MacosxFile::MacosxFile(const std::string& path, unsigned char* buffer, size_t bufferLength, int64_t fileSize,
                        bool ownsBuffer, bool direct)
@@ -43,7 +23,6 @@ MacosxFile::MacosxFile(const std::string& path, unsigned char* buffer, size_t bu
     mRequest.aio_nbytes = static_cast<size_t>(mFileSize);
     mRequest.aio_buf = GetData();
     mRequest.aio_sigevent.sigev_notify = SIGEV_NONE;
-    KeepReadThreads();
     if (aio_read(&mRequest) != 0) {
         mError = true;
         return;

@@ -16,6 +16,7 @@
 #include "graphics/opengl/MacosxRenderDevice.h"
 #include "support/GraphicsTestDoubles.h"
 #include "support/HiddenGLContext.h"
+#include "widgets/Widget.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,20 @@ protected:
         for (std::uint32_t& pixel : picture.mPixels)
             pixel |= 0xFF000000u;
         return picture;
+    }
+
+    // A widget drawn as the screen draws it, its children and, with overlay,
+    // its overlay at priority 1 included.
+    ScenePicture RenderWidget(Widget& widget, bool overlay = false)
+    {
+        return RenderScene([&](Graphics& g) {
+            ModalFlags flags;
+            flags.mBelowFlags = kFlagDraw;
+            flags.mAboveFlags = kFlagDraw;
+            widget.DrawAll(&flags, &g);
+            if (overlay)
+                widget.DrawOverlay(&g, 1);
+        });
     }
 
     // Whatever draws with the resources (boards, dialogs, models) goes

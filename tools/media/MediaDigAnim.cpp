@@ -1,6 +1,7 @@
 #include "tools/media/MediaDigAnim.h"
 
 #include "tools/art/ArtHelpers.h"
+#include "tools/media/MediaSegmentedAnim.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,29 +25,10 @@ constexpr int kBitHeight = 150;
 
 enum Picture { kHousing, kBit, kGlow, kPictureCount };
 
-Texture FromCanvas(const std::string& fileName, const Tools::ArtCanvas& canvas)
-{
-    Texture t;
-    t.mFileName = fileName;
-    t.mWidth = canvas.Width();
-    t.mHeight = canvas.Height();
-    for (int y = 0; y < t.mHeight; ++y)
-        for (int x = 0; x < t.mWidth; ++x)
-            t.mPixels.push_back(canvas.Pixel(x, y));
-    return t;
-}
-
-Texture Paint(const char* name, int width, int height, const std::function<void(cairo_t*)>& draw)
-{
-    Tools::ArtCanvas canvas = Tools::DesignCanvas(width, height, 1200);
-    draw(canvas.Cr());
-    return FromCanvas(name, canvas);
-}
-
 std::vector<Texture> DrillPictures()
 {
     return {
-        Paint("dig_drill_housing.png", kHousingWidth, kHousingHeight,
+        PaintCanvas("dig_drill_housing.png", kHousingWidth, kHousingHeight,
               [](cairo_t* cr) {
                   Tools::RoundedRectPath(cr, 4, 4, kHousingWidth - 8, kHousingHeight - 8, 14);
                   cairo_pattern_t* metal = cairo_pattern_create_linear(0, 0, kHousingWidth, 0);
@@ -63,7 +45,7 @@ std::vector<Texture> DrillPictures()
                   cairo_rectangle(cr, 20, 46, kHousingWidth - 40, 14);
                   cairo_fill(cr);
               }),
-        Paint("dig_drill_bit.png", kBitWidth, kBitHeight,
+        PaintCanvas("dig_drill_bit.png", kBitWidth, kBitHeight,
               [](cairo_t* cr) {
                   cairo_move_to(cr, 6, 0);
                   cairo_line_to(cr, kBitWidth - 6, 0);
@@ -90,7 +72,7 @@ std::vector<Texture> DrillPictures()
                       cairo_stroke(cr);
                   }
               }),
-        Paint("dig_drill_glow.png", 160, 160,
+        PaintCanvas("dig_drill_glow.png", 160, 160,
               [](cairo_t* cr) {
                   cairo_pattern_t* glow = cairo_pattern_create_radial(80, 80, 0, 80, 80, 80);
                   cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.8, 0.4, 0.9);
@@ -156,77 +138,29 @@ std::vector<Segment> Segments()
     };
 }
 
-QamMove Place(int object, float x, float y, float scaleX, int alpha)
+// Where each object stands in a pose: the glow, the bit and the housing.
+std::vector<QamMove> Moves(const Pose& pose, const std::vector<int>& live)
 {
-    QamMove move;
-    move.mObject = object;
-    move.mHasMatrix = true;
-    move.mMatrix[0][0] = scaleX;
-    move.mMatrix[1][1] = 1;
-    move.mX = x;
-    move.mY = y;
-    move.mHasColor = true;
-    move.mColor = Color(255, 255, 255, alpha);
-    return move;
+    const float bitTop = kHousingY + kHousingHeight - 10 + pose.mDepth;
+    const float turn = std::max(0.15f, std::abs(pose.mTurn));
+    return {
+        Place(live[0], kDrillX - 80, bitTop + kBitHeight - 100, 1, 1, pose.mGlow),
+        Place(live[1], kDrillX - turn * kBitWidth / 2.0f, bitTop, turn, 1, pose.mAlpha),
+        Place(live[2], kDrillX - kHousingWidth / 2.0f + pose.mShake, kHousingY, 1, 1, pose.mAlpha),
+    };
 }
 
 } // namespace
 
 NamedAnim DigAnim()
 {
-    const std::vector<Texture> pictures = DrillPictures();
-    QamFile file;
-    file.mVersion = 5;
-    file.mFrameRate = 30;
-    file.mBounds = TRect<int>(0, 0, kWidth, kHeight);
-    for (const Texture& picture : pictures) {
-        QamImageEntry image;
-        image.mName = picture.mFileName.substr(0, picture.mFileName.find('.'));
-        image.mAuthoredWidth = picture.mWidth;
-        image.mAuthoredHeight = picture.mHeight;
-        file.mImages.push_back(image);
-    }
-    file.mMainSprite.mName = "main";
-    file.mMainSprite.mFps = 30.0f;
-
-    NamedAnim anim{"QUILANIM_QUEST_DIG_DIAMONDMINEUI", "images/1200/anims/diamondmineui.qam", {}, pictures, {}};
-    int nextObject = 0;
-    std::vector<int> live;
-    for (const Segment& segment : Segments()) {
-        anim.mLabels.push_back(segment.mLabel);
-        for (int f = 0; f < segment.mFrames; ++f) {
-            QamFrame frame;
-            if (f == 0) {
-                // Each segment brings its own objects, so that a label played
-                // on its own starts complete.
-                frame.mRemoves = live;
-                live.clear();
-                for (int picture : {kGlow, kBit, kHousing}) {
-                    QamAdd add;
-                    add.mObject = nextObject;
-                    add.mSource = picture;
-                    add.mAdditive = picture == kGlow;
-                    frame.mAdds.push_back(add);
-                    live.push_back(nextObject++);
-                }
-                frame.mHasLabel = true;
-                frame.mLabel = segment.mLabel;
-            }
-            const float t = static_cast<float>(f) / static_cast<float>(segment.mFrames - 1);
-            const Pose pose = segment.mAt(t);
-            const float bitTop = kHousingY + kHousingHeight - 10 + pose.mDepth;
-            const float turn = std::max(0.15f, std::abs(pose.mTurn));
-            frame.mMoves.push_back(Place(live[0], kDrillX - 80, bitTop + kBitHeight - 100, 1, pose.mGlow));
-            frame.mMoves.push_back(
-                Place(live[1], kDrillX - turn * kBitWidth / 2.0f, bitTop, turn, pose.mAlpha));
-            frame.mMoves.push_back(
-                Place(live[2], kDrillX - kHousingWidth / 2.0f + pose.mShake, kHousingY, 1, pose.mAlpha));
-            frame.mStop = f == segment.mFrames - 1;
-            file.mMainSprite.mFrames.push_back(frame);
-        }
-    }
-    anim.mFile = file;
-    return anim;
+    std::vector<AnimSegment> segments;
+    for (const Segment& segment : Segments())
+        segments.push_back({segment.mLabel, segment.mFrames, [at = segment.mAt](float t, const std::vector<int>& live) {
+                                return Moves(at(t), live);
+                            }});
+    return SegmentedAnim("QUILANIM_QUEST_DIG_DIAMONDMINEUI", "images/1200/anims/diamondmineui.qam", kWidth, kHeight,
+                         DrillPictures(), {{kGlow, true}, {kBit}, {kHousing}}, segments);
 }
 
 } // namespace Gliv::Media

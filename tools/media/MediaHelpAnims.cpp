@@ -2,6 +2,7 @@
 
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/GemArt.h"
+#include "tools/media/MediaSegmentedAnim.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,18 +48,6 @@ struct PictureRecipe {
     int mHeight;
     std::function<void(cairo_t*)> mDraw; // in design units
 };
-
-Texture FromCanvas(const std::string& fileName, const Tools::ArtCanvas& canvas)
-{
-    Texture t;
-    t.mFileName = fileName;
-    t.mWidth = canvas.Width();
-    t.mHeight = canvas.Height();
-    for (int y = 0; y < t.mHeight; ++y)
-        for (int x = 0; x < t.mWidth; ++x)
-            t.mPixels.push_back(canvas.Pixel(x, y));
-    return t;
-}
 
 void Fill(cairo_t* cr, double r, double g, double b, double a = 1.0)
 {

@@ -1,6 +1,7 @@
 #include "tools/media/MediaLightningPanel.h"
 
 #include "tools/art/ArtHelpers.h"
+#include "tools/media/MediaSegmentedAnim.h"
 
 #include <algorithm>
 #include <array>
@@ -47,19 +48,6 @@ struct Layer {
     bool mFlipY = false;
     std::array<Look, kStateCount> mLooks;
 };
-
-Texture FromCanvas(const std::string& fileName, const Tools::ArtCanvas& canvas)
-{
-    Texture t;
-    t.mFileName = fileName;
-    t.mWidth = canvas.Width();
-    t.mHeight = canvas.Height();
-    t.mPixels.reserve(static_cast<size_t>(t.mWidth) * static_cast<size_t>(t.mHeight));
-    for (int y = 0; y < t.mHeight; ++y)
-        for (int x = 0; x < t.mWidth; ++x)
-            t.mPixels.push_back(canvas.Pixel(x, y));
-    return t;
-}
 
 // A picture painted in design units at the 1200-line art height.
 Texture Picture(const std::string& fileName, int width, int height, const std::function<void(Tools::ArtCanvas&)>& paint)

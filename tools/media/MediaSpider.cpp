@@ -1,6 +1,7 @@
 #include "tools/media/MediaSpider.h"
 
 #include "tools/art/ArtHelpers.h"
+#include "tools/media/MediaSegmentedAnim.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,25 +28,6 @@ constexpr int kLegsWidth = 228;
 constexpr int kLegsHeight = 150;
 
 enum Picture { kThread, kLegsA, kLegsB, kBody, kPictureCount };
-
-Texture FromCanvas(const std::string& fileName, const Tools::ArtCanvas& canvas)
-{
-    Texture t;
-    t.mFileName = fileName;
-    t.mWidth = canvas.Width();
-    t.mHeight = canvas.Height();
-    for (int y = 0; y < t.mHeight; ++y)
-        for (int x = 0; x < t.mWidth; ++x)
-            t.mPixels.push_back(canvas.Pixel(x, y));
-    return t;
-}
-
-Texture Paint(const char* name, int width, int height, const std::function<void(cairo_t*)>& draw)
-{
-    Tools::ArtCanvas canvas = Tools::DesignCanvas(width, height, 1200);
-    draw(canvas.Cr());
-    return FromCanvas(name, canvas);
-}
 
 // Four legs a side, jointed at the knee; the phase moves the feet so that
 // two pictures of opposite phase make a step.
@@ -114,14 +96,14 @@ void DrawBody(cairo_t* cr)
 std::vector<Texture> SpiderPictures()
 {
     std::vector<Texture> pictures(kPictureCount);
-    pictures[kThread] = Paint("spider_thread.png", 4, kThreadLength, [](cairo_t* cr) {
+    pictures[kThread] = PaintCanvas("spider_thread.png", 4, kThreadLength, [](cairo_t* cr) {
         cairo_rectangle(cr, 1, 0, 2, kThreadLength);
         cairo_set_source_rgba(cr, 0.92, 0.94, 1.0, 0.8);
         cairo_fill(cr);
     });
-    pictures[kLegsA] = Paint("spider_legs_a.png", kLegsWidth, kLegsHeight, [](cairo_t* cr) { DrawLegs(cr, 1); });
-    pictures[kLegsB] = Paint("spider_legs_b.png", kLegsWidth, kLegsHeight, [](cairo_t* cr) { DrawLegs(cr, -1); });
-    pictures[kBody] = Paint("spider_body.png", kBodySize, kBodySize, DrawBody);
+    pictures[kLegsA] = PaintCanvas("spider_legs_a.png", kLegsWidth, kLegsHeight, [](cairo_t* cr) { DrawLegs(cr, 1); });
+    pictures[kLegsB] = PaintCanvas("spider_legs_b.png", kLegsWidth, kLegsHeight, [](cairo_t* cr) { DrawLegs(cr, -1); });
+    pictures[kBody] = PaintCanvas("spider_body.png", kBodySize, kBodySize, DrawBody);
     return pictures;
 }
 
@@ -182,81 +164,34 @@ std::vector<Segment> Segments()
     };
 }
 
-QamMove Place(int object, float x, float y, float scaleX, float scaleY, int alpha)
+// Where each object stands in a pose.
+std::vector<QamMove> Moves(const Pose& pose, const std::vector<int>& live)
 {
-    QamMove move;
-    move.mObject = object;
-    move.mHasMatrix = true;
-    move.mMatrix[0][0] = scaleX;
-    move.mMatrix[1][1] = scaleY;
-    move.mX = x;
-    move.mY = y;
-    move.mHasColor = true;
-    move.mColor = Color(255, 255, 255, alpha);
-    return move;
+    const float bodyX = kCentreX + pose.mSway;
+    const float bodyTop = pose.mBodyY - kBodySize / 2.0f;
+    // The thread runs from the top of the rectangle to the body.
+    const float threadScale = std::max(0.0f, bodyTop + 10) / static_cast<float>(kThreadLength);
+    const float legsX = bodyX - pose.mSpread * kLegsWidth / 2.0f;
+    const float legsY = pose.mBodyY - 50;
+    return {
+        Place(live[kThread], kCentreX - 2, 0, 1, threadScale, 255),
+        Place(live[kLegsA], legsX, legsY, pose.mSpread, 1, pose.mStep < 0.5f ? 255 : 0),
+        Place(live[kLegsB], legsX, legsY, pose.mSpread, 1, pose.mStep < 0.5f ? 0 : 255),
+        Place(live[kBody], bodyX - kBodySize / 2.0f, bodyTop, 1, 1, 255),
+    };
 }
 
 } // namespace
 
 NamedAnim SpiderAnim()
 {
-    const std::vector<Texture> pictures = SpiderPictures();
-    QamFile file;
-    file.mVersion = 5;
-    file.mFrameRate = 30;
-    file.mBounds = TRect<int>(0, 0, kWidth, kHeight);
-    for (const Texture& picture : pictures) {
-        QamImageEntry image;
-        image.mName = picture.mFileName.substr(0, picture.mFileName.find('.'));
-        image.mAuthoredWidth = picture.mWidth;
-        image.mAuthoredHeight = picture.mHeight;
-        file.mImages.push_back(image);
-    }
-    file.mMainSprite.mName = "main";
-    file.mMainSprite.mFps = 30.0f;
-
-    NamedAnim anim{"QUILANIM_ANIMS_SPIDER", "images/1200/anims/spider.qam", {}, pictures, {}};
-    int nextObject = 0;
-    std::vector<int> live;
-    for (const Segment& segment : Segments()) {
-        anim.mLabels.push_back(segment.mLabel);
-        for (int f = 0; f < segment.mFrames; ++f) {
-            QamFrame frame;
-            if (f == 0) {
-                // Each segment brings its own objects, so that a label played
-                // on its own starts complete.
-                frame.mRemoves = live;
-                live.clear();
-                for (int picture = 0; picture < kPictureCount; ++picture) {
-                    QamAdd add;
-                    add.mObject = nextObject;
-                    add.mSource = picture;
-                    frame.mAdds.push_back(add);
-                    live.push_back(nextObject++);
-                }
-                frame.mHasLabel = true;
-                frame.mLabel = segment.mLabel;
-            }
-            const float t = static_cast<float>(f) / static_cast<float>(segment.mFrames - 1);
-            const Pose pose = segment.mAt(t);
-            const float bodyX = kCentreX + pose.mSway;
-            const float bodyTop = pose.mBodyY - kBodySize / 2.0f;
-            // The thread runs from the top of the rectangle to the body.
-            const float threadScale = std::max(0.0f, bodyTop + 10) / static_cast<float>(kThreadLength);
-            frame.mMoves.push_back(Place(live[kThread], kCentreX - 2, 0, 1, threadScale, 255));
-            const float legsX = bodyX - pose.mSpread * kLegsWidth / 2.0f;
-            const float legsY = pose.mBodyY - 50;
-            frame.mMoves.push_back(
-                Place(live[kLegsA], legsX, legsY, pose.mSpread, 1, pose.mStep < 0.5f ? 255 : 0));
-            frame.mMoves.push_back(
-                Place(live[kLegsB], legsX, legsY, pose.mSpread, 1, pose.mStep < 0.5f ? 0 : 255));
-            frame.mMoves.push_back(Place(live[kBody], bodyX - kBodySize / 2.0f, bodyTop, 1, 1, 255));
-            frame.mStop = f == segment.mFrames - 1;
-            file.mMainSprite.mFrames.push_back(frame);
-        }
-    }
-    anim.mFile = file;
-    return anim;
+    std::vector<AnimSegment> segments;
+    for (const Segment& segment : Segments())
+        segments.push_back({segment.mLabel, segment.mFrames, [at = segment.mAt](float t, const std::vector<int>& live) {
+                                return Moves(at(t), live);
+                            }});
+    return SegmentedAnim("QUILANIM_ANIMS_SPIDER", "images/1200/anims/spider.qam", kWidth, kHeight, SpiderPictures(),
+                         {{kThread}, {kLegsA}, {kLegsB}, {kBody}}, segments);
 }
 
 } // namespace Gliv::Media

@@ -1,10 +1,10 @@
 // Spoken announcements: one voice at a time, a single waiting slot, and the
 // fade that makes room for an urgent one.
 
-#include "audio/SoundInstance.h"
 #include "audio/SoundManager.h"
 #include "framework/AppTestSupport.h"
 #include "game/app/OrvoApp.h"
+#include "support/RecordingSoundInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -15,53 +15,18 @@
 namespace Gliv {
 namespace {
 
-class FakeVoice : public SoundInstance {
-public:
-    explicit FakeVoice(unsigned id) : mId(id) {}
-    void Release() override { mReleased = true; }
-    void SetBaseVolume(double) override {}
-    void SetBasePan(int pan) override { mPan = pan; }
-    void SetBaseRate(double) override {}
-    void AdjustPitch(double semitones) override { mPitch = semitones; }
-    void SetVolume(double volume) override { mVolume = volume; }
-    void SetVolumeGroup(int group) override { mGroup = group; }
-    void SetPan(int pan) override { mPan = pan; }
-    bool Play(bool looping, bool autoRelease) override {
-        mPlaying = true;
-        mPlayCount++;
-        mLooping = looping;
-        mAutoRelease = autoRelease;
-        return true;
-    }
-    void Stop() override { mPlaying = false; }
-    bool IsPlaying() override { return mPlaying; }
-    bool IsReleased() override { return mReleased; }
-    double GetVolume() override { return mVolume; }
-
-    unsigned mId;
-    double mVolume = 1.0;
-    double mPitch = 0.0;
-    int mPan = 0;
-    int mGroup = 0;
-    int mPlayCount = 0;
-    bool mPlaying = false;
-    bool mLooping = false;
-    bool mAutoRelease = false;
-    bool mReleased = false;
-};
-
 class FakeSounds : public SoundManager {
 public:
     SoundInstance* GetSoundInstance(unsigned id) override {
         if (id == kMissing)
             return nullptr;
-        mInstances.push_back(std::make_unique<FakeVoice>(id));
+        mInstances.push_back(std::make_unique<Testing::RecordingSoundInstance>(id));
         return mInstances.back().get();
     }
     void SetVolume(int group, double volume) override { mGroupVolumes[group] = volume; }
 
     // The newest instance made for the sound.
-    FakeVoice* Last(unsigned id) {
+    Testing::RecordingSoundInstance* Last(unsigned id) {
         for (auto it = mInstances.rbegin(); it != mInstances.rend(); ++it)
             if ((*it)->mId == id)
                 return it->get();
@@ -69,7 +34,7 @@ public:
     }
 
     static constexpr unsigned kMissing = 99;
-    std::vector<std::unique_ptr<FakeVoice>> mInstances;
+    std::vector<std::unique_ptr<Testing::RecordingSoundInstance>> mInstances;
     std::map<int, double> mGroupVolumes;
 };
 
@@ -90,12 +55,12 @@ protected:
 TEST_F(AppVoiceQueue, ANewVoiceReplacesTheOneStillWaiting) {
     mApp.PlayVoice(1, 0, 1.0, -1);
     mApp.PlayVoice(2, -40, 0.7, -1);
-    FakeVoice* first = mSounds.Last(1);
-    EXPECT_TRUE(first->mReleased);
+    Testing::RecordingSoundInstance* first = mSounds.Last(1);
+    EXPECT_TRUE(first->IsReleased());
     EXPECT_EQ(first->mPlayCount, 0);
 
     mApp.UpdateVoices();
-    FakeVoice* second = mSounds.Last(2);
+    Testing::RecordingSoundInstance* second = mSounds.Last(2);
     EXPECT_EQ(second->mPlayCount, 1);
     EXPECT_FALSE(second->mAutoRelease);
     EXPECT_EQ(second->mGroup, OrvoApp::kVoiceGroup);
@@ -110,16 +75,16 @@ TEST_F(AppVoiceQueue, AnUrgentVoiceFadesTheCurrentOneOut) {
         SCOPED_TRACE(key);
         mApp.PlayVoice(5, 0, 1.0, -1);
         mApp.UpdateVoices();
-        FakeVoice* current = mSounds.Last(5);
+        Testing::RecordingSoundInstance* current = mSounds.Last(5);
         ASSERT_TRUE(current->mPlaying);
 
         mApp.PlayVoice(6, 0, 1.0, key);
-        FakeVoice* urgent = mSounds.Last(6);
+        Testing::RecordingSoundInstance* urgent = mSounds.Last(6);
         int frames = 0;
-        while (!current->mReleased && frames < 100) {
+        while (!current->IsReleased() && frames < 100) {
             mApp.UpdateVoices();
             ++frames;
-            if (!current->mReleased) {
+            if (!current->IsReleased()) {
                 EXPECT_EQ(urgent->mPlayCount, 0);
             }
         }
@@ -136,9 +101,9 @@ TEST_F(AppVoiceQueue, AnUrgentVoiceFadesTheCurrentOneOut) {
 TEST_F(AppVoiceQueue, AnOrdinaryVoiceWaitsForTheCurrentOneToEnd) {
     mApp.PlayVoice(5, 0, 1.0, -1);
     mApp.UpdateVoices();
-    FakeVoice* current = mSounds.Last(5);
+    Testing::RecordingSoundInstance* current = mSounds.Last(5);
     mApp.PlayVoice(7, 0, 1.0, 3);
-    FakeVoice* waiting = mSounds.Last(7);
+    Testing::RecordingSoundInstance* waiting = mSounds.Last(7);
     for (int frame = 0; frame < 50; ++frame)
         mApp.UpdateVoices();
     EXPECT_DOUBLE_EQ(current->mVolume, 1.0);
@@ -146,7 +111,7 @@ TEST_F(AppVoiceQueue, AnOrdinaryVoiceWaitsForTheCurrentOneToEnd) {
 
     current->mPlaying = false;
     mApp.UpdateVoices();
-    EXPECT_TRUE(current->mReleased);
+    EXPECT_TRUE(current->IsReleased());
     EXPECT_EQ(waiting->mPlayCount, 1);
 }
 
@@ -156,14 +121,14 @@ TEST_F(AppVoiceQueue, AVoiceWithoutInstanceLeavesTheCurrentOnePlaying) {
     mApp.PlayVoice(FakeSounds::kMissing, 0, 1.0, -2);
     for (int frame = 0; frame < 30; ++frame)
         mApp.UpdateVoices();
-    FakeVoice* current = mSounds.Last(5);
-    EXPECT_FALSE(current->mReleased);
+    Testing::RecordingSoundInstance* current = mSounds.Last(5);
+    EXPECT_FALSE(current->IsReleased());
     EXPECT_DOUBLE_EQ(current->mVolume, 1.0);
 }
 
 TEST_F(AppVoiceQueue, SamplesPlayOnceAndReleaseThemselves) {
     mApp.PlaySample(3, 20, 0.5, 2.0);
-    FakeVoice* sample = mSounds.Last(3);
+    Testing::RecordingSoundInstance* sample = mSounds.Last(3);
     EXPECT_EQ(sample->mPlayCount, 1);
     EXPECT_FALSE(sample->mLooping);
     EXPECT_TRUE(sample->mAutoRelease);

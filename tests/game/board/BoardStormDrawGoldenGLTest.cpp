@@ -93,17 +93,8 @@ protected:
     // by averaging each 2 x 2 block.
     std::vector<std::uint32_t> RenderBoard()
     {
-        Graphics g(mTarget.get());
-        g.SetColor(Color(0, 0, 0, 255));
-        g.FillRect(0, 0, kWidth, kHeight);
-        ModalFlags flags;
-        flags.mBelowFlags = kFlagDraw;
-        flags.mAboveFlags = kFlagDraw;
-        mBoard->DrawAll(&flags, &g);
-        mBoard->DrawOverlay(&g, 1);
-        mDevice->Flush(2);
-        EXPECT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
-        const std::uint32_t* bits = mTarget->mBits.get();
+        const Testing::ScenePicture frame = RenderWidget(*mBoard, true);
+        const std::uint32_t* bits = frame.mPixels.data();
         std::vector<std::uint32_t> half(static_cast<size_t>(kHalf * kHalf));
         for (int y = 0; y < kHalf; ++y)
             for (int x = 0; x < kHalf; ++x) {

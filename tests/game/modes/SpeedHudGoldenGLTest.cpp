@@ -89,19 +89,7 @@ protected:
         mBoard->Update();
     }
 
-    void Render() {
-        Graphics g(mTarget.get());
-        g.SetColor(Color(0, 0, 0, 255));
-        g.FillRect(0, 0, kWidth, kHeight);
-        ModalFlags flags;
-        flags.mBelowFlags = kFlagDraw;
-        flags.mAboveFlags = kFlagDraw;
-        mBoard->DrawAll(&flags, &g);
-        mBoard->DrawOverlay(&g, 1);
-        mDevice->Flush(2);
-        ASSERT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
-        mPixels.assign(mTarget->mBits.get(), mTarget->mBits.get() + kWidth * kHeight);
-    }
+    void Render() { mPixels = RenderWidget(*mBoard, true).mPixels; }
 
     // Live particles of a shared effect.
     static int ParticleCount(const char* id) {

@@ -76,17 +76,8 @@ protected:
     // The board's square of one frame, each 4 x 4 block averaged.
     std::vector<std::uint32_t> RenderBoard()
     {
-        Graphics g(mTarget.get());
-        g.SetColor(Color(0, 0, 0, 255));
-        g.FillRect(0, 0, kWidth, kHeight);
-        ModalFlags flags;
-        flags.mBelowFlags = kFlagDraw;
-        flags.mAboveFlags = kFlagDraw;
-        mBoard->DrawAll(&flags, &g);
-        mBoard->DrawOverlay(&g, 1);
-        mDevice->Flush(2);
-        EXPECT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
-        const std::uint32_t* bits = mTarget->mBits.get();
+        const Testing::ScenePicture frame = RenderWidget(*mBoard, true);
+        const std::uint32_t* bits = frame.mPixels.data();
         if (const char* path = std::getenv("GLIV_TIME_GEM_PNG"))
             Testing::WritePicturePng(std::vector<std::uint32_t>(bits, bits + kWidth * kHeight), kWidth, kHeight,
                                      path);

@@ -3,7 +3,6 @@
 // files, the ambient loop and the music volume, the breath sounds, and file
 // names from the profile that the data folder's lists do not hold.
 
-#include "audio/SoundInstance.h"
 #include "audio/SoundManager.h"
 #include "foundation/EncodingParser.h"
 #include "foundation/IFileDriver.h"
@@ -15,6 +14,7 @@
 #include "game/modes/ZenBoard.h"
 #include "game/profile/Profile.h"
 #include "game/resources/ResourceTable.h"
+#include "support/RecordingSoundInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -32,38 +32,6 @@ namespace {
 constexpr std::array<const char*, kBoardRows> kStuckGems = {"01234560", "12345601", "23456012", "34560123",
                                                             "45601234", "56012345", "60123456", "01234560"};
 
-class FakeSound : public SoundInstance {
-public:
-    explicit FakeSound(unsigned id) : mId(id) {}
-    void Release() override { ++mReleases; }
-    void SetBaseVolume(double) override {}
-    void SetBasePan(int) override {}
-    void SetBaseRate(double) override {}
-    void AdjustPitch(double semitones) override { mPitch = semitones; }
-    void SetVolume(double volume) override { mVolume = volume; }
-    void SetVolumeGroup(int group) override { mGroup = group; }
-    void SetPan(int) override {}
-    bool Play(bool looping, bool autoRelease) override {
-        mPlaying = true;
-        mLooping = looping;
-        mAutoRelease = autoRelease;
-        return true;
-    }
-    void Stop() override { mPlaying = false; }
-    bool IsPlaying() override { return mPlaying; }
-    bool IsReleased() override { return mReleases > 0; }
-    double GetVolume() override { return mVolume; }
-
-    unsigned mId;
-    double mVolume = 1.0;
-    double mPitch = 0.0;
-    int mGroup = 0;
-    int mReleases = 0;
-    bool mPlaying = false;
-    bool mLooping = false;
-    bool mAutoRelease = false;
-};
-
 // Hands out instances of any id and loads named sounds from 1000 on.
 class FakeSounds : public SoundManager {
 public:
@@ -78,11 +46,11 @@ public:
     }
     void ReleaseSound(unsigned id) override { mReleasedIds.push_back(id); }
     SoundInstance* GetSoundInstance(unsigned id) override {
-        mInstances.push_back(std::make_unique<FakeSound>(id));
+        mInstances.push_back(std::make_unique<Testing::RecordingSoundInstance>(id));
         return mInstances.back().get();
     }
-    std::vector<FakeSound*> Instances(int id) {
-        std::vector<FakeSound*> found;
+    std::vector<Testing::RecordingSoundInstance*> Instances(int id) {
+        std::vector<Testing::RecordingSoundInstance*> found;
         for (const auto& instance : mInstances)
             if (static_cast<int>(instance->mId) == id)
                 found.push_back(instance.get());
@@ -92,7 +60,7 @@ public:
     std::map<std::string, int> mIds;
     std::vector<std::string> mLoadedNames;
     std::vector<unsigned> mReleasedIds;
-    std::vector<std::unique_ptr<FakeSound>> mInstances;
+    std::vector<std::unique_ptr<Testing::RecordingSoundInstance>> mInstances;
 };
 
 class ZenTest : public testing::Test {
@@ -114,8 +82,8 @@ protected:
     }
 
     Profile& Player() { return *mApp.mProfile; }
-    std::vector<FakeSound*> BreathSounds() {
-        std::vector<FakeSound*> found;
+    std::vector<Testing::RecordingSoundInstance*> BreathSounds() {
+        std::vector<Testing::RecordingSoundInstance*> found;
         for (const auto& instance : mSounds.mInstances)
             if (instance->mGroup == OrvoApp::kZenBreathGroup)
                 found.push_back(instance.get());
@@ -124,7 +92,7 @@ protected:
     // The mantra bell: its sound at its own soft volume.
     size_t MantraBells() {
         size_t count = 0;
-        for (FakeSound* sound : mSounds.Instances(GetSoundById(SOUND_ZEN_MANTRA1)))
+        for (Testing::RecordingSoundInstance* sound : mSounds.Instances(GetSoundById(SOUND_ZEN_MANTRA1)))
             count += sound->mVolume == 0.3 ? 1 : 0;
         return count;
     }
@@ -316,7 +284,7 @@ TEST_F(ZenTest, TheAmbientLoopLowersTheMusicAndGivesItBack) {
     {
         ZenBoard board;
         ASSERT_NE(board.mAmbientSound, nullptr);
-        auto* loop = static_cast<FakeSound*>(board.mAmbientSound);
+        auto* loop = static_cast<Testing::RecordingSoundInstance*>(board.mAmbientSound);
         EXPECT_EQ(loop->mGroup, OrvoApp::kZenAmbientGroup);
         EXPECT_TRUE(loop->mLooping);
         EXPECT_FALSE(loop->mAutoRelease);
@@ -343,7 +311,7 @@ TEST_F(ZenTest, TheLoopFollowsItsFadeOnlyWhileNoiseIsOn) {
     Player().NoiseFileName = "wind.wav";
     ZenBoard board;
     board.mBoardFadeCurve.SetConstant(1);
-    auto* loop = static_cast<FakeSound*>(board.mAmbientSound);
+    auto* loop = static_cast<Testing::RecordingSoundInstance*>(board.mAmbientSound);
     ASSERT_NE(loop, nullptr);
     // The fade-in waits a little, then rises over the rest of its 300 frames.
     for (int frame = 0; frame < 200; ++frame)
@@ -423,10 +391,10 @@ TEST_F(ZenTest, BreathSoundsStartEachCycleAndFollowTheArtHeight) {
         EXPECT_NEAR(starts[1], 334, 2);
         EXPECT_NEAR(starts[2] - starts[0], 834, 2);
         EXPECT_NEAR(starts[3] - starts[1], 834, 2);
-        const std::vector<FakeSound*> sounds = BreathSounds();
+        const std::vector<Testing::RecordingSoundInstance*> sounds = BreathSounds();
         EXPECT_EQ(sounds[0]->mId, static_cast<unsigned>(GetSoundById(SOUND_BREATH_IN)));
         EXPECT_EQ(sounds[1]->mId, static_cast<unsigned>(GetSoundById(SOUND_BREATH_OUT)));
-        FakeSound* breath = sounds.back();
+        Testing::RecordingSoundInstance* breath = sounds.back();
         EXPECT_EQ(breath->mGroup, OrvoApp::kZenBreathGroup);
         EXPECT_TRUE(breath->mAutoRelease);
         EXPECT_FALSE(breath->mLooping);

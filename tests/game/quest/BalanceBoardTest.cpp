@@ -20,7 +20,7 @@ namespace Gliv {
 namespace {
 
 using Params = std::map<std::string, std::wstring>;
-using Testing::RecordingSound;
+using Testing::RecordingSoundInstance;
 
 class BalanceBoardTest : public Testing::ChallengeBoardTest {
 protected:
@@ -176,8 +176,8 @@ TEST_F(BalanceBoardTest, EffectsAndLoopsFollowTheTiltAtBothEndsAndTheMiddle) {
         board.Update();
         ASSERT_EQ(mSounds.Of(SOUND_FLAMELOOP).size(), flames + 1);
         ASSERT_EQ(mSounds.Of(SOUND_COLD_WIND).size(), winds + 1);
-        RecordingSound* flame = mSounds.Of(SOUND_FLAMELOOP).back();
-        RecordingSound* wind = mSounds.Of(SOUND_COLD_WIND).back();
+        RecordingSoundInstance* flame = mSounds.Of(SOUND_FLAMELOOP).back();
+        RecordingSoundInstance* wind = mSounds.Of(SOUND_COLD_WIND).back();
         EXPECT_TRUE(flame->mPlaying && flame->mLooping);
         EXPECT_TRUE(wind->mPlaying && wind->mLooping);
         EXPECT_DOUBLE_EQ(flame->mVolume, c.flame);
@@ -223,7 +223,7 @@ TEST_F(BalanceBoardTest, ABeamThatMovesRunsThePulleysAndTheBoardReleasesEveryLoo
         board.mFireCount = 8;
         board.Update();
         board.Update();
-        RecordingSound* pulleys = mSounds.Of(SOUND_PULLEYS).back();
+        RecordingSoundInstance* pulleys = mSounds.Of(SOUND_PULLEYS).back();
         EXPECT_TRUE(pulleys->mPlaying && pulleys->mLooping);
         EXPECT_DOUBLE_EQ(pulleys->mPitch, -0.001f * 10000.0 - 10.0);
         // A paused board stops them once the pause has faded in and the
@@ -237,7 +237,7 @@ TEST_F(BalanceBoardTest, ABeamThatMovesRunsThePulleysAndTheBoardReleasesEveryLoo
         EXPECT_FALSE(pulleys->mPlaying);
     }
     for (int id : {SOUND_PULLEYS, SOUND_COLD_WIND, SOUND_FLAMELOOP})
-        for (RecordingSound* sound : mSounds.Of(id))
+        for (RecordingSoundInstance* sound : mSounds.Of(id))
             EXPECT_EQ(sound->mReleases, 1) << GetSoundById(id);
 }
 

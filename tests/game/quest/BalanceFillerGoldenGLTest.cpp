@@ -67,18 +67,7 @@ protected:
         return board;
     }
 
-    void Render() {
-        Graphics g(mTarget.get());
-        g.SetColor(Color(0, 0, 0, 255));
-        g.FillRect(0, 0, kWidth, kHeight);
-        ModalFlags flags;
-        flags.mBelowFlags = kFlagDraw;
-        flags.mAboveFlags = kFlagDraw;
-        mBoard->DrawAll(&flags, &g);
-        mDevice->Flush(2);
-        ASSERT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
-        mPixels.assign(mTarget->mBits.get(), mTarget->mBits.get() + kWidth * kHeight);
-    }
+    void Render() { mPixels = RenderWidget(*mBoard).mPixels; }
 
     std::vector<std::uint32_t> Crop(int left, int top, int width, int height) const {
         std::vector<std::uint32_t> part;

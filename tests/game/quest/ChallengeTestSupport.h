@@ -5,7 +5,6 @@
 // the built data folder's sounds and effects of these boards loaded and
 // bound, and a board started as the quest factory starts one.
 
-#include "audio/SoundInstance.h"
 #include "audio/SoundManager.h"
 #include "framework/AppTestSupport.h"
 #include "game/app/OrvoApp.h"
@@ -14,6 +13,7 @@
 #include "game/quest/QuestBoard.h"
 #include "game/resources/CustomResourceManager.h"
 #include "game/resources/ResourceTable.h"
+#include "support/RecordingSoundInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -23,35 +23,6 @@
 #include <vector>
 
 namespace Gliv::Testing {
-
-class RecordingSound : public SoundInstance {
-public:
-    explicit RecordingSound(unsigned id) : mId(id) {}
-    void Release() override { ++mReleases; }
-    void SetBaseVolume(double) override {}
-    void SetBasePan(int) override {}
-    void SetBaseRate(double) override {}
-    void AdjustPitch(double semitones) override { mPitch = semitones; }
-    void SetVolume(double volume) override { mVolume = volume; }
-    void SetVolumeGroup(int) override {}
-    void SetPan(int) override {}
-    bool Play(bool looping, bool) override {
-        mPlaying = true;
-        mLooping = looping;
-        return true;
-    }
-    void Stop() override { mPlaying = false; }
-    bool IsPlaying() override { return mPlaying; }
-    bool IsReleased() override { return mReleases > 0; }
-    double GetVolume() override { return mVolume; }
-
-    unsigned mId;
-    double mVolume = 1.0;
-    double mPitch = 0.0;
-    int mReleases = 0;
-    bool mPlaying = false;
-    bool mLooping = false;
-};
 
 // Numbers every loaded sound and hands out recording instances of any.
 class RecordingSounds : public SoundManager {
@@ -65,12 +36,12 @@ public:
         mRequests.push_back(static_cast<int>(id));
         if (!mHandOut)
             return nullptr;
-        mInstances.push_back(std::make_unique<RecordingSound>(id));
+        mInstances.push_back(std::make_unique<RecordingSoundInstance>(id));
         return mInstances.back().get();
     }
     // The instances of a resource's sound, oldest first.
-    std::vector<RecordingSound*> Of(int resourceId) {
-        std::vector<RecordingSound*> found;
+    std::vector<RecordingSoundInstance*> Of(int resourceId) {
+        std::vector<RecordingSoundInstance*> found;
         for (const auto& instance : mInstances)
             if (static_cast<int>(instance->mId) == GetSoundById(resourceId))
                 found.push_back(instance.get());
@@ -87,7 +58,7 @@ public:
     // Without a device the manager hands out nothing.
     bool mHandOut = true;
     std::vector<int> mRequests;
-    std::vector<std::unique_ptr<RecordingSound>> mInstances;
+    std::vector<std::unique_ptr<RecordingSoundInstance>> mInstances;
 };
 
 class ChallengeBoardTest : public testing::Test {

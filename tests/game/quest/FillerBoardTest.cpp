@@ -19,7 +19,7 @@ namespace {
 
 using Testing::kNoMoves;
 using Testing::LayOut;
-using Testing::RecordingSound;
+using Testing::RecordingSoundInstance;
 
 class FillerBoardTest : public Testing::ChallengeBoardTest {
 protected:
@@ -139,7 +139,7 @@ TEST_F(FillerBoardTest, AFullTopRowRumblesFor134TicksThenBurstsAndLosesTheQuest)
     EXPECT_NEAR(board.mFillLevel, 133 * 0.0075f, 1e-4);
     EXPECT_FLOAT_EQ(board.GetPieceAt(3, 3)->mShakeAmount, board.mFillLevel);
     ASSERT_FALSE(mSounds.Of(SOUND_EARTHQUAKE).empty());
-    RecordingSound* quake = mSounds.Of(SOUND_EARTHQUAKE).front();
+    RecordingSoundInstance* quake = mSounds.Of(SOUND_EARTHQUAKE).front();
     EXPECT_TRUE(quake->mPlaying && quake->mLooping);
     EXPECT_DOUBLE_EQ(quake->mVolume, board.mFillLevel);
     const int blasts = mSounds.Requests(SOUND_BOMB_EXPLODE);
