@@ -14,6 +14,7 @@
 #include "game/effects/GoldenPicture.h"
 #include "game/menus/QuestMenu.h"
 #include "game/menus/QuestObject.h"
+#include "particles/PIEffect.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,12 @@ protected:
             mApp.mQuestMenu = nullptr;
         }
         mApp.ProcessSafeDeleteWidgets();
+        // The relics' particle effects hold pictures the scene's teardown frees.
+        for (auto& effects : mApp.mQuestObjectEffects) {
+            for (auto& [name, effect] : effects)
+                delete effect;
+            effects.clear();
+        }
         TearDownScene();
     }
 
@@ -175,6 +182,9 @@ TEST_F(QuestMapPictures, VictoryBringsTheFanfareDown) {
 
 TEST_F(QuestMapPictures, HalfARelicOffCentreBothNeighboursDim) {
     Done(0, 4);
+    // No unlock notice over the map.
+    for (bool& unlocked : mApp.mProfile->mModeUnlocked)
+        unlocked = true;
     QuestMenu* map = OpenMap(0);
     ASSERT_NE(map, nullptr);
     Step(kIntroUpdates);
