@@ -3,6 +3,7 @@
 #include "animation/QADefinition.h"
 #include "animation/QuilAnim.h"
 #include "audio/CustomBassMusicInterface.h"
+#include "foundation/StringUtils.h"
 #include "framework/ButtonWidget.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoButton.h"
@@ -236,7 +237,8 @@ void QuestMenu::FillButtonData() {
         int mIcon;
     };
     // "Hidden Objects" is entered twice: the Sandstorm pair replaces the
-    // buried treasure one.
+    // buried treasure one. The rows after "Wall Blast" give our quest file's
+    // other goals and its bomb challenges the picture of their nearest kind.
     const Row rows[] = {
         {L"Gold Lines", IMAGE_QUESTMENU_ALCHEMY, IMAGE_QUESTMENU_ICON_ALCHEMY},
         {L"Gold Lines Flip", IMAGE_QUESTMENU_ALCHEMY, IMAGE_QUESTMENU_ICON_ALCHEMY},
@@ -251,9 +253,23 @@ void QuestMenu::FillButtonData() {
         {L"Clear Gems", IMAGE_QUESTMENU_STRATAMAX, IMAGE_QUESTMENU_ICON_STRATAMAX},
         {L"Clear Bombs", IMAGE_QUESTMENU_TIME_BOMB, IMAGE_QUESTMENU_ICON_TIME_BOMB},
         {L"Wall Blast", IMAGE_QUESTMENU_WALL_BLAST, IMAGE_QUESTMENU_ICON_WALL_BLAST},
+        {L"Time Bomb", IMAGE_QUESTMENU_TIME_BOMB, IMAGE_QUESTMENU_ICON_TIME_BOMB},
+        {L"Time Bomb (Real Time)", IMAGE_QUESTMENU_TIME_BOMB, IMAGE_QUESTMENU_ICON_TIME_BOMB},
+        {L"Catch Butterflies", IMAGE_QUESTMENU_BUTTERFLIES, IMAGE_QUESTMENU_ICON_BUTTERFLY},
+        {L"Score", IMAGE_QUESTMENU_STRATAMAX, IMAGE_QUESTMENU_ICON_STRATAMAX},
+        {L"Preserver", IMAGE_QUESTMENU_STRATAMAX, IMAGE_QUESTMENU_ICON_STRATAMAX},
+        {L"Firestorm", IMAGE_QUESTMENU_WALL_BLAST, IMAGE_QUESTMENU_ICON_WALL_BLAST},
+        {L"Arsenal", IMAGE_QUESTMENU_WALL_BLAST, IMAGE_QUESTMENU_ICON_WALL_BLAST},
+        {L"Detonator", IMAGE_QUESTMENU_WALL_BLAST, IMAGE_QUESTMENU_ICON_WALL_BLAST},
+        {L"Gold", IMAGE_QUESTMENU_ALCHEMY, IMAGE_QUESTMENU_ICON_ALCHEMY},
+        {L"Gold Yellow", IMAGE_QUESTMENU_ALCHEMY, IMAGE_QUESTMENU_ICON_ALCHEMY},
+        {L"Hidden Gems", IMAGE_QUESTMENU_SANDSTORM, IMAGE_QUESTMENU_ICON_SANDSTORM},
+        {L"Hidden Grid", IMAGE_QUESTMENU_SANDSTORM, IMAGE_QUESTMENU_ICON_SANDSTORM},
     };
+    // The quest file's names are matched in upper case, as the boards and
+    // goals match them.
     for (const Row& row : rows)
-        mBtnData[row.mKey] = BtnData{row.mButton, row.mIcon};
+        mBtnData[Upper(std::wstring(row.mKey))] = BtnData{row.mButton, row.mIcon};
 }
 
 void QuestMenu::Resize(int x, int y, int width, int height) { Widget::Resize(x, y, width, height); }

@@ -246,9 +246,9 @@ void LayOutQuestButtons(QuestMenu& m) {
             done->SetVisible(false);
             continue;
         }
-        const auto known = m.mBtnData.find(QuestParam(*quest, "Challenge"));
+        const auto known = m.mBtnData.find(Upper(QuestParam(*quest, "Challenge")));
         const QuestMenu::BtnData looks =
-            known != m.mBtnData.end() ? known->second : m.mBtnData[QuestParam(*quest, "Goal")];
+            known != m.mBtnData.end() ? known->second : m.mBtnData[Upper(QuestParam(*quest, "Goal"))];
         // A quest the button data does not know has no picture (id 0).
         Image* openImage = looks.mButtonImageId > 0 ? GetImageById(looks.mButtonImageId) : nullptr;
         Image* icon = looks.mIconImageId > 0 ? GetImageById(looks.mIconImageId) : nullptr;

@@ -534,7 +534,7 @@ TEST_F(QuestMapTest, QuestButtonsFollowTheProfileAndAShortQuestFile) {
     // challenge nor its goal has a picture.
     SetQuestCount(10);
     mApp.mQuestParser->mQuestData[9].mParams["Challenge"] = L"Time Limit";
-    mApp.mQuestParser->mQuestData[9].mParams["Goal"] = L"Score";
+    mApp.mQuestParser->mQuestData[9].mParams["Goal"] = L"Treasure Hunt";
     SetDone(0, 4);
     SetDone(1, 0);
     mApp.mProfile->mQuestDone[1][1] = 1;
@@ -563,8 +563,8 @@ TEST_F(QuestMapTest, QuestButtonsFollowTheProfileAndAShortQuestFile) {
         EXPECT_FLOAT_EQ(open.mAlpha, 1.0f);
     }
     EXPECT_EQ(menu.mQuestButtons[0]->mFaceRect, balance->GetCelRect(0));
-    ASSERT_EQ(menu.mBtnData.count(L"Score"), 1u);
-    EXPECT_EQ(menu.mBtnData[L"Score"].mButtonImageId, 0);
+    ASSERT_EQ(menu.mBtnData.count(L"TREASURE HUNT"), 1u);
+    EXPECT_EQ(menu.mBtnData[L"TREASURE HUNT"].mButtonImageId, 0);
     // The open button's tooltip names its quest; a hidden slot asks for none.
     menu.mQuestButtons[0]->mIsOver = true;
     menu.mQuestButtons[5]->mIsOver = true;

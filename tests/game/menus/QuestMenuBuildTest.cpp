@@ -7,6 +7,7 @@
 #include "audio/CustomBassMusicInterface.h"
 #include "audio/SongInfo.h"
 
+#include "foundation/StringUtils.h"
 #include "framework/ButtonWidget.h"
 #include "game/app/OrvoButton.h"
 #include "game/effects/Background.h"
@@ -16,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -164,17 +167,16 @@ TEST_F(QuestMenuBuildTest, MakesItsButtonsAndTheChallengePictures) {
     }
     EXPECT_EQ(mMenu->mChildren.size(), 20u);
 
-    EXPECT_EQ(mMenu->mBtnData.size(), 12u);
     struct Row {
         const wchar_t* key;
         int button;
         int icon;
     };
     const Row rows[] = {
-        {L"Gold Lines Flip", IMAGE_QUESTMENU_ALCHEMY, IMAGE_QUESTMENU_ICON_ALCHEMY},
-        {L"Hidden Objects", IMAGE_QUESTMENU_SANDSTORM, IMAGE_QUESTMENU_ICON_SANDSTORM},
-        {L"Poker", IMAGE_QUESTMENU_POKER, IMAGE_QUESTMENU_ICON_POKER_COPY},
-        {L"Clear Bombs", IMAGE_QUESTMENU_TIME_BOMB, IMAGE_QUESTMENU_ICON_TIME_BOMB},
+        {L"GOLD LINES FLIP", IMAGE_QUESTMENU_ALCHEMY, IMAGE_QUESTMENU_ICON_ALCHEMY},
+        {L"HIDDEN OBJECTS", IMAGE_QUESTMENU_SANDSTORM, IMAGE_QUESTMENU_ICON_SANDSTORM},
+        {L"POKER", IMAGE_QUESTMENU_POKER, IMAGE_QUESTMENU_ICON_POKER_COPY},
+        {L"CLEAR BOMBS", IMAGE_QUESTMENU_TIME_BOMB, IMAGE_QUESTMENU_ICON_TIME_BOMB},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::wstring(row.key).size());
@@ -182,8 +184,26 @@ TEST_F(QuestMenuBuildTest, MakesItsButtonsAndTheChallengePictures) {
         EXPECT_EQ(mMenu->mBtnData[row.key].mButtonImageId, row.button);
         EXPECT_EQ(mMenu->mBtnData[row.key].mIconImageId, row.icon);
     }
-    // Keys are exact.
-    EXPECT_EQ(mMenu->mBtnData.count(L"poker"), 0u);
+    // Every quest of the shipped quest file finds a picture for its button.
+    std::ifstream file(std::string(GLIV_TEST_DATA_DIR) + "/../../data/properties/quest.cfg");
+    ASSERT_TRUE(file.is_open());
+    const std::regex challengeName("Challenge=\"([^\"]*)\"");
+    const std::regex goalName("Goal=\"([^\"]*)\"");
+    int quests = 0;
+    for (std::string line; std::getline(file, line);) {
+        std::smatch challengeMatch;
+        std::smatch goalMatch;
+        if (!std::regex_search(line, challengeMatch, challengeName))
+            continue;
+        std::regex_search(line, goalMatch, goalName);
+        ++quests;
+        SCOPED_TRACE(line);
+        const std::string challenge = challengeMatch[1];
+        const std::string goal = goalMatch.empty() ? std::string() : std::string(goalMatch[1]);
+        EXPECT_TRUE(mMenu->mBtnData.count(Upper(std::wstring(challenge.begin(), challenge.end()))) == 1 ||
+                    mMenu->mBtnData.count(Upper(std::wstring(goal.begin(), goal.end()))) == 1);
+    }
+    EXPECT_EQ(quests, 40);
 }
 
 TEST_F(QuestMenuBuildTest, TheBackgroundLiesUnderTheMapAndGoesWithIt) {
