@@ -90,10 +90,13 @@ public:
     // Updates seen while shown; the new-player hint pulses with it.
     int mUpdateCount = 0;
 
+    // Gives a corner button (back, quit) its image, cel 1 the normal look
+    // and cel 0 the hovered and pressed one, and the image's placement, once
+    // the image is loaded; the quest map dresses its own the same way.
+    static void DressCornerButton(OrvoButton* button, int imageId);
+
 private:
     OrvoButton* MakeCornerButton(int id, int imageId);
-    // Gives the button its image and placement once the image is loaded.
-    static void DressCornerButton(OrvoButton* button, int imageId);
     void PlaceOrbs();
     void UpdateNewPlayerHint(bool visible);
     void DrawCentreText(Graphics* g);

@@ -11,6 +11,7 @@
 #include "game/board/Announcement.h"
 #include "game/effects/Background.h"
 #include "game/effects/EffectsManager.h"
+#include "game/menus/PlayMenu.h"
 #include "game/menus/QuestMenuBtn.h"
 #include "game/profile/Profile.h"
 #include "game/resources/ResourceTable.h"
@@ -48,22 +49,6 @@ void DressNavButton(ButtonWidget* button, int imageId) {
     button->mHoverRect = image->GetCelRect(1);
     button->mPressedRect = image->GetCelRect(2);
     button->mInactiveRect = image->GetCelRect(3);
-}
-
-// Cel 1 is the normal look, cel 0 the hovered and pressed one, placed at the
-// image's placement.
-void DressCornerButton(OrvoButton* button, int imageId) {
-    Image* image = GetImageById(imageId);
-    if (image == nullptr)
-        return;
-    button->mFaceImage = image;
-    button->mHoverImage = image;
-    button->mPressedImage = image;
-    button->mFaceRect = image->GetCelRect(1);
-    button->mHoverRect = image->GetCelRect(0);
-    button->mPressedRect = image->GetCelRect(0);
-    button->Resize(Scaled(GetImageOffsetXById(imageId)), Scaled(GetImageOffsetYById(imageId)), image->GetCelWidth(),
-                   image->GetCelHeight());
 }
 
 } // namespace
@@ -116,8 +101,8 @@ QuestMenu::QuestMenu(Widget* hidden) : mHiddenWidget(hidden) {
 
     mBackButton = new OrvoButton(kBackId, this);
     mQuitButton = new OrvoButton(kQuitId, this);
-    DressCornerButton(mBackButton, IMAGE_OVERWORLD_BACK_BUTTON);
-    DressCornerButton(mQuitButton, IMAGE_MAIN_MENU_QUIT_BUTTON);
+    PlayMenu::DressCornerButton(mBackButton, IMAGE_OVERWORLD_BACK_BUTTON);
+    PlayMenu::DressCornerButton(mQuitButton, IMAGE_MAIN_MENU_QUIT_BUTTON);
     for (OrvoButton* button : {mBackButton, mQuitButton}) {
         button->mHoverFadeOutStep = 0.1;
         button->mHoverFadeInStep = 0.2;

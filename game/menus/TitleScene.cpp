@@ -9,6 +9,7 @@
 #include "game/app/OrvoApp.h"
 #include "game/app/Utils.h"
 #include "game/effects/Background.h"
+#include "game/menus/CameraScene.h"
 #include "game/profile/Profile.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
@@ -245,23 +246,8 @@ void MainMenu::DrawScene(Graphics* g) {
     }
 
     g->PushState();
-    g3d->ClearDepthBuffer();
-    g3d->SetBackfaceCulling(false, true);
-    g3d->SetDepthState(Graphics3D::CompareFunc_Always, false);
+    LookThroughCamera(g3d, mCamera);
     const GlivMatrix4 identity(true);
-    g3d->SetWorldTransform(&identity);
-    GlivCoords3 frame;
-    frame.mTranslation = mCamera.mOrigin;
-    frame.mRotation = GlivAxes3(mCamera.mXAxis, mCamera.mYAxis, mCamera.mZAxis);
-    frame.mScale = GlivVector3(mCamera.mScale.x, mCamera.mScale.y, -mCamera.mScale.z);
-    GlivMatrix4 view;
-    frame.GetInverseMatrix(&view);
-    g3d->SetViewTransform(&view);
-    GlivMatrix4 projection;
-    mCamera.GetProjectionMatrix(&projection);
-    g3d->SetProjectionTransform(&projection);
-    g3d->SetTextureLinearFilter(0, true);
-    g3d->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
     if (1.9 - 2.1 * mSmoothedProgress < 1.0 && app->mTempleMesh != nullptr)
         g3d->RenderMesh(app->mTempleMesh, identity, Color::White, true);
     g->PopState();
