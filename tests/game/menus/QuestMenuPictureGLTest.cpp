@@ -7,6 +7,7 @@
 // where both neighbours stand dimmed to grey 178.
 // GLIV_UPDATE_GOLDEN writes the pictures instead.
 
+#include "foundation/StringUtils.h"
 #include "framework/ButtonWidget.h"
 #include "game/GameGLScene.h"
 #include "game/app/QuestDataParser.h"
@@ -43,6 +44,7 @@ protected:
     void SetUp() override {
         // Rand and rand drive the streamers and sparkles: the same every run.
         std::srand(1);
+        SeedRandom(1);
         Testing::GameGLSceneOptions options;
         options.width = kWidth;
         options.height = kHeight;
