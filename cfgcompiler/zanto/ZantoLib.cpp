@@ -139,3 +139,36 @@ void LibRaiseError(const char* format, ...)
 }
 
 } // namespace Gliv::ZANTO
+
+#include "cfgcompiler/zanto/ZantoMemory.h"
+
+namespace Gliv::ZANTO {
+
+void LibFault(const char* format, ...)
+{
+    LibState& state = State();
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(state.message, sizeof(state.message), format, args);
+    va_end(args);
+    state.current->LibError(state.message);
+    throw XLibFault(state.message);
+}
+
+void* LibMustAlloc(unsigned long size)
+{
+    void* block = LibMemAlloc(size);
+    if (!block)
+        throw XLibFault("Out of memory");
+    return block;
+}
+
+char* LibStrDup(const char* text, unsigned long length)
+{
+    char* copy = static_cast<char*>(LibMustAlloc(length + 1));
+    std::memcpy(copy, text, length);
+    copy[length] = 0;
+    return copy;
+}
+
+} // namespace Gliv::ZANTO

@@ -2,11 +2,6 @@
 
 namespace Gliv::ZANTO {
 
-ILexLexer* LexCreate()
-{
-    throw XLibFault("not built yet");
-}
-
 IPrsParser* PrsCreateParser(unsigned long)
 {
     throw XLibFault("not built yet");

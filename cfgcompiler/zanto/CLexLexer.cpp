@@ -1,0 +1,873 @@
+#include "cfgcompiler/zanto/CLexLexer.h"
+
+#include "cfgcompiler/zanto/ZantoMemory.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace Gliv::ZANTO {
+
+namespace {
+
+// The closure stack is shared by every lexer of the process: one lexer at a
+// time builds its DFA or scans on its NFA.
+CLexNfaNode* gNodeStack[CLexLexer::kNodeCapacity];
+
+// Partition refinement's work table, shared the same way and reset by every
+// minimisation.
+struct CLexDfaPartition {
+    int32_t last;
+    int32_t count;
+    int32_t index;
+    int32_t states[CLexLexer::kMaxDfaStates];
+};
+
+struct CLexDfaPartitionTable {
+    CLexDfaPartition parts[CLexLexer::kMaxDfaStates];
+    int32_t lastPart;
+    bool openNew;
+    int32_t* stateToPart;
+
+    void Reset(int32_t* map)
+    {
+        for (int32_t i = 0; i < CLexLexer::kMaxDfaStates; ++i) {
+            parts[i].last = 0;
+            parts[i].count = 0;
+            parts[i].index = i;
+            for (int32_t& s : parts[i].states)
+                s = -1;
+        }
+        lastPart = 0;
+        openNew = false;
+        stateToPart = map;
+    }
+
+    void Add(int32_t p, int32_t s)
+    {
+        CLexDfaPartition& part = parts[p];
+        if (stateToPart[s] == part.index || stateToPart[s] != -1)
+            return;
+        for (int32_t slot = 0; slot < CLexLexer::kMaxDfaStates; ++slot) {
+            if (part.states[slot] != -1)
+                continue;
+            part.states[slot] = s;
+            if (slot > part.last)
+                part.last = slot;
+            ++part.count;
+            stateToPart[s] = part.index;
+            return;
+        }
+        LibFault("CLexDfaPartition::Add: Out of room for states");
+    }
+
+    void Remove(int32_t s)
+    {
+        if (stateToPart[s] == -1)
+            return;
+        CLexDfaPartition& part = parts[stateToPart[s]];
+        for (int32_t slot = 0; slot <= part.last; ++slot) {
+            if (part.states[slot] == s) {
+                part.states[slot] = -1;
+                --part.count;
+                stateToPart[s] = -1;
+                return;
+            }
+        }
+    }
+
+    void Move(int32_t s)
+    {
+        if (openNew) {
+            ++lastPart;
+            openNew = false;
+        }
+        Remove(s);
+        Add(lastPart, s);
+    }
+
+    int32_t First(int32_t p) const
+    {
+        const CLexDfaPartition& part = parts[p];
+        if (part.count == 0)
+            return -1;
+        for (int32_t slot = 0; slot <= part.last; ++slot)
+            if (part.states[slot] != -1)
+                return part.states[slot];
+        return -1;
+    }
+};
+
+CLexDfaPartitionTable gParts;
+
+const char* const kStockRegex[] = {
+    nullptr,
+    "[ \\t\\n]*",
+    "//.*",
+    "\\/\\*",
+    "[a-zA-Z_]([a-zA-Z0-9_])*",
+    "[0-9]+",
+    "0[xX][0-9a-fA-F]+",
+    "0[qQ][0-7]+",
+    "0[bB][0-1]+",
+    "([0-9]+[Ee][\\+\\-]?[0-9]+)|([0-9]*\\.[0-9]+([Ee][\\+\\-]?[0-9]+)?)|([0-9]+\\.[0-9]*([Ee][\\+\\-]?[0-9]+)?)",
+    "\\\"(\\\\.|[^\\\\\"])*\\\"",
+    "'(\\\\.|[^\\\\'])+'",
+};
+
+bool IsSequenceEnd(char c)
+{
+    return c == 0 || std::strchr("])*?+^|", c) != nullptr;
+}
+
+bool IsGroupSpecial(char c)
+{
+    return c != 0 && std::strchr("[]()*?+^|", c) != nullptr;
+}
+
+void SetBit(uint8_t* set, uint8_t c)
+{
+    set[c >> 3] |= uint8_t(1u << (c & 7));
+}
+
+// "." outside brackets reaches 254, inside them only 253.
+void AddAnyByte(uint8_t* set, int highest)
+{
+    for (int c = 1; c <= highest; ++c)
+        if (c != '\n')
+            SetBit(set, uint8_t(c));
+}
+
+} // namespace
+
+CLexBitSet::CLexBitSet(uint32_t requested)
+    : bits(requested ? requested : 2048)
+    , bytes((bits + 7) / 8)
+{
+    data = static_cast<uint8_t*>(LibMustAlloc(bytes));
+    std::memset(data, 0, bytes);
+}
+
+CLexBitSet::~CLexBitSet()
+{
+    LibMemFree(data);
+}
+
+void CLexBitSet::Clear()
+{
+    std::memset(data, 0, bytes);
+}
+
+bool CLexBitSet::IsEmpty() const
+{
+    for (uint32_t i = 0; i < bytes; ++i)
+        if (data[i])
+            return false;
+    return true;
+}
+
+ILexLexer* LexCreate()
+{
+    void* block = LibMemAlloc(sizeof(CLexLexer));
+    if (!block)
+        return nullptr;
+    try {
+        return new (block) CLexLexer();
+    } catch (...) {
+        LibMemFree(block);
+        throw;
+    }
+}
+
+CLexLexer::CLexLexer()
+{
+    nodes = LibNewArray<CLexNfaNode>(kNodeCapacity);
+    try {
+        exprs = LibNewArray<CLexNfaExpr>(kExprCapacity);
+    } catch (...) {
+        LibMemFree(nodes);
+        throw;
+    }
+    startNode = AllocNode();
+}
+
+CLexLexer::~CLexLexer()
+{
+    LibMemFree(dfaTable);
+    LibMemFree(dfaAccept);
+    LibMemFree(dfaStateToPart);
+    LibMemFree(exprs);
+    LibMemFree(nodes);
+}
+
+bool CLexLexer::LexDestroy()
+{
+    LibDelete(this);
+    return true;
+}
+
+bool CLexLexer::LexCaseSensitivity(bool sensitive)
+{
+    caseSensitive = sensitive;
+    return true;
+}
+
+unsigned char CLexLexer::LexTokenPriority(unsigned char newPriority)
+{
+    unsigned char previous = priority;
+    priority = newPriority;
+    return previous;
+}
+
+const char* CLexLexer::LexGetStockRegex(ELexStockRegex id)
+{
+    return id < sizeof(kStockRegex) / sizeof(kStockRegex[0]) ? kStockRegex[id] : nullptr;
+}
+
+CLexNfaNode* CLexLexer::AllocNode()
+{
+    if (nodesUsed >= kNodeCapacity)
+        LibFault("CLexNfaNodeFactory: AllocNode limit exceeded (%d)", int(kNodeCapacity));
+    CLexNfaNode* node = &nodes[nodesUsed++];
+    *node = CLexNfaNode();
+    return node;
+}
+
+CLexNfaExpr* CLexLexer::AllocExpr()
+{
+    if (exprsUsed >= kExprCapacity)
+        LibFault("CLexNfaExprFactory: AllocExpr limit exceeded (%d)", int(kExprCapacity));
+    CLexNfaExpr* expr = &exprs[exprsUsed++];
+    *expr = CLexNfaExpr();
+    return expr;
+}
+
+void CLexLexer::Link(CLexNfaNode* node, CLexNfaNode* out1, CLexNfaNode* out2)
+{
+    node->flags |= CLexNfaNode::Epsilon;
+    node->ch = 0;
+    node->out1 = out1;
+    node->out2 = out2;
+}
+
+CLexNfaExpr* CLexLexer::Literal(uint8_t c)
+{
+    if (!caseSensitive && c >= 'A' && c <= 'Z')
+        c = uint8_t(c + 32);
+    alphabet.Set(c);
+    CLexNfaExpr* expr = AllocExpr();
+    CLexNfaNode* s = AllocNode();
+    CLexNfaNode* e = AllocNode();
+    s->ch = c;
+    s->out1 = e;
+    expr->first = s;
+    expr->last = e;
+    return expr;
+}
+
+CLexNfaExpr* CLexLexer::ClassExpr(const uint8_t* set)
+{
+    for (int c = 0; c < 256; ++c)
+        if ((set[c >> 3] >> (c & 7)) & 1)
+            alphabet.Set(uint32_t(c));
+    CLexNfaExpr* expr = AllocExpr();
+    CLexNfaNode* s = AllocNode();
+    CLexNfaNode* e = AllocNode();
+    s->flags = CLexNfaNode::Class;
+    std::memcpy(s->charClass, set, sizeof(s->charClass));
+    s->out1 = e;
+    expr->first = s;
+    expr->last = e;
+    return expr;
+}
+
+CLexNfaExpr* CLexLexer::Sequence(CLexNfaExpr* a, CLexNfaExpr* b)
+{
+    Link(a->last, b->first, nullptr);
+    a->last = b->last;
+    return a;
+}
+
+CLexNfaExpr* CLexLexer::Alternative(CLexNfaExpr* a, CLexNfaExpr* b)
+{
+    CLexNfaNode* s = AllocNode();
+    CLexNfaNode* e = AllocNode();
+    Link(s, a->first, b->first);
+    Link(a->last, e, nullptr);
+    Link(b->last, e, nullptr);
+    a->first = s;
+    a->last = e;
+    return a;
+}
+
+uint8_t CLexLexer::RegexItem(const char*& cursor)
+{
+    if (*cursor != '\\')
+        return uint8_t(*cursor++);
+    ++cursor;
+    if (*cursor == 0)
+        throw RegexError{"Regex Syntax Error: Literal '\\' without character"};
+    char c = *cursor++;
+    return c == 'n' ? uint8_t('\n') : c == 't' ? uint8_t('\t') : uint8_t(c);
+}
+
+CLexNfaExpr* CLexLexer::RegexFactorPrime(const char*& cursor)
+{
+    char c = *cursor;
+    if (IsSequenceEnd(c))
+        return nullptr;
+    if (c == '(') {
+        ++cursor;
+        CLexNfaExpr* inner = RegexExpression(cursor);
+        if (*cursor != ')')
+            throw RegexError{"Regex Syntax Error: Expecting ')'"};
+        ++cursor;
+        return inner;
+    }
+    uint8_t set[32] = {};
+    if (c == '.') {
+        ++cursor;
+        AddAnyByte(set, 254);
+        return ClassExpr(set);
+    }
+    if (c == '[') {
+        ++cursor;
+        bool negate = false;
+        if (*cursor == '^') {
+            negate = true;
+            ++cursor;
+        }
+        for (;;) {
+            char item = *cursor;
+            if (item == 0)
+                throw RegexError{"Regex Syntax Error: Expecting ']'"};
+            if (item == ']') {
+                ++cursor;
+                break;
+            }
+            if (item == '.') {
+                ++cursor;
+                AddAnyByte(set, 253);
+                continue;
+            }
+            if (IsGroupSpecial(item))
+                throw RegexError{"Regex Syntax Error: Illegal character in group"};
+            uint8_t first = RegexItem(cursor);
+            if (*cursor != '-') {
+                SetBit(set, first);
+                continue;
+            }
+            ++cursor;
+            if (*cursor == 0)
+                throw RegexError{"Regex Syntax Error: '-' found in group without valid ending character"};
+            if (*cursor == '.' || IsGroupSpecial(*cursor))
+                throw RegexError{"Regex Syntax Error: Non-literal symbol is not a valid group character"};
+            uint8_t last = RegexItem(cursor);
+            for (int b = first; b <= last; ++b)
+                SetBit(set, uint8_t(b));
+        }
+        if (negate)
+            for (uint8_t& byte : set)
+                byte = uint8_t(~byte);
+        return ClassExpr(set);
+    }
+    return Literal(RegexItem(cursor));
+}
+
+CLexNfaExpr* CLexLexer::RegexFactor(const char*& cursor)
+{
+    CLexNfaExpr* a = RegexFactorPrime(cursor);
+    char modifier = *cursor;
+    if (modifier != '*' && modifier != '+' && modifier != '?')
+        return a;
+    if (!a) {
+        if (modifier == '*')
+            throw RegexError{"Regex Syntax Error: Modifier '*' without expression"};
+        if (modifier == '+')
+            throw RegexError{"Regex Syntax Error: Modifier '+' without expression"};
+        throw RegexError{"Regex Syntax Error: Modifier '?' without expression"};
+    }
+    ++cursor;
+    CLexNfaNode* s = AllocNode();
+    CLexNfaNode* e = AllocNode();
+    if (modifier == '*') {
+        Link(s, a->first, e);
+        Link(a->last, e, a->first);
+    } else if (modifier == '+') {
+        Link(s, a->first, nullptr);
+        Link(a->last, e, a->first);
+    } else {
+        Link(s, a->first, e);
+        Link(a->last, e, nullptr);
+    }
+    a->first = s;
+    a->last = e;
+    return a;
+}
+
+CLexNfaExpr* CLexLexer::RegexExpression(const char*& cursor)
+{
+    CLexNfaExpr* a = RegexFactor(cursor);
+    if (!a)
+        return nullptr;
+    while (CLexNfaExpr* b = RegexFactor(cursor))
+        a = Sequence(a, b);
+    while (*cursor == '|') {
+        ++cursor;
+        CLexNfaExpr* b = RegexFactor(cursor);
+        if (!b)
+            throw RegexError{"Regex Syntax Error: '|' without trailing term"};
+        while (CLexNfaExpr* d = RegexFactor(cursor))
+            b = Sequence(b, d);
+        a = Alternative(a, b);
+    }
+    return a;
+}
+
+bool CLexLexer::LexRegisterToken(unsigned long tag, const char* regex)
+{
+    CLexNfaExpr* expr = nullptr;
+    try {
+        if (!regex)
+            throw RegexError{"Regex Syntax Error: NULL regex"};
+        const char* cursor = regex;
+        expr = RegexExpression(cursor);
+        if (!expr)
+            throw RegexError{"Regex Syntax Error: Nothing to register"};
+        if (*cursor != 0)
+            throw RegexError{"Regex Syntax Error: Regex parse incomplete"};
+    } catch (const RegexError& error) {
+        std::snprintf(errorText, sizeof(errorText), "%s", error.text);
+        return false;
+    }
+    CLexNfaNode* accept = expr->last;
+    accept->flags |= CLexNfaNode::Accepting;
+    accept->intercept = nullptr;
+    accept->priority = priority;
+    accept->tag = uint32_t(tag);
+    if (!startNode->out1) {
+        Link(startNode, expr->first, startNode->out2);
+    } else {
+        CLexNfaNode* link = AllocNode();
+        Link(link, expr->first, startNode->out2);
+        startNode->out2 = link;
+    }
+    return true;
+}
+
+bool CLexLexer::LexTokenIntercept(unsigned long tag, LexInterceptFn intercept)
+{
+    if (tag == 0)
+        return true;
+    if (finalized) {
+        for (int s = 0; s < dfaStateCount; ++s)
+            if (dfaAccept[s].tag == tag)
+                dfaAccept[s].intercept = intercept;
+    } else {
+        for (uint32_t i = 0; i < nodesUsed; ++i)
+            if (nodes[i].tag == tag)
+                nodes[i].intercept = intercept;
+    }
+    return true;
+}
+
+void CLexLexer::ComputeEpsilonClosure(CLexBitSet& set)
+{
+    uint32_t depth = 0;
+    for (uint32_t i = 0; i < nodesUsed; ++i)
+        if (set.Test(i))
+            gNodeStack[depth++] = &nodes[i];
+    while (depth) {
+        CLexNfaNode* node = gNodeStack[--depth];
+        if (!(node->flags & CLexNfaNode::Epsilon))
+            continue;
+        for (CLexNfaNode* next : {node->out1, node->out2}) {
+            if (!next)
+                continue;
+            uint32_t index = uint32_t(next - nodes);
+            if (!set.Test(index)) {
+                set.Set(index);
+                gNodeStack[depth++] = next;
+            }
+        }
+    }
+}
+
+bool CLexLexer::Move(const CLexBitSet& set, uint8_t c, CLexBitSet& target) const
+{
+    target.Clear();
+    if (!alphabet.Test(c))
+        return false;
+    bool any = false;
+    uint32_t usedBytes = (nodesUsed + 7) / 8;
+    for (uint32_t byte = 0; byte < usedBytes; ++byte) {
+        if (!set.data[byte])
+            continue;
+        for (uint32_t bit = 0; bit < 8; ++bit) {
+            if (!((set.data[byte] >> bit) & 1))
+                continue;
+            const CLexNfaNode& node = nodes[byte * 8 + bit];
+            if (node.out1 && node.Consumes(c)) {
+                target.Set(uint32_t(node.out1 - nodes));
+                any = true;
+            }
+        }
+    }
+    return any;
+}
+
+SLexDfaAccept CLexLexer::AcceptOf(const CLexBitSet& set, bool lastWins) const
+{
+    SLexDfaAccept best;
+    for (uint32_t i = 0; i < nodesUsed; ++i) {
+        const CLexNfaNode& node = nodes[i];
+        if (!(node.flags & CLexNfaNode::Accepting) || !set.Test(i))
+            continue;
+        bool better = !best.flags || node.priority > best.priority || (lastWins && node.priority == best.priority);
+        if (better) {
+            best.tag = node.tag;
+            best.flags = CLexNfaNode::Accepting;
+            best.intercept = node.intercept;
+            best.priority = node.priority;
+        }
+    }
+    return best;
+}
+
+void CLexLexer::ComputeDFA()
+{
+    const uint32_t setBytes = (nodesUsed + 7) / 8;
+    LibScratch<uint8_t> sets(uint64_t(kMaxDfaStates) * setBytes + 1);
+    LibScratch<uint8_t> done(kMaxDfaStates);
+    LibScratch<uint16_t> table(uint64_t(kMaxDfaStates) * 256);
+    LibScratch<SLexDfaAccept> accept(kMaxDfaStates);
+    // Known sets by hash, so that finding a state does not compare it with
+    // every state found so far.
+    constexpr uint32_t kBuckets = 4096;
+    LibScratch<int16_t> buckets(kBuckets);
+    for (uint32_t i = 0; i < kBuckets; ++i)
+        buckets[i] = -1;
+    auto hashOf = [&](const uint8_t* set) {
+        uint32_t h = 2166136261u;
+        for (uint32_t i = 0; i < setBytes; ++i)
+            h = (h ^ set[i]) * 16777619u;
+        return h;
+    };
+    auto setOf = [&](int state) { return sets.Get() + uint64_t(state) * setBytes; };
+    auto remember = [&](int state) {
+        uint32_t slot = hashOf(setOf(state)) % kBuckets;
+        while (buckets[slot] != -1)
+            slot = (slot + 1) % kBuckets;
+        buckets[slot] = int16_t(state);
+    };
+    CLexBitSet work(nodesUsed ? nodesUsed : 1);
+
+    int count = 1;
+    work.Set(uint32_t(startNode - nodes));
+    ComputeEpsilonClosure(work);
+    std::memcpy(setOf(0), work.data, setBytes);
+    accept[0] = AcceptOf(work, true);
+    remember(0);
+
+    CLexBitSet current(nodesUsed ? nodesUsed : 1);
+    bool progress = true;
+    while (progress) {
+        progress = false;
+        for (int j = 0; j < count; ++j) {
+            if (done[j])
+                continue;
+            done[j] = 1;
+            progress = true;
+            uint16_t* row = table.Get() + j * 256;
+            std::memcpy(current.data, setOf(j), setBytes);
+            for (int k = 0; k < 256; ++k) {
+                row[k] = kNoState;
+                if (!alphabet.Test(uint32_t(k)) || !Move(current, uint8_t(k), scratchSet))
+                    continue;
+                std::memcpy(work.data, scratchSet.data, setBytes);
+                ComputeEpsilonClosure(work);
+                uint32_t slot = hashOf(work.data) % kBuckets;
+                int found = -1;
+                for (; buckets[slot] != -1; slot = (slot + 1) % kBuckets) {
+                    if (std::memcmp(setOf(buckets[slot]), work.data, setBytes) == 0) {
+                        found = buckets[slot];
+                        break;
+                    }
+                }
+                if (found < 0) {
+                    found = count;
+                    std::memcpy(setOf(found), work.data, setBytes);
+                    accept[found] = AcceptOf(work, true);
+                    count = found + 1;
+                    if (count > kMaxDfaStates - 1)
+                        LibFault("ComputeDFA: Too many DFA states");
+                    remember(found);
+                }
+                row[k] = uint16_t(found);
+            }
+        }
+    }
+
+    LibMemFree(dfaTable);
+    LibMemFree(dfaAccept);
+    dfaWidth = 256;
+    dfaStateCount = count;
+    dfaStart = 0;
+    dfaTable = table.Release();
+    dfaAccept = accept.Release();
+}
+
+void CLexLexer::MinimizeDFA()
+{
+    const int n = dfaStateCount;
+    LibMemFree(dfaStateToPart);
+    dfaStateToPart = LibNewArray<int32_t>(uint32_t(n));
+    for (int s = 0; s < n; ++s)
+        dfaStateToPart[s] = -1;
+    CLexDfaPartitionTable& parts = gParts;
+    parts.Reset(dfaStateToPart);
+
+    for (int s = 0; s < n; ++s)
+        parts.Move(s);
+    parts.openNew = true;
+
+    for (int s = 0; s < n; ++s) {
+        if (!dfaAccept[s].flags)
+            continue;
+        int target = -1;
+        for (int p = 1; p <= parts.lastPart && target < 0; ++p) {
+            int first = parts.First(p);
+            if (first >= 0 && first != s && dfaAccept[first] == dfaAccept[s])
+                target = p;
+        }
+        if (target >= 0) {
+            parts.Remove(s);
+            parts.Add(target, s);
+        } else {
+            parts.Move(s);
+            parts.openNew = true;
+        }
+    }
+
+    auto differ = [&](int f, int t) {
+        const uint16_t* a = dfaTable + f * dfaWidth;
+        const uint16_t* b = dfaTable + t * dfaWidth;
+        for (int k = 0; k < dfaWidth; ++k) {
+            if ((a[k] == kNoState) != (b[k] == kNoState))
+                return true;
+            if (a[k] != kNoState && dfaStateToPart[a[k]] != dfaStateToPart[b[k]])
+                return true;
+        }
+        return false;
+    };
+
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (int b = 0; b <= parts.lastPart; ++b) {
+            int f = parts.First(b);
+            if (f >= 0) {
+                CLexDfaPartition& part = parts.parts[b];
+                for (int slot = 0; slot <= part.last; ++slot) {
+                    int t = part.states[slot];
+                    if (t < 0 || t == f || !differ(f, t))
+                        continue;
+                    int fill = parts.openNew ? parts.lastPart + 1 : parts.lastPart;
+                    if (dfaStateToPart[t] == fill)
+                        continue;
+                    parts.Move(t);
+                    changed = true;
+                }
+            }
+            parts.openNew = true;
+        }
+    }
+
+    const int m = parts.lastPart + 1;
+    LibScratch<uint16_t> table(uint64_t(m) * 256);
+    LibScratch<SLexDfaAccept> accept{static_cast<unsigned long>(m)};
+    for (int i = 0; i < m; ++i) {
+        uint16_t* row = table.Get() + i * 256;
+        int r = parts.First(i);
+        if (r < 0) {
+            for (int k = 0; k < 256; ++k)
+                row[k] = kNoState;
+            continue;
+        }
+        const uint16_t* old = dfaTable + r * dfaWidth;
+        for (int k = 0; k < 256; ++k)
+            row[k] = old[k] == kNoState ? kNoState : uint16_t(dfaStateToPart[old[k]]);
+        accept[i] = dfaAccept[r];
+    }
+    dfaStart = dfaStateToPart[0];
+    dfaStateCount = m;
+    LibMemFree(dfaTable);
+    LibMemFree(dfaAccept);
+    LibMemFree(dfaStateToPart);
+    dfaStateToPart = nullptr;
+    dfaTable = table.Release();
+    dfaAccept = accept.Release();
+}
+
+bool CLexLexer::LexFinalize()
+{
+    if (finalized)
+        return true;
+    ComputeDFA();
+    MinimizeDFA();
+    finalized = true;
+    return true;
+}
+
+bool CLexLexer::LexSetText(const char* newText, unsigned long newLine, unsigned long newColumn,
+                           unsigned long newTabWidth)
+{
+    text = newText;
+    line = uint32_t(newLine);
+    column = uint32_t(newColumn);
+    tabWidth = newTabWidth ? uint32_t(newTabWidth) : 8;
+    return true;
+}
+
+const char* CLexLexer::LexGetText(unsigned long* outLine, unsigned long* outColumn)
+{
+    if (outLine)
+        *outLine = line;
+    if (outColumn)
+        *outColumn = column;
+    return text;
+}
+
+char CLexLexer::LexGetChar(bool advance)
+{
+    if (!text)
+        return 0;
+    char c = *text;
+    if (advance && c != 0) {
+        ++column;
+        if (c == '\n') {
+            ++line;
+            column = 0;
+        }
+        ++text;
+    }
+    return c;
+}
+
+void CLexLexer::AdvanceOver(const char* from, uint32_t length)
+{
+    for (uint32_t i = 0; i < length; ++i) {
+        char c = from[i];
+        if (c == '\r')
+            continue;
+        ++column;
+        if (c == '\n') {
+            ++line;
+            column = 0;
+        } else if (c == '\t') {
+            column += tabWidth - 1;
+        }
+    }
+    text = from + length;
+}
+
+unsigned long CLexLexer::LexGetToken(SLexToken* token, bool advance)
+{
+    return GetToken(advance, token);
+}
+
+unsigned long CLexLexer::GetToken(bool advance, SLexToken* token)
+{
+    if (!text)
+        return 0;
+    const char* entryText = text;
+    const uint32_t entryLine = line;
+    const uint32_t entryColumn = column;
+    auto restore = [&] {
+        text = entryText;
+        line = entryLine;
+        column = entryColumn;
+    };
+
+    for (;;) {
+        const char* start = text;
+        SLexDfaAccept match;
+        uint32_t matchLength = 0;
+        if (finalized) {
+            int state = dfaStart;
+            for (uint32_t i = 1; start[i - 1] != 0; ++i) {
+                uint8_t c = uint8_t(start[i - 1]);
+                if (c == '\r')
+                    continue;
+                if (!caseSensitive && c >= 'A' && c <= 'Z')
+                    c = uint8_t(c + 32);
+                uint16_t next = dfaTable[state * dfaWidth + c];
+                if (next == kNoState)
+                    break;
+                state = next;
+                if (dfaAccept[state].flags) {
+                    match = dfaAccept[state];
+                    matchLength = i;
+                }
+            }
+        } else {
+            currentSet.Clear();
+            currentSet.Set(uint32_t(startNode - nodes));
+            ComputeEpsilonClosure(currentSet);
+            for (uint32_t i = 1; start[i - 1] != 0; ++i) {
+                uint8_t c = uint8_t(start[i - 1]);
+                if (c == '\r')
+                    continue;
+                if (!caseSensitive && c >= 'A' && c <= 'Z')
+                    c = uint8_t(c + 32);
+                if (!Move(currentSet, c, scratchSet))
+                    break;
+                std::memcpy(currentSet.data, scratchSet.data, currentSet.bytes);
+                ComputeEpsilonClosure(currentSet);
+                SLexDfaAccept accept = AcceptOf(currentSet, false);
+                if (accept.flags) {
+                    match = accept;
+                    matchLength = i;
+                }
+            }
+        }
+
+        if (!match.flags) {
+            if (token) {
+                token->tag = 0;
+                token->text = nullptr;
+                token->length = 0;
+            }
+            if (!advance)
+                restore();
+            return 0;
+        }
+
+        SLexToken local;
+        local.tag = match.tag;
+        local.text = start;
+        local.length = matchLength;
+        local.line = line;
+        local.column = column;
+        AdvanceOver(start, matchLength);
+        if (match.intercept) {
+            try {
+                match.intercept(this, &local);
+            } catch (const XLibException&) {
+                if (!advance)
+                    restore();
+                if (token)
+                    *token = local;
+                throw;
+            }
+        }
+        if (local.tag != 0) {
+            if (!advance)
+                restore();
+            if (token)
+                *token = local;
+            return local.tag;
+        }
+    }
+}
+
+} // namespace Gliv::ZANTO

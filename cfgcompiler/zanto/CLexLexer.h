@@ -1,0 +1,142 @@
+#pragma once
+
+// The lexer behind ILexLexer: an NFA built from the registered expressions,
+// turned into a minimised DFA by LexFinalize. Tests reach the automaton here.
+
+#include "cfgcompiler/zanto/ZantoLexer.h"
+
+#include <cstdint>
+
+namespace Gliv::ZANTO {
+
+class CLexBitSet {
+public:
+    explicit CLexBitSet(uint32_t bits = 0);
+    ~CLexBitSet();
+    CLexBitSet(const CLexBitSet&) = delete;
+    CLexBitSet& operator=(const CLexBitSet&) = delete;
+
+    bool Test(uint32_t i) const { return (data[i >> 3] >> (i & 7)) & 1; }
+    void Set(uint32_t i) { data[i >> 3] |= uint8_t(1u << (i & 7)); }
+    void Clear();
+    bool IsEmpty() const;
+
+    uint8_t* data = nullptr;
+    uint32_t bits = 0;
+    uint32_t bytes = 0;
+};
+
+struct CLexNfaNode {
+    enum : uint32_t { Epsilon = 1, Accepting = 2, Class = 4 };
+    uint32_t flags = 0;
+    uint32_t tag = 0;
+    uint8_t ch = 0;
+    uint8_t priority = 0;
+    CLexNfaNode* out1 = nullptr;
+    CLexNfaNode* out2 = nullptr;
+    LexInterceptFn intercept = nullptr;
+    uint8_t charClass[32] = {};
+
+    bool Consumes(uint8_t c) const
+    {
+        return (flags & Class) ? ((charClass[c >> 3] >> (c & 7)) & 1) : (flags == 0 && c == ch);
+    }
+};
+
+struct CLexNfaExpr {
+    CLexNfaNode* first = nullptr;
+    CLexNfaNode* last = nullptr;
+};
+
+struct SLexDfaAccept {
+    uint32_t tag = 0;
+    uint32_t flags = 0; // 2: accepting
+    LexInterceptFn intercept = nullptr;
+    uint8_t priority = 0;
+
+    bool operator==(const SLexDfaAccept&) const = default;
+};
+
+class CLexLexer final : public ILexLexer {
+public:
+    static constexpr uint32_t kNodeCapacity = 2048;
+    static constexpr uint32_t kExprCapacity = 2048;
+    static constexpr int kMaxDfaStates = 1024;
+    static constexpr uint16_t kNoState = 0xFFFF;
+
+    CLexLexer();
+    ~CLexLexer();
+
+    bool LexDestroy() override;
+    bool LexCaseSensitivity(bool caseSensitive) override;
+    bool LexRegisterToken(unsigned long tag, const char* regex) override;
+    unsigned char LexTokenPriority(unsigned char priority) override;
+    bool LexTokenIntercept(unsigned long tag, LexInterceptFn intercept) override;
+    bool LexFinalize() override;
+    bool LexSetText(const char* text, unsigned long line, unsigned long column,
+                    unsigned long tabWidth) override;
+    const char* LexGetText(unsigned long* line, unsigned long* column) override;
+    char LexGetChar(bool advance) override;
+    unsigned long LexGetToken(SLexToken* token, bool advance) override;
+    const char* LexGetLastError() override { return errorText; }
+    const char* LexGetStockRegex(ELexStockRegex id) override;
+
+    // The two halves of LexFinalize, apart for tests that check the minimum.
+    void ComputeDFA();
+    void MinimizeDFA();
+
+    int DfaStateCount() const { return dfaStateCount; }
+    int DfaStart() const { return dfaStart; }
+    uint16_t DfaNext(int state, uint8_t c) const { return dfaTable[state * dfaWidth + c]; }
+    const SLexDfaAccept& DfaAccept(int state) const { return dfaAccept[state]; }
+    uint32_t NodeCount() const { return nodesUsed; }
+
+private:
+    struct RegexError {
+        const char* text;
+    };
+
+    CLexNfaNode* AllocNode();
+    CLexNfaExpr* AllocExpr();
+    void Link(CLexNfaNode* node, CLexNfaNode* out1, CLexNfaNode* out2);
+    CLexNfaExpr* Sequence(CLexNfaExpr* a, CLexNfaExpr* b);
+    CLexNfaExpr* Alternative(CLexNfaExpr* a, CLexNfaExpr* b);
+    CLexNfaExpr* Literal(uint8_t c);
+    CLexNfaExpr* ClassExpr(const uint8_t* set);
+    CLexNfaExpr* RegexExpression(const char*& cursor);
+    CLexNfaExpr* RegexFactorPrime(const char*& cursor);
+    CLexNfaExpr* RegexFactor(const char*& cursor);
+    uint8_t RegexItem(const char*& cursor);
+
+    void ComputeEpsilonClosure(CLexBitSet& set);
+    // Moves set over c into target (cleared first); false when nothing moves.
+    bool Move(const CLexBitSet& set, uint8_t c, CLexBitSet& target) const;
+    SLexDfaAccept AcceptOf(const CLexBitSet& set, bool lastWins) const;
+    unsigned long GetToken(bool advance, SLexToken* token);
+    void AdvanceOver(const char* from, uint32_t length);
+
+    CLexNfaNode* nodes = nullptr;
+    uint32_t nodesUsed = 0;
+    CLexNfaExpr* exprs = nullptr;
+    uint32_t exprsUsed = 0;
+    const char* text = nullptr;
+    CLexNfaNode* startNode = nullptr;
+    uint8_t priority = 0;
+    int dfaWidth = 0;
+    int dfaStateCount = 0;
+    int dfaStart = 0;
+    uint16_t* dfaTable = nullptr;
+    int32_t* dfaStateToPart = nullptr;
+    SLexDfaAccept* dfaAccept = nullptr;
+    uint32_t line = 0;
+    uint32_t column = 0;
+    uint32_t tabWidth = 8;
+    bool finalized = false;
+    bool caseSensitive = true;
+    CLexBitSet alphabet{256};
+    char errorText[1024] = {};
+    CLexBitSet scratchSet{kNodeCapacity};
+    CLexBitSet currentSet{kNodeCapacity};
+};
+
+} // namespace Gliv::ZANTO
