@@ -1,0 +1,112 @@
+#pragma once
+
+// A compiled configuration program and the stack machine that runs it. The code
+// is a flat array of 32-bit words: an opcode followed by its operands. Loads and
+// stores name a symbol by scope index and slot; calls and jumps carry absolute
+// word indexes. Each symbol has one storage place for the program's life, so
+// runs share their variables and a recursive call overwrites its caller's.
+
+#include "cfgcompiler/CfgScope.h"
+#include "platform/macos/ICfgMachine.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+
+namespace ZANTO {
+struct SLexToken;
+}
+
+class CfgCompiler;
+
+// The listing prints these by name (CfgMachineListing.cpp): keep the two in step.
+enum CfgOpcode : uint32_t {
+    CfgOpNop = 0,
+    CfgOpEnd = 1,
+    CfgOpCall = 2,
+    CfgOpRet = 3,
+    CfgOpLoad = 4,
+    CfgOpStore = 5,
+    CfgOpCopy = 6,
+    CfgOpPop = 7,
+    CfgOpClear = 8,
+    CfgOpJmp = 9,
+    CfgOpJt = 10,
+    CfgOpJf = 11,
+    CfgOpInc = 12,
+    CfgOpDec = 13,
+    CfgOpNeg = 14,
+    CfgOpBNot = 15,
+    CfgOpLNot = 16,
+    CfgOpCastBool = 17,
+    CfgOpCastInt = 18,
+    CfgOpCastFloat = 19,
+    CfgOpCastString = 20,
+    CfgOpMul = 21,
+    CfgOpDiv = 22,
+    CfgOpMod = 23,
+    CfgOpAdd = 24,
+    CfgOpSub = 25,
+    CfgOpShl = 26,
+    CfgOpShr = 27,
+    CfgOpCmpLT = 28,
+    CfgOpCmpGT = 29,
+    CfgOpCmpLE = 30,
+    CfgOpCmpGE = 31,
+    CfgOpCmpEQ = 32,
+    CfgOpCmpNE = 33,
+    CfgOpBAnd = 34,
+    CfgOpBXor = 35,
+    CfgOpBOr = 36,
+    CfgOpLog = 37,
+};
+
+class CfgMachine final : public ICfgMachine {
+public:
+    // A run stops, as failed, after this many instructions: a program cannot
+    // hang its caller. Recursion is the only way to run long; a run needs far
+    // fewer than this.
+    static constexpr uint64_t kDefaultStepBudget = 50'000'000;
+    // Deeper recursion than this is a runaway; each level needs one entry.
+    static constexpr size_t kMaxReturnDepth = 100'000;
+    static constexpr size_t kMaxValueDepth = 100'000;
+
+    // Makes the root scope, which is current and holds the top-level names.
+    explicit CfgMachine(CfgCompiler* compiler);
+    CfgMachine(const CfgMachine&) = delete;
+    CfgMachine& operator=(const CfgMachine&) = delete;
+
+    void MachineDestroy() override;
+    bool MachineExecuteFunction(const char* name, CfgMachineValue* result) override;
+    bool MachineDisassembleToFile(const std::string& fileName) override;
+
+    void Emit(unsigned long word);
+    // Throws ZantoException when a function of that name exists already.
+    CfgScope* PushFunctionScope(ZANTO::SLexToken* name);
+    // Runs from the scope's entry. False when the run was stopped: a stack
+    // underflow or overflow, an operand or target outside the program, or the
+    // step budget spent. *result is set only by a completed outermost return.
+    bool Execute(CfgScope* scope, CfgMachineValue* result);
+    bool DisassembleToFile(const std::string& fileName);
+    void SetStepBudget(uint64_t steps) { mStepBudget = steps; }
+
+    CfgCompiler* mCompiler = nullptr;
+    std::vector<CfgScope*> mScopes;
+    bool mNoEmit = false;
+    std::map<std::string, CfgScope*> mFunctions;
+    CfgScope* mRootScope = nullptr;
+    CfgScope* mCurScope = nullptr;
+    std::vector<uint32_t> mCode;
+
+private:
+    ~CfgMachine();
+    // The symbol named by a Load or Store operand pair, or null when none has it.
+    CfgSymbol* FindSymbol(uint32_t scope, uint32_t slot) const;
+
+    uint64_t mStepBudget = kDefaultStepBudget;
+};
+
+} // namespace Gliv

@@ -1,0 +1,69 @@
+#pragma once
+
+// The names of a compiled configuration program: a tree of scopes, each owning
+// the symbols declared in it. A symbol is the one storage place of a variable,
+// a property or a literal for the life of the program; the machine reaches it
+// by the scope's index and the symbol's slot.
+
+#include "foundation/CfgMachineValue.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+
+namespace ZANTO {
+struct SLexToken;
+}
+
+class CfgCompiler;
+class CfgScope;
+
+enum ESymbolType : int32_t {
+    SymbolConstant = 1,
+    SymbolVariable = 2,
+    // A variable that mirrors the application property of the same name.
+    SymbolProperty = 3,
+};
+
+struct CfgSymbol {
+    ESymbolType mSymbolType = SymbolVariable;
+    CfgMachineValue mValue;
+    std::string mName;
+    int32_t mIndex = -1;
+    CfgScope* mScope = nullptr;
+};
+
+class CfgScope {
+public:
+    CfgScope(CfgCompiler* compiler, CfgScope* parent, int32_t index, bool isFunction);
+    ~CfgScope();
+    CfgScope(const CfgScope&) = delete;
+    CfgScope& operator=(const CfgScope&) = delete;
+
+    // Searches this scope, then each enclosing one; temporaries are never found.
+    CfgSymbol* GetSymbol(const std::string& name);
+    // Throws ZantoException when the name is visible already: there is no shadowing.
+    CfgSymbol* AddSymbol(ZANTO::SLexToken* token, ESymbolType kind, ECfgMachineValueType type);
+    // An unnamed symbol $T<n>, counted per scope.
+    CfgSymbol* AddTempSymbol(ESymbolType kind, ECfgMachineValueType type);
+    // The root scope when no function encloses this one.
+    CfgScope* GetNearestFunctionScope();
+
+    CfgCompiler* mCompiler = nullptr;
+    std::map<std::string, CfgSymbol*> mSymbolMap;
+    std::vector<CfgSymbol*> mSymbols;
+    int32_t mTempCount = 0;
+    int32_t mEntry = 0;
+    CfgScope* mParent = nullptr;
+    int32_t mIndex = 0;
+    bool mIsFunction = false;
+    std::vector<CfgSymbol*> mArgs;
+    ECfgMachineValueType mReturnType = CfgValueNone;
+
+private:
+    CfgSymbol* NewSymbol(std::string name, ESymbolType kind, ECfgMachineValueType type);
+};
+
+} // namespace Gliv
