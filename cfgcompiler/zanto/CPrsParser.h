@@ -1,0 +1,132 @@
+#pragma once
+
+// The parser behind IPrsParser: a rule table filled by registration, an LR(0)
+// automaton generated from it, and the parse driver that builds syntax trees.
+
+#include "cfgcompiler/zanto/ZantoParser.h"
+
+#include <cstdint>
+
+namespace Gliv::ZANTO {
+
+struct CPrsProduction;
+
+struct CPrsRule {
+    enum : uint32_t { Terminal = 0x1, Closure = 0x2, Implicit = 0x4 };
+    char* name = nullptr;
+    char* text = nullptr; // an implicit terminal's literal, quotes included
+    char* alias = nullptr;
+    uint32_t flags = 0;
+    uint32_t index = 0;
+    uint32_t tag = 0;
+    CPrsProduction* productions = nullptr; // newest first
+    uint32_t astTag = 0;
+};
+
+struct CPrsProduction {
+    CPrsProduction* next = nullptr;
+    CPrsRule* rule = nullptr;
+    uint32_t itemCount = 0;
+    uint32_t* markers = nullptr;
+    uint32_t astTag = 0;
+    char* text = nullptr; // released once the items are resolved
+    SLexToken* tokens = nullptr; // likewise
+    CPrsRule** items = nullptr;
+};
+
+struct CPrsParseStateProd {
+    CPrsParseStateProd* next = nullptr;
+    CPrsProduction* production = nullptr;
+    uint32_t dot = 0;
+    int32_t group = 0;
+
+    bool Complete() const { return dot == production->itemCount; }
+    CPrsRule* After() const { return production->items[dot]; }
+};
+
+struct CPrsParseState {
+    CPrsParseStateProd* items = nullptr;
+    CPrsParseState** transitions = nullptr; // by rule index
+    uint32_t transitionCount = 0;
+    bool working = false;
+
+    CPrsParseState* Over(const CPrsRule* rule) const
+    {
+        return rule->index < transitionCount ? transitions[rule->index] : nullptr;
+    }
+};
+
+struct CPrsCSTNode;
+
+class CPrsParser final : public IPrsParser {
+public:
+    static constexpr uint32_t kMaxRules = 512;
+    static constexpr uint32_t kMaxStates = 1024;
+    static constexpr uint32_t kMaxStateProds = 16384;
+    static constexpr uint32_t kMaxItems = 256;
+    static constexpr uint32_t kStackDepth = 1024;
+    static constexpr uint32_t kEoiTag = 0xFFFF1234;
+
+    explicit CPrsParser(unsigned long backtrackWindow);
+    ~CPrsParser();
+
+    int PrsDestroy() override;
+    ILexLexer* PrsGetLexer() override { return terminalLexer; }
+    int PrsRegisterT(const char* name, unsigned long tag, unsigned long astTag) override;
+    int PrsRegisterNT(const char* name, const char* production, unsigned long astTag) override;
+    int PrsBuild() override;
+    int PrsSetRuleAlias(const char* name, const char* alias) override;
+    IPrsNode* PrsExecute(const char* text, unsigned long tabWidth) override;
+    const char* PrsGetLastError(unsigned long* line, unsigned long* column) override;
+
+    // Read by tests that check the generated automaton.
+    uint32_t RuleCount() const { return ruleCount; }
+    CPrsRule* FindRule(const char* name);
+    uint32_t StateCount() const { return stateCount; }
+    const CPrsParseState& State(uint32_t i) const { return states[i]; }
+
+    static const char* CSTNodeDisplayName(const CPrsCSTNode* node);
+
+    // The parse driver's stacks and position; saved copies are the
+    // alternatives it can return to.
+    struct ParseConfig;
+
+private:
+
+    void Release();
+    CPrsRule* MakeRule(const char* name);
+    void RegisterNonTerminal(const char* name, const char* production, unsigned long astTag);
+    void FinalizeParser(const char* startName);
+    void ResolveProductionItemRules();
+    void GenerateStates();
+    CPrsParseState* NewState();
+    CPrsParseStateProd* NewStateProd(CPrsProduction* production, uint32_t dot);
+    void SortStateProductions(CPrsParseState& state);
+    CPrsRule* RuleForTag(uint32_t tag);
+
+    CPrsCSTNode* Parse(const char* text, unsigned long tabWidth, char* errorBuffer, uint32_t* line,
+                       uint32_t* column, TDatArray<CPrsCSTNode*>& nodes);
+    void SyntaxError(const CPrsParseState* state, const SLexToken& token, char* errorBuffer,
+                     uint32_t* line, uint32_t* column);
+    void RecursiveFireEvents(CPrsCSTNode* root);
+    static void FireEvents(CPrsCSTNode* node);
+
+    CPrsRule rules[kMaxRules];
+    uint32_t ruleCount = 0;
+    CPrsParseState states[kMaxStates];
+    uint32_t stateCount = 0;
+    CPrsParseStateProd stateProds[kMaxStateProds];
+    uint32_t stateProdCount = 0;
+    ILexLexer* productionLexer = nullptr;
+    char errorText[1024] = {};
+    uint32_t errorLine = 0;
+    uint32_t errorColumn = 0;
+    ILexLexer* terminalLexer = nullptr;
+    bool finalized = false;
+    bool buildFailed = false;
+    char buildError[1024] = {};
+    uint64_t backtrackWindow = 0;
+    CPrsRule* startRule = nullptr;
+};
+
+} // namespace Gliv::ZANTO
