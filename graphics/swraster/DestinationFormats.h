@@ -1,24 +1,46 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Gliv {
 
-// Destination pixel layouts as policies of the span rules: how an opaque
-// colour is stored and how a weighed source goes over what is there.
+// Destination pixel layouts as policies of the span rules. Each says how an
+// opaque 0x00RRGGBB colour is packed, how a source already weighed by its
+// alpha goes over what is there, and how a weighed source is added with
+// saturation. Products wrap at 32 bits and shifts are logical throughout: the
+// rules are defined on exactly those bits.
+
+namespace DestinationDetail {
+
+// Untextured sources reach the 16- and 24-bit blends at the precision their
+// 16.16 words offer: blue enters the red-and-blue product with its whole upper
+// half (and may carry into red), red and green with their integer byte.
+inline std::uint32_t WeighVertexColour(std::uint32_t sa, std::uint32_t red, std::uint32_t green, std::uint32_t blue)
+{
+    const std::uint32_t redBlue = (((blue >> 16) | (red & 0xFF0000)) * sa >> 8) & 0xFF00FF;
+    const std::uint32_t greenPart = (((green & 0xFF0000) * sa) >> 16) & 0xFF00;
+    return redBlue | greenPart;
+}
+
+} // namespace DestinationDetail
 
 // 0x8888: 32-bit alpha, red, green, blue from the top byte down, with an
 // alpha of its own that the blend takes into account.
 struct Argb8888Destination {
     using Pixel = std::uint32_t;
+    // A weight of 0 leaves the pixel here; the formats without alpha still
+    // darken it.
+    static constexpr bool kBlendsAtZeroWeight = false;
 
-    // rgb is 0x00RRGGBB.
-    static void WriteOpaque(Pixel* pixel, std::uint32_t rgb) { *pixel = 0xFF000000u | rgb; }
+    static Pixel Pack(std::uint32_t rgb) { return 0xFF000000u | rgb; }
 
     // Straight-alpha over: each source term is its channel already weighed by
-    // sa (sa 1 to 240, in 256ths). Products wrap at 32 bits; every channel
-    // keeps its low byte.
-    static void Blend(Pixel* pixel, std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t sa)
+    // sa (sa 1 to 240, in 256ths). With kSaturate a quotient of 256 (a
+    // premultiplied channel equal to its alpha over a transparent pixel)
+    // stores 255; otherwise each channel keeps its low byte.
+    template <bool kSaturate>
+    static void Over(Pixel* pixel, std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t sa)
     {
         const std::uint32_t d = *pixel;
         const std::uint32_t da = d >> 24;
@@ -26,7 +48,8 @@ struct Argb8888Destination {
         const std::uint32_t coverage = 256 - (((256 - da) * inverse) >> 8);
         auto mix = [&](std::uint32_t source, int shift, auto divide) {
             const std::uint32_t weighedDest = (((d >> shift) & 0xFF) * da) >> 8;
-            return (divide(256 * source + inverse * weighedDest) & 0xFF) << shift;
+            const std::uint32_t q = divide(256 * source + inverse * weighedDest);
+            return (kSaturate ? std::min<std::uint32_t>(q, 255) : q & 0xFF) << shift;
         };
         // Over an opaque (or nearly opaque) pixel the divisor is 256.
         if (coverage == 256) {
@@ -36,6 +59,128 @@ struct Argb8888Destination {
             auto divide = [coverage](std::uint32_t n) { return n / coverage; };
             *pixel = ((coverage - 1) << 24) | mix(red, 16, divide) | mix(green, 8, divide) | mix(blue, 0, divide);
         }
+    }
+
+    static void BlendVertexColour(Pixel* pixel, std::uint32_t sa, std::uint32_t red, std::uint32_t green,
+                                  std::uint32_t blue)
+    {
+        Over<false>(pixel, (red * sa) >> 24, ((green >> 8) * sa) >> 16, ((blue >> 16) * sa) >> 8, sa);
+    }
+
+    // source holds 8-bit channels already weighed by a (1 to 239).
+    static void BlendPremultiplied(Pixel* pixel, std::uint32_t source, std::uint32_t a)
+    {
+        Over<true>(pixel, (source >> 16) & 0xFF, (source >> 8) & 0xFF, source & 0xFF, a);
+    }
+};
+
+// 0x888: laid out as 0x8888, but the top byte holds no alpha: every write
+// stores 0xFF there, blends never read it, additions carry it over.
+struct Xrgb888Destination {
+    using Pixel = std::uint32_t;
+    static constexpr bool kBlendsAtZeroWeight = true;
+
+    static Pixel Pack(std::uint32_t rgb) { return 0xFF000000u | rgb; }
+
+    // The destination keeps (255 - a) / 256 of each channel: a weight of 0
+    // still darkens it by one step.
+    static void BlendPremultiplied(Pixel* pixel, std::uint32_t source, std::uint32_t a)
+    {
+        const std::uint32_t k = 255 - a;
+        const std::uint32_t d = *pixel;
+        const std::uint32_t kept = ((((d & 0xFF00) * k) >> 8) & 0xFF00) | ((((d & 0xFF00FF) * k) >> 8) & 0xFF00FF);
+        *pixel = (source + kept) | 0xFF000000u;
+    }
+
+    static void BlendVertexColour(Pixel* pixel, std::uint32_t sa, std::uint32_t red, std::uint32_t green,
+                                  std::uint32_t blue)
+    {
+        BlendPremultiplied(pixel, DestinationDetail::WeighVertexColour(sa, red, green, blue), sa);
+    }
+
+    // Adds each 8-bit channel weighed by k (in 256ths), saturating at 255.
+    static void AddWeighted(Pixel* pixel, std::uint32_t red, std::uint32_t green, std::uint32_t blue,
+                            std::uint32_t k)
+    {
+        const std::uint32_t d = *pixel;
+        auto add = [&](std::uint32_t c, int shift) {
+            return std::min<std::uint32_t>((((c * k) >> 8) & 0xFF) + ((d >> shift) & 0xFF), 255) << shift;
+        };
+        *pixel = (d & 0xFF000000u) | add(red, 16) | add(green, 8) | add(blue, 0);
+    }
+};
+
+// 0x565: 16-bit red 11-15, green 5-10, blue 0-4; no alpha.
+struct Rgb565Destination {
+    using Pixel = std::uint16_t;
+    static constexpr bool kBlendsAtZeroWeight = true;
+
+    static Pixel Pack(std::uint32_t rgb)
+    {
+        return static_cast<Pixel>(((rgb >> 8) & 0xF800) | ((rgb >> 5) & 0x07E0) | ((rgb >> 3) & 0x001F));
+    }
+
+    // The destination keeps ((255 - a) >> 3) / 32 of each field.
+    static void BlendPremultiplied(Pixel* pixel, std::uint32_t source, std::uint32_t a)
+    {
+        const std::uint32_t k = (255 - a) >> 3;
+        const std::uint32_t d = *pixel;
+        const std::uint32_t kept = ((((d & 0x07E0) * k) >> 5) & 0x07E0) | ((((d & 0xF81F) * k) >> 5) & 0xF81F);
+        *pixel = static_cast<Pixel>(Pack(source) + kept);
+    }
+
+    static void BlendVertexColour(Pixel* pixel, std::uint32_t sa, std::uint32_t red, std::uint32_t green,
+                                  std::uint32_t blue)
+    {
+        BlendPremultiplied(pixel, DestinationDetail::WeighVertexColour(sa, red, green, blue), sa);
+    }
+
+    // Adds each 8-bit channel weighed by k (in 256ths) and cut to its field,
+    // saturating within the field.
+    static void AddWeighted(Pixel* pixel, std::uint32_t red, std::uint32_t green, std::uint32_t blue,
+                            std::uint32_t k)
+    {
+        const std::uint32_t d = *pixel;
+        const std::uint32_t r = std::min<std::uint32_t>(((red * k) >> 11 & 0x1F) + (d >> 11), 31);
+        const std::uint32_t g = std::min<std::uint32_t>(((green * k) >> 10 & 0x3F) + ((d >> 5) & 0x3F), 63);
+        const std::uint32_t b = std::min<std::uint32_t>(((blue * k) >> 11 & 0x1F) + (d & 0x1F), 31);
+        *pixel = static_cast<Pixel>(r << 11 | g << 5 | b);
+    }
+};
+
+// 0x555: 16-bit red 10-14, green 5-9, blue 0-4; bit 15 is never read as
+// colour and every write clears it.
+struct Rgb555Destination {
+    using Pixel = std::uint16_t;
+    static constexpr bool kBlendsAtZeroWeight = true;
+
+    static Pixel Pack(std::uint32_t rgb)
+    {
+        return static_cast<Pixel>(((rgb >> 9) & 0x7C00) | ((rgb >> 6) & 0x03E0) | ((rgb >> 3) & 0x001F));
+    }
+
+    static void BlendPremultiplied(Pixel* pixel, std::uint32_t source, std::uint32_t a)
+    {
+        const std::uint32_t k = (255 - a) >> 3;
+        const std::uint32_t d = *pixel;
+        const std::uint32_t kept = ((((d & 0x03E0) * k) >> 5) & 0x03E0) | ((((d & 0x7C1F) * k) >> 5) & 0x7C1F);
+        *pixel = static_cast<Pixel>(Pack(source) + kept);
+    }
+
+    static void BlendVertexColour(Pixel* pixel, std::uint32_t sa, std::uint32_t red, std::uint32_t green,
+                                  std::uint32_t blue)
+    {
+        BlendPremultiplied(pixel, DestinationDetail::WeighVertexColour(sa, red, green, blue), sa);
+    }
+
+    static void AddWeighted(Pixel* pixel, std::uint32_t red, std::uint32_t green, std::uint32_t blue,
+                            std::uint32_t k)
+    {
+        const std::uint32_t d = *pixel;
+        const std::uint32_t r = std::min<std::uint32_t>(((red * k) >> 11 & 0x1F) + ((d >> 10) & 0x1F), 31);
+        const std::uint32_t g = std::min<std::uint32_t>(((green * k) >> 11 & 0x1F) + ((d >> 5) & 0x1F), 31);
+        const std::uint32_t b = std::min<std::uint32_t>(((blue * k) >> 11 & 0x1F) + (d & 0x1F), 31);
+        *pixel = static_cast<Pixel>(r << 10 | g << 5 | b);
     }
 };
 

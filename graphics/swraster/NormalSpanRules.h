@@ -10,6 +10,12 @@
 // FillSoftwareTriangle (TriangleWalker.h).
 namespace Gliv {
 
+// Each 8-bit channel of rgb times weight / 256, floored.
+inline std::uint32_t Premultiply(std::uint32_t rgb, std::uint32_t weight)
+{
+    return ((((rgb & 0xFF00FF) * weight) >> 8) & 0xFF00FF) | ((((rgb & 0xFF00) * weight) >> 8) & 0xFF00);
+}
+
 // Gouraud shading: the interpolated alpha decides between writing opaque,
 // blending and leaving the pixel.
 template <class Destination, bool kTinted>
@@ -28,13 +34,10 @@ public:
         const std::uint32_t red = static_cast<std::uint32_t>(q[1]);
         const std::uint32_t green = static_cast<std::uint32_t>(q[2]);
         const std::uint32_t blue = static_cast<std::uint32_t>(q[3]);
-        if (alpha > 0xF00000) {
-            Destination::WriteOpaque(pixel, (red & 0xFF0000) | ((green >> 8) & 0xFF00) | ((blue >> 16) & 0xFF));
-        } else if (alpha > 0x80000) {
-            // Each channel weighed at the precision its word offers before the shift.
-            const std::uint32_t sa = alpha >> 16;
-            Destination::Blend(pixel, (red * sa) >> 24, ((green >> 8) * sa) >> 16, ((blue >> 16) * sa) >> 8, sa);
-        }
+        if (alpha > 0xF00000)
+            *pixel = Destination::Pack((red & 0xFF0000) | ((green >> 8) & 0xFF00) | ((blue >> 16) & 0xFF));
+        else if (alpha > 0x80000)
+            Destination::BlendVertexColour(pixel, alpha >> 16, red, green, blue);
     }
 };
 
@@ -72,7 +75,7 @@ public:
             return;
 
         if constexpr (!kColour && !kVertexColours && !kAlpha) {
-            Destination::WriteOpaque(pixel, texel & 0xFFFFFF);
+            *pixel = Destination::Pack(texel & 0xFFFFFF);
         } else {
             const std::uint32_t texelAlpha = texel >> 24;
             if constexpr (kAlpha) {
@@ -98,7 +101,7 @@ public:
                 weight = (texelAlpha * factor[0]) >> 8;
             else
                 weight = texelAlpha;
-            if (weight == 0)
+            if (!Destination::kBlendsAtZeroWeight && weight == 0)
                 return;
 
             std::uint32_t source = texel;
@@ -106,10 +109,9 @@ public:
                 source = (((texel & 0xFF0000) * factor[1]) >> 8 & 0xFF0000) |
                          (((texel & 0xFF00) * factor[2]) >> 8 & 0xFF00) | (((texel & 0xFF) * factor[3]) >> 8 & 0xFF);
             if (weight > 239)
-                Destination::WriteOpaque(pixel, source & 0xFFFFFF);
+                *pixel = Destination::Pack(source & 0xFFFFFF);
             else
-                Destination::Blend(pixel, (((source >> 16) & 0xFF) * weight) >> 8,
-                                   (((source >> 8) & 0xFF) * weight) >> 8, ((source & 0xFF) * weight) >> 8, weight);
+                Destination::BlendPremultiplied(pixel, Premultiply(source, weight), weight);
         }
     }
 

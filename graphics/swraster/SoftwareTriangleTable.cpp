@@ -1,3 +1,5 @@
+#include "graphics/swraster/AdditiveSpanRules.h"
+#include "graphics/swraster/BilinearSpanRules.h"
 #include "graphics/swraster/DestinationFormats.h"
 #include "graphics/swraster/NormalSpanRules.h"
 #include "graphics/swraster/SoftwareTriangleVariant.h"
@@ -46,57 +48,68 @@ SoftwareTriangleVariant DescribeSoftwareTriangleKey(SoftwareTriangleKey key)
     }
     variant.mShading = (key & SoftwareTriangleKey_Smoothing) ? SoftwareTriangleShading::Bilinear
                                                              : SoftwareTriangleShading::PointSampled;
-    variant.mAdditive = (key & SoftwareTriangleKey_Additive) != 0;
+    // Into 0x8888 the additive keys draw as the normal ones.
+    variant.mAdditive =
+        (key & SoftwareTriangleKey_Additive) != 0 && variant.mDestination != SoftwareTriangleDestination::Argb8888;
     variant.mColour = colour;
     variant.mVertexColours = vertexColours;
     variant.mAlpha = (key & SoftwareTriangleKey_Alpha) != 0;
     return variant;
 }
 
-// The one list of what is still to come: the 0x888, 0x565 and 0x555
-// destinations, and the textured fillers of additive and of bilinear keys.
-bool IsSoftwareTriangleVariantServed(const SoftwareTriangleVariant& variant)
-{
-    if (variant.mShading == SoftwareTriangleShading::Nothing)
-        return true;
-    if (variant.mDestination != SoftwareTriangleDestination::Argb8888)
-        return false;
-    if (variant.mShading == SoftwareTriangleShading::Bilinear)
-        return false;
-    return !(variant.mShading == SoftwareTriangleShading::PointSampled && variant.mAdditive);
-}
-
 namespace {
 
-template <class Destination, unsigned kBits>
-constexpr SoftwareTriangleFiller kPointSampledFiller =
-    &FillSoftwareTriangle<PointSampledRule<Destination, (kBits & 1) != 0, (kBits & 2) != 0, (kBits & 4) != 0>>;
-
-template <class Destination, unsigned... kBits>
-constexpr std::array<SoftwareTriangleFiller, 8> MakePointSampledFillers(std::integer_sequence<unsigned, kBits...>)
+// The eight textured members of one family, indexed by the key's colour,
+// vertex-colour and alpha bits (0x02, 0x04, 0x08) shifted down by one.
+template <template <bool, bool, bool> class Rule, unsigned... kBits>
+constexpr std::array<SoftwareTriangleFiller, 8> MakeTexturedFillers(std::integer_sequence<unsigned, kBits...>)
 {
-    return {kPointSampledFiller<Destination, kBits>...};
+    return {&FillSoftwareTriangle<Rule<(kBits & 1) != 0, (kBits & 2) != 0, (kBits & 4) != 0>>...};
 }
 
-// Indexed by the key's colour, vertex-colour and alpha bits (0x02, 0x04, 0x08) shifted down by one.
-template <class Destination>
-constexpr std::array<SoftwareTriangleFiller, 8> kPointSampledFillers =
-    MakePointSampledFillers<Destination>(std::make_integer_sequence<unsigned, 8>{});
+template <template <bool, bool, bool> class Rule>
+constexpr std::array<SoftwareTriangleFiller, 8> kTexturedFillers =
+    MakeTexturedFillers<Rule>(std::make_integer_sequence<unsigned, 8>{});
 
 template <class Destination>
-SoftwareTriangleFiller SelectNormalFiller(const SoftwareTriangleVariant& variant)
+struct Family {
+    template <bool kColour, bool kVertexColours, bool kAlpha>
+    using PointSampled = PointSampledRule<Destination, kColour, kVertexColours, kAlpha>;
+    template <bool kColour, bool kVertexColours, bool kAlpha>
+    using AdditivePointSampled = AdditivePointSampledRule<Destination, kColour, kVertexColours, kAlpha>;
+    template <bool kColour, bool kVertexColours, bool kAlpha>
+    using Bilinear = BilinearRule<Destination, false, kColour, kVertexColours, kAlpha>;
+    template <bool kColour, bool kVertexColours, bool kAlpha>
+    using AdditiveBilinear = BilinearRule<Destination, true, kColour, kVertexColours, kAlpha>;
+};
+
+template <class Destination, bool kHasAdditiveBlend>
+SoftwareTriangleFiller SelectFiller(const SoftwareTriangleVariant& variant)
 {
+    using F = Family<Destination>;
+    const bool additive = variant.mAdditive;
+    const int bits = (variant.mColour ? 1 : 0) | (variant.mVertexColours ? 2 : 0) | (variant.mAlpha ? 4 : 0);
     switch (variant.mShading) {
     case SoftwareTriangleShading::VertexColour:
         return &FillSoftwareTriangle<VertexColourRule<Destination, false>>;
     case SoftwareTriangleShading::VertexColourTinted:
         return &FillSoftwareTriangle<VertexColourRule<Destination, true>>;
     case SoftwareTriangleShading::PointSampled:
-        return kPointSampledFillers<Destination>[(variant.mColour ? 1 : 0) | (variant.mVertexColours ? 2 : 0) |
-                                                 (variant.mAlpha ? 4 : 0)];
-    default:
-        return nullptr;
+        if constexpr (kHasAdditiveBlend) {
+            if (additive)
+                return kTexturedFillers<F::template AdditivePointSampled>[bits];
+        }
+        return kTexturedFillers<F::template PointSampled>[bits];
+    case SoftwareTriangleShading::Bilinear:
+        if constexpr (kHasAdditiveBlend) {
+            if (additive)
+                return kTexturedFillers<F::template AdditiveBilinear>[bits];
+        }
+        return kTexturedFillers<F::template Bilinear>[bits];
+    case SoftwareTriangleShading::Nothing:
+        break;
     }
+    return NullSoftwareTriangleFiller;
 }
 
 } // namespace
@@ -104,11 +117,17 @@ SoftwareTriangleFiller SelectNormalFiller(const SoftwareTriangleVariant& variant
 SoftwareTriangleFiller SelectSoftwareTriangleFiller(SoftwareTriangleKey key)
 {
     const SoftwareTriangleVariant variant = DescribeSoftwareTriangleKey(key);
-    if (variant.mShading == SoftwareTriangleShading::Nothing)
-        return NullSoftwareTriangleFiller;
-    if (!IsSoftwareTriangleVariantServed(variant))
-        return nullptr;
-    return SelectNormalFiller<Argb8888Destination>(variant);
+    switch (variant.mDestination) {
+    case SoftwareTriangleDestination::Xrgb888:
+        return SelectFiller<Xrgb888Destination, true>(variant);
+    case SoftwareTriangleDestination::Rgb565:
+        return SelectFiller<Rgb565Destination, true>(variant);
+    case SoftwareTriangleDestination::Rgb555:
+        return SelectFiller<Rgb555Destination, true>(variant);
+    case SoftwareTriangleDestination::Argb8888:
+        break;
+    }
+    return SelectFiller<Argb8888Destination, false>(variant);
 }
 
 void InitSoftwareTriangleTable()

@@ -41,10 +41,7 @@ struct SoftwareTriangleVariant {
 
 SoftwareTriangleVariant DescribeSoftwareTriangleKey(SoftwareTriangleKey key);
 
-// False for the variants whose fillers are not built yet; their slots stay null.
-bool IsSoftwareTriangleVariantServed(const SoftwareTriangleVariant& variant);
-
-// The filler InitSoftwareTriangleTable stores for the key; null when not served.
+// The filler InitSoftwareTriangleTable stores for the key; never null.
 SoftwareTriangleFiller SelectSoftwareTriangleFiller(SoftwareTriangleKey key);
 
 } // namespace Gliv

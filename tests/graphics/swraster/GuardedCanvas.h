@@ -7,14 +7,17 @@
 
 namespace Gliv::Testing {
 
-// A 32-bit destination of width x height pixels inside a band of guard pixels
-// on every side; pitch may carry extra bytes the fillers must cut away.
-class GuardedCanvas {
+// A destination of width x height pixels of type Word inside a band of guard
+// pixels on every side; pitch may carry extra bytes the fillers must cut away.
+template <typename Word>
+class BasicGuardedCanvas {
 public:
-    GuardedCanvas(int width, int height, int guard, int extraPitchBytes = 0)
+    static constexpr int kSize = static_cast<int>(sizeof(Word));
+
+    BasicGuardedCanvas(int width, int height, int guard, int extraPitchBytes = 0)
         : mWidth(width), mHeight(height), mGuard(guard),
-          mPitch((width + 2 * guard) * 4 + extraPitchBytes), mRowStep(mPitch & ~3),
-          mWords(static_cast<std::size_t>(mRowStep / 4) * (height + 2 * guard))
+          mPitch((width + 2 * guard) * kSize + extraPitchBytes), mRowStep(mPitch / kSize * kSize),
+          mWords(static_cast<std::size_t>(mRowStep / kSize) * (height + 2 * guard))
     {
     }
 
@@ -24,18 +27,18 @@ public:
     void* Origin() { return &mWords[Index(0, 0)]; }
 
     // x and y may lie in the guard band.
-    std::uint32_t At(int x, int y) const { return mWords[Index(x, y)]; }
-    std::uint32_t& At(int x, int y) { return mWords[Index(x, y)]; }
+    Word At(int x, int y) const { return mWords[Index(x, y)]; }
+    Word& At(int x, int y) { return mWords[Index(x, y)]; }
 
-    void Fill(std::uint32_t word) { std::fill(mWords.begin(), mWords.end(), word); }
+    void Fill(Word word) { std::fill(mWords.begin(), mWords.end(), word); }
     void FillRandom(std::mt19937& random)
     {
-        for (std::uint32_t& word : mWords)
-            word = static_cast<std::uint32_t>(random());
+        for (Word& word : mWords)
+            word = static_cast<Word>(random());
     }
 
     // Every word of the buffer, guard band and pitch padding included.
-    const std::vector<std::uint32_t>& Words() const { return mWords; }
+    const std::vector<Word>& Words() const { return mWords; }
 
     // The pixels of the canvas proper, row after row.
     std::vector<std::uint32_t> Pixels() const
@@ -50,10 +53,10 @@ public:
 
     // Counts the words that differ from before outside the rectangle
     // [left, right) x [top, bottom) of canvas coordinates.
-    int CountChangedOutside(const std::vector<std::uint32_t>& before, int left, int top, int right, int bottom) const
+    int CountChangedOutside(const std::vector<Word>& before, int left, int top, int right, int bottom) const
     {
         int changed = 0;
-        const int rowWords = mRowStep / 4;
+        const int rowWords = mRowStep / kSize;
         for (std::size_t i = 0; i < mWords.size(); ++i) {
             const int x = static_cast<int>(i % rowWords) - mGuard;
             const int y = static_cast<int>(i / rowWords) - mGuard;
@@ -67,7 +70,7 @@ public:
 private:
     std::size_t Index(int x, int y) const
     {
-        return static_cast<std::size_t>(y + mGuard) * (mRowStep / 4) + static_cast<std::size_t>(x + mGuard);
+        return static_cast<std::size_t>(y + mGuard) * (mRowStep / kSize) + static_cast<std::size_t>(x + mGuard);
     }
 
     int mWidth;
@@ -75,7 +78,10 @@ private:
     int mGuard;
     int mPitch;
     int mRowStep;
-    std::vector<std::uint32_t> mWords;
+    std::vector<Word> mWords;
 };
+
+using GuardedCanvas = BasicGuardedCanvas<std::uint32_t>;
+using GuardedCanvas16 = BasicGuardedCanvas<std::uint16_t>;
 
 } // namespace Gliv::Testing

@@ -38,24 +38,6 @@ const LowBitsGroup kGroups[] = {
     {{0x11, 0x13, 0x15, 0x17, 0x19, 0x1B, 0x1D, 0x1F}, Shading::Bilinear},
 };
 
-// What this build draws: every untextured key, additive or not, of 0x8888,
-// and the normal point-sampled ones; the rest waits for its fillers.
-bool ExpectServed(Destination destination, Shading shading, bool additive)
-{
-    switch (shading) {
-    case Shading::Nothing:
-        return true;
-    case Shading::VertexColour:
-    case Shading::VertexColourTinted:
-        return destination == Destination::Argb8888;
-    case Shading::PointSampled:
-        return destination == Destination::Argb8888 && !additive;
-    case Shading::Bilinear:
-        return false;
-    }
-    return false;
-}
-
 std::string VariantName(const SoftwareTriangleVariant& v)
 {
     static const char* const kShadings[] = {"nothing", "vertex-colour", "vertex-colour-tinted", "point", "bilinear"};
@@ -78,6 +60,7 @@ TEST(SoftwareTriangleTable, EveryKeyReachesTheFillerOfItsFamily)
     InitSoftwareTriangleTable();
     std::array<bool, kSoftwareTriangleTableSize> listed{};
     std::map<SoftwareTriangleFiller, std::string> variantOfFiller;
+    std::map<std::string, SoftwareTriangleFiller> fillerOfVariant;
     const Destination kDestinations[] = {Destination::Argb8888, Destination::Xrgb888, Destination::Rgb565,
                                          Destination::Rgb555};
     for (int format = 0; format < 4; ++format) {
@@ -93,32 +76,55 @@ TEST(SoftwareTriangleTable, EveryKeyReachesTheFillerOfItsFamily)
                     const bool textured = (low & 0x10) != 0;
                     EXPECT_EQ(variant.mDestination, kDestinations[format]);
                     EXPECT_EQ(variant.mShading, group.mShading);
-                    EXPECT_EQ(variant.mAdditive, textured && additive != 0);
+                    // Into 0x8888 the additive textured keys draw as the normal ones.
+                    EXPECT_EQ(variant.mAdditive, textured && additive != 0 && format != 0);
                     EXPECT_EQ(variant.mColour, textured && (low & 0x02) != 0);
                     EXPECT_EQ(variant.mVertexColours, textured && (low & 0x04) != 0);
                     EXPECT_EQ(variant.mAlpha, textured && (low & 0x08) != 0);
 
+                    // Keys that draw alike share one filler; no two variants share.
                     const SoftwareTriangleFiller filler = SoftwareTriangleTable[key];
-                    const bool served = ExpectServed(variant.mDestination, variant.mShading, additive != 0);
-                    EXPECT_EQ(IsSoftwareTriangleVariantServed(variant), served);
+                    ASSERT_NE(filler, nullptr);
+                    EXPECT_EQ(filler, SelectSoftwareTriangleFiller(static_cast<SoftwareTriangleKey>(key)));
                     if (group.mShading == Shading::Nothing) {
                         EXPECT_EQ(filler, &NullSoftwareTriangleFiller);
-                    } else if (!served) {
-                        EXPECT_EQ(filler, nullptr);
                     } else {
-                        // Keys that draw alike share one filler; no two variants share.
-                        ASSERT_NE(filler, nullptr);
                         EXPECT_NE(filler, &NullSoftwareTriangleFiller);
                         auto [it, inserted] = variantOfFiller.emplace(filler, VariantName(variant));
                         EXPECT_EQ(it->second, VariantName(variant));
+                        auto [back, added] = fillerOfVariant.emplace(VariantName(variant), filler);
+                        EXPECT_EQ(back->second, filler);
                     }
                 }
             }
         }
     }
     EXPECT_TRUE(std::all_of(listed.begin(), listed.end(), [](bool b) { return b; }));
-    // Two untextured shadings and the eight point-sampled members of 0x8888.
-    EXPECT_EQ(variantOfFiller.size(), 10u);
+}
+
+// No slot of a drawing key is a stand-in: each one changes the pixels of an
+// opaque, tinted, textured triangle over a dark destination.
+TEST(SoftwareTriangleTable, EveryDrawingSlotDraws)
+{
+    InitSoftwareTriangleTable();
+    const std::uint32_t texels[4] = {0xFFC08040, 0xFF40C080, 0xFF8040C0, 0xFFFFFFFF};
+    const SoftwareTriangleTexture texture{texels, 15, 1 << 16, 1 << 16, 2, 4, 2};
+    const SoftwareTriangleColor colour{250, 200, 180, 160};
+    SoftwareTriangleVertex triangle[3] = {};
+    const std::int32_t corners[3][4] = {{0, 0, 0, 0}, {12, 1, 2, 0}, {2, 11, 0, 2}};
+    for (int i = 0; i < 3; ++i) {
+        triangle[i] = {corners[i][0] << 16, corners[i][1] << 16, 0xFF0000, 0xE00000, 0xC00000, 0xA00000,
+                       corners[i][2] << 16, corners[i][3] << 16};
+    }
+    for (int key = 0; key < kSoftwareTriangleTableSize; ++key) {
+        const bool draws = DescribeSoftwareTriangleKey(static_cast<SoftwareTriangleKey>(key)).mShading !=
+                           Shading::Nothing;
+        std::array<std::uint32_t, 16 * 16> pixels;
+        pixels.fill(0x20202020);
+        SoftwareTriangleTable[key](triangle, pixels.data(), 16 * 4, &texture, &colour);
+        const bool changed = std::any_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p != 0x20202020; });
+        EXPECT_EQ(changed, draws) << std::hex << key;
+    }
 }
 
 TEST(SoftwareTriangleTable, AdditiveUntexturedKeysShareTheNormalFillers)

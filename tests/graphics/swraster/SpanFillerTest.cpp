@@ -187,50 +187,61 @@ struct CanvasShape {
     int mExtraPitchBytes;
 };
 
-TEST_F(SpanFillerTest, MatchesTheReferenceOverRandomTriangles)
+// Every pixel the filler of key writes matches the reference, and nothing
+// outside the canvas changes, over random scenes of every shape.
+template <class Canvas>
+void CompareWithReference(SoftwareTriangleKey key, const CanvasShape& shape, int rounds, std::mt19937& random)
+{
+    const Shape kShapes[] = {Shape::Anywhere, Shape::Whole, Shape::Sliver, Shape::Flat, Shape::Gridded};
+    Canvas canvas(shape.mWidth, shape.mHeight, 6, shape.mExtraPitchBytes);
+    int mismatches = 0;
+    for (int round = 0; round < rounds && mismatches == 0; ++round) {
+        const Texture texture = MakeRandomTexture(random);
+        const RandomScene scene = MakeScene(random, kShapes[round % std::size(kShapes)], shape.mWidth, shape.mHeight,
+                                            texture);
+        canvas.FillRandom(random);
+        const auto before = canvas.Words();
+        std::vector<std::uint32_t> expected = canvas.Pixels();
+        const Testing::ReferenceOutcome outcome =
+            ReferenceFill(key, scene.mTriangle, texture.Record(), scene.mColour, expected, shape.mWidth, shape.mHeight);
+
+        SoftwareTriangleVertex triangle[3];
+        std::copy(std::begin(scene.mTriangle), std::end(scene.mTriangle), triangle);
+        SoftwareTriangleTable[key](triangle, canvas.Origin(), canvas.Pitch(), &texture.Record(), &scene.mColour);
+
+        SCOPED_TRACE(testing::Message() << "key 0x" << std::hex << int(key) << std::dec << " canvas " << shape.mWidth
+                                        << " round " << round << " vertices (" << triangle[0].mX << ","
+                                        << triangle[0].mY << ") (" << triangle[1].mX << "," << triangle[1].mY
+                                        << ") (" << triangle[2].mX << "," << triangle[2].mY << ")");
+        EXPECT_EQ(canvas.CountChangedOutside(before, 0, 0, shape.mWidth, shape.mHeight), 0);
+        EXPECT_EQ(outcome.mOutsideWrites, 0);
+        if (!outcome.mSlopesFit)
+            continue;
+        const std::vector<std::uint32_t> actual = canvas.Pixels();
+        for (std::size_t i = 0; i < actual.size() && mismatches < 3; ++i) {
+            if (actual[i] != expected[i]) {
+                ++mismatches;
+                ADD_FAILURE() << "pixel (" << i % shape.mWidth << ", " << i / shape.mWidth << "): 0x" << std::hex
+                              << actual[i] << " expected 0x" << expected[i];
+            }
+        }
+    }
+}
+
+TEST_F(SpanFillerTest, EveryKeyMatchesTheReferenceOverRandomTriangles)
 {
     // A pitch with stray bytes must be cut to whole pixels; one with padding
     // words must skip them.
-    const CanvasShape kCanvases[] = {{61, 47, 3}, {1500, 23, 8}};
-    const Shape kShapes[] = {Shape::Anywhere, Shape::Whole, Shape::Sliver, Shape::Flat, Shape::Gridded};
-    constexpr int kGuard = 6;
+    const CanvasShape kCanvases[] = {{61, 47, 3}, {700, 23, 8}};
     std::mt19937 random(20240611);
-    for (const CanvasShape& shape : kCanvases) {
-        GuardedCanvas canvas(shape.mWidth, shape.mHeight, kGuard, shape.mExtraPitchBytes);
-        for (SoftwareTriangleKey key : kDrawingKeys) {
-            int mismatches = 0;
-            for (int round = 0; round < 40 && mismatches == 0; ++round) {
-                const Texture texture = MakeRandomTexture(random);
-                const Shape kind = kShapes[round % std::size(kShapes)];
-                const RandomScene scene = MakeScene(random, kind, shape.mWidth, shape.mHeight, texture);
-                canvas.FillRandom(random);
-                const std::vector<std::uint32_t> before = canvas.Words();
-                std::vector<std::uint32_t> expected = canvas.Pixels();
-                const Testing::ReferenceOutcome outcome = ReferenceFill(
-                    key, scene.mTriangle, texture.Record(), scene.mColour, expected, shape.mWidth, shape.mHeight);
-
-                SoftwareTriangleVertex triangle[3];
-                std::copy(std::begin(scene.mTriangle), std::end(scene.mTriangle), triangle);
-                Fill(key, triangle, canvas, texture.Record(), scene.mColour);
-
-                SCOPED_TRACE(testing::Message()
-                             << "key 0x" << std::hex << int(key) << std::dec << " canvas " << shape.mWidth
-                             << " round " << round << " vertices (" << triangle[0].mX << "," << triangle[0].mY
-                             << ") (" << triangle[1].mX << "," << triangle[1].mY << ") (" << triangle[2].mX << ","
-                             << triangle[2].mY << ")");
-                EXPECT_EQ(canvas.CountChangedOutside(before, 0, 0, shape.mWidth, shape.mHeight), 0);
-                EXPECT_EQ(outcome.mOutsideWrites, 0);
-                if (!outcome.mSlopesFit)
-                    continue;
-                const std::vector<std::uint32_t> actual = canvas.Pixels();
-                for (std::size_t i = 0; i < actual.size() && mismatches < 3; ++i) {
-                    if (actual[i] != expected[i]) {
-                        ++mismatches;
-                        ADD_FAILURE() << "pixel (" << i % shape.mWidth << ", " << i / shape.mWidth << "): 0x"
-                                      << std::hex << actual[i] << " expected 0x" << expected[i];
-                    }
-                }
-            }
+    for (int key = 0; key < kSoftwareTriangleTableSize; ++key) {
+        const bool sixteenBit = (key & 0x40) != 0;
+        for (const CanvasShape& shape : kCanvases) {
+            if (sixteenBit)
+                CompareWithReference<Testing::GuardedCanvas16>(static_cast<SoftwareTriangleKey>(key), shape, 10,
+                                                               random);
+            else
+                CompareWithReference<GuardedCanvas>(static_cast<SoftwareTriangleKey>(key), shape, 10, random);
         }
     }
 }
@@ -375,7 +386,7 @@ TEST_F(SpanFillerTest, PixelRulesGiveTheWorkedResults)
 
         // The test's reference agrees, so the random comparisons stand on the worked results.
         std::int32_t q[6] = {c.mVertex[0], c.mVertex[1], c.mVertex[2], c.mVertex[3], Fixed(c.mU), 0};
-        if ((c.mKey & 0x06) == 0x06) {
+        if (Testing::ReferenceTintsVerticesFirst(c.mKey)) {
             const int tint[4] = {c.mColour.mAlpha, c.mColour.mRed, c.mColour.mGreen, c.mColour.mBlue};
             for (int k = 0; k < 4; ++k)
                 q[k] = static_cast<std::int32_t>((static_cast<std::uint32_t>(q[k]) * tint[k]) >> 8);
