@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 namespace Gliv {
@@ -300,13 +301,18 @@ struct PixelCase {
     SoftwareTriangleColor mColour;
     std::uint32_t mDestination;
     std::uint32_t mExpected;
-    // Texel coordinates; (5, 0) lies outside the one-texel texture.
+    // Texel coordinates in a 2 x 2 texture of mTexel; (5, 0) lies outside it,
+    // (0.5, 0.5) is the centre of texel 0 for the bilinear keys.
     double mU = 0;
+    double mV = 0;
 };
 
 constexpr std::int32_t k255 = 0xFF0000;
 constexpr std::array<std::int32_t, 4> kWhiteVertex = {k255, k255, k255, k255};
 constexpr SoftwareTriangleColor kWhite{255, 255, 255, 255};
+// The worked example of the additive fillers into 0x888.
+constexpr std::array<std::int32_t, 4> kAddVertex = {k255, 128 << 16, k255, 0};
+constexpr SoftwareTriangleColor kAddColour{200, 255, 128, 64};
 
 const PixelCase kPixelCases[] = {
     // Untextured blending over the destination's own alpha.
@@ -369,23 +375,140 @@ const PixelCase kPixelCases[] = {
      Argb(255, 254, 254, 254)},
     {"texel 9 with colour 28 leaves", 0x1A, Argb(9, 255, 255, 255), {}, {28, 255, 255, 255}, Argb(1, 2, 3, 4),
      Argb(1, 2, 3, 4)},
+
+    // 0x888: no destination alpha; weights sum to 255/256.
+    {"888 quarter white", 0x24, 0, {64 << 16, k255, k255, k255}, kWhite, 0x00204060, 0xFF566E86},
+    {"888 top byte takes no part", 0x2D, 0, {64 << 16, k255, k255, k255}, kWhite, 0x80204060, 0xFF566E86},
+    {"888 half red over green", 0x24, 0, {128 << 16, k255, 0, 0}, kWhite, 0x0000FF00, 0xFF7F7E00},
+    {"888 white over white", 0x24, 0, {100 << 16, k255, k255, k255}, kWhite, 0x00FFFFFF, 0xFFFDFDFD},
+    {"888 just above 8.0", 0x25, 0, {0x80001, k255, k255, k255}, kWhite, 0, 0xFF070707},
+    {"888 alpha 240.0", 0x24, 0, {240 << 16, k255, k255, k255}, kWhite, 0x00204060, 0xFFF0F2F4},
+    {"888 tinted alpha 128", 0x26, 0, kWhiteVertex, {128, 255, 255, 255}, 0, 0xFF7E7E7E},
+    {"888 texel alpha 128", 0x38, Argb(128, 255, 0, 0), {}, kWhite, 0x000000FF, 0xFF7F007E},
+    {"888 colour alpha 240", 0x32, 0xFFFFFFFF, {}, {240, 255, 255, 255}, 0, 0xFFEDEDED},
+    {"888 colour alpha 241", 0x32, 0xFFFFFFFF, {}, {241, 255, 255, 255}, 0, 0xFFFEFEFE},
+    {"888 colour alpha 0 still darkens", 0x32, 0xFFFFFFFF, {}, {0, 255, 255, 255}, 0x00010101, 0xFF000000},
+    {"888 vertex and texel alpha", 0x3C, Argb(200, 255, 255, 255), kWhiteVertex, kWhite, 0, 0xFFC5C5C5},
+    {"888 tint acts twice", 0x36, 0xFFFFFFFF, kWhiteVertex, {255, 128, 128, 128}, 0, 0xFF3E3E3E},
+    {"888 tinted alpha blends", 0x36, 0xFFFFFFFF, kWhiteVertex, {128, 255, 255, 255}, 0, 0xFF3D3D3D},
+    {"888 outside the texture", 0x30, 0xFFFFFFFF, {}, kWhite, 0x00FFFFFF, 0xFF000000, 5},
+
+    // 0x565.
+    {"565 half over white", 0x44, 0, {128 << 16, k255, 128 << 16, 0}, kWhite, 0xFFFF, 0xEDAE},
+    {"565 over blue", 0x4C, 0, {100 << 16, 200 << 16, 100 << 16, 50 << 16}, kWhite, 0x001F, 0x4934},
+    {"565 opaque low bits vanish", 0x44, 0, {k255, 0x7E666, 0x3E666, 0x7E666}, kWhite, 0x1234, 0x0000},
+    {"565 opaque eights", 0x44, 0, {k255, 8 << 16, 4 << 16, 8 << 16}, kWhite, 0x1234, 0x0821},
+    {"565 blue below zero carries", 0x44, 0, {200 << 16, 10 << 16, 0, -1}, kWhite, 0, 0x081F},
+    {"565 black at 240.0", 0x44, 0, {240 << 16, 0, 0, 0}, kWhite, 0xFFFF, 0x0020},
+    {"565 packs a texel", 0x50, Argb(255, 0x33, 0x66, 0x99), {}, kWhite, 0, 0x3333},
+    {"565 texel alpha 128", 0x58, Argb(128, 255, 0, 0), {}, kWhite, 0x001F, 0x780E},
+    {"565 colour alpha 0 darkens", 0x52, 0xFFFFFFFF, {}, {0, 255, 255, 255}, 0xFFFF, 0xF7BE},
+    {"565 alpha 9", 0x58, Argb(9, 255, 255, 255), {}, kWhite, 0x1234, 0x1233},
+    {"565 alpha 239", 0x58, Argb(239, 255, 255, 255), {}, kWhite, 0, 0xEF7D},
+    {"565 colour and texel alpha", 0x5A, 0xFFFFFFFF, {}, {128, 255, 255, 255}, 0, 0x7BEF},
+    {"565 tint acts twice", 0x56, 0xFFFFFFFF, kWhiteVertex, {255, 128, 128, 128}, 0, 0x39E7},
+    {"565 red factor below zero", 0x54, Argb(255, 128, 0, 0), {k255, -1, 0, 0}, kWhite, 0, 0xF800},
+
+    // 0x555: bit 15 is cleared by every write.
+    {"555 opaque", 0x64, 0, {k255, k255, 128 << 16, 0x7FD70}, kWhite, 0x8000, 0x7E00},
+    {"555 half white over white", 0x6D, 0, {128 << 16, k255, k255, k255}, kWhite, 0xFFFF, 0x77BD},
+    {"555 packs a texel", 0x70, Argb(255, 128, 64, 192), {}, kWhite, 0, 0x4118},
+    {"555 white texel clears bit 15", 0x70, 0xFFFFFFFF, {}, kWhite, 0xFFFF, 0x7FFF},
+    {"555 texel alpha 192", 0x78, Argb(192, 128, 64, 32), {}, kWhite, 0x7FFF, 0x4989},
+    {"555 colour alpha 128", 0x72, Argb(255, 128, 64, 192), {}, {128, 255, 128, 0}, 0x7FFF, 0x5A0F},
+    {"555 colour alpha 0 darkens", 0x72, 0xFFFFFFFF, {}, {0, 255, 255, 255}, 0x7FFF, 0x7BDE},
+    {"555 colour alpha 240", 0x72, 0xFFFFFFFF, {}, {240, 255, 255, 255}, 0, 0x77BD},
+    {"555 black over bit 15", 0x78, Argb(200, 0, 0, 0), {}, kWhite, 0x8000, 0x0000},
+    {"555 red factor below zero", 0x74, Argb(255, 128, 0, 0), {k255, -1, 0, 0}, kWhite, 0, 0x7C00},
+
+    // Additive, point-sampled: the worked texel over (18; 32, 48, 64).
+    {"888 add plain", 0xB0, Argb(128, 192, 96, 32), kAddVertex, kAddColour, 0x12203040, 0x12DF8F5F},
+    {"888 add tinted", 0xB2, Argb(128, 192, 96, 32), kAddVertex, kAddColour, 0x12203040, 0x12B45546},
+    {"888 add vertex", 0xB4, Argb(128, 192, 96, 32), kAddVertex, kAddColour, 0x12203040, 0x127F8E40},
+    {"888 add tinted vertex", 0xB6, Argb(128, 192, 96, 32), kAddVertex, kAddColour, 0x12203040, 0x12695440},
+    {"888 add blended", 0xB8, Argb(128, 192, 96, 32), kAddVertex, kAddColour, 0x12203040, 0x12806050},
+    {"888 add tinted blended", 0xBA, Argb(128, 192, 96, 32), kAddVertex, kAddColour, 0x12203040, 0x126A4243},
+    {"888 add vertex blended", 0xBC, Argb(128, 192, 96, 32), kAddVertex, kAddColour, 0x12203040, 0x124F5F40},
+    {"888 add all", 0xBE, Argb(128, 192, 96, 32), kAddVertex, kAddColour, 0x12203040, 0x12444240},
+    {"888 add tint once", 0xB6, 0xFFFFFFFF, kWhiteVertex, {128, 128, 128, 128}, 0, 0x003E3E3E},
+    {"888 add alpha 8", 0xB8, Argb(8, 255, 255, 255), {}, kWhite, 0, 0},
+    {"888 add outside keeps the pixel", 0xB0, 0xFFFFFFFF, {}, kWhite, 0x12345678, 0x12345678, 5},
+    {"565 add white", 0xD0, Argb(0, 255, 255, 255), {}, kWhite, 0, 0xFFFF},
+    {"565 add 248", 0xD0, Argb(255, 248, 248, 248), {}, kWhite, 0, 0xF7BE},
+    {"565 add alpha 9", 0xD8, Argb(9, 255, 255, 255), {}, kWhite, 0, 0x0841},
+    {"565 add green 129", 0xD0, Argb(255, 0, 129, 0), {}, kWhite, 0, 0x0400},
+    {"565 add tinted green 129", 0xD2, Argb(255, 0, 129, 0), {}, {255, 255, 255, 255}, 0, 0x03E0},
+    {"565 add tint once", 0xD6, 0xFFFFFFFF, kWhiteVertex, {128, 255, 255, 255}, 0, 0x7BEF},
+    {"565 add tint once grey", 0xD6, 0xFFFFFFFF, kWhiteVertex, {128, 128, 128, 128}, 0, 0x39E7},
+    {"555 add saturates red", 0xF0, Argb(255, 128, 128, 128), {}, kWhite, 0x7C00, 0x7DEF},
+    {"555 add eights vanish", 0xF0, Argb(255, 8, 8, 8), {}, kWhite, 0, 0},
+    {"555 add nines", 0xF0, Argb(255, 9, 9, 9), {}, kWhite, 0, 0x0421},
+    {"555 add tinted", 0xF2, Argb(0, 255, 255, 255), {}, {255, 255, 128, 0}, 0, 0x7DE0},
+    {"555 add vertex", 0xF4, 0xFFFFFFFF, {k255, k255, 0, 128 << 16}, kWhite, 0, 0x7C0F},
+    {"555 add tint once", 0xF6, 0xFFFFFFFF, kWhiteVertex, {128, 255, 255, 255}, 0, 0x3DEF},
+    {"555 add alpha 9", 0xF8, Argb(9, 255, 255, 255), {}, kWhite, 0, 0x0421},
+    {"555 add alpha 8", 0xF8, Argb(8, 255, 255, 255), {}, kWhite, 0x1234, 0x1234},
+    {"555 add saturates per field", 0xF0, Argb(255, 0, 255, 0), {}, kWhite, 0x0280, 0x03E0},
+    {"555 add outside rewrites", 0xF0, 0xFFFFFFFF, {}, kWhite, 0x8421, 0x0421, 5},
+
+    // Bilinear, normal: texel centres and the mid point of four texels.
+    {"8888 bilinear on a texel", 0x11, 0xFFFFFFFF, {}, kWhite, 0, 0xFFFDFDFD, 0.5, 0.5},
+    {"8888 bilinear between four", 0x19, 0xFFFFFFFF, {}, kWhite, 0, 0xFFFBFBFB, 1.0, 1.0},
+    {"8888 bilinear half over transparent", 0x19, Argb(129, 255, 255, 255), {}, kWhite, 0, Argb(127, 254, 254, 254),
+     0.5, 0.5},
+    {"8888 bilinear half over black", 0x19, Argb(129, 255, 255, 255), {}, kWhite, 0xFF000000, 0xFF7F7F7F, 0.5, 0.5},
+    {"8888 bilinear half over white", 0x99, Argb(129, 255, 255, 255), {}, kWhite, 0xFFFFFFFF, 0xFFFEFEFE, 0.5, 0.5},
+    {"8888 bilinear channel equal to alpha saturates", 0x13, 0xFFFFFFFF, {}, {50, 255, 255, 255}, 0, 0x30FFFFFF,
+     0.5, 0.5},
+    {"8888 bilinear colour alpha 1 leaves", 0x93, 0xFFFFFFFF, {}, {1, 255, 255, 255}, 0x12345678, 0x12345678, 0.5,
+     0.5},
+    {"888 bilinear on a texel", 0x31, 0xFFFFFFFF, {}, kWhite, 0x12000000, 0xFFFDFDFD, 0.5, 0.5},
+    {"888 bilinear half over colour", 0x39, Argb(128, 255, 255, 255), {}, kWhite, 0x00345678, 0xFF98A9BA, 0.5, 0.5},
+    {"888 bilinear half over white", 0x39, Argb(128, 255, 255, 255), {}, kWhite, 0x00FFFFFF, 0xFFFDFDFD, 0.5, 0.5},
+    {"888 bilinear alpha 0 darkens", 0x33, 0xFFFFFFFF, {}, {0, 255, 255, 255}, 0x00345678, 0xFF335577, 0.5, 0.5},
+    {"565 bilinear on a texel", 0x51, 0xFFFFFFFF, {}, kWhite, 0, 0xFFFF, 0.5, 0.5},
+    {"565 bilinear between four", 0x59, 0xFFFFFFFF, {}, kWhite, 0, 0xFFDF, 1.0, 1.0},
+    {"565 bilinear alpha 0 darkens", 0x53, 0xFFFFFFFF, {}, {0, 255, 255, 255}, 0xFFFF, 0xF7BE, 0.5, 0.5},
+    {"555 bilinear between four", 0x79, 0xFFFFFFFF, {}, kWhite, 0, 0x7FFF, 1.0, 1.0},
+    {"555 bilinear alpha 0 clears bit 15", 0x73, 0xFFFFFFFF, {}, {0, 255, 255, 255}, 0x8421, 0x0000, 0.5, 0.5},
+
+    // Bilinear, additive: the sample added with saturation.
+    {"888 bilinear add", 0xB1, 0xFFFFFFFF, {}, kWhite, 0x80010203, 0x80FEFFFF, 0.5, 0.5},
+    {"888 bilinear add coverage 9", 0xB9, Argb(10, 255, 255, 255), {}, kWhite, 0x55223344, 0x552A3B4C, 0.5, 0.5},
+    {"888 bilinear add coverage 8", 0xB9, Argb(9, 255, 255, 255), {}, kWhite, 0x55223344, 0x55223344, 0.5, 0.5},
+    {"888 bilinear add tinted", 0xBB, 0xFFFFFFFF, {}, {128, 255, 0, 64}, 0x40102030, 0x408E204F, 0.5, 0.5},
+    {"888 bilinear add tint twice", 0xB7, 0xFFFFFFFF, kWhiteVertex, {128, 128, 128, 128}, 0, 0x000F0F0F, 0.5, 0.5},
+    {"888 bilinear add vertex", 0xB5, 0xFFFFFFFF, kWhiteVertex, kWhite, 0, 0x00FBFBFB, 0.5, 0.5},
+    {"565 bilinear add", 0xD1, 0xFFFFFFFF, {}, kWhite, 0, 0xFFFF, 0.5, 0.5},
+    {"565 bilinear add colour alpha 0", 0xDB, 0xFFFFFFFF, {}, {0, 255, 255, 255}, 0x1234, 0x1234, 0.5, 0.5},
+    {"555 bilinear add", 0xF9, 0xFFFFFFFF, {}, kWhite, 0, 0x7FFF, 0.5, 0.5},
+    {"555 bilinear add keeps red in its field", 0xF1, 0xFF080000, {}, kWhite, 0x8000, 0x0000, 0.5, 0.5},
 };
+
+template <class Canvas>
+std::uint32_t DrawOnePixel(const PixelCase& c, const Texture& texture)
+{
+    SoftwareTriangleVertex triangle[3] = {Corner(0, 0, c.mU, c.mV), Corner(3, 0, c.mU, c.mV),
+                                          Corner(0, 3, c.mU, c.mV)};
+    for (SoftwareTriangleVertex& v : triangle)
+        SetColour(v, c.mVertex[0], c.mVertex[1], c.mVertex[2], c.mVertex[3]);
+    Canvas canvas(4, 4, 2);
+    canvas.Fill(static_cast<std::remove_cvref_t<decltype(canvas.At(0, 0))>>(c.mDestination));
+    SoftwareTriangleTable[c.mKey](triangle, canvas.Origin(), canvas.Pitch(), &texture.Record(), &c.mColour);
+    return canvas.At(0, 0);
+}
 
 TEST_F(SpanFillerTest, PixelRulesGiveTheWorkedResults)
 {
     for (const PixelCase& c : kPixelCases) {
         SCOPED_TRACE(c.mWhat);
-        const Texture texture(1, 1, {c.mTexel});
-        SoftwareTriangleVertex triangle[3] = {Corner(0, 0, c.mU), Corner(3, 0, c.mU), Corner(0, 3, c.mU)};
-        for (SoftwareTriangleVertex& v : triangle)
-            SetColour(v, c.mVertex[0], c.mVertex[1], c.mVertex[2], c.mVertex[3]);
-        GuardedCanvas canvas(4, 4, 2);
-        canvas.Fill(c.mDestination);
-        Fill(c.mKey, triangle, canvas, texture.Record(), c.mColour);
-        EXPECT_EQ(canvas.At(0, 0), c.mExpected) << std::hex << canvas.At(0, 0);
+        const Texture texture(2, 2, {c.mTexel, c.mTexel, c.mTexel, c.mTexel});
+        const std::uint32_t drawn = (c.mKey & 0x40) ? DrawOnePixel<Testing::GuardedCanvas16>(c, texture)
+                                                    : DrawOnePixel<GuardedCanvas>(c, texture);
+        EXPECT_EQ(drawn, c.mExpected) << std::hex << drawn;
 
         // The test's reference agrees, so the random comparisons stand on the worked results.
-        std::int32_t q[6] = {c.mVertex[0], c.mVertex[1], c.mVertex[2], c.mVertex[3], Fixed(c.mU), 0};
+        std::int32_t q[6] = {c.mVertex[0], c.mVertex[1], c.mVertex[2], c.mVertex[3], Fixed(c.mU), Fixed(c.mV)};
         if (Testing::ReferenceTintsVerticesFirst(c.mKey)) {
             const int tint[4] = {c.mColour.mAlpha, c.mColour.mRed, c.mColour.mGreen, c.mColour.mBlue};
             for (int k = 0; k < 4; ++k)
