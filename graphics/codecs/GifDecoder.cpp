@@ -227,17 +227,17 @@ private:
             code = mPrefix[code];
         }
         mFirstByte = mSuffix[code];
-        if (mNextCode >= kTableSize) {
-            End();
-            return;
-        }
         Push(mFirstByte);
-        mPrefix[mNextCode] = static_cast<uint16_t>(mPrevious);
-        mSuffix[mNextCode] = mFirstByte;
-        ++mNextCode;
-        if ((mNextCode & mCodeMask) == 0 && mNextCode < kTableSize) {
-            ++mCodeWidth;
-            mCodeMask += mNextCode;
+        // A full table stays as it is until a clear code comes: encoders may
+        // go on with 12-bit codes instead of clearing.
+        if (mNextCode < kTableSize) {
+            mPrefix[mNextCode] = static_cast<uint16_t>(mPrevious);
+            mSuffix[mNextCode] = mFirstByte;
+            ++mNextCode;
+            if ((mNextCode & mCodeMask) == 0 && mNextCode < kTableSize) {
+                ++mCodeWidth;
+                mCodeMask += mNextCode;
+            }
         }
         mPrevious = incoming;
     }

@@ -98,24 +98,24 @@ bool HasDecodedData(const opj_image_t& image) {
     return true;
 }
 
-// Scales a sample of the component's precision to 0..255. Signed samples
-// are lifted by half their range first.
+// Scales a sample of the component's precision to 0..255, rounded to the
+// nearest step as the PNG reader does. Signed samples are lifted by half
+// their range first.
 class SampleScale {
 public:
     explicit SampleScale(const opj_image_comp_t& comp)
         : mOffset(comp.sgnd ? int64_t{1} << (comp.prec - 1) : 0),
-          mFactor(255.0 / static_cast<double>((int64_t{1} << comp.prec) - 1)),
+          mMax((int64_t{1} << comp.prec) - 1),
           mEight(comp.prec == 8) {}
 
     uint32_t operator()(OPJ_INT32 sample) const {
-        const int64_t value = sample + mOffset;
-        const int64_t scaled = mEight ? value : static_cast<int64_t>(static_cast<double>(value) * mFactor);
-        return static_cast<uint32_t>(std::clamp<int64_t>(scaled, 0, 255));
+        const int64_t value = std::clamp<int64_t>(sample + mOffset, 0, mMax);
+        return static_cast<uint32_t>(mEight ? value : (value * 255 + mMax / 2) / mMax);
     }
 
 private:
     int64_t mOffset;
-    double mFactor;
+    int64_t mMax;
     bool mEight;
 };
 

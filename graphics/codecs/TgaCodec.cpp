@@ -61,7 +61,13 @@ std::unique_ptr<Image> GetTGAImage(const std::string& fileName, int lookupMode) 
                             ReadShort(file.get(), &xOrigin) && ReadShort(file.get(), &yOrigin) &&
                             ReadShort(file.get(), &width) && ReadShort(file.get(), &height) &&
                             ReadByte(file.get(), &pixelDepth) && ReadByte(file.get(), &descriptor);
-    if (!headerRead || pixelDepth != kPixelDepth || descriptor != kDescriptor)
+    // Run-length, colour-mapped and grey pictures, other depths and other row
+    // orders are refused rather than read as the one layout decoded here.
+    if (!headerRead || imageType != kTrueColor || pixelDepth != kPixelDepth || descriptor != kDescriptor)
+        return nullptr;
+    // The image ID and any colour map (unused by true colour) come before the pixels.
+    const int64_t skipped = int64_t{idLength} + (colorMapType != 0 ? int64_t{colorMapLength} * ((colorMapEntrySize + 7) / 8) : 0);
+    if (skipped > 0 && PakFSeek(file.get(), static_cast<long>(PakFTell(file.get()) + skipped), SEEK_SET) != 0)
         return nullptr;
 
     // A file cut short fails before anything is allocated for it.

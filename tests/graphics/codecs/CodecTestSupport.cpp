@@ -254,8 +254,9 @@ Bytes LzwSubBlocks(const std::vector<uint8_t>& indices, int rootSize, bool leadi
             continue;
         }
         emit(prefix);
-        EXPECT_LT(next, 4096) << "test pictures stay small enough for one table";
-        strings[{prefix, index}] = next++;
+        // Once the table is full the encoder goes on without a clear code.
+        if (next < 4096)
+            strings[{prefix, index}] = next++;
         prefix = index;
     }
     if (prefix >= 0)

@@ -104,7 +104,8 @@ private:
 
     Bytes mBytes;
 };
-// GIF's LZW of the indices, as sub-blocks ended by a 0 length.
+// GIF's LZW of the indices, as sub-blocks ended by a 0 length. A table that
+// fills up is kept, with no clear code, as some encoders do.
 Bytes LzwSubBlocks(const std::vector<uint8_t>& indices, int rootSize, bool leadingClear);
 
 } // namespace Gliv::CodecTest

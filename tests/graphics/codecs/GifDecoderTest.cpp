@@ -76,6 +76,25 @@ TEST_F(GifDecoderTest, DecodesLongStringsAtEveryCodeWidth) {
         ASSERT_EQ(image->mBits[i], 0xFF000000u | palette[indices[i]]) << i;
 }
 
+// Noise fills the 4,096-entry table long before the end; the encoder goes on
+// with the full table and never clears, which the format allows.
+TEST_F(GifDecoderTest, FullTableWithoutClearCodeKeepsDecoding) {
+    const int width = 192, height = 96;
+    std::vector<uint8_t> indices;
+    uint32_t state = 12345;
+    for (int i = 0; i < width * height; ++i) {
+        state = state * 1664525u + 1013904223u;
+        indices.push_back(static_cast<uint8_t>(state >> 24));
+    }
+    std::vector<uint32_t> palette(256);
+    std::iota(palette.begin(), palette.end(), 0x405060u);
+
+    auto image = Load(GifBuilder().Header("GIF89a", width, height, palette).Picture(width, height, indices).Build());
+    ASSERT_NE(image, nullptr);
+    for (size_t i = 0; i < indices.size(); ++i)
+        ASSERT_EQ(image->mBits[i], 0xFF000000u | palette[indices[i]]) << i;
+}
+
 TEST_F(GifDecoderTest, TransparentIndexFollowsGraphicControlFlag) {
     struct Case {
         uint8_t mFlags;

@@ -14,6 +14,15 @@ protected:
     ScratchFolder mFolder;
 };
 
+// Copies a fixture of tests/data/readers into the scratch folder.
+void CopyFixture(const std::string& name) {
+    WriteFile(name, ReadFile(std::string(GLIV_TEST_DATA_DIR) + "/readers/" + name));
+}
+
+Pixels PixelsOf(const ImageLib::Image& image) {
+    return Pixels(image.mBits, image.mBits + size_t(image.mWidth) * image.mHeight);
+}
+
 std::vector<int> Ramp(int count, int start, int step, int limit) {
     std::vector<int> values;
     for (int i = 0; i < count; ++i)
@@ -58,6 +67,25 @@ TEST_F(Jpeg2000Test, ComponentsBecomeChannels) {
                 EXPECT_EQ(image->mBits[i], test.mPixel(test.mComponents, i)) << test.mWhat << " " << name << " " << i;
         }
     }
+}
+
+// 16-bit samples scale to eight bits rounded, as the PNG reader scales the
+// same samples written out by the reference decoder.
+// Made with: convert -size 16x8 xc: +noise Random -depth 16 n16.png;
+// opj_compress -i n16.png -o j2k_16bit.jp2 -n 3;
+// opj_decompress -i j2k_16bit.jp2 -o j2k_16bit.ref16.png (OpenJPEG 2.5).
+TEST_F(Jpeg2000Test, SixteenBitSamplesRoundLikeReferenceDecoder) {
+    CopyFixture("j2k_16bit.jp2");
+    CopyFixture("j2k_16bit.ref16.png");
+    auto image = ImageLib::GetJPEG2000Image("j2k_16bit.jp2", 3);
+    auto reference = ImageLib::GetPNGImage("j2k_16bit.ref16.png", 3);
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(reference, nullptr);
+    ASSERT_EQ(image->mWidth, reference->mWidth);
+    ASSERT_EQ(image->mHeight, reference->mHeight);
+    EXPECT_EQ(PixelsOf(*image), PixelsOf(*reference));
+    // The second pixel's samples are 46173, 124, 2756: v / 257 is 179.66, 0.48, 10.72.
+    EXPECT_EQ(image->mBits[1], 0xFFB4000Bu);
 }
 
 TEST_F(Jpeg2000Test, RefusesWhatCannotBeAPicture) {
@@ -121,6 +149,30 @@ TEST_F(TgaCodecTest, RefusesOtherLayoutsAndShortFiles) {
     }
     WriteFile("good.tga", good);
     EXPECT_NE(ImageLib::GetTGAImage("good.tga", 3), nullptr);
+}
+
+// Files of other tools: Pillow 9.4 saving a 5x3 RGBA picture (tga_id_field.ref.png)
+// with Image.save(name, id_section=b"made by Pillow", orientation=1) for
+// tga_id_field.tga; compression="tga_rle" for tga_rle.tga; after convert("P"),
+// convert("L") and convert("RGB") for the colour-mapped, grey and 24-bit files;
+// orientation=-1 for tga_bottom_left.tga. The ID field is skipped; what is not
+// decoded here is refused, never read as wrong pixels.
+TEST_F(TgaCodecTest, FilesOfOtherToolsDecodeOrAreRefused) {
+    CopyFixture("tga_id_field.tga");
+    CopyFixture("tga_id_field.ref.png");
+    auto image = ImageLib::GetTGAImage("tga_id_field.tga", 3);
+    auto reference = ImageLib::GetPNGImage("tga_id_field.ref.png", 3);
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(reference, nullptr);
+    ASSERT_EQ(image->mWidth, 5);
+    ASSERT_EQ(image->mHeight, 3);
+    EXPECT_EQ(PixelsOf(*image), PixelsOf(*reference));
+
+    for (const char* name :
+         {"tga_rle.tga", "tga_colour_mapped.tga", "tga_grey.tga", "tga_24bit.tga", "tga_bottom_left.tga"}) {
+        CopyFixture(name);
+        EXPECT_EQ(ImageLib::GetTGAImage(name, 3), nullptr) << name;
+    }
 }
 
 TEST_F(TgaCodecTest, WriterReportsFailure) {
