@@ -1,5 +1,7 @@
 #include "foundation/PrintfConversions.h"
 
+#include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +22,7 @@ namespace {
 // digits of every double with this many decimals fit kFloatTextSize.
 constexpr int kMaxPrecision = 255;
 constexpr int kIntegerTextSize = 512;
+constexpr size_t kMaxDigits = 80; // of the text FormatNumber groups
 constexpr int kFloatTextSize = 640;
 
 template <class T>
@@ -56,36 +59,57 @@ const T* NullText()
         return L"(null)";
 }
 
-template <class T>
-void WriteText(TBufferWriter<T>* writer, const T* text, size_t length)
+// The memory writer is called by its own type, so its writes are inlined.
+template <class W>
+constexpr bool kIsMemoryWriter = std::is_same_v<W, TMemBufferWriter<typename W::Char>>;
+
+// text holds no terminator within length.
+template <class W, class T>
+void WriteText(W* writer, const T* text, size_t length)
 {
     // A count of 0 would mean "up to the terminator".
-    if (length > 0)
-        writer->BufferWriteString(text, length > INT_MAX ? INT_MAX : int(length));
+    if (length == 0)
+        return;
+    const int count = length > INT_MAX ? INT_MAX : int(length);
+    if constexpr (kIsMemoryWriter<W>)
+        writer->WriteChars(text, count);
+    else
+        writer->BufferWriteString(text, count);
 }
 
-template <class T>
-void WriteAscii(TBufferWriter<T>* writer, const char* text, size_t length)
+template <class W>
+void WriteAscii(W* writer, const char* text, size_t length)
 {
-    T wide[kFloatTextSize];
-    if (length > sizeof wide / sizeof wide[0])
-        length = sizeof wide / sizeof wide[0];
-    for (size_t i = 0; i < length; ++i)
-        wide[i] = T(static_cast<unsigned char>(text[i]));
-    WriteText(writer, wide, length);
+    using T = typename W::Char;
+    if constexpr (kIsNarrow<T>) {
+        WriteText(writer, text, length);
+    } else {
+        T wide[kFloatTextSize];
+        if (length > sizeof wide / sizeof wide[0])
+            length = sizeof wide / sizeof wide[0];
+        for (size_t i = 0; i < length; ++i)
+            wide[i] = T(static_cast<unsigned char>(text[i]));
+        WriteText(writer, wide, length);
+    }
 }
 
-template <class T>
-void WriteRepeated(TBufferWriter<T>* writer, T c, long long count)
+template <class W, class T>
+void WriteRepeated(W* writer, T c, long long count)
 {
-    T chunk[32];
-    for (T& slot : chunk)
-        slot = c;
-    while (count > 0) {
-        const int n = count < 32 ? int(count) : 32;
-        if (writer->BufferWriteString(chunk, n) < n)
-            return;
-        count -= n;
+    if (count <= 0)
+        return;
+    if constexpr (kIsMemoryWriter<W>) {
+        writer->WriteRepeated(c, count > INT_MAX ? INT_MAX : int(count));
+    } else {
+        T chunk[32];
+        for (T& slot : chunk)
+            slot = c;
+        while (count > 0) {
+            const int n = count < 32 ? int(count) : 32;
+            if (writer->BufferWriteString(chunk, n) < n)
+                return;
+            count -= n;
+        }
     }
 }
 
@@ -98,52 +122,48 @@ int AppendType(int signature, int* count, ArgType type)
 
 // The layout shared by numbers: pad spaces, sign, prefix, pad zeros, text,
 // suffix, trailing pad spaces.
-template <class T>
-void WriteLaidOut(TBufferWriter<T>* writer, int flags, long long pad, char sign, const char* prefix, const T* text,
-                  size_t length, const char* suffix)
+template <class W, class T>
+void WriteLaidOut(W* writer, int flags, long long pad, char sign, const char* prefix, const T* text, size_t length,
+                  const char* suffix)
 {
-    if (pad < 0)
-        pad = 0;
     if (!(flags & (FlagLeft | FlagZero)))
         WriteRepeated(writer, T(' '), pad);
     if (sign)
         writer->BufferWriteChar(T(sign));
-    WriteAscii(writer, prefix, strlen(prefix));
+    if (*prefix)
+        WriteAscii(writer, prefix, strlen(prefix));
     if ((flags & FlagZero) && !(flags & FlagLeft))
         WriteRepeated(writer, T('0'), pad);
     WriteText(writer, text, length);
-    WriteAscii(writer, suffix, strlen(suffix));
+    if (*suffix)
+        WriteAscii(writer, suffix, strlen(suffix));
     if (flags & FlagLeft)
         WriteRepeated(writer, T(' '), pad);
 }
 
-// The digits of value, most significant first, at least one; returns their
-// count. The base is a constant so the division is cheap.
+// The digits of value, most significant first and at least one, stored so
+// that they end at end; returns where they start. The base is a constant so
+// the division is cheap.
 template <unsigned Base, class T>
-int WriteDigits(unsigned long long value, const char* set, T* out)
+T* PutDigitsBefore(T* end, unsigned long long value, const char* set)
 {
-    T reversed[64];
-    int count = 0;
     if (value <= UINT_MAX) {
         unsigned small = unsigned(value);
         do {
-            reversed[count++] = T(set[small % Base]);
+            *--end = T(set[small % Base]);
             small /= Base;
         } while (small != 0);
     } else {
         do {
-            reversed[count++] = T(set[value % Base]);
+            *--end = T(set[value % Base]);
             value /= Base;
         } while (value != 0);
     }
-    for (int i = 0; i < count; ++i)
-        out[i] = reversed[count - 1 - i];
-    return count;
+    return end;
 }
 
-template <class T>
-void FormatInteger(TBufferWriter<T>* writer, CVaList* args, T conversion, int flags, int width, int precision,
-                   bool is64)
+template <class W, class T>
+void FormatInteger(W* writer, CVaList* args, T conversion, int flags, int width, int precision, bool is64)
 {
     const int groupSize = (flags & FlagGroup) ? args->ReadInt() : 0;
 
@@ -212,43 +232,42 @@ void FormatInteger(TBufferWriter<T>* writer, CVaList* args, T conversion, int fl
     if (conversion == 'o')
         precision -= prefixLength;
 
-    T digits[80];
-    int count = 0;
+    // The digit text is built backwards from the end of text: digits, then
+    // the precision zeros before them.
+    T text[kIntegerTextSize];
+    T* const end = text + kIntegerTextSize;
+    T* start = end;
     if (flags & FlagThousands) {
         const std::wstring grouped = FormatNumber(static_cast<unsigned>(magnitude));
-        for (wchar_t c : grouped) {
-            if (count < int(sizeof digits / sizeof digits[0]))
-                digits[count++] = kIsNarrow<T> ? T(c & 0xFF) : T(c);
-        }
+        const size_t count = grouped.size() < kMaxDigits ? grouped.size() : kMaxDigits;
+        start = end - count;
+        for (size_t i = 0; i < count; ++i)
+            start[i] = kIsNarrow<T> ? T(grouped[i] & 0xFF) : T(grouped[i]);
     } else if (isChar) {
         const T c = kIsNarrow<T> ? T(value & 0xFF) : T(uint32_t(value));
         if (c != 0)
-            digits[count++] = c;
+            *--start = c;
     } else if (conversion == 'm') {
-        for (int i = 0; i < bytes; ++i) {
-            const unsigned char byte = (value >> (8 * i)) & 0xFF;
-            if (byte == 0)
-                break;
-            digits[count++] = T(byte);
-        }
+        int count = 0;
+        while (count < bytes && ((value >> (8 * count)) & 0xFF) != 0)
+            ++count;
+        start = end - count;
+        for (int i = 0; i < count; ++i)
+            start[i] = T((value >> (8 * i)) & 0xFF);
     } else if (conversion == 'o') {
-        count = WriteDigits<8>(magnitude, "01234567", digits);
+        start = PutDigitsBefore<8>(end, magnitude, "01234567");
     } else if (conversion == 'x') {
-        count = WriteDigits<16>(magnitude, "0123456789abcdef", digits);
+        start = PutDigitsBefore<16>(end, magnitude, "0123456789abcdef");
     } else if (conversion == 'X' || conversion == 'p') {
-        count = WriteDigits<16>(magnitude, "0123456789ABCDEF", digits);
+        start = PutDigitsBefore<16>(end, magnitude, "0123456789ABCDEF");
     } else if (conversion == 'b' || conversion == 'B') {
-        count = WriteDigits<2>(magnitude, "01", digits);
+        start = PutDigitsBefore<2>(end, magnitude, "01");
     } else {
-        count = WriteDigits<10>(magnitude, "0123456789", digits);
+        start = PutDigitsBefore<10>(end, magnitude, "0123456789");
     }
-
-    T text[kIntegerTextSize];
-    int length = 0;
-    for (int zeros = precision - count; zeros > 0; --zeros)
-        text[length++] = T('0');
-    for (int i = 0; i < count; ++i)
-        text[length++] = digits[i];
+    for (int zeros = precision - int(end - start); zeros > 0; --zeros)
+        *--start = T('0');
+    const int length = int(end - start);
 
     const long long pad =
         static_cast<long long>(width) - (sign ? 1 : 0) - prefixLength - int(strlen(suffix)) - length;
@@ -259,17 +278,16 @@ void FormatInteger(TBufferWriter<T>* writer, CVaList* args, T conversion, int fl
         for (int i = 0; i < length; ++i) {
             if (i > 0 && i % groupSize == 0)
                 grouped[out++] = T(' ');
-            grouped[out++] = text[i];
+            grouped[out++] = start[i];
         }
         WriteLaidOut(writer, flags, pad, sign, prefix, grouped, out, suffix);
         return;
     }
-    WriteLaidOut(writer, flags, pad, sign, prefix, text, length, suffix);
+    WriteLaidOut(writer, flags, pad, sign, prefix, start, length, suffix);
 }
 
-template <class T>
-void FormatFixedOrExponent(TBufferWriter<T>* writer, CVaList* args, T conversion, int flags, int width,
-                           int precision)
+template <class W, class T>
+void FormatFixedOrExponent(W* writer, CVaList* args, T conversion, int flags, int width, int precision)
 {
     const double value = args->ReadDouble();
     const int places = precision < 0 ? 6 : (precision > kMaxPrecision ? kMaxPrecision : precision);
@@ -290,33 +308,44 @@ void FormatFixedOrExponent(TBufferWriter<T>* writer, CVaList* args, T conversion
         std::memcpy(text, std::isnan(value) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf"), 3);
         length = 3;
     } else if (conversion == 'f') {
-        length = std::snprintf(text, sizeof text - 1, "%.*f", places, std::fabs(value));
+        // to_chars rounds the exact binary value as the C library's printf does.
+        length = int(
+            std::to_chars(text, text + sizeof text - 1, std::fabs(value), std::chars_format::fixed, places).ptr -
+            text);
         if (places == 0 && keepPoint)
             text[length++] = '.';
     } else {
-        char digits[kFloatTextSize];
-        std::snprintf(digits, sizeof digits, "%.*e", places, std::fabs(value));
-        const char* exponentMark = std::strchr(digits, 'e');
-        const int mantissa = int(exponentMark - digits);
-        const int exponent = std::atoi(exponentMark + 1);
-        std::memcpy(text, digits, size_t(mantissa));
-        length = mantissa;
+        const char* end =
+            std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific, places).ptr;
+        const char* exponentMark = std::find<const char*>(text, end, 'e');
+        const char exponentSign = exponentMark[1];
+        int exponent = 0;
+        for (const char* digit = exponentMark + 2; digit < end; ++digit)
+            exponent = exponent * 10 + (*digit - '0');
+        length = int(exponentMark - text);
         if (places == 0 && keepPoint)
             text[length++] = '.';
         text[length++] = char(conversion);
-        length += std::snprintf(text + length, sizeof text - size_t(length), "%c%03d", exponent < 0 ? '-' : '+',
-                                exponent < 0 ? -exponent : exponent);
+        text[length++] = exponentSign;
+        // A double's exponent has at most three digits; there are always three.
+        text[length++] = char('0' + exponent / 100);
+        text[length++] = char('0' + exponent / 10 % 10);
+        text[length++] = char('0' + exponent % 10);
     }
 
-    T wide[kFloatTextSize];
-    for (int i = 0; i < length; ++i)
-        wide[i] = T(text[i]);
-    WriteLaidOut(writer, flags, static_cast<long long>(width) - (sign ? 1 : 0) - length, sign, "", wide,
-                 size_t(length), "");
+    const long long pad = static_cast<long long>(width) - (sign ? 1 : 0) - length;
+    if constexpr (kIsNarrow<T>) {
+        WriteLaidOut(writer, flags, pad, sign, "", text, size_t(length), "");
+    } else {
+        T wide[kFloatTextSize];
+        for (int i = 0; i < length; ++i)
+            wide[i] = T(text[i]);
+        WriteLaidOut(writer, flags, pad, sign, "", wide, size_t(length), "");
+    }
 }
 
-template <class T>
-void FormatGeneral(TBufferWriter<T>* writer, CVaList* args, T conversion, int flags, int width, int precision)
+template <class W, class T>
+void FormatGeneral(W* writer, CVaList* args, T conversion, int flags, int width, int precision)
 {
     const double value = args->ReadDouble();
 
@@ -359,8 +388,8 @@ void FormatGeneral(TBufferWriter<T>* writer, CVaList* args, T conversion, int fl
     WriteAscii(writer, text, size_t(length));
 }
 
-template <class T>
-void FormatString(TBufferWriter<T>* writer, CVaList* args, T conversion, int flags, int width, int precision)
+template <class W, class T>
+void FormatString(W* writer, CVaList* args, T conversion, int flags, int width, int precision)
 {
     const T* text = nullptr;
     size_t length = 0;
@@ -399,14 +428,37 @@ void FormatString(TBufferWriter<T>* writer, CVaList* args, T conversion, int fla
         WriteRepeated(writer, T(' '), pad);
 }
 
-template <class T>
-void StoreCount(TBufferWriter<T>* writer, CVaList* args, bool is64)
+template <class W>
+void StoreCount(W* writer, CVaList* args, bool is64)
 {
     if (is64) {
         if (long long* out = args->ReadInt64Out())
             *out = writer->BufferGetPosition();
     } else if (int* out = args->ReadIntOut()) {
         *out = writer->BufferGetPosition();
+    }
+}
+
+template <class W, class T>
+void FormatArgumentTo(W* writer, CVaList* args, T conversion, int flags, int width, int precision, bool is64)
+{
+    switch (conversion) {
+    case 'e': case 'E': case 'f':
+        FormatFixedOrExponent(writer, args, conversion, flags, width, precision);
+        break;
+    case 'g': case 'G':
+        FormatGeneral(writer, args, conversion, flags, width, precision);
+        break;
+    case 's': case 'S':
+        FormatString(writer, args, conversion, flags, width, precision);
+        break;
+    case 'n':
+        StoreCount(writer, args, is64);
+        break;
+    default:
+        if (IsIntegerConversion(conversion))
+            FormatInteger(writer, args, conversion, flags, width, precision, is64);
+        break;
     }
 }
 
@@ -445,43 +497,6 @@ std::wstring FromMultibyte(const char* text, size_t length)
     return out;
 }
 
-int GetFlagBit(wchar_t c)
-{
-    switch (c) {
-    case '-': return FlagLeft;
-    case '+': return FlagPlus;
-    case '0': return FlagZero;
-    case ' ': return FlagSpace;
-    case '#': return FlagAlternate;
-    case '^': return FlagGroup;
-    case '~': return FlagSwap;
-    case '\'': return FlagQuote;
-    case ',': return FlagThousands;
-    default: return 0;
-    }
-}
-
-bool IsIntegerConversion(wchar_t c)
-{
-    switch (c) {
-    case 'd': case 'i': case 'u': case 'o': case 'x': case 'X':
-    case 'b': case 'B': case 'p': case 'c': case 'C': case 'm':
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsConversionChar(wchar_t c)
-{
-    switch (c) {
-    case 'e': case 'E': case 'f': case 'g': case 'G': case 'n': case 's': case 'S':
-        return true;
-    default:
-        return IsIntegerConversion(c);
-    }
-}
-
 template <class T>
 int GetConversionSignature(T conversion, int flags, bool is64)
 {
@@ -511,29 +526,21 @@ template <class T>
 void FormatArgument(TBufferWriter<T>* writer, CVaList* args, T conversion, int flags, int width, int precision,
                     bool is64)
 {
-    switch (conversion) {
-    case 'e': case 'E': case 'f':
-        FormatFixedOrExponent(writer, args, conversion, flags, width, precision);
-        break;
-    case 'g': case 'G':
-        FormatGeneral(writer, args, conversion, flags, width, precision);
-        break;
-    case 's': case 'S':
-        FormatString(writer, args, conversion, flags, width, precision);
-        break;
-    case 'n':
-        StoreCount(writer, args, is64);
-        break;
-    default:
-        if (IsIntegerConversion(conversion))
-            FormatInteger(writer, args, conversion, flags, width, precision, is64);
-        break;
-    }
+    FormatArgumentTo(writer, args, conversion, flags, width, precision, is64);
+}
+
+template <class T>
+void FormatArgumentToMemory(TMemBufferWriter<T>* writer, CVaList* args, T conversion, int flags, int width,
+                            int precision, bool is64)
+{
+    FormatArgumentTo(writer, args, conversion, flags, width, precision, is64);
 }
 
 template int GetConversionSignature<char>(char, int, bool);
 template int GetConversionSignature<wchar_t>(wchar_t, int, bool);
 template void FormatArgument<char>(TBufferWriter<char>*, CVaList*, char, int, int, int, bool);
 template void FormatArgument<wchar_t>(TBufferWriter<wchar_t>*, CVaList*, wchar_t, int, int, int, bool);
+template void FormatArgumentToMemory<char>(TMemBufferWriter<char>*, CVaList*, char, int, int, int, bool);
+template void FormatArgumentToMemory<wchar_t>(TMemBufferWriter<wchar_t>*, CVaList*, wchar_t, int, int, int, bool);
 
 } // namespace Gliv::xprintf

@@ -23,11 +23,44 @@ enum FormatFlag : int {
 };
 
 // The bit of a flag character, or 0.
-int GetFlagBit(wchar_t c);
-// One of "cCdiouxXeEfgGnpsSbBm".
-bool IsConversionChar(wchar_t c);
+inline int GetFlagBit(wchar_t c)
+{
+    switch (c) {
+    case '-': return FlagLeft;
+    case '+': return FlagPlus;
+    case '0': return FlagZero;
+    case ' ': return FlagSpace;
+    case '#': return FlagAlternate;
+    case '^': return FlagGroup;
+    case '~': return FlagSwap;
+    case '\'': return FlagQuote;
+    case ',': return FlagThousands;
+    default: return 0;
+    }
+}
+
 // The integer family, which takes the group-size argument of '^'.
-bool IsIntegerConversion(wchar_t c);
+inline bool IsIntegerConversion(wchar_t c)
+{
+    switch (c) {
+    case 'd': case 'i': case 'u': case 'o': case 'x': case 'X':
+    case 'b': case 'B': case 'p': case 'c': case 'C': case 'm':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// One of "cCdiouxXeEfgGnpsSbBm".
+inline bool IsConversionChar(wchar_t c)
+{
+    switch (c) {
+    case 'e': case 'E': case 'f': case 'g': case 'G': case 'n': case 's': case 'S':
+        return true;
+    default:
+        return IsIntegerConversion(c);
+    }
+}
 
 // The argument types one conversion reads after any '*' width and precision,
 // packed as by ArgSignature; an unknown conversion reads none.
@@ -45,9 +78,17 @@ template <class T>
 void FormatArgument(TBufferWriter<T>* writer, CVaList* args, T conversion, int flags, int width, int precision,
                     bool is64);
 
+// The same, writing through the memory writer without virtual calls.
+template <class T>
+void FormatArgumentToMemory(TMemBufferWriter<T>* writer, CVaList* args, T conversion, int flags, int width,
+                            int precision, bool is64);
+
 extern template int GetConversionSignature<char>(char, int, bool);
 extern template int GetConversionSignature<wchar_t>(wchar_t, int, bool);
 extern template void FormatArgument<char>(TBufferWriter<char>*, CVaList*, char, int, int, int, bool);
 extern template void FormatArgument<wchar_t>(TBufferWriter<wchar_t>*, CVaList*, wchar_t, int, int, int, bool);
+extern template void FormatArgumentToMemory<char>(TMemBufferWriter<char>*, CVaList*, char, int, int, int, bool);
+extern template void FormatArgumentToMemory<wchar_t>(TMemBufferWriter<wchar_t>*, CVaList*, wchar_t, int, int, int,
+                                                     bool);
 
 } // namespace Gliv::xprintf

@@ -1,6 +1,8 @@
 #include "foundation/PrintfEngine.h"
 
 #include <algorithm>
+#include <climits>
+#include <cwchar>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -13,57 +15,6 @@
 #include "foundation/StringUtils.h"
 
 namespace Gliv::xprintf {
-
-namespace {
-constexpr size_t kMaxWriteLength = 0x7fffffff;
-}
-
-template <class T>
-bool TMemBufferWriter<T>::BufferWriteChar(T c)
-{
-    if (BufferIsFull())
-        return false;
-    mBuffer[mPosition++] = c;
-    return !BufferIsFull();
-}
-
-template <class T>
-int TMemBufferWriter<T>::BufferWriteString(const T* text, int count)
-{
-    int length;
-    if (count > 0) {
-        // memchr stops at the first match, so a shorter terminated text is not overread.
-        if constexpr (std::is_same_v<T, char>) {
-            const void* end = std::memchr(text, 0, size_t(count));
-            length = end ? int(static_cast<const char*>(end) - text) : count;
-        } else {
-            length = 0;
-            while (length < count && text[length] != 0)
-                ++length;
-        }
-    } else {
-        length = count == 0 ? int(std::min<size_t>(std::char_traits<T>::length(text), size_t(kMaxWriteLength))) : 0;
-    }
-    if (mCapacity != 0)
-        length = std::min(length, std::max(mCapacity - mPosition, 0));
-    std::copy(text, text + length, mBuffer + mPosition);
-    mPosition += length;
-    return length;
-}
-
-template <class T>
-void TMemBufferWriter<T>::BufferTerminate()
-{
-    if (mCapacity == 0 || mPosition < mCapacity)
-        mBuffer[mPosition] = 0;
-}
-
-template <class T>
-const T* TMemBufferWriter<T>::BufferGetString()
-{
-    BufferTerminate();
-    return mBuffer;
-}
 
 template <class T>
 const T* TNullBufferWriter<T>::BufferGetString()
@@ -79,80 +30,13 @@ TNullBufferWriter<T>* GetNullWriter()
     return &writer;
 }
 
-const ArgValue* CVaList::Next(ArgType type)
-{
-    if (!mValid || mPosition == mEnd)
-        return nullptr;
-    const ArgValue* value = mPosition++;
-    return value->mType == type ? value : nullptr;
-}
-
-int CVaList::ReadInt()
-{
-    const ArgValue* value = Next(ArgType::Int);
-    return value ? value->mInt : 0;
-}
-
-long long CVaList::ReadInt64()
-{
-    const ArgValue* value = Next(ArgType::Int64);
-    return value ? value->mInt64 : 0;
-}
-
-double CVaList::ReadDouble()
-{
-    const ArgValue* value = Next(ArgType::Double);
-    return value ? value->mDouble : 0.0;
-}
-
-const void* CVaList::ReadPointer()
-{
-    const ArgValue* value = Next(ArgType::Pointer);
-    return value ? value->mPointer : nullptr;
-}
-
-const char* CVaList::ReadNarrowText()
-{
-    const ArgValue* value = Next(ArgType::NarrowText);
-    return value ? value->mNarrowText : nullptr;
-}
-
-const wchar_t* CVaList::ReadWideText()
-{
-    const ArgValue* value = Next(ArgType::WideText);
-    return value ? value->mWideText : nullptr;
-}
-
-int* CVaList::ReadIntOut()
-{
-    const ArgValue* value = Next(ArgType::IntOut);
-    return value ? value->mIntOut : nullptr;
-}
-
-long long* CVaList::ReadInt64Out()
-{
-    const ArgValue* value = Next(ArgType::Int64Out);
-    return value ? value->mInt64Out : nullptr;
-}
-
-FormatHandler<char> CVaList::ReadNarrowHandler()
-{
-    const ArgValue* value = Next(ArgType::NarrowHandler);
-    return value ? value->mNarrowHandler : nullptr;
-}
-
-FormatHandler<wchar_t> CVaList::ReadWideHandler()
-{
-    const ArgValue* value = Next(ArgType::WideHandler);
-    return value ? value->mWideHandler : nullptr;
-}
-
 namespace {
 
 constexpr int kMaxIndexes = 256;
 constexpr int kMaxTextSize = 255;       // braced names and parameter texts
 constexpr int kForeignTextSize = 1024;  // the narrow side of a wide call to a narrow handler
 constexpr int kMaxNumber = 0x3fffffff;  // width and precision digits saturate here
+constexpr int kMaxPrecision = 255;      // integer precisions are cut here
 constexpr int kInlineValues = 24;
 
 template <class T>
@@ -629,6 +513,183 @@ int Fail(TBufferWriter<T>* writer)
     return 0;
 }
 
+// The precision zeros, padding and sign of d, i, u, x and X without '#',
+// '^', '~', '\'' or ',' flags, laid out as FormatArgument lays them out.
+template <class T>
+void WritePlainInteger(TMemBufferWriter<T>* writer, const Directive& directive, char sign,
+                       unsigned long long magnitude, bool hex, bool upper)
+{
+    int flags = directive.mFlags;
+    int precision = directive.mPrecision;
+    if (precision < 0)
+        precision = 0;
+    else
+        flags &= ~FlagZero;
+    if (precision > kMaxPrecision)
+        precision = kMaxPrecision;
+
+    T text[kMaxPrecision + 1];
+    T* const end = text + sizeof text / sizeof text[0];
+    T* start = end;
+    if (hex) {
+        const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+        do {
+            *--start = T(set[magnitude & 15]);
+            magnitude >>= 4;
+        } while (magnitude != 0);
+    } else if (magnitude <= 0xffffffffu) {
+        unsigned small = unsigned(magnitude);
+        do {
+            *--start = T('0' + small % 10);
+            small /= 10;
+        } while (small != 0);
+    } else {
+        do {
+            *--start = T('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+    }
+    while (end - start < precision)
+        *--start = T('0');
+
+    const int length = int(end - start);
+    const int pad = directive.mWidth - (sign ? 1 : 0) - length;
+    if (!(flags & (FlagLeft | FlagZero)))
+        writer->WriteRepeated(T(' '), pad);
+    if (sign)
+        writer->BufferWriteChar(T(sign));
+    if ((flags & FlagZero) && !(flags & FlagLeft))
+        writer->WriteRepeated(T('0'), pad);
+    writer->WriteChars(start, length);
+    if (flags & FlagLeft)
+        writer->WriteRepeated(T(' '), pad);
+}
+
+// The everyday directives, written straight from the argument list. Returns
+// false, having read nothing, for every other one.
+template <class T>
+bool FormatPlainDirective(TMemBufferWriter<T>* writer, const Directive& directive, T conversion, va_list& list)
+{
+    constexpr int kPlainFlags = FlagLeft | FlagPlus | FlagZero | FlagSpace;
+    if (directive.mWidthStar || directive.mPrecisionStar || (directive.mFlags & ~kPlainFlags) != 0)
+        return false;
+    switch (conversion) {
+    case 'd':
+    case 'i': {
+        const long long value = directive.mIs64 ? va_arg(list, long long) : va_arg(list, int);
+        char sign = 0;
+        if (value < 0)
+            sign = '-';
+        else if (directive.mFlags & FlagPlus)
+            sign = '+';
+        else if (directive.mFlags & FlagSpace)
+            sign = ' ';
+        const unsigned long long magnitude =
+            value < 0 ? 0 - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+        WritePlainInteger(writer, directive, sign, magnitude, false, false);
+        return true;
+    }
+    case 'u':
+    case 'x':
+    case 'X': {
+        const unsigned long long value =
+            directive.mIs64 ? va_arg(list, unsigned long long) : va_arg(list, unsigned);
+        WritePlainInteger(writer, directive, 0, value, conversion != 'u', conversion == 'X');
+        return true;
+    }
+    case 's': {
+        const T* text = va_arg(list, const T*);
+        if (!text) {
+            if constexpr (kIsNarrow<T>)
+                text = "(null)";
+            else
+                text = L"(null)";
+        }
+        size_t length;
+        if constexpr (kIsNarrow<T>)
+            length = directive.mPrecision >= 0 ? strnlen(text, size_t(directive.mPrecision)) : strlen(text);
+        else
+            length = directive.mPrecision >= 0 ? wcsnlen(text, size_t(directive.mPrecision)) : wcslen(text);
+        const long long room = static_cast<long long>(directive.mWidth) - static_cast<long long>(length);
+        const int pad = room > 0 ? int(room) : 0;
+        if (!(directive.mFlags & FlagLeft))
+            writer->WriteRepeated(T((directive.mFlags & FlagZero) ? '0' : ' '), pad);
+        writer->WriteChars(text, int(std::min<size_t>(length, INT_MAX)));
+        if (directive.mFlags & FlagLeft)
+            writer->WriteRepeated(T(' '), pad);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// Without braced directives a format reads its arguments in passing order,
+// so it needs no scan: one pass fetches each directive's arguments as it
+// comes to them. The forms that need the scan make this return false before
+// anything the caller can see has happened: braces, %n (the scan may still
+// refuse the whole format after it would have stored), and more directives
+// than there are argument indexes.
+template <class T>
+bool FormatInOnePass(TMemBufferWriter<T>* writer, const T* p, va_list args, int* result)
+{
+    va_list list;
+    va_copy(list, args);
+    int index = 0;
+    bool done = true;
+    while (!writer->BufferIsFull() && *p != 0) {
+        if (*p != '%') {
+            const T* run = p;
+            while (*p != 0 && *p != '%')
+                ++p;
+            writer->WriteChars(run, int(std::min<ptrdiff_t>(p - run, kMaxNumber)));
+            continue;
+        }
+        if (p[1] == '%') {
+            writer->BufferWriteChar(T('%'));
+            p += 2;
+            continue;
+        }
+        Directive directive;
+        const T* conversionAt = p[1] == '{' ? nullptr : ParseDirective(p + 1, &directive);
+        if (!conversionAt || *conversionAt == 'n' || (*conversionAt != 0 && index == kMaxIndexes)) {
+            done = false;
+            break;
+        }
+        p = conversionAt;
+        const T conversion = *p;
+        if (conversion == 0)
+            break;
+        ++p;
+        ++index;
+        if (FormatPlainDirective(writer, directive, conversion, list))
+            continue;
+
+        ArgValue values[4];
+        int count = 0;
+        if (directive.mWidthStar)
+            values[count++] = FetchArgument(list, ArgType::Int);
+        if (directive.mPrecisionStar)
+            values[count++] = FetchArgument(list, ArgType::Int);
+        const int signature = GetConversionSignature(conversion, directive.mFlags, directive.mIs64);
+        for (int i = 0, n = GetSignatureLength(signature); i < n; ++i)
+            values[count++] = FetchArgument(list, GetSignatureType(signature, i));
+        if (!IsConversionChar(conversion))
+            continue;
+        CVaList cursor(values, values + count);
+        const int width = directive.mWidthStar ? cursor.ReadInt() : directive.mWidth;
+        const int precision = directive.mPrecisionStar ? std::max(cursor.ReadInt(), -1) : directive.mPrecision;
+        FormatArgumentToMemory(writer, &cursor, conversion, directive.mFlags, width, precision, directive.mIs64);
+    }
+    va_end(list);
+    if (!done)
+        return false;
+    const bool full = writer->BufferIsFull();
+    writer->BufferTerminate();
+    *result = full ? -1 : writer->BufferGetPosition();
+    return true;
+}
+
 } // namespace
 
 template <class T>
@@ -711,7 +772,11 @@ int FormatIntoBuffer(Char* buffer, int capacity, const Char* format, va_list arg
     if (!buffer)
         return Format<Char>(nullptr, format, args);
     TMemBufferWriter<Char> writer(buffer, capacity);
-    return Format<Char>(&writer, format, args);
+    int result = 0;
+    if (FormatInOnePass(&writer, format, args, &result))
+        return result;
+    TMemBufferWriter<Char> fresh(buffer, capacity);
+    return Format<Char>(&fresh, format, args);
 }
 
 } // namespace

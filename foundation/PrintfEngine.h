@@ -4,7 +4,9 @@
 // positional directives, comments and run-time registered extensions,
 // in a narrow and a wide build, writing into an abstract writer.
 
+#include <algorithm>
 #include <cstdarg>
+#include <string>
 
 namespace Gliv::xprintf {
 
@@ -12,6 +14,8 @@ namespace Gliv::xprintf {
 template <class T>
 class TBufferWriter {
 public:
+    using Char = T;
+
     // False when the character was refused or the writer is full afterwards.
     virtual bool BufferWriteChar(T c) = 0;
     // Up to the terminator, and at most count characters when count is not 0;
@@ -33,12 +37,51 @@ class TMemBufferWriter final : public TBufferWriter<T> {
 public:
     TMemBufferWriter(T* buffer, int capacity) : mBuffer(buffer), mCapacity(capacity) {}
 
-    bool BufferWriteChar(T c) override;
+    // Defined here so that code holding the writer by its own type writes
+    // without a call.
+    bool BufferWriteChar(T c) override
+    {
+        if (BufferIsFull())
+            return false;
+        mBuffer[mPosition++] = c;
+        return !BufferIsFull();
+    }
     int BufferWriteString(const T* text, int count) override;
-    void BufferTerminate() override;
-    const T* BufferGetString() override;
+    void BufferTerminate() override
+    {
+        if (mCapacity == 0 || mPosition < mCapacity)
+            mBuffer[mPosition] = 0;
+    }
+    const T* BufferGetString() override
+    {
+        BufferTerminate();
+        return mBuffer;
+    }
     int BufferGetPosition() const override { return mPosition; }
     bool BufferIsFull() const override { return mCapacity != 0 && mPosition >= mCapacity; }
+
+    // Exactly count characters, none of them a terminator, cut at the
+    // capacity; returns the number written.
+    int WriteChars(const T* text, int count)
+    {
+        if (count <= 0)
+            return 0;
+        if (mCapacity != 0 && count > mCapacity - mPosition)
+            count = mCapacity > mPosition ? mCapacity - mPosition : 0;
+        std::char_traits<T>::copy(mBuffer + mPosition, text, size_t(count));
+        mPosition += count;
+        return count;
+    }
+    int WriteRepeated(T c, int count)
+    {
+        if (count <= 0)
+            return 0;
+        if (mCapacity != 0 && count > mCapacity - mPosition)
+            count = mCapacity > mPosition ? mCapacity - mPosition : 0;
+        std::char_traits<T>::assign(mBuffer + mPosition, size_t(count), c);
+        mPosition += count;
+        return count;
+    }
 
 private:
     T* mBuffer;
@@ -46,7 +89,20 @@ private:
     int mPosition = 0;
 };
 
-// Discards everything and never fills.
+template <class T>
+int TMemBufferWriter<T>::BufferWriteString(const T* text, int count)
+{
+    size_t length;
+    if (count > 0) {
+        // find stops at the first match, so a shorter terminated text is not overread.
+        const T* end = std::char_traits<T>::find(text, size_t(count), T(0));
+        length = end ? size_t(end - text) : size_t(count);
+    } else {
+        length = count == 0 ? std::min<size_t>(std::char_traits<T>::length(text), 0x7fffffff) : 0;
+    }
+    return WriteChars(text, int(length));
+}
+
 template <class T>
 class TNullBufferWriter final : public TBufferWriter<T> {
 public:
@@ -141,19 +197,26 @@ public:
     void Invalidate() { mValid = false; }
     bool IsValid() const { return mValid; }
 
-    int ReadInt();
-    long long ReadInt64();
-    double ReadDouble();
-    const void* ReadPointer();
-    const char* ReadNarrowText();
-    const wchar_t* ReadWideText();
-    int* ReadIntOut();
-    long long* ReadInt64Out();
-    FormatHandler<char> ReadNarrowHandler();
-    FormatHandler<wchar_t> ReadWideHandler();
+    int ReadInt() { return Read(ArgType::Int, &ArgValue::mInt); }
+    long long ReadInt64() { return Read(ArgType::Int64, &ArgValue::mInt64); }
+    double ReadDouble() { return Read(ArgType::Double, &ArgValue::mDouble); }
+    const void* ReadPointer() { return Read(ArgType::Pointer, &ArgValue::mPointer); }
+    const char* ReadNarrowText() { return Read(ArgType::NarrowText, &ArgValue::mNarrowText); }
+    const wchar_t* ReadWideText() { return Read(ArgType::WideText, &ArgValue::mWideText); }
+    int* ReadIntOut() { return Read(ArgType::IntOut, &ArgValue::mIntOut); }
+    long long* ReadInt64Out() { return Read(ArgType::Int64Out, &ArgValue::mInt64Out); }
+    FormatHandler<char> ReadNarrowHandler() { return Read(ArgType::NarrowHandler, &ArgValue::mNarrowHandler); }
+    FormatHandler<wchar_t> ReadWideHandler() { return Read(ArgType::WideHandler, &ArgValue::mWideHandler); }
 
 private:
-    const ArgValue* Next(ArgType type);
+    template <class V>
+    V Read(ArgType type, V ArgValue::*member)
+    {
+        if (!mValid || mPosition == mEnd)
+            return V{};
+        const ArgValue* value = mPosition++;
+        return value->mType == type ? value->*member : V{};
+    }
 
     const ArgValue* mPosition = nullptr;
     const ArgValue* mEnd = nullptr;

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <variant>
 #include <vector>
@@ -324,6 +326,127 @@ TEST(PrintfEngine, HugeWidthAndPrecisionStayInBounds)
     EXPECT_EQ(StrFormat("%*.*f", INT_MIN, 9999, 1.0).size(), 257u);
     EXPECT_EQ(StrFormat("%.2f", 1e308).size(), 312u);
     EXPECT_EQ(StrFormat("%*g", INT_MIN, 1.0).size(), 255u);
+}
+
+// Formats read through a va_list go through the one-pass path; the checked
+// entry always scans first. Both must give the same text and result, whole
+// and cut at small capacities.
+template <class T, class... Args>
+void ExpectOnePassMatchesScan(const std::basic_string<T>& format, Args... args)
+{
+    const ArgValue values[] = {ArgValue(args)...};
+    for (int capacity : {0, 1, 3, 7}) {
+        T scanned[600];
+        T direct[600];
+        std::fill(std::begin(scanned), std::end(scanned), T('#'));
+        std::fill(std::begin(direct), std::end(direct), T('#'));
+        TMemBufferWriter<T> writer(scanned, capacity);
+        const int expected = FormatChecked(&writer, format.c_str(), values, int(sizeof...(Args)));
+        int result;
+        if constexpr (std::is_same_v<T, char>)
+            result = xsnprintf(direct, capacity, format.c_str(), args...);
+        else
+            result = xsnwprintf(direct, capacity, format.c_str(), args...);
+        const std::string shown(format.begin(), format.end()); // the formats are ASCII
+        EXPECT_EQ(result, expected) << shown << " capacity " << capacity;
+        EXPECT_TRUE(std::equal(std::begin(scanned), std::end(scanned), direct)) << shown << " capacity " << capacity;
+    }
+}
+
+TEST(PrintfEngine, OnePassFormattingMatchesTheScanningEngine)
+{
+    const char* flagSets[] = {"", "-", "+", "0", " ", "#", "-0", "+0", "- ", "'", "^", ",", "~"};
+    const char* widths[] = {"", "1", "6", "14"};
+    const char* precisions[] = {"", ".0", ".1", ".4", ".12"};
+    const int ints[] = {0, 7, -7, 42, -12345, INT_MAX, INT_MIN};
+    const long long longs[] = {0, -1, 1LL << 40, LLONG_MIN};
+    const double doubles[] = {0.0, -0.0, 0.5, 2.5, -1.0 / 3, 1234.5678, 1e-7, 6.02e23};
+    const char* texts[] = {"", "ab", "a longer text", nullptr};
+    for (const char* flags : flagSets) {
+        for (const char* width : widths) {
+            for (const char* precision : precisions) {
+                const std::string spec = std::string("<%") + flags + width + precision;
+                for (const char* conversion : {"d>", "i>", "u>", "x>", "X>", "o>", "b>", "c>", "m>"}) {
+                    if (std::strcmp(flags, "^") == 0) {
+                        ExpectOnePassMatchesScan(spec + conversion, 3, 123456); // the group size comes first
+                        continue;
+                    }
+                    for (int value : ints) {
+                        ExpectOnePassMatchesScan(spec + conversion, value);
+                        ExpectOnePassMatchesScan(StringToWString(spec + conversion), value);
+                    }
+                }
+                if (std::strcmp(flags, "^") == 0)
+                    continue;
+                for (const char* conversion : {"I64d>", "I64u>", "I64X>"}) {
+                    for (long long value : longs)
+                        ExpectOnePassMatchesScan(spec + conversion, value);
+                }
+                for (const char* conversion : {"f>", "e>", "E>", "g>"}) {
+                    for (double value : doubles) {
+                        ExpectOnePassMatchesScan(spec + conversion, value);
+                        ExpectOnePassMatchesScan(StringToWString(spec + conversion), value);
+                    }
+                }
+                for (const char* text : texts) {
+                    ExpectOnePassMatchesScan(spec + "s>", text);
+                    ExpectOnePassMatchesScan(StringToWString(spec + "s>"),
+                                             text ? StringToWString(text).c_str() : static_cast<const wchar_t*>(nullptr));
+                }
+                ExpectOnePassMatchesScan(spec + "S>", L"wide");
+            }
+        }
+    }
+    // Star widths and precisions, several directives with text between them,
+    // unknown conversions and a cut in the middle of a directive.
+    ExpectOnePassMatchesScan(std::string("%*d|%-*.*s|%.*f"), 5, 42, -7, 2, "abc", 3, 2.5);
+    ExpectOnePassMatchesScan(std::string("%ld%qx %5z|%05d"), 12);
+    ExpectOnePassMatchesScan(std::string("images\\%d\\%s_%d_.png"), 1200, "gems", 17);
+    ExpectOnePassMatchesScan(std::string("%p %#p"), static_cast<const void*>(&ints), static_cast<const void*>(nullptr));
+    ExpectOnePassMatchesScan(std::string("100%% %"), 0);
+}
+
+TEST(PrintfEngine, ArgumentIndexesEndAtTheSameDirectiveOnEveryPath)
+{
+    // %l is a directive of its own that reads nothing; the 257th directive
+    // has no argument index left, so the whole format is refused.
+    std::string within;
+    for (int i = 0; i < 255; ++i)
+        within += "%l";
+    EXPECT_EQ(StrFormat((within + "%d").c_str(), 5), "5");
+    EXPECT_EQ(StrFormat((within + "%l%d").c_str(), 5), "");
+}
+
+// to_chars and the C library both round the exact binary value; they must
+// agree on every double and precision, ties included.
+TEST(PrintfEngine, FixedAndExponentDigitsMatchTheCLibrary)
+{
+    std::mt19937_64 random(62);
+    std::vector<double> values = {0.125, 0.375, 2.5, 0.5, 1.5, 1e15 + 0.5, 5e-324, 1.7976931348623157e308};
+    for (int i = 0; i < 3000; ++i) {
+        const double mantissa = std::uniform_real_distribution<double>(-10.0, 10.0)(random);
+        values.push_back(mantissa * std::pow(10.0, int(random() % 60) - 30));
+        double bits;
+        const unsigned long long pattern = random() & ~(0x7ffULL << 52 & (random() | (1ULL << 62)));
+        std::memcpy(&bits, &pattern, sizeof bits);
+        if (std::isfinite(bits))
+            values.push_back(bits);
+    }
+    char expected[700];
+    for (double value : values) {
+        for (int precision : {0, 1, 2, 3, 6, 10, 17, 40}) {
+            std::snprintf(expected, sizeof expected, "%.*f", precision, value);
+            EXPECT_EQ(StrFormat("%.*f", precision, value), expected) << value << " " << precision;
+
+            // The engine prints at least three exponent digits.
+            std::snprintf(expected, sizeof expected, "%.*e", precision, value);
+            std::string withThreeDigits = expected;
+            const size_t mark = withThreeDigits.find('e');
+            if (withThreeDigits.size() - mark == 4)
+                withThreeDigits.insert(mark + 2, "0");
+            EXPECT_EQ(StrFormat("%.*e", precision, value), withThreeDigits) << value << " " << precision;
+        }
+    }
 }
 
 } // namespace
