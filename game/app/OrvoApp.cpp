@@ -18,6 +18,7 @@
 #include "graphics/Mesh.h"
 #include "particles/PIEffect.h"
 #include "pak/PakInterface.h"
+#include "platform/macos/ICfgMachine.h"
 
 namespace Gliv {
 
@@ -67,9 +68,17 @@ OrvoApp::OrvoApp() {
     SetInteger("compat_AppOrigScreenWidth", mDesktopWidth);
     SetInteger("compat_AppOrigScreenHeight", mDesktopHeight);
 
-    // The default is never the largest art: a desktop that cannot show 768
-    // lines gets the smallest.
-    mArtRes = mDesktopHeight < 601 ? kDefaultArtResShort : kDefaultArtResTall;
+    // A configuration program, when one is installed, chooses the art; the
+    // default is never the largest art: a desktop that cannot show 768 lines
+    // gets the smallest.
+    CfgMachineValue artRes(CfgValueNone);
+    if (mCfgMachine && mCfgMachine->MachineExecuteFunction("GetAppDefaultArtRes", &artRes) && artRes.ToInt() > 0) {
+        mArtRes = artRes.ToInt();
+        if (mArtRes != 1200 && mArtRes != 768 && mArtRes != 600)
+            ShowFatalError(std::string("Default art resolution must be either 1200, 768, or 600"));
+    } else {
+        mArtRes = mDesktopHeight < 601 ? kDefaultArtResShort : kDefaultArtResTall;
+    }
 
     mMusicVolume = 0.5;
     mHeight = mArtRes;

@@ -13,6 +13,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/fonts/ImageFont.h"
+#include "platform/macos/ICfgMachine.h"
 #include "widgets/WidgetManager.h"
 
 namespace Gliv {
@@ -31,6 +32,22 @@ Board* CurrentBoard() { return gOrvoApp != nullptr ? dynamic_cast<Board*>(gOrvoA
 int RunningArtRes() { return gOrvoApp != nullptr ? gOrvoApp->mArtRes : kUltraRes; }
 
 bool Is3D() { return gAppBase != nullptr && gAppBase->Is3DAccelerated(); }
+
+const char* const kVideoCardNotSupported =
+    "This resolution cannot be enabled on this computer, your video card does not meet the requirements.";
+
+// Only an installed configuration program can refuse a higher resolution; without
+// one, or when its function does not run, the resolution is offered.
+bool HigherResolutionSupported(bool ultra)
+{
+    if (gAppBase == nullptr || gAppBase->mCfgMachine == nullptr)
+        return true;
+    CfgMachineValue supported(CfgValueNone);
+    if (!gAppBase->mCfgMachine->MachineExecuteFunction(ultra ? "IsUltraResSupported" : "IsHighResSupported",
+                                                       &supported))
+        return true;
+    return supported.ToBool();
+}
 
 Checkbox* MakeBox(OptionsDialog* dialog, int id, int x, int y)
 {
@@ -293,8 +310,11 @@ void OptionsDialog::CheckboxChecked(int id, bool checked)
         ApplySettings();
         return;
     }
-    // No configuration machine is installed in this program, so a higher
-    // resolution is always offered.
+    if (wanted > artRes && !HigherResolutionSupported(id == kUltraResBox)) {
+        ShowMessage(0, "Not Supported", kVideoCardNotSupported, ButtonMode_Footer);
+        ShowRunningResolution();
+        return;
+    }
     AskResolution(resolutionBox, wanted > artRes);
     ShowRunningResolution();
 }

@@ -17,6 +17,8 @@ namespace Gliv {
 
 class IAppDriver;
 class IAudioDriver;
+class ICfgCompiler;
+class ICfgMachine;
 class IFileDriver;
 class IGraphicsDriver;
 class IResStreamsDriver;
@@ -70,6 +72,10 @@ public:
     // The process-wide file driver; not owned.
     IFileDriver* mFileDriver = nullptr;
     IResStreamsDriver* mResStreamsDriver = nullptr;
+    // A compiled configuration program and its compiler; nothing in the
+    // framework fills them, and the driver destroys what they hold at the end.
+    ICfgMachine* mCfgMachine = nullptr;
+    ICfgCompiler* mCfgCompiler = nullptr;
     std::string mProductName;
     std::wstring mTitle;
     // While empty, no preference is read or written.

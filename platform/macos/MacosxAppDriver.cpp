@@ -11,6 +11,7 @@
 #include "platform/macos/GlivApplicationDelegate.h"
 #include "platform/macos/GlivOpenGLView.h"
 #include "platform/macos/GlivWindow.h"
+#include "platform/macos/ICfgMachine.h"
 #include "platform/macos/IAudioDriver.h"
 #include "platform/macos/MacosxAppDriverHost.h"
 #include "platform/macos/MacosxFileDriver.h"
@@ -65,6 +66,14 @@ MacosxAppDriver::~MacosxAppDriver() {
     delete mApp->mSoundManager;
     mApp->mSoundManager = nullptr;
     CloseMainWindow(*this);
+    if (mApp->mCfgMachine) {
+        mApp->mCfgMachine->MachineDestroy();
+        mApp->mCfgMachine = nullptr;
+    }
+    if (mApp->mCfgCompiler) {
+        mApp->mCfgCompiler->CompilerDestroy();
+        mApp->mCfgCompiler = nullptr;
+    }
     for (std::unique_ptr<Host::HostCursor>& cursor : mCursors)
         cursor.reset();
     DetachAppDelegate(*this);
@@ -106,6 +115,8 @@ bool MacosxAppDriver::InitAppDriver() {
     app.mFavourLoader = false;
     app.mLoaderTasksTotal = 0;
     app.mLoaderTasksDone = 0;
+    app.mCfgMachine = nullptr;
+    app.mCfgCompiler = nullptr;
     std::fill(std::begin(app.mCursorPictures), std::end(app.mCursorPictures), nullptr);
 
     const uint64_t now = Host::GetClockMs();
