@@ -66,11 +66,6 @@ inline bool Buffer::IsByteAvailable(int bitPos) const {
            static_cast<size_t>((static_cast<int64_t>(bitPos) + 7) / 8) < mData.size();
 }
 
-inline bool Buffer::CanReadAligned(int count) const {
-    return mReadBitPos >= 0 && mReadBitPos % 8 == 0 &&
-           static_cast<size_t>(mReadBitPos / 8) + static_cast<size_t>(count) <= mData.size();
-}
-
 inline int Buffer::GetBytesLeft() const {
     if (mReadBitPos < 0)
         return 0;
@@ -87,23 +82,18 @@ inline uchar Buffer::PeekByteAt(int bitPos) const {
 }
 
 inline const uchar* Buffer::TakeAlignedBytes(int count) {
-    if (!CanReadAligned(count))
-        return nullptr;
-    const uchar* bytes = mData.data() + mReadBitPos / 8;
-    mReadBitPos += count * 8;
+    const uchar* bytes = PeekAligned(static_cast<size_t>(count));
+    if (bytes)
+        mReadBitPos += count * 8;
     return bytes;
-}
-
-inline void Buffer::AdvanceWrite(int bits) {
-    mWriteBitPos += bits;
-    if (mWriteBitPos > mDataBitSize)
-        mDataBitSize = mWriteBitPos;
 }
 
 inline void Buffer::AppendAligned(const uchar* bytes, size_t count) {
     if (count == 0)
         return;
-    mData.insert(mData.end(), bytes, bytes + count);
+    const size_t oldSize = mData.size();
+    mData.resize(oldSize + count);
+    std::memcpy(mData.data() + oldSize, bytes, count);
     AdvanceWrite(static_cast<int>(count) * 8);
 }
 
@@ -116,25 +106,13 @@ void Buffer::AppendByteSlow(uchar value) {
     AdvanceWrite(8);
 }
 
-inline void Buffer::WriteOwnBytes(const uchar* bytes, int count) {
+void Buffer::WriteOwnBytes(const uchar* bytes, int count) {
     if (mWriteBitPos % 8 == 0) {
         AppendAligned(bytes, static_cast<size_t>(count));
     } else {
         for (int i = 0; i < count; ++i)
             AppendByteSlow(bytes[i]);
     }
-}
-
-template <size_t N>
-void Buffer::WriteFixed(const uchar (&bytes)[N]) {
-    if (mWriteBitPos % 8 != 0) {
-        WriteOwnBytes(bytes, N);
-        return;
-    }
-    const size_t oldSize = mData.size();
-    mData.resize(oldSize + N);
-    std::memcpy(mData.data() + oldSize, bytes, N);
-    AdvanceWrite(static_cast<int>(N) * 8);
 }
 
 void Buffer::SkipRemainingBytes() {
@@ -193,15 +171,6 @@ bool Buffer::ReadPastEnd() const {
     return mReadBitPos > mDataBitSize;
 }
 
-void Buffer::WriteByte(uchar value) {
-    if (mWriteBitPos % 8 == 0) {
-        mData.push_back(value);
-        AdvanceWrite(8);
-    } else {
-        AppendByteSlow(value);
-    }
-}
-
 void Buffer::WriteNumBits(int value, int bitCount) {
     const unsigned bits = static_cast<unsigned>(value);
     int done = 0;
@@ -215,23 +184,6 @@ void Buffer::WriteNumBits(int value, int bitCount) {
         done += take;
         AdvanceWrite(take);
     }
-}
-
-void Buffer::WriteBoolean(bool value) {
-    WriteByte(value ? 1 : 0);
-}
-
-void Buffer::WriteShort(short value) {
-    const auto bits = static_cast<uint16_t>(value);
-    const uchar bytes[2] = {static_cast<uchar>(bits), static_cast<uchar>(bits >> 8)};
-    WriteFixed(bytes);
-}
-
-void Buffer::WriteLong(int value) {
-    const auto bits = static_cast<uint32_t>(value);
-    const uchar bytes[4] = {static_cast<uchar>(bits), static_cast<uchar>(bits >> 8),
-                            static_cast<uchar>(bits >> 16), static_cast<uchar>(bits >> 24)};
-    WriteFixed(bytes);
 }
 
 void Buffer::WriteBytes(const uchar* bytes, int count) {
@@ -248,7 +200,7 @@ void Buffer::WriteBytes(const uchar* bytes, int count) {
     WriteOwnBytes(bytes, count);
 }
 
-void Buffer::WriteString(const std::string& text) {
+void Buffer::WriteStringSlow(const std::string& text) {
     WriteShort(static_cast<short>(static_cast<uint16_t>(text.size())));
     WriteBytes(reinterpret_cast<const uchar*>(text.data()), static_cast<int>(text.size()));
 }
@@ -273,7 +225,7 @@ void Buffer::WriteUTF8String(const std::wstring& text) {
     WriteBytes(reinterpret_cast<const uchar*>(encoded.data()), static_cast<int>(encoded.size()));
 }
 
-void Buffer::WriteBuffer(const std::vector<uchar>& bytes) {
+void Buffer::WriteBufferSlow(const std::vector<uchar>& bytes) {
     if (&bytes == &mData) {
         const std::vector<uchar> copy = mData;
         WriteBuffer(copy);
@@ -293,12 +245,7 @@ void Buffer::WriteLine(const std::string& text) {
     WriteOwnBytes(kLineEnd, 2);
 }
 
-uchar Buffer::ReadByte() {
-    if (CanReadAligned(1)) {
-        const uchar value = mData[static_cast<size_t>(mReadBitPos / 8)];
-        mReadBitPos += 8;
-        return value;
-    }
+uchar Buffer::ReadByteSlow() {
     if (!IsByteAvailable(mReadBitPos))
         return 0;
     const uchar value = PeekByteAt(mReadBitPos);
@@ -325,18 +272,13 @@ int Buffer::ReadNumBits(int bitCount, bool isSigned) {
     return static_cast<int>(result);
 }
 
-bool Buffer::ReadBoolean() {
+bool Buffer::ReadBooleanSlow() {
     if (!IsByteAvailable(mReadBitPos))
         return false;
     return ReadByte() != 0;
 }
 
-short Buffer::ReadShort() {
-    if (CanReadAligned(2)) {
-        const uchar* bytes = mData.data() + mReadBitPos / 8;
-        mReadBitPos += 16;
-        return static_cast<short>(static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)));
-    }
+short Buffer::ReadShortSlow() {
     if (!IsByteAvailable(mReadBitPos))
         return 0;
     const unsigned low = ReadByte();
@@ -346,13 +288,7 @@ short Buffer::ReadShort() {
     return static_cast<short>(static_cast<uint16_t>(low | (high << 8)));
 }
 
-int Buffer::ReadLong() {
-    if (CanReadAligned(4)) {
-        const uchar* bytes = mData.data() + mReadBitPos / 8;
-        mReadBitPos += 32;
-        return static_cast<int>(static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-                                (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
-    }
+int Buffer::ReadLongSlow() {
     uint32_t value = 0;
     for (int i = 0; i < 4 && IsByteAvailable(mReadBitPos); ++i)
         value |= static_cast<uint32_t>(ReadByte()) << (8 * i);
@@ -377,7 +313,7 @@ void Buffer::ReadBytes(uchar* bytes, int count) {
         std::memset(bytes + available, 0, static_cast<size_t>(count - available));
 }
 
-std::string Buffer::ReadString() {
+std::string Buffer::ReadStringSlow() {
     const int length = ReadShort();
     if (length <= 0)
         return {};
@@ -412,7 +348,7 @@ std::wstring Buffer::ReadUTF8String() {
     return text;
 }
 
-void Buffer::ReadBuffer(std::vector<uchar>& bytes) {
+void Buffer::ReadBufferSlow(std::vector<uchar>& bytes) {
     bytes.clear();
     const int length = ReadLong();
     if (length == 0)

@@ -3,6 +3,7 @@
 // Growable byte array written and read back at bit positions: the serialised
 // form of every save file and cache.
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,15 +34,56 @@ public:
     bool AtEnd() const;
     bool ReadPastEnd() const;
 
-    void WriteByte(uchar value);
+    // The fixed-size values are written and read in line when the position
+    // is on a byte boundary, the usual case; the bit path is out of line.
+    void WriteByte(uchar value)
+    {
+        if (mWriteBitPos % 8 != 0)
+            return AppendByteSlow(value);
+        mData.push_back(value);
+        AdvanceWrite(8);
+    }
     void WriteNumBits(int value, int bitCount);
-    void WriteBoolean(bool value);
-    void WriteShort(short value);
-    void WriteLong(int value);
+    void WriteBoolean(bool value) { WriteByte(value ? 1 : 0); }
+    void WriteShort(short value)
+    {
+        const auto bits = static_cast<unsigned short>(value);
+        const uchar bytes[2] = {static_cast<uchar>(bits), static_cast<uchar>(bits >> 8)};
+        WriteFixed(bytes);
+    }
+    void WriteLong(int value)
+    {
+        const auto bits = static_cast<unsigned>(value);
+        const uchar bytes[4] = {static_cast<uchar>(bits), static_cast<uchar>(bits >> 8),
+                                static_cast<uchar>(bits >> 16), static_cast<uchar>(bits >> 24)};
+        WriteFixed(bytes);
+    }
     void WriteBytes(const uchar* bytes, int count);
-    void WriteString(const std::string& text);
+    void WriteString(const std::string& text)
+    {
+        const auto length = static_cast<unsigned short>(text.size());
+        if (mWriteBitPos % 8 != 0 || text.size() > 0xFFFF)
+            return WriteStringSlow(text);
+        uchar* at = AppendAlignedSpace(2 + text.size());
+        at[0] = static_cast<uchar>(length);
+        at[1] = static_cast<uchar>(length >> 8);
+        std::memcpy(at + 2, text.data(), text.size());
+    }
     void WriteUTF8String(const std::wstring& text);
-    void WriteBuffer(const std::vector<uchar>& bytes);
+    void WriteBuffer(const std::vector<uchar>& bytes)
+    {
+        // Growing the data would move the source when it is the data itself.
+        if (mWriteBitPos % 8 != 0 || &bytes == &mData || bytes.size() > 0x7FFFFFFF / 8)
+            return WriteBufferSlow(bytes);
+        const auto length = static_cast<unsigned>(bytes.size());
+        uchar* at = AppendAlignedSpace(4 + bytes.size());
+        at[0] = static_cast<uchar>(length);
+        at[1] = static_cast<uchar>(length >> 8);
+        at[2] = static_cast<uchar>(length >> 16);
+        at[3] = static_cast<uchar>(length >> 24);
+        if (!bytes.empty())
+            std::memcpy(at + 4, bytes.data(), bytes.size());
+    }
     void WriteBuffer(const Buffer& other);
     void WriteLine(const std::string& text);
 
@@ -49,15 +91,70 @@ public:
     // larger than the bytes left (a negative block length included) yields an
     // empty result and consumes the rest; a negative string length yields an
     // empty string and consumes only itself.
-    uchar ReadByte();
+    uchar ReadByte()
+    {
+        if (const uchar* bytes = PeekAligned(1)) {
+            mReadBitPos += 8;
+            return bytes[0];
+        }
+        return ReadByteSlow();
+    }
     int ReadNumBits(int bitCount, bool isSigned);
-    bool ReadBoolean();
-    short ReadShort();
-    int ReadLong();
+    bool ReadBoolean()
+    {
+        if (const uchar* bytes = PeekAligned(1)) {
+            mReadBitPos += 8;
+            return bytes[0] != 0;
+        }
+        return ReadBooleanSlow();
+    }
+    short ReadShort()
+    {
+        if (const uchar* bytes = PeekAligned(2)) {
+            mReadBitPos += 16;
+            return static_cast<short>(static_cast<unsigned short>(bytes[0] | (bytes[1] << 8)));
+        }
+        return ReadShortSlow();
+    }
+    int ReadLong()
+    {
+        if (const uchar* bytes = PeekAligned(4)) {
+            mReadBitPos += 32;
+            return static_cast<int>(static_cast<unsigned>(bytes[0]) | (static_cast<unsigned>(bytes[1]) << 8) |
+                                    (static_cast<unsigned>(bytes[2]) << 16) |
+                                    (static_cast<unsigned>(bytes[3]) << 24));
+        }
+        return ReadLongSlow();
+    }
     void ReadBytes(uchar* bytes, int count);
-    std::string ReadString();
+    std::string ReadString()
+    {
+        if (const uchar* header = PeekAligned(2)) {
+            const int length = static_cast<short>(static_cast<unsigned short>(header[0] | (header[1] << 8)));
+            if (length > 0 && PeekAligned(2 + static_cast<size_t>(length))) {
+                mReadBitPos += (2 + length) * 8;
+                return std::string(reinterpret_cast<const char*>(header + 2), static_cast<size_t>(length));
+            }
+        }
+        return ReadStringSlow();
+    }
     std::wstring ReadUTF8String();
-    void ReadBuffer(std::vector<uchar>& bytes);
+    void ReadBuffer(std::vector<uchar>& bytes)
+    {
+        if (const uchar* header = PeekAligned(4)) {
+            const int length = static_cast<int>(static_cast<unsigned>(header[0]) | (static_cast<unsigned>(header[1]) << 8) |
+                                                (static_cast<unsigned>(header[2]) << 16) |
+                                                (static_cast<unsigned>(header[3]) << 24));
+            if (length > 0 && PeekAligned(4 + static_cast<size_t>(length))) {
+                mReadBitPos += 32 + length * 8;
+                // Every byte is overwritten, so a vector reused at one size is not cleared first.
+                bytes.resize(static_cast<size_t>(length));
+                std::memcpy(bytes.data(), header + 4, static_cast<size_t>(length));
+                return;
+            }
+        }
+        ReadBufferSlow(bytes);
+    }
     void ReadBuffer(Buffer& other);
     std::string ReadLine();
 
@@ -73,21 +170,58 @@ public:
     void FromWebString(const std::string& text);
 
 private:
+    // The count bytes at the read position when it is byte-aligned and they
+    // are all there; else null.
+    const uchar* PeekAligned(size_t count) const
+    {
+        if (mReadBitPos < 0 || mReadBitPos % 8 != 0 || static_cast<size_t>(mReadBitPos / 8) + count > mData.size())
+            return nullptr;
+        return mData.data() + mReadBitPos / 8;
+    }
+    void AdvanceWrite(int bits)
+    {
+        mWriteBitPos += bits;
+        if (mWriteBitPos > mDataBitSize)
+            mDataBitSize = mWriteBitPos;
+    }
+    template <size_t N>
+    void WriteFixed(const uchar (&bytes)[N])
+    {
+        if (mWriteBitPos % 8 != 0)
+            return WriteOwnBytes(bytes, N);
+        const size_t oldSize = mData.size();
+        mData.resize(oldSize + N);
+        std::memcpy(mData.data() + oldSize, bytes, N);
+        AdvanceWrite(static_cast<int>(N) * 8);
+    }
+    // Room for count more bytes at the end, at a byte-aligned write position.
+    uchar* AppendAlignedSpace(size_t count)
+    {
+        const size_t oldSize = mData.size();
+        mData.resize(oldSize + count);
+        AdvanceWrite(static_cast<int>(count) * 8);
+        return mData.data() + oldSize;
+    }
+    void WriteStringSlow(const std::string& text);
+    void WriteBufferSlow(const std::vector<uchar>& bytes);
+    std::string ReadStringSlow();
+    void ReadBufferSlow(std::vector<uchar>& bytes);
+    uchar ReadByteSlow();
+    bool ReadBooleanSlow();
+    short ReadShortSlow();
+    int ReadLongSlow();
+
     // Inline and defined in Buffer.cpp, their only user, so the hot paths
     // inline them even in position-independent builds.
     inline bool IsByteAvailable(int bitPos) const;
-    inline bool CanReadAligned(int count) const;
     inline int GetBytesLeft() const;
     inline uchar PeekByteAt(int bitPos) const;
     // Null, without moving, unless the bytes lie whole at a byte-aligned read position.
     inline const uchar* TakeAlignedBytes(int count);
-    inline void AdvanceWrite(int bits);
     inline void AppendAligned(const uchar* bytes, size_t count);
     void AppendByteSlow(uchar value);
     // For sources that cannot lie inside mData.
-    inline void WriteOwnBytes(const uchar* bytes, int count);
-    template <size_t N>
-    void WriteFixed(const uchar (&bytes)[N]);
+    void WriteOwnBytes(const uchar* bytes, int count);
     void SkipRemainingBytes();
 
     std::vector<uchar> mData;

@@ -383,3 +383,17 @@ TEST(BufferTest, WritesItsOwnBytesIntoItself) {
     EXPECT_EQ(buffer.ReadShort(), 4);
     EXPECT_TRUE(buffer.AtEnd());
 }
+
+TEST(BufferTest, ReadBufferReplacesAReusedVectorWhole) {
+    Buffer buffer;
+    buffer.WriteBuffer(Bytes{1, 2, 3});
+    buffer.WriteBuffer(Bytes{4, 5, 6, 7, 8});
+    buffer.WriteBuffer(Bytes{});
+    Bytes block(8, 0xEE);
+    buffer.ReadBuffer(block);
+    EXPECT_EQ(block, (Bytes{1, 2, 3}));
+    buffer.ReadBuffer(block);
+    EXPECT_EQ(block, (Bytes{4, 5, 6, 7, 8}));
+    buffer.ReadBuffer(block);
+    EXPECT_TRUE(block.empty());
+}
