@@ -1,10 +1,13 @@
 // Textured triangle fill rate of the software rasteriser against pixman doing
 // the same work: a 256 x 256 texture, scaled by 1.4 and turned by 30 degrees,
-// drawn as the two triangles of its quad into a 1024 x 768 ARGB destination,
-// point-sampled. "Copy" writes opaque texels, "Blend" weighs translucent
-// texels over the destination, opaque or half transparent; pixman composites
-// OVER through a triangle mask in all (SRC would clear the destination outside
-// the triangles). Rates count the pixels each side actually wrote.
+// drawn as the two triangles of its quad into a 1024 x 768 destination. Each
+// family is measured into a 32-bit and a 16-bit (565) destination: "Copy"
+// writes opaque texels, "Over" weighs translucent texels over the pixels,
+// "Add" adds them with saturation, and the "Bilinear" ones filter the texture.
+// pixman composites through a triangle mask (its way of drawing triangles;
+// SRC would clear the destination outside them), OVER or ADD, nearest or
+// bilinear. Our 32-bit additive draws go into 0x888, since 0x8888 does not
+// add. Rates count the pixels of the quad, the same for both sides.
 
 #include "foundation/Color.h"
 #include "foundation/Rect.h"
@@ -51,64 +54,93 @@ void Place(double u, double v, double& x, double& y)
     y = kDestHeight / 2.0 + du * std::sin(kAngle) + dv * std::cos(kAngle);
 }
 
-std::int64_t CountWritten(const std::vector<std::uint32_t>& pixels, std::uint32_t background)
+enum class Op { Copy, Over, Add };
+
+struct Work {
+    Op mOp;
+    bool mBilinear;
+    bool mSixteenBit;
+};
+
+constexpr std::uint32_t kBackground32 = 0xFF203040;
+constexpr std::uint16_t kBackground16 = 0x2104;
+
+SoftwarePolygonVertex MakeQuadCorner(int i)
 {
-    std::int64_t count = 0;
-    for (std::uint32_t p : pixels)
-        count += p != background;
+    const double corners[4][2] = {{0, 0}, {kTexSize, 0}, {0, kTexSize}, {kTexSize, kTexSize}};
+    double x;
+    double y;
+    Place(corners[i][0], corners[i][1], x, y);
+    return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(corners[i][0] / kTexSize),
+            static_cast<float>(corners[i][1] / kTexSize), 0xFFFFFFFF};
+}
+
+// The pixels of the quad: those an opaque copy writes.
+std::int64_t QuadPixels()
+{
+    static const std::int64_t count = [] {
+        InitSoftwareTriangleTable();
+        const std::vector<std::uint32_t> texels = MakeTexture(false);
+        MemoryImage texture(nullptr);
+        texture.SetSkipTriReps(true);
+        texture.SetBits(texels.data(), kTexSize, kTexSize, true);
+        SoftwarePolygonVertex quad[4];
+        for (int i = 0; i < 4; ++i)
+            quad[i] = MakeQuadCorner(i);
+        std::vector<std::uint32_t> destination(kDestWidth * kDestHeight, 0);
+        DrawSoftwareTriangles(quad, 4, &texture, Color::White, 0, TRect<int>(0, 0, kDestWidth, kDestHeight),
+                              destination.data(), kDestWidth * 4, 0x8888, false, false);
+        std::int64_t written = 0;
+        for (std::uint32_t p : destination)
+            written += p != 0;
+        return written;
+    }();
     return count;
 }
 
-constexpr std::uint32_t kOpaque = 0xFF203040;
-constexpr std::uint32_t kHalf = 0x80203040;
+void Report(benchmark::State& state)
+{
+    state.counters["Mpix/s"] =
+        benchmark::Counter(static_cast<double>(QuadPixels()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
 
-void Ours(benchmark::State& state, bool translucent, std::uint32_t background)
+void Ours(benchmark::State& state, Work work)
 {
     InitSoftwareTriangleTable();
     MemoryImage texture(nullptr);
     texture.SetSkipTriReps(true);
-    const std::vector<std::uint32_t> texels = MakeTexture(translucent);
+    const std::vector<std::uint32_t> texels = MakeTexture(work.mOp != Op::Copy);
     texture.SetBits(texels.data(), kTexSize, kTexSize, true);
 
     SoftwarePolygonVertex quad[4];
-    const double corners[4][2] = {{0, 0}, {kTexSize, 0}, {0, kTexSize}, {kTexSize, kTexSize}};
-    for (int i = 0; i < 4; ++i) {
-        double x;
-        double y;
-        Place(corners[i][0], corners[i][1], x, y);
-        quad[i] = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(corners[i][0] / kTexSize),
-                   static_cast<float>(corners[i][1] / kTexSize), 0xFFFFFFFF};
-    }
-    std::vector<std::uint32_t> destination(kDestWidth * kDestHeight, background);
+    for (int i = 0; i < 4; ++i)
+        quad[i] = MakeQuadCorner(i);
+    std::vector<std::uint32_t> destination32(kDestWidth * kDestHeight, kBackground32);
+    std::vector<std::uint16_t> destination16(kDestWidth * kDestHeight, kBackground16);
+    void* pixels = work.mSixteenBit ? static_cast<void*>(destination16.data()) : destination32.data();
+    const int pitch = kDestWidth * (work.mSixteenBit ? 2 : 4);
+    const int format = work.mSixteenBit ? 0x565 : (work.mOp == Op::Add ? 0x888 : 0x8888);
+    const int drawMode = work.mOp == Op::Add ? 1 : 0;
     const TRect<int> clip(0, 0, kDestWidth, kDestHeight);
-    auto draw = [&] {
-        DrawSoftwareTriangles(quad, 4, &texture, Color::White, 0, clip, destination.data(), kDestWidth * 4, 0x8888,
-                              false, false);
-    };
-    draw();
-    const std::int64_t pixels = CountWritten(destination, background);
     for (auto _ : state) {
-        draw();
-        benchmark::DoNotOptimize(destination.data());
+        DrawSoftwareTriangles(quad, 4, &texture, Color::White, drawMode, clip, pixels, pitch, format,
+                              work.mBilinear, false);
+        benchmark::DoNotOptimize(pixels);
         benchmark::ClobberMemory();
     }
-    state.counters["Mpix/s"] =
-        benchmark::Counter(static_cast<double>(pixels) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    Report(state);
 }
 
-void Pixman(benchmark::State& state, bool translucent, std::uint32_t background)
+void Pixman(benchmark::State& state, Work work)
 {
-    std::vector<std::uint32_t> texels = MakeTexture(translucent);
-    if (translucent) {
-        // pixman wants premultiplied colour.
-        for (std::uint32_t& t : texels) {
-            const std::uint32_t a = t >> 24;
-            t = a << 24 | (((t >> 16) & 0xFF) * a / 255) << 16 | (((t >> 8) & 0xFF) * a / 255) << 8 |
-                ((t & 0xFF) * a / 255);
-        }
+    std::vector<std::uint32_t> texels = MakeTexture(work.mOp != Op::Copy);
+    // pixman wants premultiplied colour.
+    for (std::uint32_t& t : texels) {
+        const std::uint32_t a = t >> 24;
+        t = a << 24 | (((t >> 16) & 0xFF) * a / 255) << 16 | (((t >> 8) & 0xFF) * a / 255) << 8 | ((t & 0xFF) * a / 255);
     }
-    pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, kTexSize, kTexSize, texels.data(),
-                                                      kTexSize * 4);
+    pixman_image_t* source =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kTexSize, kTexSize, texels.data(), kTexSize * 4);
     // Destination to texel: the inverse of Place.
     const double c = std::cos(kAngle) / kScale;
     const double s = std::sin(kAngle) / kScale;
@@ -123,41 +155,48 @@ void Pixman(benchmark::State& state, bool translucent, std::uint32_t background)
     transform.matrix[1][1] = pixman_double_to_fixed(c);
     transform.matrix[1][2] = pixman_double_to_fixed(kTexSize / 2.0 - (-s * cx + c * cy));
     pixman_image_set_transform(source, &transform);
-    pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_filter(source, work.mBilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
 
-    std::vector<std::uint32_t> destination(kDestWidth * kDestHeight, background);
-    pixman_image_t* target = pixman_image_create_bits(PIXMAN_a8r8g8b8, kDestWidth, kDestHeight, destination.data(),
-                                                      kDestWidth * 4);
+    std::vector<std::uint32_t> destination32(kDestWidth * kDestHeight, kBackground32);
+    std::vector<std::uint16_t> destination16(kDestWidth * kDestHeight, kBackground16);
+    pixman_image_t* target =
+        work.mSixteenBit
+            ? pixman_image_create_bits(PIXMAN_r5g6b5, kDestWidth, kDestHeight,
+                                       reinterpret_cast<std::uint32_t*>(destination16.data()), kDestWidth * 2)
+            : pixman_image_create_bits(work.mOp == Op::Add ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, kDestWidth,
+                                       kDestHeight, destination32.data(), kDestWidth * 4);
     pixman_point_fixed_t points[4];
-    const double corners[4][2] = {{0, 0}, {kTexSize, 0}, {0, kTexSize}, {kTexSize, kTexSize}};
     for (int i = 0; i < 4; ++i) {
-        double x;
-        double y;
-        Place(corners[i][0], corners[i][1], x, y);
-        points[i] = {pixman_double_to_fixed(x), pixman_double_to_fixed(y)};
+        const SoftwarePolygonVertex corner = MakeQuadCorner(i);
+        points[i] = {pixman_double_to_fixed(corner.mX), pixman_double_to_fixed(corner.mY)};
     }
     const pixman_triangle_t triangles[2] = {{points[0], points[1], points[2]}, {points[1], points[3], points[2]}};
-    auto draw = [&] {
-        pixman_composite_triangles(PIXMAN_OP_OVER, source, target, PIXMAN_a1, 0, 0, 0, 0, 2, triangles);
-    };
-    draw();
-    const std::int64_t pixels = CountWritten(destination, background);
+    const pixman_op_t op = work.mOp == Op::Add ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
     for (auto _ : state) {
-        draw();
-        benchmark::DoNotOptimize(destination.data());
+        pixman_composite_triangles(op, source, target, PIXMAN_a1, 0, 0, 0, 0, 2, triangles);
+        benchmark::DoNotOptimize(destination32.data());
+        benchmark::DoNotOptimize(destination16.data());
         benchmark::ClobberMemory();
     }
-    state.counters["Mpix/s"] =
-        benchmark::Counter(static_cast<double>(pixels) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    Report(state);
     pixman_image_unref(target);
     pixman_image_unref(source);
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(Ours, Copy, false, kOpaque);
-BENCHMARK_CAPTURE(Pixman, Copy, false, kOpaque);
-BENCHMARK_CAPTURE(Ours, BlendOverOpaque, true, kOpaque);
-BENCHMARK_CAPTURE(Pixman, BlendOverOpaque, true, kOpaque);
-BENCHMARK_CAPTURE(Ours, BlendOverTranslucent, true, kHalf);
-BENCHMARK_CAPTURE(Pixman, BlendOverTranslucent, true, kHalf);
+// Ours and pixman side by side, family by family.
+#define GLIV_SWRASTER_PAIR(name, op, bilinear, sixteen)                                                               \
+    BENCHMARK_CAPTURE(Ours, name, Work{op, bilinear, sixteen});                                                     \
+    BENCHMARK_CAPTURE(Pixman, name, Work{op, bilinear, sixteen})
+
+GLIV_SWRASTER_PAIR(Copy32, Op::Copy, false, false);
+GLIV_SWRASTER_PAIR(Over32, Op::Over, false, false);
+GLIV_SWRASTER_PAIR(Add32, Op::Add, false, false);
+GLIV_SWRASTER_PAIR(BilinearOver32, Op::Over, true, false);
+GLIV_SWRASTER_PAIR(BilinearAdd32, Op::Add, true, false);
+GLIV_SWRASTER_PAIR(Copy16, Op::Copy, false, true);
+GLIV_SWRASTER_PAIR(Over16, Op::Over, false, true);
+GLIV_SWRASTER_PAIR(Add16, Op::Add, false, true);
+GLIV_SWRASTER_PAIR(BilinearOver16, Op::Over, true, true);
+GLIV_SWRASTER_PAIR(BilinearAdd16, Op::Add, true, true);

@@ -164,7 +164,9 @@ struct Rgb555Destination {
         const std::uint32_t k = (255 - a) >> 3;
         const std::uint32_t d = *pixel;
         const std::uint32_t kept = ((((d & 0x03E0) * k) >> 5) & 0x03E0) | ((((d & 0x7C1F) * k) >> 5) & 0x7C1F);
-        *pixel = static_cast<Pixel>(Pack(source) + kept);
+        // The words are added as 0x565 adds them; only a source channel out of
+        // its range (a blue word below zero) carries, and bit 15 stays clear.
+        *pixel = static_cast<Pixel>((Pack(source) + kept) & 0x7FFF);
     }
 
     static void BlendVertexColour(Pixel* pixel, std::uint32_t sa, std::uint32_t red, std::uint32_t green,

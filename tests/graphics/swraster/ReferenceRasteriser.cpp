@@ -150,7 +150,9 @@ u32 UntexturedPixel(SoftwareTriangleKey key, u32 d, const i32* q)
         const u32 red = (((p >> 16) & 0xFF) >> 3) + ((((d >> 10) & 31) * w) >> 5);
         const u32 green = ((gg * sa) >> 11) + ((((d >> 5) & 31) * w) >> 5);
         const u32 blue = ((p & 0xFF) >> 3) + (((d & 31) * w) >> 5);
-        return red << 10 | green << 5 | blue;
+        // Sums of fields in range stay within them; a blue word below zero can
+        // make one carry, as a word addition does.
+        return ((red << 10) + (green << 5) + blue) & 0x7FFF;
     }
     }
 }
