@@ -22,6 +22,8 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core libcairo2-dev
   # headless display for window and OpenGL tests
   xvfb xauth
+  # the scripted player's pointer and key events (XTest)
+  libxtst-dev
 )
 
 missing=()

@@ -1,0 +1,943 @@
+// The scripted player: runs the built game as a player would, on its own
+// virtual display, and checks what the player would see.
+//
+//   playscript --game <orvolite3> --goldens <folder> [--out <folder>] <script>...
+//
+// Each script runs from a fresh save folder (HOME, XDG_DATA_HOME,
+// XDG_CONFIG_HOME, XDG_RUNTIME_DIR and TMPDIR under one temporary folder) on
+// an Xvfb display of its own. Input goes through X as real pointer and key
+// events (the XTest extension), so it takes the same road as a player's: the
+// X server, SDL's event pump, the application driver, the widget tree.
+// Pictures are read back from the X server. With GLIV_UPDATE_GOLDEN set, the
+// checks write their golden pictures instead of comparing; --out keeps every
+// picture taken and, on a failure, the screen as it stood.
+//
+// A script is one step a line; '#' starts a comment. Coordinates are window
+// pixels. A region is "x y w h". Times are seconds.
+//
+//   start [flag...]             start the game (again, on the same save folder)
+//   quit [timeout]              close the window as a player would and wait
+//                               for the program to end cleanly
+//   click x y | move x y        pointer press and release, or a move alone
+//   key <keysym>                press and release a key (Return, Escape, a...)
+//   type <text>                 type the rest of the line
+//   sleep <s>
+//   await <name> <region> <timeout> [mean=<m>] [after=<s>]
+//                               wait until the region, averaged over 8x8
+//                               blocks, matches goldens/<name>.png; when
+//                               updating goldens, take it once the region has
+//                               stopped changing, no sooner than <s> seconds
+//   lit <region> [fraction]     the region is drawn: enough pixels are not
+//                               black, and it holds more than a few colours
+//   mark <tag> <region>         remember what the region shows
+//   changed <tag> <timeout>     wait until the tagged region shows otherwise
+//   same <tag>                  the tagged region shows what it showed
+//   snapshot <glob>             remember the file under the save folder
+//   filechanged <glob> <timeout> wait until that file differs from the snapshot
+//   exists <glob> [timeout]     a file under the save folder matches (in time)
+//   play <moves> <timeout>      play gems on the board: read the colours off
+//                               the screen, swap a pair that lines up three
+//   shot <name>                 keep a picture of the window in --out
+//
+// The save folder is the data folder the game was given ($XDG_DATA_HOME);
+// globs in file steps are relative to it.
+
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <png.h>
+
+#include <fcntl.h>
+#include <glob.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct ScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Region {
+    int mX = 0, mY = 0, mW = 0, mH = 0;
+};
+
+// A picture in 0xRRGGBB pixels.
+struct Picture {
+    int mWidth = 0, mHeight = 0;
+    std::vector<std::uint32_t> mPixels;
+
+    std::uint32_t At(int x, int y) const { return mPixels[static_cast<size_t>(y) * mWidth + x]; }
+};
+
+int Channel(std::uint32_t pixel, int c) { return static_cast<int>(pixel >> (16 - 8 * c) & 0xFF); }
+
+constexpr int kBlock = 8;
+
+// Averages over blocks: a golden stays small, and the stray pixels of
+// animation and rasterising drown in their block.
+Picture Shrink(const Picture& picture) {
+    Picture out;
+    out.mWidth = picture.mWidth / kBlock;
+    out.mHeight = picture.mHeight / kBlock;
+    for (int by = 0; by < out.mHeight; ++by)
+        for (int bx = 0; bx < out.mWidth; ++bx) {
+            int sum[3] = {0, 0, 0};
+            for (int y = 0; y < kBlock; ++y)
+                for (int x = 0; x < kBlock; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += Channel(picture.At(bx * kBlock + x, by * kBlock + y), c);
+            const int area = kBlock * kBlock;
+            out.mPixels.push_back(static_cast<std::uint32_t>(sum[0] / area) << 16 |
+                                  static_cast<std::uint32_t>(sum[1] / area) << 8 |
+                                  static_cast<std::uint32_t>(sum[2] / area));
+        }
+    return out;
+}
+
+struct Difference {
+    double mMean = 0;     // mean channel error
+    double mStray = 0;    // share of pixels off by more than 48 in a channel
+};
+
+Difference Compare(const Picture& a, const Picture& b) {
+    Difference d;
+    if (a.mWidth != b.mWidth || a.mHeight != b.mHeight || a.mPixels.empty())
+        return {255, 1};
+    double total = 0;
+    int stray = 0;
+    for (size_t i = 0; i < a.mPixels.size(); ++i) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int diff = std::abs(Channel(a.mPixels[i], c) - Channel(b.mPixels[i], c));
+            worst = std::max(worst, diff);
+            total += diff;
+        }
+        stray += worst > 48 ? 1 : 0;
+    }
+    d.mMean = total / (3.0 * static_cast<double>(a.mPixels.size()));
+    d.mStray = static_cast<double>(stray) / static_cast<double>(a.mPixels.size());
+    return d;
+}
+
+bool WritePng(const Picture& picture, const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(picture.mWidth);
+    image.height = static_cast<png_uint_32>(picture.mHeight);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb;
+    rgb.reserve(picture.mPixels.size() * 3);
+    for (std::uint32_t pixel : picture.mPixels)
+        for (int c = 0; c < 3; ++c)
+            rgb.push_back(static_cast<unsigned char>(Channel(pixel, c)));
+    return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+}
+
+std::optional<Picture> ReadPng(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return std::nullopt;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+        return std::nullopt;
+    Picture picture;
+    picture.mWidth = static_cast<int>(image.width);
+    picture.mHeight = static_cast<int>(image.height);
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+        picture.mPixels.push_back(static_cast<std::uint32_t>(rgb[i]) << 16 | static_cast<std::uint32_t>(rgb[i + 1]) << 8 |
+                                  rgb[i + 2]);
+    return picture;
+}
+
+void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// A child process, ended by its id when its owner goes.
+class Child {
+public:
+    Child() = default;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child() { Stop(); }
+
+    void Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keepFd = -1) {
+        std::vector<char*> args;
+        for (const std::string& arg : argv)
+            args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        std::vector<char*> envp;
+        for (const std::string& entry : env)
+            envp.push_back(const_cast<char*>(entry.c_str()));
+        envp.push_back(nullptr);
+        mStatus.reset();
+        mPid = fork();
+        if (mPid < 0)
+            throw ScriptError("cannot fork");
+        if (mPid == 0) {
+            for (int fd = 3; fd < 256; ++fd)
+                if (fd != keepFd)
+                    close(fd);
+            execve(args[0], args.data(), envp.data());
+            _exit(127);
+        }
+    }
+
+    // The exit status once ended, nothing while it runs.
+    std::optional<int> Poll() {
+        if (mPid <= 0)
+            return mStatus;
+        int status = 0;
+        if (waitpid(mPid, &status, WNOHANG) == mPid) {
+            mPid = 0;
+            mStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        return mStatus;
+    }
+
+    std::optional<int> Wait(double timeout) {
+        const auto start = Clock::now();
+        while (Since(start) < timeout) {
+            if (auto status = Poll())
+                return status;
+            Sleep(0.05);
+        }
+        return std::nullopt;
+    }
+
+    void Stop() {
+        if (mPid <= 0)
+            return;
+        kill(mPid, SIGTERM);
+        if (!Wait(5)) {
+            kill(mPid, SIGKILL);
+            Wait(5);
+        }
+    }
+
+    pid_t Pid() const { return mPid; }
+    bool Running() {
+        Poll();
+        return mPid > 0;
+    }
+
+private:
+    pid_t mPid = 0;
+    std::optional<int> mStatus;
+};
+
+std::vector<std::string> Split(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word)
+        words.push_back(word);
+    return words;
+}
+
+class Player {
+public:
+    Player(std::string game, std::string goldens, std::string out)
+        : mGame(std::move(game)), mGoldens(std::move(goldens)), mOut(std::move(out)),
+          mUpdating(std::getenv("GLIV_UPDATE_GOLDEN") != nullptr) {}
+
+    ~Player() {
+        mGameProcess.Stop();
+        if (mDisplay != nullptr)
+            XCloseDisplay(mDisplay);
+        mServer.Stop();
+        if (!mHome.empty() && !std::getenv("GLIV_PLAY_KEEP")) {
+            std::error_code ignored;
+            fs::remove_all(mHome, ignored);
+        }
+    }
+
+    void Run(const std::string& scriptPath) {
+        std::ifstream in(scriptPath);
+        if (!in)
+            throw ScriptError("cannot read " + scriptPath);
+        mScriptName = fs::path(scriptPath).stem().string();
+        std::string line;
+        int number = 0;
+        while (std::getline(in, line)) {
+            ++number;
+            if (const size_t hash = line.find('#'); hash != std::string::npos)
+                line.erase(hash);
+            const auto words = Split(line);
+            if (words.empty())
+                continue;
+            const auto start = Clock::now();
+            try {
+                Step(words, line);
+            } catch (const ScriptError& error) {
+                SaveFailure(number);
+                throw ScriptError(scriptPath + ":" + std::to_string(number) + ": " + error.what());
+            }
+            std::printf("%6.2fs  %s:%d  %s\n", Since(start), mScriptName.c_str(), number, line.c_str());
+            std::fflush(stdout);
+        }
+        if (mGameProcess.Running())
+            Quit(60);
+    }
+
+private:
+    void Step(const std::vector<std::string>& w, const std::string& line) {
+        const std::string& op = w[0];
+        auto need = [&](size_t count) {
+            if (w.size() < count)
+                throw ScriptError("'" + op + "' needs " + std::to_string(count - 1) + " arguments");
+        };
+        auto num = [&](size_t i) { return std::stod(w.at(i)); };
+        auto integer = [&](size_t i) { return std::stoi(w.at(i)); };
+        auto region = [&](size_t i) { return Region{integer(i), integer(i + 1), integer(i + 2), integer(i + 3)}; };
+        if (op == "start") {
+            Start(std::vector<std::string>(w.begin() + 1, w.end()));
+        } else if (op == "quit") {
+            Quit(w.size() > 1 ? num(1) : 60);
+        } else if (op == "click") {
+            need(3);
+            Click(integer(1), integer(2));
+        } else if (op == "move") {
+            need(3);
+            MovePointer(integer(1), integer(2));
+        } else if (op == "key") {
+            need(2);
+            Key(w[1]);
+        } else if (op == "type") {
+            const size_t at = line.find("type") + 5;
+            Type(at < line.size() ? line.substr(at) : std::string());
+        } else if (op == "sleep") {
+            need(2);
+            Sleep(num(1));
+        } else if (op == "await") {
+            need(7);
+            double mean = 6, after = 0;
+            for (size_t i = 7; i < w.size(); ++i) {
+                if (w[i].rfind("mean=", 0) == 0)
+                    mean = std::stod(w[i].substr(5));
+                else if (w[i].rfind("after=", 0) == 0)
+                    after = std::stod(w[i].substr(6));
+            }
+            Await(w[1], region(2), num(6), mean, after);
+        } else if (op == "lit") {
+            need(5);
+            Lit(region(1), w.size() > 5 ? num(5) : 0.5);
+        } else if (op == "mark") {
+            need(6);
+            mMarks[w[1]] = {region(2), Shrink(Grab(region(2)))};
+        } else if (op == "changed") {
+            need(3);
+            Changed(w[1], num(2));
+        } else if (op == "same") {
+            need(2);
+            Same(w[1]);
+        } else if (op == "snapshot") {
+            need(2);
+            mSnapshots[w[1]] = ReadFile(FindFile(w[1]));
+        } else if (op == "filechanged") {
+            need(3);
+            FileChanged(w[1], num(2));
+        } else if (op == "exists") {
+            need(2);
+            const auto start = Clock::now();
+            while (!FileExists(w[1]) && Since(start) < (w.size() > 2 ? num(2) : 0))
+                Sleep(0.2);
+            FindFile(w[1]);
+        } else if (op == "play") {
+            need(3);
+            PlayMoves(integer(1), num(2));
+        } else if (op == "shot") {
+            need(2);
+            if (!mOut.empty())
+                WritePng(Grab(WholeWindow()), mOut + "/" + mScriptName + "-" + w[1] + ".png");
+        } else {
+            throw ScriptError("unknown step '" + op + "'");
+        }
+    }
+
+    // The display and the save folder are made once; the game may start
+    // several times on them, as a player restarts it.
+    void Start(const std::vector<std::string>& flags) {
+        if (mGameProcess.Running())
+            throw ScriptError("the game is running already");
+        if (mDisplay == nullptr)
+            StartServer();
+        if (mHome.empty()) {
+            char folder[] = "/tmp/orvoplay-XXXXXX";
+            if (mkdtemp(folder) == nullptr)
+                throw ScriptError("cannot make a save folder");
+            mHome = folder;
+            for (const char* sub : {"data", "config", "runtime", "tmp"})
+                fs::create_directories(mHome + "/" + sub);
+            fs::permissions(mHome + "/runtime", fs::perms::owner_all, fs::perm_options::replace);
+        }
+        std::vector<std::string> env;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string text = *entry;
+            const std::string name = text.substr(0, text.find('='));
+            if (name != "DISPLAY" && name != "HOME" && name.rfind("XDG_", 0) != 0 && name != "TMPDIR" &&
+                name != "SDL_AUDIODRIVER" && name != "LIBGL_ALWAYS_SOFTWARE")
+                env.push_back(text);
+        }
+        env.push_back("DISPLAY=:" + std::to_string(mDisplayNumber));
+        env.push_back("HOME=" + mHome);
+        env.push_back("XDG_DATA_HOME=" + mHome + "/data");
+        env.push_back("XDG_CONFIG_HOME=" + mHome + "/config");
+        env.push_back("XDG_RUNTIME_DIR=" + mHome + "/runtime");
+        env.push_back("TMPDIR=" + mHome + "/tmp");
+        env.push_back("SDL_AUDIODRIVER=dummy");
+        env.push_back("LIBGL_ALWAYS_SOFTWARE=1");
+        std::vector<std::string> argv{mGame};
+        argv.insert(argv.end(), flags.begin(), flags.end());
+        mGameProcess.Spawn(argv, env);
+        FindWindow(120);
+    }
+
+    void StartServer() {
+        const int base = std::getenv("GLIV_PLAY_DISPLAY") ? std::atoi(std::getenv("GLIV_PLAY_DISPLAY")) : 81;
+        for (int number = base; number < base + 60; ++number) {
+            if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+                continue;
+            std::vector<std::string> env;
+            for (char** entry = environ; *entry != nullptr; ++entry)
+                env.emplace_back(*entry);
+            mServer.Spawn({"/usr/bin/Xvfb", ":" + std::to_string(number), "-screen", "0", "1280x1024x24", "-nolisten",
+                           "tcp", "-noreset"},
+                          env);
+            const std::string name = ":" + std::to_string(number);
+            const auto start = Clock::now();
+            while (Since(start) < 15 && mServer.Running()) {
+                if ((mDisplay = XOpenDisplay(name.c_str())) != nullptr)
+                    break;
+                Sleep(0.05);
+            }
+            if (mDisplay != nullptr) {
+                mDisplayNumber = number;
+                int event = 0, error = 0, major = 0, minor = 0;
+                if (!XTestQueryExtension(mDisplay, &event, &error, &major, &minor))
+                    throw ScriptError("the X server has no XTest");
+                return;
+            }
+            mServer.Stop();
+        }
+        throw ScriptError("no free display for Xvfb");
+    }
+
+    // The game's top-level window, found by the process id SDL puts on it.
+    void FindWindow(double timeout) {
+        const Atom pidAtom = XInternAtom(mDisplay, "_NET_WM_PID", False);
+        const auto start = Clock::now();
+        mWindow = 0;
+        while (Since(start) < timeout) {
+            if (!mGameProcess.Running())
+                throw ScriptError("the game ended with status " + std::to_string(*mGameProcess.Poll()) +
+                                  " before its window opened");
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (XQueryTree(mDisplay, DefaultRootWindow(mDisplay), &root, &parent, &children, &count)) {
+                for (unsigned i = 0; i < count && mWindow == 0; ++i) {
+                    Atom type = 0;
+                    int format = 0;
+                    unsigned long items = 0, left = 0;
+                    unsigned char* data = nullptr;
+                    if (XGetWindowProperty(mDisplay, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                                           &items, &left, &data) == Success &&
+                        data != nullptr && items == 1 &&
+                        static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == mGameProcess.Pid()) {
+                        XWindowAttributes attributes{};
+                        XGetWindowAttributes(mDisplay, children[i], &attributes);
+                        if (attributes.map_state == IsViewable)
+                            mWindow = children[i];
+                    }
+                    if (data != nullptr)
+                        XFree(data);
+                }
+                if (children != nullptr)
+                    XFree(children);
+            }
+            if (mWindow != 0) {
+                mStartedAt = start;
+                std::printf("window after %.2fs\n", Since(start));
+                return;
+            }
+            Sleep(0.05);
+        }
+        throw ScriptError("no game window");
+    }
+
+    Region WholeWindow() {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(mDisplay, mWindow, &attributes);
+        return {0, 0, attributes.width, attributes.height};
+    }
+
+    // What the window shows in the region, read from the X server.
+    Picture Grab(const Region& region) {
+        CheckRunning();
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(mDisplay, mWindow, DefaultRootWindow(mDisplay), region.mX, region.mY, &rootX, &rootY,
+                              &child);
+        XImage* image = XGetImage(mDisplay, DefaultRootWindow(mDisplay), rootX, rootY,
+                                  static_cast<unsigned>(region.mW), static_cast<unsigned>(region.mH), AllPlanes,
+                                  ZPixmap);
+        if (image == nullptr)
+            throw ScriptError("cannot read the screen");
+        Picture picture;
+        picture.mWidth = region.mW;
+        picture.mHeight = region.mH;
+        picture.mPixels.reserve(static_cast<size_t>(region.mW) * region.mH);
+        const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
+                            image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
+        for (int y = 0; y < region.mH; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + static_cast<size_t>(y) *
+                                                                                     image->bytes_per_line);
+            for (int x = 0; x < region.mW; ++x)
+                picture.mPixels.push_back(
+                    (direct ? row[x] : static_cast<std::uint32_t>(XGetPixel(image, x, y))) & 0xFFFFFFu);
+        }
+        XDestroyImage(image);
+        return picture;
+    }
+
+    void CheckRunning() {
+        if (!mGameProcess.Running())
+            throw ScriptError("the game ended with status " + std::to_string(*mGameProcess.Poll()));
+    }
+
+    void MovePointer(int x, int y) {
+        CheckRunning();
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(mDisplay, mWindow, DefaultRootWindow(mDisplay), x, y, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(mDisplay, DefaultScreen(mDisplay), rootX, rootY, CurrentTime);
+        XSync(mDisplay, False);
+        Sleep(0.05);
+    }
+
+    // A press and a release with a player's pause between them, so that the
+    // game's pump sees them in separate steps.
+    void Click(int x, int y) {
+        MovePointer(x, y);
+        XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
+        XSync(mDisplay, False);
+        Sleep(0.08);
+        XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
+        XSync(mDisplay, False);
+        Sleep(0.1);
+    }
+
+    void PressKey(::KeySym sym) {
+        CheckRunning();
+        const KeyCode code = XKeysymToKeycode(mDisplay, sym);
+        if (code == 0)
+            throw ScriptError("no key for that symbol");
+        ::KeySym lower = 0, upper = 0;
+        XConvertCase(sym, &lower, &upper);
+        // Capitals are typed with shift held, as on a keyboard.
+        const bool shift = sym != lower;
+        const KeyCode shiftCode = XKeysymToKeycode(mDisplay, XK_Shift_L);
+        if (shift)
+            XTestFakeKeyEvent(mDisplay, shiftCode, True, CurrentTime);
+        XTestFakeKeyEvent(mDisplay, code, True, CurrentTime);
+        XSync(mDisplay, False);
+        Sleep(0.04);
+        XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
+        if (shift)
+            XTestFakeKeyEvent(mDisplay, shiftCode, False, CurrentTime);
+        XSync(mDisplay, False);
+        Sleep(0.04);
+    }
+
+    void Key(const std::string& name) {
+        const ::KeySym sym = XStringToKeysym(name.c_str());
+        if (sym == NoSymbol)
+            throw ScriptError("unknown key " + name);
+        PressKey(sym);
+    }
+
+    void Type(const std::string& text) {
+        for (char ch : text) {
+            const char name[2] = {ch, 0};
+            ::KeySym sym = ch == ' ' ? XK_space : XStringToKeysym(name);
+            if (sym == NoSymbol)
+                throw ScriptError(std::string("cannot type '") + ch + "'");
+            PressKey(sym);
+        }
+    }
+
+    void Await(const std::string& name, const Region& region, double timeout, double mean, double after) {
+        const std::string path = mGoldens + "/" + name + ".png";
+        const auto start = Clock::now();
+        if (mUpdating) {
+            Sleep(after);
+            Picture last = Shrink(Grab(region));
+            while (Since(start) < timeout) {
+                Sleep(0.5);
+                Picture now = Shrink(Grab(region));
+                const bool still = Compare(last, now).mMean < mean / 2;
+                last = std::move(now);
+                if (still)
+                    break;
+            }
+            if (!WritePng(last, path))
+                throw ScriptError("cannot write " + path);
+            std::printf("written %s\n", path.c_str());
+            return;
+        }
+        const auto golden = ReadPng(path);
+        if (!golden)
+            throw ScriptError("no golden picture " + path);
+        Difference best{255, 1};
+        while (true) {
+            const Picture now = Shrink(Grab(region));
+            const Difference d = Compare(*golden, now);
+            if (d.mMean < best.mMean)
+                best = d;
+            if (d.mMean < mean && d.mStray < 0.05) {
+                if (!mOut.empty())
+                    WritePng(now, mOut + "/" + mScriptName + "-" + name + ".png");
+                return;
+            }
+            if (Since(start) > timeout) {
+                if (!mOut.empty())
+                    WritePng(now, mOut + "/" + mScriptName + "-" + name + "-seen.png");
+                char text[200];
+                std::snprintf(text, sizeof text, "%s never showed: closest mean error %.2f, %.1f%% of blocks astray",
+                              name.c_str(), best.mMean, best.mStray * 100);
+                throw ScriptError(text);
+            }
+            Sleep(0.2);
+        }
+    }
+
+    // A blank or flat screen is what a broken renderer shows; a drawn one has
+    // light and more than a handful of colours.
+    void Lit(const Region& region, double fraction) {
+        const Picture picture = Grab(region);
+        size_t lit = 0;
+        std::vector<std::uint32_t> colours;
+        for (std::uint32_t pixel : picture.mPixels) {
+            lit += (Channel(pixel, 0) + Channel(pixel, 1) + Channel(pixel, 2)) > 48 ? 1 : 0;
+            if (colours.size() < 4096)
+                colours.push_back(pixel & 0xF0F0F0u);
+        }
+        std::sort(colours.begin(), colours.end());
+        const auto distinct = std::unique(colours.begin(), colours.end()) - colours.begin();
+        if (static_cast<double>(lit) < fraction * static_cast<double>(picture.mPixels.size()) || distinct < 16)
+            throw ScriptError("the region is blank or flat: " + std::to_string(lit) + " lit pixels of " +
+                              std::to_string(picture.mPixels.size()) + ", " + std::to_string(distinct) + " colours");
+    }
+
+    void Changed(const std::string& tag, double timeout) {
+        const auto mark = mMarks.find(tag);
+        if (mark == mMarks.end())
+            throw ScriptError("no mark " + tag);
+        const auto start = Clock::now();
+        while (Compare(mark->second.mShown, Shrink(Grab(mark->second.mRegion))).mMean < 3) {
+            if (Since(start) > timeout)
+                throw ScriptError(tag + " did not change");
+            Sleep(0.2);
+        }
+    }
+
+    void Same(const std::string& tag) {
+        const auto mark = mMarks.find(tag);
+        if (mark == mMarks.end())
+            throw ScriptError("no mark " + tag);
+        const Difference d = Compare(mark->second.mShown, Shrink(Grab(mark->second.mRegion)));
+        if (d.mMean >= 3)
+            throw ScriptError(tag + " changed: mean error " + std::to_string(d.mMean));
+    }
+
+    std::string FindFile(const std::string& pattern) {
+        const std::string full = mHome + "/data/" + pattern;
+        glob_t found{};
+        std::string path;
+        if (glob(full.c_str(), 0, nullptr, &found) == 0 && found.gl_pathc > 0)
+            path = found.gl_pathv[0];
+        globfree(&found);
+        if (path.empty())
+            throw ScriptError("no file " + pattern + " in the save folder");
+        return path;
+    }
+
+    bool FileExists(const std::string& pattern) {
+        try {
+            FindFile(pattern);
+            return true;
+        } catch (const ScriptError&) {
+            return false;
+        }
+    }
+
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    void FileChanged(const std::string& pattern, double timeout) {
+        const auto before = mSnapshots.find(pattern);
+        if (before == mSnapshots.end())
+            throw ScriptError("no snapshot of " + pattern);
+        const auto start = Clock::now();
+        while (true) {
+            try {
+                if (ReadFile(FindFile(pattern)) != before->second)
+                    return;
+            } catch (const ScriptError&) {
+            }
+            if (Since(start) > timeout)
+                throw ScriptError(pattern + " did not change");
+            Sleep(0.2);
+        }
+    }
+
+    // Closing the window is the player's way out: the game must end by
+    // itself, cleanly, and soon.
+    void Quit(double timeout) {
+        CheckRunning();
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = mWindow;
+        event.xclient.message_type = XInternAtom(mDisplay, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(mDisplay, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(mDisplay, mWindow, False, NoEventMask, &event);
+        XSync(mDisplay, False);
+        const auto status = mGameProcess.Wait(timeout);
+        if (!status)
+            throw ScriptError("the game did not end after its window was closed");
+        if (*status != 0)
+            throw ScriptError("the game ended with status " + std::to_string(*status));
+    }
+
+    void SaveFailure(int line) {
+        if (mOut.empty() || mWindow == 0 || !mGameProcess.Running())
+            return;
+        try {
+            WritePng(Grab(WholeWindow()), mOut + "/" + mScriptName + "-failed-line" + std::to_string(line) + ".png");
+        } catch (const ScriptError&) {
+        }
+    }
+
+    // The board: 8x8 cells of 128 design units from (523, 75), the design
+    // screen 1200 lines high.
+    struct BoardGeometry {
+        double mX, mY, mCell;
+    };
+
+    BoardGeometry Geometry() {
+        const Region window = WholeWindow();
+        const double scale = window.mH / 1200.0;
+        return {523 * scale + (window.mW - window.mH * 4 / 3) / 2.0, 75 * scale, 128 * scale};
+    }
+
+    // The seven gem colours, told apart by hue; a grey centre is the white gem.
+    static int Classify(int r, int g, int b) {
+        const int maxC = std::max({r, g, b}), minC = std::min({r, g, b});
+        if (maxC < 40)
+            return -1;
+        const double saturation = maxC == 0 ? 0 : (maxC - minC) / static_cast<double>(maxC);
+        if (saturation < 0.22)
+            return 1;
+        double hue = 0;
+        const double delta = maxC - minC;
+        if (maxC == r)
+            hue = std::fmod((g - b) / delta, 6.0);
+        else if (maxC == g)
+            hue = (b - r) / delta + 2;
+        else
+            hue = (r - g) / delta + 4;
+        hue *= 60;
+        if (hue < 0)
+            hue += 360;
+        if (hue < 15 || hue >= 330)
+            return 0;  // red
+        if (hue < 40)
+            return 5;  // orange
+        if (hue < 70)
+            return 3;  // yellow
+        if (hue < 170)
+            return 2;  // green
+        if (hue < 255)
+            return 6;  // blue
+        return 4;      // purple
+    }
+
+    using Grid = std::array<std::array<int, 8>, 8>;
+
+    Grid ReadBoard() {
+        const BoardGeometry g = Geometry();
+        const Picture picture = Grab(WholeWindow());
+        Grid grid{};
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col) {
+                const int cx = static_cast<int>(g.mX + (col + 0.5) * g.mCell);
+                const int cy = static_cast<int>(g.mY + (row + 0.5) * g.mCell);
+                const int half = static_cast<int>(g.mCell * 0.18);
+                std::map<int, int> votes;
+                for (int y = cy - half; y <= cy + half; y += 2)
+                    for (int x = cx - half; x <= cx + half; x += 2) {
+                        const std::uint32_t p = picture.At(x, y);
+                        ++votes[Classify(Channel(p, 0), Channel(p, 1), Channel(p, 2))];
+                    }
+                int best = -1, bestCount = 0;
+                for (auto [colour, count] : votes)
+                    if (colour >= 0 && count > bestCount)
+                        best = colour, bestCount = count;
+                grid[row][col] = best;
+            }
+        return grid;
+    }
+
+    static bool Lines(const Grid& grid, int row, int col) {
+        const int colour = grid[row][col];
+        if (colour < 0)
+            return false;
+        auto at = [&](int r, int c) { return r >= 0 && r < 8 && c >= 0 && c < 8 ? grid[r][c] : -2; };
+        int across = 1, down = 1;
+        for (int c = col - 1; at(row, c) == colour; --c)
+            ++across;
+        for (int c = col + 1; at(row, c) == colour; ++c)
+            ++across;
+        for (int r = row - 1; at(r, col) == colour; --r)
+            ++down;
+        for (int r = row + 1; at(r, col) == colour; ++r)
+            ++down;
+        return across >= 3 || down >= 3;
+    }
+
+    // A swap that lines up three, lowest on the board first, so that the
+    // cascades it starts are short and the next picture comes soon.
+    static std::optional<std::array<int, 4>> FindMove(const Grid& grid) {
+        for (int row = 7; row >= 0; --row)
+            for (int col = 0; col < 8; ++col)
+                for (auto [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}}) {
+                    const int r2 = row + dr, c2 = col + dc;
+                    if (r2 > 7 || c2 > 7 || grid[row][col] == grid[r2][c2])
+                        continue;
+                    Grid swapped = grid;
+                    std::swap(swapped[row][col], swapped[r2][c2]);
+                    if (Lines(swapped, row, col) || Lines(swapped, r2, c2))
+                        return std::array<int, 4>{row, col, r2, c2};
+                }
+        return std::nullopt;
+    }
+
+    void ClickCell(int row, int col) {
+        const BoardGeometry g = Geometry();
+        Click(static_cast<int>(g.mX + (col + 0.5) * g.mCell), static_cast<int>(g.mY + (row + 0.5) * g.mCell));
+    }
+
+    // Plays until the given number of swaps have changed the board, as a
+    // player who reads the gems off the screen.
+    void PlayMoves(int moves, double timeout) {
+        const auto start = Clock::now();
+        int played = 0;
+        while (played < moves) {
+            if (Since(start) > timeout)
+                throw ScriptError("played " + std::to_string(played) + " of " + std::to_string(moves) + " moves");
+            const Grid before = ReadBoard();
+            const auto move = FindMove(before);
+            if (!move) {
+                Sleep(0.3);
+                continue;
+            }
+            ClickCell((*move)[0], (*move)[1]);
+            ClickCell((*move)[2], (*move)[3]);
+            // The board settles when two readings a little apart agree.
+            Grid last = before;
+            const auto moved = Clock::now();
+            while (Since(moved) < 8) {
+                Sleep(0.4);
+                const Grid now = ReadBoard();
+                if (now == last && now != before)
+                    break;
+                last = now;
+            }
+            if (last != before)
+                ++played;
+        }
+    }
+
+    struct Mark {
+        Region mRegion;
+        Picture mShown;
+    };
+
+    std::string mGame, mGoldens, mOut, mScriptName, mHome;
+    bool mUpdating;
+    Child mServer, mGameProcess;
+    Display* mDisplay = nullptr;
+    int mDisplayNumber = 0;
+    Window mWindow = 0;
+    Clock::time_point mStartedAt;
+    std::map<std::string, Mark> mMarks;
+    std::map<std::string, std::string> mSnapshots;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string game, goldens, out;
+    std::vector<std::string> scripts;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--game" && i + 1 < argc)
+            game = argv[++i];
+        else if (arg == "--goldens" && i + 1 < argc)
+            goldens = argv[++i];
+        else if (arg == "--out" && i + 1 < argc)
+            out = argv[++i];
+        else
+            scripts.push_back(arg);
+    }
+    if (game.empty() || goldens.empty() || scripts.empty()) {
+        std::fprintf(stderr, "usage: playscript --game <program> --goldens <folder> [--out <folder>] <script>...\n");
+        return 2;
+    }
+    if (!out.empty())
+        fs::create_directories(out);
+    signal(SIGPIPE, SIG_IGN);
+    for (const std::string& script : scripts) {
+        try {
+            Player player(game, goldens, out);
+            player.Run(script);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "FAILED %s\n", error.what());
+            return 1;
+        }
+    }
+    return 0;
+}
