@@ -648,13 +648,18 @@ void CLexLexer::MinimizeDFA()
         }
     }
 
+    // States of one partition are all judged against the partitions as they
+    // stood when its visit began. Judging each against the moves made earlier
+    // in the same visit could part two equivalent states for good, and the
+    // result would not be minimal.
+    LibScratch<int32_t> frozen{static_cast<unsigned long>(n)};
     auto differ = [&](int f, int t) {
         const uint16_t* a = dfaTable + f * dfaWidth;
         const uint16_t* b = dfaTable + t * dfaWidth;
         for (int k = 0; k < dfaWidth; ++k) {
             if ((a[k] == kNoState) != (b[k] == kNoState))
                 return true;
-            if (a[k] != kNoState && dfaStateToPart[a[k]] != dfaStateToPart[b[k]])
+            if (a[k] != kNoState && frozen[a[k]] != frozen[b[k]])
                 return true;
         }
         return false;
@@ -666,6 +671,7 @@ void CLexLexer::MinimizeDFA()
         for (int b = 0; b <= parts.lastPart; ++b) {
             int f = parts.First(b);
             if (f >= 0) {
+                std::memcpy(frozen.Get(), dfaStateToPart, sizeof(int32_t) * uint32_t(n));
                 CLexDfaPartition& part = parts.parts[b];
                 for (int slot = 0; slot <= part.last; ++slot) {
                     int t = part.states[slot];
@@ -683,7 +689,7 @@ void CLexLexer::MinimizeDFA()
     }
 
     const int m = parts.lastPart + 1;
-    LibScratch<uint16_t> table(uint64_t(m) * 256);
+    LibScratch<uint16_t> table{static_cast<unsigned long>(m) * 256};
     LibScratch<SLexDfaAccept> accept{static_cast<unsigned long>(m)};
     for (int i = 0; i < m; ++i) {
         uint16_t* row = table.Get() + i * 256;
