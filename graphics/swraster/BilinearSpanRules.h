@@ -21,28 +21,37 @@ inline std::uint32_t SampleBilinear(const std::uint32_t* pixels, std::int32_t wi
 {
     const std::uint32_t fx = static_cast<std::uint32_t>(s) & 0xFFFE;
     const std::uint32_t fy = static_cast<std::uint32_t>(t) & 0xFFFE;
-    const std::uint32_t wx[2] = {0xFFFF - fx, fx + 1};
-    const std::uint32_t wy[2] = {0xFFFF - fy, fy + 1};
-    const std::uint32_t base = static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(t >> 16) +
-                               static_cast<std::uint32_t>(s >> 16);
-    const std::uint32_t index[4] = {base, base + 1, base + static_cast<std::uint32_t>(width),
-                                    base + static_cast<std::uint32_t>(width) + 1};
+    const std::uint32_t wx0 = 0xFFFF - fx;
+    const std::uint32_t wx1 = fx + 1;
+    const std::uint32_t wy0 = 0xFFFF - fy;
+    const std::uint32_t wy1 = fy + 1;
+    const std::uint32_t w = static_cast<std::uint32_t>(width);
+    const std::uint32_t base = w * static_cast<std::uint32_t>(t >> 16) + static_cast<std::uint32_t>(s >> 16);
+    // Red and blue share one product: a weight is at most 254, so blue's sum
+    // stays below bit 16 and red's below bit 32.
     std::uint32_t coverage = 0;
-    std::uint32_t red = 0;
+    std::uint32_t redBlue = 0;
     std::uint32_t green = 0;
-    std::uint32_t blue = 0;
-    for (int tap = 0; tap < 4; ++tap) {
-        if (index[tap] >= pixelCount)
-            continue;
-        const std::uint32_t texel = pixels[index[tap]];
-        const std::uint32_t share = (wx[tap & 1] * wy[tap >> 1]) >> 16;
+    auto tap = [&](std::uint32_t texel, std::uint32_t share) {
         const std::uint32_t weight = (share * (texel >> 24)) >> 16;
         coverage += weight;
-        red += (texel & 0xFF0000) * weight;
+        redBlue += (texel & 0xFF00FF) * weight;
         green += (texel & 0xFF00) * weight;
-        blue += (texel & 0xFF) * weight;
+    };
+    if (base < pixelCount && pixelCount - base > w + 1) {
+        const std::uint32_t* row = pixels + base;
+        tap(row[0], (wx0 * wy0) >> 16);
+        tap(row[1], (wx1 * wy0) >> 16);
+        tap(row[w], (wx0 * wy1) >> 16);
+        tap(row[w + 1], (wx1 * wy1) >> 16);
+    } else {
+        const std::uint32_t index[4] = {base, base + 1, base + w, base + w + 1};
+        const std::uint32_t share[4] = {(wx0 * wy0) >> 16, (wx1 * wy0) >> 16, (wx0 * wy1) >> 16, (wx1 * wy1) >> 16};
+        for (int i = 0; i < 4; ++i)
+            if (index[i] < pixelCount)
+                tap(pixels[index[i]], share[i]);
     }
-    return coverage << 24 | ((red >> 8) & 0xFF0000) | ((green >> 8) & 0xFF00) | ((blue >> 8) & 0xFF);
+    return coverage << 24 | ((redBlue >> 8) & 0xFF00FF) | ((green >> 8) & 0xFF00);
 }
 
 // Scales the premultiplied sample's channels by the colour factors, then all

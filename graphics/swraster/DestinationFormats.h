@@ -67,9 +67,22 @@ struct Argb8888Destination {
         Over<false>(pixel, (red * sa) >> 24, ((green >> 8) * sa) >> 16, ((blue >> 16) * sa) >> 8, sa);
     }
 
-    // source holds 8-bit channels already weighed by a (1 to 239).
+    // source holds 8-bit channels already weighed by a (1 to 239), none above
+    // a: over a pixel the source leaves opaque the quotients are shifts, and
+    // since no sum can pass 255 the channels are worked packed.
     static void BlendPremultiplied(Pixel* pixel, std::uint32_t source, std::uint32_t a)
     {
+        const std::uint32_t d = *pixel;
+        const std::uint32_t da = d >> 24;
+        const std::uint32_t inverse = 256 - a;
+        if ((((256 - da) * inverse) >> 8) == 0) {
+            const std::uint32_t redBlue = (((d & 0xFF00FF) * da) >> 8) & 0xFF00FF;
+            const std::uint32_t green = (((d & 0xFF00) * da) >> 8) & 0xFF00;
+            const std::uint32_t kept =
+                (((redBlue * inverse) >> 8) & 0xFF00FF) | ((((green >> 8) * inverse) & 0xFF00));
+            *pixel = 0xFF000000u | (source + kept);
+            return;
+        }
         Over<true>(pixel, (source >> 16) & 0xFF, (source >> 8) & 0xFF, source & 0xFF, a);
     }
 };
