@@ -1,0 +1,209 @@
+// The stack machine's instructions on hand-built code, and the guards that stop
+// a run which would otherwise crash or hang its caller.
+
+#include "CfgTestSupport.h"
+
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace Gliv {
+namespace {
+
+using Testing::BoolValue;
+using Testing::CfgTestApp;
+using Testing::FloatValue;
+using Testing::IntValue;
+using Testing::MachinePtr;
+using Testing::SameValue;
+using Testing::ScopedHostFolders;
+using Testing::StringValue;
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// A machine whose root code pushes the given constants, runs the instruction
+// and returns the top of the stack.
+MachinePtr MachineFor(const std::vector<CfgMachineValue>& operands, uint32_t opcode) {
+    MachinePtr machine(new CfgMachine(nullptr));
+    CfgScope* root = machine->mRootScope;
+    for (const CfgMachineValue& operand : operands) {
+        CfgSymbol* constant = root->AddTempSymbol(SymbolConstant, operand.mType);
+        constant->mValue = operand;
+        machine->Emit(CfgOpLoad);
+        machine->Emit(0);
+        machine->Emit(static_cast<unsigned long>(constant->mIndex));
+    }
+    machine->Emit(opcode);
+    machine->Emit(CfgOpRet);
+    machine->Emit(CfgOpEnd);
+    return machine;
+}
+
+struct InstructionCase {
+    const char* name;
+    std::vector<CfgMachineValue> operands;
+    uint32_t opcode;
+    CfgMachineValue expected;
+};
+
+TEST(CfgMachine, InstructionsComputeByTheWorkingType) {
+    const InstructionCase cases[] = {
+        {"int division truncates", {IntValue(7), IntValue(2)}, CfgOpDiv, IntValue(3)},
+        {"negative division truncates", {IntValue(-7), IntValue(2)}, CfgOpDiv, IntValue(-3)},
+        {"remainder keeps the left sign", {IntValue(-7), IntValue(2)}, CfgOpMod, IntValue(-1)},
+        {"float remainder", {FloatValue(7.0), IntValue(2)}, CfgOpMod, FloatValue(1.0)},
+        {"int by float divides as floats", {IntValue(1), FloatValue(2.0)}, CfgOpDiv, FloatValue(0.5)},
+        {"division by zero gives 0", {IntValue(5), IntValue(0)}, CfgOpDiv, IntValue(0)},
+        {"remainder by zero gives 0", {IntValue(5), IntValue(0)}, CfgOpMod, IntValue(0)},
+        {"smallest int by -1 gives 0", {IntValue(INT_MIN), IntValue(-1)}, CfgOpDiv, IntValue(0)},
+        {"smallest int remainder by -1 gives 0", {IntValue(INT_MIN), IntValue(-1)}, CfgOpMod, IntValue(0)},
+        {"float division by zero", {FloatValue(1.0), FloatValue(0.0)}, CfgOpDiv, FloatValue(HUGE_VAL)},
+        {"addition wraps", {IntValue(INT_MAX), IntValue(1)}, CfgOpAdd, IntValue(INT_MIN)},
+        {"multiplication wraps", {IntValue(65536), IntValue(65536)}, CfgOpMul, IntValue(0)},
+        {"increment wraps", {IntValue(INT_MAX)}, CfgOpInc, IntValue(INT_MIN)},
+        {"negating the minimum keeps it", {IntValue(INT_MIN)}, CfgOpNeg, IntValue(INT_MIN)},
+        {"shift count is modulo 32", {IntValue(1), IntValue(33)}, CfgOpShl, IntValue(2)},
+        {"shift right keeps the sign", {IntValue(-8), IntValue(1)}, CfgOpShr, IntValue(-4)},
+        {"bitwise on floats gives 0.0", {FloatValue(3.0), IntValue(1)}, CfgOpBAnd, FloatValue(0.0)},
+        {"number plus text concatenates", {IntValue(3), StringValue(L"x")}, CfgOpAdd, StringValue(L"3x")},
+        {"float plus text", {FloatValue(1.5), StringValue(L"x")}, CfgOpAdd, StringValue(L"1.500000x")},
+        {"text minus text is empty", {StringValue(L"ab"), StringValue(L"b")}, CfgOpSub, StringValue(L"")},
+        {"bools have no arithmetic", {BoolValue(true), BoolValue(true)}, CfgOpAdd, BoolValue(false)},
+        {"texts equal without case", {StringValue(L"ab"), StringValue(L"AB")}, CfgOpCmpEQ, BoolValue(true)},
+        {"texts have no order", {StringValue(L"a"), StringValue(L"b")}, CfgOpCmpLT, BoolValue(false)},
+        {"int equals float", {IntValue(1), FloatValue(1.0)}, CfgOpCmpEQ, BoolValue(true)},
+        {"true equals 1 as ints", {BoolValue(true), IntValue(1)}, CfgOpCmpEQ, BoolValue(true)},
+        {"true equals the text true", {BoolValue(true), StringValue(L"TRUE")}, CfgOpCmpEQ, BoolValue(true)},
+        {"bools compare by truth", {BoolValue(false), BoolValue(true)}, CfgOpCmpNE, BoolValue(true)},
+        {"bools have no order", {BoolValue(false), BoolValue(true)}, CfgOpCmpLT, BoolValue(false)},
+        {"NaN is unequal", {FloatValue(kNaN), FloatValue(kNaN)}, CfgOpCmpNE, BoolValue(true)},
+        {"NaN is unordered", {FloatValue(kNaN), FloatValue(1.0)}, CfgOpCmpGE, BoolValue(false)},
+        {"nothing equals nothing not", {CfgMachineValue(CfgValueNone), CfgMachineValue(CfgValueNone)}, CfgOpCmpEQ,
+         BoolValue(false)},
+        {"signed int order", {IntValue(-1), IntValue(1)}, CfgOpCmpLE, BoolValue(true)},
+        {"logical not of an int stays int", {IntValue(5)}, CfgOpLNot, IntValue(0)},
+        {"logical not of a bool", {BoolValue(false)}, CfgOpLNot, BoolValue(true)},
+        {"logical not leaves a float", {FloatValue(0.0)}, CfgOpLNot, FloatValue(0.0)},
+        {"negating a text leaves it", {StringValue(L"a")}, CfgOpNeg, StringValue(L"a")},
+        {"bitwise not", {IntValue(0)}, CfgOpBNot, IntValue(-1)},
+        {"float decrement", {FloatValue(0.5)}, CfgOpDec, FloatValue(-0.5)},
+        {"cast of hex text to int", {StringValue(L"0x1A")}, CfgOpCastInt, IntValue(26)},
+        {"cast of yes to bool", {StringValue(L"yes")}, CfgOpCastBool, BoolValue(false)},
+        {"cast of a float to text", {FloatValue(1.5)}, CfgOpCastString, StringValue(L"1.500000")},
+        {"cast of true to float", {BoolValue(true)}, CfgOpCastFloat, FloatValue(1.0)},
+        {"opcodes past the last are no-ops", {IntValue(4)}, 99, IntValue(4)},
+        {"log takes the top", {IntValue(1), IntValue(2)}, CfgOpLog, IntValue(1)},
+        {"copy duplicates the top", {IntValue(6)}, CfgOpCopy, IntValue(6)},
+        {"pop drops the top", {IntValue(1), IntValue(2)}, CfgOpPop, IntValue(1)},
+        {"a return gives the topmost of many", {IntValue(1), IntValue(2), IntValue(3)}, CfgOpNop, IntValue(3)},
+        {"clear leaves nothing to return", {IntValue(1), IntValue(2)}, CfgOpClear, CfgMachineValue(CfgValueNone)},
+    };
+    for (const InstructionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MachinePtr machine = MachineFor(c.operands, c.opcode);
+        CfgMachineValue result = StringValue(L"untouched");
+        ASSERT_TRUE(machine->Execute(machine->mRootScope, &result));
+        EXPECT_TRUE(SameValue(result, c.expected));
+    }
+}
+
+TEST(CfgMachine, ConditionalJumpsTakeTheTruthOfTheTop) {
+    struct Case {
+        CfgMachineValue condition;
+        uint32_t jump;
+        bool jumps;
+    };
+    const Case cases[] = {
+        {StringValue(L"yes"), CfgOpJt, false}, {StringValue(L"1"), CfgOpJt, true},
+        {StringValue(L"true"), CfgOpJt, true}, {FloatValue(kNaN), CfgOpJt, true},
+        {IntValue(0), CfgOpJf, true},          {CfgMachineValue(CfgValueNone), CfgOpJf, true},
+    };
+    for (const Case& c : cases) {
+        // 0: Load cond; 3: Jx 8; 5: Load 0; 8: Load 1; 11: Ret. A taken jump returns 1
+        // on a stack of one, a jump not taken returns 1 above 0.
+        MachinePtr machine(new CfgMachine(nullptr));
+        CfgScope* root = machine->mRootScope;
+        root->AddTempSymbol(SymbolConstant, c.condition.mType)->mValue = c.condition;
+        root->AddTempSymbol(SymbolConstant, CfgValueInt)->mValue = IntValue(0);
+        root->AddTempSymbol(SymbolConstant, CfgValueInt)->mValue = IntValue(1);
+        Testing::EmitWords(*machine, {CfgOpLoad, 0u, 0u, c.jump, 8u, CfgOpLoad, 0u, 1u, CfgOpLoad, 0u, 2u, CfgOpPop,
+                                   CfgOpRet, CfgOpEnd});
+        CfgMachineValue result;
+        ASSERT_TRUE(machine->Execute(root, &result));
+        // Taken: only 1 was pushed, and Pop leaves nothing; not taken: 0 remains.
+        EXPECT_TRUE(SameValue(result, c.jumps ? CfgMachineValue(CfgValueNone) : IntValue(0)))
+            << ToString(c.condition.ToString());
+    }
+}
+
+TEST(CfgMachine, RunsEndingAtEndLeaveTheResultAlone) {
+    MachinePtr empty(new CfgMachine(nullptr));
+    CfgMachineValue result = IntValue(77);
+    EXPECT_TRUE(empty->MachineExecuteFunction(nullptr, &result));
+    EXPECT_FALSE(empty->MachineDisassembleToFile("never.lst"));
+    empty->Emit(CfgOpEnd);
+    EXPECT_TRUE(empty->MachineExecuteFunction(nullptr, &result));
+    EXPECT_TRUE(SameValue(result, IntValue(77)));
+    EXPECT_FALSE(empty->MachineExecuteFunction("missing", &result));
+    EXPECT_TRUE(SameValue(result, IntValue(77)));
+}
+
+// Code the compiler never makes, and runs that never end: each stops the run as
+// failed and leaves the result as it was.
+TEST(CfgMachine, FaultyCodeStopsTheRunInsteadOfCrashing) {
+    struct Case {
+        const char* name;
+        std::vector<unsigned long> code;
+    };
+    const Case cases[] = {
+        {"pop of an empty stack", {CfgOpPop, CfgOpEnd}},
+        {"operation without operands", {CfgOpAdd, CfgOpEnd}},
+        {"store from an empty stack", {CfgOpStore, 0, 0, CfgOpEnd}},
+        {"load of a missing scope", {CfgOpLoad, 5, 0, CfgOpEnd}},
+        {"load of a missing slot", {CfgOpLoad, 0, 9, CfgOpEnd}},
+        {"jump outside the code", {CfgOpJmp, 1000, CfgOpEnd}},
+        {"operand cut off", {CfgOpNop, CfgOpJmp}},
+        {"no End word", {CfgOpNop, CfgOpNop}},
+        {"endless loop", {CfgOpNop, CfgOpJmp, 0, CfgOpEnd}},
+        {"endless recursion", {CfgOpCall, 0, CfgOpEnd}},
+        {"endless pushes", {CfgOpLoad, 0, 0, CfgOpJmp, 0, CfgOpEnd}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MachinePtr machine(new CfgMachine(nullptr));
+        machine->mRootScope->AddTempSymbol(SymbolConstant, CfgValueInt);
+        machine->SetStepBudget(1'000'000);
+        for (unsigned long word : c.code)
+            machine->Emit(word);
+        CfgMachineValue result = IntValue(5);
+        EXPECT_FALSE(machine->MachineExecuteFunction(nullptr, &result));
+        EXPECT_TRUE(SameValue(result, IntValue(5)));
+    }
+}
+
+// Properties go through the application's typed maps on every load and store.
+TEST(CfgMachine, PropertiesReadAndWriteTheApplicationMaps) {
+    ScopedHostFolders folders;
+    CfgTestApp app;
+    app.SetInteger("Level", 41);
+
+    MachinePtr machine(new CfgMachine(nullptr));
+    CfgScope* root = machine->mRootScope;
+    CfgSymbol* level = root->AddTempSymbol(SymbolProperty, CfgValueInt);
+    level->mName = "Level";
+    root->AddTempSymbol(SymbolConstant, CfgValueFloat)->mValue = FloatValue(0.5);
+    // Load Level; Inc; Store Level; Pop; Load 0.5; Store Level; Ret
+    Testing::EmitWords(*machine, {CfgOpLoad, 0u, 0u, CfgOpInc, CfgOpStore, 0u, 0u, CfgOpPop, CfgOpLoad, 0u, 1u,
+                               CfgOpStore, 0u, 0u, CfgOpRet, CfgOpEnd});
+    CfgMachineValue result;
+    ASSERT_TRUE(machine->Execute(root, &result));
+    EXPECT_TRUE(SameValue(result, FloatValue(0.5)));
+    EXPECT_EQ(app.GetInteger("Level", 0), 42);
+    // The float stored made the property a float: the double map has it now.
+    EXPECT_EQ(level->mValue.mType, CfgValueFloat);
+    EXPECT_DOUBLE_EQ(app.GetDouble("Level", 0.0), 0.5);
+}
+
+} // namespace
+} // namespace Gliv

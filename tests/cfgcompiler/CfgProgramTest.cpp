@@ -1,0 +1,156 @@
+// Whole programs compiled and run through the machine interface, as the
+// application would hold them.
+
+#include "CfgTestSupport.h"
+
+namespace Gliv {
+namespace {
+
+using Testing::BoolValue;
+using Testing::CfgCompileTest;
+using Testing::FloatValue;
+using Testing::IntValue;
+using Testing::MachinePtr;
+using Testing::SameValue;
+using Testing::StringValue;
+
+class CfgPrograms : public CfgCompileTest {
+protected:
+    CfgMachineValue Run(CfgMachine* machine, const char* function) {
+        CfgMachineValue result(CfgValueNone);
+        EXPECT_TRUE(machine->MachineExecuteFunction(function, &result)) << function;
+        return result;
+    }
+};
+
+TEST_F(CfgPrograms, AnswersTheApplicationsQuestions) {
+    MachinePtr machine = CompileOrFail("property int DesktopHeight;\n"
+                                       "function (int) GetAppDefaultArtRes {\n"
+                                       "    if (DesktopHeight >= 1200) return 1200;\n"
+                                       "    else if (DesktopHeight >= 768) return 768;\n"
+                                       "    return 600;\n"
+                                       "}\n"
+                                       "function (bool) IsHighResSupported { return DesktopHeight >= 768; }\n"
+                                       "function (bool) IsUltraResSupported { return call GetAppDefaultArtRes() == 1200; }\n");
+    mApp.SetInteger("DesktopHeight", 900);
+    EXPECT_EQ(Run(machine.get(), "GetAppDefaultArtRes").ToInt(), 768);
+    EXPECT_TRUE(Run(machine.get(), "IsHighResSupported").ToBool());
+    EXPECT_FALSE(Run(machine.get(), "IsUltraResSupported").ToBool());
+    mApp.SetInteger("DesktopHeight", 1600);
+    EXPECT_EQ(Run(machine.get(), "GetAppDefaultArtRes").ToInt(), 1200);
+    EXPECT_TRUE(Run(machine.get(), "IsUltraResSupported").ToBool());
+
+    CfgMachineValue untouched = IntValue(-1);
+    EXPECT_FALSE(machine->MachineExecuteFunction("getappdefaultartres", &untouched));
+    EXPECT_TRUE(SameValue(untouched, IntValue(-1)));
+}
+
+TEST_F(CfgPrograms, PropertiesFollowTheApplicationMaps) {
+    MachinePtr machine = CompileOrFail("property int Score = 10;\n"
+                                       "property string Name;\n"
+                                       "function (int) Bump { Score++; Name = \"p\" + Score; return Score; }\n");
+    // The top-level initialiser writes the property when the top-level code runs.
+    ASSERT_TRUE(machine->MachineExecuteFunction(nullptr, nullptr));
+    EXPECT_EQ(mApp.GetInteger("Score", 0), 10);
+    mApp.SetInteger("Score", 41);
+    EXPECT_TRUE(SameValue(Run(machine.get(), "Bump"), IntValue(42)));
+    EXPECT_EQ(mApp.GetInteger("Score", 0), 42);
+    EXPECT_EQ(mApp.GetString("Name", L""), L"p42");
+}
+
+TEST_F(CfgPrograms, VariablesKeepTheirValuesFromRunToRun) {
+    MachinePtr machine = CompileOrFail("var int count;\n"
+                                       "function (int) Next { count++; return count; }\n"
+                                       "function Nothing { }\n"
+                                       "function (int) NoReturn { }\n");
+    EXPECT_TRUE(SameValue(Run(machine.get(), "Next"), IntValue(1)));
+    EXPECT_TRUE(SameValue(Run(machine.get(), "Next"), IntValue(2)));
+    // Running off the end returns false, whatever the declared type.
+    EXPECT_TRUE(SameValue(Run(machine.get(), "Nothing"), BoolValue(false)));
+    EXPECT_TRUE(SameValue(Run(machine.get(), "NoReturn"), BoolValue(false)));
+}
+
+TEST_F(CfgPrograms, FunctionsWithParametersRunOnlyThroughCalls) {
+    MachinePtr machine = CompileOrFail("function (int) sum(int a, int b) { return a * 10 + b; }\n"
+                                       "function (int) fact(int n) { if (n <= 1) return 1; var int r; "
+                                       "r = n * call fact(n - 1); return r; }\n"
+                                       "function (int) Use { return call sum(1, 2) + call fact(5); }\n");
+    EXPECT_TRUE(SameValue(Run(machine.get(), "Use"), IntValue(132)));
+    CfgMachineValue untouched = StringValue(L"kept");
+    EXPECT_FALSE(machine->MachineExecuteFunction("sum", &untouched));
+    EXPECT_TRUE(SameValue(untouched, StringValue(L"kept")));
+}
+
+TEST_F(CfgPrograms, RunawayRecursionFailsTheRun) {
+    MachinePtr machine = CompileOrFail("function (int) down { return call down() + 1; }\n"
+                                       "var int n;\n"
+                                       "function (int) wide { n++; if (n < 40) { call wide(); call wide(); } "
+                                       "n--; return n; }\n");
+    CfgMachineValue untouched = IntValue(9);
+    EXPECT_FALSE(machine->MachineExecuteFunction("down", &untouched));
+    machine->SetStepBudget(100'000);
+    EXPECT_FALSE(machine->MachineExecuteFunction("wide", &untouched));
+    EXPECT_TRUE(SameValue(untouched, IntValue(9)));
+}
+
+struct ExpressionCase {
+    const char* body;
+    CfgMachineValue expected;
+};
+
+// Each body is the function's, run once in a fresh program.
+TEST_F(CfgPrograms, ExpressionsAndStatementsComputeAsWritten) {
+    const ExpressionCase cases[] = {
+        {"return 1 + 2.5;", FloatValue(3.5)},
+        {"return \"a\" + 1;", StringValue(L"a1")},
+        {"return 1e3;", FloatValue(1000.0)},
+        {"return 2.5e-1 + .5 + 5.;", FloatValue(5.75)},
+        {"return 0x10 + 0X1f;", IntValue(47)},
+        {"return 'A' + '\\n';", IntValue(65 + 92)},
+        {"return \"a\\\"b\";", StringValue(L"a\\\"b")},
+        {"return 7 / 0;", IntValue(0)},
+        {"return !5 + ~0;", IntValue(-1)},
+        {"return true + 1;", IntValue(2)},
+        {"return cast<int>((2.5 * 2));", IntValue(5)},
+        {"return cast<string>((1 == 1.0));", StringValue(L"true")},
+        {"return \"Ab\" == \"aB\" && 2 > 1;", BoolValue(true)},
+        {"return 0 || \"x\";", StringValue(L"x")},
+        {"return 0 && \"x\";", IntValue(0)},
+        {"var int x = \"abc\"; return x;", StringValue(L"abc")},
+        {"var int x = 3; x = 3.7; return x;", FloatValue(3.7)},
+        {"var int x = x + 1; return x;", IntValue(1)},
+        {"var int a, b; a = b = 3; return a * 10 + b;", IntValue(33)},
+        {"var int x = 5; var int y = x++ + ++x; return y * 10 + x;", IntValue(127)},
+        {"var bool a = false, b = false; var int r; if (a) if (b) r = 1; else r = 2; return r;", IntValue(0)},
+        {"var int r; if (1) { r = 1; } else r = 2; ; { } return r;", IntValue(1)},
+        {"var int x = 1 // comment\n; return x;", IntValue(1)},
+        {"#log(1); return 4;", IntValue(4)},
+        {"/* skipped ** */ log(\"seen\"); return 6;", IntValue(6)},
+        {"var int x = -5 % 3; return x << 2 >> 1 | 1 ^ 3 & 6;", IntValue(-4 | (1 ^ (3 & 6)))},
+    };
+    for (const ExpressionCase& c : cases) {
+        const std::string program = std::string("function F { }\nfunction (int) G { ") + c.body + " }";
+        MachinePtr machine = CompileOrFail(program);
+        if (!machine)
+            continue;
+        EXPECT_TRUE(SameValue(Run(machine.get(), "G"), c.expected)) << c.body;
+    }
+}
+
+TEST_F(CfgPrograms, TopLevelReturnEndsTheTopLevelCode) {
+    MachinePtr machine = CompileOrFail("var int x = 1; return; x = 2;\nfunction (int) X { return x; }");
+    CfgMachineValue untouched = IntValue(-3);
+    ASSERT_TRUE(machine->MachineExecuteFunction(nullptr, &untouched));
+    EXPECT_TRUE(SameValue(untouched, BoolValue(false)));
+    EXPECT_TRUE(SameValue(Run(machine.get(), "X"), IntValue(1)));
+}
+
+TEST_F(CfgPrograms, MachinesOutliveTheirCompiler) {
+    MachinePtr machine = CompileOrFail("function (string) S { return \"still here\"; }");
+    mCompiler->CompilerDestroy();
+    mCompiler = static_cast<CfgCompiler*>(CompilerCreate());
+    EXPECT_TRUE(SameValue(Run(machine.get(), "S"), StringValue(L"still here")));
+}
+
+} // namespace
+} // namespace Gliv
