@@ -1,14 +1,19 @@
 // Software blits of memory images against pixman on the same work: a sprite
-// with opaque, transparent and translucent runs drawn over an opaque
-// destination, plain, tinted, and point-sampled at twice its size.
+// with opaque, transparent and translucent runs drawn over an opaque or a
+// translucent destination, plain, tinted, and point-sampled at twice its size.
+// A translucent destination is put back before each blit (off the clock), or
+// the sprite's opaque parts would make it opaque after the first. A memcpy of
+// the sprite's rows is the yardstick no blit can beat.
 
 #include "foundation/Color.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/simd/SimdBlend.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -52,9 +57,12 @@ std::unique_ptr<MemoryImage> MakeMemoryImage(const std::vector<std::uint32_t>& p
     return image;
 }
 
-std::vector<std::uint32_t> OpaqueBackground()
+constexpr std::uint32_t kOpaque = 0xFF203040u;
+constexpr std::uint32_t kTranslucent = 0x80203040u;
+
+std::vector<std::uint32_t> Background(std::uint32_t pixel)
 {
-    return std::vector<std::uint32_t>(static_cast<std::size_t>(kDestSize * kDestSize), 0xFF203040u);
+    return std::vector<std::uint32_t>(static_cast<std::size_t>(kDestSize * kDestSize), pixel);
 }
 
 // pixman blends premultiplied colour.
@@ -71,13 +79,18 @@ std::vector<std::uint32_t> Premultiplied(const std::vector<std::uint32_t>& pixel
 
 struct PixmanScene {
     std::vector<std::uint32_t> mSourcePixels = Premultiplied(MakeSprite());
-    std::vector<std::uint32_t> mDestPixels = OpaqueBackground();
+    std::vector<std::uint32_t> mBackground;
+    std::vector<std::uint32_t> mDestPixels;
     pixman_image_t* mSource = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSourceSize, kSourceSize,
                                                        mSourcePixels.data(), kSourceSize * 4);
-    pixman_image_t* mDest =
-        pixman_image_create_bits(PIXMAN_x8r8g8b8, kDestSize, kDestSize, mDestPixels.data(), kDestSize * 4);
+    pixman_image_t* mDest;
 
-    PixmanScene() = default;
+    explicit PixmanScene(std::uint32_t background)
+        : mBackground(Premultiplied(Background(background))), mDestPixels(mBackground),
+          mDest(pixman_image_create_bits(background >> 24 == 255 ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, kDestSize,
+                                         kDestSize, mDestPixels.data(), kDestSize * 4))
+    {
+    }
     PixmanScene(const PixmanScene&) = delete;
     PixmanScene& operator=(const PixmanScene&) = delete;
     ~PixmanScene()
@@ -87,85 +100,133 @@ struct PixmanScene {
     }
 };
 
-void OursPlainBlit(benchmark::State& state)
+// Runs draw() once per iteration; a translucent destination is restored from
+// its background first, with the clock stopped.
+template <typename Draw>
+void Loop(benchmark::State& state, std::uint32_t background, std::uint32_t* dest,
+          const std::vector<std::uint32_t>& restore, Draw draw)
+{
+    const bool reset = background >> 24 != 255;
+    for (auto _ : state) {
+        if (reset) {
+            state.PauseTiming();
+            std::memcpy(dest, restore.data(), restore.size() * sizeof(std::uint32_t));
+            state.ResumeTiming();
+        }
+        draw();
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(dest);
+}
+
+void OursPlainBlit(benchmark::State& state, std::uint32_t background)
 {
     auto source = MakeMemoryImage(MakeSprite(), kSourceSize);
-    auto dest = MakeMemoryImage(OpaqueBackground(), kDestSize);
-    for (auto _ : state)
+    const std::vector<std::uint32_t> pixels = Background(background);
+    auto dest = MakeMemoryImage(pixels, kDestSize);
+    state.SetLabel(SimdBlend::VectorTargetName());
+    Loop(state, background, dest->GetBits(), pixels, [&] {
         dest->Blt(source.get(), 100, 100, TRect<int>(0, 0, kSourceSize, kSourceSize), Color::White, DrawMode_Normal);
-    benchmark::DoNotOptimize(dest->GetBits());
+    });
     state.SetItemsProcessed(state.iterations() * kSourceSize * kSourceSize);
 }
-BENCHMARK(OursPlainBlit);
 
-void PixmanPlainBlit(benchmark::State& state)
+void PixmanPlainBlit(benchmark::State& state, std::uint32_t background)
 {
-    PixmanScene scene;
-    for (auto _ : state)
+    PixmanScene scene(background);
+    Loop(state, background, scene.mDestPixels.data(), scene.mBackground, [&] {
         pixman_image_composite32(PIXMAN_OP_OVER, scene.mSource, nullptr, scene.mDest, 0, 0, 0, 0, 100, 100,
                                  kSourceSize, kSourceSize);
-    benchmark::DoNotOptimize(scene.mDestPixels.data());
+    });
     state.SetItemsProcessed(state.iterations() * kSourceSize * kSourceSize);
 }
-BENCHMARK(PixmanPlainBlit);
 
-void OursTintedBlit(benchmark::State& state)
+void OursTintedBlit(benchmark::State& state, std::uint32_t background)
 {
     auto source = MakeMemoryImage(MakeSprite(), kSourceSize);
-    auto dest = MakeMemoryImage(OpaqueBackground(), kDestSize);
-    for (auto _ : state)
+    const std::vector<std::uint32_t> pixels = Background(background);
+    auto dest = MakeMemoryImage(pixels, kDestSize);
+    state.SetLabel(SimdBlend::VectorTargetName());
+    Loop(state, background, dest->GetBits(), pixels, [&] {
         dest->Blt(source.get(), 100, 100, TRect<int>(0, 0, kSourceSize, kSourceSize), kTint, DrawMode_Normal);
-    benchmark::DoNotOptimize(dest->GetBits());
+    });
     state.SetItemsProcessed(state.iterations() * kSourceSize * kSourceSize);
 }
-BENCHMARK(OursTintedBlit);
 
 // The tint as a solid component-alpha mask: each channel scaled by its own
 // factor, then OVER.
-void PixmanTintedBlit(benchmark::State& state)
+void PixmanTintedBlit(benchmark::State& state, std::uint32_t background)
 {
-    PixmanScene scene;
+    PixmanScene scene(background);
     const pixman_color_t tint{static_cast<std::uint16_t>(kTint.mRed * kTint.mAlpha / 255 * 257),
                               static_cast<std::uint16_t>(kTint.mGreen * kTint.mAlpha / 255 * 257),
                               static_cast<std::uint16_t>(kTint.mBlue * kTint.mAlpha / 255 * 257),
                               static_cast<std::uint16_t>(kTint.mAlpha * 257)};
     pixman_image_t* mask = pixman_image_create_solid_fill(&tint);
     pixman_image_set_component_alpha(mask, 1);
-    for (auto _ : state)
+    Loop(state, background, scene.mDestPixels.data(), scene.mBackground, [&] {
         pixman_image_composite32(PIXMAN_OP_OVER, scene.mSource, mask, scene.mDest, 0, 0, 0, 0, 100, 100,
                                  kSourceSize, kSourceSize);
+    });
     pixman_image_unref(mask);
-    benchmark::DoNotOptimize(scene.mDestPixels.data());
     state.SetItemsProcessed(state.iterations() * kSourceSize * kSourceSize);
 }
-BENCHMARK(PixmanTintedBlit);
 
-void OursDoubleStretch(benchmark::State& state)
+void OursDoubleStretch(benchmark::State& state, std::uint32_t background)
 {
     auto source = MakeMemoryImage(MakeSprite(), kSourceSize);
-    auto dest = MakeMemoryImage(OpaqueBackground(), kDestSize);
+    const std::vector<std::uint32_t> pixels = Background(background);
+    auto dest = MakeMemoryImage(pixels, kDestSize);
     const TRect<int> whole(0, 0, kDestSize, kDestSize);
-    for (auto _ : state)
+    state.SetLabel(SimdBlend::VectorTargetName());
+    Loop(state, background, dest->GetBits(), pixels, [&] {
         dest->BltStretched(source.get(), whole, TRect<int>(0, 0, kSourceSize, kSourceSize), whole, Color::White,
                            DrawMode_Normal, true, false);
-    benchmark::DoNotOptimize(dest->GetBits());
+    });
     state.SetItemsProcessed(state.iterations() * kDestSize * kDestSize);
 }
-BENCHMARK(OursDoubleStretch);
 
-void PixmanDoubleStretch(benchmark::State& state)
+void PixmanDoubleStretch(benchmark::State& state, std::uint32_t background)
 {
-    PixmanScene scene;
+    PixmanScene scene(background);
     pixman_transform_t half;
     pixman_transform_init_scale(&half, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
     pixman_image_set_transform(scene.mSource, &half);
     pixman_image_set_filter(scene.mSource, PIXMAN_FILTER_NEAREST, nullptr, 0);
-    for (auto _ : state)
+    Loop(state, background, scene.mDestPixels.data(), scene.mBackground, [&] {
         pixman_image_composite32(PIXMAN_OP_OVER, scene.mSource, nullptr, scene.mDest, 0, 0, 0, 0, 0, 0, kDestSize,
                                  kDestSize);
-    benchmark::DoNotOptimize(scene.mDestPixels.data());
+    });
     state.SetItemsProcessed(state.iterations() * kDestSize * kDestSize);
 }
-BENCHMARK(PixmanDoubleStretch);
+
+// The plain blit's bytes moved by memcpy, a row at a time.
+void MemcpyRowCopy(benchmark::State& state)
+{
+    const std::vector<std::uint32_t> source = MakeSprite();
+    std::vector<std::uint32_t> dest = Background(kOpaque);
+    for (auto _ : state) {
+        for (int row = 0; row < kSourceSize; ++row)
+            std::memcpy(&dest[static_cast<std::size_t>(100 + row) * kDestSize + 100],
+                        &source[static_cast<std::size_t>(row) * kSourceSize], kSourceSize * sizeof(std::uint32_t));
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(dest.data());
+    state.SetItemsProcessed(state.iterations() * kSourceSize * kSourceSize);
+}
+
+BENCHMARK(MemcpyRowCopy);
+BENCHMARK_CAPTURE(OursPlainBlit, OverOpaque, kOpaque);
+BENCHMARK_CAPTURE(PixmanPlainBlit, OverOpaque, kOpaque);
+BENCHMARK_CAPTURE(OursPlainBlit, OverTranslucent, kTranslucent);
+BENCHMARK_CAPTURE(PixmanPlainBlit, OverTranslucent, kTranslucent);
+BENCHMARK_CAPTURE(OursTintedBlit, OverOpaque, kOpaque);
+BENCHMARK_CAPTURE(PixmanTintedBlit, OverOpaque, kOpaque);
+BENCHMARK_CAPTURE(OursTintedBlit, OverTranslucent, kTranslucent);
+BENCHMARK_CAPTURE(PixmanTintedBlit, OverTranslucent, kTranslucent);
+BENCHMARK_CAPTURE(OursDoubleStretch, OverOpaque, kOpaque);
+BENCHMARK_CAPTURE(PixmanDoubleStretch, OverOpaque, kOpaque);
+BENCHMARK_CAPTURE(OursDoubleStretch, OverTranslucent, kTranslucent);
+BENCHMARK_CAPTURE(PixmanDoubleStretch, OverTranslucent, kTranslucent);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/SoftwarePixelRules.h"
+#include "graphics/simd/SimdBlend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,65 +14,55 @@ using namespace SoftwarePixels;
 
 namespace {
 
-// --- Blit source policies: turn a source pixel into the alpha and the
-// 256-scaled channels of a normal blend.
+// Hands `count` source pixels from index `in` to op(offset, words, n) as plain
+// words: straight from the image, or looked up through the palette a chunk at
+// a time.
+template <typename Source, typename Op>
+void WithWords(const Source& source, std::size_t in, int count, Op op)
+{
+    if constexpr (std::is_same_v<Source, BitsSource>) {
+        op(0, source.mBits + in, count);
+    } else {
+        constexpr int kChunk = 256;
+        std::uint32_t words[kChunk];
+        for (int offset = 0; offset < count; offset += kChunk) {
+            const int n = std::min(kChunk, count - offset);
+            for (int i = 0; i < n; ++i)
+                words[i] = source.At(in + static_cast<std::size_t>(offset + i));
+            op(offset, static_cast<const std::uint32_t*>(words), n);
+        }
+    }
+}
 
-struct Untinted {
-    std::uint32_t SourceAlpha(std::uint32_t s) const { return s >> 24; }
-    std::uint32_t Scaled(std::uint32_t c, int) const { return c << 8; }
-};
+// Rectangles come by value throughout: a store through a pixel pointer could
+// otherwise force them to be read again.
 
-// Grey tints scale the source first, losing up to one step to the 256 divisor.
-struct GreyTint {
-    std::uint32_t mAlpha;
-    std::uint32_t mLevel;
-    std::uint32_t SourceAlpha(std::uint32_t s) const { return (s >> 24) * mAlpha / 255; }
-    std::uint32_t Scaled(std::uint32_t c, int) const { return ((c * mLevel) >> 8) << 8; }
-};
-
-struct ColorTint {
-    std::uint32_t mAlpha;
-    std::uint32_t mChannel[3];
-    std::uint32_t SourceAlpha(std::uint32_t s) const { return (s >> 24) * mAlpha / 255; }
-    std::uint32_t Scaled(std::uint32_t c, int channel) const { return c * mChannel[channel]; }
-};
-
-// Rectangles and policies come by value throughout: a store through a pixel
-// pointer could otherwise force them to be read again.
-
-// Transparent runs are skipped whole: no tint makes them visible.
-template <typename Source, typename Tint>
+// Transparent runs are skipped whole: no tint makes them visible. The runs
+// between two of them go to the row blend as one, unless the image is drawn
+// onto itself: then each run start is read only after the runs before it are
+// drawn, as a pixel-by-pixel walk would.
+template <typename Source>
 void BlendRect(std::uint32_t* dest, int destWidth, int x, int y, const Source source, const std::uint8_t* runs,
-               int sourceWidth, const TRect<int> src, const Tint tint)
+               int sourceWidth, const TRect<int> src, const BlitTint tint, bool onItself)
 {
     for (int row = 0; row < src.mHeight; ++row) {
         std::uint32_t* out = dest + static_cast<std::size_t>(y + row) * destWidth + x;
         const std::size_t in = static_cast<std::size_t>(src.mY + row) * sourceWidth + src.mX;
         int col = 0;
         while (col < src.mWidth) {
-            const int end = col + std::min<int>(runs[in + col], src.mWidth - col);
             if (Alpha(source.At(in + col)) == 0) {
-                col = end;
+                col += std::min<int>(runs[in + col], src.mWidth - col);
                 continue;
             }
-            for (; col < end; ++col) {
-                const std::uint32_t s = source.At(in + col);
-                const std::uint32_t a = tint.SourceAlpha(s);
-                if (a != 0)
-                    out[col] = BlendBlit(out[col], a, tint.Scaled(Red(s), 0), tint.Scaled(Green(s), 1),
-                                         tint.Scaled(Blue(s), 2));
-            }
+            const int start = col;
+            do
+                col += std::min<int>(runs[in + col], src.mWidth - col);
+            while (!onItself && col < src.mWidth && Alpha(source.At(in + col)) != 0);
+            WithWords(source, in + start, col - start, [&](int offset, const std::uint32_t* words, int n) {
+                SimdBlend::BlendRow(out + start + offset, words, static_cast<std::size_t>(n), tint);
+            });
         }
     }
-}
-
-// Translucent source over an opaque destination.
-inline std::uint32_t BlendOverOpaque(std::uint32_t d, std::uint32_t s)
-{
-    const std::uint32_t a = Alpha(s);
-    const std::uint32_t keep = 256 - a;
-    return Pack(255, (Red(s) * a + Red(d) * keep) >> 8, (Green(s) * a + Green(d) * keep) >> 8,
-                ((Blue(s) * a) >> 8) + ((Blue(d) * keep) >> 8));
 }
 
 template <typename Source>
@@ -101,59 +92,26 @@ void BlendRunLengths(std::uint32_t* dest, int destWidth, int x, int y, const Sou
             if (alpha == 255) {
                 CopyRun(out + col, source, in + col, count);
             } else if (alpha != 0) {
-                for (int i = col; i < col + count; ++i)
-                    out[i] = BlendOverOpaque(out[i], source.At(in + i));
+                WithWords(source, in + col, count, [&](int offset, const std::uint32_t* words, int n) {
+                    SimdBlend::BlendRowOverOpaque(out + col + offset, words, static_cast<std::size_t>(n),
+                                                  BlitTint::White());
+                });
             }
             col += count;
         }
     }
 }
 
-// --- Additive policies: the amount a source pixel adds to channel c (0 red,
-// 1 green, 2 blue).
-
-inline std::uint32_t ChannelAt(std::uint32_t s, int c)
-{
-    return (s >> (16 - 8 * c)) & 0xFF;
-}
-
-struct AddPlain {
-    std::uint32_t Add(std::uint32_t s, int c) const { return ChannelAt(s, c); }
-};
-
-struct AddByAlpha {
-    std::uint32_t Add(std::uint32_t s, int c) const { return (ChannelAt(s, c) * Alpha(s)) >> 8; }
-};
-
-struct AddTinted {
-    std::uint32_t mWeight[3];
-    std::uint32_t Add(std::uint32_t s, int c) const { return (ChannelAt(s, c) * mWeight[c]) >> 8; }
-};
-
-// Blue rounds after each of its two products.
-struct AddTintedByAlpha {
-    std::uint32_t mWeight[3];
-    std::uint32_t Add(std::uint32_t s, int c) const
-    {
-        if (c == 2)
-            return (((ChannelAt(s, 2) * mWeight[2]) >> 8) * Alpha(s)) >> 8;
-        return (ChannelAt(s, c) * mWeight[c] * Alpha(s)) >> 16;
-    }
-};
-
-template <typename Source, typename Adder>
+template <typename Source>
 void AddRect(std::uint32_t* dest, int destWidth, int x, int y, const Source source, int sourceWidth,
-             const TRect<int> src, const Adder adder)
+             const TRect<int> src, const AddWeights weights)
 {
     for (int row = 0; row < src.mHeight; ++row) {
         std::uint32_t* out = dest + static_cast<std::size_t>(y + row) * destWidth + x;
         const std::size_t in = static_cast<std::size_t>(src.mY + row) * sourceWidth + src.mX;
-        for (int col = 0; col < src.mWidth; ++col) {
-            const std::uint32_t s = source.At(in + col);
-            const std::uint32_t d = out[col];
-            out[col] = Pack(Alpha(d), AddSaturated(Red(d), adder.Add(s, 0)), AddSaturated(Green(d), adder.Add(s, 1)),
-                            AddSaturated(Blue(d), adder.Add(s, 2)));
-        }
+        WithWords(source, in, src.mWidth, [&](int offset, const std::uint32_t* words, int n) {
+            SimdBlend::AddRow(out + offset, words, static_cast<std::size_t>(n), weights);
+        });
     }
 }
 
@@ -533,13 +491,7 @@ void MemoryImage::NormalBlt(Image* image, int x, int y, const TRect<int>& src, c
         const std::uint8_t* runs = source->GetRLAlphaData();
         if (mHasTransparency || mHasTranslucency || !k.IsWhite()) {
             WithSource(*source, [&](const auto& pixels) {
-                if (k.IsWhite())
-                    BlendRect(bits, mWidth, x, y, pixels, runs, sourceWidth, rect, Untinted{});
-                else if (k.IsGrey())
-                    BlendRect(bits, mWidth, x, y, pixels, runs, sourceWidth, rect, GreyTint{k.mAlpha, k.mRed});
-                else
-                    BlendRect(bits, mWidth, x, y, pixels, runs, sourceWidth, rect,
-                              ColorTint{k.mAlpha, {k.mRed, k.mGreen, k.mBlue}});
+                BlendRect(bits, mWidth, x, y, pixels, runs, sourceWidth, rect, k.Tint(), source == this);
             });
         } else {
             WithSource(*source, [&](const auto& pixels) {
@@ -561,19 +513,16 @@ void MemoryImage::AdditiveBlt(Image* image, int x, int y, const TRect<int>& src,
     if (ClipBlit(x, y, rect, *source, *this)) {
         const Channels k(color);
         const int sourceWidth = source->mWidth;
-        const bool translucent = source->mHasTranslucency;
-        const std::uint32_t weight[3] = {k.mAlpha * k.mRed / 255, k.mAlpha * k.mGreen / 255,
-                                         k.mAlpha * k.mBlue / 255};
+        // A source without translucent pixels adds its colour whatever its alpha.
+        AddWeights weights;
+        weights.mByAlpha = source->mHasTranslucency;
+        if (!k.IsWhite()) {
+            weights.mChannel[0] = k.mAlpha * k.mRed / 255;
+            weights.mChannel[1] = k.mAlpha * k.mGreen / 255;
+            weights.mChannel[2] = k.mAlpha * k.mBlue / 255;
+        }
         WithSource(*source, [&](const auto& pixels) {
-            if (k.IsWhite() && !translucent)
-                AddRect(bits, mWidth, x, y, pixels, sourceWidth, rect, AddPlain{});
-            else if (k.IsWhite())
-                AddRect(bits, mWidth, x, y, pixels, sourceWidth, rect, AddByAlpha{});
-            else if (!translucent)
-                AddRect(bits, mWidth, x, y, pixels, sourceWidth, rect, AddTinted{{weight[0], weight[1], weight[2]}});
-            else
-                AddRect(bits, mWidth, x, y, pixels, sourceWidth, rect,
-                        AddTintedByAlpha{{weight[0], weight[1], weight[2]}});
+            AddRect(bits, mWidth, x, y, pixels, sourceWidth, rect, weights);
         });
     }
     BitsChanged();

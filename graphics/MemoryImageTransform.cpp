@@ -1,6 +1,7 @@
 #include "foundation/GlivMatrix.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/SoftwarePixelRules.h"
+#include "graphics/simd/SimdBlend.h"
 #include "graphics/swraster/SoftwareTriangle.h"
 
 #include <algorithm>
@@ -260,17 +261,32 @@ void MemoryImage::StretchBltFast(Image* image, const TRect<int>& dest, const TRe
         }
         const int width = dest.mWidth;
         const int* columnAt = columns.data();
+        // Each source row is sampled once into a row of its own, transparent
+        // where the sample misses, and blended from there as often as it
+        // repeats. An image stretched onto itself keeps the pixel-by-pixel
+        // walk, which reads what it has just written.
+        std::vector<std::uint32_t> samples(source == this ? 0 : static_cast<std::size_t>(width));
+        long long sampledRow = -1;
         for (int i = 0; i < dest.mHeight; ++i) {
             const double at = src.mY + i * src.mHeight / dest.mHeight;
             if (!(at >= 0 && at < sourceHeight))
                 continue;
             const std::uint32_t* in = sourceBits + static_cast<std::size_t>(at) * sourceWidth;
             std::uint32_t* out = bits + static_cast<std::size_t>(dest.mY + i) * mWidth + dest.mX;
-            for (int j = 0; j < width; ++j) {
-                const int column = columnAt[j];
-                if (column >= 0)
-                    out[j] = BlendBlitPixel(out[j], in[column]);
+            if (source == this) {
+                for (int j = 0; j < width; ++j) {
+                    const int column = columnAt[j];
+                    if (column >= 0)
+                        out[j] = BlendBlitPixel(out[j], in[column]);
+                }
+                continue;
             }
+            if (static_cast<long long>(at) != sampledRow) {
+                sampledRow = static_cast<long long>(at);
+                for (int j = 0; j < width; ++j)
+                    samples[static_cast<std::size_t>(j)] = columnAt[j] >= 0 ? in[columnAt[j]] : 0u;
+            }
+            SimdBlend::BlendRow(out, samples.data(), samples.size(), BlitTint::White());
         }
     }
     BitsChanged();

@@ -1,38 +1,19 @@
 #pragma once
 
 // The pixel arithmetic shared by the software drawing of memory images. Pixels
-// are 0xAARRGGBB, not premultiplied; every division truncates.
+// are 0xAARRGGBB, not premultiplied; every division truncates. The blend
+// rules themselves live with their vector loops in graphics/simd.
 
 #include "foundation/Color.h"
 #include "foundation/Rect.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/simd/BlendRules.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 namespace Gliv::SoftwarePixels {
-
-inline std::uint32_t Red(std::uint32_t p)
-{
-    return (p >> 16) & 0xFF;
-}
-inline std::uint32_t Green(std::uint32_t p)
-{
-    return (p >> 8) & 0xFF;
-}
-inline std::uint32_t Blue(std::uint32_t p)
-{
-    return p & 0xFF;
-}
-inline std::uint32_t Alpha(std::uint32_t p)
-{
-    return p >> 24;
-}
-inline std::uint32_t Pack(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b)
-{
-    return a << 24 | r << 16 | g << 8 | b;
-}
 
 // A colour's channels cut to 0..255: a channel outside that range would spill
 // into its neighbours' bits.
@@ -50,60 +31,16 @@ struct Channels {
     bool IsWhite() const { return mRed == 255 && mGreen == 255 && mBlue == 255 && mAlpha == 255; }
     bool IsGrey() const { return mRed == mGreen && mGreen == mBlue; }
     std::uint32_t Packed() const { return Pack(mAlpha, mRed, mGreen, mBlue); }
+    // How this colour acts on a blit's source pixels.
+    BlitTint Tint() const
+    {
+        if (IsWhite())
+            return BlitTint::White();
+        if (IsGrey())
+            return BlitTint::Grey(mAlpha, mRed);
+        return BlitTint::Colour(mAlpha, mRed, mGreen, mBlue);
+    }
 };
-
-// New alpha and source weight (out of 256) of a normal blend of alpha a > 0
-// over a destination alpha.
-struct BlendWeights {
-    std::uint32_t mAlpha;
-    std::uint32_t mWeight;
-};
-inline BlendWeights GetBlendWeights(std::uint32_t destAlpha, std::uint32_t a)
-{
-    if (destAlpha == 255)
-        return {255, a};
-    if (a == 255)
-        return {255, 255};
-    const std::uint32_t newAlpha = destAlpha + (255 - destAlpha) * a / 255;
-    return {newAlpha, 255 * a / newAlpha};
-}
-
-// Normal blend of a fill colour: every channel in one rounding step.
-inline std::uint32_t BlendFill(std::uint32_t d, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a)
-{
-    if (a == 0)
-        return d;
-    const BlendWeights w = GetBlendWeights(Alpha(d), a);
-    const std::uint32_t keep = 256 - w.mWeight;
-    return Pack(w.mAlpha, (Red(d) * keep + r * w.mWeight) >> 8, (Green(d) * keep + g * w.mWeight) >> 8,
-                (Blue(d) * keep + b * w.mWeight) >> 8);
-}
-
-// Normal blend of a blit. The source channels come scaled by 256 (a plain
-// channel c as c << 8, a tinted one as c times the tint); red and green round
-// once, blue rounds its two terms apart.
-inline std::uint32_t BlendBlit(std::uint32_t d, std::uint32_t a, std::uint32_t r256, std::uint32_t g256,
-                               std::uint32_t b256)
-{
-    if (a == 0)
-        return d;
-    const BlendWeights w = GetBlendWeights(Alpha(d), a);
-    const std::uint32_t keep = 256 - w.mWeight;
-    const std::uint32_t red = (Red(d) * keep * 256 + r256 * w.mWeight) >> 16;
-    const std::uint32_t green = (Green(d) * keep * 256 + g256 * w.mWeight) >> 16;
-    const std::uint32_t blue = ((Blue(d) * keep) >> 8) + ((b256 * w.mWeight) >> 16);
-    return Pack(w.mAlpha, red, green, blue);
-}
-
-inline std::uint32_t BlendBlitPixel(std::uint32_t d, std::uint32_t s)
-{
-    return BlendBlit(d, Alpha(s), Red(s) << 8, Green(s) << 8, Blue(s) << 8);
-}
-
-inline std::uint32_t AddSaturated(std::uint32_t d, std::uint32_t v)
-{
-    return std::min<std::uint32_t>(d + v, 255);
-}
 
 // Source pixels read straight from 32-bit words.
 struct BitsSource {

@@ -12,6 +12,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # peer libraries the benchmarks compare against
   libssl-dev libexpat1-dev libpixman-1-dev
+  # vector loops of software blending
+  libhwy-dev
   # data codecs
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libopenjp2-7-dev libvorbisidec-dev
   # window, OpenGL, input and audio host

@@ -1,0 +1,306 @@
+#include "graphics/simd/SimdBlend.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#if GLIV_SIMD
+// Highway compiles this file once per instruction set it can dispatch to.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "graphics/simd/SimdBlend.cpp"
+#include <hwy/foreach_target.h> // IWYU pragma: keep
+#include <hwy/highway.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace Gliv::SimdBlend::HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+using SoftwarePixels::BlitTint;
+
+using DU = hn::ScalableTag<std::uint32_t>;
+using DI = hn::RebindToSigned<DU>;
+using DF = hn::Rebind<float, DU>;
+using VU = hn::Vec<DU>;
+
+// x / 255, exact for 0 <= x <= 255 * 255.
+HWY_INLINE VU Div255(VU x)
+{
+    return hn::ShiftRight<23>(hn::Mul(x, hn::Set(DU(), 0x8081u)));
+}
+
+HWY_INLINE VU Channel(VU p, int shift)
+{
+    return hn::And(hn::ShiftRightSame(p, shift), hn::Set(DU(), 0xFFu));
+}
+
+// A tinted source vector: its blend alpha and its channels scaled by 256.
+struct Source {
+    VU mAlpha;
+    VU mRed;
+    VU mGreen;
+    VU mBlue;
+};
+
+template <BlitTint::Kind kKind>
+HWY_INLINE Source Tinted(VU s, const BlitTint& tint)
+{
+    const DU du;
+    const VU alpha = hn::ShiftRight<24>(s);
+    if constexpr (kKind == BlitTint::kWhite) {
+        return {alpha, hn::ShiftLeft<8>(Channel(s, 16)), hn::ShiftLeft<8>(Channel(s, 8)),
+                hn::ShiftLeft<8>(Channel(s, 0))};
+    } else if constexpr (kKind == BlitTint::kGrey) {
+        const VU level = hn::Set(du, tint.mChannel[0]);
+        auto scale = [&](VU c) { return hn::ShiftLeft<8>(hn::ShiftRight<8>(hn::Mul(c, level))); };
+        return {Div255(hn::Mul(alpha, hn::Set(du, tint.mAlpha))), scale(Channel(s, 16)), scale(Channel(s, 8)),
+                scale(Channel(s, 0))};
+    } else {
+        return {Div255(hn::Mul(alpha, hn::Set(du, tint.mAlpha))), hn::Mul(Channel(s, 16), hn::Set(du, tint.mChannel[0])),
+                hn::Mul(Channel(s, 8), hn::Set(du, tint.mChannel[1])),
+                hn::Mul(Channel(s, 0), hn::Set(du, tint.mChannel[2]))};
+    }
+}
+
+// BlendBlit with its weights already known.
+HWY_INLINE VU Mix(VU d, const Source& s, VU newAlpha, VU weight)
+{
+    const DU du;
+    const VU keep = hn::Sub(hn::Set(du, 256u), weight);
+    const VU red = hn::ShiftRight<16>(hn::Add(hn::ShiftLeft<8>(hn::Mul(Channel(d, 16), keep)), hn::Mul(s.mRed, weight)));
+    const VU green =
+        hn::ShiftRight<16>(hn::Add(hn::ShiftLeft<8>(hn::Mul(Channel(d, 8), keep)), hn::Mul(s.mGreen, weight)));
+    const VU blue = hn::Add(hn::ShiftRight<8>(hn::Mul(Channel(d, 0), keep)), hn::ShiftRight<16>(hn::Mul(s.mBlue, weight)));
+    return hn::Or(hn::Or(hn::ShiftLeft<24>(newAlpha), hn::ShiftLeft<16>(red)), hn::Or(hn::ShiftLeft<8>(green), blue));
+}
+
+// The weights of GetBlendWeights for any destination alpha. Its two special
+// cases fall out of the general formula; the weight's division goes through
+// float, which truncates to the exact quotient for every numerator up to
+// 255 * 255 and divisor up to 255 (the tests try them all).
+HWY_INLINE VU MixAnyAlpha(VU d, const Source& s)
+{
+    const DU du;
+    const DI di;
+    const DF df;
+    const VU destAlpha = hn::ShiftRight<24>(d);
+    const VU newAlpha =
+        hn::Add(destAlpha, Div255(hn::Mul(hn::Sub(hn::Set(du, 255u), destAlpha), s.mAlpha)));
+    // A lane of alpha 0 is thrown away later; 1 keeps its division finite.
+    const VU divisor = hn::Max(newAlpha, hn::Set(du, 1u));
+    const auto quotient = hn::Div(hn::ConvertTo(df, hn::BitCast(di, hn::Mul(s.mAlpha, hn::Set(du, 255u)))),
+                                  hn::ConvertTo(df, hn::BitCast(di, divisor)));
+    return Mix(d, s, newAlpha, hn::BitCast(du, hn::ConvertTo(di, quotient)));
+}
+
+template <BlitTint::Kind kKind, bool kOpaque>
+void BlendRowAs(std::uint32_t* dest, const std::uint32_t* src, std::size_t count,
+                const BlitTint& tint)
+{
+    const DU du;
+    const std::size_t lanes = hn::Lanes(du);
+    const VU opaque = hn::Set(du, 255u);
+    std::size_t i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        const VU s = hn::LoadU(du, src + i);
+        const Source source = Tinted<kKind>(s, tint);
+        const auto clear = hn::Eq(source.mAlpha, hn::Zero(du));
+        if (hn::AllTrue(du, clear))
+            continue;
+        const VU d = hn::LoadU(du, dest + i);
+        VU out;
+        if (kOpaque || hn::AllTrue(du, hn::Eq(hn::ShiftRight<24>(d), opaque)))
+            out = Mix(d, source, opaque, source.mAlpha);
+        else
+            out = MixAnyAlpha(d, source);
+        hn::StoreU(hn::IfThenElse(clear, d, out), du, dest + i);
+    }
+    for (; i < count; ++i) {
+        const std::uint32_t d = kOpaque && tint.SourceAlpha(src[i]) != 0 ? dest[i] | 0xFF000000u : dest[i];
+        dest[i] = SoftwarePixels::BlendBlitTinted(d, src[i], tint);
+    }
+}
+
+template <bool kOpaque>
+void BlendRowOf(std::uint32_t* dest, const std::uint32_t* src, std::size_t count, const BlitTint& tint)
+{
+    switch (tint.mKind) {
+    case BlitTint::kWhite:
+        BlendRowAs<BlitTint::kWhite, kOpaque>(dest, src, count, tint);
+        break;
+    case BlitTint::kGrey:
+        BlendRowAs<BlitTint::kGrey, kOpaque>(dest, src, count, tint);
+        break;
+    case BlitTint::kColour:
+        BlendRowAs<BlitTint::kColour, kOpaque>(dest, src, count, tint);
+        break;
+    }
+}
+
+void BlendRowVector(std::uint32_t* dest, const std::uint32_t* src, std::size_t count, const BlitTint& tint)
+{
+    BlendRowOf<false>(dest, src, count, tint);
+}
+
+void BlendRowOverOpaqueVector(std::uint32_t* dest, const std::uint32_t* src, std::size_t count,
+                              const BlitTint& tint)
+{
+    BlendRowOf<true>(dest, src, count, tint);
+}
+
+void AddRowVector(std::uint32_t* dest, const std::uint32_t* src, std::size_t count,
+                  const SoftwarePixels::AddWeights& weights)
+{
+    const DU du;
+    const std::size_t lanes = hn::Lanes(du);
+    const VU colour = hn::Set(du, 0xFFFFFFu);
+#if HWY_TARGET != HWY_SCALAR
+    const hn::Repartition<std::uint8_t, DU> du8;
+#endif
+    [[maybe_unused]] const bool whole = !weights.mByAlpha && weights.mChannel[0] == 256 && weights.mChannel[1] == 256 &&
+                       weights.mChannel[2] == 256;
+    const VU factor[3] = {hn::Set(du, weights.mChannel[0]), hn::Set(du, weights.mChannel[1]),
+                          hn::Set(du, weights.mChannel[2])};
+    const VU top = hn::Set(du, 255u);
+    std::size_t i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        const VU s = hn::LoadU(du, src + i);
+        // Black adds nothing, nor does alpha 0 when alpha scales.
+        auto idle = hn::Eq(hn::And(s, colour), hn::Zero(du));
+        if (weights.mByAlpha)
+            idle = hn::Or(idle, hn::Eq(hn::ShiftRight<24>(s), hn::Zero(du)));
+        if (hn::AllTrue(du, idle))
+            continue;
+        const VU d = hn::LoadU(du, dest + i);
+#if HWY_TARGET != HWY_SCALAR
+        if (whole) {
+            const VU sum = hn::BitCast(du, hn::SaturatedAdd(hn::BitCast(du8, d), hn::BitCast(du8, hn::And(s, colour))));
+            hn::StoreU(sum, du, dest + i);
+            continue;
+        }
+#endif
+        const VU alpha = hn::ShiftRight<24>(s);
+        VU out = hn::And(d, hn::Set(du, 0xFF000000u));
+        for (int c = 0; c < 3; ++c) {
+            const int shift = 16 - 8 * c;
+            VU add = hn::Mul(Channel(s, shift), factor[c]);
+            if (!weights.mByAlpha)
+                add = hn::ShiftRight<8>(add);
+            else if (c == 2)
+                add = hn::ShiftRight<8>(hn::Mul(hn::ShiftRight<8>(add), alpha));
+            else
+                add = hn::ShiftRight<16>(hn::Mul(add, alpha));
+            out = hn::Or(out, hn::ShiftLeftSame(hn::Min(hn::Add(Channel(d, shift), add), top), shift));
+        }
+        hn::StoreU(out, du, dest + i);
+    }
+    for (; i < count; ++i)
+        dest[i] = SoftwarePixels::AddPixel(dest[i], src[i], weights);
+}
+
+const char* TargetNameVector()
+{
+    return hwy::TargetName(HWY_TARGET);
+}
+
+} // namespace Gliv::SimdBlend::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+#endif
+
+#if !GLIV_SIMD || HWY_ONCE
+
+namespace Gliv::SimdBlend {
+
+using SoftwarePixels::AddWeights;
+using SoftwarePixels::BlitTint;
+
+namespace {
+
+std::atomic<bool> gVectorPaths{GLIV_SIMD != 0};
+
+// A blit of an image onto itself can make a row's source start a little
+// before its destination: the scalar rule then reads pixels it has already
+// written, which a vector loop would read before writing.
+bool UseVector(const std::uint32_t* dest, const std::uint32_t* src, std::size_t count)
+{
+    if (!gVectorPaths.load(std::memory_order_relaxed))
+        return false;
+    const auto d = reinterpret_cast<std::uintptr_t>(dest);
+    const auto s = reinterpret_cast<std::uintptr_t>(src);
+    return !(s < d && d < s + count * sizeof(std::uint32_t));
+}
+
+template <typename Pixel>
+void ScalarRow(std::uint32_t* dest, const std::uint32_t* src, std::size_t count, Pixel pixel)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        dest[i] = pixel(dest[i], src[i]);
+}
+
+} // namespace
+
+#if GLIV_SIMD
+HWY_EXPORT(BlendRowVector);
+HWY_EXPORT(BlendRowOverOpaqueVector);
+HWY_EXPORT(AddRowVector);
+HWY_EXPORT(TargetNameVector);
+#endif
+
+void BlendRow(std::uint32_t* dest, const std::uint32_t* src, std::size_t count, const BlitTint& tint)
+{
+#if GLIV_SIMD
+    if (UseVector(dest, src, count)) {
+        HWY_DYNAMIC_DISPATCH(BlendRowVector)(dest, src, count, tint);
+        return;
+    }
+#endif
+    ScalarRow(dest, src, count,
+              [&tint](std::uint32_t d, std::uint32_t s) { return SoftwarePixels::BlendBlitTinted(d, s, tint); });
+}
+
+void BlendRowOverOpaque(std::uint32_t* dest, const std::uint32_t* src, std::size_t count, const BlitTint& tint)
+{
+#if GLIV_SIMD
+    if (UseVector(dest, src, count)) {
+        HWY_DYNAMIC_DISPATCH(BlendRowOverOpaqueVector)(dest, src, count, tint);
+        return;
+    }
+#endif
+    ScalarRow(dest, src, count, [&tint](std::uint32_t d, std::uint32_t s) {
+        return tint.SourceAlpha(s) == 0 ? d : SoftwarePixels::BlendBlitTinted(d | 0xFF000000u, s, tint);
+    });
+}
+
+void AddRow(std::uint32_t* dest, const std::uint32_t* src, std::size_t count, const AddWeights& weights)
+{
+#if GLIV_SIMD
+    if (UseVector(dest, src, count)) {
+        HWY_DYNAMIC_DISPATCH(AddRowVector)(dest, src, count, weights);
+        return;
+    }
+#endif
+    ScalarRow(dest, src, count,
+              [&weights](std::uint32_t d, std::uint32_t s) { return SoftwarePixels::AddPixel(d, s, weights); });
+}
+
+void SetVectorPathsEnabled(bool enabled)
+{
+    gVectorPaths.store(enabled && GLIV_SIMD != 0, std::memory_order_relaxed);
+}
+
+bool VectorPathsEnabled()
+{
+    return gVectorPaths.load(std::memory_order_relaxed);
+}
+
+const char* VectorTargetName()
+{
+#if GLIV_SIMD
+    if (VectorPathsEnabled())
+        return HWY_DYNAMIC_DISPATCH(TargetNameVector)();
+#endif
+    return "scalar";
+}
+
+} // namespace Gliv::SimdBlend
+
+#endif

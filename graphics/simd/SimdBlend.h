@@ -1,0 +1,37 @@
+#pragma once
+
+// Rows of source pixels blended over rows of destination pixels by the blit
+// rules of BlendRules.h, in vector loops chosen for the processor at run time.
+// Every row function draws exactly what its scalar rule draws, pixel for
+// pixel; the scalar rule can be forced for comparison.
+
+#include "graphics/simd/BlendRules.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Gliv::SimdBlend {
+
+// dest[i] = BlendBlitTinted(dest[i], src[i], tint) for i < count. Runs of
+// transparent source and of opaque destination take shorter roads.
+void BlendRow(std::uint32_t* dest, const std::uint32_t* src, std::size_t count,
+              const SoftwarePixels::BlitTint& tint);
+
+// As BlendRow, for a destination the caller knows to be opaque: each
+// destination alpha is taken as 255 whatever it holds.
+void BlendRowOverOpaque(std::uint32_t* dest, const std::uint32_t* src, std::size_t count,
+                        const SoftwarePixels::BlitTint& tint);
+
+// dest[i] = AddPixel(dest[i], src[i], weights) for i < count.
+void AddRow(std::uint32_t* dest, const std::uint32_t* src, std::size_t count,
+            const SoftwarePixels::AddWeights& weights);
+
+// Whether the row functions may use vector instructions. On by default when
+// the build has them; tests switch it off to draw through the scalar rules.
+void SetVectorPathsEnabled(bool enabled);
+bool VectorPathsEnabled();
+
+// The instruction set the vector loops run on, for benchmark reports.
+const char* VectorTargetName();
+
+} // namespace Gliv::SimdBlend

@@ -1,0 +1,155 @@
+#include "graphics/simd/SimdBlend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace Gliv;
+using namespace Gliv::SoftwarePixels;
+
+namespace {
+
+using Pixels = std::vector<std::uint32_t>;
+
+// Runs `draw` on a copy of dest through the vector loops and through the
+// scalar rules, and answers both results.
+template <typename Draw>
+std::pair<Pixels, Pixels> DrawBothWays(const Pixels& dest, Draw draw)
+{
+    const bool was = SimdBlend::VectorPathsEnabled();
+    Pixels vector = dest;
+    Pixels scalar = dest;
+    SimdBlend::SetVectorPathsEnabled(true);
+    draw(vector);
+    SimdBlend::SetVectorPathsEnabled(false);
+    draw(scalar);
+    SimdBlend::SetVectorPathsEnabled(was);
+    return {vector, scalar};
+}
+
+// The first pixel where the two differ, for a readable failure.
+std::string FirstDifference(const Pixels& vector, const Pixels& scalar, const Pixels& dest, const Pixels& src)
+{
+    for (std::size_t i = 0; i < vector.size(); ++i)
+        if (vector[i] != scalar[i]) {
+            char text[160];
+            std::snprintf(text, sizeof text, "pixel %zu: dest %08X src %08X -> vector %08X, scalar %08X", i, dest[i],
+                          src[i], vector[i], scalar[i]);
+            return text;
+        }
+    return "";
+}
+
+struct TintCase {
+    const char* name;
+    BlitTint tint;
+};
+
+class SimdBlendRow : public testing::TestWithParam<TintCase> {};
+
+// Every pair of destination alpha and (tinted) source alpha, each with
+// sixteen values of every destination channel, and every channel value with
+// every source alpha over a clear, a half and an opaque destination: the
+// alpha division and the channel weights meet each of their inputs.
+TEST_P(SimdBlendRow, MatchesTheScalarRuleForEveryAlphaPair)
+{
+    const BlitTint tint = GetParam().tint;
+    Pixels dest;
+    Pixels src;
+    auto add = [&](std::uint32_t destAlpha, std::uint32_t a, std::uint32_t c) {
+        dest.push_back(Pack(destAlpha, c, 255 - c, (c * 37 + a) & 0xFF));
+        src.push_back(Pack(a, (c * 91 + destAlpha) & 0xFF, (c * 13 + 7) & 0xFF, 255 - c));
+    };
+    for (std::uint32_t destAlpha = 0; destAlpha < 256; ++destAlpha)
+        for (std::uint32_t a = 0; a < 256; ++a)
+            for (std::uint32_t k = 0; k < 16; ++k)
+                add(destAlpha, a, k * 17 + ((destAlpha ^ a) & 15));
+    for (const std::uint32_t destAlpha : {0u, 128u, 255u})
+        for (std::uint32_t a = 0; a < 256; ++a)
+            for (std::uint32_t c = 0; c < 256; ++c)
+                add(destAlpha, a, c);
+    for (const bool overOpaque : {false, true}) {
+        const auto [vector, scalar] = DrawBothWays(dest, [&](Pixels& out) {
+            if (overOpaque)
+                SimdBlend::BlendRowOverOpaque(out.data(), src.data(), out.size(), tint);
+            else
+                SimdBlend::BlendRow(out.data(), src.data(), out.size(), tint);
+        });
+        EXPECT_EQ(FirstDifference(vector, scalar, dest, src), "") << (overOpaque ? "over opaque" : "any alpha");
+    }
+}
+
+// The tint's alpha scales the source alpha by a division of its own: every
+// tint alpha with every source alpha.
+TEST_P(SimdBlendRow, MatchesTheScalarRuleForEveryTintAlpha)
+{
+    if (GetParam().tint.mKind == BlitTint::kWhite)
+        GTEST_SKIP() << "white has no alpha of its own";
+    std::mt19937 random(11);
+    Pixels dest(256);
+    Pixels src(dest.size());
+    for (std::uint32_t alpha = 0; alpha < 256; ++alpha) {
+        for (std::uint32_t i = 0; i < dest.size(); ++i) {
+            dest[i] = random();
+            src[i] = i << 24 | (random() & 0xFFFFFF);
+        }
+        BlitTint tint = GetParam().tint;
+        tint.mAlpha = alpha;
+        const auto [vector, scalar] = DrawBothWays(
+            dest, [&](Pixels& out) { SimdBlend::BlendRow(out.data(), src.data(), out.size(), tint); });
+        ASSERT_EQ(FirstDifference(vector, scalar, dest, src), "") << "tint alpha " << alpha;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SimdBlend, SimdBlendRow,
+                         testing::Values(TintCase{"White", BlitTint::White()},
+                                         TintCase{"Grey", BlitTint::Grey(255, 130)},
+                                         TintCase{"DarkGrey", BlitTint::Grey(90, 3)},
+                                         TintCase{"Colour", BlitTint::Colour(200, 255, 0, 131)},
+                                         TintCase{"WhiteColourTint", BlitTint::Colour(255, 255, 255, 255)}),
+                         [](const testing::TestParamInfo<TintCase>& info) { return std::string(info.param.name); });
+
+TEST(SimdBlend, AddRowMatchesTheScalarRuleForEveryWeighting)
+{
+    std::mt19937 random(61);
+    Pixels dest(4099);
+    Pixels src(dest.size());
+    for (std::size_t i = 0; i < dest.size(); ++i) {
+        dest[i] = random();
+        // Runs of black and of alpha 0 let whole vectors be passed over.
+        src[i] = (i / 64) % 3 == 0 ? random() & 0xFF000000u : (i / 64) % 3 == 1 ? random() & 0x00FFFFFFu : random();
+    }
+    const AddWeights weightings[] = {{{256, 256, 256}, false}, {{256, 256, 256}, true}, {{200, 0, 255}, false},
+                                     {{17, 255, 128}, true}, {{0, 0, 0}, true}};
+    for (const AddWeights& weights : weightings) {
+        const auto [vector, scalar] = DrawBothWays(
+            dest, [&](Pixels& out) { SimdBlend::AddRow(out.data(), src.data(), out.size(), weights); });
+        EXPECT_EQ(FirstDifference(vector, scalar, dest, src), "")
+            << weights.mChannel[0] << " " << weights.mChannel[1] << " " << weights.mChannel[2] << " "
+            << weights.mByAlpha;
+    }
+}
+
+// A blit of an image onto itself a few pixels to the right reads, in the
+// scalar rule, source pixels it has already blended.
+TEST(SimdBlend, RowsOverlappingTheirSourceDrawAsTheScalarRule)
+{
+    std::mt19937 random(7);
+    Pixels start(300);
+    for (std::uint32_t& p : start)
+        p = random();
+    for (const int shift : {-17, -3, -1, 0, 1, 5, 16}) {
+        const auto [vector, scalar] = DrawBothWays(start, [&](Pixels& out) {
+            std::uint32_t* dest = out.data() + 20;
+            SimdBlend::BlendRow(dest, dest + shift, 250, BlitTint::Colour(180, 30, 200, 255));
+            SimdBlend::AddRow(dest, dest + shift, 250, AddWeights{{256, 256, 256}, true});
+        });
+        EXPECT_EQ(vector, scalar) << "source shifted by " << shift;
+    }
+}
+
+} // namespace
