@@ -5,6 +5,12 @@
 
 namespace Gliv {
 
+namespace {
+
+constexpr size_t kReadAhead = 4096;
+
+} // namespace
+
 EncodingParser::EncodingParser() = default;
 
 EncodingParser::~EncodingParser() = default;
@@ -17,6 +23,7 @@ void EncodingParser::SetEncodingType(int type) {
 }
 
 bool EncodingParser::OpenFile(const std::string& path) {
+    mAheadPos = mAheadEnd = 0;
     mFile = OpenDataFile(path);
     if (!mFile)
         return false;
@@ -53,6 +60,7 @@ bool EncodingParser::CloseFile() {
     if (!mFile)
         return false;
     mFile.reset();
+    mAheadPos = mAheadEnd = 0;
     return true;
 }
 
@@ -61,7 +69,7 @@ bool EncodingParser::EndOfFile() {
         return false;
     if (!mFile)
         return true;
-    return mFile->IsEof();
+    return mAheadPos == mAheadEnd && mFile->IsEof();
 }
 
 void EncodingParser::SetStringSource(const std::wstring& text) {
@@ -83,6 +91,15 @@ EncodingParser::GetCharReturnType EncodingParser::GetChar(wchar_t* out) {
     // A decoder that finds no byte to start on reports the end itself.
     if (!mFile)
         return GETCHAR_END;
+    // Plain ASCII in a one-byte or UTF-8 file needs no decoder.
+    if (mAheadPos < mAheadEnd) {
+        const uint8_t byte = mAhead[mAheadPos];
+        if (mDecoder == ENC_SINGLE_BYTE || (mDecoder == ENC_UTF8 && byte < 0x80 && !mAtStart)) {
+            ++mAheadPos;
+            *out = static_cast<wchar_t>(byte);
+            return GETCHAR_OK;
+        }
+    }
     switch (Decode(out)) {
         case DecodeResult::Ok: return GETCHAR_OK;
         case DecodeResult::Invalid: return GETCHAR_INVALID;
@@ -113,7 +130,7 @@ EncodingParser::DecodeResult EncodingParser::Decode(wchar_t* out) {
 }
 
 EncodingParser::DecodeResult EncodingParser::DecodeSingleByte(wchar_t* out) {
-    int byte = mFile->GetByte();
+    int byte = NextByte();
     if (byte < 0)
         return DecodeResult::End;
     *out = static_cast<wchar_t>(byte);
@@ -122,7 +139,7 @@ EncodingParser::DecodeResult EncodingParser::DecodeSingleByte(wchar_t* out) {
 
 EncodingParser::DecodeResult EncodingParser::DecodeUTF8(wchar_t* out) {
     for (;;) {
-        int first = mFile->GetByte();
+        int first = NextByte();
         if (first < 0)
             return DecodeResult::End;
 
@@ -151,7 +168,7 @@ EncodingParser::DecodeResult EncodingParser::DecodeUTF8(wchar_t* out) {
 
         int second = 0;
         for (int i = 0; i < following; ++i) {
-            int next = mFile->GetByte();
+            int next = NextByte();
             if (next < 0 || (next & 0xC0) != 0x80)
                 return DecodeResult::Invalid;
             if (i == 0)
@@ -180,12 +197,23 @@ EncodingParser::DecodeResult EncodingParser::DecodeUTF8(wchar_t* out) {
     }
 }
 
+bool EncodingParser::FillAhead() {
+    if (!mAhead)
+        mAhead = std::make_unique<uint8_t[]>(kReadAhead);
+    mAheadPos = 0;
+    mAheadEnd = mFile->Read(mAhead.get(), 1, kReadAhead);
+    return mAheadEnd != 0;
+}
+
+// A lone last byte is consumed by the failed read, so the file still ends.
 bool EncodingParser::ReadUnit(uint16_t* unit, bool bigEndian) {
-    uint8_t bytes[2];
-    if (mFile->Read(bytes, 1, 2) != 2)
+    const int first = NextByte();
+    if (first < 0)
         return false;
-    *unit = bigEndian ? static_cast<uint16_t>(bytes[0] << 8 | bytes[1])
-                      : static_cast<uint16_t>(bytes[1] << 8 | bytes[0]);
+    const int second = NextByte();
+    if (second < 0)
+        return false;
+    *unit = bigEndian ? static_cast<uint16_t>(first << 8 | second) : static_cast<uint16_t>(second << 8 | first);
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include "foundation/StringUtils.h"
 #include "foundation/TextEncoding.h"
 
+#include <string_view>
+
 namespace Gliv {
 
 namespace {
@@ -15,11 +17,35 @@ bool EndsWith(const std::wstring& text, const wchar_t* tail, size_t tailLength) 
     return text.size() >= tailLength && text.compare(text.size() - tailLength, tailLength, tail) == 0;
 }
 
-// Most names and values hold no entity; those skip the decoder's copy.
-std::wstring DecodeEntities(const std::wstring& text) {
-    if (text.find(L'&') == std::wstring::npos)
+// Names and values are short: a plain loop beats a library call here.
+bool HasEntity(const std::wstring& text) {
+    for (wchar_t c : text) {
+        if (c == L'&')
+            return true;
+    }
+    return false;
+}
+
+bool SameText(const std::wstring& a, const std::wstring& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+// Most names and values hold no entity: those are used as they stand.
+const std::wstring& DecodeEntities(const std::wstring& text, std::wstring& decoded) {
+    if (!HasEntity(text))
         return text;
-    return XMLDecodeString(text);
+    decoded = XMLDecodeString(text);
+    return decoded;
+}
+
+bool IsSlash(const std::wstring& name) {
+    return name.size() == 1 && name[0] == L'/';
 }
 
 void RebuildOrder(const XMLElement::AttributeOrder& from, XMLElement::AttributeMap& map,
@@ -28,14 +54,6 @@ void RebuildOrder(const XMLElement::AttributeOrder& from, XMLElement::AttributeM
     to.reserve(from.size());
     for (const auto& entry : from)
         to.push_back(map.find(entry->first));
-}
-
-// A new name joins the order list ('/' never does); a repeated one keeps its place.
-void StoreAttribute(XMLElement::AttributeMap& map, XMLElement::AttributeOrder& order,
-                    const std::wstring& name, const std::wstring& value) {
-    auto [entry, inserted] = map.insert_or_assign(name, value);
-    if (inserted && !(name.size() == 1 && name[0] == L'/'))
-        order.push_back(entry);
 }
 
 }  // namespace
@@ -107,22 +125,104 @@ bool XMLParser::NextElement(XMLElement* element) {
     }
 }
 
+void XMLParser::BeginAttributes(XMLElement::AttributeMap& map, XMLElement::AttributeOrder& order,
+                                ReusedEntries& reused) {
+    reused.mMatched = 0;
+    reused.mPrevious.clear();
+    if (map.empty() && order.empty() && !reused.mParked.empty()) {
+        map.swap(reused.mParked);
+        reused.mPrevious.swap(reused.mParkedOrder);
+        reused.mMatching = true;
+        return;
+    }
+    // Only a map that holds exactly its listed entries can be refilled.
+    reused.mMatching = !map.empty() && map.size() == order.size();
+    if (reused.mMatching) {
+        reused.mPrevious.swap(order);
+        order.clear();
+        return;
+    }
+    order.clear();
+    while (!map.empty())
+        mSpareNodes.push_back(map.extract(map.begin()));
+}
+
+void XMLParser::EndReuse(XMLElement::AttributeMap& map, ReusedEntries& reused) {
+    if (!reused.mMatching)
+        return;
+    reused.mMatching = false;
+    if (reused.mMatched == 0) {
+        while (!reused.mParked.empty())
+            mSpareNodes.push_back(reused.mParked.extract(reused.mParked.begin()));
+        reused.mParked.swap(map);
+        reused.mParkedOrder.swap(reused.mPrevious);
+        reused.mPrevious.clear();
+        return;
+    }
+    for (size_t i = reused.mMatched; i < reused.mPrevious.size(); ++i)
+        mSpareNodes.push_back(map.extract(reused.mPrevious[i]));
+    reused.mPrevious.clear();
+}
+
+// A new name joins the order list ('/' never does); a repeated one keeps its place.
+XMLElement::AttributeMap::iterator XMLParser::StoreAttribute(XMLElement::AttributeMap& map,
+                                                             XMLElement::AttributeOrder& order,
+                                                             ReusedEntries& reused, const std::wstring& name,
+                                                             const std::wstring& value) {
+    if (reused.mMatching) {
+        // The kept names are distinct and none of them is '/', so a repeated
+        // or '/' name never matches here.
+        if (reused.mMatched < reused.mPrevious.size() && SameText(reused.mPrevious[reused.mMatched]->first, name)) {
+            const auto at = reused.mPrevious[reused.mMatched++];
+            at->second = value;
+            order.push_back(at);
+            return at;
+        }
+        EndReuse(map, reused);
+    }
+    auto at = map.lower_bound(name);
+    if (at != map.end() && SameText(at->first, name)) {
+        at->second = value;
+        return at;
+    }
+    if (mSpareNodes.empty()) {
+        at = map.emplace_hint(at, name, value);
+    } else {
+        XMLElement::AttributeMap::node_type node = std::move(mSpareNodes.back());
+        mSpareNodes.pop_back();
+        node.key() = name;
+        node.mapped() = value;
+        at = map.insert(at, std::move(node));
+    }
+    if (!IsSlash(name))
+        order.push_back(at);
+    return at;
+}
+
 XMLParser::ReadResult XMLParser::ReadItem(XMLElement* element) {
+    BeginAttributes(element->mDecodedAttributes, element->mDecodedOrder, mDecodedReuse);
+    BeginAttributes(element->mRawAttributes, element->mRawOrder, mRawReuse);
+    const ReadResult result = ReadItemText(element);
+    EndReuse(element->mDecodedAttributes, mDecodedReuse);
+    EndReuse(element->mRawAttributes, mRawReuse);
+    return result;
+}
+
+XMLParser::ReadResult XMLParser::ReadItemText(XMLElement* element) {
     XMLElement& e = *element;
     e.mType = XMLElement::ITEM_NONE;
     e.mSection = mSection;
     e.mValue.clear();
     e.mRawValue.clear();
     e.mText.clear();
-    e.mDecodedOrder.clear();
-    e.mRawOrder.clear();
-    e.mDecodedAttributes.clear();
-    e.mRawAttributes.clear();
 
-    std::wstring attrName;
-    std::wstring attrValue;
-    std::wstring lastName;
-    std::wstring lastRawName;
+    std::wstring& attrName = mAttrName;
+    std::wstring& attrValue = mAttrValue;
+    attrName.clear();
+    attrValue.clear();
+    // The entries of the attribute that ended the tag, for the closing-slash test.
+    XMLElement::AttributeMap::iterator lastDecoded;
+    XMLElement::AttributeMap::iterator lastRaw;
     bool haveLast = false;
     bool inQuote = false;
     bool quoteClosed = false;
@@ -131,8 +231,9 @@ XMLParser::ReadResult XMLParser::ReadItem(XMLElement* element) {
     bool pendingSpace = false;
 
     auto storeAttribute = [&] {
-        StoreAttribute(e.mDecodedAttributes, e.mDecodedOrder, DecodeEntities(attrName), DecodeEntities(attrValue));
-        StoreAttribute(e.mRawAttributes, e.mRawOrder, attrName, attrValue);
+        lastDecoded = StoreAttribute(e.mDecodedAttributes, e.mDecodedOrder, mDecodedReuse,
+                                     DecodeEntities(attrName, mDecodedName), DecodeEntities(attrValue, mDecodedValue));
+        lastRaw = StoreAttribute(e.mRawAttributes, e.mRawOrder, mRawReuse, attrName, attrValue);
     };
     auto attributeChar = [&](wchar_t c) {
         if (c == L'=') {
@@ -149,7 +250,53 @@ XMLParser::ReadResult XMLParser::ReadItem(XMLElement* element) {
         return ReadResult::Error;
     };
 
+    // A run of characters that would each only extend the same string (or be
+    // skipped as whitespace) is taken at once; the character that ends it
+    // goes the long way below.
+    auto takeRun = [&] {
+        auto skipSpace = [this](wchar_t c) {
+            if (!IsXMLSpace(c))
+                return false;
+            if (c == L'\n')
+                ++mLineNum;
+            return true;
+        };
+        switch (e.mType) {
+            case XMLElement::ITEM_NONE:
+                TakeRun(skipSpace, nullptr);
+                return;
+            case XMLElement::ITEM_COMMENT:
+                TakeRun([](wchar_t c) { return c != L'>' && c != L'\n'; }, &e.mText);
+                return;
+            case XMLElement::ITEM_INSTRUCTION:
+                return;
+            default:
+                break;
+        }
+        if (pendingSpace) {
+            if (!inQuote)
+                TakeRun(skipSpace, nullptr);
+            return;
+        }
+        if (e.mType != XMLElement::ITEM_START) {
+            if (inQuote)
+                TakeRun([](wchar_t c) { return c != L'"' && c != L'\n'; }, &e.mValue);
+            else
+                TakeRun([](wchar_t c) { return c > 32 && c != L'"' && c != L'<' && c != L'>'; }, &e.mValue);
+            return;
+        }
+        std::wstring* target = !inAttributes ? &e.mValue : haveEquals ? &attrValue : &attrName;
+        if (inQuote) {
+            TakeRun([](wchar_t c) { return c != L'"' && c != L'=' && c != L'\n'; }, target);
+        } else {
+            TakeRun([](wchar_t c) {
+                return c > 32 && c != L'"' && c != L'<' && c != L'>' && c != L'/' && c != L'?' && c != L'=';
+            }, target);
+        }
+    };
+
     for (;;) {
+        takeRun();
         wchar_t c = 0;
         switch (GetChar(&c)) {
             case GETCHAR_OK: break;
@@ -203,25 +350,23 @@ XMLParser::ReadResult XMLParser::ReadItem(XMLElement* element) {
             if (c == L'>') {
                 if (e.mType == XMLElement::ITEM_START) {
                     bool selfClosing = false;
-                    if (attrName.size() == 1 && attrName[0] == L'/') {
+                    if (IsSlash(attrName)) {
                         selfClosing = true;
                     } else {
                         if (!attrName.empty()) {
-                            lastName = DecodeEntities(attrName);
-                            lastRawName = attrName;
-                            haveLast = true;
                             storeAttribute();
+                            haveLast = true;
                             attrName.clear();
                             attrValue.clear();
                         }
                         if (haveLast) {
                             // An escaped '/' in the decoded value closes the tag as well.
-                            std::wstring& decoded = e.mDecodedAttributes[lastName];
+                            std::wstring& decoded = lastDecoded->second;
                             if (!decoded.empty() && decoded.back() == L'/') {
                                 decoded.pop_back();
                                 selfClosing = true;
                             }
-                            std::wstring& raw = e.mRawAttributes[lastRawName];
+                            std::wstring& raw = lastRaw->second;
                             if (!raw.empty() && raw.back() == L'/') {
                                 raw.pop_back();
                                 selfClosing = true;
@@ -232,7 +377,10 @@ XMLParser::ReadResult XMLParser::ReadItem(XMLElement* element) {
                         }
                     }
                     if (selfClosing) {
-                        PutString(L"</" + e.mValue + L">");
+                        mEndTag.assign(L"</");
+                        mEndTag += e.mValue;
+                        mEndTag += L'>';
+                        PutString(mEndTag);
                         attrName.clear();
                     }
                     if (!mSection.empty())
@@ -241,12 +389,13 @@ XMLParser::ReadResult XMLParser::ReadItem(XMLElement* element) {
                     break;
                 }
                 if (e.mType == XMLElement::ITEM_END) {
-                    size_t slash = mSection.rfind(L'/');
+                    const size_t slash = mSection.rfind(L'/');
                     if (slash == std::wstring::npos && mSection.empty())
                         return fail(L"Unexpected End");
-                    std::wstring open = slash == std::wstring::npos ? mSection : mSection.substr(slash + 1);
-                    if (e.mValue != open)
-                        return fail(L"End '" + e.mValue + L"' Doesn't Match Start '" + open + L"'");
+                    const size_t openStart = slash == std::wstring::npos ? 0 : slash + 1;
+                    const std::wstring_view open = std::wstring_view(mSection).substr(openStart);
+                    if (open != e.mValue)
+                        return fail(L"End '" + e.mValue + L"' Doesn't Match Start '" + std::wstring(open) + L"'");
                     mSection.resize(slash == std::wstring::npos ? 0 : slash);
                     break;
                 }
@@ -302,8 +451,6 @@ XMLParser::ReadResult XMLParser::ReadItem(XMLElement* element) {
             storeAttribute();
             attrName.clear();
             attrValue.clear();
-            lastName.clear();
-            lastRawName.clear();
             haveLast = false;
             haveEquals = false;
         }
@@ -311,7 +458,7 @@ XMLParser::ReadResult XMLParser::ReadItem(XMLElement* element) {
     }
 
     e.mRawValue = e.mValue;
-    if (e.mValue.find(L'&') != std::wstring::npos)
+    if (HasEntity(e.mValue))
         e.mValue = XMLDecodeString(e.mValue);
     return ReadResult::Item;
 }

@@ -36,6 +36,9 @@ public:
     std::wstring mValue;
     std::wstring mRawValue;
     std::wstring mText;
+    // Between items the reader keeps the entries the order lists point at, to
+    // refill them: a caller may read, change and add entries, but erases
+    // none without clearing the whole map.
     AttributeMap mDecodedAttributes;
     AttributeMap mRawAttributes;
     AttributeOrder mDecodedOrder;
@@ -67,7 +70,28 @@ public:
 
 private:
     enum class ReadResult { Item, End, Error };
+
+    // The entries an element's attribute map held after its last item with
+    // attributes, in their order. While the new item's attributes come in
+    // that same order they are refilled in place (the common case in lists of
+    // like elements); at the first difference the rest go to the spare nodes.
+    // An item without attributes parks the whole map here for the next one.
+    struct ReusedEntries {
+        XMLElement::AttributeOrder mPrevious;
+        size_t mMatched = 0;
+        bool mMatching = false;
+        XMLElement::AttributeMap mParked;
+        XMLElement::AttributeOrder mParkedOrder;
+    };
+
     ReadResult ReadItem(XMLElement* element);
+    ReadResult ReadItemText(XMLElement* element);
+    void BeginAttributes(XMLElement::AttributeMap& map, XMLElement::AttributeOrder& order, ReusedEntries& reused);
+    // Drops the entries the item has not refilled.
+    void EndReuse(XMLElement::AttributeMap& map, ReusedEntries& reused);
+    XMLElement::AttributeMap::iterator StoreAttribute(XMLElement::AttributeMap& map,
+                                                      XMLElement::AttributeOrder& order, ReusedEntries& reused,
+                                                      const std::wstring& name, const std::wstring& value);
 
     std::string mFileName;
     std::wstring mErrorText;
@@ -75,6 +99,17 @@ private:
     bool mHasFailed = false;
     bool mAllowComments = false;
     std::wstring mSection;
+
+    // Working state of one item, kept from item to item so that its buffers
+    // and the attribute maps' entries are reused rather than allocated anew.
+    std::wstring mAttrName;
+    std::wstring mAttrValue;
+    std::wstring mDecodedName;
+    std::wstring mDecodedValue;
+    std::wstring mEndTag;
+    std::vector<XMLElement::AttributeMap::node_type> mSpareNodes;
+    ReusedEntries mDecodedReuse;
+    ReusedEntries mRawReuse;
 };
 
 }  // namespace Gliv

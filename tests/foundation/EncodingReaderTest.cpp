@@ -114,6 +114,40 @@ struct ForcedCase {
     std::vector<long> chars;
 };
 
+// The reader takes bytes from the file in blocks of 4096; a character whose
+// bytes straddle two blocks must come out whole, and the end stays unseen
+// while taken bytes are still unread.
+TEST(EncodingReader, CharactersStraddlingTheReadBlocksComeOutWhole) {
+    Bytes utf8 = {0xEF, 0xBB, 0xBF};
+    utf8.insert(utf8.end(), 4092, 'a');
+    utf8.insert(utf8.end(), {0xC3, 0xA9, 'b'});
+    std::vector<long> utf8Chars(4092, 'a');
+    utf8Chars.insert(utf8Chars.end(), {0xE9, 'b'});
+
+    Bytes utf16 = {0xFF, 0xFE};
+    for (int i = 0; i < 2046; ++i)
+        utf16.insert(utf16.end(), {'a', 0x00});
+    utf16.insert(utf16.end(), {0x3D, 0xD8, 0x00, 0xDE, 0x42});
+    std::vector<long> utf16Chars(2046, 'a');
+    utf16Chars.push_back(0x1F600);
+
+    for (const auto& [bytes, chars] : {std::pair{utf8, utf8Chars}, std::pair{utf16, utf16Chars}}) {
+        MemoryFiles files;
+        files.Add("f", bytes);
+        EncodingParser parser;
+        ASSERT_TRUE(parser.OpenFile("f"));
+        std::vector<long> got;
+        wchar_t ch = 0;
+        while (got.size() + 1 < chars.size() && parser.GetChar(&ch) == EncodingParser::GETCHAR_OK)
+            got.push_back(ch);
+        EXPECT_FALSE(parser.EndOfFile()) << "one character left";
+        std::vector<long> rest = ReadAll(parser);
+        got.insert(got.end(), rest.begin(), rest.end());
+        EXPECT_EQ(got, chars);
+        EXPECT_TRUE(parser.EndOfFile());
+    }
+}
+
 TEST(EncodingReader, ForcedEncodingSkipsTheBomTest) {
     const ForcedCase cases[] = {
         {"utf8 drops a leading bom", EncodingParser::ENC_UTF8, {0xEF, 0xBB, 0xBF, 0x41}, {0x41}},

@@ -178,6 +178,61 @@ TEST(XMLReader, CopiedElementOwnsItsOrderLists) {
     EXPECT_EQ(copy.mRawOrder[1], copy.mRawAttributes.find(L"y"));
 }
 
+// Every entry of both maps and both order lists, as name=value.
+std::vector<std::wstring> AllAttributes(const XMLElement& element) {
+    std::vector<std::wstring> out;
+    for (const auto* map : {&element.mDecodedAttributes, &element.mRawAttributes}) {
+        for (const auto& [name, value] : *map)
+            out.push_back(name + L"=" + value);
+        out.push_back(L"|");
+    }
+    for (const auto* order : {&element.mDecodedOrder, &element.mRawOrder}) {
+        for (const auto& entry : *order)
+            out.push_back(entry->first + L"=" + entry->second);
+        out.push_back(L"|");
+    }
+    return out;
+}
+
+TEST(XMLReader, OneElementReadAgainHoldsOnlyTheNewItemsAttributes) {
+    XMLParser parser;
+    parser.SetStringSource(std::wstring(L"<a x=\"1\" y=\"2\"/><a x=\"3\" y=\"4\"><b y=\"5\" x=\"&amp;\"/>"
+                                        L"<b x=\"7\"></b><b x=\"8\" y=\"9\" z=\"0\"/><b z=\"1\" z=\"2\" / y=\"3\"></b>"
+                                        L"<b x=\"3\" y=\"4\" z=\"5\"/></a>"));
+    using Attributes = std::vector<std::wstring>;
+    const Attributes none = {L"|", L"|", L"|", L"|"};
+    const std::vector<Attributes> expected = {
+        {L"x=1", L"y=2", L"|", L"x=1", L"y=2", L"|", L"x=1", L"y=2", L"|", L"x=1", L"y=2", L"|"},
+        none,
+        {L"x=3", L"y=4", L"|", L"x=3", L"y=4", L"|", L"x=3", L"y=4", L"|", L"x=3", L"y=4", L"|"},
+        {L"x=&", L"y=5", L"|", L"x=&amp;", L"y=5", L"|", L"y=5", L"x=&", L"|", L"y=5", L"x=&amp;", L"|"},
+        none,
+        {L"x=7", L"|", L"x=7", L"|", L"x=7", L"|", L"x=7", L"|"},
+        none,
+        {L"x=8", L"y=9", L"z=0", L"|", L"x=8", L"y=9", L"z=0", L"|", L"x=8", L"y=9", L"z=0", L"|", L"x=8", L"y=9",
+         L"z=0", L"|"},
+        none,
+        {L"/=", L"y=3", L"z=2", L"|", L"/=", L"y=3", L"z=2", L"|", L"z=2", L"y=3", L"|", L"z=2", L"y=3", L"|"},
+        none,
+        {L"x=3", L"y=4", L"z=5", L"|", L"x=3", L"y=4", L"z=5", L"|", L"x=3", L"y=4", L"z=5", L"|", L"x=3", L"y=4",
+         L"z=5", L"|"},
+        none,
+        none,
+    };
+    XMLElement element;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_TRUE(parser.NextElement(&element)) << i;
+        EXPECT_EQ(AllAttributes(element), expected[i]) << i;
+        // What a caller adds or changes is gone with the next item.
+        if (i % 3 == 2) {
+            element.mDecodedAttributes[L"extra"] = L"e";
+            element.mRawAttributes[L"x"] = L"changed";
+        }
+    }
+    EXPECT_FALSE(parser.NextElement(&element));
+    EXPECT_FALSE(parser.HasFailed());
+}
+
 struct ErrorCase {
     const wchar_t* text;
     size_t itemsBefore;
