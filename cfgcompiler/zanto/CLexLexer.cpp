@@ -27,19 +27,24 @@ struct CLexDfaPartitionTable {
     int32_t lastPart;
     bool openNew;
     int32_t* stateToPart;
+    int32_t size; // states of the DFA being minimised
 
-    void Reset(int32_t* map)
+    // A DFA of n states fills at most n + 1 partitions (the first stays empty
+    // when every state accepts) and, in each, n slots: only those are cleared,
+    // so small automata do not pay for the whole table.
+    void Reset(int32_t* map, int32_t n)
     {
-        for (int32_t i = 0; i < CLexLexer::kMaxDfaStates; ++i) {
+        for (int32_t i = 0; i <= n && i < CLexLexer::kMaxDfaStates; ++i) {
             parts[i].last = 0;
             parts[i].count = 0;
             parts[i].index = i;
-            for (int32_t& s : parts[i].states)
-                s = -1;
+            for (int32_t slot = 0; slot < n; ++slot)
+                parts[i].states[slot] = -1;
         }
         lastPart = 0;
         openNew = false;
         stateToPart = map;
+        size = n;
     }
 
     void Add(int32_t p, int32_t s)
@@ -47,7 +52,7 @@ struct CLexDfaPartitionTable {
         CLexDfaPartition& part = parts[p];
         if (stateToPart[s] == part.index || stateToPart[s] != -1)
             return;
-        for (int32_t slot = 0; slot < CLexLexer::kMaxDfaStates; ++slot) {
+        for (int32_t slot = 0; slot < size; ++slot) {
             if (part.states[slot] != -1)
                 continue;
             part.states[slot] = s;
@@ -624,7 +629,7 @@ void CLexLexer::MinimizeDFA()
     for (int s = 0; s < n; ++s)
         dfaStateToPart[s] = -1;
     CLexDfaPartitionTable& parts = gParts;
-    parts.Reset(dfaStateToPart);
+    parts.Reset(dfaStateToPart, n);
 
     for (int s = 0; s < n; ++s)
         parts.Move(s);
