@@ -1,11 +1,14 @@
 // The cost of one idle update step of the application, against a plain
-// fixed-timestep accumulator loop doing the same work per call: read the
-// clock, owe time, run due updates, draw or sleep. Both sleep on a clock that
-// only moves its hands, so the figure is the step's own work.
+// fixed-timestep accumulator loop doing the same work per call: take the
+// host's events, read the clock, owe time, run due updates, draw or sleep.
+// Both sleep on a clock that only moves its hands, so the figure is the
+// step's own work.
 
 #include "framework/GlivAppBase.h"
 #include "platform/sdl/Clock.h"
+#include "platform/sdl/Displays.h"
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,16 +37,20 @@ void BM_AppUpdateStepIdle(benchmark::State& state) {
 }
 BENCHMARK(BM_AppUpdateStepIdle);
 
-// The textbook loop: one call takes an event slot, then updates while time is
-// owed, then draws or sleeps until the next update is due.
+// The textbook loop: one call takes the events SDL has, then updates while
+// time is owed, then draws or sleeps until the next update is due.
 struct PlainLoop {
     Gliv::Host::IClock* mClock;
     uint64_t mLast = 0;
     double mLag = 0.0;
     int mTicks = 0;
+    int mEvents = 0;
     bool mDirty = true;
 
     void Step() {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            ++mEvents;
         const uint64_t now = mClock->GetMilliseconds();
         if (mLast != 0)
             mLag = std::min(mLag + static_cast<double>(now - mLast), 200.0);
@@ -64,6 +71,7 @@ struct PlainLoop {
 };
 
 void BM_PlainFixedStepLoop(benchmark::State& state) {
+    Gliv::Host::StartVideo();
     InstantClock clock;
     PlainLoop loop{&clock};
     for (auto _ : state) {

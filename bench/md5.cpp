@@ -1,7 +1,9 @@
-// MD5 of buffers of several sizes: ours against OpenSSL's.
+// MD5 of buffers of several sizes: ours against OpenSSL's and nettle's.
+// OpenSSL's per-call set-up weighs on short inputs; nettle has none.
 #include "foundation/Md5.h"
 
 #include <benchmark/benchmark.h>
+#include <nettle/md5.h>
 #include <openssl/evp.h>
 
 #include <vector>
@@ -48,5 +50,20 @@ void BM_OpenSslMd5(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_OpenSslMd5)->Arg(64)->Arg(1024)->Arg(64 * 1024);
+
+void BM_NettleMd5(benchmark::State& state)
+{
+    const auto input = MakeInput(size_t(state.range(0)));
+    unsigned char digest[MD5_DIGEST_SIZE];
+    for (auto _ : state) {
+        md5_ctx context;
+        md5_init(&context);
+        md5_update(&context, input.size(), input.data());
+        md5_digest(&context, MD5_DIGEST_SIZE, digest);
+        benchmark::DoNotOptimize(digest);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_NettleMd5)->Arg(64)->Arg(1024)->Arg(64 * 1024);
 
 } // namespace

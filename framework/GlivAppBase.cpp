@@ -375,6 +375,10 @@ void GlivAppBase::SafeDeleteWidget(Widget* widget) {
 }
 
 void GlivAppBase::ProcessSafeDeleteWidgets() {
+    // Runs several times a step; with nothing queued it leaves the shared
+    // generator's counter alone.
+    if (mPendingDeletes.empty())
+        return;
     // Destructors must not draw from the global generator.
     struct RandomForbidden {
         RandomForbidden() { MersenneTwister::SetRandomAllowed(false); }

@@ -11,7 +11,7 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # peer libraries the benchmarks compare against
-  libssl-dev libexpat1-dev libpixman-1-dev
+  libssl-dev libexpat1-dev libpixman-1-dev libfmt-dev nettle-dev liblua5.4-dev
   # vector loops of software blending
   libhwy-dev
   # data codecs

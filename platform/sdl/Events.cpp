@@ -338,15 +338,30 @@ void TranslateEvent(const SDL_Event& sdlEvent, Event* event) {
     }
 }
 
+bool TakeQueuedEvent(SDL_Event* sdlEvent) {
+    return SDL_PeepEvents(sdlEvent, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+}
+
 } // namespace
 
 bool PollEvent(Event* event) {
     *event = Event();
     if (!IsVideoAvailable())
         return false;
+    // Asking the display server for news is the dear part of a poll, and the
+    // run loop polls several times a frame: what is queued is taken at once,
+    // the server is asked at most once a millisecond.
+    static Uint64 lastPumpMs = 0;
     SDL_Event sdlEvent;
-    if (SDL_PollEvent(&sdlEvent) != 1)
-        return false;
+    if (!TakeQueuedEvent(&sdlEvent)) {
+        const Uint64 now = SDL_GetTicks64();
+        if (now == lastPumpMs)
+            return false;
+        lastPumpMs = now;
+        SDL_PumpEvents();
+        if (!TakeQueuedEvent(&sdlEvent))
+            return false;
+    }
     TranslateEvent(sdlEvent, event);
     return true;
 }

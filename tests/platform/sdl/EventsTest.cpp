@@ -211,5 +211,16 @@ TEST_F(Events, EventsOfOtherWindowsAreLeftAlone) {
     EXPECT_THAT(mApp->mLog, IsEmpty());
 }
 
+// The display is asked for news at most once a millisecond, but what is
+// already queued is taken one event a step however fast the steps come.
+TEST_F(Events, QueuedEventsAreTakenOneAStepWithoutWaiting) {
+    PushKey(true, SDL_SCANCODE_PAGEDOWN, KMOD_NONE, SDLK_PAGEDOWN);
+    PushKey(false, SDL_SCANCODE_PAGEDOWN, KMOD_NONE, SDLK_PAGEDOWN);
+    PushKey(true, SDL_SCANCODE_LEFT, KMOD_NONE, SDLK_LEFT);
+    for (int step = 0; step < 3; ++step)
+        ProcessOneEvent(Driver());
+    EXPECT_THAT(mRecorder.mLog, ElementsAre("down 34", "up 34", "down 37"));
+}
+
 } // namespace
 } // namespace Gliv
