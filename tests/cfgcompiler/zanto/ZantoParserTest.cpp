@@ -312,6 +312,34 @@ TEST(ZantoParserTest, AByteNothingMatchesIsASyntaxErrorWhereItStands)
     EXPECT_NE(tree, nullptr);
 }
 
+TEST(ZantoParserTest, BehindACatchAllTokenOnlyByte255IsAStrayByte)
+{
+    // The configuration language's set-up: "." skips any single byte but the
+    // line feed (which white space takes) and byte 255.
+    ParserPtr parser = NewParser();
+    ILexLexer* lexer = parser->PrsGetLexer();
+    lexer->LexTokenPriority(0);
+    lexer->LexRegisterToken(0, ".");
+    lexer->LexTokenPriority(1);
+    lexer->LexRegisterToken(0, lexer->LexGetStockRegex(LexStockWhitespace));
+    lexer->LexRegisterToken(0, lexer->LexGetStockRegex(LexStockLineComment));
+    lexer->LexRegisterToken(1, lexer->LexGetStockRegex(LexStockIdentifier));
+    parser->PrsRegisterT("IDENTIFIER", 1, 1);
+    parser->PrsRegisterNT("start", "list", 0);
+    parser->PrsRegisterNT("list", "IDENTIFIER", 0);
+    parser->PrsRegisterNT("list", "list:1 IDENTIFIER:2", 7);
+    NodePtr tree(parser->PrsExecute("a # \\ \" \x01\xfe b\r\n// c\r\nc\r", 4));
+    EXPECT_EQ(Shape(tree.get()), "7(7(1'a' 1'b') 1'c')");
+
+    unsigned long line = 0;
+    unsigned long column = 0;
+    tree.reset(parser->PrsExecute("a\n\t\xff b", 4));
+    EXPECT_EQ(tree, nullptr);
+    EXPECT_STREQ(parser->PrsGetLastError(&line, &column), "Found \"\xff\"");
+    EXPECT_EQ(line, 2u);
+    EXPECT_EQ(column, 5u);
+}
+
 namespace {
 
 class FailingComment : public XLibException {
