@@ -334,6 +334,7 @@ bool CfgMachine::Execute(CfgScope* scope, CfgMachineValue* result) {
     const size_t size = mCode.size();
     std::vector<CfgMachineValue> values;
     std::vector<uint32_t> returns;
+    values.reserve(32);
     size_t pc = static_cast<uint32_t>(scope->mEntry);
     uint64_t steps = 0;
 
@@ -346,10 +347,10 @@ bool CfgMachine::Execute(CfgScope* scope, CfgMachineValue* result) {
         *word = mCode[index];
         return true;
     };
-    auto push = [&](CfgMachineValue value) {
+    auto push = [&](const CfgMachineValue& value) {
         if (values.size() >= kMaxValueDepth)
             return false;
-        values.push_back(std::move(value));
+        values.push_back(value);
         return true;
     };
 
@@ -400,7 +401,8 @@ bool CfgMachine::Execute(CfgScope* scope, CfgMachineValue* result) {
             continue;
         }
         case CfgOpCopy:
-            if (values.empty() || !push(values.back()))
+            // The top is copied before the push can move the stack.
+            if (values.empty() || !push(CfgMachineValue(values.back())))
                 return false;
             break;
         case CfgOpPop:
@@ -460,9 +462,16 @@ bool CfgMachine::Execute(CfgScope* scope, CfgMachineValue* result) {
         case CfgOpCmpNE: {
             if (values.size() < 2)
                 return false;
-            const CfgMachineValue& left = values[values.size() - 2];
+            CfgMachineValue& left = values[values.size() - 2];
             const CfgMachineValue& right = values.back();
-            CfgMachineValue value = opcode >= CfgOpCmpLT && opcode <= CfgOpCmpNE
+            const bool comparison = opcode >= CfgOpCmpLT && opcode <= CfgOpCmpNE;
+            // Two ints make an int in the left operand's place: no new value.
+            if (!comparison && left.mType == CfgValueInt && right.mType == CfgValueInt) {
+                left.mInt = IntArithmetic(opcode, left.mInt, right.mInt);
+                values.pop_back();
+                break;
+            }
+            CfgMachineValue value = comparison
                                         ? MakeBool(Compare(opcode, left, right))
                                         : Binary(opcode, left, right);
             values.pop_back();

@@ -1,0 +1,171 @@
+// The configuration compiler beside Lua 5.4: compiling a program (lines per
+// second; Lua's luaL_loadbuffer of the same program written in Lua), and running
+// a function (arithmetic operations per second; Lua calling the same function).
+
+#include "cfgcompiler/CfgCompiler.h"
+#include "cfgcompiler/CfgMachine.h"
+#include "foundation/DataFile.h"
+#include "framework/GlivAppBase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <lua5.4/lauxlib.h>
+#include <lua5.4/lua.h>
+#include <lua5.4/lualib.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The compiler reads its file through the application; every path opens the
+// text in memory.
+class TextFiles : public Gliv::IDataFileSystem {
+public:
+    std::unique_ptr<Gliv::DataFile> FOpen(const std::string&, const char*, int) override {
+        return std::make_unique<Gliv::MemoryDataFile>(reinterpret_cast<const uint8_t*>(mText.data()), mText.size());
+    }
+    std::string mText;
+};
+
+struct Programs {
+    std::string cfg;
+    std::string lua;
+    int lines = 0;
+};
+
+void AddLine(Programs& programs, const std::string& cfg, const std::string& lua) {
+    programs.cfg += cfg + "\n";
+    programs.lua += lua + "\n";
+    ++programs.lines;
+}
+
+// The same functions line by line in both languages.
+Programs MakeCompilePrograms(int functions) {
+    Programs p;
+    for (int i = 0; i < functions; ++i) {
+        const std::string n = std::to_string(i);
+        AddLine(p, "var int g" + n + " = " + n + ";", "g" + n + " = " + n);
+        AddLine(p, "function (int) f" + n + "(int a, int b) {", "function f" + n + "(a, b)");
+        AddLine(p, "    var int x = a * 3 + b - g" + n + ";", "    local x = a * 3 + b - g" + n);
+        AddLine(p, "    if (x > 10) { x = x - 7; } else { x = x + 2; }",
+                "    if x > 10 then x = x - 7 else x = x + 2 end");
+        AddLine(p, "    var float y = x / 2.5;", "    local y = x / 2.5");
+        AddLine(p, "    log(\"f" + n + "\" + y);", "    print(\"f" + n + "\" .. y)");
+        AddLine(p, "    return x + cast<int>(y);", "    return x + math.floor(y)");
+        AddLine(p, "}", "end");
+    }
+    return p;
+}
+
+constexpr int kStatements = 200;
+constexpr int kOpsPerStatement = 4;
+
+Programs MakeRunPrograms() {
+    Programs p;
+    AddLine(p, "var int a = 3, b = 5, c = 0;", "local a, b, c = 3, 5, 0");
+    AddLine(p, "function (int) work {", "function work()");
+    for (int i = 0; i < kStatements; ++i)
+        AddLine(p, "    c = (a * b + c) % 1000 - a;", "    c = (a * b + c) % 1000 - a");
+    AddLine(p, "    return c;", "    return c");
+    AddLine(p, "}", "end");
+    return p;
+}
+
+Gliv::ICfgCompiler& Compiler(TextFiles*& files) {
+    static TextFiles* sFiles = nullptr;
+    static Gliv::ICfgCompiler* sCompiler = [] {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        new Gliv::GlivAppBase();
+        sFiles = new TextFiles();
+        Gliv::gDataFileSystem = sFiles;
+        return Gliv::CompilerCreate();
+    }();
+    files = sFiles;
+    return *sCompiler;
+}
+
+Gliv::ICfgMachine* CompileCfg(const std::string& text) {
+    TextFiles* files = nullptr;
+    Gliv::ICfgCompiler& compiler = Compiler(files);
+    files->mText = text;
+    std::string error;
+    Gliv::ICfgMachine* machine = compiler.CompilerCreateMachineFromFile("bench.cfg", error);
+    if (!machine)
+        std::fprintf(stderr, "%s\n", error.c_str());
+    return machine;
+}
+
+void BM_CompileCfg(benchmark::State& state) {
+    const Programs programs = MakeCompilePrograms(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        Gliv::ICfgMachine* machine = CompileCfg(programs.cfg);
+        if (!machine) {
+            state.SkipWithError("does not compile");
+            return;
+        }
+        machine->MachineDestroy();
+    }
+    state.counters["lines_per_second"] =
+        benchmark::Counter(static_cast<double>(programs.lines), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_CompileLua(benchmark::State& state) {
+    const Programs programs = MakeCompilePrograms(static_cast<int>(state.range(0)));
+    lua_State* lua = luaL_newstate();
+    for (auto _ : state) {
+        if (luaL_loadbuffer(lua, programs.lua.data(), programs.lua.size(), "bench") != LUA_OK) {
+            state.SkipWithError(lua_tostring(lua, -1));
+            break;
+        }
+        lua_pop(lua, 1);
+    }
+    lua_close(lua);
+    state.counters["lines_per_second"] =
+        benchmark::Counter(static_cast<double>(programs.lines), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_RunCfg(benchmark::State& state) {
+    Gliv::ICfgMachine* machine = CompileCfg(MakeRunPrograms().cfg);
+    if (!machine || !machine->MachineExecuteFunction(nullptr, nullptr)) {
+        state.SkipWithError("does not run");
+        return;
+    }
+    Gliv::CfgMachineValue result;
+    for (auto _ : state) {
+        machine->MachineExecuteFunction("work", &result);
+        benchmark::DoNotOptimize(result.mInt);
+    }
+    machine->MachineDestroy();
+    state.counters["ops_per_second"] = benchmark::Counter(static_cast<double>(kStatements * kOpsPerStatement),
+                                                          benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_RunLua(benchmark::State& state) {
+    lua_State* lua = luaL_newstate();
+    const std::string text = MakeRunPrograms().lua;
+    if (luaL_loadbuffer(lua, text.data(), text.size(), "bench") != LUA_OK || lua_pcall(lua, 0, 0, 0) != LUA_OK) {
+        state.SkipWithError("does not run");
+        lua_close(lua);
+        return;
+    }
+    for (auto _ : state) {
+        lua_getglobal(lua, "work");
+        lua_pcall(lua, 0, 1, 0);
+        benchmark::DoNotOptimize(lua_tointeger(lua, -1));
+        lua_pop(lua, 1);
+    }
+    lua_close(lua);
+    state.counters["ops_per_second"] = benchmark::Counter(static_cast<double>(kStatements * kOpsPerStatement),
+                                                          benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Ours and the peer interleaved, so both see the same load.
+BENCHMARK(BM_CompileCfg)->Arg(250);
+BENCHMARK(BM_CompileLua)->Arg(250);
+BENCHMARK(BM_RunCfg);
+BENCHMARK(BM_RunLua);
+
+} // namespace
