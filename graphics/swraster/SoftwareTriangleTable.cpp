@@ -83,6 +83,8 @@ struct Family {
     using AdditiveBilinear = BilinearRule<Destination, true, kColour, kVertexColours, kAlpha>;
 };
 
+// kHasAdditiveBlend is false for 0x8888, whose additive keys draw, and so
+// describe, as the normal ones: its additive rules are never built.
 template <class Destination, bool kHasAdditiveBlend>
 SoftwareTriangleFiller SelectFiller(const SoftwareTriangleVariant& variant)
 {
