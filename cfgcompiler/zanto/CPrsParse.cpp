@@ -209,6 +209,17 @@ CPrsCSTNode* CPrsParser::Parse(const char* text, unsigned long tabWidth, char* e
     };
 
     SLexToken token;
+    struct {
+        bool valid = false;
+        const char* at = nullptr;
+        uint32_t line = 0;
+        uint32_t column = 0;
+        SLexToken token;
+        CPrsRule* terminal = nullptr;
+        const char* after = nullptr;
+        uint32_t afterLine = 0;
+        uint32_t afterColumn = 0;
+    } ahead;
     for (;;) {
         if (saved && backtrackWindow != 0xFFFFFFFFu) {
             ParseConfig** at = &saved;
@@ -218,42 +229,59 @@ CPrsCSTNode* CPrsParser::Parse(const char* text, unsigned long tabWidth, char* e
             *at = nullptr;
         }
 
-        terminalLexer->LexSetText(live.text, live.line, live.column, tabWidth);
-        uint32_t tag = 0;
-        try {
-            tag = uint32_t(terminalLexer->LexGetToken(&token, true));
-        } catch (const XLibException& failure) {
-            if (errorBuffer) {
-                *line = token.line + 1;
-                *column = token.column + 1;
-                std::snprintf(errorBuffer, sizeof(errorText), "%s", failure.LibExceptionGetText());
-            }
-            return nullptr;
-        }
-        if (tag == 0) {
-            unsigned long atLine = 0;
-            unsigned long atColumn = 0;
-            const char* at = terminalLexer->LexGetText(&atLine, &atColumn);
-            while (*at == '\r')
-                ++at;
-            if (*at != 0) {
-                // A byte that no expression matches is an error where it stands,
-                // not a quiet end of the text.
-                SLexToken stray;
-                stray.text = at;
-                stray.length = 1;
-                stray.line = uint32_t(atLine);
-                stray.column = uint32_t(atColumn);
-                SyntaxError(live.states[live.depth - 1], stray, errorBuffer, line, column);
+        // The lookahead is read once per position. Reading it again for every
+        // reduction, as a chain of single-item rules makes many, would scan
+        // the same bytes over and over; the token intercepts are functions of
+        // the text, so the token would be the same.
+        if (!ahead.valid || ahead.at != live.text || ahead.line != live.line || ahead.column != live.column) {
+            terminalLexer->LexSetText(live.text, live.line, live.column, tabWidth);
+            uint32_t tag = 0;
+            try {
+                tag = uint32_t(terminalLexer->LexGetToken(&token, true));
+            } catch (const XLibException& failure) {
+                if (errorBuffer) {
+                    *line = token.line + 1;
+                    *column = token.column + 1;
+                    std::snprintf(errorBuffer, sizeof(errorText), "%s", failure.LibExceptionGetText());
+                }
                 return nullptr;
             }
-            token.tag = kEoiTag;
-            token.text = "(eoi)";
-            token.length = 5;
+            unsigned long afterLine = 0;
+            unsigned long afterColumn = 0;
+            const char* after = terminalLexer->LexGetText(&afterLine, &afterColumn);
+            if (tag == 0) {
+                const char* at = after;
+                while (*at == '\r')
+                    ++at;
+                if (*at != 0) {
+                    // A byte that no expression matches is an error where it
+                    // stands, not a quiet end of the text.
+                    SLexToken stray;
+                    stray.text = at;
+                    stray.length = 1;
+                    stray.line = uint32_t(afterLine);
+                    stray.column = uint32_t(afterColumn);
+                    SyntaxError(live.states[live.depth - 1], stray, errorBuffer, line, column);
+                    return nullptr;
+                }
+                token.tag = kEoiTag;
+                token.text = "(eoi)";
+                token.length = 5;
+            }
+            ahead.terminal = RuleForTag(token.tag);
+            if (!ahead.terminal)
+                LibFault("CPrsParser::Parse: No rule matching terminal tag %d", int(token.tag));
+            ahead.valid = true;
+            ahead.at = live.text;
+            ahead.line = live.line;
+            ahead.column = live.column;
+            ahead.token = token;
+            ahead.after = after;
+            ahead.afterLine = uint32_t(afterLine);
+            ahead.afterColumn = uint32_t(afterColumn);
         }
-        CPrsRule* terminal = RuleForTag(token.tag);
-        if (!terminal)
-            LibFault("CPrsParser::Parse: No rule matching terminal tag %d", int(token.tag));
+        token = ahead.token;
+        CPrsRule* terminal = ahead.terminal;
 
         CPrsParseStateProd* reduce = live.pending;
         if (!reduce) {
@@ -282,11 +310,9 @@ CPrsCSTNode* CPrsParser::Parse(const char* text, unsigned long tabWidth, char* e
                     return nullptr;
                 }
                 live.pending = nullptr;
-                unsigned long afterLine = 0;
-                unsigned long afterColumn = 0;
-                live.text = terminalLexer->LexGetText(&afterLine, &afterColumn);
-                live.line = uint32_t(afterLine);
-                live.column = uint32_t(afterColumn);
+                live.text = ahead.after;
+                live.line = ahead.afterLine;
+                live.column = ahead.afterColumn;
                 ++live.tokenCount;
                 CPrsCSTNode* node = newNode();
                 node->token = token;
