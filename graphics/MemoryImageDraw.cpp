@@ -77,10 +77,12 @@ void CopyRun(std::uint32_t* out, const Source& source, std::size_t in, int count
     }
 }
 
-// Opaque destination, untinted: whole runs of one alpha class at a time.
+// Opaque destination, untinted: opaque source pixels are copied, translucent
+// ones blended, transparent runs skipped whole. An image drawn onto itself
+// goes run by run, each run's class read as the walk reaches it.
 template <typename Source>
 void BlendRunLengths(std::uint32_t* dest, int destWidth, int x, int y, const Source source,
-                     const std::uint8_t* runs, int sourceWidth, const TRect<int> src)
+                     const std::uint8_t* runs, int sourceWidth, const TRect<int> src, bool onItself)
 {
     for (int row = 0; row < src.mHeight; ++row) {
         std::uint32_t* out = dest + static_cast<std::size_t>(y + row) * destWidth + x;
@@ -89,15 +91,26 @@ void BlendRunLengths(std::uint32_t* dest, int destWidth, int x, int y, const Sou
         while (col < src.mWidth) {
             const int count = std::min<int>(runs[in + col], src.mWidth - col);
             const std::uint32_t alpha = Alpha(source.At(in + col));
-            if (alpha == 255) {
+            if (alpha == 0) {
+                col += count;
+            } else if (!onItself) {
+                const int start = col;
+                do
+                    col += std::min<int>(runs[in + col], src.mWidth - col);
+                while (col < src.mWidth && Alpha(source.At(in + col)) != 0);
+                WithWords(source, in + start, col - start, [&](int offset, const std::uint32_t* words, int n) {
+                    SimdBlend::BlitRowOverOpaque(out + start + offset, words, static_cast<std::size_t>(n));
+                });
+            } else if (alpha == 255) {
                 CopyRun(out + col, source, in + col, count);
-            } else if (alpha != 0) {
+                col += count;
+            } else {
                 WithWords(source, in + col, count, [&](int offset, const std::uint32_t* words, int n) {
                     SimdBlend::BlendRowOverOpaque(out + col + offset, words, static_cast<std::size_t>(n),
                                                   BlitTint::White());
                 });
+                col += count;
             }
-            col += count;
         }
     }
 }
@@ -495,7 +508,7 @@ void MemoryImage::NormalBlt(Image* image, int x, int y, const TRect<int>& src, c
             });
         } else {
             WithSource(*source, [&](const auto& pixels) {
-                BlendRunLengths(bits, mWidth, x, y, pixels, runs, sourceWidth, rect);
+                BlendRunLengths(bits, mWidth, x, y, pixels, runs, sourceWidth, rect, source == this);
             });
         }
     }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if GLIV_SIMD
 // Highway compiles this file once per instruction set it can dispatch to.
@@ -92,32 +93,67 @@ HWY_INLINE VU MixAnyAlpha(VU d, const Source& s)
     return Mix(d, s, newAlpha, hn::BitCast(du, hn::ConvertTo(di, quotient)));
 }
 
-template <BlitTint::Kind kKind, bool kOpaque>
-void BlendRowAs(std::uint32_t* dest, const std::uint32_t* src, std::size_t count,
-                const BlitTint& tint)
+// Calls step(src, dest) on each whole vector of the row, then on the last
+// few pixels copied into a vector of their own, its lanes past the row
+// holding a transparent black source, which every rule here leaves alone.
+template <class Step>
+HWY_INLINE void ForEachVector(std::uint32_t* dest, const std::uint32_t* src, std::size_t count, Step step)
 {
     const DU du;
     const std::size_t lanes = hn::Lanes(du);
-    const VU opaque = hn::Set(du, 255u);
     std::size_t i = 0;
-    for (; i + lanes <= count; i += lanes) {
-        const VU s = hn::LoadU(du, src + i);
-        const Source source = Tinted<kKind>(s, tint);
+    for (; i + lanes <= count; i += lanes)
+        step(src + i, dest + i);
+    if (i == count)
+        return;
+    HWY_ALIGN std::uint32_t source[HWY_MAX_BYTES / sizeof(std::uint32_t)] = {};
+    HWY_ALIGN std::uint32_t target[HWY_MAX_BYTES / sizeof(std::uint32_t)] = {};
+    const std::size_t rest = (count - i) * sizeof(std::uint32_t);
+    std::memcpy(source, src + i, rest);
+    std::memcpy(target, dest + i, rest);
+    step(static_cast<const std::uint32_t*>(source), static_cast<std::uint32_t*>(target));
+    std::memcpy(dest + i, target, rest);
+}
+
+template <BlitTint::Kind kKind, bool kOpaque>
+void BlendRowAs(std::uint32_t* dest, const std::uint32_t* src, std::size_t count, const BlitTint& tint)
+{
+    ForEachVector(dest, src, count, [&tint](const std::uint32_t* from, std::uint32_t* to) {
+        const DU du;
+        const VU opaque = hn::Set(du, 255u);
+        const Source source = Tinted<kKind>(hn::LoadU(du, from), tint);
         const auto clear = hn::Eq(source.mAlpha, hn::Zero(du));
         if (hn::AllTrue(du, clear))
-            continue;
-        const VU d = hn::LoadU(du, dest + i);
+            return;
+        const VU d = hn::LoadU(du, to);
         VU out;
         if (kOpaque || hn::AllTrue(du, hn::Eq(hn::ShiftRight<24>(d), opaque)))
             out = Mix(d, source, opaque, source.mAlpha);
         else
             out = MixAnyAlpha(d, source);
-        hn::StoreU(hn::IfThenElse(clear, d, out), du, dest + i);
-    }
-    for (; i < count; ++i) {
-        const std::uint32_t d = kOpaque && tint.SourceAlpha(src[i]) != 0 ? dest[i] | 0xFF000000u : dest[i];
-        dest[i] = SoftwarePixels::BlendBlitTinted(d, src[i], tint);
-    }
+        hn::StoreU(hn::IfThenElse(clear, d, out), du, to);
+    });
+}
+
+void BlitRowOverOpaqueVector(std::uint32_t* dest, const std::uint32_t* src, std::size_t count)
+{
+    ForEachVector(dest, src, count, [](const std::uint32_t* from, std::uint32_t* to) {
+        const DU du;
+        const VU opaque = hn::Set(du, 255u);
+        const VU s = hn::LoadU(du, from);
+        const Source source = Tinted<BlitTint::kWhite>(s, BlitTint::White());
+        const auto clear = hn::Eq(source.mAlpha, hn::Zero(du));
+        const auto whole = hn::Eq(source.mAlpha, opaque);
+        if (hn::AllTrue(du, whole)) {
+            hn::StoreU(s, du, to);
+            return;
+        }
+        if (hn::AllTrue(du, clear))
+            return;
+        const VU d = hn::LoadU(du, to);
+        const VU out = Mix(d, source, opaque, source.mAlpha);
+        hn::StoreU(hn::IfThenElse(clear, d, hn::IfThenElse(whole, s, out)), du, to);
+    });
 }
 
 template <bool kOpaque>
@@ -150,51 +186,44 @@ void BlendRowOverOpaqueVector(std::uint32_t* dest, const std::uint32_t* src, std
 void AddRowVector(std::uint32_t* dest, const std::uint32_t* src, std::size_t count,
                   const SoftwarePixels::AddWeights& weights)
 {
-    const DU du;
-    const std::size_t lanes = hn::Lanes(du);
-    const VU colour = hn::Set(du, 0xFFFFFFu);
-#if HWY_TARGET != HWY_SCALAR
-    const hn::Repartition<std::uint8_t, DU> du8;
-#endif
-    [[maybe_unused]] const bool whole = !weights.mByAlpha && weights.mChannel[0] == 256 && weights.mChannel[1] == 256 &&
+    const bool whole = !weights.mByAlpha && weights.mChannel[0] == 256 && weights.mChannel[1] == 256 &&
                        weights.mChannel[2] == 256;
-    const VU factor[3] = {hn::Set(du, weights.mChannel[0]), hn::Set(du, weights.mChannel[1]),
-                          hn::Set(du, weights.mChannel[2])};
-    const VU top = hn::Set(du, 255u);
-    std::size_t i = 0;
-    for (; i + lanes <= count; i += lanes) {
-        const VU s = hn::LoadU(du, src + i);
+    ForEachVector(dest, src, count, [&weights, whole](const std::uint32_t* from, std::uint32_t* to) {
+        const DU du;
+        const VU colour = hn::Set(du, 0xFFFFFFu);
+        const VU s = hn::LoadU(du, from);
         // Black adds nothing, nor does alpha 0 when alpha scales.
         auto idle = hn::Eq(hn::And(s, colour), hn::Zero(du));
         if (weights.mByAlpha)
             idle = hn::Or(idle, hn::Eq(hn::ShiftRight<24>(s), hn::Zero(du)));
         if (hn::AllTrue(du, idle))
-            continue;
-        const VU d = hn::LoadU(du, dest + i);
+            return;
+        const VU d = hn::LoadU(du, to);
 #if HWY_TARGET != HWY_SCALAR
         if (whole) {
-            const VU sum = hn::BitCast(du, hn::SaturatedAdd(hn::BitCast(du8, d), hn::BitCast(du8, hn::And(s, colour))));
-            hn::StoreU(sum, du, dest + i);
-            continue;
+            const hn::Repartition<std::uint8_t, DU> du8;
+            hn::StoreU(hn::BitCast(du, hn::SaturatedAdd(hn::BitCast(du8, d), hn::BitCast(du8, hn::And(s, colour)))),
+                       du, to);
+            return;
         }
+#else
+        (void)whole;
 #endif
         const VU alpha = hn::ShiftRight<24>(s);
         VU out = hn::And(d, hn::Set(du, 0xFF000000u));
         for (int c = 0; c < 3; ++c) {
             const int shift = 16 - 8 * c;
-            VU add = hn::Mul(Channel(s, shift), factor[c]);
+            VU add = hn::Mul(Channel(s, shift), hn::Set(du, weights.mChannel[c]));
             if (!weights.mByAlpha)
                 add = hn::ShiftRight<8>(add);
             else if (c == 2)
                 add = hn::ShiftRight<8>(hn::Mul(hn::ShiftRight<8>(add), alpha));
             else
                 add = hn::ShiftRight<16>(hn::Mul(add, alpha));
-            out = hn::Or(out, hn::ShiftLeftSame(hn::Min(hn::Add(Channel(d, shift), add), top), shift));
+            out = hn::Or(out, hn::ShiftLeftSame(hn::Min(hn::Add(Channel(d, shift), add), hn::Set(du, 255u)), shift));
         }
-        hn::StoreU(out, du, dest + i);
-    }
-    for (; i < count; ++i)
-        dest[i] = SoftwarePixels::AddPixel(dest[i], src[i], weights);
+        hn::StoreU(out, du, to);
+    });
 }
 
 const char* TargetNameVector()
@@ -241,6 +270,7 @@ void ScalarRow(std::uint32_t* dest, const std::uint32_t* src, std::size_t count,
 #if GLIV_SIMD
 HWY_EXPORT(BlendRowVector);
 HWY_EXPORT(BlendRowOverOpaqueVector);
+HWY_EXPORT(BlitRowOverOpaqueVector);
 HWY_EXPORT(AddRowVector);
 HWY_EXPORT(TargetNameVector);
 #endif
@@ -267,6 +297,20 @@ void BlendRowOverOpaque(std::uint32_t* dest, const std::uint32_t* src, std::size
 #endif
     ScalarRow(dest, src, count, [&tint](std::uint32_t d, std::uint32_t s) {
         return tint.SourceAlpha(s) == 0 ? d : SoftwarePixels::BlendBlitTinted(d | 0xFF000000u, s, tint);
+    });
+}
+
+void BlitRowOverOpaque(std::uint32_t* dest, const std::uint32_t* src, std::size_t count)
+{
+#if GLIV_SIMD
+    if (UseVector(dest, src, count)) {
+        HWY_DYNAMIC_DISPATCH(BlitRowOverOpaqueVector)(dest, src, count);
+        return;
+    }
+#endif
+    ScalarRow(dest, src, count, [](std::uint32_t d, std::uint32_t s) {
+        const std::uint32_t a = SoftwarePixels::Alpha(s);
+        return a == 255 ? s : a == 0 ? d : SoftwarePixels::BlendBlitPixel(d | 0xFF000000u, s);
     });
 }
 

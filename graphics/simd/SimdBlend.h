@@ -22,6 +22,11 @@ void BlendRow(std::uint32_t* dest, const std::uint32_t* src, std::size_t count,
 void BlendRowOverOpaque(std::uint32_t* dest, const std::uint32_t* src, std::size_t count,
                         const SoftwarePixels::BlitTint& tint);
 
+// The plain blit over a destination the caller knows to be opaque: an opaque
+// source pixel replaces the destination's, a translucent one blends as in
+// BlendRowOverOpaque, a transparent one leaves it.
+void BlitRowOverOpaque(std::uint32_t* dest, const std::uint32_t* src, std::size_t count);
+
 // dest[i] = AddPixel(dest[i], src[i], weights) for i < count.
 void AddRow(std::uint32_t* dest, const std::uint32_t* src, std::size_t count,
             const SoftwarePixels::AddWeights& weights);

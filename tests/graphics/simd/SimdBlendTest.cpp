@@ -72,14 +72,20 @@ TEST_P(SimdBlendRow, MatchesTheScalarRuleForEveryAlphaPair)
         for (std::uint32_t a = 0; a < 256; ++a)
             for (std::uint32_t c = 0; c < 256; ++c)
                 add(destAlpha, a, c);
-    for (const bool overOpaque : {false, true}) {
+    const char* const rows[] = {"BlendRow", "BlendRowOverOpaque", "BlitRowOverOpaque"};
+    for (const char* row : rows) {
+        // The plain blit's row knows no tint.
+        if (row == rows[2] && tint.mKind != BlitTint::kWhite)
+            continue;
         const auto [vector, scalar] = DrawBothWays(dest, [&](Pixels& out) {
-            if (overOpaque)
+            if (row == rows[0])
+                SimdBlend::BlendRow(out.data(), src.data(), out.size(), tint);
+            else if (row == rows[1])
                 SimdBlend::BlendRowOverOpaque(out.data(), src.data(), out.size(), tint);
             else
-                SimdBlend::BlendRow(out.data(), src.data(), out.size(), tint);
+                SimdBlend::BlitRowOverOpaque(out.data(), src.data(), out.size());
         });
-        EXPECT_EQ(FirstDifference(vector, scalar, dest, src), "") << (overOpaque ? "over opaque" : "any alpha");
+        EXPECT_EQ(FirstDifference(vector, scalar, dest, src), "") << row;
     }
 }
 
