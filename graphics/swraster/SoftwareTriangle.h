@@ -101,6 +101,15 @@ void InitSoftwareTriangleTable();
 void RegisterSoftwareTriangleFunc(bool textured, bool alpha, bool vertexColours, bool colour, int pixelFormat,
                                   std::uint8_t extraBits, SoftwareTriangleFiller filler);
 
+// Draws one triangle with the filler of the key the flags and the pixel
+// format make, for a caller that has worked them out itself; it can reach
+// every key. Draws nothing before InitSoftwareTriangleTable. The triangle must
+// lie inside the destination.
+void DispatchSoftwareTriangle(bool textured, bool blended, bool vertexColours, bool tinted,
+                              const SoftwareTriangleVertex* triangle, void* destination, int pitch,
+                              const SoftwareTriangleTexture* texture, const SoftwareTriangleColor* colour,
+                              int pixelFormat, bool bilinear, bool additive);
+
 // 0x20 for 0x888, 0x40 for 0x565, 0x60 for 0x555, 0x00 for anything else.
 SoftwareTriangleKey GetSoftwareTriangleFormatBits(int pixelFormat);
 

@@ -138,6 +138,28 @@ void InitSoftwareTriangleTable()
         SoftwareTriangleTable[key] = SelectSoftwareTriangleFiller(static_cast<SoftwareTriangleKey>(key));
 }
 
+void DispatchSoftwareTriangle(bool textured, bool blended, bool vertexColours, bool tinted,
+                              const SoftwareTriangleVertex* triangle, void* destination, int pitch,
+                              const SoftwareTriangleTexture* texture, const SoftwareTriangleColor* colour,
+                              int pixelFormat, bool bilinear, bool additive)
+{
+    SoftwareTriangleKey key = GetSoftwareTriangleFormatBits(pixelFormat);
+    if (bilinear)
+        key |= SoftwareTriangleKey_Smoothing;
+    if (tinted)
+        key |= SoftwareTriangleKey_Colour;
+    if (vertexColours)
+        key |= SoftwareTriangleKey_VertexColours;
+    if (blended)
+        key |= SoftwareTriangleKey_Alpha;
+    if (textured)
+        key |= SoftwareTriangleKey_Textured;
+    if (additive)
+        key |= SoftwareTriangleKey_Additive;
+    if (const SoftwareTriangleFiller filler = SoftwareTriangleTable[key])
+        filler(triangle, destination, pitch, texture, colour);
+}
+
 void RegisterSoftwareTriangleFunc(bool textured, bool alpha, bool vertexColours, bool colour, int pixelFormat,
                                   std::uint8_t extraBits, SoftwareTriangleFiller filler)
 {

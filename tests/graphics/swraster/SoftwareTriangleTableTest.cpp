@@ -7,6 +7,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace Gliv {
 namespace {
@@ -190,6 +191,50 @@ TEST(SoftwareTriangleTable, RegisterReplacesTheSlotOfTheBuiltKey)
                 EXPECT_EQ(SoftwareTriangleTable[key], before[key]) << std::hex << key;
         }
     }
+}
+
+// Records which slot a dispatch reached.
+SoftwareTriangleKey gReachedKey;
+template <SoftwareTriangleKey kKey>
+void RecordKey(const SoftwareTriangleVertex*, void*, int, const SoftwareTriangleTexture*, const SoftwareTriangleColor*)
+{
+    gReachedKey = kKey;
+}
+
+template <unsigned... kKeys>
+void FillWithRecorders(std::integer_sequence<unsigned, kKeys...>)
+{
+    ((SoftwareTriangleTable[kKeys] = &RecordKey<static_cast<SoftwareTriangleKey>(kKeys)>), ...);
+}
+
+TEST(SoftwareTriangleTable, DispatchReachesTheSlotOfItsFlags)
+{
+    SavedTable saved;
+    FillWithRecorders(std::make_integer_sequence<unsigned, kSoftwareTriangleTableSize>{});
+    const struct {
+        bool mTextured;
+        bool mBlended;
+        bool mVertexColours;
+        bool mTinted;
+        int mFormat;
+        bool mBilinear;
+        bool mAdditive;
+        int mKey;
+    } cases[] = {
+        {false, true, false, false, 0x8888, false, false, 0x08}, {true, true, true, true, 0x555, true, true, 0xFF},
+        {true, false, false, false, 0x888, true, false, 0x31},   {false, false, true, true, 0x565, false, true, 0xC6},
+        {true, true, false, true, 0, false, true, 0x9A},         {true, false, true, false, 0x556, false, false, 0x14},
+    };
+    for (const auto& c : cases) {
+        gReachedKey = 0;
+        DispatchSoftwareTriangle(c.mTextured, c.mBlended, c.mVertexColours, c.mTinted, nullptr, nullptr, 0, nullptr,
+                                 nullptr, c.mFormat, c.mBilinear, c.mAdditive);
+        EXPECT_EQ(gReachedKey, c.mKey) << std::hex << c.mKey;
+    }
+    std::fill(std::begin(SoftwareTriangleTable), std::end(SoftwareTriangleTable), nullptr);
+    gReachedKey = 0x55;
+    DispatchSoftwareTriangle(true, true, true, true, nullptr, nullptr, 0, nullptr, nullptr, 0x8888, true, true);
+    EXPECT_EQ(gReachedKey, 0x55);
 }
 
 } // namespace
