@@ -629,12 +629,11 @@ bool FormatPlainDirective(TMemBufferWriter<T>* writer, const Directive& directiv
 // comes to them. The forms that need the scan make this return false before
 // anything the caller can see has happened: braces, %n (the scan may still
 // refuse the whole format after it would have stored), and more directives
-// than there are argument indexes.
+// than there are argument indexes. The argument list is consumed.
 template <class T>
-bool FormatInOnePass(TMemBufferWriter<T>* writer, const T* p, va_list args, int* result)
+bool FormatInOnePass(TMemBufferWriter<T>* writer, const T* p, ArgList& args, int* result)
 {
-    va_list list;
-    va_copy(list, args);
+    va_list& list = args.mList;
     int index = 0;
     bool done = true;
     while (!writer->BufferIsFull() && *p != 0) {
@@ -681,7 +680,6 @@ bool FormatInOnePass(TMemBufferWriter<T>* writer, const T* p, va_list args, int*
         const int precision = directive.mPrecisionStar ? std::max(cursor.ReadInt(), -1) : directive.mPrecision;
         FormatArgumentToMemory(writer, &cursor, conversion, directive.mFlags, width, precision, directive.mIs64);
     }
-    va_end(list);
     if (!done)
         return false;
     const bool full = writer->BufferIsFull();
@@ -773,13 +771,24 @@ int FormatIntoBuffer(Char* buffer, int capacity, const Char* format, va_list arg
         return Format<Char>(nullptr, format, args);
     TMemBufferWriter<Char> writer(buffer, capacity);
     int result = 0;
-    if (FormatInOnePass(&writer, format, args, &result))
+    ArgList list;
+    va_copy(list.mList, args);
+    const bool done = FormatInOnePass(&writer, format, list, &result);
+    va_end(list.mList);
+    if (done)
         return result;
     TMemBufferWriter<Char> fresh(buffer, capacity);
     return Format<Char>(&fresh, format, args);
 }
 
 } // namespace
+
+template <class T>
+bool TryFormatInOnePass(T* buffer, int capacity, const T* format, ArgList& args, int* result)
+{
+    TMemBufferWriter<T> writer(buffer, capacity);
+    return FormatInOnePass(&writer, format, args, result);
+}
 
 int xvsnprintf(char* buffer, int capacity, const char* format, va_list args)
 {
@@ -821,5 +830,7 @@ template int FormatChecked<char>(TBufferWriter<char>*, const char*, const ArgVal
 template int FormatChecked<wchar_t>(TBufferWriter<wchar_t>*, const wchar_t*, const ArgValue*, int);
 template int ScanArgumentTypes<char>(const char*, ArgType*, int);
 template int ScanArgumentTypes<wchar_t>(const wchar_t*, ArgType*, int);
+template bool TryFormatInOnePass<char>(char*, int, const char*, ArgList&, int*);
+template bool TryFormatInOnePass<wchar_t>(wchar_t*, int, const wchar_t*, ArgList&, int*);
 
 } // namespace Gliv::xprintf

@@ -252,6 +252,20 @@ int FormatChecked(TBufferWriter<T>* writer, const T* format, const ArgValue* arg
 template <class T>
 int ScanArgumentTypes(const T* format, ArgType* types, int capacity);
 
+// A caller's argument list, held so that it can be passed by reference and
+// read on by every callee on every platform.
+struct ArgList {
+    va_list mList;
+};
+
+// As xvsnprintf into a buffer, for the formats that need no argument scan:
+// no braced directive, no %n. It reads the list itself, so the caller's list
+// is used up; for any other format it returns false before anything the
+// caller can see has happened, and the caller starts the list again for the
+// general path.
+template <class T>
+bool TryFormatInOnePass(T* buffer, int capacity, const T* format, ArgList& args, int* result);
+
 // Into buffer with the given capacity (0: unlimited); a null buffer discards.
 int xvsnprintf(char* buffer, int capacity, const char* format, va_list args);
 int xsnprintf(char* buffer, int capacity, const char* format, ...);
@@ -270,5 +284,7 @@ extern template int FormatChecked<char>(TBufferWriter<char>*, const char*, const
 extern template int FormatChecked<wchar_t>(TBufferWriter<wchar_t>*, const wchar_t*, const ArgValue*, int);
 extern template int ScanArgumentTypes<char>(const char*, ArgType*, int);
 extern template int ScanArgumentTypes<wchar_t>(const wchar_t*, ArgType*, int);
+extern template bool TryFormatInOnePass<char>(char*, int, const char*, ArgList&, int*);
+extern template bool TryFormatInOnePass<wchar_t>(wchar_t*, int, const wchar_t*, ArgList&, int*);
 
 } // namespace Gliv::xprintf

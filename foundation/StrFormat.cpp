@@ -201,8 +201,21 @@ std::wstring WStrFormatV(const wchar_t* format, va_list args)
     return FormatToString(format, args);
 }
 
+// The variadic forms try the first buffer in one pass on their own argument
+// list, which saves copying it; any other case starts the list again and
+// takes the general path.
 std::string StrFormat(const char* format, ...)
 {
+    if (!gFormatExtensionsRegistered.load(std::memory_order_acquire))
+        RegisterFormatExtensions();
+    char local[kFirstCapacity + 1];
+    int length = -1;
+    xprintf::ArgList list;
+    va_start(list.mList, format);
+    const bool done = xprintf::TryFormatInOnePass(local, kFirstCapacity, format, list, &length);
+    va_end(list.mList);
+    if (done && length >= 0)
+        return std::string(local, size_t(length));
     va_list args;
     va_start(args, format);
     std::string text = StrFormatV(format, args);
@@ -212,6 +225,16 @@ std::string StrFormat(const char* format, ...)
 
 std::wstring WStrFormat(const wchar_t* format, ...)
 {
+    if (!gFormatExtensionsRegistered.load(std::memory_order_acquire))
+        RegisterFormatExtensions();
+    wchar_t local[kFirstCapacity + 1];
+    int length = -1;
+    xprintf::ArgList list;
+    va_start(list.mList, format);
+    const bool done = xprintf::TryFormatInOnePass(local, kFirstCapacity, format, list, &length);
+    va_end(list.mList);
+    if (done && length >= 0)
+        return std::wstring(local, size_t(length));
     va_list args;
     va_start(args, format);
     std::wstring text = WStrFormatV(format, args);

@@ -43,8 +43,13 @@ void RunReads(Buffer& buffer, const uint8_t* ops, size_t opCount, int depth) {
         case 6: Check(static_cast<int>(buffer.ReadString().size()) <= size); break;
         case 7: Check(static_cast<int>(buffer.ReadUTF8String().size()) <= size); break;
         case 8: {
-            std::vector<uchar> bytes;
+            // A vector that already holds bytes must come out as an empty one does.
+            Buffer copy = buffer;
+            std::vector<uchar> fresh;
+            copy.ReadBuffer(fresh);
+            std::vector<uchar> bytes(op % 23, 0xEE);
             buffer.ReadBuffer(bytes);
+            Check(bytes == fresh);
             Check(static_cast<int>(bytes.size()) <= size);
             break;
         }
