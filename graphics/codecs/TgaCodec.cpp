@@ -65,14 +65,14 @@ std::unique_ptr<Image> GetTGAImage(const std::string& fileName, int lookupMode) 
     // orders are refused rather than read as the one layout decoded here.
     if (!headerRead || imageType != kTrueColor || pixelDepth != kPixelDepth || descriptor != kDescriptor)
         return nullptr;
-    // The image ID and any colour map (unused by true colour) come before the pixels.
-    const int64_t skipped = int64_t{idLength} + (colorMapType != 0 ? int64_t{colorMapLength} * ((colorMapEntrySize + 7) / 8) : 0);
-    if (skipped > 0 && PakFSeek(file.get(), static_cast<long>(PakFTell(file.get()) + skipped), SEEK_SET) != 0)
-        return nullptr;
-
-    // A file cut short fails before anything is allocated for it.
+    // The image ID and any colour map (unused by true colour) come before the
+    // pixels. A file cut short fails before anything is allocated for it.
+    const int64_t skipped =
+        int64_t{idLength} + (colorMapType != 0 ? int64_t{colorMapLength} * ((colorMapEntrySize + 7) / 8) : 0);
     const int64_t pixels = int64_t{width} * height;
-    if (file->GetSize() - PakFTell(file.get()) < pixels * 4)
+    if (file->GetSize() - PakFTell(file.get()) < skipped + pixels * 4)
+        return nullptr;
+    if (skipped > 0 && PakFSeek(file.get(), static_cast<long>(PakFTell(file.get()) + skipped), SEEK_SET) != 0)
         return nullptr;
     std::unique_ptr<Image> image = AllocateImage(width, height, false);
     if (!image || PakFRead(image->mBits, 4, static_cast<size_t>(pixels), file.get()) != static_cast<size_t>(pixels))

@@ -141,6 +141,11 @@ TEST_F(TgaCodecTest, RefusesOtherLayoutsAndShortFiles) {
         {"16 bits", TgaBytes(3, 2, pixels, 16, 0x28)},
         {"header cut", Bytes(good.begin(), good.begin() + 10)},
         {"pixels cut", Bytes(good.begin(), good.end() - 1)},
+        {"ID field past the end", [&] {
+             Bytes bytes = good;
+             bytes[0] = 1;
+             return bytes;
+         }()},
         {"empty", {}},
     };
     for (const auto& c : cases) {
