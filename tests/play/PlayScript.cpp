@@ -9,7 +9,7 @@
 // events (the XTest extension), so it takes the same road as a player's: the
 // X server, SDL's event pump, the application driver, the widget tree.
 // Pictures are read back from the X server. With GLIV_UPDATE_GOLDEN set, the
-// checks write their golden pictures instead of comparing; --out keeps every
+// checks whose golden picture is missing write it; --out keeps every
 // picture taken and, on a failure, the screen as it stood.
 //
 // A script is one step a line; '#' starts a comment. Coordinates are window
@@ -37,6 +37,8 @@
 //   exists <glob> [timeout]     a file under the save folder matches (in time)
 //   play <moves> <timeout>      play gems on the board: read the colours off
 //                               the screen, swap a pair that lines up three
+//   playuntil <name> <region> <timeout>
+//                               play until the region matches the golden
 //   shot <name>                 keep a picture of the window in --out
 //
 // The save folder is the data folder the game was given ($XDG_DATA_HOME);
@@ -65,6 +67,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -372,7 +375,18 @@ private:
             FindFile(w[1]);
         } else if (op == "play") {
             need(3);
-            PlayMoves(integer(1), num(2));
+            PlayMoves(integer(1), num(2), nullptr);
+        } else if (op == "playuntil") {
+            need(7);
+            const Region where = region(2);
+            const std::string name = w[1];
+            const auto golden = ReadPng(mGoldens + "/" + name + ".png");
+            if (!golden)
+                throw ScriptError("no golden picture " + name);
+            PlayMoves(1 << 30, num(6), [&] {
+                const Difference d = Compare(*golden, Shrink(Grab(where)));
+                return d.mMean < 6 && d.mStray < 0.05;
+            });
         } else if (op == "shot") {
             need(2);
             if (!mOut.empty())
@@ -420,7 +434,12 @@ private:
         FindWindow(120);
     }
 
+    // A window may go between being listed and being asked about; such
+    // errors are expected and must not end the player.
+    static int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
     void StartServer() {
+        XSetErrorHandler(IgnoreXError);
         const int base = std::getenv("GLIV_PLAY_DISPLAY") ? std::atoi(std::getenv("GLIV_PLAY_DISPLAY")) : 81;
         for (int number = base; number < base + 60; ++number) {
             if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
@@ -431,10 +450,15 @@ private:
             mServer.Spawn({"/usr/bin/Xvfb", ":" + std::to_string(number), "-screen", "0", "1280x1024x24", "-nolisten",
                            "tcp", "-noreset"},
                           env);
+            // Another server may win the number between the look and the
+            // start: the lock file names the server that holds it.
             const std::string name = ":" + std::to_string(number);
+            const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
             const auto start = Clock::now();
-            while (Since(start) < 15 && mServer.Running()) {
-                if ((mDisplay = XOpenDisplay(name.c_str())) != nullptr)
+            while (Since(start) < 30 && mServer.Running()) {
+                std::ifstream in(lock);
+                long holder = 0;
+                if (in >> holder && holder == mServer.Pid() && (mDisplay = XOpenDisplay(name.c_str())) != nullptr)
                     break;
                 Sleep(0.05);
             }
@@ -596,7 +620,7 @@ private:
     void Await(const std::string& name, const Region& region, double timeout, double mean, double after) {
         const std::string path = mGoldens + "/" + name + ".png";
         const auto start = Clock::now();
-        if (mUpdating) {
+        if (mUpdating && !fs::exists(path)) {
             Sleep(after);
             Picture last = Shrink(Grab(region));
             while (Since(start) < timeout) {
@@ -799,12 +823,14 @@ private:
 
     Grid ReadBoard() {
         const BoardGeometry g = Geometry();
-        const Picture picture = Grab(WholeWindow());
+        const Region board{static_cast<int>(g.mX), static_cast<int>(g.mY), static_cast<int>(8 * g.mCell),
+                           static_cast<int>(8 * g.mCell)};
+        const Picture picture = Grab(board);
         Grid grid{};
         for (int row = 0; row < 8; ++row)
             for (int col = 0; col < 8; ++col) {
-                const int cx = static_cast<int>(g.mX + (col + 0.5) * g.mCell);
-                const int cy = static_cast<int>(g.mY + (row + 0.5) * g.mCell);
+                const int cx = static_cast<int>((col + 0.5) * g.mCell);
+                const int cy = static_cast<int>((row + 0.5) * g.mCell);
                 const int half = static_cast<int>(g.mCell * 0.18);
                 std::map<int, int> votes;
                 for (int y = cy - half; y <= cy + half; y += 2)
@@ -862,10 +888,10 @@ private:
 
     // Plays until the given number of swaps have changed the board, as a
     // player who reads the gems off the screen.
-    void PlayMoves(int moves, double timeout) {
+    void PlayMoves(int moves, double timeout, const std::function<bool()>& done) {
         const auto start = Clock::now();
         int played = 0;
-        while (played < moves) {
+        while (played < moves && !(done && done())) {
             if (Since(start) > timeout)
                 throw ScriptError("played " + std::to_string(played) + " of " + std::to_string(moves) + " moves");
             const Grid before = ReadBoard();
@@ -874,19 +900,32 @@ private:
                 Sleep(0.3);
                 continue;
             }
+            if (std::getenv("GLIV_PLAY_DEBUG")) {
+                for (const auto& row : before) {
+                    for (int colour : row)
+                        std::fprintf(stderr, "%2d", colour);
+                    std::fprintf(stderr, "\n");
+                }
+                std::fprintf(stderr, "swap %d,%d with %d,%d\n", (*move)[0], (*move)[1], (*move)[2], (*move)[3]);
+            }
             ClickCell((*move)[0], (*move)[1]);
             ClickCell((*move)[2], (*move)[3]);
-            // The board settles when two readings a little apart agree.
-            Grid last = before;
+            // The board has settled when its picture holds still: matched
+            // gems keep their colour while they burst, so the colours alone
+            // would call a bursting board settled.
+            const BoardGeometry g = Geometry();
+            const Region board{static_cast<int>(g.mX), static_cast<int>(g.mY), static_cast<int>(8 * g.mCell),
+                               static_cast<int>(8 * g.mCell)};
+            Picture last = Shrink(Grab(board));
             const auto moved = Clock::now();
-            while (Since(moved) < 8) {
-                Sleep(0.4);
-                const Grid now = ReadBoard();
-                if (now == last && now != before)
-                    break;
-                last = now;
+            int still = 0;
+            while (Since(moved) < 10 && still < 2) {
+                Sleep(0.25);
+                Picture now = Shrink(Grab(board));
+                still = Compare(last, now).mMean < 1.5 ? still + 1 : 0;
+                last = std::move(now);
             }
-            if (last != before)
+            if (ReadBoard() != before)
                 ++played;
         }
     }
