@@ -165,6 +165,11 @@ double FloatLiteralValue(const std::string& text) {
 
 class CodeGen {
 public:
+    // A chain of left-associative operators nests its tree as deep as it is long,
+    // and the parser's stack does not bound it: the walk refuses such a chain
+    // before it runs out of stack.
+    static constexpr int kMaxDepth = 2000;
+
     explicit CodeGen(CfgCompiler* compiler) : mCompiler(compiler), mMachine(compiler->mMachine) {}
 
     void Node(IPrsNode* node);
@@ -214,11 +219,26 @@ private:
 
     CfgCompiler* mCompiler;
     CfgMachine* mMachine;
+    int mDepth = 0;
+};
+
+class DepthGuard {
+public:
+    explicit DepthGuard(int& depth) : mDepth(depth) { ++mDepth; }
+    ~DepthGuard() { --mDepth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    int& mDepth;
 };
 
 void CodeGen::Node(IPrsNode* node) {
     if (!node)
         return;
+    const DepthGuard guard(mDepth);
+    if (mDepth > kMaxDepth)
+        Fail(node, "Expression nested too deeply");
     const unsigned long tag = node->NodeGetTag();
     switch (tag) {
     case TagIdentifier:

@@ -134,6 +134,22 @@ TEST_F(CfgErrors, EachErrorHasItsTextAndPlace) {
     EXPECT_EQ(ErrorOf("var int a, b; a + b = 3;").rfind("prog.cfg(1) : syntax error(", 0), 0u);
 }
 
+// A chain of operators nests as deep as it is long; a very long one is refused
+// before the walk runs out of stack.
+TEST_F(CfgErrors, OverlongOperatorChainIsAnErrorNotACrash) {
+    auto chain = [](int terms) {
+        std::string text = "function (int) f { return 1";
+        for (int i = 1; i < terms; ++i)
+            text += "+1";
+        return text + "; }";
+    };
+    EXPECT_EQ(ErrorOf(chain(5000)), "prog.cfg(1) : semantic error(27) : Expression nested too deeply");
+    MachinePtr machine = CompileOrFail(chain(1500));
+    CfgMachineValue result;
+    ASSERT_TRUE(machine->MachineExecuteFunction("f", &result));
+    EXPECT_TRUE(SameValue(result, IntValue(1500)));
+}
+
 TEST_F(CfgErrors, UnreadableFileGivesNoMachineAndNoMessage) {
     std::string error = "unset";
     EXPECT_EQ(mCompiler->CompilerCreateMachineFromFile("no/such/file.cfg", error), nullptr);
