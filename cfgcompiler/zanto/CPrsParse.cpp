@@ -142,7 +142,7 @@ void CPrsParser::SyntaxError(const CPrsParseState* state, const SLexToken& token
 }
 
 CPrsCSTNode* CPrsParser::Parse(const char* text, unsigned long tabWidth, char* errorBuffer, uint32_t* line,
-                               uint32_t* column, TDatArray<CPrsCSTNode*>& nodes)
+                               uint32_t* column, TDatArray<CPrsCSTNode*>& nodes, TDatArray<CPrsCSTNode*>& blocks)
 {
     if (!finalized)
         PrsBuild();
@@ -173,14 +173,25 @@ CPrsCSTNode* CPrsParser::Parse(const char* text, unsigned long tabWidth, char* e
         ~SavedGuard() { discard(list); }
     } guard{saved, discardFrom};
 
+    // Concrete nodes come from blocks of many: a parse makes several per
+    // token and releases them all at once.
+    constexpr unsigned long kBlockNodes = 256;
+    CPrsCSTNode* block = nullptr;
+    unsigned long blockLeft = 0;
     auto newNode = [&]() {
-        CPrsCSTNode* node = LibNew<CPrsCSTNode>();
-        try {
-            nodes.Append(node);
-        } catch (...) {
-            LibMemFree(node);
-            throw;
+        if (blockLeft == 0) {
+            CPrsCSTNode* fresh = LibNewArray<CPrsCSTNode>(kBlockNodes);
+            try {
+                blocks.Append(fresh);
+            } catch (...) {
+                LibMemFree(fresh);
+                throw;
+            }
+            block = fresh;
+            blockLeft = kBlockNodes;
         }
+        CPrsCSTNode* node = &block[kBlockNodes - blockLeft--];
+        nodes.Append(node);
         node->link = live.created;
         live.created = node;
         return node;
@@ -497,17 +508,19 @@ void CPrsParser::RecursiveFireEvents(CPrsCSTNode* root)
 IPrsNode* CPrsParser::PrsExecute(const char* text, unsigned long tabWidth)
 {
     TDatArray<CPrsCSTNode*> nodes;
+    TDatArray<CPrsCSTNode*> blocks;
     auto release = [&] {
-        for (unsigned long i = 0; i < nodes.count; ++i) {
+        for (unsigned long i = 0; i < nodes.count; ++i)
             if (nodes.items[i]->ast)
                 DestroyTree(nodes.items[i]->ast);
-            LibDelete(nodes.items[i]);
-        }
         nodes.Empty();
+        for (unsigned long i = 0; i < blocks.count; ++i)
+            LibMemFree(blocks.items[i]);
+        blocks.Empty();
     };
     IPrsNode* result = nullptr;
     try {
-        CPrsCSTNode* root = Parse(text ? text : "", tabWidth, errorText, &errorLine, &errorColumn, nodes);
+        CPrsCSTNode* root = Parse(text ? text : "", tabWidth, errorText, &errorLine, &errorColumn, nodes, blocks);
         if (root) {
             result = root->ast;
             root->ast = nullptr;

@@ -105,7 +105,7 @@ private:
     CPrsRule* RuleForTag(uint32_t tag);
 
     CPrsCSTNode* Parse(const char* text, unsigned long tabWidth, char* errorBuffer, uint32_t* line,
-                       uint32_t* column, TDatArray<CPrsCSTNode*>& nodes);
+                       uint32_t* column, TDatArray<CPrsCSTNode*>& nodes, TDatArray<CPrsCSTNode*>& blocks);
     void SyntaxError(const CPrsParseState* state, const SLexToken& token, char* errorBuffer,
                      uint32_t* line, uint32_t* column);
     void RecursiveFireEvents(CPrsCSTNode* root);

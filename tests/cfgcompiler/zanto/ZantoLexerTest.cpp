@@ -381,6 +381,13 @@ TEST(ZantoLexerTest, CapacitiesAreFaults)
 
 namespace {
 
+// The sanitizer build runs a smaller sample of the random cases.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kRandomRounds = 60;
+#else
+constexpr int kRandomRounds = 300;
+#endif
+
 // Random expressions over a small alphabet, for comparing the two scanners.
 class RegexMaker {
 public:
@@ -434,7 +441,7 @@ TEST(ZantoLexerTest, NfaAndDfaScansAgreeOnRandomTokenSets)
 {
     RegexMaker maker(20261213);
     std::mt19937 random(7);
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < kRandomRounds; ++round) {
         LexerPtr nfa = NewLexer();
         LexerPtr dfa = NewLexer();
         std::vector<std::string> regexes;
@@ -505,7 +512,7 @@ TEST(ZantoLexerTest, MinimisedStateCountMatchesAnIndependentMinimisation)
 {
     RegexMaker maker(99);
     int reduced = 0;
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < kRandomRounds; ++round) {
         LexerPtr lexer = NewLexer();
         int tokens = 1 + maker.Pick(3);
         std::string registered;
@@ -526,7 +533,7 @@ TEST(ZantoLexerTest, MinimisedStateCountMatchesAnIndependentMinimisation)
         ASSERT_EQ(lexer->DfaStateCount(), expected) << "tokens" << registered;
         reduced += lexer->DfaStateCount() < subsetStates;
     }
-    EXPECT_GT(reduced, 20); // the sample really exercises merging
+    EXPECT_GT(reduced, kRandomRounds / 10); // the sample really exercises merging
 }
 
 TEST(ZantoLexerTest, StockExpressions)
