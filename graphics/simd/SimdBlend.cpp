@@ -34,12 +34,15 @@ HWY_INLINE VU Channel(VU p, int shift)
     return hn::And(hn::ShiftRightSame(p, shift), hn::Set(DU(), 0xFFu));
 }
 
-// A tinted source vector: its blend alpha and its channels scaled by 256.
+// A tinted source vector: its blend alpha and its channels scaled by 256;
+// an untinted or grey source also as its channels packed as 0x00RRGGBB,
+// each within 0..255.
 struct Source {
     VU mAlpha;
     VU mRed;
     VU mGreen;
     VU mBlue;
+    VU mPacked;
 };
 
 template <BlitTint::Kind kKind>
@@ -49,16 +52,20 @@ HWY_INLINE Source Tinted(VU s, const BlitTint& tint)
     const VU alpha = hn::ShiftRight<24>(s);
     if constexpr (kKind == BlitTint::kWhite) {
         return {alpha, hn::ShiftLeft<8>(Channel(s, 16)), hn::ShiftLeft<8>(Channel(s, 8)),
-                hn::ShiftLeft<8>(Channel(s, 0))};
+                hn::ShiftLeft<8>(Channel(s, 0)), s};
     } else if constexpr (kKind == BlitTint::kGrey) {
         const VU level = hn::Set(du, tint.mChannel[0]);
-        auto scale = [&](VU c) { return hn::ShiftLeft<8>(hn::ShiftRight<8>(hn::Mul(c, level))); };
-        return {Div255(hn::Mul(alpha, hn::Set(du, tint.mAlpha))), scale(Channel(s, 16)), scale(Channel(s, 8)),
-                scale(Channel(s, 0))};
+        auto scale = [&](VU c) { return hn::ShiftRight<8>(hn::Mul(c, level)); };
+        const VU red = scale(Channel(s, 16));
+        const VU green = scale(Channel(s, 8));
+        const VU blue = scale(Channel(s, 0));
+        return {Div255(hn::Mul(alpha, hn::Set(du, tint.mAlpha))), hn::ShiftLeft<8>(red), hn::ShiftLeft<8>(green),
+                hn::ShiftLeft<8>(blue), hn::Or(hn::Or(hn::ShiftLeft<16>(red), hn::ShiftLeft<8>(green)), blue)};
     } else {
-        return {Div255(hn::Mul(alpha, hn::Set(du, tint.mAlpha))), hn::Mul(Channel(s, 16), hn::Set(du, tint.mChannel[0])),
+        return {Div255(hn::Mul(alpha, hn::Set(du, tint.mAlpha))),
+                hn::Mul(Channel(s, 16), hn::Set(du, tint.mChannel[0])),
                 hn::Mul(Channel(s, 8), hn::Set(du, tint.mChannel[1])),
-                hn::Mul(Channel(s, 0), hn::Set(du, tint.mChannel[2]))};
+                hn::Mul(Channel(s, 0), hn::Set(du, tint.mChannel[2])), s};
     }
 }
 
@@ -74,10 +81,46 @@ HWY_INLINE VU Mix(VU d, const Source& s, VU newAlpha, VU weight)
     return hn::Or(hn::Or(hn::ShiftLeft<24>(newAlpha), hn::ShiftLeft<16>(red)), hn::Or(hn::ShiftLeft<8>(green), blue));
 }
 
+#if HWY_TARGET != HWY_SCALAR
+// Mix for source channels within 0..255: (c << 8) * weight >> 16 is then
+// c * weight >> 8, every product fits 16 bits, and red and blue share a
+// 32-bit lane as two 16-bit ones.
+HWY_INLINE VU MixPairs(VU d, VU s, VU newAlpha, VU weight)
+{
+    const DU du;
+    const hn::Repartition<std::uint16_t, DU> d16;
+    const VU pairs = hn::Set(du, 0x00FF00FFu);
+    const VU keep = hn::Sub(hn::Set(du, 256u), weight);
+    const auto keep16 = hn::BitCast(d16, hn::Or(keep, hn::ShiftLeft<16>(keep)));
+    const auto weight16 = hn::BitCast(d16, hn::Or(weight, hn::ShiftLeft<16>(weight)));
+    const auto destRB = hn::Mul(hn::BitCast(d16, hn::And(d, pairs)), keep16);
+    const auto srcRB = hn::Mul(hn::BitCast(d16, hn::And(s, pairs)), weight16);
+    const auto destG = hn::Mul(hn::BitCast(d16, Channel(d, 8)), keep16);
+    const auto srcG = hn::Mul(hn::BitCast(d16, Channel(s, 8)), weight16);
+    // Red and green round once, blue rounds its two terms apart.
+    const VU red = hn::And(hn::BitCast(du, hn::ShiftRight<8>(hn::Add(destRB, srcRB))), hn::Set(du, 0xFF0000u));
+    const VU green = hn::BitCast(du, hn::ShiftRight<8>(hn::Add(destG, srcG)));
+    const VU blue =
+        hn::And(hn::BitCast(du, hn::Add(hn::ShiftRight<8>(destRB), hn::ShiftRight<8>(srcRB))), hn::Set(du, 0xFFu));
+    return hn::Or(hn::Or(hn::ShiftLeft<24>(newAlpha), red), hn::Or(hn::ShiftLeft<8>(green), blue));
+}
+#endif
+
+template <BlitTint::Kind kKind>
+HWY_INLINE VU MixAs(VU d, const Source& s, VU newAlpha, VU weight)
+{
+#if HWY_TARGET != HWY_SCALAR
+    if constexpr (kKind != BlitTint::kColour)
+        return MixPairs(d, s.mPacked, newAlpha, weight);
+#endif
+    return Mix(d, s, newAlpha, weight);
+}
+
 // The weights of GetBlendWeights for any destination alpha. Its two special
 // cases fall out of the general formula; the weight's division goes through
 // float, which truncates to the exact quotient for every numerator up to
 // 255 * 255 and divisor up to 255 (the tests try them all).
+template <BlitTint::Kind kKind>
 HWY_INLINE VU MixAnyAlpha(VU d, const Source& s)
 {
     const DU du;
@@ -90,7 +133,7 @@ HWY_INLINE VU MixAnyAlpha(VU d, const Source& s)
     const VU divisor = hn::Max(newAlpha, hn::Set(du, 1u));
     const auto quotient = hn::Div(hn::ConvertTo(df, hn::BitCast(di, hn::Mul(s.mAlpha, hn::Set(du, 255u)))),
                                   hn::ConvertTo(df, hn::BitCast(di, divisor)));
-    return Mix(d, s, newAlpha, hn::BitCast(du, hn::ConvertTo(di, quotient)));
+    return MixAs<kKind>(d, s, newAlpha, hn::BitCast(du, hn::ConvertTo(di, quotient)));
 }
 
 // Calls step(src, dest) on each whole vector of the row, then on the last
@@ -128,9 +171,9 @@ void BlendRowAs(std::uint32_t* dest, const std::uint32_t* src, std::size_t count
         const VU d = hn::LoadU(du, to);
         VU out;
         if (kOpaque || hn::AllTrue(du, hn::Eq(hn::ShiftRight<24>(d), opaque)))
-            out = Mix(d, source, opaque, source.mAlpha);
+            out = MixAs<kKind>(d, source, opaque, source.mAlpha);
         else
-            out = MixAnyAlpha(d, source);
+            out = MixAnyAlpha<kKind>(d, source);
         hn::StoreU(hn::IfThenElse(clear, d, out), du, to);
     });
 }
@@ -151,7 +194,7 @@ void BlitRowOverOpaqueVector(std::uint32_t* dest, const std::uint32_t* src, std:
         if (hn::AllTrue(du, clear))
             return;
         const VU d = hn::LoadU(du, to);
-        const VU out = Mix(d, source, opaque, source.mAlpha);
+        const VU out = MixAs<BlitTint::kWhite>(d, source, opaque, source.mAlpha);
         hn::StoreU(hn::IfThenElse(clear, d, hn::IfThenElse(whole, s, out)), du, to);
     });
 }
