@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -200,3 +201,25 @@ GLIV_SWRASTER_PAIR(Over16, Op::Over, false, true);
 GLIV_SWRASTER_PAIR(Add16, Op::Add, false, true);
 GLIV_SWRASTER_PAIR(BilinearOver16, Op::Over, true, true);
 GLIV_SWRASTER_PAIR(BilinearAdd16, Op::Add, true, true);
+
+// The yardstick: the quad's bytes moved by memcpy, in rows as wide as the
+// quad is on the screen.
+void MemcpyRowCopy(benchmark::State& state)
+{
+    const std::int64_t pixels = QuadPixels();
+    constexpr int kRow = static_cast<int>(kTexSize * kScale);
+    const std::vector<std::uint32_t> source(static_cast<std::size_t>(kRow) * kTexSize, kBackground32);
+    std::vector<std::uint32_t> destination(kDestWidth * kDestHeight, 0);
+    for (auto _ : state) {
+        std::int64_t left = pixels;
+        for (int row = 0; left > 0; ++row, left -= kRow)
+            std::memcpy(&destination[static_cast<std::size_t>(row % kDestHeight) * kDestWidth],
+                        &source[static_cast<std::size_t>(row % kTexSize) * kRow],
+                        static_cast<std::size_t>(std::min<std::int64_t>(left, kRow)) * sizeof(std::uint32_t));
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(destination.data());
+    state.counters["Mpix/s"] =
+        benchmark::Counter(static_cast<double>(pixels) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(MemcpyRowCopy);
