@@ -1,16 +1,20 @@
-// Member lookup in an archive of 10,000 members, against a plain hash map of
-// the same names doing the same work (name in, the member's time out).
+// Member lookup in an archive of 10,000 members, against hash maps of the
+// same names doing the same work: name in, turned into the stored form (upper
+// case, backslashes), the member's time out.
 
 #include "foundation/IFileDriver.h"
 #include "pak/PakFile.h"
 #include "pak/PakInterface.h"
 #include "tools/pak/PakWriter.h"
 
+#include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -28,7 +32,9 @@ struct Archive {
             std::snprintf(name, sizeof(name), "Images/Set%02d/Gem_%05d.png", i % 37, i);
             names.push_back(name);
             writer.AddMember(name, std::vector<uint8_t>(16, static_cast<uint8_t>(i)), 1000000 + i);
-            peer.emplace(name, 1000000 + i);
+            const std::string key = Normalised(name);
+            unorderedPeer.emplace(key, 1000000 + i);
+            abslPeer.emplace(key, 1000000 + i);
         }
         char folder[] = "/tmp/gliv-bench-pak-XXXXXX";
         if (!mkdtemp(folder))
@@ -41,8 +47,25 @@ struct Archive {
         rmdir(folder);
     }
 
+    static std::string Normalised(const std::string& name) {
+        char buffer[256];
+        return std::string(Normalise(name, buffer));
+    }
+
+    // What a peer does to a name before hashing it: ASCII upper case and one
+    // kind of separator, into a buffer on the stack.
+    static std::string_view Normalise(const std::string& name, char (&buffer)[256]) {
+        const size_t n = std::min(name.size(), sizeof(buffer));
+        for (size_t i = 0; i < n; ++i) {
+            const char c = name[i];
+            buffer[i] = c == '/' ? '\\' : c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+        return {buffer, n};
+    }
+
     std::vector<std::string> names;
-    std::unordered_map<std::string, int64_t> peer;
+    std::unordered_map<std::string, int64_t> unorderedPeer;
+    absl::flat_hash_map<std::string, int64_t> abslPeer;
     std::string path;
     Gliv::PakInterface pak;
 };
@@ -66,16 +89,33 @@ void BM_PakMemberLookup(benchmark::State& state) {
 BENCHMARK(BM_PakMemberLookup);
 
 void BM_PeerUnorderedMapLookup(benchmark::State& state) {
+    // std::unordered_map has no lookup by string_view before C++20's
+    // transparent hashing, so it pays for a key string.
     Archive& archive = GetArchive();
     size_t i = 0;
     for (auto _ : state) {
-        auto it = archive.peer.find(archive.names[i]);
-        int64_t time = it != archive.peer.end() ? it->second : 0;
+        char buffer[256];
+        auto it = archive.unorderedPeer.find(std::string(Archive::Normalise(archive.names[i], buffer)));
+        int64_t time = it != archive.unorderedPeer.end() ? it->second : 0;
         benchmark::DoNotOptimize(time);
         i = (i + 7919) % archive.names.size();
     }
 }
 BENCHMARK(BM_PeerUnorderedMapLookup);
+
+void BM_PeerAbslFlatHashMapLookup(benchmark::State& state) {
+    Archive& archive = GetArchive();
+    size_t i = 0;
+    for (auto _ : state) {
+        char buffer[256];
+        const std::string_view key = Archive::Normalise(archive.names[i], buffer);
+        auto it = archive.abslPeer.find(absl::string_view(key.data(), key.size()));
+        int64_t time = it != archive.abslPeer.end() ? it->second : 0;
+        benchmark::DoNotOptimize(time);
+        i = (i + 7919) % archive.names.size();
+    }
+}
+BENCHMARK(BM_PeerAbslFlatHashMapLookup);
 
 // Opening and closing a member: the lookup plus the handle.
 void BM_PakMemberOpenClose(benchmark::State& state) {

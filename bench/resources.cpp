@@ -1,11 +1,12 @@
 // The resource manager: reading a manifest of 5,000 entries (against the XML
 // reading alone, the floor under it) and finding records by id (against a
-// plain hash map of the same ids).
+// plain hash maps of the same ids).
 
 #include "foundation/XMLParser.h"
 #include "fuzz/FuzzInputFiles.h"
 #include "resources/ResourceManager.h"
 
+#include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -113,5 +114,18 @@ void BM_PeerUnorderedMapById(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PeerUnorderedMapById);
+
+void BM_PeerAbslFlatHashMapById(benchmark::State& state) {
+    const std::vector<std::string> ids = ImageIds();
+    absl::flat_hash_map<std::string, const std::string*> map;
+    for (const std::string& id : ids)
+        map.emplace(id, &id);
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(map.find(ids[i]));
+        i = i + 1 == ids.size() ? 0 : i + 1;
+    }
+}
+BENCHMARK(BM_PeerAbslFlatHashMapById);
 
 } // namespace

@@ -23,6 +23,7 @@ constexpr uint8_t kEndEntryFlag = 0x80;
 constexpr size_t kMaxLookupKey = 255;
 constexpr size_t kMaxArchiveKey = 1023;
 constexpr size_t kMaxPatternKey = 2047;
+constexpr size_t kKeyBlockSize = 16384;
 
 bool IsSeparator(char c) {
     return c == '/' || c == '\\';
@@ -50,17 +51,50 @@ bool StartsWithFolder(const std::string& path, const std::string& folder) {
     return true;
 }
 
-std::string MakeKeyBelow(const std::string& path, const std::string& loadDataFolder) {
+// A key under construction: a std::string, or a fixed buffer for lookups
+// that gives up once full (the caller then builds the key as a string).
+class StringKey {
+public:
+    bool push_back(char c) {
+        mText += c;
+        return true;
+    }
+    void pop_back() { mText.pop_back(); }
+    char back() const { return mText.back(); }
+    bool empty() const { return mText.empty(); }
+    std::string mText;
+};
+
+class LookupKey {
+public:
+    bool push_back(char c) {
+        if (mSize == sizeof(mText))
+            return false;
+        mText[mSize++] = c;
+        return true;
+    }
+    void pop_back() { --mSize; }
+    char back() const { return mText[mSize - 1]; }
+    bool empty() const { return mSize == 0; }
+    std::string_view View() const { return {mText, mSize}; }
+
+private:
+    char mText[kMaxLookupKey];
+    size_t mSize = 0;
+};
+
+// The key ends at the path's first zero byte, as a C string would.
+template <typename Key>
+bool BuildKey(const std::string& path, const std::string& loadDataFolder, Key& key) {
     const size_t end = std::min(path.size(), std::strlen(path.c_str()));
     size_t i = StartsWithFolder(path, loadDataFolder) ? loadDataFolder.size() : 0;
-    std::string key;
-    key.reserve(end - std::min(i, end));
     bool afterSeparator = false;
     while (i < end) {
         const char c = path[i];
         if (IsSeparator(c)) {
             if (!afterSeparator) {
-                key += '\\';
+                if (!key.push_back('\\'))
+                    return false;
                 afterSeparator = true;
             }
             ++i;
@@ -80,11 +114,19 @@ std::string MakeKeyBelow(const std::string& path, const std::string& loadDataFol
             ++i;
             continue;
         }
-        key += UpperAscii(c);
+        if (!key.push_back(UpperAscii(c)))
+            return false;
         afterSeparator = false;
         ++i;
     }
-    return key;
+    return true;
+}
+
+std::string MakeKeyBelow(const std::string& path, const std::string& loadDataFolder) {
+    StringKey key;
+    key.mText.reserve(path.size());
+    BuildKey(path, loadDataFolder, key);
+    return std::move(key.mText);
 }
 
 bool IsReadMode(const char* mode) {
@@ -166,7 +208,7 @@ PakInterface::DirectoryResult PakInterface::ReadArchiveDirectory(PakArchive* arc
     FReadDirectory(&magic, 4, 1, &handle);
     FReadDirectory(&version, 4, 1, &handle);
     if (static_cast<uint32_t>(LEToHostInt(magic)) != kPakMagic || LEToHostInt(version) != 0) {
-        mRecords[key] = own;
+        StoreRecord(key) = own;
         return DirectoryResult::NotAnArchive;
     }
 
@@ -202,7 +244,7 @@ PakInterface::DirectoryResult PakInterface::ReadArchiveDirectory(PakArchive* arc
     if (dataStart + dataSize > archive->mSize)
         return DirectoryResult::Damaged;
 
-    mRecords[key] = own;
+    StoreRecord(key) = own;
     int offset = dataStart;
     for (DirectoryEntry& entry : entries) {
         const int entryOffset = offset;
@@ -213,7 +255,7 @@ PakInterface::DirectoryResult PakInterface::ReadArchiveDirectory(PakArchive* arc
         std::string memberKey = entry.mName;
         for (char& c : memberKey)
             c = UpperAscii(c);
-        PakRecord& record = mRecords[memberKey];
+        PakRecord& record = StoreRecord(memberKey);
         record.mArchive = archive;
         record.mName = std::move(entry.mName);
         record.mTime = entry.mTime;
@@ -231,16 +273,49 @@ PakInterface::DirectoryResult PakInterface::ReadArchiveDirectory(PakArchive* arc
 }
 
 void PakInterface::ClearPaks() {
+    mIndex.clear();
+    mKeyBlocks.clear();
+    mKeyNext = nullptr;
+    mKeyBlockLeft = 0;
     mRecords.clear();
     mArchives.clear();
 }
 
 PakRecord* PakInterface::FindRecord(const std::string& path) {
-    const std::string key = MakePakKey(path);
-    if (key.size() > kMaxLookupKey)
+    IFileDriver* driver = GetFileDriver();
+    const std::string folder = driver ? driver->GetLoadDataPath() : std::string();
+    LookupKey key;
+    if (BuildKey(path, folder, key)) {
+        auto it = mIndex.find(key.View());
+        return it == mIndex.end() ? nullptr : it->second;
+    }
+    // Too long for the buffer while being built, though ".." may shorten it.
+    const std::string longKey = MakeKeyBelow(path, folder);
+    if (longKey.size() > kMaxLookupKey)
         return nullptr;
-    auto it = mRecords.find(key);
-    return it == mRecords.end() ? nullptr : &it->second;
+    auto it = mIndex.find(longKey);
+    return it == mIndex.end() ? nullptr : it->second;
+}
+
+std::string_view PakInterface::KeepKey(const std::string& key) {
+    if (key.size() > mKeyBlockLeft) {
+        const size_t size = std::max(key.size(), kKeyBlockSize);
+        mKeyBlocks.push_back(std::make_unique<char[]>(size));
+        mKeyNext = mKeyBlocks.back().get();
+        mKeyBlockLeft = size;
+    }
+    std::memcpy(mKeyNext, key.data(), key.size());
+    const std::string_view kept(mKeyNext, key.size());
+    mKeyNext += key.size();
+    mKeyBlockLeft -= key.size();
+    return kept;
+}
+
+PakRecord& PakInterface::StoreRecord(const std::string& key) {
+    auto [entry, inserted] = mRecords.try_emplace(key);
+    if (inserted)
+        mIndex.emplace(KeepKey(key), &entry->second);
+    return entry->second;
 }
 
 PFILE* PakInterface::OpenMember(const std::string& path, const char* mode) {

@@ -7,11 +7,16 @@
 #include "foundation/IFileDriver.h"
 #include "pak/PakFile.h"
 
+#include <tsl/robin_map.h>
+
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Gliv {
 
@@ -115,8 +120,22 @@ private:
     DirectoryResult ReadArchiveDirectory(PakArchive* archive, const std::string& path, const std::string& key);
     bool SearchRecords(PFindData* search, FileSearchInfo* info);
 
+    // Sets the record under the key, in the map and in its index.
+    PakRecord& StoreRecord(const std::string& key);
+    // A lasting copy of the key in mKeyBlocks.
+    std::string_view KeepKey(const std::string& key);
+
     std::list<PakArchive> mArchives;
     std::map<std::string, PakRecord> mRecords;
+    // The same records by key, for lookups; the map keeps the key order that
+    // searches walk. The index's keys are packed side by side in blocks, so
+    // that a lookup's key comparison reads memory close to the others'.
+    tsl::robin_map<std::string_view, PakRecord*, std::hash<std::string_view>, std::equal_to<std::string_view>,
+                   std::allocator<std::pair<std::string_view, PakRecord*>>, true>
+        mIndex;
+    std::vector<std::unique_ptr<char[]>> mKeyBlocks;
+    char* mKeyNext = nullptr;
+    size_t mKeyBlockLeft = 0;
     int mLookupMode = 0;
     uint8_t mScrambleKey;
 };

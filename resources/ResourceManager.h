@@ -7,12 +7,15 @@
 
 #include "resources/ResourceRecords.h"
 
+#include <tsl/robin_map.h>
+
 #include <exception>
 #include <list>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,8 +31,56 @@ struct ResGroupNameLess {
     bool operator()(const std::string& a, const std::string& b) const;
 };
 
-// Ids compare byte for byte.
-using ResMap = std::map<std::string, BaseRes*>;
+// Records of one kind by id, ids compared byte for byte: in id order for the
+// walks (counts, deletion, paths), with a hash index beside the order for
+// lookups by id. Changed only through these operations, which keep the two
+// in step.
+class ResMap {
+public:
+    using Map = std::map<std::string, BaseRes*>;
+    using iterator = Map::iterator;
+    using const_iterator = Map::const_iterator;
+
+    ResMap() = default;
+    ResMap(const ResMap&) = delete;
+    ResMap& operator=(const ResMap&) = delete;
+
+    iterator begin() { return mMap.begin(); }
+    iterator end() { return mMap.end(); }
+    const_iterator begin() const { return mMap.begin(); }
+    const_iterator end() const { return mMap.end(); }
+    size_t size() const { return mMap.size(); }
+    bool empty() const { return mMap.empty(); }
+
+    iterator find(std::string_view id) {
+        auto found = mIndex.find(id);
+        return found == mIndex.end() ? mMap.end() : found->second;
+    }
+    const_iterator find(std::string_view id) const {
+        auto found = mIndex.find(id);
+        return found == mIndex.end() ? mMap.end() : const_iterator(found->second);
+    }
+    // Inserts unless the id is there already, as std::map::emplace.
+    std::pair<iterator, bool> emplace(const std::string& id, BaseRes* res) {
+        auto result = mMap.emplace(id, res);
+        if (result.second)
+            mIndex.emplace(std::string_view(result.first->first), result.first);
+        return result;
+    }
+    iterator erase(iterator at) {
+        mIndex.erase(std::string_view(at->first));
+        return mMap.erase(at);
+    }
+    void clear() {
+        mIndex.clear();
+        mMap.clear();
+    }
+
+private:
+    Map mMap;
+    // Keys view the map's own keys, which stay put while their entries live.
+    tsl::robin_map<std::string_view, iterator> mIndex;
+};
 // Records in declaration order.
 using ResGroup = std::list<BaseRes*>;
 

@@ -355,6 +355,38 @@ TEST_F(PakLayerTest, LaterEntriesOverrideEarlierOnes) {
     EXPECT_EQ(Open("twice.txt", 2), "late");
 }
 
+// Lookups go through an index beside the ordered records: it must follow
+// overrides and clearing, and keys that only fit once ".." has shortened them.
+TEST_F(PakLayerTest, LookupsFindWhatTheOrderedRecordsHold) {
+    AddArchive("a.pak", {{"Dir/One.txt", "one"}, {"dir/two.txt", "two"}});
+    AddArchive("b.pak", {{"DIR/ONE.TXT", "newer"}});
+    const std::pair<std::string, std::string> cases[] = {
+        {"dir\\one.txt", "newer"},
+        {"DIR//Two.TXT", "two"},
+        {std::string(300, 'a') + "/../dir/two.txt", "two"},
+        {"dir/three.txt", "(none)"},
+        {"dir", "(none)"},
+    };
+    for (const auto& [path, text] : cases)
+        EXPECT_EQ(Open(path, 2), text) << path;
+
+    FileSearchInfo info;
+    IFileSearch* search = mPak.FindFirstFile("dir/", &info);
+    int records = 0;
+    for (bool more = search != nullptr; more; more = mPak.FindNextFile(search, &info)) {
+        ++records;
+        int64_t time = 0;
+        EXPECT_TRUE(mPak.GetFileTime(&time, info.mName, 2)) << info.mName;
+    }
+    mPak.FindClose(search);
+    EXPECT_EQ(records, 2);
+
+    mPak.ClearPaks();
+    EXPECT_EQ(Open("dir/two.txt", 2), "(none)");
+    AddArchive("c.pak", {{"dir/two.txt", "again"}});
+    EXPECT_EQ(Open("dir/two.txt", 2), "again");
+}
+
 TEST_F(PakLayerTest, ArchivesWithoutMembersStillOpen) {
     const Bytes endOnly = {0xC0, 0x4A, 0xC0, 0xBA, 0, 0, 0, 0, 0x80};
     Bytes versionOne = PakWriter().Build();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +50,45 @@ protected:
     BoundVariables mBound;
     ResourceManager mManager{&mApp};
 };
+
+// The id index beside the ordered records must find exactly what the order
+// holds, through additions, refused duplicates, removals and clearing.
+TEST(ResMapIndex, FindsWhatTheOrderedRecordsHold) {
+    const std::string prefix = "RES_IMAGE_OF_THE_LONG_SHARED_PREFIX_";
+    std::vector<std::unique_ptr<BaseRes>> records;
+    ResMap map;
+    for (int i = 0; i < 200; ++i) {
+        records.push_back(std::make_unique<BaseRes>(ResType_Image));
+        EXPECT_TRUE(map.emplace(prefix + std::to_string(i), records.back().get()).second);
+    }
+    BaseRes other(ResType_Image);
+    EXPECT_FALSE(map.emplace(prefix + "7", &other).second) << "an id is defined once";
+    for (auto it = map.begin(); it != map.end();) {
+        if (it->first.back() == '3')
+            it = map.erase(it);
+        else
+            ++it;
+    }
+    for (int i = 0; i < 200; ++i) {
+        const std::string id = prefix + std::to_string(i);
+        const auto found = map.find(id);
+        if (i % 10 == 3) {
+            EXPECT_EQ(found, map.end()) << id;
+        } else {
+            ASSERT_NE(found, map.end()) << id;
+            EXPECT_EQ(found->first, id);
+            EXPECT_EQ(found->second, records[static_cast<size_t>(i)].get());
+        }
+    }
+    EXPECT_EQ(map.find(prefix), map.end());
+    EXPECT_EQ(map.find("res_image_of_the_long_shared_prefix_1"), map.end()) << "ids keep their letter case";
+    EXPECT_EQ(map.size(), 180u);
+
+    map.clear();
+    EXPECT_EQ(map.find(prefix + "1"), map.end());
+    EXPECT_TRUE(map.emplace(prefix + "1", &other).second);
+    EXPECT_EQ(map.find(prefix + "1")->second, &other);
+}
 
 TEST_F(ResourceManagerTest, GroupLoadsOneResourcePerStep) {
     EXPECT_EQ(mManager.GetNumResources("Init"), 3) << "the program's record is not counted";
