@@ -3,7 +3,9 @@
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
+#include <pugixml.hpp>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -95,5 +97,38 @@ void BM_Expat(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Document().size()));
 }
 BENCHMARK(BM_Expat);
+
+// pugixml builds a whole tree in place; the walk then counts what the others count.
+void BM_Pugixml(benchmark::State& state) {
+    ExpatCounts counts;
+    std::string buffer;
+    for (auto _ : state) {
+        counts = {};
+        buffer = Document();
+        pugi::xml_document document;
+        if (!document.load_buffer_inplace(buffer.data(), buffer.size()))
+            state.SkipWithError("pugixml failed");
+        struct Walker : pugi::xml_tree_walker {
+            ExpatCounts* mCounts;
+            bool for_each(pugi::xml_node& node) override {
+                if (node.type() == pugi::node_element) {
+                    ++mCounts->starts;
+                    for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+                         attribute = attribute.next_attribute())
+                        ++mCounts->attributes;
+                } else if (node.type() == pugi::node_pcdata) {
+                    mCounts->textBytes += std::strlen(node.value());
+                }
+                return true;
+            }
+        } walker;
+        walker.mCounts = &counts;
+        document.traverse(walker);
+        benchmark::DoNotOptimize(counts);
+    }
+    state.counters["elements"] = static_cast<double>(counts.starts);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Document().size()));
+}
+BENCHMARK(BM_Pugixml);
 
 }  // namespace
