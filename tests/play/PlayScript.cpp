@@ -183,6 +183,17 @@ void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<d
 
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+// The children running now, so that a player stopped from outside (a test
+// timing out) takes its display and its game along.
+volatile pid_t gChildren[4] = {};
+
+void StopChildrenAndExit(int) {
+    for (pid_t pid : gChildren)
+        if (pid > 0)
+            kill(pid, SIGTERM);
+    _exit(1);
+}
+
 // A child process, ended by its id when its owner goes.
 class Child {
 public:
@@ -204,6 +215,13 @@ public:
         mPid = fork();
         if (mPid < 0)
             throw ScriptError("cannot fork");
+        if (mPid > 0) {
+            for (auto& slot : gChildren)
+                if (slot == 0) {
+                    slot = mPid;
+                    break;
+                }
+        }
         if (mPid == 0) {
             for (int fd = 3; fd < 256; ++fd)
                 if (fd != keepFd)
@@ -219,6 +237,9 @@ public:
             return mStatus;
         int status = 0;
         if (waitpid(mPid, &status, WNOHANG) == mPid) {
+            for (auto& slot : gChildren)
+                if (slot == mPid)
+                    slot = 0;
             mPid = 0;
             mStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
@@ -969,6 +990,8 @@ int main(int argc, char** argv) {
     if (!out.empty())
         fs::create_directories(out);
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGTERM, StopChildrenAndExit);
+    signal(SIGINT, StopChildrenAndExit);
     for (const std::string& script : scripts) {
         try {
             Player player(game, goldens, out);
