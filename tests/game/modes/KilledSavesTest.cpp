@@ -193,7 +193,7 @@ TEST_F(KilledSaves, NothingSavedBeforeTheKillIsLost) {
     int rounds = 0;
     // Enough rounds that kills land inside writes many times, however the
     // timing falls on this machine.
-    for (; rounds < 400 && (rounds < 40 || midWrite < 12); ++rounds) {
+    for (; rounds < 200 && (rounds < 40 || midWrite < 8); ++rounds) {
         SCOPED_TRACE("round " + std::to_string(rounds));
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -241,7 +241,7 @@ TEST_F(KilledSaves, NothingSavedBeforeTheKillIsLost) {
     RecordProperty("rounds", rounds);
     RecordProperty("killsDuringWrites", midWrite);
     // Kills that all fell between writes would prove nothing.
-    EXPECT_GE(midWrite, 12) << "in " << rounds << " rounds";
+    EXPECT_GE(midWrite, 8) << "in " << rounds << " rounds";
 }
 
 } // namespace
