@@ -136,6 +136,10 @@ HWY_INLINE VU MixAnyAlpha(VU d, const Source& s)
     return MixAs<kKind>(d, s, newAlpha, hn::BitCast(du, hn::ConvertTo(di, quotient)));
 }
 
+// A row's step runs once per vector: a call for each would cost as much as
+// the step.
+#define GLIV_INLINE_STEP __attribute__((always_inline))
+
 // Calls step(src, dest) on each whole vector of the row, then on the last
 // few pixels copied into a vector of their own, its lanes past the row
 // holding a transparent black source, which every rule here leaves alone.
@@ -161,7 +165,7 @@ HWY_INLINE void ForEachVector(std::uint32_t* dest, const std::uint32_t* src, std
 template <BlitTint::Kind kKind, bool kOpaque>
 void BlendRowAs(std::uint32_t* dest, const std::uint32_t* src, std::size_t count, const BlitTint& tint)
 {
-    ForEachVector(dest, src, count, [&tint](const std::uint32_t* from, std::uint32_t* to) {
+    ForEachVector(dest, src, count, [&tint](const std::uint32_t* from, std::uint32_t* to) GLIV_INLINE_STEP {
         const DU du;
         const VU opaque = hn::Set(du, 255u);
         const Source source = Tinted<kKind>(hn::LoadU(du, from), tint);
@@ -180,7 +184,7 @@ void BlendRowAs(std::uint32_t* dest, const std::uint32_t* src, std::size_t count
 
 void BlitRowOverOpaqueVector(std::uint32_t* dest, const std::uint32_t* src, std::size_t count)
 {
-    ForEachVector(dest, src, count, [](const std::uint32_t* from, std::uint32_t* to) {
+    ForEachVector(dest, src, count, [](const std::uint32_t* from, std::uint32_t* to) GLIV_INLINE_STEP {
         const DU du;
         const VU opaque = hn::Set(du, 255u);
         const VU s = hn::LoadU(du, from);
@@ -231,7 +235,7 @@ void AddRowVector(std::uint32_t* dest, const std::uint32_t* src, std::size_t cou
 {
     const bool whole = !weights.mByAlpha && weights.mChannel[0] == 256 && weights.mChannel[1] == 256 &&
                        weights.mChannel[2] == 256;
-    ForEachVector(dest, src, count, [&weights, whole](const std::uint32_t* from, std::uint32_t* to) {
+    ForEachVector(dest, src, count, [&weights, whole](const std::uint32_t* from, std::uint32_t* to) GLIV_INLINE_STEP {
         const DU du;
         const VU colour = hn::Set(du, 0xFFFFFFu);
         const VU s = hn::LoadU(du, from);
