@@ -168,7 +168,7 @@ public:
     // A chain of left-associative operators nests its tree as deep as it is long,
     // and the parser's stack does not bound it: the walk refuses such a chain
     // before it runs out of stack.
-    static constexpr int kMaxDepth = 2000;
+    static constexpr int kMaxDepth = 500;
 
     explicit CodeGen(CfgCompiler* compiler) : mCompiler(compiler), mMachine(compiler->mMachine) {}
 

@@ -144,10 +144,10 @@ TEST_F(CfgErrors, OverlongOperatorChainIsAnErrorNotACrash) {
         return text + "; }";
     };
     EXPECT_EQ(ErrorOf(chain(5000)), "prog.cfg(1) : semantic error(27) : Expression nested too deeply");
-    MachinePtr machine = CompileOrFail(chain(1500));
+    MachinePtr machine = CompileOrFail(chain(400));
     CfgMachineValue result;
     ASSERT_TRUE(machine->MachineExecuteFunction("f", &result));
-    EXPECT_TRUE(SameValue(result, IntValue(1500)));
+    EXPECT_TRUE(SameValue(result, IntValue(400)));
 }
 
 TEST_F(CfgErrors, UnreadableFileGivesNoMachineAndNoMessage) {
