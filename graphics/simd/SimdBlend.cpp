@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #if GLIV_SIMD
 // Highway compiles this file once per instruction set it can dispatch to.
@@ -23,10 +24,27 @@ using DI = hn::RebindToSigned<DU>;
 using DF = hn::Rebind<float, DU>;
 using VU = hn::Vec<DU>;
 
-// x / 255, exact for 0 <= x <= 255 * 255.
+// a * b for lanes whose product fits 16 bits: a 16-bit multiply costs less
+// than a 32-bit one, and the upper halves stay 0 * 0.
+HWY_INLINE VU MulSmall(VU a, VU b)
+{
+#if HWY_TARGET != HWY_SCALAR
+    const hn::Repartition<std::uint16_t, DU> d16;
+    return hn::BitCast(DU(), hn::Mul(hn::BitCast(d16, a), hn::BitCast(d16, b)));
+#else
+    return hn::Mul(a, b);
+#endif
+}
+
+// x / 255, exact for 0 <= x <= 255 * 255: x * 0x8081 >> 23.
 HWY_INLINE VU Div255(VU x)
 {
+#if HWY_TARGET != HWY_SCALAR
+    const hn::Repartition<std::uint16_t, DU> d16;
+    return hn::ShiftRight<7>(hn::BitCast(DU(), hn::MulHigh(hn::BitCast(d16, x), hn::Set(d16, 0x8081u))));
+#else
     return hn::ShiftRight<23>(hn::Mul(x, hn::Set(DU(), 0x8081u)));
+#endif
 }
 
 HWY_INLINE VU Channel(VU p, int shift)
@@ -117,9 +135,13 @@ HWY_INLINE VU MixAs(VU d, const Source& s, VU newAlpha, VU weight)
 }
 
 // The weights of GetBlendWeights for any destination alpha. Its two special
-// cases fall out of the general formula; the weight's division goes through
-// float, which truncates to the exact quotient for every numerator up to
-// 255 * 255 and divisor up to 255 (the tests try them all).
+// cases fall out of the general formula. The weight 255 * a / newAlpha
+// multiplies by a reciprocal refined by one Newton step, its error far under
+// the 1 / newAlpha that separates a quotient from the next integer. Half a
+// step added to the numerator and taken off the product moves every
+// quotient to at least 1 / (2 newAlpha) from a rounding boundary, so adding
+// 2^23 rounds it to its whole part, which then lies in the float's low bits
+// (the tests try every pair of alphas).
 template <BlitTint::Kind kKind>
 HWY_INLINE VU MixAnyAlpha(VU d, const Source& s)
 {
@@ -127,22 +149,42 @@ HWY_INLINE VU MixAnyAlpha(VU d, const Source& s)
     const DI di;
     const DF df;
     const VU destAlpha = hn::ShiftRight<24>(d);
-    const VU newAlpha =
-        hn::Add(destAlpha, Div255(hn::Mul(hn::Sub(hn::Set(du, 255u), destAlpha), s.mAlpha)));
-    // A lane of alpha 0 is thrown away later; 1 keeps its division finite.
-    const VU divisor = hn::Max(newAlpha, hn::Set(du, 1u));
-    const auto quotient = hn::Div(hn::ConvertTo(df, hn::BitCast(di, hn::Mul(s.mAlpha, hn::Set(du, 255u)))),
-                                  hn::ConvertTo(df, hn::BitCast(di, divisor)));
-    return MixAs<kKind>(d, s, newAlpha, hn::BitCast(du, hn::ConvertTo(di, quotient)));
+    const VU newAlpha = hn::Add(destAlpha, Div255(MulSmall(hn::Sub(hn::Set(du, 255u), destAlpha), s.mAlpha)));
+    // A lane of alpha 0 is thrown away later, whatever its weight.
+    const auto divisor = hn::ConvertTo(df, hn::BitCast(di, newAlpha));
+    const auto estimate = hn::ApproximateReciprocal(divisor);
+    const auto refine = hn::NegMulAdd(divisor, estimate, hn::Set(df, 2.0f));
+    const auto numerator =
+        hn::MulAdd(hn::ConvertTo(df, hn::BitCast(di, s.mAlpha)), hn::Set(df, 255.0f), hn::Set(df, 0.5f));
+    const auto rounded = hn::MulAdd(hn::Mul(numerator, estimate), refine, hn::Set(df, 8388607.5f));
+    const VU weight = hn::Sub(hn::BitCast(du, rounded), hn::Set(du, 0x4B000000u));
+    return MixAs<kKind>(d, s, newAlpha, weight);
 }
 
 // A row's step runs once per vector: a call for each would cost as much as
 // the step.
 #define GLIV_INLINE_STEP __attribute__((always_inline))
 
-// Calls step(src, dest) on each whole vector of the row, then on the last
-// few pixels copied into a vector of their own, its lanes past the row
-// holding a transparent black source, which every rule here leaves alone.
+// How a step reads and writes its pixels: a whole vector, or the first few
+// lanes of one, the others reading as transparent black, which every rule
+// here leaves alone, and never written.
+struct WholeVector {
+    HWY_INLINE VU Load(const std::uint32_t* p) const { return hn::LoadU(DU(), p); }
+    HWY_INLINE void Store(VU v, std::uint32_t* p) const { hn::StoreU(v, DU(), p); }
+};
+
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
+// These instruction sets mask loads and stores lane by lane, touching no
+// memory past the row.
+struct FirstLanes {
+    hn::Mask<DU> mLanes;
+    HWY_INLINE VU Load(const std::uint32_t* p) const { return hn::MaskedLoad(mLanes, DU(), p); }
+    HWY_INLINE void Store(VU v, std::uint32_t* p) const { hn::BlendedStore(v, mLanes, DU(), p); }
+};
+#endif
+
+// Calls step(src, dest, access) on each whole vector of the row, then on
+// its last few pixels.
 template <class Step>
 HWY_INLINE void ForEachVector(std::uint32_t* dest, const std::uint32_t* src, std::size_t count, Step step)
 {
@@ -150,56 +192,66 @@ HWY_INLINE void ForEachVector(std::uint32_t* dest, const std::uint32_t* src, std
     const std::size_t lanes = hn::Lanes(du);
     std::size_t i = 0;
     for (; i + lanes <= count; i += lanes)
-        step(src + i, dest + i);
+        step(src + i, dest + i, WholeVector());
     if (i == count)
         return;
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
+    step(src + i, dest + i, FirstLanes{hn::FirstN(du, count - i)});
+#else
+    // Elsewhere a partial load may read past the row: the last pixels go
+    // through a vector of their own.
     HWY_ALIGN std::uint32_t source[HWY_MAX_BYTES / sizeof(std::uint32_t)] = {};
     HWY_ALIGN std::uint32_t target[HWY_MAX_BYTES / sizeof(std::uint32_t)] = {};
     const std::size_t rest = (count - i) * sizeof(std::uint32_t);
     std::memcpy(source, src + i, rest);
     std::memcpy(target, dest + i, rest);
-    step(static_cast<const std::uint32_t*>(source), static_cast<std::uint32_t*>(target));
+    step(static_cast<const std::uint32_t*>(source), static_cast<std::uint32_t*>(target), WholeVector());
     std::memcpy(dest + i, target, rest);
+#endif
 }
 
 template <BlitTint::Kind kKind, bool kOpaque>
 void BlendRowAs(std::uint32_t* dest, const std::uint32_t* src, std::size_t count, const BlitTint& tint)
 {
-    ForEachVector(dest, src, count, [&tint](const std::uint32_t* from, std::uint32_t* to) GLIV_INLINE_STEP {
-        const DU du;
-        const VU opaque = hn::Set(du, 255u);
-        const Source source = Tinted<kKind>(hn::LoadU(du, from), tint);
-        const auto clear = hn::Eq(source.mAlpha, hn::Zero(du));
-        if (hn::AllTrue(du, clear))
-            return;
-        const VU d = hn::LoadU(du, to);
-        VU out;
-        if (kOpaque || hn::AllTrue(du, hn::Eq(hn::ShiftRight<24>(d), opaque)))
-            out = MixAs<kKind>(d, source, opaque, source.mAlpha);
-        else
-            out = MixAnyAlpha<kKind>(d, source);
-        hn::StoreU(hn::IfThenElse(clear, d, out), du, to);
-    });
+    ForEachVector(dest, src, count,
+                  [&tint](const std::uint32_t* from, std::uint32_t* to, const auto& access) GLIV_INLINE_STEP {
+                      const DU du;
+                      const VU opaque = hn::Set(du, 255u);
+                      const Source source = Tinted<kKind>(access.Load(from), tint);
+                      const auto clear = hn::Eq(source.mAlpha, hn::Zero(du));
+                      if (hn::AllTrue(du, clear))
+                          return;
+                      const VU d = access.Load(to);
+                      VU out;
+                      // An opaque source gives alpha 255 and weight 255 over
+                      // any destination alpha.
+                      if (kOpaque || hn::AllTrue(du, hn::Eq(source.mAlpha, opaque)) ||
+                          hn::AllTrue(du, hn::Eq(hn::ShiftRight<24>(d), opaque)))
+                          out = MixAs<kKind>(d, source, opaque, source.mAlpha);
+                      else
+                          out = MixAnyAlpha<kKind>(d, source);
+                      access.Store(hn::IfThenElse(clear, d, out), to);
+                  });
 }
 
 void BlitRowOverOpaqueVector(std::uint32_t* dest, const std::uint32_t* src, std::size_t count)
 {
-    ForEachVector(dest, src, count, [](const std::uint32_t* from, std::uint32_t* to) GLIV_INLINE_STEP {
+    ForEachVector(dest, src, count, [](const std::uint32_t* from, std::uint32_t* to, const auto& access) GLIV_INLINE_STEP {
         const DU du;
         const VU opaque = hn::Set(du, 255u);
-        const VU s = hn::LoadU(du, from);
+        const VU s = access.Load(from);
         const Source source = Tinted<BlitTint::kWhite>(s, BlitTint::White());
         const auto clear = hn::Eq(source.mAlpha, hn::Zero(du));
         const auto whole = hn::Eq(source.mAlpha, opaque);
         if (hn::AllTrue(du, whole)) {
-            hn::StoreU(s, du, to);
+            access.Store(s, to);
             return;
         }
         if (hn::AllTrue(du, clear))
             return;
-        const VU d = hn::LoadU(du, to);
+        const VU d = access.Load(to);
         const VU out = MixAs<BlitTint::kWhite>(d, source, opaque, source.mAlpha);
-        hn::StoreU(hn::IfThenElse(clear, d, hn::IfThenElse(whole, s, out)), du, to);
+        access.Store(hn::IfThenElse(clear, d, hn::IfThenElse(whole, s, out)), to);
     });
 }
 
@@ -235,22 +287,23 @@ void AddRowVector(std::uint32_t* dest, const std::uint32_t* src, std::size_t cou
 {
     const bool whole = !weights.mByAlpha && weights.mChannel[0] == 256 && weights.mChannel[1] == 256 &&
                        weights.mChannel[2] == 256;
-    ForEachVector(dest, src, count, [&weights, whole](const std::uint32_t* from, std::uint32_t* to) GLIV_INLINE_STEP {
+    ForEachVector(dest, src, count, [&weights, whole](const std::uint32_t* from, std::uint32_t* to,
+                                                      const auto& access) GLIV_INLINE_STEP {
         const DU du;
         const VU colour = hn::Set(du, 0xFFFFFFu);
-        const VU s = hn::LoadU(du, from);
+        const VU s = access.Load(from);
         // Black adds nothing, nor does alpha 0 when alpha scales.
         auto idle = hn::Eq(hn::And(s, colour), hn::Zero(du));
         if (weights.mByAlpha)
             idle = hn::Or(idle, hn::Eq(hn::ShiftRight<24>(s), hn::Zero(du)));
         if (hn::AllTrue(du, idle))
             return;
-        const VU d = hn::LoadU(du, to);
+        const VU d = access.Load(to);
 #if HWY_TARGET != HWY_SCALAR
         if (whole) {
             const hn::Repartition<std::uint8_t, DU> du8;
-            hn::StoreU(hn::BitCast(du, hn::SaturatedAdd(hn::BitCast(du8, d), hn::BitCast(du8, hn::And(s, colour)))),
-                       du, to);
+            access.Store(hn::BitCast(du, hn::SaturatedAdd(hn::BitCast(du8, d), hn::BitCast(du8, hn::And(s, colour)))),
+                         to);
             return;
         }
 #else
@@ -269,7 +322,7 @@ void AddRowVector(std::uint32_t* dest, const std::uint32_t* src, std::size_t cou
                 add = hn::ShiftRight<16>(hn::Mul(add, alpha));
             out = hn::Or(out, hn::ShiftLeftSame(hn::Min(hn::Add(Channel(d, shift), add), hn::Set(du, 255u)), shift));
         }
-        hn::StoreU(out, du, to);
+        access.Store(out, to);
     });
 }
 
@@ -391,6 +444,47 @@ const char* VectorTargetName()
 #endif
     return "scalar";
 }
+
+#if GLIV_SIMD
+namespace {
+
+// Every target Highway built and this processor runs, best first. Asked with
+// no pin in force, since a pin narrows what Highway reports as runnable.
+const std::vector<std::int64_t>& RunnableTargets()
+{
+    static const std::vector<std::int64_t> targets = [] {
+        hwy::SetSupportedTargetsForTest(0);
+        return hwy::SupportedAndGeneratedTargets();
+    }();
+    return targets;
+}
+
+} // namespace
+
+std::size_t VectorTargetCount()
+{
+    return RunnableTargets().size();
+}
+
+void PinVectorTarget(std::size_t index)
+{
+    hwy::SetSupportedTargetsForTest(RunnableTargets().at(index));
+}
+
+void UnpinVectorTarget()
+{
+    hwy::SetSupportedTargetsForTest(0);
+}
+#else
+std::size_t VectorTargetCount()
+{
+    return 0;
+}
+
+void PinVectorTarget(std::size_t) {}
+
+void UnpinVectorTarget() {}
+#endif
 
 } // namespace Gliv::SimdBlend
 

@@ -39,4 +39,12 @@ bool VectorPathsEnabled();
 // The instruction set the vector loops run on, for benchmark reports.
 const char* VectorTargetName();
 
+// The instruction sets this build has vector loops for that this processor
+// runs, best first, so that tests can compare each with the scalar rules.
+// PinVectorTarget(i) makes the row functions use the i-th of them until
+// UnpinVectorTarget; without vector loops there are none.
+std::size_t VectorTargetCount();
+void PinVectorTarget(std::size_t index);
+void UnpinVectorTarget();
+
 } // namespace Gliv::SimdBlend

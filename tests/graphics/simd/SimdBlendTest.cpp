@@ -1,4 +1,5 @@
 #include "graphics/simd/SimdBlend.h"
+#include "tests/graphics/simd/EveryVectorTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 using namespace Gliv;
 using namespace Gliv::SoftwarePixels;
+using Gliv::Testing::ForEveryVectorTarget;
 
 namespace {
 
@@ -73,20 +75,22 @@ TEST_P(SimdBlendRow, MatchesTheScalarRuleForEveryAlphaPair)
             for (std::uint32_t c = 0; c < 256; ++c)
                 add(destAlpha, a, c);
     const char* const rows[] = {"BlendRow", "BlendRowOverOpaque", "BlitRowOverOpaque"};
-    for (const char* row : rows) {
-        // The plain blit's row knows no tint.
-        if (row == rows[2] && tint.mKind != BlitTint::kWhite)
-            continue;
-        const auto [vector, scalar] = DrawBothWays(dest, [&](Pixels& out) {
-            if (row == rows[0])
-                SimdBlend::BlendRow(out.data(), src.data(), out.size(), tint);
-            else if (row == rows[1])
-                SimdBlend::BlendRowOverOpaque(out.data(), src.data(), out.size(), tint);
-            else
-                SimdBlend::BlitRowOverOpaque(out.data(), src.data(), out.size());
-        });
-        EXPECT_EQ(FirstDifference(vector, scalar, dest, src), "") << row;
-    }
+    ForEveryVectorTarget([&] {
+        for (const char* row : rows) {
+            // The plain blit's row knows no tint.
+            if (row == rows[2] && tint.mKind != BlitTint::kWhite)
+                continue;
+            const auto [vector, scalar] = DrawBothWays(dest, [&](Pixels& out) {
+                if (row == rows[0])
+                    SimdBlend::BlendRow(out.data(), src.data(), out.size(), tint);
+                else if (row == rows[1])
+                    SimdBlend::BlendRowOverOpaque(out.data(), src.data(), out.size(), tint);
+                else
+                    SimdBlend::BlitRowOverOpaque(out.data(), src.data(), out.size());
+            });
+            EXPECT_EQ(FirstDifference(vector, scalar, dest, src), "") << row;
+        }
+    });
 }
 
 // The tint's alpha scales the source alpha by a division of its own: every
@@ -98,17 +102,19 @@ TEST_P(SimdBlendRow, MatchesTheScalarRuleForEveryTintAlpha)
     std::mt19937 random(11);
     Pixels dest(256);
     Pixels src(dest.size());
-    for (std::uint32_t alpha = 0; alpha < 256; ++alpha) {
-        for (std::uint32_t i = 0; i < dest.size(); ++i) {
-            dest[i] = random();
-            src[i] = i << 24 | (random() & 0xFFFFFF);
+    ForEveryVectorTarget([&] {
+        for (std::uint32_t alpha = 0; alpha < 256; ++alpha) {
+            for (std::uint32_t i = 0; i < dest.size(); ++i) {
+                dest[i] = random();
+                src[i] = i << 24 | (random() & 0xFFFFFF);
+            }
+            BlitTint tint = GetParam().tint;
+            tint.mAlpha = alpha;
+            const auto [vector, scalar] = DrawBothWays(
+                dest, [&](Pixels& out) { SimdBlend::BlendRow(out.data(), src.data(), out.size(), tint); });
+            ASSERT_EQ(FirstDifference(vector, scalar, dest, src), "") << "tint alpha " << alpha;
         }
-        BlitTint tint = GetParam().tint;
-        tint.mAlpha = alpha;
-        const auto [vector, scalar] = DrawBothWays(
-            dest, [&](Pixels& out) { SimdBlend::BlendRow(out.data(), src.data(), out.size(), tint); });
-        ASSERT_EQ(FirstDifference(vector, scalar, dest, src), "") << "tint alpha " << alpha;
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(SimdBlend, SimdBlendRow,
@@ -131,13 +137,47 @@ TEST(SimdBlend, AddRowMatchesTheScalarRuleForEveryWeighting)
     }
     const AddWeights weightings[] = {{{256, 256, 256}, false}, {{256, 256, 256}, true}, {{200, 0, 255}, false},
                                      {{17, 255, 128}, true}, {{0, 0, 0}, true}};
-    for (const AddWeights& weights : weightings) {
-        const auto [vector, scalar] = DrawBothWays(
-            dest, [&](Pixels& out) { SimdBlend::AddRow(out.data(), src.data(), out.size(), weights); });
-        EXPECT_EQ(FirstDifference(vector, scalar, dest, src), "")
-            << weights.mChannel[0] << " " << weights.mChannel[1] << " " << weights.mChannel[2] << " "
-            << weights.mByAlpha;
+    ForEveryVectorTarget([&] {
+        for (const AddWeights& weights : weightings) {
+            const auto [vector, scalar] = DrawBothWays(
+                dest, [&](Pixels& out) { SimdBlend::AddRow(out.data(), src.data(), out.size(), weights); });
+            EXPECT_EQ(FirstDifference(vector, scalar, dest, src), "")
+                << weights.mChannel[0] << " " << weights.mChannel[1] << " " << weights.mChannel[2] << " "
+                << weights.mByAlpha;
+        }
+    });
+}
+
+// A row's last pixels that fill no whole vector take a road of their own:
+// every length up to a few of the widest vectors, from every start within
+// one, with the pixels past the row left as they were.
+TEST(SimdBlend, RowsOfEveryLengthDrawAsTheScalarRuleAndStopAtTheirEnd)
+{
+    std::mt19937 random(33);
+    Pixels dest(96);
+    Pixels src(dest.size());
+    for (std::size_t i = 0; i < dest.size(); ++i) {
+        dest[i] = random();
+        // Translucent, opaque and transparent sources alternate in short runs.
+        const std::uint32_t kind = (i / 3) % 3;
+        src[i] = (random() & 0xFFFFFF) | (kind == 0 ? 0u : kind == 1 ? 0xFF000000u : (1 + random() % 254) << 24);
     }
+    const BlitTint tint = BlitTint::Colour(170, 90, 255, 30);
+    const AddWeights weights{{120, 256, 7}, true};
+    ForEveryVectorTarget([&] {
+        for (std::size_t start = 0; start < 16; ++start)
+            for (std::size_t count = 1; start + count + 8 <= dest.size(); ++count) {
+                const auto [vector, scalar] = DrawBothWays(dest, [&](Pixels& out) {
+                    std::uint32_t* to = out.data() + start;
+                    const std::uint32_t* from = src.data() + start;
+                    SimdBlend::BlendRow(to, from, count, tint);
+                    SimdBlend::BlendRowOverOpaque(to, from, count, BlitTint::White());
+                    SimdBlend::BlitRowOverOpaque(to, from, count);
+                    SimdBlend::AddRow(to, from, count, weights);
+                });
+                ASSERT_EQ(FirstDifference(vector, scalar, dest, src), "") << "start " << start << " count " << count;
+            }
+    });
 }
 
 // A blit of an image onto itself a few pixels to the right reads, in the
@@ -148,14 +188,16 @@ TEST(SimdBlend, RowsOverlappingTheirSourceDrawAsTheScalarRule)
     Pixels start(300);
     for (std::uint32_t& p : start)
         p = random();
-    for (const int shift : {-17, -3, -1, 0, 1, 5, 16}) {
-        const auto [vector, scalar] = DrawBothWays(start, [&](Pixels& out) {
-            std::uint32_t* dest = out.data() + 20;
-            SimdBlend::BlendRow(dest, dest + shift, 250, BlitTint::Colour(180, 30, 200, 255));
-            SimdBlend::AddRow(dest, dest + shift, 250, AddWeights{{256, 256, 256}, true});
-        });
-        EXPECT_EQ(vector, scalar) << "source shifted by " << shift;
-    }
+    ForEveryVectorTarget([&] {
+        for (const int shift : {-17, -3, -1, 0, 1, 5, 16}) {
+            const auto [vector, scalar] = DrawBothWays(start, [&](Pixels& out) {
+                std::uint32_t* dest = out.data() + 20;
+                SimdBlend::BlendRow(dest, dest + shift, 250, BlitTint::Colour(180, 30, 200, 255));
+                SimdBlend::AddRow(dest, dest + shift, 250, AddWeights{{256, 256, 256}, true});
+            });
+            EXPECT_EQ(vector, scalar) << "source shifted by " << shift;
+        }
+    });
 }
 
 } // namespace
