@@ -37,6 +37,52 @@ void WithWords(const Source& source, std::size_t in, int count, Op op)
 // Rectangles come by value throughout: a store through a pixel pointer could
 // otherwise force them to be read again.
 
+// A run of one alpha class at least this long goes to its own row call; the
+// shorter ones between transparent runs are gathered into one call, whose
+// cost they would not repay alone.
+constexpr int kLongRun = 16;
+
+// Walks the runs of the row of `width` pixels from index `in`: transparent
+// runs are skipped, and op(start, end, opaque) is called on each long run,
+// with whether it is opaque, and on each stretch of short ones, as not
+// opaque.
+template <typename Source, typename Op>
+void ForEachVisibleSpan(const Source& source, const std::uint8_t* runs, std::size_t in, int width, Op op)
+{
+    int col = 0;
+    while (col < width) {
+        int count = std::min<int>(runs[in + col], width - col);
+        const std::uint32_t alpha = Alpha(source.At(in + col));
+        if (alpha == 0) {
+            col += count;
+            continue;
+        }
+        if (count >= kLongRun) {
+            op(col, col + count, alpha == 255);
+            col += count;
+            continue;
+        }
+        const int start = col;
+        do {
+            col += count;
+            if (col == width)
+                break;
+            count = std::min<int>(runs[in + col], width - col);
+        } while (count < kLongRun && Alpha(source.At(in + col)) != 0);
+        op(start, col, false);
+    }
+}
+
+// Asks for the destination row a blend reads next while this one is drawn:
+// a blend waits on every destination line it reads, and the processor's own
+// prefetching starts afresh on each row.
+void PrefetchRow(const std::uint32_t* row, int width)
+{
+    constexpr int kLine = 64 / sizeof(std::uint32_t);
+    for (int i = 0; i < width; i += kLine)
+        __builtin_prefetch(row + i, 1);
+}
+
 // Transparent runs are skipped whole: no tint makes them visible. The runs
 // between two of them go to the row blend as one, unless the image is drawn
 // onto itself: then each run start is read only after the runs before it are
@@ -48,19 +94,23 @@ void BlendRect(std::uint32_t* dest, int destWidth, int x, int y, const Source so
     for (int row = 0; row < src.mHeight; ++row) {
         std::uint32_t* out = dest + static_cast<std::size_t>(y + row) * destWidth + x;
         const std::size_t in = static_cast<std::size_t>(src.mY + row) * sourceWidth + src.mX;
-        int col = 0;
-        while (col < src.mWidth) {
-            if (Alpha(source.At(in + col)) == 0) {
-                col += std::min<int>(runs[in + col], src.mWidth - col);
-                continue;
-            }
-            const int start = col;
-            do
-                col += std::min<int>(runs[in + col], src.mWidth - col);
-            while (!onItself && col < src.mWidth && Alpha(source.At(in + col)) != 0);
-            WithWords(source, in + start, col - start, [&](int offset, const std::uint32_t* words, int n) {
+        if (row + 2 < src.mHeight)
+            PrefetchRow(out + 2 * static_cast<std::size_t>(destWidth), src.mWidth);
+        auto blend = [&](int start, int end, bool) {
+            WithWords(source, in + start, end - start, [&](int offset, const std::uint32_t* words, int n) {
                 SimdBlend::BlendRow(out + start + offset, words, static_cast<std::size_t>(n), tint);
             });
+        };
+        if (!onItself) {
+            ForEachVisibleSpan(source, runs, in, src.mWidth, blend);
+            continue;
+        }
+        int col = 0;
+        while (col < src.mWidth) {
+            const int count = std::min<int>(runs[in + col], src.mWidth - col);
+            if (Alpha(source.At(in + col)) != 0)
+                blend(col, col + count, false);
+            col += count;
         }
     }
 }
@@ -78,8 +128,10 @@ void CopyRun(std::uint32_t* out, const Source& source, std::size_t in, int count
 }
 
 // Opaque destination, untinted: opaque source pixels are copied, translucent
-// ones blended, transparent runs skipped whole. An image drawn onto itself
-// goes run by run, each run's class read as the walk reaches it.
+// ones blended, transparent runs skipped whole. Long opaque runs are copied
+// as blocks; the rest goes to the row blit, which copies the opaque pixels
+// among them. An image drawn onto itself goes run by run, each run's class
+// read as the walk reaches it.
 template <typename Source>
 void BlendRunLengths(std::uint32_t* dest, int destWidth, int x, int y, const Source source,
                      const std::uint8_t* runs, int sourceWidth, const TRect<int> src, bool onItself)
@@ -87,30 +139,31 @@ void BlendRunLengths(std::uint32_t* dest, int destWidth, int x, int y, const Sou
     for (int row = 0; row < src.mHeight; ++row) {
         std::uint32_t* out = dest + static_cast<std::size_t>(y + row) * destWidth + x;
         const std::size_t in = static_cast<std::size_t>(src.mY + row) * sourceWidth + src.mX;
+        if (!onItself) {
+            ForEachVisibleSpan(source, runs, in, src.mWidth, [&](int start, int end, bool opaque) {
+                if (opaque) {
+                    CopyRun(out + start, source, in + start, end - start);
+                    return;
+                }
+                WithWords(source, in + start, end - start, [&](int offset, const std::uint32_t* words, int n) {
+                    SimdBlend::BlitRowOverOpaque(out + start + offset, words, static_cast<std::size_t>(n));
+                });
+            });
+            continue;
+        }
         int col = 0;
         while (col < src.mWidth) {
             const int count = std::min<int>(runs[in + col], src.mWidth - col);
             const std::uint32_t alpha = Alpha(source.At(in + col));
-            if (alpha == 0) {
-                col += count;
-            } else if (!onItself) {
-                const int start = col;
-                do
-                    col += std::min<int>(runs[in + col], src.mWidth - col);
-                while (col < src.mWidth && Alpha(source.At(in + col)) != 0);
-                WithWords(source, in + start, col - start, [&](int offset, const std::uint32_t* words, int n) {
-                    SimdBlend::BlitRowOverOpaque(out + start + offset, words, static_cast<std::size_t>(n));
-                });
-            } else if (alpha == 255) {
+            if (alpha == 255) {
                 CopyRun(out + col, source, in + col, count);
-                col += count;
-            } else {
+            } else if (alpha != 0) {
                 WithWords(source, in + col, count, [&](int offset, const std::uint32_t* words, int n) {
                     SimdBlend::BlendRowOverOpaque(out + col + offset, words, static_cast<std::size_t>(n),
                                                   BlitTint::White());
                 });
-                col += count;
             }
+            col += count;
         }
     }
 }

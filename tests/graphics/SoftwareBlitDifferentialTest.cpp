@@ -4,6 +4,7 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/simd/SimdBlend.h"
 #include "tests/graphics/SoftwareDrawingFixtures.h"
+#include "tests/graphics/simd/EveryVectorTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -111,8 +112,10 @@ Pixels DrawScene(std::uint32_t seed, bool vector)
 
 TEST(SoftwareBlitDifferential, VectorAndScalarRulesDrawTheSamePixels)
 {
-    for (std::uint32_t seed = 1; seed <= 300; ++seed)
-        ASSERT_EQ(DrawScene(seed, true), DrawScene(seed, false)) << "seed " << seed;
+    ForEveryVectorTarget([] {
+        for (std::uint32_t seed = 1; seed <= 300; ++seed)
+            ASSERT_EQ(DrawScene(seed, true), DrawScene(seed, false)) << "seed " << seed;
+    });
 }
 
 // The benchmark's case at full size: a large sprite over an opaque and a
