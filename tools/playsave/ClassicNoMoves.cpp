@@ -1,0 +1,61 @@
+#include "game/board/Board.h"
+#include "game/board/Piece.h"
+#include "game/modes/ClassicBoard.h"
+#include "tools/playsave/PlaySave.h"
+
+#include <cstring>
+#include <memory>
+
+namespace Gliv::PlaySave {
+
+namespace {
+
+// A board on which no swap lines up three, and none stands lined up: the
+// colours by index, a letter each (red, white, green, yellow, purple,
+// orange, blue).
+constexpr const char* kColorLetters = "rwgypob";
+constexpr const char* kStuckBoard[kBoardRows] = {
+    "ywgwygwy", "prpropry", "bwgbgrro", "groywbgy", "ygbbgyoo", "pywoppgy", "pobgpbrb", "groyoygo",
+};
+
+// Late in a long game: the third level, and a score that tops the default
+// Classic table.
+constexpr int kLevel = 2;
+constexpr int kPoints = 151250;
+constexpr int kLevelPoints = 2750;
+
+} // namespace
+
+// A saved Classic game at its end: the board has come to rest with no move
+// left, so the game, resumed, finds it has no more moves.
+// The session's player is the one the game is saved for.
+bool ClassicNoMoves(SaveSession&, const std::vector<std::string>& args, std::string* error) {
+    if (!args.empty()) {
+        *error = "classic-no-moves takes no arguments";
+        return false;
+    }
+    auto board = std::make_unique<ClassicBoard>();
+    board->Reset();
+    board->NewGame();
+    for (int row = 0; row < kBoardRows; ++row)
+        for (int col = 0; col < kBoardCols; ++col) {
+            delete board->mBoard[row][col];
+            board->mBoard[row][col] = nullptr;
+            Piece* piece = board->CreatePiece(row, col);
+            piece->mColor = static_cast<int>(std::strchr(kColorLetters, kStuckBoard[row][col]) - kColorLetters);
+        }
+    if (board->FindMove(nullptr, 0, kBoardRows, kBoardCols, nullptr, false) || board->HasSets()) {
+        *error = "the board laid out still has a move";
+        return false;
+    }
+    board->mLevel = kLevel;
+    board->mPoints = kPoints;
+    board->mLevelPoints = kLevelPoints;
+    if (!board->SaveGame()) {
+        *error = "the game could not be saved";
+        return false;
+    }
+    return true;
+}
+
+} // namespace Gliv::PlaySave

@@ -1,0 +1,57 @@
+#pragma once
+
+// playsave: puts a save folder into a state a player reaches only after a
+// long game, through the game's own profile and saved-game code.
+//
+//   playsave <subcommand> <save folder> [args...]
+//
+// The save folder is the data folder the game is given ($XDG_DATA_HOME); the
+// game's preferences go where $XDG_CONFIG_HOME says, so the caller gives the
+// tool the environment it gives the game.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+
+class OrvoApp;
+class Profile;
+
+namespace PlaySave {
+
+// The game's data in one save folder: an application object that nothing is
+// shown from, and the player the game would start with (a new player named
+// "Player" when there is none). The player's profile and the user list are
+// written when the session ends.
+class SaveSession {
+public:
+    explicit SaveSession(const std::string& saveFolder);
+    ~SaveSession();
+    SaveSession(const SaveSession&) = delete;
+    SaveSession& operator=(const SaveSession&) = delete;
+
+    OrvoApp& App() { return *mApp; }
+    Profile& Player();
+
+private:
+    std::unique_ptr<OrvoApp> mApp;
+};
+
+// A subcommand writes its state into the session; false with a message in
+// error when its arguments are wrong or the state could not be written.
+using SubcommandRun = bool (*)(SaveSession& session, const std::vector<std::string>& args, std::string* error);
+
+struct Subcommand {
+    const char* mName;
+    const char* mArguments;
+    const char* mWhat;
+    SubcommandRun mRun;
+};
+
+// One per source file of the same name.
+bool UnlockSecrets(SaveSession& session, const std::vector<std::string>& args, std::string* error);
+bool ClassicNoMoves(SaveSession& session, const std::vector<std::string>& args, std::string* error);
+
+} // namespace PlaySave
+} // namespace Gliv

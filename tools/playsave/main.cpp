@@ -1,0 +1,52 @@
+// playsave <subcommand> <save folder> [args...]: see PlaySave.h.
+
+#include "tools/playsave/PlaySave.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Gliv::PlaySave;
+
+const Subcommand kSubcommands[] = {
+    {"unlock-secrets", "", "every secret mode unlocked in the player's profile", UnlockSecrets},
+    {"classic-no-moves", "", "a saved Classic game, late and high-scoring, with no move left on its board",
+     ClassicNoMoves},
+};
+
+void PrintUsage() {
+    std::fprintf(stderr, "usage: playsave <subcommand> <save folder> [args...]\nsubcommands:\n");
+    for (const Subcommand& sub : kSubcommands)
+        std::fprintf(stderr, "  %s %s\n      %s\n", sub.mName, sub.mArguments, sub.mWhat);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        PrintUsage();
+        return 2;
+    }
+    for (const Subcommand& sub : kSubcommands) {
+        if (std::strcmp(sub.mName, argv[1]) != 0)
+            continue;
+        const std::vector<std::string> args(argv + 3, argv + argc);
+        std::string error;
+        bool done = false;
+        {
+            SaveSession session(argv[2]);
+            done = sub.mRun(session, args, &error);
+        }
+        if (!done) {
+            std::fprintf(stderr, "playsave %s: %s\n", sub.mName, error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    std::fprintf(stderr, "playsave: no subcommand %s\n", argv[1]);
+    PrintUsage();
+    return 2;
+}
