@@ -8,8 +8,13 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <strings.h>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Gliv {
 
@@ -51,61 +56,73 @@ bool StartsWithFolder(const std::string& path, const std::string& folder) {
     return true;
 }
 
-// A key under construction: a std::string, or a fixed buffer for lookups
-// that gives up once full (the caller then builds the key as a string).
-class StringKey {
-public:
-    bool push_back(char c) {
-        mText += c;
-        return true;
-    }
-    void pop_back() { mText.pop_back(); }
-    char back() const { return mText.back(); }
-    bool empty() const { return mText.empty(); }
-    std::string mText;
-};
+// Bytes of a path taken whole in the key builder's fast path.
+constexpr size_t kChunk = 16;
+// Keys of paths up to this long are built on the stack.
+constexpr size_t kStackKey = 512;
 
-class LookupKey {
-public:
-    bool push_back(char c) {
-        if (mSize == sizeof(mText))
-            return false;
-        mText[mSize++] = c;
-        return true;
-    }
-    void pop_back() { --mSize; }
-    char back() const { return mText[mSize - 1]; }
-    bool empty() const { return mSize == 0; }
-    std::string_view View() const { return {mText, mSize}; }
+#if defined(__SSE2__)
+// The next 16 bytes of the path, ASCII letters upper-cased and '/' turned
+// into '\\', written to out; returns how many of them keep that form in the
+// key: all 16, or the count before the first byte the per-byte rules must
+// see (a zero byte, the first dot of "..", a separator after a separator).
+size_t FoldChunk(const char* path, bool nextIsDot, bool afterSeparator, char* out) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(path));
+    const __m128i slash = _mm_cmpeq_epi8(c, _mm_set1_epi8('/'));
+    const __m128i separator = _mm_or_si128(slash, _mm_cmpeq_epi8(c, _mm_set1_epi8('\\')));
+    // Bytes from 0x80 up compare as negative, so they are never letters here.
+    const __m128i lower =
+        _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(c, _mm_set1_epi8('z' + 1)));
+    __m128i folded = _mm_sub_epi8(c, _mm_and_si128(lower, _mm_set1_epi8('a' - 'A')));
+    folded = _mm_or_si128(_mm_andnot_si128(slash, folded), _mm_and_si128(slash, _mm_set1_epi8('\\')));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), folded);
 
-private:
-    char mText[kMaxLookupKey];
-    size_t mSize = 0;
-};
+    const unsigned separators = static_cast<unsigned>(_mm_movemask_epi8(separator));
+    const unsigned dots = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_set1_epi8('.'))));
+    const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_setzero_si128())));
+    const unsigned special = zeros | (dots & ((dots >> 1) | (nextIsDot ? 0x8000u : 0u))) |
+                             (separators & ((separators << 1) | (afterSeparator ? 1u : 0u)));
+    return special == 0 ? kChunk : static_cast<size_t>(__builtin_ctz(special));
+}
+#endif
 
-// The key ends at the path's first zero byte, as a C string would.
-template <typename Key>
-bool BuildKey(const std::string& path, const std::string& loadDataFolder, Key& key) {
-    const size_t end = std::min(path.size(), std::strlen(path.c_str()));
-    size_t i = StartsWithFolder(path, loadDataFolder) ? loadDataFolder.size() : 0;
+// Writes the key of path[start, size) to out, which has room for size - start
+// bytes (no key is longer than its path); returns the key's length. The key
+// ends at the path's first zero byte, as a C string would. path[size] must be
+// readable (a std::string's terminator).
+size_t WriteKey(const char* path, size_t start, size_t size, char* out) {
+    size_t i = start;
+    size_t n = 0;
     bool afterSeparator = false;
-    while (i < end) {
+    while (i < size) {
+#if defined(__SSE2__)
+        if (size - i >= kChunk) {
+            const size_t kept = FoldChunk(path + i, path[i + kChunk] == '.', afterSeparator, out + n);
+            if (kept != 0) {
+                i += kept;
+                n += kept;
+                afterSeparator = out[n - 1] == '\\';
+                continue;
+            }
+        }
+#endif
         const char c = path[i];
+        if (c == '\0')
+            break;
         if (IsSeparator(c)) {
             if (!afterSeparator) {
-                if (!key.push_back('\\'))
-                    return false;
+                out[n++] = '\\';
                 afterSeparator = true;
             }
             ++i;
             continue;
         }
-        if (c == '.' && i + 1 < end && path[i + 1] == '.') {
-            if (afterSeparator || (i + 2 < end && IsSeparator(path[i + 2]))) {
-                if (!key.empty()) {
-                    key.pop_back();
-                    while (!key.empty() && key.back() != '\\')
-                        key.pop_back();
+        if (c == '.' && i + 1 < size && path[i + 1] == '.') {
+            if (afterSeparator || (i + 2 < size && IsSeparator(path[i + 2]))) {
+                if (n != 0) {
+                    --n;
+                    while (n != 0 && out[n - 1] != '\\')
+                        --n;
                 }
                 i += 2;
                 continue;
@@ -114,19 +131,26 @@ bool BuildKey(const std::string& path, const std::string& loadDataFolder, Key& k
             ++i;
             continue;
         }
-        if (!key.push_back(UpperAscii(c)))
-            return false;
+        out[n++] = UpperAscii(c);
         afterSeparator = false;
         ++i;
     }
-    return true;
+    return n;
+}
+
+// Where the key of a path starts: after the load-data folder when the path
+// lies in it. A zero byte inside that folder part leaves the key empty.
+size_t KeyStart(const std::string& path, const std::string& loadDataFolder) {
+    if (!StartsWithFolder(path, loadDataFolder))
+        return 0;
+    return std::memchr(path.data(), '\0', loadDataFolder.size()) ? path.size() : loadDataFolder.size();
 }
 
 std::string MakeKeyBelow(const std::string& path, const std::string& loadDataFolder) {
-    StringKey key;
-    key.mText.reserve(path.size());
-    BuildKey(path, loadDataFolder, key);
-    return std::move(key.mText);
+    const size_t start = KeyStart(path, loadDataFolder);
+    std::string key(path.size() - start, '\0');
+    key.resize(WriteKey(path.c_str(), start, path.size(), key.data()));
+    return key;
 }
 
 bool IsReadMode(const char* mode) {
@@ -283,17 +307,20 @@ void PakInterface::ClearPaks() {
 
 PakRecord* PakInterface::FindRecord(const std::string& path) {
     IFileDriver* driver = GetFileDriver();
-    const std::string folder = driver ? driver->GetLoadDataPath() : std::string();
-    LookupKey key;
-    if (BuildKey(path, folder, key)) {
-        auto it = mIndex.find(key.View());
-        return it == mIndex.end() ? nullptr : it->second;
+    const size_t start = driver ? KeyStart(path, driver->GetLoadDataPath()) : 0;
+    const size_t length = path.size() - start;
+    char stackKey[kStackKey];
+    std::string heapKey;
+    char* key = stackKey;
+    if (length > sizeof(stackKey)) {
+        // Long paths may still name a member once ".." has shortened them.
+        heapKey.resize(length);
+        key = heapKey.data();
     }
-    // Too long for the buffer while being built, though ".." may shorten it.
-    const std::string longKey = MakeKeyBelow(path, folder);
-    if (longKey.size() > kMaxLookupKey)
+    const size_t size = WriteKey(path.c_str(), start, path.size(), key);
+    if (size > kMaxLookupKey)
         return nullptr;
-    auto it = mIndex.find(longKey);
+    auto it = mIndex.find(std::string_view(key, size));
     return it == mIndex.end() ? nullptr : it->second;
 }
 

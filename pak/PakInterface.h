@@ -7,10 +7,9 @@
 #include "foundation/IFileDriver.h"
 #include "pak/PakFile.h"
 
-#include <tsl/robin_map.h>
+#include <absl/container/flat_hash_map.h>
 
 #include <cstdint>
-#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -130,9 +129,7 @@ private:
     // The same records by key, for lookups; the map keeps the key order that
     // searches walk. The index's keys are packed side by side in blocks, so
     // that a lookup's key comparison reads memory close to the others'.
-    tsl::robin_map<std::string_view, PakRecord*, std::hash<std::string_view>, std::equal_to<std::string_view>,
-                   std::allocator<std::pair<std::string_view, PakRecord*>>, true>
-        mIndex;
+    absl::flat_hash_map<std::string_view, PakRecord*> mIndex;
     std::vector<std::unique_ptr<char[]>> mKeyBlocks;
     char* mKeyNext = nullptr;
     size_t mKeyBlockLeft = 0;

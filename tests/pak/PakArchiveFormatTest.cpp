@@ -11,6 +11,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <utime.h>
+#include <utility>
 #include <vector>
 
 namespace Gliv {
@@ -148,6 +149,73 @@ TEST(PakArchiveFormat, MakesKeysFromPaths) {
     EXPECT_EQ(MakePakKey("/data\\GAME/main.pak"), "MAIN.PAK");
     EXPECT_EQ(MakePakKey("/Data/Gamer/x"), "\\DATA\\GAMER\\X");
     EXPECT_EQ(MakePakKey("/Data/Gam"), "\\DATA\\GAM");
+}
+
+// Keys are built 16 bytes at a time where the bytes allow it, on the stack
+// for paths up to a length and on the heap beyond: neither may change a key.
+// Each path is read after a lead-in that ".." takes away again, of every
+// length that moves its separators, dots and letters across the 16-byte
+// steps, and of lengths past the stack buffer.
+TEST(PakArchiveFormat, LongPathsFollowTheSameKeyRules) {
+    ScopedFileDriver noDriver(nullptr);
+    const std::pair<std::string, std::string> cases[] = {
+        {"Images/Foo.png", "IMAGES\\FOO.PNG"},
+        {"images\\\\foo.PNG", "IMAGES\\FOO.PNG"},
+        {"a" + std::string(20, '/') + "b", "A\\B"},
+        {"a/\\/\\b/", "A\\B\\"},
+        {"images/../fonts/a.txt", "FONTS\\A.TXT"},
+        {"a\\b\\..\\c", "A\\C"},
+        {"a..b", "A.B"},
+        {"a...b", "A.B"},
+        {"name." + std::string(17, '.') + "x", "NAME.X"},
+        {"a/b/../../../c", "C"},
+        {"x/.", "X\\."},
+        {"caf\xC3\xA9.txt", "CAF\xC3\xA9.TXT"},
+        {"@AZ[`az{~\x7F\x80\xFF@AZ[`az{~\x7F\x80\xFF", "@AZ[`AZ{~\x7F\x80\xFF@AZ[`AZ{~\x7F\x80\xFF"},
+        {"", ""},
+        {std::string("a\0b/c/d/e/f/g/h/i/j", 19), "A"},
+    };
+    std::vector<size_t> leadIns;
+    for (size_t n = 0; n <= 40; ++n)
+        leadIns.push_back(n);
+    for (size_t n = 490; n <= 520; ++n)
+        leadIns.push_back(n);
+    for (size_t n : {300, 1000, 5000})
+        leadIns.push_back(n);
+    for (size_t n : leadIns) {
+        const std::string leadIn = std::string(n, 'p') + "/../";
+        for (const auto& [path, key] : cases)
+            EXPECT_EQ(MakePakKey(leadIn + path), key) << n << " bytes before " << path;
+    }
+
+    // Lookups build their keys on the stack up to a length; members are
+    // found the same way on either side of it, and no key longer than the
+    // longest member name finds anything.
+    const std::string longest = std::string(251, 'n') + ".txt";
+    ScratchFolder folder;
+    PakInterface pak;
+    pak.SetScrambleKey(0);
+    PakWriter writer;
+    ASSERT_TRUE(writer.AddMember("Dir/Two.txt", ToBytes("two"), 1000));
+    ASSERT_TRUE(writer.AddMember(longest, ToBytes("long"), 2000));
+    ASSERT_TRUE(pak.AddPakFile(folder.Write("keys.pak", writer.Build())));
+    for (size_t n : leadIns) {
+        const std::string leadIn = std::string(n, 'p') + "/../";
+        const std::pair<std::string, int64_t> lookups[] = {
+            {leadIn + "dir//TWO.TXT", 1000},
+            {leadIn + "dir/x/../two.txt", 1000},
+            {leadIn + "DIR/two.txt/", -1},
+            {leadIn + longest, 2000},
+            {leadIn + "N" + longest, -1},
+        };
+        for (const auto& [path, time] : lookups) {
+            int64_t found = -1;
+            EXPECT_EQ(pak.GetFileTime(&found, path, 2), time != -1) << n << " bytes before " << path.substr(n);
+            EXPECT_EQ(found, time == -1 ? 0 : time) << n << " bytes before " << path.substr(n);
+        }
+    }
+    int64_t time = 0;
+    EXPECT_FALSE(pak.GetFileTime(&time, std::string(600, 'p') + "/dir/two.txt", 2));
 }
 
 TEST(PakArchiveFormat, ConvertsFileTimes) {
