@@ -1,7 +1,8 @@
 // The scripted player: runs the built game as a player would, on its own
 // virtual display, and checks what the player would see.
 //
-//   playscript --game <orvolite3> --goldens <folder> [--out <folder>] <script>...
+//   playscript --game <orvolite3> --goldens <folder> [--out <folder>]
+//              [--playsave <playsave>] <script>...
 //
 // Each script runs from a fresh save folder (HOME, XDG_DATA_HOME,
 // XDG_CONFIG_HOME, XDG_RUNTIME_DIR and TMPDIR under one temporary folder) on
@@ -15,6 +16,10 @@
 // A script is one step a line; '#' starts a comment. Coordinates are window
 // pixels. A region is "x y w h". Times are seconds.
 //
+//   prepare <subcommand> [arg...]
+//                               run playsave on the save folder, with the
+//                               game's environment, while the game is not
+//                               running: a state a player reaches only late
 //   start [flag...]             start the game (again, on the same save folder)
 //   quit [timeout]              close the window as a player would and wait
 //                               for the program to end cleanly
@@ -288,8 +293,8 @@ std::vector<std::string> Split(const std::string& line) {
 
 class Player {
 public:
-    Player(std::string game, std::string goldens, std::string out)
-        : mGame(std::move(game)), mGoldens(std::move(goldens)), mOut(std::move(out)),
+    Player(std::string game, std::string goldens, std::string out, std::string playSave)
+        : mGame(std::move(game)), mGoldens(std::move(goldens)), mOut(std::move(out)), mPlaySave(std::move(playSave)),
           mUpdating(std::getenv("GLIV_UPDATE_GOLDEN") != nullptr) {}
 
     ~Player() {
@@ -343,6 +348,9 @@ private:
         auto region = [&](size_t i) { return Region{integer(i), integer(i + 1), integer(i + 2), integer(i + 3)}; };
         if (op == "start") {
             Start(std::vector<std::string>(w.begin() + 1, w.end()));
+        } else if (op == "prepare") {
+            need(2);
+            Prepare(std::vector<std::string>(w.begin() + 1, w.end()));
         } else if (op == "quit") {
             Quit(w.size() > 1 ? num(1) : 60);
         } else if (op == "click") {
@@ -424,6 +432,33 @@ private:
             throw ScriptError("the game is running already");
         if (mDisplay == nullptr)
             StartServer();
+        std::vector<std::string> argv{mGame};
+        argv.insert(argv.end(), flags.begin(), flags.end());
+        mGameProcess.Spawn(argv, GameEnvironment());
+        FindWindow(120);
+    }
+
+    // The tool writes with the game's own code, so it must not race the game
+    // for the files.
+    void Prepare(const std::vector<std::string>& args) {
+        if (mPlaySave.empty())
+            throw ScriptError("prepare needs --playsave");
+        if (mGameProcess.Running())
+            throw ScriptError("prepare runs while the game is not running");
+        std::vector<std::string> env = GameEnvironment();
+        std::vector<std::string> argv{mPlaySave, args[0], mHome + "/data"};
+        argv.insert(argv.end(), args.begin() + 1, args.end());
+        Child tool;
+        tool.Spawn(argv, env);
+        const auto status = tool.Wait(120);
+        if (!status)
+            throw ScriptError("playsave " + args[0] + " did not finish");
+        if (*status != 0)
+            throw ScriptError("playsave " + args[0] + " failed with status " + std::to_string(*status));
+    }
+
+    // The save folder is made once, on first use, and kept for every start.
+    std::vector<std::string> GameEnvironment() {
         if (mHome.empty()) {
             char folder[] = "/tmp/orvoplay-XXXXXX";
             if (mkdtemp(folder) == nullptr)
@@ -449,10 +484,7 @@ private:
         env.push_back("TMPDIR=" + mHome + "/tmp");
         env.push_back("SDL_AUDIODRIVER=dummy");
         env.push_back("LIBGL_ALWAYS_SOFTWARE=1");
-        std::vector<std::string> argv{mGame};
-        argv.insert(argv.end(), flags.begin(), flags.end());
-        mGameProcess.Spawn(argv, env);
-        FindWindow(120);
+        return env;
     }
 
     // A window may go between being listed and being asked about; such
@@ -956,7 +988,7 @@ private:
         Picture mShown;
     };
 
-    std::string mGame, mGoldens, mOut, mScriptName, mHome;
+    std::string mGame, mGoldens, mOut, mPlaySave, mScriptName, mHome;
     bool mUpdating;
     Child mServer, mGameProcess;
     Display* mDisplay = nullptr;
@@ -970,7 +1002,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string game, goldens, out;
+    std::string game, goldens, out, playSave;
     std::vector<std::string> scripts;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -980,11 +1012,14 @@ int main(int argc, char** argv) {
             goldens = argv[++i];
         else if (arg == "--out" && i + 1 < argc)
             out = argv[++i];
+        else if (arg == "--playsave" && i + 1 < argc)
+            playSave = argv[++i];
         else
             scripts.push_back(arg);
     }
     if (game.empty() || goldens.empty() || scripts.empty()) {
-        std::fprintf(stderr, "usage: playscript --game <program> --goldens <folder> [--out <folder>] <script>...\n");
+        std::fprintf(stderr, "usage: playscript --game <program> --goldens <folder> [--out <folder>]"
+                             " [--playsave <program>] <script>...\n");
         return 2;
     }
     if (!out.empty())
@@ -994,7 +1029,7 @@ int main(int argc, char** argv) {
     signal(SIGINT, StopChildrenAndExit);
     for (const std::string& script : scripts) {
         try {
-            Player player(game, goldens, out);
+            Player player(game, goldens, out, playSave);
             player.Run(script);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "FAILED %s\n", error.what());

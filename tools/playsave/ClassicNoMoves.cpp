@@ -1,21 +1,16 @@
 #include "game/board/Board.h"
-#include "game/board/Piece.h"
 #include "game/modes/ClassicBoard.h"
 #include "tools/playsave/PlaySave.h"
 
-#include <cstring>
 #include <memory>
 
 namespace Gliv::PlaySave {
 
 namespace {
 
-// A board on which no swap lines up three, and none stands lined up: the
-// colours by index, a letter each (red, white, green, yellow, purple,
-// orange, blue).
-constexpr const char* kColorLetters = "rwgypob";
+// A board on which no swap lines up three.
 constexpr const char* kStuckBoard[kBoardRows] = {
-    "ywgwygwy", "prpropry", "bwgbgrro", "groywbgy", "ygbbgyoo", "pywoppgy", "pobgpbrb", "groyoygo",
+    "ywgwygwy", "prproryp", "bwgbgrro", "groywbgy", "ygbbgyoo", "pywoppgy", "pobgpbrb", "groyoygo",
 };
 
 // Late in a long game: the third level, and a score that tops the default
@@ -27,8 +22,8 @@ constexpr int kLevelPoints = 2750;
 } // namespace
 
 // A saved Classic game at its end: the board has come to rest with no move
-// left, so the game, resumed, finds it has no more moves.
-// The session's player is the one the game is saved for.
+// left, so the game, resumed, finds it has no more moves; saved for the
+// session's player.
 bool ClassicNoMoves(SaveSession&, const std::vector<std::string>& args, std::string* error) {
     if (!args.empty()) {
         *error = "classic-no-moves takes no arguments";
@@ -37,14 +32,7 @@ bool ClassicNoMoves(SaveSession&, const std::vector<std::string>& args, std::str
     auto board = std::make_unique<ClassicBoard>();
     board->Reset();
     board->NewGame();
-    for (int row = 0; row < kBoardRows; ++row)
-        for (int col = 0; col < kBoardCols; ++col) {
-            delete board->mBoard[row][col];
-            board->mBoard[row][col] = nullptr;
-            Piece* piece = board->CreatePiece(row, col);
-            piece->mColor = static_cast<int>(std::strchr(kColorLetters, kStuckBoard[row][col]) - kColorLetters);
-        }
-    if (board->FindMove(nullptr, 0, kBoardRows, kBoardCols, nullptr, false) || board->HasSets()) {
+    if (!LayOutBoard(*board, kStuckBoard) || board->FindMove(nullptr, 0, kBoardRows, kBoardCols, nullptr, false)) {
         *error = "the board laid out still has a move";
         return false;
     }

@@ -9,12 +9,15 @@
 // game's preferences go where $XDG_CONFIG_HOME says, so the caller gives the
 // tool the environment it gives the game.
 
+#include "game/board/BoardTypes.h"
+
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace Gliv {
 
+class Board;
 class OrvoApp;
 class Profile;
 
@@ -49,9 +52,17 @@ struct Subcommand {
     SubcommandRun mRun;
 };
 
+// Puts plain gems on every cell, at rest in their places: a row of
+// kBoardCols colour letters (rwgypob: red, white, green, yellow, purple,
+// orange, blue) for each board row. False when a letter is not a colour or
+// the gems stand lined up.
+bool LayOutBoard(Board& board, const char* const rows[kBoardRows]);
+
 // One per source file of the same name.
 bool UnlockSecrets(SaveSession& session, const std::vector<std::string>& args, std::string* error);
 bool ClassicNoMoves(SaveSession& session, const std::vector<std::string>& args, std::string* error);
+bool QuestProgress(SaveSession& session, const std::vector<std::string>& args, std::string* error);
+bool ZenLevelEnd(SaveSession& session, const std::vector<std::string>& args, std::string* error);
 
 } // namespace PlaySave
 } // namespace Gliv

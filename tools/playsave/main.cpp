@@ -15,6 +15,9 @@ const Subcommand kSubcommands[] = {
     {"unlock-secrets", "", "every secret mode unlocked in the player's profile", UnlockSecrets},
     {"classic-no-moves", "", "a saved Classic game, late and high-scoring, with no move left on its board",
      ClassicNoMoves},
+    {"quest-progress", "<relic>", "the relics before the given one revealed, the quest map opening on it",
+     QuestProgress},
+    {"zen-level-end", "", "a saved Zen game a match short of its next level", ZenLevelEnd},
 };
 
 void PrintUsage() {
