@@ -73,8 +73,8 @@ void ForEachVisibleSpan(const Source& source, const std::uint8_t* runs, std::siz
     }
 }
 
-// Asks for the destination row a blend reads next while this one is drawn:
-// a blend waits on every destination line it reads, and the processor's own
+// Asks for a destination row that a blend reads two rows later, so that its
+// lines arrive while the rows between are drawn: the processor's own
 // prefetching starts afresh on each row.
 void PrefetchRow(const std::uint32_t* row, int width)
 {
@@ -139,6 +139,8 @@ void BlendRunLengths(std::uint32_t* dest, int destWidth, int x, int y, const Sou
     for (int row = 0; row < src.mHeight; ++row) {
         std::uint32_t* out = dest + static_cast<std::size_t>(y + row) * destWidth + x;
         const std::size_t in = static_cast<std::size_t>(src.mY + row) * sourceWidth + src.mX;
+        if (row + 2 < src.mHeight)
+            PrefetchRow(out + 2 * static_cast<std::size_t>(destWidth), src.mWidth);
         if (!onItself) {
             ForEachVisibleSpan(source, runs, in, src.mWidth, [&](int start, int end, bool opaque) {
                 if (opaque) {

@@ -236,23 +236,24 @@ void BlendRowAs(std::uint32_t* dest, const std::uint32_t* src, std::size_t count
 
 void BlitRowOverOpaqueVector(std::uint32_t* dest, const std::uint32_t* src, std::size_t count)
 {
-    ForEachVector(dest, src, count, [](const std::uint32_t* from, std::uint32_t* to, const auto& access) GLIV_INLINE_STEP {
-        const DU du;
-        const VU opaque = hn::Set(du, 255u);
-        const VU s = access.Load(from);
-        const Source source = Tinted<BlitTint::kWhite>(s, BlitTint::White());
-        const auto clear = hn::Eq(source.mAlpha, hn::Zero(du));
-        const auto whole = hn::Eq(source.mAlpha, opaque);
-        if (hn::AllTrue(du, whole)) {
-            access.Store(s, to);
-            return;
-        }
-        if (hn::AllTrue(du, clear))
-            return;
-        const VU d = access.Load(to);
-        const VU out = MixAs<BlitTint::kWhite>(d, source, opaque, source.mAlpha);
-        access.Store(hn::IfThenElse(clear, d, hn::IfThenElse(whole, s, out)), to);
-    });
+    ForEachVector(dest, src, count,
+                  [](const std::uint32_t* from, std::uint32_t* to, const auto& access) GLIV_INLINE_STEP {
+                      const DU du;
+                      const VU opaque = hn::Set(du, 255u);
+                      const VU s = access.Load(from);
+                      const Source source = Tinted<BlitTint::kWhite>(s, BlitTint::White());
+                      const auto clear = hn::Eq(source.mAlpha, hn::Zero(du));
+                      const auto whole = hn::Eq(source.mAlpha, opaque);
+                      if (hn::AllTrue(du, whole)) {
+                          access.Store(s, to);
+                          return;
+                      }
+                      if (hn::AllTrue(du, clear))
+                          return;
+                      const VU d = access.Load(to);
+                      const VU out = MixAs<BlitTint::kWhite>(d, source, opaque, source.mAlpha);
+                      access.Store(hn::IfThenElse(clear, d, hn::IfThenElse(whole, s, out)), to);
+                  });
 }
 
 template <bool kOpaque>
