@@ -52,15 +52,18 @@ struct GameBenchScene {
             mError = "no data folder at " + GameDataFolder().string();
             return;
         }
+        // The game picks the art drawn for the screen's height: the smaller
+        // screens get the 768-line pictures.
+        const int artRes = height <= 768 ? 768 : 1200;
         mApp = std::make_unique<OrvoApp>();
-        mApp->mArtRes = 1200;
+        mApp->mArtRes = artRes;
         mApp->mWidth = width;
         mApp->mHeight = height;
         mApp->mSoundManager = &mSounds;
         mApp->mProfile = new Profile();
         mResources = std::make_unique<CustomResourceManager>(mApp.get());
         mResources->mSourceArtRes = 1200;
-        mResources->mArtRes = 1200;
+        mResources->mArtRes = artRes;
         if (!mResources->ReadManifest("properties/resources.xml") || !mResources->LoadResources("Init") ||
             !BindInitResources(mResources.get()) || !mResources->LoadResources("LoadingThread") ||
             !BindLoadingThreadResources(mResources.get())) {

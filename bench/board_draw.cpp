@@ -1,4 +1,5 @@
-// One frame of a board in a cascade at 1600 x 1200 through the OpenGL device:
+// One frame of a board in a cascade through the OpenGL device, at 1024 x 768
+// (the 768-line art) and at 1600 x 1200 (the 1200-line art):
 // the frame, the checkerboard, every gem with its shadow and glows, the side
 // panel, the effects layers and the overlay. The goal is 60 frames a second
 // (16.7 ms). Needs a display (run under xvfb-run) and the built data folder
@@ -13,15 +14,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
 using namespace Gliv;
 
-constexpr int kScreenWidth = 1600;
-constexpr int kScreenHeight = 1200;
-
 struct Scene : Bench::GameBenchScene {
-    Scene() : GameBenchScene("board_draw", kScreenWidth, kScreenHeight, 7) {}
+    Scene(int width, int height) : GameBenchScene("board_draw", width, height, 7) {}
 
     // Clears the lower half of the board so that the gems above fall and
     // new ones drop in, with the effects of their landing.
@@ -35,17 +35,24 @@ struct Scene : Bench::GameBenchScene {
     }
 };
 
-Scene& GetScene()
+// One window at a time: the scene of the other size closes first.
+Scene& GetScene(int width, int height)
 {
-    static Scene scene;
-    return scene;
+    static std::unique_ptr<Scene> scene;
+    static int sceneHeight = 0;
+    if (!scene || sceneHeight != height) {
+        scene.reset();
+        scene = std::make_unique<Scene>(width, height);
+        sceneHeight = height;
+    }
+    return *scene;
 }
 
-const bool kRendererNamed = Bench::NameRenderer(GetScene().mGL);
+const bool kRendererNamed = Bench::NameRenderer(GetScene(1024, 768).mGL);
 
 void BM_BoardFrameInCascade(benchmark::State& state)
 {
-    Scene& scene = GetScene();
+    Scene& scene = GetScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     if (!scene.mError.empty()) {
         state.SkipWithError(scene.mError.c_str());
         return;
@@ -71,6 +78,10 @@ void BM_BoardFrameInCascade(benchmark::State& state)
     }
     Bench::CountFrames(state);
 }
-BENCHMARK(BM_BoardFrameInCascade)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BoardFrameInCascade)
+    ->Args({1024, 768})
+    ->Args({1600, 1200})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
