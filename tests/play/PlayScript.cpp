@@ -720,10 +720,14 @@ private:
     void Lit(const Region& region, double fraction) {
         const Picture picture = Grab(region);
         size_t lit = 0;
+        // The colours are sampled over the whole region: its first rows
+        // alone may be a plain edge of what is drawn.
+        const size_t step = std::max<size_t>(1, picture.mPixels.size() / 4096);
         std::vector<std::uint32_t> colours;
-        for (std::uint32_t pixel : picture.mPixels) {
+        for (size_t i = 0; i < picture.mPixels.size(); ++i) {
+            const std::uint32_t pixel = picture.mPixels[i];
             lit += (Channel(pixel, 0) + Channel(pixel, 1) + Channel(pixel, 2)) > 48 ? 1 : 0;
-            if (colours.size() < 4096)
+            if (i % step == 0)
                 colours.push_back(pixel & 0xF0F0F0u);
         }
         std::sort(colours.begin(), colours.end());
