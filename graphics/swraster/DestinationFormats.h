@@ -23,6 +23,18 @@ inline std::uint32_t WeighVertexColour(std::uint32_t sa, std::uint32_t red, std:
     return redBlue | greenPart;
 }
 
+// The formats that blend 16.16 vertex colours as a premultiplied source.
+template <class Destination>
+struct BlendsVertexColourPremultiplied {
+    // Over the pixel type too: the format is not complete where it names this.
+    template <class Pixel>
+    static void BlendVertexColour(Pixel* pixel, std::uint32_t sa, std::uint32_t red, std::uint32_t green,
+                                  std::uint32_t blue)
+    {
+        Destination::BlendPremultiplied(pixel, WeighVertexColour(sa, red, green, blue), sa);
+    }
+};
+
 } // namespace DestinationDetail
 
 // 0x8888: 32-bit alpha, red, green, blue from the top byte down, with an
@@ -89,7 +101,7 @@ struct Argb8888Destination {
 
 // 0x888: laid out as 0x8888, but the top byte holds no alpha: every write
 // stores 0xFF there, blends never read it, additions carry it over.
-struct Xrgb888Destination {
+struct Xrgb888Destination : DestinationDetail::BlendsVertexColourPremultiplied<Xrgb888Destination> {
     using Pixel = std::uint32_t;
     static constexpr bool kBlendsAtZeroWeight = true;
 
@@ -105,12 +117,6 @@ struct Xrgb888Destination {
         *pixel = (source + kept) | 0xFF000000u;
     }
 
-    static void BlendVertexColour(Pixel* pixel, std::uint32_t sa, std::uint32_t red, std::uint32_t green,
-                                  std::uint32_t blue)
-    {
-        BlendPremultiplied(pixel, DestinationDetail::WeighVertexColour(sa, red, green, blue), sa);
-    }
-
     // Adds each 8-bit channel weighed by k (in 256ths), saturating at 255.
     static void AddWeighted(Pixel* pixel, std::uint32_t red, std::uint32_t green, std::uint32_t blue,
                             std::uint32_t k)
@@ -123,29 +129,37 @@ struct Xrgb888Destination {
     }
 };
 
-// 0x565: 16-bit red 11-15, green 5-10, blue 0-4; no alpha.
-struct Rgb565Destination {
+// 16-bit without alpha: blue 0-4, green kGreenBits wide from bit 5, red five
+// bits above it. Bits above red are never read as colour and every write
+// clears them (bit 15 of 0x555).
+template <int kGreenBits>
+struct Rgb16Destination : DestinationDetail::BlendsVertexColourPremultiplied<Rgb16Destination<kGreenBits>> {
     using Pixel = std::uint16_t;
     static constexpr bool kBlendsAtZeroWeight = true;
 
+    static constexpr int kRedShift = 5 + kGreenBits;
+    static constexpr std::uint32_t kFieldMax = 0x1F;
+    static constexpr std::uint32_t kGreenMax = (1u << kGreenBits) - 1;
+    static constexpr std::uint32_t kGreenMask = kGreenMax << 5;
+    static constexpr std::uint32_t kRedBlueMask = (kFieldMax << kRedShift) | kFieldMax;
+    static constexpr std::uint32_t kColourMask = (1u << (kRedShift + 5)) - 1;
+
     static Pixel Pack(std::uint32_t rgb)
     {
-        return static_cast<Pixel>(((rgb >> 8) & 0xF800) | ((rgb >> 5) & 0x07E0) | ((rgb >> 3) & 0x001F));
+        return static_cast<Pixel>(((rgb >> (19 - kRedShift)) & (kFieldMax << kRedShift)) |
+                                  ((rgb >> (11 - kGreenBits)) & kGreenMask) | ((rgb >> 3) & kFieldMax));
     }
 
-    // The destination keeps ((255 - a) >> 3) / 32 of each field.
+    // The destination keeps ((255 - a) >> 3) / 32 of each field. The words
+    // are added as they are; only a source channel out of its range (a blue
+    // word below zero) carries, and the bits above red stay clear.
     static void BlendPremultiplied(Pixel* pixel, std::uint32_t source, std::uint32_t a)
     {
         const std::uint32_t k = (255 - a) >> 3;
         const std::uint32_t d = *pixel;
-        const std::uint32_t kept = ((((d & 0x07E0) * k) >> 5) & 0x07E0) | ((((d & 0xF81F) * k) >> 5) & 0xF81F);
-        *pixel = static_cast<Pixel>(Pack(source) + kept);
-    }
-
-    static void BlendVertexColour(Pixel* pixel, std::uint32_t sa, std::uint32_t red, std::uint32_t green,
-                                  std::uint32_t blue)
-    {
-        BlendPremultiplied(pixel, DestinationDetail::WeighVertexColour(sa, red, green, blue), sa);
+        const std::uint32_t kept =
+            ((((d & kGreenMask) * k) >> 5) & kGreenMask) | ((((d & kRedBlueMask) * k) >> 5) & kRedBlueMask);
+        *pixel = static_cast<Pixel>((Pack(source) + kept) & kColourMask);
     }
 
     // Adds each 8-bit channel weighed by k (in 256ths) and cut to its field,
@@ -154,49 +168,18 @@ struct Rgb565Destination {
                             std::uint32_t k)
     {
         const std::uint32_t d = *pixel;
-        const std::uint32_t r = std::min<std::uint32_t>(((red * k) >> 11 & 0x1F) + (d >> 11), 31);
-        const std::uint32_t g = std::min<std::uint32_t>(((green * k) >> 10 & 0x3F) + ((d >> 5) & 0x3F), 63);
-        const std::uint32_t b = std::min<std::uint32_t>(((blue * k) >> 11 & 0x1F) + (d & 0x1F), 31);
-        *pixel = static_cast<Pixel>(r << 11 | g << 5 | b);
+        const std::uint32_t r =
+            std::min<std::uint32_t>(((red * k) >> 11 & kFieldMax) + ((d >> kRedShift) & kFieldMax), kFieldMax);
+        const std::uint32_t g = std::min<std::uint32_t>(
+            ((green * k) >> (16 - kGreenBits) & kGreenMax) + ((d >> 5) & kGreenMax), kGreenMax);
+        const std::uint32_t b = std::min<std::uint32_t>(((blue * k) >> 11 & kFieldMax) + (d & kFieldMax), kFieldMax);
+        *pixel = static_cast<Pixel>(r << kRedShift | g << 5 | b);
     }
 };
 
-// 0x555: 16-bit red 10-14, green 5-9, blue 0-4; bit 15 is never read as
-// colour and every write clears it.
-struct Rgb555Destination {
-    using Pixel = std::uint16_t;
-    static constexpr bool kBlendsAtZeroWeight = true;
-
-    static Pixel Pack(std::uint32_t rgb)
-    {
-        return static_cast<Pixel>(((rgb >> 9) & 0x7C00) | ((rgb >> 6) & 0x03E0) | ((rgb >> 3) & 0x001F));
-    }
-
-    static void BlendPremultiplied(Pixel* pixel, std::uint32_t source, std::uint32_t a)
-    {
-        const std::uint32_t k = (255 - a) >> 3;
-        const std::uint32_t d = *pixel;
-        const std::uint32_t kept = ((((d & 0x03E0) * k) >> 5) & 0x03E0) | ((((d & 0x7C1F) * k) >> 5) & 0x7C1F);
-        // The words are added as 0x565 adds them; only a source channel out of
-        // its range (a blue word below zero) carries, and bit 15 stays clear.
-        *pixel = static_cast<Pixel>((Pack(source) + kept) & 0x7FFF);
-    }
-
-    static void BlendVertexColour(Pixel* pixel, std::uint32_t sa, std::uint32_t red, std::uint32_t green,
-                                  std::uint32_t blue)
-    {
-        BlendPremultiplied(pixel, DestinationDetail::WeighVertexColour(sa, red, green, blue), sa);
-    }
-
-    static void AddWeighted(Pixel* pixel, std::uint32_t red, std::uint32_t green, std::uint32_t blue,
-                            std::uint32_t k)
-    {
-        const std::uint32_t d = *pixel;
-        const std::uint32_t r = std::min<std::uint32_t>(((red * k) >> 11 & 0x1F) + ((d >> 10) & 0x1F), 31);
-        const std::uint32_t g = std::min<std::uint32_t>(((green * k) >> 11 & 0x1F) + ((d >> 5) & 0x1F), 31);
-        const std::uint32_t b = std::min<std::uint32_t>(((blue * k) >> 11 & 0x1F) + (d & 0x1F), 31);
-        *pixel = static_cast<Pixel>(r << 10 | g << 5 | b);
-    }
-};
+// 0x565: red 11-15, green 5-10, blue 0-4.
+using Rgb565Destination = Rgb16Destination<6>;
+// 0x555: red 10-14, green 5-9, blue 0-4; bit 15 is not colour.
+using Rgb555Destination = Rgb16Destination<5>;
 
 } // namespace Gliv
