@@ -173,6 +173,23 @@ std::basic_string<T> FormatToString(const T* format, va_list args)
     return {};
 }
 
+// The variadic forms try the first buffer in one pass on a list of their own,
+// which uses it up; any other format takes the general path on the second,
+// untouched list. Starting both costs less than copying one, and left to
+// itself the compiler keeps the wide form out of line, a call dearer than the
+// narrow one.
+template <class T>
+[[gnu::always_inline]] inline std::basic_string<T> FormatArgLists(const T* format, xprintf::ArgList& onePass, va_list restart)
+{
+    if (!gFormatExtensionsRegistered.load(std::memory_order_acquire))
+        RegisterFormatExtensions();
+    T local[kFirstCapacity + 1];
+    int length = -1;
+    if (xprintf::TryFormatInOnePass(local, kFirstCapacity, format, onePass, &length) && length >= 0)
+        return std::basic_string<T>(local, size_t(length));
+    return FormatToString(format, restart);
+}
+
 } // namespace
 
 void RegisterFormatExtensions()
@@ -201,44 +218,27 @@ std::wstring WStrFormatV(const wchar_t* format, va_list args)
     return FormatToString(format, args);
 }
 
-// The variadic forms try the first buffer in one pass on their own argument
-// list, which saves copying it; any other case starts the list again and
-// takes the general path.
 std::string StrFormat(const char* format, ...)
 {
-    if (!gFormatExtensionsRegistered.load(std::memory_order_acquire))
-        RegisterFormatExtensions();
-    char local[kFirstCapacity + 1];
-    int length = -1;
-    xprintf::ArgList list;
-    va_start(list.mList, format);
-    const bool done = xprintf::TryFormatInOnePass(local, kFirstCapacity, format, list, &length);
-    va_end(list.mList);
-    if (done && length >= 0)
-        return std::string(local, size_t(length));
-    va_list args;
-    va_start(args, format);
-    std::string text = StrFormatV(format, args);
-    va_end(args);
+    xprintf::ArgList onePass;
+    va_list restart;
+    va_start(onePass.mList, format);
+    va_start(restart, format);
+    std::string text = FormatArgLists(format, onePass, restart);
+    va_end(restart);
+    va_end(onePass.mList);
     return text;
 }
 
 std::wstring WStrFormat(const wchar_t* format, ...)
 {
-    if (!gFormatExtensionsRegistered.load(std::memory_order_acquire))
-        RegisterFormatExtensions();
-    wchar_t local[kFirstCapacity + 1];
-    int length = -1;
-    xprintf::ArgList list;
-    va_start(list.mList, format);
-    const bool done = xprintf::TryFormatInOnePass(local, kFirstCapacity, format, list, &length);
-    va_end(list.mList);
-    if (done && length >= 0)
-        return std::wstring(local, size_t(length));
-    va_list args;
-    va_start(args, format);
-    std::wstring text = WStrFormatV(format, args);
-    va_end(args);
+    xprintf::ArgList onePass;
+    va_list restart;
+    va_start(onePass.mList, format);
+    va_start(restart, format);
+    std::wstring text = FormatArgLists(format, onePass, restart);
+    va_end(restart);
+    va_end(onePass.mList);
     return text;
 }
 
