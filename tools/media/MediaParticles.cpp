@@ -25,6 +25,26 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 
+// An instance that emits over a shape with the given radii (for an area, its
+// whole width and height).
+PIEmitterInstanceDef& Spread(PIEmitterInstanceDef& instance, int shape, float xRadius, float yRadius)
+{
+    instance.mShape = shape;
+    instance.mValues[EmitterInstanceValue_XRadius] = Constant(xRadius);
+    instance.mValues[EmitterInstanceValue_YRadius] = Constant(yRadius);
+    return instance;
+}
+
+// The next instance of a layer, on the emitter type of the same index, taking
+// the colour the board gives the effect as its tint.
+PIEmitterInstanceDef& AddTintedInstance(EffectBuilder& b, PILayerDef& layer, const char* name)
+{
+    PIEmitterInstanceDef& instance =
+        b.AddInstance(layer, name, static_cast<int>(layer.mEmitterInstanceDefs.size()), 0.0, 0.0);
+    instance.mValues[EmitterInstanceValue_TintStrength] = Constant(1.0f);
+    return instance;
+}
+
 // A long soft ray, brightest near its left end (the centre it turns about).
 double Ray(double u, double v)
 {
@@ -63,9 +83,7 @@ void CrystalBall(PIEffect& effect)
     mist.mColorKeys = {{0xFF8090FFu, 0.0f}, {0xFFC080FFu, 1.0f}};
     PILayerDef& layer = b.AddLayer("ball");
     PIEmitterInstanceDef& instance = b.AddInstance(layer, "face", 0, 0.0, 0.0);
-    instance.mShape = EmitterShape_Area;
-    instance.mValues[EmitterInstanceValue_XRadius] = Constant(26.0f);
-    instance.mValues[EmitterInstanceValue_YRadius] = Constant(26.0f);
+    Spread(instance, EmitterShape_Area, 26.0f, 26.0f);
     instance.mWarmUpFrames = 30;
     b.Finish(64, 64, 90);
 }
@@ -224,14 +242,8 @@ void ButterflyTrail(PIEffect& effect)
     glitter.mValues[ParticleValue_Velocity] = Constant(6.0f);
     glitter.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
     PILayerDef& layer = b.AddLayer("trail");
-    for (const char* name : {"dust", "glitter"}) {
-        PIEmitterInstanceDef& instance =
-            b.AddInstance(layer, name, static_cast<int>(layer.mEmitterInstanceDefs.size()), 0.0, 0.0);
-        instance.mShape = EmitterShape_Area;
-        instance.mValues[EmitterInstanceValue_XRadius] = Constant(20.0f);
-        instance.mValues[EmitterInstanceValue_YRadius] = Constant(12.0f);
-        instance.mValues[EmitterInstanceValue_TintStrength] = Constant(1.0f);
-    }
+    for (const char* name : {"dust", "glitter"})
+        Spread(AddTintedInstance(b, layer, name), EmitterShape_Area, 20.0f, 12.0f);
     b.Finish(64, 64, 60);
 }
 
@@ -258,6 +270,41 @@ double RingCel(double u, double v)
     return std::exp(-std::pow((d - 0.75) * 9.0, 2.0));
 }
 
+// Glints of a gem colour, white when born; the star gem and the multiplier
+// gem show one emitter of them per colour.
+struct GemGlint {
+    const char* mName;
+    int mTexture;
+    float mLife;
+    float mNumber;
+    float mSize;
+    float mSizeVar;
+    PIValue mSizeOverLife;
+    float mSpin;
+    float mSpinVar;
+    float mVelocity;
+    // Where in its life a glint has taken the gem's colour.
+    float mColourAt;
+};
+
+void AddGemGlint(EffectBuilder& b, PIEmitter& emitter, const GemGlint& look, std::uint32_t color)
+{
+    PIParticleDef& glint = b.AddParticleType(emitter, look.mName, look.mTexture);
+    glint.mValues[ParticleValue_Life] = Constant(look.mLife);
+    glint.mValues[ParticleValue_LifeVar] = Constant(0.3f);
+    glint.mValues[ParticleValue_Number] = Constant(look.mNumber);
+    glint.mValues[ParticleValue_SizeX] = Constant(look.mSize);
+    glint.mValues[ParticleValue_SizeY] = Constant(look.mSize);
+    glint.mValues[ParticleValue_SizeXVar] = Constant(look.mSizeVar);
+    glint.mValues[ParticleValue_SizeXOverLife] = look.mSizeOverLife;
+    glint.mValues[ParticleValue_SizeYOverLife] = look.mSizeOverLife;
+    glint.mValues[ParticleValue_Spin] = Constant(look.mSpin);
+    glint.mValues[ParticleValue_SpinVar] = Constant(look.mSpinVar);
+    glint.mValues[ParticleValue_Velocity] = Constant(look.mVelocity);
+    glint.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
+    glint.mColorKeys = {{0xFFFFFFFFu, 0.0f}, {color, look.mColourAt}, {color, 1.0f}};
+}
+
 // The star gem: one layer for everything the gem shows in every colour
 // ("Top", a white glint), then one per gem colour with a soft "Glow" under
 // the gem and "Stars" glinting over it. The board shows only the layer of
@@ -267,29 +314,13 @@ void StarGem(PIEffect& effect)
     EffectBuilder b(effect);
     const int twinkle = b.AddTexture("twinkle", PaintCel(32, 32, Twinkle));
     const int dot = b.AddTexture("glow", PaintCel(32, 32, SoftDot));
-    auto glint = [&](PIEmitter& emitter, std::uint32_t color) {
-        PIParticleDef& star = b.AddParticleType(emitter, "star", twinkle);
-        star.mValues[ParticleValue_Life] = Constant(0.7f);
-        star.mValues[ParticleValue_LifeVar] = Constant(0.3f);
-        star.mValues[ParticleValue_Number] = Constant(5.0f);
-        star.mValues[ParticleValue_SizeX] = Constant(0.9f);
-        star.mValues[ParticleValue_SizeY] = Constant(0.9f);
-        star.mValues[ParticleValue_SizeXVar] = Constant(0.4f);
-        star.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 0.2f}, {0.4f, 1.0f}, {1.0f, 0.1f}});
-        star.mValues[ParticleValue_SizeYOverLife] = star.mValues[ParticleValue_SizeXOverLife];
-        star.mValues[ParticleValue_Spin] = Constant(90.0f);
-        star.mValues[ParticleValue_SpinVar] = Constant(60.0f);
-        star.mValues[ParticleValue_Velocity] = Constant(3.0f);
-        star.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
-        star.mColorKeys = {{0xFFFFFFFFu, 0.0f}, {color, 0.6f}, {color, 1.0f}};
-    };
+    const GemGlint glint{"star", twinkle, 0.7f, 5.0f, 0.9f, 0.4f, Keys({{0.0f, 0.2f}, {0.4f, 1.0f}, {1.0f, 0.1f}}),
+                         90.0f, 60.0f, 3.0f, 0.6f};
     PIEmitter& topEmitter = b.AddEmitterType("top");
-    glint(topEmitter, 0xFFFFFFFFu);
+    AddGemGlint(b, topEmitter, glint, 0xFFFFFFFFu);
     PILayerDef& top = b.AddLayer("Top");
     PIEmitterInstanceDef& topInstance = b.AddInstance(top, "Stars", 0, 0.0, 0.0);
-    topInstance.mShape = EmitterShape_Area;
-    topInstance.mValues[EmitterInstanceValue_XRadius] = Constant(80.0f);
-    topInstance.mValues[EmitterInstanceValue_YRadius] = Constant(80.0f);
+    Spread(topInstance, EmitterShape_Area, 80.0f, 80.0f);
     for (int color = 0; color < 7; ++color) {
         PIEmitter& glowEmitter = b.AddEmitterType(std::string("glow ") + kGemNames[color]);
         PIParticleDef& glow = b.AddParticleType(glowEmitter, "glow", dot);
@@ -302,14 +333,12 @@ void StarGem(PIEffect& effect)
         glow.mAlphaKeys = {{0u, 0.0f}, {70u, 0.5f}, {0u, 1.0f}};
         glow.mColorKeys = {{kGemGlow[color], 0.0f}};
         PIEmitter& starEmitter = b.AddEmitterType(std::string("stars ") + kGemNames[color]);
-        glint(starEmitter, kGemGlow[color]);
+        AddGemGlint(b, starEmitter, glint, kGemGlow[color]);
         PILayerDef& layer = b.AddLayer(kGemNames[color]);
         PIEmitterInstanceDef& glowInstance = b.AddInstance(layer, "Glow", 1 + color * 2, 0.0, 0.0);
         glowInstance.mWarmUpFrames = 30;
         PIEmitterInstanceDef& stars = b.AddInstance(layer, "Stars", 2 + color * 2, 0.0, 0.0);
-        stars.mShape = EmitterShape_Area;
-        stars.mValues[EmitterInstanceValue_XRadius] = Constant(80.0f);
-        stars.mValues[EmitterInstanceValue_YRadius] = Constant(80.0f);
+        Spread(stars, EmitterShape_Area, 80.0f, 80.0f);
         stars.mWarmUpFrames = 15;
     }
     b.Finish(128, 128, 60);
@@ -350,9 +379,7 @@ void Hypercube(PIEffect& effect)
     halo.mColorKeys = {{0xFFE0E8FFu, 0.0f}, {0xFFC0A0FFu, 1.0f}};
     PILayerDef& layer = b.AddLayer("swirl");
     PIEmitterInstanceDef& instance = b.AddInstance(layer, "ring", 0, 0.0, 0.0);
-    instance.mShape = EmitterShape_Circle;
-    instance.mValues[EmitterInstanceValue_XRadius] = Constant(22.0f);
-    instance.mValues[EmitterInstanceValue_YRadius] = Constant(22.0f);
+    Spread(instance, EmitterShape_Circle, 22.0f, 22.0f);
     instance.mWarmUpFrames = 30;
     b.AddInstance(layer, "halo", 1, 0.0, 0.0).mWarmUpFrames = 30;
     b.Finish(128, 128, 60);
@@ -394,9 +421,7 @@ void BlastGem(PIEffect& effect)
     lick.mColorKeys = {{0xFFFFD060u, 0.0f}, {0xFFFF6020u, 1.0f}};
     PILayerDef& layer = b.AddLayer("embers");
     PIEmitterInstanceDef& instance = b.AddInstance(layer, "rim", 0, 0.0, 0.0);
-    instance.mShape = EmitterShape_Circle;
-    instance.mValues[EmitterInstanceValue_XRadius] = Constant(26.0f);
-    instance.mValues[EmitterInstanceValue_YRadius] = Constant(26.0f);
+    Spread(instance, EmitterShape_Circle, 26.0f, 26.0f);
     instance.mWarmUpFrames = 20;
     b.Finish(128, 128, 60);
 }
@@ -407,36 +432,17 @@ void Multiplier(PIEffect& effect)
 {
     EffectBuilder b(effect);
     const int twinkle = b.AddTexture("twinkle", PaintCel(32, 32, Twinkle));
-    auto sparkle = [&](int emitterType, std::uint32_t color) -> PIParticleDef& {
-        PIParticleDef& type = b.AddParticleType(*effect.mDef->mEmitters[emitterType], "sparkle", twinkle);
-        type.mValues[ParticleValue_Life] = Constant(0.8f);
-        type.mValues[ParticleValue_LifeVar] = Constant(0.3f);
-        type.mValues[ParticleValue_Number] = Constant(9.0f);
-        type.mValues[ParticleValue_SizeX] = Constant(0.7f);
-        type.mValues[ParticleValue_SizeY] = Constant(0.7f);
-        type.mValues[ParticleValue_SizeXVar] = Constant(0.3f);
-        type.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 0.3f}, {0.3f, 1.0f}, {1.0f, 0.2f}});
-        type.mValues[ParticleValue_SizeYOverLife] = type.mValues[ParticleValue_SizeXOverLife];
-        type.mValues[ParticleValue_Velocity] = Constant(10.0f);
-        type.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
-        type.mColorKeys = {{0xFFFFFFFFu, 0.0f}, {color, 0.4f}, {color, 1.0f}};
-        return type;
-    };
-    b.AddEmitterType("all");
-    sparkle(0, 0xFFFFFFFFu);
+    const GemGlint sparkle{"sparkle", twinkle, 0.8f, 9.0f, 0.7f, 0.3f,
+                           Keys({{0.0f, 0.3f}, {0.3f, 1.0f}, {1.0f, 0.2f}}), 0.0f, 0.0f, 10.0f, 0.4f};
+    AddGemGlint(b, b.AddEmitterType("all"), sparkle, 0xFFFFFFFFu);
     PILayerDef& all = b.AddLayer("all");
     PIEmitterInstanceDef& allInstance = b.AddInstance(all, "sparkle", 0, 0.0, 0.0);
-    allInstance.mShape = EmitterShape_Circle;
-    allInstance.mValues[EmitterInstanceValue_XRadius] = Constant(34.0f);
-    allInstance.mValues[EmitterInstanceValue_YRadius] = Constant(34.0f);
+    Spread(allInstance, EmitterShape_Circle, 34.0f, 34.0f);
     for (int color = 0; color < 7; ++color) {
-        b.AddEmitterType(kGemNames[color]);
-        sparkle(1 + color, kGemGlow[color]);
+        AddGemGlint(b, b.AddEmitterType(kGemNames[color]), sparkle, kGemGlow[color]);
         PILayerDef& layer = b.AddLayer(kGemNames[color]);
         PIEmitterInstanceDef& instance = b.AddInstance(layer, "sparkle", 1 + color, 0.0, 0.0);
-        instance.mShape = EmitterShape_Circle;
-        instance.mValues[EmitterInstanceValue_XRadius] = Constant(34.0f);
-        instance.mValues[EmitterInstanceValue_YRadius] = Constant(34.0f);
+        Spread(instance, EmitterShape_Circle, 34.0f, 34.0f);
         instance.mWarmUpFrames = 20;
     }
     b.Finish(128, 128, 60);
@@ -491,11 +497,8 @@ void ButterflyCreate(PIEffect& effect)
     wave.mValues[ParticleValue_SizeYOverLife] = wave.mValues[ParticleValue_SizeXOverLife];
     wave.mAlphaKeys = {{255u, 0.0f}, {0u, 1.0f}};
     PILayerDef& layer = b.AddLayer("birth");
-    for (const char* name : {"dust", "glints", "ring"}) {
-        PIEmitterInstanceDef& instance =
-            b.AddInstance(layer, name, static_cast<int>(layer.mEmitterInstanceDefs.size()), 0.0, 0.0);
-        instance.mValues[EmitterInstanceValue_TintStrength] = Constant(1.0f);
-    }
+    for (const char* name : {"dust", "glints", "ring"})
+        AddTintedInstance(b, layer, name);
     b.Finish(128, 128, 30);
 }
 
@@ -537,10 +540,7 @@ void FireLine(PIEffect& effect, float width, float height, float perSecond, floa
     spark.mColorKeys = {{0xFFFFFFC0u, 0.0f}, {0xFFFF8020u, 1.0f}};
     PILayerDef& layer = b.AddLayer("fire");
     PIEmitterInstanceDef& instance = b.AddInstance(layer, "line", 0, 0.0, 0.0);
-    instance.mShape = EmitterShape_Area;
-    // An area's radii are its whole width and height.
-    instance.mValues[EmitterInstanceValue_XRadius] = Constant(width);
-    instance.mValues[EmitterInstanceValue_YRadius] = Constant(8.0f);
+    Spread(instance, EmitterShape_Area, width, 8.0f);
     instance.mWarmUpFrames = warmUp;
     const int across = static_cast<int>(std::ceil(width)) + 64;
     b.Finish(across, across / 2, 60);
