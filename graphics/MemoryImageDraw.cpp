@@ -37,16 +37,18 @@ void WithWords(const Source& source, std::size_t in, int count, Op op)
 // Rectangles come by value throughout: a store through a pixel pointer could
 // otherwise force them to be read again.
 
-// A run of one alpha class at least this long goes to its own row call; the
-// shorter ones between transparent runs are gathered into one call, whose
-// cost they would not repay alone.
+// A run of one alpha class at least this long goes to its own row call when
+// the caller splits; the shorter ones between transparent runs are gathered
+// into one call, whose cost they would not repay alone. A blend splits at no
+// run: the call costs it more than the few vectors that mix two classes.
 constexpr int kLongRun = 16;
+constexpr int kNoSplit = std::numeric_limits<int>::max();
 
 // Walks the runs of the row of `width` pixels from index `in`: transparent
-// runs are skipped, and op(start, end, opaque) is called on each long run,
-// with whether it is opaque, and on each stretch of short ones, as not
-// opaque.
-template <typename Source, typename Op>
+// runs are skipped, and op(start, end, opaque) is called on each run of at
+// least kSplitAt pixels, with whether it is opaque, and on each stretch of
+// shorter ones, as not opaque.
+template <int kSplitAt, typename Source, typename Op>
 void ForEachVisibleSpan(const Source& source, const std::uint8_t* runs, std::size_t in, int width, Op op)
 {
     int col = 0;
@@ -57,7 +59,7 @@ void ForEachVisibleSpan(const Source& source, const std::uint8_t* runs, std::siz
             col += count;
             continue;
         }
-        if (count >= kLongRun) {
+        if (count >= kSplitAt) {
             op(col, col + count, alpha == 255);
             col += count;
             continue;
@@ -68,7 +70,7 @@ void ForEachVisibleSpan(const Source& source, const std::uint8_t* runs, std::siz
             if (col == width)
                 break;
             count = std::min<int>(runs[in + col], width - col);
-        } while (count < kLongRun && Alpha(source.At(in + col)) != 0);
+        } while (count < kSplitAt && Alpha(source.At(in + col)) != 0);
         op(start, col, false);
     }
 }
@@ -102,7 +104,7 @@ void BlendRect(std::uint32_t* dest, int destWidth, int x, int y, const Source so
             });
         };
         if (!onItself) {
-            ForEachVisibleSpan(source, runs, in, src.mWidth, blend);
+            ForEachVisibleSpan<kNoSplit>(source, runs, in, src.mWidth, blend);
             continue;
         }
         int col = 0;
@@ -142,7 +144,7 @@ void BlendRunLengths(std::uint32_t* dest, int destWidth, int x, int y, const Sou
         if (row + 2 < src.mHeight)
             PrefetchRow(out + 2 * static_cast<std::size_t>(destWidth), src.mWidth);
         if (!onItself) {
-            ForEachVisibleSpan(source, runs, in, src.mWidth, [&](int start, int end, bool opaque) {
+            ForEachVisibleSpan<kLongRun>(source, runs, in, src.mWidth, [&](int start, int end, bool opaque) {
                 if (opaque) {
                     CopyRun(out + start, source, in + start, end - start);
                     return;
