@@ -368,6 +368,10 @@ bool Board::IsPieceMovable(Piece* piece) {
 }
 
 Piece* Board::CreatePiece(int row, int col) {
+    // A piece already in the cell leaves the board the way any removed piece
+    // does, or nothing would own it and swaps could still name it.
+    if (Piece* previous = mBoard[row][col])
+        RemovePiece(previous);
     Piece* piece = new Piece(this);
     piece->mCreationTick = mTickCount;
     piece->mRow = row;

@@ -103,6 +103,29 @@ TEST_F(BoardCore, FirstPieceTakesIdOneSoIdZeroNamesNoPiece) {
     EXPECT_EQ(board.GetPieceAt(2, 3), first);
 }
 
+TEST_F(BoardCore, CreatingInAnOccupiedCellRemovesThePieceThere) {
+    Board board;
+    Piece* old = board.CreatePiece(2, 3);
+    Piece* partner = board.CreatePiece(2, 4);
+    const int oldId = old->mId;
+    // The old piece is half way through a swap and was the last one clicked.
+    SwapData& swap = board.mSwapDataVector.emplace_back();
+    swap.mPieceA = old;
+    swap.mPieceB = partner;
+    partner->mX = 3.5f * 128.0f;
+    board.mMouseUpPiece = old;
+
+    Piece* fresh = board.CreatePiece(2, 3);
+    EXPECT_EQ(board.GetPieceAt(2, 3), fresh);
+    EXPECT_NE(fresh->mId, oldId);
+    EXPECT_EQ(board.GetPieceById(oldId), nullptr);
+    EXPECT_EQ(board.GetPieceById(fresh->mId), fresh);
+    EXPECT_TRUE(board.mSwapDataVector.empty());
+    EXPECT_EQ(partner->mX, 4 * 128.0f);
+    EXPECT_EQ(board.mMouseUpPiece, nullptr);
+    EXPECT_EQ(board.GetPieceAt(2, 4), partner);
+}
+
 TEST_F(BoardCore, EachBoardSeedsItselfFromTheGlobalSource) {
     SeedRandom(1234);
     const int firstSeed = Rand();
