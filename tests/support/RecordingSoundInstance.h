@@ -4,16 +4,23 @@
 
 namespace Gliv::Testing {
 
-// A sound instance that plays nothing and remembers what it was last told.
+// A sound instance that plays nothing and remembers what it was last told,
+// and how often it was told the pitch and the volume.
 class RecordingSoundInstance : public SoundInstance {
 public:
     explicit RecordingSoundInstance(unsigned id) : mId(id) {}
     void Release() override { ++mReleases; }
     void SetBaseVolume(double) override {}
     void SetBasePan(int pan) override { mPan = pan; }
-    void SetBaseRate(double) override {}
-    void AdjustPitch(double semitones) override { mPitch = semitones; }
-    void SetVolume(double volume) override { mVolume = volume; }
+    void SetBaseRate(double factor) override { mRate = factor; }
+    void AdjustPitch(double semitones) override {
+        mPitch = semitones;
+        ++mPitchCalls;
+    }
+    void SetVolume(double volume) override {
+        mVolume = volume;
+        ++mVolumeCalls;
+    }
     void SetVolumeGroup(int group) override { mGroup = group; }
     void SetPan(int pan) override { mPan = pan; }
     bool Play(bool looping, bool autoRelease) override {
@@ -29,8 +36,11 @@ public:
     double GetVolume() override { return mVolume; }
 
     unsigned mId;
+    double mRate = 1.0;
     double mVolume = 1.0;
     double mPitch = 0.0;
+    int mPitchCalls = 0;
+    int mVolumeCalls = 0;
     int mPan = 0;
     int mGroup = 0;
     int mPlayCount = 0;

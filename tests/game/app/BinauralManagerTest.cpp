@@ -5,6 +5,7 @@
 #include "audio/SoundManager.h"
 #include "game/app/BinauralManager.h"
 #include "game/app/OrvoApp.h"
+#include "support/RecordingSoundInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -12,50 +13,13 @@
 #include <cwchar>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Gliv {
 namespace {
 
-class FakeTone : public SoundInstance {
-public:
-    void Release() override { ++mReleases; }
-    void SetBaseVolume(double) override {}
-    void SetBasePan(int) override {}
-    void SetBaseRate(double factor) override { mRate = factor; }
-    void AdjustPitch(double semitones) override {
-        mPitch = semitones;
-        ++mPitchCalls;
-    }
-    void SetVolume(double volume) override {
-        mVolume = volume;
-        ++mVolumeCalls;
-    }
-    void SetVolumeGroup(int group) override { mGroup = group; }
-    void SetPan(int pan) override { mPan = pan; }
-    bool Play(bool looping, bool autoRelease) override {
-        mPlaying = true;
-        mLooping = looping;
-        mAutoRelease = autoRelease;
-        return true;
-    }
-    void Stop() override { mPlaying = false; }
-    bool IsPlaying() override { return mPlaying; }
-    bool IsReleased() override { return mReleases > 0; }
-    double GetVolume() override { return mVolume; }
-
-    double mRate = 1.0;
-    double mVolume = 1.0;
-    double mPitch = 99.0;
-    int mPitchCalls = 0;
-    int mVolumeCalls = 0;
-    int mGroup = 0;
-    int mPan = 0;
-    int mReleases = 0;
-    bool mPlaying = false;
-    bool mLooping = false;
-    bool mAutoRelease = true;
-};
+using Testing::RecordingSoundInstance;
 
 class FakeToneSounds : public SoundManager {
 public:
@@ -63,14 +27,18 @@ public:
         mAskedIds.push_back(id);
         if (mLeft-- <= 0)
             return nullptr;
-        mTones.push_back(std::make_unique<FakeTone>());
+        auto tone = std::make_unique<RecordingSoundInstance>(id);
+        // Values no call of the manager leaves, so that each one it makes shows.
+        tone->mPitch = 99.0;
+        tone->mAutoRelease = true;
+        mTones.push_back(std::move(tone));
         return mTones.back().get();
     }
 
     // Instances still to hand out.
     int mLeft = 100;
     std::vector<unsigned> mAskedIds;
-    std::vector<std::unique_ptr<FakeTone>> mTones;
+    std::vector<std::unique_ptr<RecordingSoundInstance>> mTones;
 };
 
 constexpr int kToneId = 7;
@@ -88,8 +56,8 @@ protected:
         while (mManager.mTime + 0.005 < seconds)
             mManager.Update(++mFrame);
     }
-    FakeTone& Left() { return *static_cast<FakeTone*>(mManager.mChannels.at(0).mLeft); }
-    FakeTone& Right() { return *static_cast<FakeTone*>(mManager.mChannels.at(0).mRight); }
+    RecordingSoundInstance& Left() { return *static_cast<RecordingSoundInstance*>(mManager.mChannels.at(0).mLeft); }
+    RecordingSoundInstance& Right() { return *static_cast<RecordingSoundInstance*>(mManager.mChannels.at(0).mRight); }
 
     FakeToneSounds mSounds;
     int mFrame = 0;
@@ -166,7 +134,7 @@ TEST_F(BinauralTones, OnePairOfLoopingTonesPanToTheEars) {
     Load(kThetaDefs);
     ASSERT_EQ(mManager.mChannels.size(), 1u);
     EXPECT_EQ(mSounds.mAskedIds, (std::vector<unsigned>{kToneId, kToneId}));
-    for (FakeTone* tone : {&Left(), &Right()}) {
+    for (RecordingSoundInstance* tone : {&Left(), &Right()}) {
         EXPECT_EQ(tone->mGroup, OrvoApp::kZenBinauralGroup);
         EXPECT_EQ(tone->mVolume, 0.0);
         EXPECT_TRUE(tone->mPlaying);
