@@ -82,9 +82,10 @@ inline uchar Buffer::PeekByteAt(int bitPos) const {
 }
 
 inline const uchar* Buffer::TakeAlignedBytes(int count) {
-    const uchar* bytes = PeekAligned(static_cast<size_t>(count));
-    if (bytes)
-        mReadBitPos += count * 8;
+    if (!CanReadAligned(static_cast<size_t>(count)))
+        return nullptr;
+    const uchar* bytes = ReadCursor();
+    mReadBitPos += count * 8;
     return bytes;
 }
 

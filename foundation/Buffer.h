@@ -93,45 +93,45 @@ public:
     // empty string and consumes only itself.
     uchar ReadByte()
     {
-        if (const uchar* bytes = PeekAligned(1)) {
-            mReadBitPos += 8;
-            return bytes[0];
-        }
-        return ReadByteSlow();
+        if (!CanReadAligned(1))
+            return ReadByteSlow();
+        const uchar value = *ReadCursor();
+        mReadBitPos += 8;
+        return value;
     }
     int ReadNumBits(int bitCount, bool isSigned);
     bool ReadBoolean()
     {
-        if (const uchar* bytes = PeekAligned(1)) {
-            mReadBitPos += 8;
-            return bytes[0] != 0;
-        }
-        return ReadBooleanSlow();
+        if (!CanReadAligned(1))
+            return ReadBooleanSlow();
+        const bool value = *ReadCursor() != 0;
+        mReadBitPos += 8;
+        return value;
     }
     short ReadShort()
     {
-        if (const uchar* bytes = PeekAligned(2)) {
-            mReadBitPos += 16;
-            return static_cast<short>(static_cast<unsigned short>(bytes[0] | (bytes[1] << 8)));
-        }
-        return ReadShortSlow();
+        if (!CanReadAligned(2))
+            return ReadShortSlow();
+        const uchar* bytes = ReadCursor();
+        mReadBitPos += 16;
+        return static_cast<short>(static_cast<unsigned short>(bytes[0] | (bytes[1] << 8)));
     }
     int ReadLong()
     {
-        if (const uchar* bytes = PeekAligned(4)) {
-            mReadBitPos += 32;
-            return static_cast<int>(static_cast<unsigned>(bytes[0]) | (static_cast<unsigned>(bytes[1]) << 8) |
-                                    (static_cast<unsigned>(bytes[2]) << 16) |
-                                    (static_cast<unsigned>(bytes[3]) << 24));
-        }
-        return ReadLongSlow();
+        if (!CanReadAligned(4))
+            return ReadLongSlow();
+        const uchar* bytes = ReadCursor();
+        mReadBitPos += 32;
+        return static_cast<int>(static_cast<unsigned>(bytes[0]) | (static_cast<unsigned>(bytes[1]) << 8) |
+                                (static_cast<unsigned>(bytes[2]) << 16) | (static_cast<unsigned>(bytes[3]) << 24));
     }
     void ReadBytes(uchar* bytes, int count);
     std::string ReadString()
     {
-        if (const uchar* header = PeekAligned(2)) {
+        if (CanReadAligned(2)) {
+            const uchar* header = ReadCursor();
             const int length = static_cast<short>(static_cast<unsigned short>(header[0] | (header[1] << 8)));
-            if (length > 0 && PeekAligned(2 + static_cast<size_t>(length))) {
+            if (length > 0 && CanReadAligned(2 + static_cast<size_t>(length))) {
                 mReadBitPos += (2 + length) * 8;
                 return std::string(reinterpret_cast<const char*>(header + 2), static_cast<size_t>(length));
             }
@@ -141,11 +141,12 @@ public:
     std::wstring ReadUTF8String();
     void ReadBuffer(std::vector<uchar>& bytes)
     {
-        if (const uchar* header = PeekAligned(4)) {
+        if (CanReadAligned(4)) {
+            const uchar* header = ReadCursor();
             const int length = static_cast<int>(static_cast<unsigned>(header[0]) | (static_cast<unsigned>(header[1]) << 8) |
                                                 (static_cast<unsigned>(header[2]) << 16) |
                                                 (static_cast<unsigned>(header[3]) << 24));
-            if (length > 0 && PeekAligned(4 + static_cast<size_t>(length))) {
+            if (length > 0 && CanReadAligned(4 + static_cast<size_t>(length))) {
                 mReadBitPos += 32 + length * 8;
                 // Every byte is overwritten, so a vector reused at one size is not cleared first.
                 bytes.resize(static_cast<size_t>(length));
@@ -170,14 +171,16 @@ public:
     void FromWebString(const std::string& text);
 
 private:
-    // The count bytes at the read position when it is byte-aligned and they
-    // are all there; else null.
-    const uchar* PeekAligned(size_t count) const
+    // Whether the read position is byte-aligned with count bytes there. A
+    // negative position has the top bit set, so one test refuses it and an
+    // unaligned one alike.
+    bool CanReadAligned(size_t count) const
     {
-        if (mReadBitPos < 0 || mReadBitPos % 8 != 0 || static_cast<size_t>(mReadBitPos / 8) + count > mData.size())
-            return nullptr;
-        return mData.data() + mReadBitPos / 8;
+        const auto position = static_cast<unsigned>(mReadBitPos);
+        return (position & 0x80000007u) == 0 && (position >> 3) + count <= mData.size();
     }
+    // The bytes at the read position; only where CanReadAligned said so.
+    const uchar* ReadCursor() const { return mData.data() + (static_cast<unsigned>(mReadBitPos) >> 3); }
     void AdvanceWrite(int bits)
     {
         mWriteBitPos += bits;
