@@ -161,7 +161,7 @@ TEST(PakArchiveFormat, LongPathsFollowTheSameKeyRules) {
     const std::pair<std::string, std::string> cases[] = {
         {"Images/Foo.png", "IMAGES\\FOO.PNG"},
         {"images\\\\foo.PNG", "IMAGES\\FOO.PNG"},
-        {"a" + std::string(20, '/') + "b", "A\\B"},
+        {"a////////////////////b", "A\\B"},
         {"a/\\/\\b/", "A\\B\\"},
         {"images/../fonts/a.txt", "FONTS\\A.TXT"},
         {"a\\b\\..\\c", "A\\C"},
