@@ -23,8 +23,6 @@ namespace Gliv::Media {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-
 // An instance that emits over a shape with the given radii (for an area, its
 // whole width and height).
 PIEmitterInstanceDef& Spread(PIEmitterInstanceDef& instance, int shape, float xRadius, float yRadius)
