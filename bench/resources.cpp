@@ -1,5 +1,5 @@
 // The resource manager: reading a manifest of 5,000 entries (against the XML
-// reading alone, the floor under it) and finding records by id (against a
+// reading alone, the floor under it) and finding records by id (against
 // plain hash maps of the same ids).
 
 #include "foundation/XMLParser.h"
@@ -102,29 +102,29 @@ void BM_FindResourceById(benchmark::State& state) {
 }
 BENCHMARK(BM_FindResourceById);
 
-void BM_PeerUnorderedMapById(benchmark::State& state) {
+// The same ids in a hash map of the peer's kind, looked up as the manager is:
+// id in, the record (here the id's own address) or null out.
+template <typename Map>
+void PeerLookupById(benchmark::State& state) {
     const std::vector<std::string> ids = ImageIds();
-    std::unordered_map<std::string, const std::string*> map;
+    Map map;
     for (const std::string& id : ids)
         map.emplace(id, &id);
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(map.find(ids[i]));
+        const auto found = map.find(ids[i]);
+        benchmark::DoNotOptimize(found == map.end() ? nullptr : found->second);
         i = i + 1 == ids.size() ? 0 : i + 1;
     }
+}
+
+void BM_PeerUnorderedMapById(benchmark::State& state) {
+    PeerLookupById<std::unordered_map<std::string, const std::string*>>(state);
 }
 BENCHMARK(BM_PeerUnorderedMapById);
 
 void BM_PeerAbslFlatHashMapById(benchmark::State& state) {
-    const std::vector<std::string> ids = ImageIds();
-    absl::flat_hash_map<std::string, const std::string*> map;
-    for (const std::string& id : ids)
-        map.emplace(id, &id);
-    size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(map.find(ids[i]));
-        i = i + 1 == ids.size() ? 0 : i + 1;
-    }
+    PeerLookupById<absl::flat_hash_map<std::string, const std::string*>>(state);
 }
 BENCHMARK(BM_PeerAbslFlatHashMapById);
 

@@ -304,9 +304,7 @@ int ResourceManager::GetNumSounds(const std::string& group) {
 // --- Lookup and loading by id
 
 BaseRes* ResourceManager::FindResource(ResType type, const std::string& id) {
-    ResMap& map = GetMap(type);
-    auto it = map.find(id);
-    return it == map.end() ? nullptr : it->second;
+    return GetMap(type).Find(id);
 }
 
 SharedImageRef ResourceManager::LoadImage(const std::string& id) {

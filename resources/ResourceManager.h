@@ -7,9 +7,11 @@
 
 #include "resources/ResourceRecords.h"
 
-#include <tsl/robin_map.h>
+#include <absl/container/flat_hash_map.h>
+#include <absl/strings/string_view.h>
 
 #include <exception>
+#include <functional>
 #include <list>
 #include <map>
 #include <mutex>
@@ -32,43 +34,43 @@ struct ResGroupNameLess {
 };
 
 // Records of one kind by id, ids compared byte for byte: in id order for the
-// walks (counts, deletion, paths), with a hash index beside the order for
-// lookups by id. Changed only through these operations, which keep the two
-// in step.
+// walks (counts, deletion, paths), with a hash index beside the order that
+// answers lookups by id with the record itself. Changed only through these
+// operations, which keep the two in step; entries are read-only through the
+// iterators for the same reason.
 class ResMap {
 public:
-    using Map = std::map<std::string, BaseRes*>;
-    using iterator = Map::iterator;
+    using Map = std::map<std::string, BaseRes*, std::less<>>;
+    using iterator = Map::const_iterator;
     using const_iterator = Map::const_iterator;
 
     ResMap() = default;
     ResMap(const ResMap&) = delete;
     ResMap& operator=(const ResMap&) = delete;
 
-    iterator begin() { return mMap.begin(); }
-    iterator end() { return mMap.end(); }
     const_iterator begin() const { return mMap.begin(); }
     const_iterator end() const { return mMap.end(); }
     size_t size() const { return mMap.size(); }
     bool empty() const { return mMap.empty(); }
 
-    iterator find(std::string_view id) {
-        auto found = mIndex.find(id);
-        return found == mIndex.end() ? mMap.end() : found->second;
+    // The record of the id, or null.
+    BaseRes* Find(std::string_view id) const {
+        // Abseil's own string_view, where the system build has one, is what
+        // its string keys are looked up by without a copy.
+        const auto found = mIndex.find(absl::string_view(id.data(), id.size()));
+        return found == mIndex.end() ? nullptr : found->second;
     }
-    const_iterator find(std::string_view id) const {
-        auto found = mIndex.find(id);
-        return found == mIndex.end() ? mMap.end() : const_iterator(found->second);
-    }
+    // The entry of the id in the order, or end().
+    const_iterator find(std::string_view id) const { return mMap.find(id); }
     // Inserts unless the id is there already, as std::map::emplace.
     std::pair<iterator, bool> emplace(const std::string& id, BaseRes* res) {
-        auto result = mMap.emplace(id, res);
+        const auto result = mMap.emplace(id, res);
         if (result.second)
-            mIndex.emplace(std::string_view(result.first->first), result.first);
+            mIndex.emplace(id, res);
         return result;
     }
-    iterator erase(iterator at) {
-        mIndex.erase(std::string_view(at->first));
+    iterator erase(const_iterator at) {
+        mIndex.erase(at->first);
         return mMap.erase(at);
     }
     void clear() {
@@ -78,8 +80,9 @@ public:
 
 private:
     Map mMap;
-    // Keys view the map's own keys, which stay put while their entries live.
-    tsl::robin_map<std::string_view, iterator> mIndex;
+    // Keys of their own rather than views of the map's: a short id then sits
+    // in the index's slot, and a lookup reads no map node.
+    absl::flat_hash_map<std::string, BaseRes*> mIndex;
 };
 // Records in declaration order.
 using ResGroup = std::list<BaseRes*>;

@@ -277,8 +277,8 @@ T* ParseRecord(ResourceManager* manager, XMLElement* element, ResMap& map) {
     T* res = new T();
     if (manager->ParseCommonResource(element, res, map))
         return res;
-    const auto found = map.find(res->mId);
-    if (!(manager->mDuplicateId && manager->mRereading) || found == map.end()) {
+    BaseRes* found = map.Find(res->mId);
+    if (!(manager->mDuplicateId && manager->mRereading) || !found) {
         delete res;
         return nullptr;
     }
@@ -287,7 +287,7 @@ T* ParseRecord(ResourceManager* manager, XMLElement* element, ResMap& map) {
         manager->mError.clear();
         manager->mHasFailed = false;
     }
-    T* existing = static_cast<T*>(found->second);
+    T* existing = static_cast<T*>(found);
     existing->mPath = res->mPath;
     existing->mXMLAttributes = res->mXMLAttributes;
     if (AttributeText(element, L"path")[0] != '!')

@@ -74,20 +74,27 @@ TEST(ResMapIndex, FindsWhatTheOrderedRecordsHold) {
         const auto found = map.find(id);
         if (i % 10 == 3) {
             EXPECT_EQ(found, map.end()) << id;
+            EXPECT_EQ(map.Find(id), nullptr) << id;
         } else {
             ASSERT_NE(found, map.end()) << id;
             EXPECT_EQ(found->first, id);
             EXPECT_EQ(found->second, records[static_cast<size_t>(i)].get());
+            EXPECT_EQ(map.Find(id), records[static_cast<size_t>(i)].get()) << id;
         }
     }
-    EXPECT_EQ(map.find(prefix), map.end());
-    EXPECT_EQ(map.find("res_image_of_the_long_shared_prefix_1"), map.end()) << "ids keep their letter case";
+    for (const std::string id : {prefix, std::string("res_image_of_the_long_shared_prefix_1"), prefix + "1 ",
+                                 prefix.substr(1) + "1", std::string()}) {
+        EXPECT_EQ(map.find(id), map.end()) << "'" << id << "': ids match whole and keep their letter case";
+        EXPECT_EQ(map.Find(id), nullptr) << "'" << id << "'";
+    }
     EXPECT_EQ(map.size(), 180u);
 
     map.clear();
     EXPECT_EQ(map.find(prefix + "1"), map.end());
+    EXPECT_EQ(map.Find(prefix + "1"), nullptr);
     EXPECT_TRUE(map.emplace(prefix + "1", &other).second);
     EXPECT_EQ(map.find(prefix + "1")->second, &other);
+    EXPECT_EQ(map.Find(prefix + "1"), &other);
 }
 
 TEST_F(ResourceManagerTest, GroupLoadsOneResourcePerStep) {
