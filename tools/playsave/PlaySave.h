@@ -62,6 +62,7 @@ bool LayOutBoard(Board& board, const char* const rows[kBoardRows]);
 bool UnlockSecrets(SaveSession& session, const std::vector<std::string>& args, std::string* error);
 bool ClassicNoMoves(SaveSession& session, const std::vector<std::string>& args, std::string* error);
 bool QuestProgress(SaveSession& session, const std::vector<std::string>& args, std::string* error);
+bool HintsOff(SaveSession& session, const std::vector<std::string>& args, std::string* error);
 bool ZenLevelEnd(SaveSession& session, const std::vector<std::string>& args, std::string* error);
 
 } // namespace PlaySave

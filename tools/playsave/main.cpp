@@ -17,6 +17,7 @@ const Subcommand kSubcommands[] = {
      ClassicNoMoves},
     {"quest-progress", "<relic>", "the relics before the given one revealed, the quest map opening on it",
      QuestProgress},
+    {"hints-off", "", "the player's tutorial hints turned off", HintsOff},
     {"zen-level-end", "", "a saved Zen game a match short of its next level", ZenLevelEnd},
 };
 
