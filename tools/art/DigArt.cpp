@@ -491,14 +491,22 @@ ArtCanvas BrownRocks(int height)
 }
 
 // The shaft's wall: rock strata, tileable top to bottom, lit towards the
-// board on its right.
+// board on its right. The picture reaches on to the middle of the shaft with
+// the shaft's back, so that the wall and its mirror image meet there: while
+// the board is shown the board draws the walls alone, and nothing else covers
+// the band above it.
 constexpr double kWallWidth = 660;
+constexpr double kShaftHalfWidth = 1160;
 constexpr double kWallHeight = 600;
+const double kShaftBack[3] = {190 / 255.0, 150 / 255.0, 95 / 255.0};
 
 ArtCanvas ShaftWall(int height)
 {
-    ArtCanvas canvas = DesignCanvas(kWallWidth, kWallHeight, height);
+    ArtCanvas canvas = DesignCanvas(kShaftHalfWidth, kWallHeight, height);
     cairo_t* cr = canvas.Cr();
+    Rgb(cr, kShaftBack, 1.0, 1.0);
+    cairo_rectangle(cr, kWallWidth, 0, kShaftHalfWidth - kWallWidth, kWallHeight);
+    cairo_fill(cr);
     Earth(cr, 0, 0, kWallWidth, kWallHeight, 77u);
     DigGrain grain(78u);
     for (int band = 0; band < 5; ++band) {
