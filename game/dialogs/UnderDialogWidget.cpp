@@ -64,7 +64,11 @@ void UnderDialogWidget::CreateBuffers()
 {
     const int width = Units(1920) / 4;
     const int height = Units(1200) / 4;
+    // Start-up asks twice; a second pair would leave the first pair's
+    // textures behind with nobody to free them.
     for (DeviceImage** buffer : {&mFirstBuffer, &mSecondBuffer}) {
+        if (*buffer != nullptr)
+            continue;
         auto* image = gAppBase != nullptr ? new DeviceImage(static_cast<IGraphicsApp*>(gAppBase)) : new DeviceImage();
         image->mFlags |= ImageFlag_RenderTarget;
         image->Create(width, height);

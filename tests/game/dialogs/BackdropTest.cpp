@@ -43,6 +43,19 @@ protected:
     float mLevel = 0.0f;
 };
 
+TEST_F(BackdropTest, AskingForItsBuffersAgainKeepsThoseItHas)
+{
+    mBackdrop.CreateBuffers();
+    DeviceImage* first = mBackdrop.mFirstBuffer;
+    DeviceImage* second = mBackdrop.mSecondBuffer;
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    mBackdrop.CreateBuffers();
+    EXPECT_EQ(mBackdrop.mFirstBuffer, first);
+    EXPECT_EQ(mBackdrop.mSecondBuffer, second);
+}
+
 TEST_F(BackdropTest, FadesInOverTwentyUpdatesAndOutOverTwentyFive)
 {
     OpenDialog(7);
