@@ -365,35 +365,35 @@ TEST(PrintfEngine, OnePassFormattingMatchesTheScanningEngine)
     for (const char* flags : flagSets) {
         for (const char* width : widths) {
             for (const char* precision : precisions) {
-                const std::string spec = std::string("<%") + flags + width + precision;
+                const std::string directive = std::string("<%") + flags + width + precision;
                 for (const char* conversion : {"d>", "i>", "u>", "x>", "X>", "o>", "b>", "c>", "m>"}) {
                     if (std::strcmp(flags, "^") == 0) {
-                        ExpectOnePassMatchesScan(spec + conversion, 3, 123456); // the group size comes first
+                        ExpectOnePassMatchesScan(directive + conversion, 3, 123456); // the group size comes first
                         continue;
                     }
                     for (int value : ints) {
-                        ExpectOnePassMatchesScan(spec + conversion, value);
-                        ExpectOnePassMatchesScan(StringToWString(spec + conversion), value);
+                        ExpectOnePassMatchesScan(directive + conversion, value);
+                        ExpectOnePassMatchesScan(StringToWString(directive + conversion), value);
                     }
                 }
                 if (std::strcmp(flags, "^") == 0)
                     continue;
                 for (const char* conversion : {"I64d>", "I64u>", "I64X>"}) {
                     for (long long value : longs)
-                        ExpectOnePassMatchesScan(spec + conversion, value);
+                        ExpectOnePassMatchesScan(directive + conversion, value);
                 }
                 for (const char* conversion : {"f>", "e>", "E>", "g>"}) {
                     for (double value : doubles) {
-                        ExpectOnePassMatchesScan(spec + conversion, value);
-                        ExpectOnePassMatchesScan(StringToWString(spec + conversion), value);
+                        ExpectOnePassMatchesScan(directive + conversion, value);
+                        ExpectOnePassMatchesScan(StringToWString(directive + conversion), value);
                     }
                 }
                 for (const char* text : texts) {
-                    ExpectOnePassMatchesScan(spec + "s>", text);
-                    ExpectOnePassMatchesScan(StringToWString(spec + "s>"),
+                    ExpectOnePassMatchesScan(directive + "s>", text);
+                    ExpectOnePassMatchesScan(StringToWString(directive + "s>"),
                                              text ? StringToWString(text).c_str() : static_cast<const wchar_t*>(nullptr));
                 }
-                ExpectOnePassMatchesScan(spec + "S>", L"wide");
+                ExpectOnePassMatchesScan(directive + "S>", L"wide");
             }
         }
     }
