@@ -11,11 +11,11 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # peer libraries the benchmarks compare against
-  libssl-dev libexpat1-dev libpixman-1-dev libpugixml-dev libabsl-dev libfmt-dev nettle-dev liblua5.4-dev
+  libssl-dev libexpat1-dev libpixman-1-dev libpugixml-dev libfmt-dev nettle-dev liblua5.4-dev
   # vector loops of software blending
   libhwy-dev
-  # hash indexes of the archive and resource lookups
-  robin-map-dev
+  # hash indexes of the archive and resource lookups (Abseil's flat hash map)
+  libabsl-dev
   # data codecs
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libopenjp2-7-dev libvorbisidec-dev
   # window, OpenGL, input and audio host
