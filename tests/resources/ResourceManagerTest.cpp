@@ -82,7 +82,7 @@ TEST(ResMapIndex, FindsWhatTheOrderedRecordsHold) {
             EXPECT_EQ(map.Find(id), records[static_cast<size_t>(i)].get()) << id;
         }
     }
-    for (const std::string id : {prefix, std::string("res_image_of_the_long_shared_prefix_1"), prefix + "1 ",
+    for (const std::string& id : {prefix, std::string("res_image_of_the_long_shared_prefix_1"), prefix + "1 ",
                                  prefix.substr(1) + "1", std::string()}) {
         EXPECT_EQ(map.find(id), map.end()) << "'" << id << "': ids match whole and keep their letter case";
         EXPECT_EQ(map.Find(id), nullptr) << "'" << id << "'";

@@ -108,7 +108,7 @@ TEST(PokerBoardSim, AQuestOfThreeHandsCountsThemDownAndEndsAfterTheThird) {
                                                "new hand, 0 left", "hand ", "no hand left"};
     std::vector<std::string> cycle;
     for (const Note& note : notes)
-        for (const std::string& head : {"new hand", "hand ", "no hand left"})
+        for (const std::string head : {"new hand", "hand ", "no hand left"})
             if (StartsWith(note.mText, head)) {
                 cycle.push_back(head == "hand " ? head : note.mText);
                 break;
@@ -196,8 +196,9 @@ TEST_P(PokerSkullRain, SkullsStopAtSkullMaxAndHandsUnderThemGoToTheCoin) {
     const std::vector<std::string> flips = Texts(notes, "coin flip ");
     ASSERT_FALSE(flips.empty());
     EXPECT_EQ(flips.front(), "coin flip 1 will be safe");
-    if (flips.size() >= 3)
+    if (flips.size() >= 3) {
         EXPECT_EQ(flips[2], "coin flip 3 will lose");
+    }
     EXPECT_NE(flips.back().find("will lose"), std::string::npos) << "the game ends on a lost flip";
     EXPECT_LE(flips.size(), 3u);
     EXPECT_EQ(Count(report, "coin safe"), static_cast<int>(flips.size()) - 1);
@@ -228,8 +229,9 @@ TEST(PokerBoardSim, AFullEliminatorStrikesThenTakesTheSkullOffAndEmpties) {
     EXPECT_NEAR(struck - strike, 75, 2);
     // The hand is resolved as the skull goes: no new skull comes with it.
     for (const Note& note : notes)
-        if (note.mTick == struck)
+        if (note.mTick == struck) {
             EXPECT_FALSE(StartsWith(note.mText, "skull on ")) << note.mText;
+        }
 }
 
 } // namespace
