@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <strings.h>
 #include <vector>
@@ -28,7 +29,7 @@ constexpr uint8_t kEndEntryFlag = 0x80;
 constexpr size_t kMaxLookupKey = 255;
 constexpr size_t kMaxArchiveKey = 1023;
 constexpr size_t kMaxPatternKey = 2047;
-constexpr size_t kKeyBlockSize = 16384;
+constexpr size_t kRecordBlockSize = 65536;
 
 bool IsSeparator(char c) {
     return c == '/' || c == '\\';
@@ -58,6 +59,8 @@ bool StartsWithFolder(const std::string& path, const std::string& folder) {
 
 // Bytes of a path taken whole in the key builder's fast path.
 constexpr size_t kChunk = 16;
+// Room a key buffer needs past the key's own bytes.
+constexpr size_t kKeySlack = kChunk;
 // Keys of paths up to this long are built on the stack.
 constexpr size_t kStackKey = 512;
 
@@ -86,8 +89,9 @@ size_t FoldChunk(const char* path, bool nextIsDot, bool afterSeparator, char* ou
 }
 #endif
 
-// Writes the key of path[start, size) to out, which has room for size - start
-// bytes (no key is longer than its path); returns the key's length. The key
+// Writes the key of path[start, size) to out, which has room for
+// size - start + kKeySlack bytes (no key is longer than its path; the slack
+// takes a whole chunk written at the end); returns the key's length. The key
 // ends at the path's first zero byte, as a C string would. path[size] must be
 // readable (a std::string's terminator).
 size_t WriteKey(const char* path, size_t start, size_t size, char* out) {
@@ -96,14 +100,21 @@ size_t WriteKey(const char* path, size_t start, size_t size, char* out) {
     bool afterSeparator = false;
     while (i < size) {
 #if defined(__SSE2__)
+        size_t kept = 0;
         if (size - i >= kChunk) {
-            const size_t kept = FoldChunk(path + i, path[i + kChunk] == '.', afterSeparator, out + n);
-            if (kept != 0) {
-                i += kept;
-                n += kept;
-                afterSeparator = out[n - 1] == '\\';
-                continue;
-            }
+            kept = FoldChunk(path + i, path[i + kChunk] == '.', afterSeparator, out + n);
+        } else {
+            // The last bytes go through the same fold from a zero-padded copy;
+            // the padding stops it as a zero byte in the path would.
+            char tail[kChunk] = {};
+            std::memcpy(tail, path + i, size - i);
+            kept = FoldChunk(tail, false, afterSeparator, out + n);
+        }
+        if (kept != 0) {
+            i += kept;
+            n += kept;
+            afterSeparator = out[n - 1] == '\\';
+            continue;
         }
 #endif
         const char c = path[i];
@@ -148,7 +159,7 @@ size_t KeyStart(const std::string& path, const std::string& loadDataFolder) {
 
 std::string MakeKeyBelow(const std::string& path, const std::string& loadDataFolder) {
     const size_t start = KeyStart(path, loadDataFolder);
-    std::string key(path.size() - start, '\0');
+    std::string key(path.size() - start + kKeySlack, '\0');
     key.resize(WriteKey(path.c_str(), start, path.size(), key.data()));
     return key;
 }
@@ -184,7 +195,9 @@ wchar_t* PakInterfaceBase::FGetS(wchar_t* buffer, int, PFILE*) {
 
 PakInterface::PakInterface() : mScrambleKey(kDefaultScrambleKey) {}
 
-PakInterface::~PakInterface() = default;
+PakInterface::~PakInterface() {
+    DropRecords();
+}
 
 bool PakInterface::AddPakFile(const std::string& path) {
     const std::string key = MakePakKey(path);
@@ -297,11 +310,7 @@ PakInterface::DirectoryResult PakInterface::ReadArchiveDirectory(PakArchive* arc
 }
 
 void PakInterface::ClearPaks() {
-    mIndex.clear();
-    mKeyBlocks.clear();
-    mKeyNext = nullptr;
-    mKeyBlockLeft = 0;
-    mRecords.clear();
+    DropRecords();
     mArchives.clear();
 }
 
@@ -312,9 +321,9 @@ PakRecord* PakInterface::FindRecord(const std::string& path) {
     char stackKey[kStackKey];
     std::string heapKey;
     char* key = stackKey;
-    if (length > sizeof(stackKey)) {
+    if (length + kKeySlack > sizeof(stackKey)) {
         // Long paths may still name a member once ".." has shortened them.
-        heapKey.resize(length);
+        heapKey.resize(length + kKeySlack);
         key = heapKey.data();
     }
     const size_t size = WriteKey(path.c_str(), start, path.size(), key);
@@ -324,25 +333,36 @@ PakRecord* PakInterface::FindRecord(const std::string& path) {
     return it == mIndex.end() ? nullptr : it->second;
 }
 
-std::string_view PakInterface::KeepKey(const std::string& key) {
-    if (key.size() > mKeyBlockLeft) {
-        const size_t size = std::max(key.size(), kKeyBlockSize);
-        mKeyBlocks.push_back(std::make_unique<char[]>(size));
-        mKeyNext = mKeyBlocks.back().get();
-        mKeyBlockLeft = size;
+PakRecord& PakInterface::StoreRecord(const std::string& key) {
+    if (auto it = mIndex.find(std::string_view(key)); it != mIndex.end())
+        return *it->second;
+    constexpr size_t align = alignof(PakRecord);
+    const size_t size = (sizeof(PakRecord) + key.size() + align - 1) / align * align;
+    if (size > mRecordBlockLeft) {
+        const size_t blockSize = std::max(size, kRecordBlockSize);
+        mRecordBlocks.push_back(std::make_unique<unsigned char[]>(blockSize));
+        mRecordNext = mRecordBlocks.back().get();
+        mRecordBlockLeft = blockSize;
     }
-    std::memcpy(mKeyNext, key.data(), key.size());
-    const std::string_view kept(mKeyNext, key.size());
-    mKeyNext += key.size();
-    mKeyBlockLeft -= key.size();
-    return kept;
+    auto* record = new (mRecordNext) PakRecord();
+    char* keyBytes = reinterpret_cast<char*>(mRecordNext + sizeof(PakRecord));
+    std::memcpy(keyBytes, key.data(), key.size());
+    mRecordNext += size;
+    mRecordBlockLeft -= size;
+    const std::string_view kept(keyBytes, key.size());
+    mRecords.emplace(kept, record);
+    mIndex.emplace(kept, record);
+    return *record;
 }
 
-PakRecord& PakInterface::StoreRecord(const std::string& key) {
-    auto [entry, inserted] = mRecords.try_emplace(key);
-    if (inserted)
-        mIndex.emplace(KeepKey(key), &entry->second);
-    return entry->second;
+void PakInterface::DropRecords() {
+    mIndex.clear();
+    for (auto& [key, record] : mRecords)
+        record->~PakRecord();
+    mRecords.clear();
+    mRecordBlocks.clear();
+    mRecordNext = nullptr;
+    mRecordBlockLeft = 0;
 }
 
 PFILE* PakInterface::OpenMember(const std::string& path, const char* mode) {
@@ -504,14 +524,14 @@ bool PakInterface::SearchRecords(PFindData* search, FileSearchInfo* info) {
     const std::string before = wild ? pattern.substr(0, star) : pattern;
     const std::string after = wild ? pattern.substr(star + 1) : std::string();
     for (; it != mRecords.end(); ++it) {
-        const std::string& key = it->first;
+        const std::string_view key = it->first;
         if (key.compare(0, before.size(), before) != 0)
             continue;
         if (wild && !after.empty() && after != ".*" &&
             (key.size() < after.size() || key.compare(key.size() - after.size(), after.size(), after) != 0))
             continue;
 
-        const PakRecord& record = it->second;
+        const PakRecord& record = *it->second;
         if (wild) {
             const size_t slash = record.mName.rfind('\\');
             info->mName = slash == std::string::npos ? record.mName : record.mName.substr(slash + 1);

@@ -119,20 +119,21 @@ private:
     DirectoryResult ReadArchiveDirectory(PakArchive* archive, const std::string& path, const std::string& key);
     bool SearchRecords(PFindData* search, FileSearchInfo* info);
 
-    // Sets the record under the key, in the map and in its index.
+    // The record under the key, made empty in the map and its index if new.
     PakRecord& StoreRecord(const std::string& key);
-    // A lasting copy of the key in mKeyBlocks.
-    std::string_view KeepKey(const std::string& key);
+    // Destroys every record and frees their blocks.
+    void DropRecords();
 
     std::list<PakArchive> mArchives;
-    std::map<std::string, PakRecord> mRecords;
-    // The same records by key, for lookups; the map keeps the key order that
-    // searches walk. The index's keys are packed side by side in blocks, so
-    // that a lookup's key comparison reads memory close to the others'.
+    // Records in key order, which searches walk.
+    std::map<std::string_view, PakRecord*> mRecords;
+    // The same records by key, for lookups. Each record lives in mRecordBlocks
+    // with its key right behind it, so the key a lookup compares and the
+    // record it then reads share cache lines.
     absl::flat_hash_map<std::string_view, PakRecord*> mIndex;
-    std::vector<std::unique_ptr<char[]>> mKeyBlocks;
-    char* mKeyNext = nullptr;
-    size_t mKeyBlockLeft = 0;
+    std::vector<std::unique_ptr<unsigned char[]>> mRecordBlocks;
+    unsigned char* mRecordNext = nullptr;
+    size_t mRecordBlockLeft = 0;
     int mLookupMode = 0;
     uint8_t mScrambleKey;
 };
