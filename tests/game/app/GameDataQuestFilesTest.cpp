@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,22 @@ double Number(const QuestData& quest, const std::string& key)
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
+// The boards take a flag as set only when it reads TRUE, in any case; any
+// other word, "1" among them, quietly turns it off.
+void ExpectFlagWords(const QuestData& quest)
+{
+    for (const char* key : {"RecordHighScores", "ShowAutohints", "HyperMixers", "WantPointComplements",
+                            "NeverAllowCascades"}) {
+        auto it = quest.mParams.find(key);
+        if (it == quest.mParams.end())
+            continue;
+        std::string word = Narrow(it->second);
+        for (char& c : word)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(word == "TRUE" || word == "FALSE") << Narrow(quest.mTitle) << " " << key << "=" << word;
+    }
+}
+
 // What the boards and goals read, checked as the board and goal Parts use them.
 void ExpectPlayable(const QuestData& quest)
 {
@@ -57,6 +74,7 @@ void ExpectPlayable(const QuestData& quest)
         return it == quest.mParams.end() ? std::string() : Narrow(it->second);
     };
     EXPECT_FALSE(text("Description").empty());
+    ExpectFlagWords(quest);
     static const std::map<std::string, std::vector<std::string>> kBoardKeys = {
         {"NO LOSE", {}},
         {"TIME LIMIT", {"Time"}},
@@ -138,6 +156,9 @@ TEST_F(GameDataQuestFiles, SecretModesAndLightningInTheirPlaces)
         EXPECT_EQ(mode.mTitle, titles[i]);
         EXPECT_EQ(mode.mParams.at("Challenge"), challenges[i]);
         EXPECT_FALSE(mode.mParams.at("HelpText").empty());
+        // Every secret mode keeps a table, and its end dialog shows it.
+        ExpectFlagWords(mode);
+        EXPECT_EQ(mode.mParams.count("RecordHighScores"), 1u);
     }
 
     QuestDataParser speed;
