@@ -36,7 +36,8 @@
 //                               black, and it holds more than a few colours
 //   mark <tag> <region>         remember what the region shows
 //   changed <tag> <timeout>     wait until the tagged region shows otherwise
-//   same <tag>                  the tagged region shows what it showed
+//   same <tag> [timeout]        the tagged region shows what it showed (again,
+//                               in time: a passing effect may cross it)
 //   snapshot <glob>             remember the file under the save folder
 //   filechanged <glob> <timeout> wait until that file differs from the snapshot
 //   exists <glob> [timeout]     a file under the save folder matches (in time)
@@ -389,7 +390,7 @@ private:
             Changed(w[1], num(2));
         } else if (op == "same") {
             need(2);
-            Same(w[1]);
+            Same(w[1], w.size() > 2 ? num(2) : 0);
         } else if (op == "snapshot") {
             need(2);
             mSnapshots[w[1]] = ReadFile(FindFile(w[1]));
@@ -749,13 +750,19 @@ private:
         }
     }
 
-    void Same(const std::string& tag) {
+    void Same(const std::string& tag, double timeout) {
         const auto mark = mMarks.find(tag);
         if (mark == mMarks.end())
             throw ScriptError("no mark " + tag);
-        const Difference d = Compare(mark->second.mShown, Shrink(Grab(mark->second.mRegion)));
-        if (d.mMean >= 3)
-            throw ScriptError(tag + " changed: mean error " + std::to_string(d.mMean));
+        const auto start = Clock::now();
+        for (;;) {
+            const Difference d = Compare(mark->second.mShown, Shrink(Grab(mark->second.mRegion)));
+            if (d.mMean < 3)
+                return;
+            if (Since(start) >= timeout)
+                throw ScriptError(tag + " changed: mean error " + std::to_string(d.mMean));
+            Sleep(0.2);
+        }
     }
 
     std::string FindFile(const std::string& pattern) {
