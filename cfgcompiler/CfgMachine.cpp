@@ -115,46 +115,32 @@ bool TextsEqualCaseBlind(const std::wstring& left, const std::wstring& right) {
     }
 }
 
+template <typename Number>
+bool CompareNumbers(uint32_t opcode, Number l, Number r) {
+    switch (opcode) {
+    case CfgOpCmpLT:
+        return l < r;
+    case CfgOpCmpGT:
+        return l > r;
+    case CfgOpCmpLE:
+        return l <= r;
+    case CfgOpCmpGE:
+        return l >= r;
+    case CfgOpCmpEQ:
+        return l == r;
+    default:
+        return l != r;
+    }
+}
+
 bool Compare(uint32_t opcode, const CfgMachineValue& left, const CfgMachineValue& right) {
     const bool equality = opcode == CfgOpCmpEQ || opcode == CfgOpCmpNE;
     bool equal = false;
     switch (WorkingType(left, right)) {
-    case CfgValueInt: {
-        const int l = left.ToInt();
-        const int r = right.ToInt();
-        switch (opcode) {
-        case CfgOpCmpLT:
-            return l < r;
-        case CfgOpCmpGT:
-            return l > r;
-        case CfgOpCmpLE:
-            return l <= r;
-        case CfgOpCmpGE:
-            return l >= r;
-        default:
-            equal = l == r;
-            break;
-        }
-        break;
-    }
-    case CfgValueFloat: {
-        const double l = left.ToFloat();
-        const double r = right.ToFloat();
-        switch (opcode) {
-        case CfgOpCmpLT:
-            return l < r;
-        case CfgOpCmpGT:
-            return l > r;
-        case CfgOpCmpLE:
-            return l <= r;
-        case CfgOpCmpGE:
-            return l >= r;
-        case CfgOpCmpEQ:
-            return l == r;
-        default:
-            return l != r;
-        }
-    }
+    case CfgValueInt:
+        return CompareNumbers(opcode, left.ToInt(), right.ToInt());
+    case CfgValueFloat:
+        return CompareNumbers(opcode, left.ToFloat(), right.ToFloat());
     case CfgValueString:
         if (!equality)
             return false;
