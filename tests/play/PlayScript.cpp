@@ -38,6 +38,9 @@
 //   changed <tag> <timeout>     wait until the tagged region shows otherwise
 //   same <tag> [timeout]        the tagged region shows what it showed (again,
 //                               in time: a passing effect may cross it)
+//   gems <tag>                  remember the gems on the board, by colour
+//   samegems <tag> [timeout]    the board holds the same gems (in time); what
+//                               shows through between them may differ
 //   snapshot <glob>             remember the file under the save folder
 //   filechanged <glob> <timeout> wait until that file differs from the snapshot
 //   exists <glob> [timeout]     a file under the save folder matches (in time)
@@ -391,6 +394,12 @@ private:
         } else if (op == "same") {
             need(2);
             Same(w[1], w.size() > 2 ? num(2) : 0);
+        } else if (op == "gems") {
+            need(2);
+            mGems[w[1]] = ReadBoard();
+        } else if (op == "samegems") {
+            need(2);
+            SameGems(w[1], w.size() > 2 ? num(2) : 0);
         } else if (op == "snapshot") {
             need(2);
             mSnapshots[w[1]] = ReadFile(FindFile(w[1]));
@@ -765,6 +774,18 @@ private:
         }
     }
 
+    void SameGems(const std::string& tag, double timeout) {
+        const auto gems = mGems.find(tag);
+        if (gems == mGems.end())
+            throw ScriptError("no gems " + tag);
+        const auto start = Clock::now();
+        while (ReadBoard() != gems->second) {
+            if (Since(start) >= timeout)
+                throw ScriptError("the gems on the board are not those of " + tag);
+            Sleep(0.2);
+        }
+    }
+
     std::string FindFile(const std::string& pattern) {
         const std::string full = mHome + "/data/" + pattern;
         glob_t found{};
@@ -1007,6 +1028,7 @@ private:
     Window mWindow = 0;
     Clock::time_point mStartedAt;
     std::map<std::string, Mark> mMarks;
+    std::map<std::string, Grid> mGems;
     std::map<std::string, std::string> mSnapshots;
 };
 
