@@ -44,10 +44,19 @@
 //   snapshot <glob>             remember the file under the save folder
 //   filechanged <glob> <timeout> wait until that file differs from the snapshot
 //   exists <glob> [timeout]     a file under the save folder matches (in time)
-//   play <moves> <timeout>      play gems on the board: read the colours off
-//                               the screen, swap a pair that lines up three
-//   playuntil <name> <region> <timeout>
+//   play <moves> <timeout> [option...]
+//                               play gems on the board: read the colours off
+//                               the screen, swap a pair that lines up three;
+//                               options: from=top (highest swap first, the
+//                               cascades short and the bottom rows left
+//                               alone), prefer=<c>[,<c>...] (swaps that line
+//                               up those colours first, taking the colours
+//                               in turn; 0 red, 1 white, 2 green, 3 yellow,
+//                               4 purple, 5 orange, 6 blue)
+//   playuntil <name> <region> <timeout> [option...]
 //                               play until the region matches the golden
+//   badswap <count> <timeout>   swap pairs that line up nothing, as a player
+//                               who misses; the gems go back
 //   shot <name>                 keep a picture of the window in --out
 //
 // The save folder is the data folder the game was given ($XDG_DATA_HOME);
@@ -295,6 +304,30 @@ std::vector<std::string> Split(const std::string& line) {
     return words;
 }
 
+// How the player picks its swaps.
+struct PlayStyle {
+    bool mTopFirst = false;
+    std::vector<int> mPrefer;
+};
+
+PlayStyle PlayOptions(const std::vector<std::string>& words, size_t first) {
+    PlayStyle style;
+    for (size_t i = first; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word == "from=top") {
+            style.mTopFirst = true;
+        } else if (word.rfind("prefer=", 0) == 0) {
+            std::istringstream colours(word.substr(7));
+            std::string colour;
+            while (std::getline(colours, colour, ','))
+                style.mPrefer.push_back(std::stoi(colour));
+        } else {
+            throw ScriptError("unknown play option '" + word + "'");
+        }
+    }
+    return style;
+}
+
 class Player {
 public:
     Player(std::string game, std::string goldens, std::string out, std::string playSave)
@@ -414,7 +447,10 @@ private:
             FindFile(w[1]);
         } else if (op == "play") {
             need(3);
-            PlayMoves(integer(1), num(2), nullptr);
+            PlayMoves(integer(1), num(2), nullptr, PlayOptions(w, 3));
+        } else if (op == "badswap") {
+            need(3);
+            BadSwaps(integer(1), num(2));
         } else if (op == "playuntil") {
             need(7);
             const Region where = region(2);
@@ -425,7 +461,7 @@ private:
             PlayMoves(1 << 30, num(6), [&] {
                 const Difference d = Compare(*golden, Shrink(Grab(where)));
                 return d.mMean < 6 && d.mStray < 0.05;
-            });
+            }, PlayOptions(w, 7));
         } else if (op == "shot") {
             need(2);
             if (!mOut.empty())
@@ -949,10 +985,18 @@ private:
         return across >= 3 || down >= 3;
     }
 
+    // The colour a swap lines up at a cell it moves, or -1.
+    static int LinedColour(const Grid& swapped, int row, int col) {
+        return Lines(swapped, row, col) ? swapped[row][col] : -1;
+    }
+
     // A swap that lines up three, lowest on the board first, so that the
-    // cascades it starts are short and the next picture comes soon.
-    static std::optional<std::array<int, 4>> FindMove(const Grid& grid) {
-        for (int row = 7; row >= 0; --row)
+    // cascades it starts are short and the next picture comes soon; or
+    // highest first; or one of the wanted colour before any other.
+    static std::optional<std::array<int, 4>> FindMove(const Grid& grid, bool topFirst = false, int wanted = -1) {
+        std::optional<std::array<int, 4>> any;
+        for (int step = 0; step < 8; ++step) {
+            const int row = topFirst ? step : 7 - step;
             for (int col = 0; col < 8; ++col)
                 for (auto [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}}) {
                     const int r2 = row + dr, c2 = col + dc;
@@ -960,7 +1004,31 @@ private:
                         continue;
                     Grid swapped = grid;
                     std::swap(swapped[row][col], swapped[r2][c2]);
-                    if (Lines(swapped, row, col) || Lines(swapped, r2, c2))
+                    const int first = LinedColour(swapped, row, col), second = LinedColour(swapped, r2, c2);
+                    if (first < 0 && second < 0)
+                        continue;
+                    const std::array<int, 4> move{row, col, r2, c2};
+                    if (wanted < 0 || first == wanted || second == wanted)
+                        return move;
+                    if (!any)
+                        any = move;
+                }
+        }
+        return any;
+    }
+
+    // A swap of two different gems, neither lining anything up.
+    static std::optional<std::array<int, 4>> FindMiss(const Grid& grid) {
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col)
+                for (auto [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}}) {
+                    const int r2 = row + dr, c2 = col + dc;
+                    if (r2 > 7 || c2 > 7 || grid[row][col] < 0 || grid[r2][c2] < 0 ||
+                        grid[row][col] == grid[r2][c2])
+                        continue;
+                    Grid swapped = grid;
+                    std::swap(swapped[row][col], swapped[r2][c2]);
+                    if (!Lines(swapped, row, col) && !Lines(swapped, r2, c2))
                         return std::array<int, 4>{row, col, r2, c2};
                 }
         return std::nullopt;
@@ -973,14 +1041,16 @@ private:
 
     // Plays until the given number of swaps have changed the board, as a
     // player who reads the gems off the screen.
-    void PlayMoves(int moves, double timeout, const std::function<bool()>& done) {
+    void PlayMoves(int moves, double timeout, const std::function<bool()>& done, const PlayStyle& style) {
         const auto start = Clock::now();
         int played = 0;
+        size_t turn = 0;
         while (played < moves && !(done && done())) {
             if (Since(start) > timeout)
                 throw ScriptError("played " + std::to_string(played) + " of " + std::to_string(moves) + " moves");
             const Grid before = ReadBoard();
-            const auto move = FindMove(before);
+            const int wanted = style.mPrefer.empty() ? -1 : style.mPrefer[turn % style.mPrefer.size()];
+            const auto move = FindMove(before, style.mTopFirst, wanted);
             if (!move) {
                 Sleep(0.3);
                 continue;
@@ -1010,8 +1080,31 @@ private:
                 still = Compare(last, now).mMean < 1.5 ? still + 1 : 0;
                 last = std::move(now);
             }
-            if (ReadBoard() != before)
+            if (ReadBoard() != before) {
                 ++played;
+                ++turn;
+            }
+        }
+    }
+
+    // Each miss is seen to go back: the board, once still, shows what it
+    // showed before the swap.
+    void BadSwaps(int count, double timeout) {
+        const auto start = Clock::now();
+        for (int made = 0; made < count;) {
+            if (Since(start) > timeout)
+                throw ScriptError("made " + std::to_string(made) + " of " + std::to_string(count) + " missed swaps");
+            const Grid before = ReadBoard();
+            const auto miss = FindMiss(before);
+            if (!miss) {
+                Sleep(0.3);
+                continue;
+            }
+            ClickCell((*miss)[0], (*miss)[1]);
+            ClickCell((*miss)[2], (*miss)[3]);
+            Sleep(1.5);
+            if (ReadBoard() == before)
+                ++made;
         }
     }
 
