@@ -89,10 +89,30 @@ void PrefetchRow(const std::uint32_t* row, int width)
 // between two of them go to the row blend as one, unless the image is drawn
 // onto itself: then each run start is read only after the runs before it are
 // drawn, as a pixel-by-pixel walk would.
+// The rectangle of a blit from an image's own pixels onto another image.
+SimdBlend::PixelRect BitsRect(std::uint32_t* dest, int destWidth, int x, int y, const BitsSource source,
+                              const std::uint8_t* runs, int sourceWidth, const TRect<int> src)
+{
+    const std::size_t in = static_cast<std::size_t>(src.mY) * sourceWidth + src.mX;
+    return {dest + static_cast<std::size_t>(y) * destWidth + x,
+            static_cast<std::size_t>(destWidth),
+            source.mBits + in,
+            static_cast<std::size_t>(sourceWidth),
+            runs + in,
+            static_cast<std::size_t>(src.mWidth),
+            static_cast<std::size_t>(src.mHeight)};
+}
+
 template <typename Source>
 void BlendRect(std::uint32_t* dest, int destWidth, int x, int y, const Source source, const std::uint8_t* runs,
                int sourceWidth, const TRect<int> src, const BlitTint tint, bool onItself)
 {
+    if constexpr (std::is_same_v<Source, BitsSource>) {
+        if (!onItself) {
+            SimdBlend::BlendRect(BitsRect(dest, destWidth, x, y, source, runs, sourceWidth, src), tint);
+            return;
+        }
+    }
     for (int row = 0; row < src.mHeight; ++row) {
         std::uint32_t* out = dest + static_cast<std::size_t>(y + row) * destWidth + x;
         const std::size_t in = static_cast<std::size_t>(src.mY + row) * sourceWidth + src.mX;
@@ -138,6 +158,12 @@ template <typename Source>
 void BlendRunLengths(std::uint32_t* dest, int destWidth, int x, int y, const Source source,
                      const std::uint8_t* runs, int sourceWidth, const TRect<int> src, bool onItself)
 {
+    if constexpr (std::is_same_v<Source, BitsSource>) {
+        if (!onItself) {
+            SimdBlend::BlitRectOverOpaque(BitsRect(dest, destWidth, x, y, source, runs, sourceWidth, src));
+            return;
+        }
+    }
     for (int row = 0; row < src.mHeight; ++row) {
         std::uint32_t* out = dest + static_cast<std::size_t>(y + row) * destWidth + x;
         const std::size_t in = static_cast<std::size_t>(src.mY + row) * sourceWidth + src.mX;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #if GLIV_SIMD
@@ -183,8 +184,29 @@ struct FirstLanes {
 };
 #endif
 
-// Calls step(src, dest, access) on each whole vector of the row, then on
-// its last few pixels.
+// Calls step(s, to, access) on the last `count` pixels of a row, fewer than
+// a vector holds, s being those source pixels.
+template <class Step>
+HWY_INLINE void ForLastPixels(std::uint32_t* dest, const std::uint32_t* src, std::size_t count, Step& step)
+{
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
+    const FirstLanes access{hn::FirstN(DU(), count)};
+    step(access.Load(src), dest, access);
+#else
+    // Elsewhere a partial load may read past the row: the last pixels go
+    // through a vector of their own.
+    HWY_ALIGN std::uint32_t source[HWY_MAX_BYTES / sizeof(std::uint32_t)] = {};
+    HWY_ALIGN std::uint32_t target[HWY_MAX_BYTES / sizeof(std::uint32_t)] = {};
+    const std::size_t rest = count * sizeof(std::uint32_t);
+    std::memcpy(source, src, rest);
+    std::memcpy(target, dest, rest);
+    step(hn::Load(DU(), source), static_cast<std::uint32_t*>(target), WholeVector());
+    std::memcpy(dest, target, rest);
+#endif
+}
+
+// Calls step(s, to, access) on each whole vector of the row, s being its
+// source pixels, then on its last few pixels.
 template <class Step>
 HWY_INLINE void ForEachVector(std::uint32_t* dest, const std::uint32_t* src, std::size_t count, Step step)
 {
@@ -192,68 +214,117 @@ HWY_INLINE void ForEachVector(std::uint32_t* dest, const std::uint32_t* src, std
     const std::size_t lanes = hn::Lanes(du);
     std::size_t i = 0;
     for (; i + lanes <= count; i += lanes)
-        step(src + i, dest + i, WholeVector());
-    if (i == count)
-        return;
-#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
-    step(src + i, dest + i, FirstLanes{hn::FirstN(du, count - i)});
-#else
-    // Elsewhere a partial load may read past the row: the last pixels go
-    // through a vector of their own.
-    HWY_ALIGN std::uint32_t source[HWY_MAX_BYTES / sizeof(std::uint32_t)] = {};
-    HWY_ALIGN std::uint32_t target[HWY_MAX_BYTES / sizeof(std::uint32_t)] = {};
-    const std::size_t rest = (count - i) * sizeof(std::uint32_t);
-    std::memcpy(source, src + i, rest);
-    std::memcpy(target, dest + i, rest);
-    step(static_cast<const std::uint32_t*>(source), static_cast<std::uint32_t*>(target), WholeVector());
-    std::memcpy(dest + i, target, rest);
-#endif
+        step(hn::LoadU(du, src + i), dest + i, WholeVector());
+    if (i < count)
+        ForLastPixels(dest + i, src + i, count - i, step);
 }
+
+// As ForEachVector on each row of the rectangle, where a vector of
+// transparent source pixels skips the whole of the run it starts.
+template <class Step>
+HWY_INLINE void ForEachVisibleVector(const PixelRect& rect, Step step)
+{
+    const DU du;
+    const std::size_t lanes = hn::Lanes(du);
+    const VU alphaBits = hn::Set(du, 0xFF000000u);
+    for (std::size_t row = 0; row < rect.mHeight; ++row) {
+        std::uint32_t* dest = rect.mDest + row * rect.mDestStride;
+        const std::uint32_t* src = rect.mSrc + row * rect.mSrcStride;
+        const std::uint8_t* runs = rect.mRuns + row * rect.mSrcStride;
+        std::size_t i = 0;
+        while (i + lanes <= rect.mWidth) {
+            const VU s = hn::LoadU(du, src + i);
+            if (hn::AllTrue(du, hn::Eq(hn::And(s, alphaBits), hn::Zero(du)))) {
+                // The run holds at least this vector's pixels.
+                i += runs[i];
+                continue;
+            }
+            step(s, dest + i, WholeVector());
+            i += lanes;
+        }
+        if (i < rect.mWidth)
+            ForLastPixels(dest + i, src + i, rect.mWidth - i, step);
+    }
+}
+
+// The step of BlendRow.
+template <BlitTint::Kind kKind, bool kOpaque>
+struct BlendStep {
+    const BlitTint& mTint;
+
+    template <class Access>
+    HWY_INLINE void operator()(VU s, std::uint32_t* to, const Access& access) const
+    {
+        const DU du;
+        const VU opaque = hn::Set(du, 255u);
+        const Source source = Tinted<kKind>(s, mTint);
+        const auto clear = hn::Eq(source.mAlpha, hn::Zero(du));
+        if (hn::AllTrue(du, clear))
+            return;
+        const VU d = access.Load(to);
+        VU out;
+        // An opaque source gives alpha 255 and weight 255 over any
+        // destination alpha.
+        if (kOpaque || hn::AllTrue(du, hn::Eq(source.mAlpha, opaque)) ||
+            hn::AllTrue(du, hn::Eq(hn::ShiftRight<24>(d), opaque)))
+            out = MixAs<kKind>(d, source, opaque, source.mAlpha);
+        else
+            out = MixAnyAlpha<kKind>(d, source);
+        access.Store(hn::IfThenElse(clear, d, out), to);
+    }
+};
+
+// The step of BlitRowOverOpaque.
+struct BlitOverOpaqueStep {
+    template <class Access>
+    HWY_INLINE void operator()(VU s, std::uint32_t* to, const Access& access) const
+    {
+        const DU du;
+        const VU opaque = hn::Set(du, 255u);
+        const Source source = Tinted<BlitTint::kWhite>(s, BlitTint::White());
+        const auto clear = hn::Eq(source.mAlpha, hn::Zero(du));
+        const auto whole = hn::Eq(source.mAlpha, opaque);
+        if (hn::AllTrue(du, whole)) {
+            access.Store(s, to);
+            return;
+        }
+        if (hn::AllTrue(du, clear))
+            return;
+        const VU d = access.Load(to);
+        const VU out = MixAs<BlitTint::kWhite>(d, source, opaque, source.mAlpha);
+        access.Store(hn::IfThenElse(clear, d, hn::IfThenElse(whole, s, out)), to);
+    }
+};
 
 template <BlitTint::Kind kKind, bool kOpaque>
 void BlendRowAs(std::uint32_t* dest, const std::uint32_t* src, std::size_t count, const BlitTint& tint)
 {
-    ForEachVector(dest, src, count,
-                  [&tint](const std::uint32_t* from, std::uint32_t* to, const auto& access) GLIV_INLINE_STEP {
-                      const DU du;
-                      const VU opaque = hn::Set(du, 255u);
-                      const Source source = Tinted<kKind>(access.Load(from), tint);
-                      const auto clear = hn::Eq(source.mAlpha, hn::Zero(du));
-                      if (hn::AllTrue(du, clear))
-                          return;
-                      const VU d = access.Load(to);
-                      VU out;
-                      // An opaque source gives alpha 255 and weight 255 over
-                      // any destination alpha.
-                      if (kOpaque || hn::AllTrue(du, hn::Eq(source.mAlpha, opaque)) ||
-                          hn::AllTrue(du, hn::Eq(hn::ShiftRight<24>(d), opaque)))
-                          out = MixAs<kKind>(d, source, opaque, source.mAlpha);
-                      else
-                          out = MixAnyAlpha<kKind>(d, source);
-                      access.Store(hn::IfThenElse(clear, d, out), to);
-                  });
+    ForEachVector(dest, src, count, BlendStep<kKind, kOpaque>{tint});
 }
 
 void BlitRowOverOpaqueVector(std::uint32_t* dest, const std::uint32_t* src, std::size_t count)
 {
-    ForEachVector(dest, src, count,
-                  [](const std::uint32_t* from, std::uint32_t* to, const auto& access) GLIV_INLINE_STEP {
-                      const DU du;
-                      const VU opaque = hn::Set(du, 255u);
-                      const VU s = access.Load(from);
-                      const Source source = Tinted<BlitTint::kWhite>(s, BlitTint::White());
-                      const auto clear = hn::Eq(source.mAlpha, hn::Zero(du));
-                      const auto whole = hn::Eq(source.mAlpha, opaque);
-                      if (hn::AllTrue(du, whole)) {
-                          access.Store(s, to);
-                          return;
-                      }
-                      if (hn::AllTrue(du, clear))
-                          return;
-                      const VU d = access.Load(to);
-                      const VU out = MixAs<BlitTint::kWhite>(d, source, opaque, source.mAlpha);
-                      access.Store(hn::IfThenElse(clear, d, hn::IfThenElse(whole, s, out)), to);
-                  });
+    ForEachVector(dest, src, count, BlitOverOpaqueStep());
+}
+
+void BlendRectVector(const PixelRect& rect, const BlitTint& tint)
+{
+    switch (tint.mKind) {
+    case BlitTint::kWhite:
+        ForEachVisibleVector(rect, BlendStep<BlitTint::kWhite, false>{tint});
+        break;
+    case BlitTint::kGrey:
+        ForEachVisibleVector(rect, BlendStep<BlitTint::kGrey, false>{tint});
+        break;
+    case BlitTint::kColour:
+        ForEachVisibleVector(rect, BlendStep<BlitTint::kColour, false>{tint});
+        break;
+    }
+}
+
+void BlitRectOverOpaqueVector(const PixelRect& rect)
+{
+    ForEachVisibleVector(rect, BlitOverOpaqueStep());
 }
 
 template <bool kOpaque>
@@ -288,11 +359,9 @@ void AddRowVector(std::uint32_t* dest, const std::uint32_t* src, std::size_t cou
 {
     const bool whole = !weights.mByAlpha && weights.mChannel[0] == 256 && weights.mChannel[1] == 256 &&
                        weights.mChannel[2] == 256;
-    ForEachVector(dest, src, count, [&weights, whole](const std::uint32_t* from, std::uint32_t* to,
-                                                      const auto& access) GLIV_INLINE_STEP {
+    ForEachVector(dest, src, count, [&weights, whole](VU s, std::uint32_t* to, const auto& access) GLIV_INLINE_STEP {
         const DU du;
         const VU colour = hn::Set(du, 0xFFFFFFu);
-        const VU s = access.Load(from);
         // Black adds nothing, nor does alpha 0 when alpha scales.
         auto idle = hn::Eq(hn::And(s, colour), hn::Zero(du));
         if (weights.mByAlpha)
@@ -324,6 +393,105 @@ void AddRowVector(std::uint32_t* dest, const std::uint32_t* src, std::size_t cou
             out = hn::Or(out, hn::ShiftLeftSame(hn::Min(hn::Add(Channel(d, shift), add), hn::Set(du, 255u)), shift));
         }
         access.Store(out, to);
+    });
+}
+
+// Calls step(texel, sampled, to, access) on each vector of the span, texel
+// holding the sampled texels (0 elsewhere) and sampled the lanes that sample
+// one. The last pixels go through a vector of their own, as lanes past the
+// span must not be written.
+template <class Step>
+HWY_INLINE void ForEachTexelVector(std::uint32_t* dest, std::size_t count, const TexelSpan& span, Step step)
+{
+    const DU du;
+    const DI di;
+    const std::size_t lanes = hn::Lanes(du);
+    const VU iota = hn::Iota(du, 0);
+    VU u = hn::Add(hn::Set(du, static_cast<std::uint32_t>(span.mU)),
+                   hn::Mul(iota, hn::Set(du, static_cast<std::uint32_t>(span.mStepU))));
+    VU v = hn::Add(hn::Set(du, static_cast<std::uint32_t>(span.mV)),
+                   hn::Mul(iota, hn::Set(du, static_cast<std::uint32_t>(span.mStepV))));
+    const VU stepU = hn::Set(du, static_cast<std::uint32_t>(span.mStepU) * static_cast<std::uint32_t>(lanes));
+    const VU stepV = hn::Set(du, static_cast<std::uint32_t>(span.mStepV) * static_cast<std::uint32_t>(lanes));
+    const VU width = hn::Set(du, span.mWidth);
+    // Unsigned order as signed order with the top bits flipped.
+    const VU top = hn::Set(du, 0x80000000u);
+    const auto limit = hn::BitCast(di, hn::Set(du, span.mCount ^ 0x80000000u));
+    auto sample = [&](auto lanesWithin) {
+        const VU index = hn::Add(hn::Mul(hn::ShiftRight<16>(v), width), hn::ShiftRight<16>(u));
+        const auto sampled = hn::And(lanesWithin, hn::RebindMask(du, hn::Lt(hn::BitCast(di, hn::Xor(index, top)), limit)));
+        const VU texel =
+            hn::IfThenElseZero(sampled, hn::GatherIndex(du, span.mTexels, hn::BitCast(di, hn::IfThenElseZero(sampled, index))));
+        u = hn::Add(u, stepU);
+        v = hn::Add(v, stepV);
+        return std::make_pair(texel, sampled);
+    };
+    std::size_t i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        const auto [texel, sampled] = sample(hn::FirstN(du, lanes));
+        step(texel, sampled, dest + i, WholeVector());
+    }
+    if (i == count)
+        return;
+    HWY_ALIGN std::uint32_t target[HWY_MAX_BYTES / sizeof(std::uint32_t)] = {};
+    const std::size_t rest = (count - i) * sizeof(std::uint32_t);
+    std::memcpy(target, dest + i, rest);
+    const auto [texel, sampled] = sample(hn::FirstN(du, count - i));
+    step(texel, sampled, static_cast<std::uint32_t*>(target), WholeVector());
+    std::memcpy(dest + i, target, rest);
+}
+
+void CopyTexelRowVector(std::uint32_t* dest, std::size_t count, const TexelSpan& span)
+{
+    ForEachTexelVector(dest, count, span, [](VU texel, auto, std::uint32_t* to, const auto& access) GLIV_INLINE_STEP {
+        const DU du;
+        access.Store(hn::Or(hn::And(texel, hn::Set(du, 0xFFFFFFu)), hn::Set(du, 0xFF000000u)), to);
+    });
+}
+
+void BlendTexelRowVector(std::uint32_t* dest, std::size_t count, const TexelSpan& span, PremultipliedBlend blend)
+{
+    ForEachTexelVector(dest, count, span, [blend](VU texel, auto sampled, std::uint32_t* to,
+                                                  const auto& access) GLIV_INLINE_STEP {
+        const DU du;
+        const VU a = hn::ShiftRight<24>(texel);
+        const auto shown = hn::And(sampled, hn::RebindMask(du, hn::Gt(hn::BitCast(DI(), a), hn::Set(DI(), 8))));
+        if (hn::AllFalse(du, shown))
+            return;
+        const VU d = access.Load(to);
+        const VU redBlueMask = hn::Set(du, 0xFF00FFu);
+        const VU greenMask = hn::Set(du, 0xFF00u);
+        const VU opaque = hn::Set(du, 0xFF000000u);
+        const auto whole = hn::RebindMask(du, hn::Gt(hn::BitCast(DI(), a), hn::Set(DI(), 239)));
+        const VU source = hn::Or(hn::And(hn::ShiftRight<8>(hn::Mul(hn::And(texel, redBlueMask), a)), redBlueMask),
+                                 hn::And(hn::ShiftRight<8>(hn::Mul(hn::And(texel, greenMask), a)), greenMask));
+        const VU destAlpha = hn::ShiftRight<24>(d);
+        const VU inverse = hn::Sub(hn::Set(du, 256u), a);
+        // Over a pixel the source leaves opaque the quotients are shifts;
+        // elsewhere the rule divides, pixel by pixel.
+        const auto shifts = hn::Eq(hn::ShiftRight<8>(hn::Mul(hn::Sub(hn::Set(du, 256u), destAlpha), inverse)),
+                                   hn::Zero(du));
+        const VU redBlue = hn::And(hn::ShiftRight<8>(hn::Mul(hn::And(d, redBlueMask), destAlpha)), redBlueMask);
+        const VU green = hn::And(hn::ShiftRight<8>(hn::Mul(hn::And(d, greenMask), destAlpha)), greenMask);
+        const VU kept = hn::Or(hn::And(hn::ShiftRight<8>(hn::Mul(redBlue, inverse)), redBlueMask),
+                               hn::And(hn::Mul(hn::ShiftRight<8>(green), inverse), greenMask));
+        const VU blended = hn::Or(opaque, hn::Add(source, kept));
+        const auto blends = hn::AndNot(whole, shown);
+        VU out = hn::IfThenElse(whole, hn::Or(texel, opaque), d);
+        out = hn::IfThenElse(hn::And(blends, shifts), blended, out);
+        access.Store(out, to);
+        const auto divides = hn::AndNot(shifts, blends);
+        if (hn::AllFalse(du, divides))
+            return;
+        HWY_ALIGN std::uint32_t sources[HWY_MAX_BYTES / sizeof(std::uint32_t)];
+        HWY_ALIGN std::uint32_t alphas[HWY_MAX_BYTES / sizeof(std::uint32_t)];
+        HWY_ALIGN std::uint32_t lanes[HWY_MAX_BYTES / sizeof(std::uint32_t)];
+        hn::Store(source, du, sources);
+        hn::Store(a, du, alphas);
+        hn::Store(hn::VecFromMask(du, divides), du, lanes);
+        for (std::size_t k = 0; k < hn::Lanes(du); ++k)
+            if (lanes[k] != 0)
+                blend(to + k, sources[k], alphas[k]);
     });
 }
 
@@ -372,7 +540,11 @@ void ScalarRow(std::uint32_t* dest, const std::uint32_t* src, std::size_t count,
 HWY_EXPORT(BlendRowVector);
 HWY_EXPORT(BlendRowOverOpaqueVector);
 HWY_EXPORT(BlitRowOverOpaqueVector);
+HWY_EXPORT(BlendRectVector);
+HWY_EXPORT(BlitRectOverOpaqueVector);
 HWY_EXPORT(AddRowVector);
+HWY_EXPORT(CopyTexelRowVector);
+HWY_EXPORT(BlendTexelRowVector);
 HWY_EXPORT(TargetNameVector);
 #endif
 
@@ -415,6 +587,57 @@ void BlitRowOverOpaque(std::uint32_t* dest, const std::uint32_t* src, std::size_
     });
 }
 
+namespace {
+
+// Calls pixel(d, s) on each destination pixel of the rectangle that its
+// source pixel does not leave alone for being transparent.
+template <typename Pixel>
+void ScalarRect(const PixelRect& rect, Pixel pixel)
+{
+    for (std::size_t row = 0; row < rect.mHeight; ++row) {
+        std::uint32_t* dest = rect.mDest + row * rect.mDestStride;
+        const std::uint32_t* src = rect.mSrc + row * rect.mSrcStride;
+        const std::uint8_t* runs = rect.mRuns + row * rect.mSrcStride;
+        std::size_t i = 0;
+        while (i < rect.mWidth) {
+            if (SoftwarePixels::Alpha(src[i]) == 0) {
+                i += runs[i];
+                continue;
+            }
+            dest[i] = pixel(dest[i], src[i]);
+            ++i;
+        }
+    }
+}
+
+} // namespace
+
+void BlendRect(const PixelRect& rect, const BlitTint& tint)
+{
+#if GLIV_SIMD
+    if (gVectorPaths.load(std::memory_order_relaxed)) {
+        HWY_DYNAMIC_DISPATCH(BlendRectVector)(rect, tint);
+        return;
+    }
+#endif
+    ScalarRect(rect,
+               [&tint](std::uint32_t d, std::uint32_t s) { return SoftwarePixels::BlendBlitTinted(d, s, tint); });
+}
+
+void BlitRectOverOpaque(const PixelRect& rect)
+{
+#if GLIV_SIMD
+    if (gVectorPaths.load(std::memory_order_relaxed)) {
+        HWY_DYNAMIC_DISPATCH(BlitRectOverOpaqueVector)(rect);
+        return;
+    }
+#endif
+    ScalarRect(rect, [](std::uint32_t d, std::uint32_t s) {
+        const std::uint32_t a = SoftwarePixels::Alpha(s);
+        return a == 255 ? s : SoftwarePixels::BlendBlitPixel(d | 0xFF000000u, s);
+    });
+}
+
 void AddRow(std::uint32_t* dest, const std::uint32_t* src, std::size_t count, const AddWeights& weights)
 {
 #if GLIV_SIMD
@@ -425,6 +648,51 @@ void AddRow(std::uint32_t* dest, const std::uint32_t* src, std::size_t count, co
 #endif
     ScalarRow(dest, src, count,
               [&weights](std::uint32_t d, std::uint32_t s) { return SoftwarePixels::AddPixel(d, s, weights); });
+}
+
+#if GLIV_SIMD
+namespace {
+
+// The vector loops gather texels by signed 32-bit index, from a texture
+// that has at least one.
+bool GathersFrom(const TexelSpan& span)
+{
+    return gVectorPaths.load(std::memory_order_relaxed) && span.mTexels && span.mCount > 0 &&
+           span.mCount <= 0x80000000u;
+}
+
+} // namespace
+#endif
+
+bool CopyTexelRow(std::uint32_t* dest, std::size_t count, const TexelSpan& span)
+{
+#if GLIV_SIMD
+    if (GathersFrom(span)) {
+        HWY_DYNAMIC_DISPATCH(CopyTexelRowVector)(dest, count, span);
+        return true;
+    }
+#else
+    (void)dest;
+    (void)count;
+    (void)span;
+#endif
+    return false;
+}
+
+bool BlendTexelRow(std::uint32_t* dest, std::size_t count, const TexelSpan& span, PremultipliedBlend blend)
+{
+#if GLIV_SIMD
+    if (GathersFrom(span)) {
+        HWY_DYNAMIC_DISPATCH(BlendTexelRowVector)(dest, count, span, blend);
+        return true;
+    }
+#else
+    (void)dest;
+    (void)count;
+    (void)span;
+    (void)blend;
+#endif
+    return false;
 }
 
 void SetVectorPathsEnabled(bool enabled)

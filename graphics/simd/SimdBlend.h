@@ -27,9 +27,62 @@ void BlendRowOverOpaque(std::uint32_t* dest, const std::uint32_t* src, std::size
 // BlendRowOverOpaque, a transparent one leaves it.
 void BlitRowOverOpaque(std::uint32_t* dest, const std::uint32_t* src, std::size_t count);
 
+// A rectangle of source pixels drawn over one of destination pixels of the
+// same size, each row `stride` pixels after the one above. mRuns, laid out as
+// the source, holds for each source pixel how many pixels from it on (at most
+// 255) share its alpha class, transparent, opaque or translucent: runs of
+// transparent source are passed over whole. The two rectangles must not
+// overlap in memory.
+struct PixelRect {
+    std::uint32_t* mDest;
+    std::size_t mDestStride;
+    const std::uint32_t* mSrc;
+    std::size_t mSrcStride;
+    const std::uint8_t* mRuns;
+    std::size_t mWidth;
+    std::size_t mHeight;
+};
+
+// BlendRow on each row of the rectangle, in one call for the whole of it.
+void BlendRect(const PixelRect& rect, const SoftwarePixels::BlitTint& tint);
+
+// BlitRowOverOpaque on each row of the rectangle.
+void BlitRectOverOpaque(const PixelRect& rect);
+
 // dest[i] = AddPixel(dest[i], src[i], weights) for i < count.
 void AddRow(std::uint32_t* dest, const std::uint32_t* src, std::size_t count,
             const SoftwarePixels::AddWeights& weights);
+
+// A span of the software rasteriser sampling a texture at one texel per
+// pixel: texel (u >> 16, v >> 16) of a texture mWidth texels wide, u and v
+// moving by mStepU and mStepV from one pixel to the next, every step
+// wrapping at 32 bits as the index of a texel does. An index at or past
+// mCount samples no texel.
+struct TexelSpan {
+    const std::uint32_t* mTexels;
+    std::uint32_t mWidth;
+    std::uint32_t mCount;
+    std::int32_t mU;
+    std::int32_t mV;
+    std::int32_t mStepU;
+    std::int32_t mStepV;
+};
+
+// How a 0x8888 pixel takes a source already weighed by its alpha a (9 to
+// 239): the rasteriser's own rule, which the vector loops follow and call on
+// the pixels they do not work out themselves.
+using PremultipliedBlend = void (*)(std::uint32_t* pixel, std::uint32_t source, std::uint32_t a);
+
+// The span of count pixels from dest written opaque with the colour of its
+// texels, 0xFF000000 where it samples none. False, drawing nothing, when the
+// vector loops are off: the caller then draws the span pixel by pixel.
+bool CopyTexelRow(std::uint32_t* dest, std::size_t count, const TexelSpan& span);
+
+// The span drawn with its texels weighed by their own alpha: a texel of
+// alpha up to 8 or none leaves the pixel, one above 239 is written opaque,
+// the others go through blend with their channels times their alpha / 256.
+// False, drawing nothing, when the vector loops are off.
+bool BlendTexelRow(std::uint32_t* dest, std::size_t count, const TexelSpan& span, PremultipliedBlend blend);
 
 // Whether the row functions may use vector instructions. On by default when
 // the build has them; tests switch it off to draw through the scalar rules.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -176,6 +177,87 @@ TEST(SimdBlend, RowsOfEveryLengthDrawAsTheScalarRuleAndStopAtTheirEnd)
                     SimdBlend::AddRow(to, from, count, weights);
                 });
                 ASSERT_EQ(FirstDifference(vector, scalar, dest, src), "") << "start " << start << " count " << count;
+            }
+    });
+}
+
+// Counts of the pixels from each one on that share its alpha class along its
+// row, at most 255, as a memory image keeps them.
+std::vector<std::uint8_t> AlphaRuns(const Pixels& pixels, std::size_t width)
+{
+    auto alphaClass = [](std::uint32_t p) { return Alpha(p) == 0 ? 0 : Alpha(p) == 255 ? 1 : 2; };
+    std::vector<std::uint8_t> runs(pixels.size());
+    for (std::size_t row = 0; row < pixels.size(); row += width) {
+        unsigned run = 0;
+        for (std::size_t x = width; x-- > 0;) {
+            const bool same = x + 1 < width && alphaClass(pixels[row + x]) == alphaClass(pixels[row + x + 1]);
+            run = same ? run + 1 : 1;
+            runs[row + x] = static_cast<std::uint8_t>(std::min(run, 255u));
+        }
+    }
+    return runs;
+}
+
+// A rectangle drawn in one call, its rows passing over transparent runs
+// longer and shorter than a vector and than the longest run the counts hold,
+// draws each pixel as the scalar rule does and leaves the pixels beside it
+// alone: every target, tint and a range of widths.
+TEST(SimdBlend, RectanglesDrawEveryPixelAsTheScalarRule)
+{
+    std::mt19937 random(5);
+    constexpr std::size_t kSourceWidth = 700;
+    constexpr std::size_t kDestWidth = 720;
+    constexpr std::size_t kHeight = 6;
+    Pixels src(kSourceWidth * kHeight);
+    for (std::size_t i = 0; i < src.size();) {
+        const std::uint32_t kind = random() % 4;
+        const std::size_t run = std::min<std::size_t>(kind == 0 ? 1 + random() % 400 : 1 + random() % 30,
+                                                      src.size() - i);
+        for (std::size_t k = 0; k < run; ++k, ++i) {
+            const std::uint32_t alpha = kind == 0 ? 0 : kind == 1 ? 255 : 1 + random() % 254;
+            src[i] = alpha << 24 | (random() & 0xFFFFFF);
+        }
+    }
+    const std::vector<std::uint8_t> runs = AlphaRuns(src, kSourceWidth);
+    Pixels translucent(kDestWidth * (kHeight + 1));
+    Pixels opaque(translucent.size());
+    for (std::size_t i = 0; i < translucent.size(); ++i) {
+        translucent[i] = random();
+        opaque[i] = translucent[i] | 0xFF000000u;
+    }
+    const BlitTint tints[] = {BlitTint::White(), BlitTint::Grey(140, 77), BlitTint::Colour(230, 10, 250, 128)};
+    ForEveryVectorTarget([&] {
+        for (const std::size_t width : {std::size_t{1}, std::size_t{15}, std::size_t{33}, std::size_t{300},
+                                        kSourceWidth - 3})
+            for (const std::size_t left : {std::size_t{0}, std::size_t{3}}) {
+                const std::size_t height = kHeight - 1;
+                auto rect = [&](Pixels& dest) {
+                    return SimdBlend::PixelRect{dest.data() + kDestWidth + 5, kDestWidth, src.data() + left,
+                                                kSourceWidth, runs.data() + left, width, height};
+                };
+                // The scalar rule, pixel by pixel.
+                auto expect = [&](Pixels dest, auto pixel) {
+                    for (std::size_t y = 0; y < height; ++y)
+                        for (std::size_t x = 0; x < width; ++x) {
+                            std::uint32_t& d = dest[(y + 1) * kDestWidth + 5 + x];
+                            d = pixel(d, src[y * kSourceWidth + left + x]);
+                        }
+                    return dest;
+                };
+                for (const BlitTint& tint : tints) {
+                    Pixels drawn = translucent;
+                    SimdBlend::BlendRect(rect(drawn), tint);
+                    const Pixels wanted =
+                        expect(translucent, [&](std::uint32_t d, std::uint32_t s) { return BlendBlitTinted(d, s, tint); });
+                    ASSERT_EQ(FirstDifference(drawn, wanted, translucent, translucent), "")
+                        << "width " << width << " left " << left << " tint kind " << int{tint.mKind};
+                }
+                Pixels drawn = opaque;
+                SimdBlend::BlitRectOverOpaque(rect(drawn));
+                const Pixels wanted = expect(opaque, [](std::uint32_t d, std::uint32_t s) {
+                    return Alpha(s) == 255 ? s : Alpha(s) == 0 ? d : BlendBlitPixel(d, s);
+                });
+                ASSERT_EQ(FirstDifference(drawn, wanted, opaque, opaque), "") << "width " << width << " left " << left;
             }
     });
 }
