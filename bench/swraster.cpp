@@ -12,6 +12,7 @@
 #include "foundation/Color.h"
 #include "foundation/Rect.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/simd/SimdBlend.h"
 #include "graphics/swraster/SoftwareTriangle.h"
 
 #include <benchmark/benchmark.h>
@@ -61,6 +62,8 @@ struct Work {
     Op mOp;
     bool mBilinear;
     bool mSixteenBit;
+    // Spans drawn pixel by pixel even where a vector row could take them.
+    bool mScalarRows = false;
 };
 
 constexpr std::uint32_t kBackground32 = 0xFF203040;
@@ -123,12 +126,16 @@ void Ours(benchmark::State& state, Work work)
     const int format = work.mSixteenBit ? 0x565 : (work.mOp == Op::Add ? 0x888 : 0x8888);
     const int drawMode = work.mOp == Op::Add ? 1 : 0;
     const TRect<int> clip(0, 0, kDestWidth, kDestHeight);
+    const bool vectorRows = SimdBlend::VectorPathsEnabled();
+    SimdBlend::SetVectorPathsEnabled(vectorRows && !work.mScalarRows);
+    state.SetLabel(SimdBlend::VectorTargetName());
     for (auto _ : state) {
         DrawSoftwareTriangles(quad, 4, &texture, Color::White, drawMode, clip, pixels, pitch, format,
                               work.mBilinear, false);
         benchmark::DoNotOptimize(pixels);
         benchmark::ClobberMemory();
     }
+    SimdBlend::SetVectorPathsEnabled(vectorRows);
     Report(state);
 }
 
@@ -194,6 +201,8 @@ void Pixman(benchmark::State& state, Work work)
 GLIV_SWRASTER_PAIR(Copy32, Op::Copy, false, false);
 GLIV_SWRASTER_PAIR(Over32, Op::Over, false, false);
 GLIV_SWRASTER_PAIR(Add32, Op::Add, false, false);
+BENCHMARK_CAPTURE(Ours, Copy32ScalarRows, Work{Op::Copy, false, false, true});
+BENCHMARK_CAPTURE(Ours, Over32ScalarRows, Work{Op::Over, false, false, true});
 GLIV_SWRASTER_PAIR(BilinearOver32, Op::Over, true, false);
 GLIV_SWRASTER_PAIR(BilinearAdd32, Op::Add, true, false);
 GLIV_SWRASTER_PAIR(Copy16, Op::Copy, false, true);

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "graphics/simd/SimdBlend.h"
+#include "graphics/swraster/DestinationFormats.h"
 #include "graphics/swraster/FixedPoint.h"
 #include "graphics/swraster/SoftwareTriangle.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 // Pixel rules of the normal-blending, unfiltered span fillers, over a
 // destination policy (DestinationFormats.h). Each is driven by
@@ -112,6 +116,25 @@ public:
                 *pixel = Destination::Pack(source & 0xFFFFFF);
             else
                 Destination::BlendPremultiplied(pixel, Premultiply(source, weight), weight);
+        }
+    }
+
+    // Into 0x8888, texels taken as they are or weighed by their own alpha go
+    // through the vector rows.
+    bool ApplyRow(Pixel* pixel, const std::int32_t* q, const std::int32_t* step, std::size_t count) const
+    {
+        if constexpr (std::is_same_v<Destination, Argb8888Destination> && !kColour && !kVertexColours) {
+            const SimdBlend::TexelSpan span{mPixels, mWidth, mPixelCount, q[0], q[1], step[0], step[1]};
+            if constexpr (kAlpha)
+                return SimdBlend::BlendTexelRow(pixel, count, span, &Destination::BlendPremultiplied);
+            else
+                return SimdBlend::CopyTexelRow(pixel, count, span);
+        } else {
+            (void)pixel;
+            (void)q;
+            (void)step;
+            (void)count;
+            return false;
         }
     }
 

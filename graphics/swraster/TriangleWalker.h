@@ -18,7 +18,9 @@ inline constexpr std::int32_t SoftwareTriangleVertex::*kInterpolatedWords[6] = {
 // The one scan converter behind every span filler. A Rule says which words it
 // interpolates (kQuantityCount of them from index kFirstQuantity), whether the
 // vertex colours are scaled by the constant colour first, its destination
-// Pixel type, and what happens at a covered pixel (Apply).
+// Pixel type, and what happens at a covered pixel (Apply). A rule may also
+// draw a whole span at once (ApplyRow, given the words at its first pixel and
+// their steps), answering false to leave it to Apply.
 //
 // Spans are kept to the columns of the vertices. With slopes that fit 16.16
 // the walk never leaves floor(min x) to ceil(max x) - 1 (its edges lag the true
@@ -121,10 +123,16 @@ void FillSoftwareTriangle(const SoftwareTriangleVertex* triangle, void* destinat
             for (int k = 0; k < kCount; ++k)
                 q[k] = Add(longQ[k], Scale(stepQ[k], offset));
             Pixel* pixel = reinterpret_cast<Pixel*>(row) + (start >> 16);
-            for (std::int64_t n = (end - start) >> 16; n > 0; --n, ++pixel) {
-                rule.Apply(pixel, q);
-                for (int k = 0; k < kCount; ++k)
-                    q[k] = Add(q[k], stepQ[k]);
+            const std::int64_t count = (end - start) >> 16;
+            bool drawn = false;
+            if constexpr (requires { rule.ApplyRow(pixel, q, stepQ, std::size_t{}); })
+                drawn = rule.ApplyRow(pixel, q, stepQ, static_cast<std::size_t>(count));
+            if (!drawn) {
+                for (std::int64_t n = count; n > 0; --n, ++pixel) {
+                    rule.Apply(pixel, q);
+                    for (int k = 0; k < kCount; ++k)
+                        q[k] = Add(q[k], stepQ[k]);
+                }
             }
         }
         longX = Add(longX, longSlope);

@@ -1,0 +1,114 @@
+// The point-sampled fillers into 0x8888 hand whole spans to vector rows; drawn
+// with the vector rows and pixel by pixel, random triangles must come out the
+// same in every pixel, the guard band around the canvas included.
+
+#include "GuardedCanvas.h"
+
+#include "graphics/simd/SimdBlend.h"
+#include "graphics/swraster/SoftwareTriangle.h"
+#include "tests/graphics/simd/EveryVectorTarget.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <random>
+#include <vector>
+
+namespace Gliv {
+namespace {
+
+using Testing::ForEveryVectorTarget;
+using Testing::GuardedCanvas;
+
+std::int32_t RandomIn(std::mt19937& random, std::int32_t low, std::int32_t high)
+{
+    return std::uniform_int_distribution<std::int32_t>(low, high)(random);
+}
+
+struct Scene {
+    std::vector<std::uint32_t> mTexels;
+    SoftwareTriangleTexture mTexture{};
+    SoftwareTriangleVertex mTriangle[3]{};
+    std::vector<std::uint32_t> mBackground;
+};
+
+// A texture with alphas at the rules' thresholds, a background of random
+// alpha (or opaque), and a triangle whose texture coordinates reach past the
+// texture's edges, often sampling one texel per pixel along a row, as an
+// unscaled, unturned sprite does.
+Scene MakeScene(std::mt19937& random, int width, int height)
+{
+    Scene scene;
+    const int texWidth = RandomIn(random, 1, 70);
+    const int texHeight = RandomIn(random, 1, 40);
+    static const std::uint32_t kAlphas[] = {0, 8, 9, 128, 239, 240, 255};
+    scene.mTexels.resize(static_cast<std::size_t>(texWidth) * texHeight);
+    for (std::uint32_t& t : scene.mTexels)
+        t = (static_cast<std::uint32_t>(random()) & 0xFFFFFF) |
+            (random() % 2 ? kAlphas[random() % std::size(kAlphas)] : random() % 256) << 24;
+    scene.mTexture = {scene.mTexels.data(), 0, 0, 0, texWidth, texWidth * texHeight, texHeight};
+
+    const bool plainRows = random() % 2 == 0;
+    const std::int32_t u0 = RandomIn(random, -(8 << 16), (texWidth + 8) << 16);
+    const std::int32_t v0 = RandomIn(random, -(8 << 16), (texHeight + 8) << 16);
+    const double scale = std::uniform_real_distribution<double>(0.3, 3.0)(random);
+    for (SoftwareTriangleVertex& corner : scene.mTriangle) {
+        corner.mX = RandomIn(random, -(20 << 16), (width + 20) << 16);
+        corner.mY = RandomIn(random, -(4 << 16), (height + 4) << 16);
+        if (plainRows) {
+            corner.mU = u0 + (corner.mX - scene.mTriangle[0].mX);
+            corner.mV = v0;
+        } else {
+            corner.mU = u0 + static_cast<std::int32_t>((corner.mX - scene.mTriangle[0].mX) * scale);
+            corner.mV = v0 + static_cast<std::int32_t>((corner.mY - scene.mTriangle[0].mY) / scale);
+        }
+    }
+    // The walker keeps to the canvas only through its callers' clipping.
+    for (SoftwareTriangleVertex& corner : scene.mTriangle) {
+        corner.mX = std::clamp(corner.mX, 0, (width - 1) << 16);
+        corner.mY = std::clamp(corner.mY, 0, (height - 1) << 16);
+    }
+    scene.mBackground.resize(static_cast<std::size_t>(width + 12) * (height + 12));
+    const bool opaque = random() % 3 == 0;
+    for (std::uint32_t& p : scene.mBackground)
+        p = opaque ? static_cast<std::uint32_t>(random()) | 0xFF000000u : static_cast<std::uint32_t>(random());
+    return scene;
+}
+
+std::vector<std::uint32_t> Draw(SoftwareTriangleKey key, const Scene& scene, int width, int height, bool vector)
+{
+    SimdBlend::SetVectorPathsEnabled(vector);
+    GuardedCanvas canvas(width, height, 6);
+    std::size_t i = 0;
+    for (int y = -6; y < height + 6; ++y)
+        for (int x = -6; x < width + 6; ++x)
+            canvas.At(x, y) = scene.mBackground[i++];
+    const SoftwareTriangleColor colour{255, 255, 255, 255};
+    SoftwareTriangleTable[key](scene.mTriangle, canvas.Origin(), canvas.Pitch(), &scene.mTexture, &colour);
+    SimdBlend::SetVectorPathsEnabled(true);
+    return canvas.Words();
+}
+
+TEST(VectorSpanRow, PointSampledTrianglesInto8888DrawAsPixelByPixel)
+{
+    InitSoftwareTriangleTable();
+    // Textured, opaque and weighed by texel alpha.
+    const SoftwareTriangleKey keys[] = {SoftwareTriangleKey_Textured,
+                                        SoftwareTriangleKey_Textured | SoftwareTriangleKey_Alpha};
+    ForEveryVectorTarget([&] {
+        std::mt19937 random(2026);
+        for (int round = 0; round < 400; ++round) {
+            const int width = RandomIn(random, 1, 120);
+            const int height = RandomIn(random, 1, 30);
+            const Scene scene = MakeScene(random, width, height);
+            for (const SoftwareTriangleKey key : keys)
+                ASSERT_EQ(Draw(key, scene, width, height, true), Draw(key, scene, width, height, false))
+                    << "round " << round << " key " << int{key};
+        }
+    });
+}
+
+} // namespace
+} // namespace Gliv
