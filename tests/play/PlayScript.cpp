@@ -55,6 +55,9 @@
 //                               4 purple, 5 orange, 6 blue)
 //   playuntil <name> <region> <timeout> [option...]
 //                               play until the region matches the golden
+//   board <x> <y>               where the board's top-left corner stands, in
+//                               design units (1200 a screen high), for a
+//                               board drawn away from the usual 523 75
 //   badswap <count> <timeout>   swap pairs that line up nothing, as a player
 //                               who misses; the gems go back
 //   shot <name>                 keep a picture of the window in --out
@@ -448,6 +451,10 @@ private:
         } else if (op == "play") {
             need(3);
             PlayMoves(integer(1), num(2), nullptr, PlayOptions(w, 3));
+        } else if (op == "board") {
+            need(3);
+            mBoardX = num(1);
+            mBoardY = num(2);
         } else if (op == "badswap") {
             need(3);
             BadSwaps(integer(1), num(2));
@@ -896,8 +903,8 @@ private:
         }
     }
 
-    // The board: 8x8 cells of 128 design units from (523, 75), the design
-    // screen 1200 lines high.
+    // The board: 8x8 cells of 128 design units from its corner, (523, 75)
+    // unless the script moves it, the design screen 1200 lines high.
     struct BoardGeometry {
         double mX, mY, mCell;
     };
@@ -905,7 +912,7 @@ private:
     BoardGeometry Geometry() {
         const Region window = WholeWindow();
         const double scale = window.mH / 1200.0;
-        return {523 * scale + (window.mW - window.mH * 4 / 3) / 2.0, 75 * scale, 128 * scale};
+        return {mBoardX * scale + (window.mW - window.mH * 4 / 3) / 2.0, mBoardY * scale, 128 * scale};
     }
 
     // The seven gem colours, told apart by hue; a grey centre is the white gem.
@@ -1120,6 +1127,7 @@ private:
     int mDisplayNumber = 0;
     Window mWindow = 0;
     Clock::time_point mStartedAt;
+    double mBoardX = 523, mBoardY = 75;
     std::map<std::string, Mark> mMarks;
     std::map<std::string, Grid> mGems;
     std::map<std::string, std::string> mSnapshots;
