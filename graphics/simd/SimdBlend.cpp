@@ -515,6 +515,7 @@ namespace {
 
 std::atomic<bool> gVectorPaths{GLIV_SIMD != 0};
 
+#if GLIV_SIMD
 // A blit of an image onto itself can make a row's source start a little
 // before its destination: the scalar rule then reads pixels it has already
 // written, which a vector loop would read before writing.
@@ -526,6 +527,7 @@ bool UseVector(const std::uint32_t* dest, const std::uint32_t* src, std::size_t 
     const auto s = reinterpret_cast<std::uintptr_t>(src);
     return !(s < d && d < s + count * sizeof(std::uint32_t));
 }
+#endif
 
 template <typename Pixel>
 void ScalarRow(std::uint32_t* dest, const std::uint32_t* src, std::size_t count, Pixel pixel)
