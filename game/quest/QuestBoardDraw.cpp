@@ -42,14 +42,15 @@ const wchar_t kMore[] = L"\n^FF80FF^- more -";
 
 ImageFont* LayeredFont(int id) { return dynamic_cast<ImageFont*>(GetFontById(id)); }
 
-// The image at its placement, moved with the side panel.
-void DrawPlaced(Graphics* g, int imageId, int sidePanelX)
+// The image at its placement, moved with the side panel and, for the pieces
+// under the board's buttons, as far up or down as the buttons go.
+void DrawPlaced(Graphics* g, int imageId, int sidePanelX, int shiftY = 0)
 {
     Image* image = GetImageById(imageId);
     if (image == nullptr)
         return;
     g->DrawImage(image, Px(sidePanelX + GetImageOffsetXById(imageId) - kPanelPlacementX),
-                 Px(GetImageOffsetYById(imageId)));
+                 Px(GetImageOffsetYById(imageId) + shiftY));
 }
 
 } // namespace
@@ -109,7 +110,9 @@ void QuestBoard::DrawBottomWidget(Graphics* g)
         Board::DrawBottomWidget(g);
         return;
     }
-    DrawPlaced(g, IMAGE_INGAMEUI_BOTTOM_WIDGET_QUEST, GetSidePanelX());
+    // The plaque sits above the buttons and moves with them.
+    const int shiftY = GetBottomWidgetOffset();
+    DrawPlaced(g, IMAGE_INGAMEUI_BOTTOM_WIDGET_QUEST, GetSidePanelX(), shiftY);
     if (mDescription.empty())
         return;
     Font* font = GetFontById(FONT_QUEST_TEXT);
@@ -128,7 +131,7 @@ void QuestBoard::DrawBottomWidget(Graphics* g)
     const int height = g->GetWordWrappedHeight(width, text, spacing);
     g->SetColor(Color::White);
     const TRect<int> rect(Px(GetSidePanelX() - kTextHalfWidth),
-                          Px(GetImageOffsetYById(IMAGE_INGAMEUI_BOTTOM_WIDGET_QUEST) + kTextBelowPlaqueTop) - height / 2,
+                          Px(GetImageOffsetYById(IMAGE_INGAMEUI_BOTTOM_WIDGET_QUEST) + shiftY + kTextBelowPlaqueTop) - height / 2,
                           width, Px(kTextHeight));
     g->WriteWordWrapped(rect, text, spacing, 0);
     g->SetColor(Color::White);
@@ -202,8 +205,8 @@ void QuestBoard::LayoutButtons()
                              image != nullptr ? image->GetCelWidth() : 0, image != nullptr ? image->GetCelHeight() : 0);
     }
     if (mHelpButton != nullptr)
-        mHelpButton->Resize(Px(GetSidePanelX() - kHelpHalfWidth), Px(kHelpTop), Px(2 * kHelpHalfWidth),
-                            Px(GetBottomWidgetOffset() + kHelpHeight));
+        mHelpButton->Resize(Px(GetSidePanelX() - kHelpHalfWidth), Px(kHelpTop + GetBottomWidgetOffset()),
+                            Px(2 * kHelpHalfWidth), Px(kHelpHeight));
 }
 
 void QuestBoard::DrawButtons(Graphics* g)
