@@ -10,6 +10,7 @@
 #include "foundation/StrFormat.h"
 #include "foundation/StringUtils.h"
 #include "framework/Dialog.h"
+#include "graphics/codecs/ImageDecodeAhead.h"
 #include "graphics/fonts/SysFont.h"
 #include "platform/macos/IAudioDriver.h"
 #include "platform/macos/IGamepadDriver.h"
@@ -75,6 +76,7 @@ int sCurveTickCount = 0;
 
 GlivAppBase::GlivAppBase() {
     mMainThread = pthread_self();
+    mDecodeAhead = std::make_unique<ImageLib::DecodeAhead>(ImageLib::DecodeAhead::DefaultThreadCount());
     sCurveTickCount = mTickCount;
     CurvedVal::SetUpdateCounter(&sCurveTickCount);
     if (!GetFileDriver())
@@ -104,6 +106,8 @@ GlivAppBase::GlivAppBase() {
 GlivAppBase::~GlivAppBase() {
     // The loading thread works with the managers deleted below.
     static_cast<MacosxAppDriver*>(mAppDriver)->WaitForLoadingThread();
+    // Its threads read files through the data-file layer.
+    mDecodeAhead.reset();
     SysFont::ReleaseSharedFont();
     for (auto& [id, dialog] : mDialogsById) {
         if (dialog->mParent)

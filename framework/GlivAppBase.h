@@ -32,6 +32,10 @@
 
 namespace Gliv {
 
+namespace ImageLib {
+class DecodeAhead;
+}
+
 class Buffer;
 class Color;
 class DeviceImage;
@@ -241,6 +245,8 @@ public:
     bool IsFontCacheOn() override;
     bool IsResStreamsActive() override;
     CritSect& GetImageSetLock() override;
+    void DecodeImageAhead(const std::string& fileName, int alphaOnlyColor) override;
+    void DropImagesDecodedAhead() override;
     SoundManager* GetSoundManager() override;
     IFileDriver* GetAppFileDriver() override;
     IResStreamsDriver* GetResStreamsDriver() override;
@@ -256,6 +262,8 @@ public:
     bool mNoMusic = false;
     CritSect mAppLock;
     CritSect mImageLoadLock;
+    // Decodes the files the loader names ahead of its GetImage calls.
+    std::unique_ptr<ImageLib::DecodeAhead> mDecodeAhead;
     std::map<int, Dialog*> mDialogsById;
     // Opening order; in step with mDialogsById.
     std::list<Dialog*> mDialogOrder;

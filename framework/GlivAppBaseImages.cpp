@@ -7,6 +7,7 @@
 #include "graphics/ImageAdjust.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/RenderDevice.h"
+#include "graphics/codecs/ImageDecodeAhead.h"
 #include "graphics/codecs/ImageLib.h"
 #include "resources/ResStreamsManager.h"
 
@@ -125,16 +126,38 @@ DeviceImage* GlivAppBase::GetImage(const std::string& fileName, bool commitBits,
             return image;
     }
 
-    AutoCrit lock(mImageLoadLock);
-    std::unique_ptr<ImageLib::Image> decoded = ImageLib::GetImage(fileName, true, -1);
+    std::unique_ptr<ImageLib::Image> decoded;
+    if (!mDecodeAhead || !mDecodeAhead->Take(fileName, ImageLib::CurrentDecodeSettings(), &decoded)) {
+        AutoCrit lock(mImageLoadLock);
+        decoded = ImageLib::GetImage(fileName, true, -1);
+    }
     if (!decoded)
         return nullptr;
     auto* image = new DeviceImage(static_cast<IGraphicsApp*>(this));
     if (!allowTriReps)
         image->mFlags |= ImageFlag_NoTriRep;
-    image->SetBits(decoded->GetBits(), decoded->GetWidth(), decoded->GetHeight(), commitBits);
+    if (decoded->mHasRoomAfterPixels) {
+        std::unique_ptr<uint32_t[]> bits(decoded->mBits);
+        decoded->mBits = nullptr;
+        image->TakeBits(std::move(bits), decoded->GetWidth(), decoded->GetHeight(), commitBits);
+    } else {
+        image->SetBits(decoded->GetBits(), decoded->GetWidth(), decoded->GetHeight(), commitBits);
+    }
     image->mFilePath = fileName;
     return image;
+}
+
+void GlivAppBase::DecodeImageAhead(const std::string& fileName, int alphaOnlyColor) {
+    if (!mDecodeAhead || (mResStreamsManager && mResStreamsManager->IsActive()))
+        return;
+    ImageLib::DecodeSettings settings = ImageLib::CurrentDecodeSettings();
+    settings.mAlphaOnlyColor = alphaOnlyColor;
+    mDecodeAhead->Request(fileName, settings);
+}
+
+void GlivAppBase::DropImagesDecodedAhead() {
+    if (mDecodeAhead)
+        mDecodeAhead->DropAll();
 }
 
 DeviceImage* GlivAppBase::CreateColorizedImage(Image* image, const Color& color) {

@@ -324,6 +324,18 @@ void MemoryImage::SetBits(const std::uint32_t* bits, int width, int height, bool
         CommitBits();
 }
 
+void MemoryImage::TakeBits(std::unique_ptr<std::uint32_t[]> bits, int width, int height, bool commitBits)
+{
+    FreePalettized();
+    mWidth = width;
+    mHeight = height;
+    mBits = std::move(bits);
+    mBits[GetPixelCount()] = kGuardWord;
+    BitsChanged();
+    if (commitBits)
+        CommitBits();
+}
+
 void MemoryImage::Create(int width, int height)
 {
     mBits.reset();

@@ -138,6 +138,9 @@ public:
     virtual void DeleteNativeData();
     virtual void Clear();
     virtual void SetBits(const std::uint32_t* bits, int width, int height, bool commitBits);
+    // As SetBits, taking over the array instead of copying it; the array
+    // holds width x height pixels and one word more, for the guard word.
+    void TakeBits(std::unique_ptr<std::uint32_t[]> bits, int width, int height, bool commitBits);
     // The next GetBits gives a transparent black image of the new size.
     virtual void Create(int width, int height);
     // Never null: materialises the pixels from the palette, the native data or

@@ -31,6 +31,12 @@ public:
                                           bool allowTriReps) = 0;
     // A new image of the file, owned by the caller; null when it cannot be read.
     virtual DeviceImage* GetImage(const std::string& fileName, bool commitBits, bool allowTriReps) = 0;
+    // A file GetImage will soon be asked for while images with no pixels of
+    // their own get this colour: an application may decode it meanwhile on
+    // other threads. What GetImage gives stays the same either way.
+    virtual void DecodeImageAhead(const std::string&, int) {}
+    // The files named above that GetImage was not asked for are no longer expected.
+    virtual void DropImagesDecodedAhead() {}
     // Held while the pixels of a shared image are let go.
     virtual CritSect& GetImageSetLock() = 0;
     virtual bool Is3DAccelerated() = 0;

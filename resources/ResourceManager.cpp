@@ -165,13 +165,21 @@ int ResourceManager::Deref(BaseRes* res) {
 // --- Group loading
 
 void ResourceManager::StartLoadResources(const std::string& group) {
-    std::lock_guard<std::recursive_mutex> lock(mStateLock);
-    mError.clear();
-    mHasFailed = false;
-    mCurResGroup = group;
-    mCurResGroupList = &mResGroupMap[group];
-    mCurResGroupItr = mCurResGroupList->begin();
-    mLoadCursorValid = true;
+    std::vector<BaseRes*> records;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mStateLock);
+        mError.clear();
+        mHasFailed = false;
+        mCurResGroup = group;
+        mCurResGroupList = &mResGroupMap[group];
+        mCurResGroupItr = mCurResGroupList->begin();
+        mLoadCursorValid = true;
+        records.assign(mCurResGroupList->begin(), mCurResGroupList->end());
+    }
+    if (mApp) {
+        mApp->DropImagesDecodedAhead();
+        DecodeGroupImagesAhead(records);
+    }
 }
 
 bool ResourceManager::DoLoadResource(BaseRes* res, bool* fromProgram) {
@@ -213,13 +221,19 @@ bool ResourceManager::DoLoadResource(BaseRes* res, bool* fromProgram) {
 
 bool ResourceManager::LoadNextResource() {
     for (;;) {
-        BaseRes* res;
+        BaseRes* res = nullptr;
         {
             std::lock_guard<std::recursive_mutex> lock(mStateLock);
-            if (mHasFailed || !mLoadCursorValid || mCurResGroupItr == mCurResGroupList->end())
-                return false;
-            res = *mCurResGroupItr;
-            ++mCurResGroupItr;
+            if (!mHasFailed && mLoadCursorValid && mCurResGroupItr != mCurResGroupList->end()) {
+                res = *mCurResGroupItr;
+                ++mCurResGroupItr;
+            }
+        }
+        if (!res) {
+            // What was decoded for records never reached is let go.
+            if (mApp)
+                mApp->DropImagesDecodedAhead();
+            return false;
         }
         // The count is tested and the record loaded under the load lock, so a
         // reference taken on the other thread meanwhile cannot load it twice.

@@ -305,6 +305,9 @@ protected:
     void TakeHold(BaseRes* res);
     void DropHold(BaseRes* res);
     bool Is3DAccelerated() const;
+    // Names the image files the records will load to the application, which
+    // may decode them ahead on other threads.
+    void DecodeGroupImagesAhead(const std::vector<BaseRes*>& records);
     // The working path with an art-resolution folder of the manifest's
     // resolution moved to the one loaded.
     std::string RedirectArtFolder(const std::string& path, const char* folder) const;

@@ -20,13 +20,17 @@ std::unique_ptr<Image> AllocateImage(int width, int height, bool zeroed) {
     const int64_t pixels = int64_t{width} * height;
     if (pixels > kMaxPixels)
         return nullptr;
-    auto* bits = zeroed ? new (std::nothrow) uint32_t[pixels]() : new (std::nothrow) uint32_t[pixels];
+    // The word after the pixels lets the picture become a memory image's
+    // pixels without a copy.
+    const int64_t words = pixels + 1;
+    auto* bits = zeroed ? new (std::nothrow) uint32_t[words]() : new (std::nothrow) uint32_t[words];
     if (!bits)
         return nullptr;
     auto image = std::make_unique<Image>();
     image->mWidth = width;
     image->mHeight = height;
     image->mBits = bits;
+    image->mHasRoomAfterPixels = true;
     return image;
 }
 

@@ -17,8 +17,8 @@ using PakFileHandle = std::unique_ptr<PFILE, PakFileCloser>;
 // Through the data-file layer ("rb"); null when the file is found nowhere.
 PakFileHandle OpenImageFile(const std::string& fileName, int lookupMode);
 
-// A picture of that size with room for its pixels (zeroed when asked), or
-// null for a size that is negative or above kMaxPixels.
+// A picture of that size with room for its pixels (zeroed when asked) and
+// one word more, or null for a size that is negative or above kMaxPixels.
 std::unique_ptr<Image> AllocateImage(int width, int height, bool zeroed);
 
 // Whether the bytes left in the file could decode to that many pixels when a

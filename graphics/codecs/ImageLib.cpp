@@ -62,9 +62,9 @@ std::unique_ptr<Image> LoadAlphaCompanion(const std::string& name, int lookupMod
     const long separator = SeparatorPosition(name);
     const auto split = static_cast<size_t>(separator + 1);
     const std::string underscored = name.substr(0, split) + "_" + name.substr(split);
-    if (auto companion = GetImageOnePass(underscored, false, lookupMode))
+    if (auto companion = LoadMainImage(underscored, lookupMode))
         return companion;
-    return GetImageOnePass(name + "_", false, lookupMode);
+    return LoadMainImage(name + "_", lookupMode);
 }
 
 void MergeAlpha(Image& image, const Image& companion) {
@@ -77,11 +77,26 @@ void MergeAlpha(Image& image, const Image& companion) {
         image.mBits[i] = (image.mBits[i] & 0x00FFFFFF) | (companion.mBits[i] << 24);
 }
 
-void MakeAlphaOnly(Image& companion) {
-    const uint32_t color = static_cast<uint32_t>(gAlphaOnlyColor.load());
+void MakeAlphaOnly(Image& companion, int alphaOnlyColor) {
+    const uint32_t color = static_cast<uint32_t>(alphaOnlyColor);
     const int64_t pixels = int64_t{companion.mWidth} * companion.mHeight;
     for (int64_t i = 0; i < pixels; ++i)
         companion.mBits[i] = (companion.mBits[i] << 24) | color;
+}
+
+std::unique_ptr<Image> LoadOnePass(const std::string& name, bool lookForAlpha, int lookupMode, int alphaOnlyColor) {
+    std::unique_ptr<Image> image = LoadMainImage(name, lookupMode);
+    if (!lookForAlpha)
+        return image;
+    std::unique_ptr<Image> companion = LoadAlphaCompanion(name, lookupMode);
+    if (!companion)
+        return image;
+    if (!image) {
+        MakeAlphaOnly(*companion, alphaOnlyColor);
+        return companion;
+    }
+    MergeAlpha(*image, *companion);
+    return image;
 }
 
 } // namespace
@@ -90,29 +105,28 @@ Image::~Image() {
     delete[] mBits;
 }
 
+DecodeSettings CurrentDecodeSettings(bool lookForAlpha, int lookupMode) {
+    DecodeSettings settings;
+    settings.mLookupMode = lookupMode != -1 ? lookupMode : gPakInterface ? gPakInterface->GetLookupMode() : kDiskOnly;
+    settings.mAlphaCompanions = lookForAlpha && gLoadAlphaCompanions;
+    settings.mAlphaOnlyColor = gAlphaOnlyColor;
+    return settings;
+}
+
 std::unique_ptr<Image> GetImage(const std::string& name, bool lookForAlpha, int lookupMode) {
-    if (lookupMode == -1)
-        lookupMode = gPakInterface ? gPakInterface->GetLookupMode() : kDiskOnly;
-    if (lookupMode != 0)
-        return GetImageOnePass(name, lookForAlpha, lookupMode);
-    if (auto image = GetImageOnePass(name, lookForAlpha, kArchiveOnly))
+    return GetImage(name, CurrentDecodeSettings(lookForAlpha, lookupMode));
+}
+
+std::unique_ptr<Image> GetImage(const std::string& name, const DecodeSettings& settings) {
+    if (settings.mLookupMode != 0)
+        return LoadOnePass(name, settings.mAlphaCompanions, settings.mLookupMode, settings.mAlphaOnlyColor);
+    if (auto image = LoadOnePass(name, settings.mAlphaCompanions, kArchiveOnly, settings.mAlphaOnlyColor))
         return image;
-    return GetImageOnePass(name, lookForAlpha, kDiskOnly);
+    return LoadOnePass(name, settings.mAlphaCompanions, kDiskOnly, settings.mAlphaOnlyColor);
 }
 
 std::unique_ptr<Image> GetImageOnePass(const std::string& name, bool lookForAlpha, int lookupMode) {
-    std::unique_ptr<Image> image = LoadMainImage(name, lookupMode);
-    if (!lookForAlpha || !gLoadAlphaCompanions)
-        return image;
-    std::unique_ptr<Image> companion = LoadAlphaCompanion(name, lookupMode);
-    if (!companion)
-        return image;
-    if (!image) {
-        MakeAlphaOnly(*companion);
-        return companion;
-    }
-    MergeAlpha(*image, *companion);
-    return image;
+    return LoadOnePass(name, lookForAlpha && gLoadAlphaCompanions, lookupMode, gAlphaOnlyColor);
 }
 
 } // namespace Gliv::ImageLib

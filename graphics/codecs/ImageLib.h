@@ -31,6 +31,9 @@ public:
     int mHeight = 0;
     // Owned (new[]); a caller may take the array by setting this to null.
     uint32_t* mBits = nullptr;
+    // The array holds one word more than the pixels, so that a memory image
+    // can take it over whole with its guard word after the last pixel.
+    bool mHasRoomAfterPixels = false;
 };
 
 // When false, no load looks for alpha companions.
@@ -43,9 +46,27 @@ extern std::atomic<int> gAlphaOnlyColor;
 // below 2^31.
 constexpr int64_t kMaxPixels = int64_t{1} << 28;
 
+// Everything besides the file that decides what a load gives, fixed when the
+// load starts so that another thread may make it later with the same result.
+struct DecodeSettings {
+    // Of the data-file layer, never -1.
+    int mLookupMode = 0;
+    // Alpha companions are looked for.
+    bool mAlphaCompanions = true;
+    int mAlphaOnlyColor = 0xFFFFFF;
+
+    bool operator==(const DecodeSettings&) const = default;
+};
+
+// What GetImage(name, lookForAlpha, lookupMode) loads with at this moment.
+DecodeSettings CurrentDecodeSettings(bool lookForAlpha = true, int lookupMode = -1);
+
 // Name with or without an extension; lookup mode of the data-file layer, or
 // -1 for its current one. Without an extension every known kind is tried.
 std::unique_ptr<Image> GetImage(const std::string& name, bool lookForAlpha = true, int lookupMode = -1);
+// As above with the settings given; reads no process-wide setting, so it may
+// run on any thread.
+std::unique_ptr<Image> GetImage(const std::string& name, const DecodeSettings& settings);
 // One round of the kinds and companions with one fixed lookup mode.
 std::unique_ptr<Image> GetImageOnePass(const std::string& name, bool lookForAlpha, int lookupMode);
 

@@ -1,0 +1,101 @@
+// The image files a group's records will load, named to the application at
+// the start of the group so that it can decode them on other threads while
+// the records load one by one. Only a guess of the files: a record may load
+// something else (a cached image, a reference), and then the guess is merely
+// wasted work.
+
+#include "resources/ResourceManager.h"
+
+#include "foundation/DataElement.h"
+#include "foundation/DescParser.h"
+#include "foundation/PathUtils.h"
+#include "foundation/StrFormat.h"
+#include "foundation/StringUtils.h"
+#include "resources/IResourceApp.h"
+
+#include <cwctype>
+
+namespace Gliv {
+
+namespace {
+
+constexpr const char kRefPrefix[] = "!ref:";
+// What images with no pixels of their own are given between image loads.
+constexpr int kDefaultAlphaOnlyColor = 0xFFFFFF;
+
+bool IsRefPath(const std::string& path) {
+    return path.compare(0, sizeof(kRefPrefix) - 1, kRefPrefix) == 0;
+}
+
+bool SameWord(const std::wstring& word, const wchar_t* name) {
+    size_t i = 0;
+    for (; name[i] != 0; ++i) {
+        if (i >= word.size() || std::towupper(static_cast<wint_t>(word[i])) != std::towupper(static_cast<wint_t>(name[i])))
+            return false;
+    }
+    return i == word.size();
+}
+
+// The layer images a font descriptor names, as its loader resolves them.
+class LayerImageNames : public DescParser {
+public:
+    explicit LayerImageNames(const std::string& descriptorPath) : mFolder(GetFileDir(descriptorPath, false)) {}
+
+    bool HandleCommand(ListDataElement* command) override {
+        if (command->mItems.size() != 3 || command->mItems[0]->mIsList)
+            return true;
+        if (!SameWord(static_cast<SingleDataElement*>(command->mItems[0].get())->mToken, L"LayerSetImage"))
+            return true;
+        std::wstring file;
+        if (!DataToString(command->mItems[2].get(), &file))
+            return true;
+        const std::string name = WStringToString(file);
+        if (IsConfinedPath(name))
+            mNames.push_back(ResolvePath(name, mFolder));
+        return true;
+    }
+
+    std::vector<std::string> mNames;
+
+private:
+    const std::string mFolder;
+};
+
+} // namespace
+
+void ResourceManager::DecodeGroupImagesAhead(const std::vector<BaseRes*>& records) {
+    if (!mApp)
+        return;
+    for (BaseRes* res : records) {
+        if (res->mProgramSupplied || res->mRefCount != 0)
+            continue;
+        if (res->mType == ResType_Image) {
+            auto* image = static_cast<ImageRes*>(res);
+            const std::string path = image->m2DBig && !Is3DAccelerated() ? image->mPath
+                                                                          : RedirectArtFolder(image->mPath, "images");
+            if (!path.empty() && path[0] != '!' && IsConfinedPath(path))
+                mApp->DecodeImageAhead(path, static_cast<int>(image->mAlphaColor));
+        } else if (res->mType == ResType_Font) {
+            auto* font = static_cast<FontRes*>(res);
+            if (font->mSysFont)
+                continue;
+            if (!font->mImagePath.empty()) {
+                if (IsConfinedPath(font->mImagePath))
+                    mApp->DecodeImageAhead(font->mImagePath, kDefaultAlphaOnlyColor);
+                continue;
+            }
+            std::string path = RedirectArtFolder(font->mPath, "fonts");
+            auto artPath = font->mXMLAttributes.find(WStrFormat(L"path%d", mArtRes));
+            if (artPath != font->mXMLAttributes.end())
+                path = WStringToString(artPath->second);
+            if (IsRefPath(path) || !IsConfinedPath(path))
+                continue;
+            LayerImageNames names(path);
+            names.LoadDescriptor(path);
+            for (const std::string& name : names.mNames)
+                mApp->DecodeImageAhead(name, kDefaultAlphaOnlyColor);
+        }
+    }
+}
+
+} // namespace Gliv
