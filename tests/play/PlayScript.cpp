@@ -1007,7 +1007,10 @@ private:
             for (int col = 0; col < 8; ++col)
                 for (auto [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}}) {
                     const int r2 = row + dr, c2 = col + dc;
-                    if (r2 > 7 || c2 > 7 || grid[row][col] == grid[r2][c2])
+                    // An empty cell (a board that fills from above) is no
+                    // gem to swap: the gem moved into it only falls back.
+                    if (r2 > 7 || c2 > 7 || grid[row][col] == grid[r2][c2] || grid[row][col] < 0 ||
+                        grid[r2][c2] < 0)
                         continue;
                     Grid swapped = grid;
                     std::swap(swapped[row][col], swapped[r2][c2]);
