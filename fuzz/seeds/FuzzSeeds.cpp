@@ -567,6 +567,19 @@ void TextSeeds(const fs::path& testData) {
     PutText("triangulate", "square.bin", Raw("\x00\x00\x00\x05\x05\x05\x05\x00\x02\x03"));
     PutText("font_cache", "bytes.bin", Raw("\x01\x00\x00\x00\x0c\x00\x00\x00layer.png\x00"));
     PutText("particle_ppf", "header.ppf", Raw("PPF\x01\x00\x00\x00\x02\x00\x00\x00"));
+    PutText("zanto_parse", "program.txt", "x + 2 * (y + \"s\");\n{ if (a) b; else c * 3; }\n// done\nz;\n");
+    PutText("zanto_parse", "token.txt", "~[a-z]+[0-9]*|\"[^\"]*\"\nabc12 \"quoted\" if (q) { r; }\n");
+    // The filler key is the last byte; the rest sizes the destination, fills
+    // it and the texture, and places the corners.
+    for (const unsigned char key : {0x00, 0x05, 0x0a, 0x23, 0x41, 0x4c, 0x87, 0xc6}) {
+        std::string bytes;
+        for (int i = 0; i < 600; ++i)
+            bytes += static_cast<char>((i * 37 + key) & 0xff);
+        bytes += static_cast<char>(key);
+        char name[32];
+        std::snprintf(name, sizeof(name), "key%02x.bin", key);
+        PutText("triangle_fillers", name, bytes);
+    }
 }
 
 } // namespace
