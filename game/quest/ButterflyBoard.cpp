@@ -384,7 +384,7 @@ void ButterflyBoard::DrawFrame(Graphics* g) {
         g->DrawImage(web, Px(GetBoardX() - 167), 0);
     QuestBoard::DrawFrame(g);
     const char* stem = mSecretMode ? "IMAGE_BUTTERFLY_FLOWER_SECRET_STEM" : "IMAGE_BUTTERFLY_FLOWER_QUEST_STEM";
-    const int baseY = mSecretMode ? 403 : 290;
+    const int baseY = mSecretMode ? 363 : 290;
     for (const char* name : {"IMAGE_BUTTERFLY_FLOWER_FLOWER", stem}) {
         const int id = GetResourceIdByName(name);
         Image* image = id >= 0 ? GetImageById(id) : nullptr;

@@ -42,7 +42,7 @@ void ButterflyGoal::PieceDestroyed(Piece* piece) {
     QuestGoal::PieceDestroyed(piece);
 }
 
-int ButterflyGoal::GetCountY() const { return mQuestBoard->mSecretMode ? 575 : 462; }
+int ButterflyGoal::GetCountY() const { return mQuestBoard->mSecretMode ? 535 : 462; }
 
 void ButterflyGoal::DrawOverlayPre(Graphics* g) {
     const int freed = mQuestBoard->GetStat(kStatButterfliesFreed);

@@ -21,7 +21,10 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kWebWidth = 1358;
 constexpr double kWebHeight = 190;
-constexpr double kFlowerSize = 300;
+// The flower is drawn on a 300-unit sketch and scaled to fit the side
+// panel's score box, clear of the clock panel under it.
+constexpr double kFlowerSketch = 300;
+constexpr double kFlowerSize = 240;
 constexpr double kStemWidth = 80;
 
 // Silk: a faint glow under a fine bright line.
@@ -135,7 +138,8 @@ ArtCanvas RenderButterflyFlower(int height)
 {
     ArtCanvas canvas = DesignCanvas(kFlowerSize, kFlowerSize, height);
     cairo_t* cr = canvas.Cr();
-    const double c = kFlowerSize / 2;
+    cairo_scale(cr, kFlowerSize / kFlowerSketch, kFlowerSize / kFlowerSketch);
+    const double c = kFlowerSketch / 2;
     // Two rings of petals, the back ring darker and turned half a petal.
     for (int ring = 0; ring < 2; ++ring) {
         const double length = ring == 0 ? 145 : 118;

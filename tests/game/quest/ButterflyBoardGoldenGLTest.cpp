@@ -170,9 +170,9 @@ TEST_F(ButterflyBoardGoldenGLTest, TheCountSitsInTheFlowerLowerInTheSecretModeAn
         const std::vector<std::uint32_t> none = Render();
         mBoard->mGameStats[ButterflyBoard::kStatButterfliesFreed] = 1234;
         const std::vector<std::uint32_t> counted = Render();
-        // Only the count changes, in a band round its line: 462 or 575
-        // design units, 231 or 287 on this screen.
-        const int line = (secret ? 575 : 462) / 2;
+        // Only the count changes, in a band round its line: 462 or 535
+        // design units, 231 or 267 on this screen.
+        const int line = (secret ? 535 : 462) / 2;
         int changed = 0;
         int top = kHeight, bottom = 0;
         for (int y = 0; y < kHeight; ++y)
