@@ -231,9 +231,12 @@ HWY_INLINE void ForEachVisibleVector(const PixelRect& rect, Step step)
         std::uint32_t* dest = rect.mDest + row * rect.mDestStride;
         const std::uint32_t* src = rect.mSrc + row * rect.mSrcStride;
         const std::uint8_t* runs = rect.mRuns + row * rect.mSrcStride;
+        // The destination two rows down is asked for while this one is drawn.
+        std::uint32_t* ahead = row + 2 < rect.mHeight ? dest + 2 * rect.mDestStride : dest;
         std::size_t i = 0;
         while (i + lanes <= rect.mWidth) {
             const VU s = hn::LoadU(du, src + i);
+            __builtin_prefetch(ahead + i, 1);
             if (hn::AllTrue(du, hn::Eq(hn::And(s, alphaBits), hn::Zero(du)))) {
                 // The run holds at least this vector's pixels.
                 i += runs[i];
