@@ -82,6 +82,9 @@ int ZenOptionsDialog::Units(int designUnits)
 
 ZenOptionsDialog::ZenOptionsDialog(ZenBoard* board) : mBoard(board)
 {
+    // Drawn at the game's dialog priority, so that the board's banners and
+    // veils, which wait for the overlay pass, are flushed under the panel.
+    mDrawPriority = 3;
     Profile* profile = CurrentProfile();
     Image* checked = GetImageById(IMAGE_DIALOG_CHECKBOX_CHECKED);
     Image* blank = GetImageById(IMAGE_DIALOG_CHECKBOX_BLANK);
