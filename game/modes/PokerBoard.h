@@ -68,6 +68,7 @@ public:
     // Drawing (PokerBoardDraw.cpp).
     void DrawScore(Graphics* g) override;
     void DrawTopWidget(Graphics* g) override;
+    void DrawBottomWidget(Graphics* g) override;
     void DrawGameElements(Graphics* g) override;
     void DrawOverlay(Graphics* g, int priority) override;
     void UpdateTooltip() override;

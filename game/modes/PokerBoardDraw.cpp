@@ -271,6 +271,14 @@ void PokerBoard::DrawTopWidget(Graphics* g) {
     g->PopColorMult();
 }
 
+// The secret game's long panel reaches down to the buttons and its hand
+// lies across the place of the board's timer panel, which would cover the
+// lower half of the cards; the quests keep their description plaque.
+void PokerBoard::DrawBottomWidget(Graphics* g) {
+    if (!mSecretMode)
+        QuestBoard::DrawBottomWidget(g);
+}
+
 void PokerBoard::DrawGameElements(Graphics* g) {
     QuestBoard::DrawGameElements(g);
     if (mSkullLevel < 0 || mSkullLevel < mBestHand)

@@ -142,6 +142,41 @@ TEST_F(PokerPanelGoldenGLTest, TheSecretPanelWithSkullsTheEliminatorAndAWildAndA
                                               kHeight / 2, "poker/panel_secret.png"));
 }
 
+// The whole side panel as play draws it, bottom widget and all, must leave
+// the secret game's hand as the panel alone draws it: the board's timer
+// panel once lay across the lower half of the cards.
+TEST_F(PokerPanelGoldenGLTest, TheSecretHudLeavesTheWholeHandInSight) {
+    Deal(true);
+    if (HasFatalFailure())
+        return;
+    Lay({{0, kPokerNoCard, POKERCARD_PLAIN}, {1, kPokerNoCard, POKERCARD_PLAIN}, {2, kPokerNoCard, POKERCARD_PLAIN},
+         {3, kPokerNoCard, POKERCARD_PLAIN}, {4, kPokerNoCard, POKERCARD_PLAIN}});
+    const std::vector<std::uint32_t> panel = Render(false);
+    Graphics g(mTarget.get());
+    g.SetColor(Color(20, 30, 60, 255));
+    g.FillRect(0, 0, kWidth, kHeight);
+    mBoard->DrawHUD(&g);
+    mDevice->Flush(2);
+    ASSERT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
+    const std::vector<std::uint32_t> hud(mTarget->mBits.get(), mTarget->mBits.get() + kWidth * kHeight);
+    Keep(hud, "poker_secret_hud.png");
+
+    // The cards are 90 x 126 units, each a step right of and below the last.
+    const TPoint<int> first = mBoard->GetCardPos(0);
+    const TPoint<int> last = mBoard->GetCardPos(PokerBoard::kCardCount - 1);
+    const int left = first.mX / 2;
+    const int right = (last.mX + 90) / 2;
+    const int top = first.mY / 2;
+    const int bottom = (last.mY + 126) / 2;
+    ASSERT_LT(right, kPanelWidth);
+    ASSERT_LT(bottom, kHeight);
+    int covered = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            covered += panel[static_cast<size_t>(y * kWidth + x)] != hud[static_cast<size_t>(y * kWidth + x)];
+    EXPECT_EQ(covered, 0) << "pixels of the hand changed by the rest of the panel";
+}
+
 TEST_F(PokerPanelGoldenGLTest, AQuestPanelCountsItsHandsAndSinksItsDeck) {
     Deal(false);
     if (HasFatalFailure())
