@@ -95,7 +95,11 @@ void QuestGemGet(PIEffect& effect)
 // The temple's sky: five relics wide (822 units each, and the screen's width
 // beyond the last), a deep indigo night with violet clouds and stars, warmer
 // towards the horizon, where a band of rose light lies behind the columns.
-constexpr int kPanoramaWidth = 4120;
+// The map moves the sky 822 units a relic from 160 units left of the
+// screen, so at the last relic it must still reach the 1920-unit span's
+// right edge, or the menu under the map shows through.
+constexpr int kRelicSpacing = 822;
+constexpr int kPanoramaWidth = 4 * kRelicSpacing + 1920;
 constexpr int kPanoramaHeight = 1200;
 constexpr int kPanoramaGlowWidth = 2100;
 constexpr int kPanoramaGlowHeight = 640;

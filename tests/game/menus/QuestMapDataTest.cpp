@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Gliv {
@@ -201,6 +203,35 @@ TEST_F(QuestMapData, FilesTheMapOpensByPathAreThere)
                              "images/1200/backgrounds/quest/flattenedqam.png",
                              "images/NonResize/2donly/questmenu/background.png"})
         EXPECT_TRUE(std::filesystem::is_regular_file(data / path)) << path;
+}
+
+// The width and height a PNG file's header gives, or zeros.
+std::pair<int, int> PngSize(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header))
+        return {0, 0};
+    auto big = [&](int at) { return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
+    return {big(16), big(20)};
+}
+
+// With 3D the map lays its sky from 822 units a relic left of the map's own
+// left edge, 160 units left of the screen; the map itself spans 1920 units.
+// At every relic the sky must reach that span's right edge, or the menu
+// under the map shows through at the last relics.
+TEST_F(QuestMapData, TheSkyReachesTheMapsRightEdgeAtEveryRelic)
+{
+    const std::filesystem::path data(GAME_DATA_DIR);
+    for (int art : {600, 768, 1200}) {
+        SCOPED_TRACE(art);
+        const auto [width, height] =
+            PngSize(data / "images" / std::to_string(art) / "backgrounds" / "quest" / "flattenedqam.png");
+        ASSERT_EQ(height, art);
+        const int widthUnits = width * 1200 / art;
+        for (int relic = 0; relic < kRelicCount; ++relic)
+            EXPECT_GE(-822 * relic - 160 + widthUnits, 1920 - 160) << "relic " << relic;
+    }
 }
 
 } // namespace
