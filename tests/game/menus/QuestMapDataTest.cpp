@@ -228,7 +228,8 @@ TEST_F(QuestMapData, TheSkyReachesTheMapsRightEdgeAtEveryRelic)
         const auto [width, height] =
             PngSize(data / "images" / std::to_string(art) / "backgrounds" / "quest" / "flattenedqam.png");
         ASSERT_EQ(height, art);
-        const int widthUnits = width * 1200 / art;
+        // A part of a unit's pixel still covers that unit.
+        const int widthUnits = (width * 1200 + art - 1) / art;
         for (int relic = 0; relic < kRelicCount; ++relic)
             EXPECT_GE(-822 * relic - 160 + widthUnits, 1920 - 160) << "relic " << relic;
     }
