@@ -200,10 +200,13 @@ void QuestMenu::LoadBackground() {
     } else {
         mBackground = new Background(L"images\\NonResize\\2donly\\questmenu\\background", true, true);
         mBackground->mClip = false;
-        // Drawn from its own left edge, not centred in the 1920-unit span.
-        mBackground->mCentered = false;
         mBackground->mImageAlpha.SetCurve(kBackgroundFadeCurve);
     }
+    // Either sky is drawn from its own left edge, not centred in the
+    // 1920-unit span: the panorama's still must lie where its animation
+    // does, or until the animation takes over the map opened on a later
+    // relic shows the menu under it.
+    mBackground->mCentered = false;
     mBackground->Resize(Scaled(-160), 0, Scaled(1920), Scaled(1200));
     if (QuilAnim* anim = mBackground->GetAnimation(true)) {
         if (anim->mRootInstance != nullptr && anim->mRootInstance->mSprite != nullptr)

@@ -206,25 +206,31 @@ TEST_F(QuestMenuBuildTest, MakesItsButtonsAndTheChallengePictures) {
     EXPECT_EQ(quests, 40);
 }
 
+// The flat sky and the panorama's still are both drawn from their left
+// edges, where the panorama's animation lies too.
 TEST_F(QuestMenuBuildTest, TheBackgroundLiesUnderTheMapAndGoesWithIt) {
-    Build();
-    ASSERT_NE(mMenu->mBackground, nullptr);
-    EXPECT_EQ(mMenu->mBackground->mParent, mApp.mWidgetManager);
-    EXPECT_FALSE(mMenu->mBackground->mCentered);
-    EXPECT_EQ(mMenu->mBackground->GetRect(), TRect<int>(-160, 0, 1920, 1200));
-    mMenu->Show();
-    EXPECT_EQ(mMenu->mParent, mApp.mWidgetManager);
-    EXPECT_TRUE(mApp.mWidgetManager->IsBelow(mMenu->mBackground, mMenu.get()));
-    EXPECT_EQ(mMenu->GetRect(), TRect<int>(-160, 0, 1920, 1200));
+    for (const bool accelerated : {false, true}) {
+        SCOPED_TRACE(accelerated);
+        mApp.m3D = accelerated;
+        Build();
+        ASSERT_NE(mMenu->mBackground, nullptr);
+        EXPECT_EQ(mMenu->mBackground->mParent, mApp.mWidgetManager);
+        EXPECT_FALSE(mMenu->mBackground->mCentered);
+        EXPECT_EQ(mMenu->mBackground->GetRect(), TRect<int>(-160, 0, 1920, 1200));
+        mMenu->Show();
+        EXPECT_EQ(mMenu->mParent, mApp.mWidgetManager);
+        EXPECT_TRUE(mApp.mWidgetManager->IsBelow(mMenu->mBackground, mMenu.get()));
+        EXPECT_EQ(mMenu->GetRect(), TRect<int>(-160, 0, 1920, 1200));
 
-    mMenu->mBackground->SetVisible(false);
-    mMenu->ShowBackground();
-    EXPECT_TRUE(mMenu->mBackground->mVisible);
+        mMenu->mBackground->SetVisible(false);
+        mMenu->ShowBackground();
+        EXPECT_TRUE(mMenu->mBackground->mVisible);
 
-    mApp.mWidgetManager->RemoveWidget(mMenu.get());
-    mMenu.reset();
-    mApp.ProcessSafeDeleteWidgets();
-    EXPECT_TRUE(mApp.mWidgetManager->mChildren.empty());
+        mApp.mWidgetManager->RemoveWidget(mMenu.get());
+        mMenu.reset();
+        mApp.ProcessSafeDeleteWidgets();
+        EXPECT_TRUE(mApp.mWidgetManager->mChildren.empty());
+    }
 }
 
 TEST_F(QuestMenuBuildTest, TheCurrentQuestIsDoneOnlyForAQuestThisMapLaunched) {
