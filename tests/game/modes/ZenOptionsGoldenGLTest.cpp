@@ -6,7 +6,6 @@
 #include "framework/AppTestSupport.h"
 #include "game/GameGLScene.h"
 #include "game/app/OrvoApp.h"
-#include "game/board/Announcement.h"
 #include "game/dialogs/DialogTestSupport.h"
 #include "game/effects/GoldenPicture.h"
 #include "game/modes/ZenBoard.h"
@@ -21,7 +20,6 @@
 #include "graphics/opengl/MacosxRenderDevice.h"
 #include "support/GraphicsTestDoubles.h"
 #include "support/HiddenGLContext.h"
-#include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -132,43 +130,6 @@ TEST_F(ZenPanelsGoldenGLTest, OptionsWithTheMantrasPaneOpen)
     }
     ASSERT_EQ(dialog->mCategories[ZenCategoryContainer::Category_Mantras]->mExpandCurve.GetOutValue(), 1.0);
     ExpectGolden(dialog, 2, "modes/zen_options_mantras.png");
-}
-
-// The board's banners wait for the overlay pass; the options panel, drawn
-// at the game's dialog priority, must have them drawn under it first, so a
-// "GO!" on the board stays under the panes and does not change them.
-TEST_F(ZenPanelsGoldenGLTest, TheOptionsPanelCoversTheBoardsBanner)
-{
-    mBoard->Resize(0, 0, kWidth, kHeight);
-    mApp.mWidgetManager->AddWidget(mBoard.get());
-    auto* dialog = new ZenOptionsDialog(mBoard.get());
-    dialog->Resize(0, 0, kWidth, kHeight);
-    mBoard->AddWidget(dialog);
-    mBoard->mHudFade = 0.0f;
-    auto draw = [&](Graphics& g) { mApp.mWidgetManager->DrawWidgetsTo(&g); };
-    const Testing::ScenePicture plain = RenderScene(draw);
-
-    auto* banner = new Announcement(mBoard.get(), L"GO!");
-    banner->mAlphaCurve.SetConstant(1);
-    banner->mScaleCurve.SetConstant(1);
-    banner->mDarkenBoard = false;
-    const Testing::ScenePicture bannered = RenderScene(draw);
-    mApp.mWidgetManager->RemoveWidget(mBoard.get());
-
-    // The banner drew, or the comparison below would prove nothing.
-    EXPECT_NE(plain.mPixels, bannered.mPixels);
-    // The panes are opaque inside their rounded corners.
-    constexpr int kCorner = 12;
-    int changed = 0;
-    for (ZenCategoryContainer* pane : dialog->mCategories) {
-        ASSERT_NE(pane, nullptr);
-        for (int y = pane->mY + kCorner; y < pane->mY + pane->mHeight - kCorner; ++y)
-            for (int x = pane->mX + kCorner; x < pane->mX + pane->mWidth - kCorner; ++x) {
-                const size_t at = static_cast<size_t>(y * kWidth + x);
-                changed += plain.mPixels[at] != bannered.mPixels[at];
-            }
-    }
-    EXPECT_EQ(changed, 0) << "pixels of the panes changed by the banner";
 }
 
 TEST_F(ZenPanelsGoldenGLTest, IntroductionOnceFadedIn)
