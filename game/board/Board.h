@@ -597,11 +597,6 @@ public:
     int mDragX = 0;
     int mDragY = 0;
     Piece* mMouseUpPiece = nullptr;
-    // Where the pointer was last pressed on the board (board widget pixels):
-    // no gem's tooltip opens there until the pointer moves, or it would
-    // cover the gems next to the one just played.
-    int mPressX = -1;
-    int mPressY = -1;
     double mCoinGlow = 0;
     bool mCoinCollected = false;
     int mBackgroundIdx = -1;

@@ -541,8 +541,6 @@ void Board::UpdateTooltip()
     if (gOrvoApp == nullptr || !gOrvoApp->mFactories.mRequestTooltip || mManager == nullptr ||
         !mManager->mMouseInside || !CanShowTooltip())
         return;
-    if (mManager->mLastMouseX - mX == mPressX && mManager->mLastMouseY - mY == mPressY)
-        return;
     const int art = BoardDraw::ArtHeight();
     const int x = (mManager->mLastMouseX - mX) * 1200 / art - GetBoardX();
     const int y = (mManager->mLastMouseY - mY) * 1200 / art - GetBoardY();

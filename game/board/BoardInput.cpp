@@ -107,8 +107,6 @@ void Board::MouseDown(int x, int y, int button, int) {
     const int boardX = ToDesign(x) - GetBoardX();
     const int boardY = ToDesign(y) - GetBoardY();
     mDragging = false;
-    mPressX = x;
-    mPressY = y;
     Piece* selected = GetSelectedPiece();
     if (button != 0 || !CanPlay()) {
         Deselect(selected);

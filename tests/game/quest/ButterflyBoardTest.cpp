@@ -16,7 +16,6 @@
 #include "game/quest/QuestGoal.h"
 #include "game/resources/ResourceTable.h"
 #include "tools/boardsim/BoardSim.h"
-#include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -776,53 +775,6 @@ TEST_F(ButterflyModeState, ASavedGameWithADamagedModeBlockIsNoSavedGame) {
     ButterflyBoard loaded;
     Start(loaded, kSecretParams, true);
     EXPECT_FALSE(loaded.LoadGameState(damaged, true));
-}
-
-// --- The pointer ------------------------------------------------------------
-
-// A player who presses a butterfly and leaves the pointer on it would have
-// the butterfly's tooltip over the gems above it, the ones they are about to
-// play: the tooltip waits until the pointer moves off the spot pressed.
-TEST_F(ButterflyBoards, AButterflysTooltipWaitsUntilThePointerMovesFromWhereItWasPressed) {
-    std::vector<std::wstring> requests;
-    OrvoApp& app = mData.mApp;
-    app.mFactories.mRequestTooltip = [&requests](Widget*, const std::wstring& title, const std::wstring&,
-                                                 const TPoint<int>&, int, int, int, int, int) {
-        requests.push_back(title);
-    };
-    ButterflyBoard board;
-    app.mWidgetManager->AddWidget(&board);
-    // The board leaves the widget tree before it goes, however the test ends.
-    struct Leave {
-        WidgetManager& mWidgets;
-        Widget* mBoard;
-        ~Leave() { mWidgets.RemoveWidget(mBoard); }
-    } leave{*app.mWidgetManager, &board};
-    LayOutStill(board, {{"MoveCountdown", L"7"}}, kQuiet);
-    for (int tick = 0; tick < 300; ++tick)
-        board.DoUpdate();
-    Butterfly(board, 6, 2, 5);
-    ASSERT_TRUE(board.CanShowTooltip());
-
-    WidgetManager& widgets = *app.mWidgetManager;
-    widgets.mMouseInside = true;
-    const int art = app.mArtRes;
-    const int x = board.mX + (board.GetBoardX() + board.GetColX(2) + kCellSize / 2) * art / 1200;
-    const int y = board.mY + (board.GetBoardY() + board.GetRowY(6) + kCellSize / 2) * art / 1200;
-    widgets.mLastMouseX = x;
-    widgets.mLastMouseY = y;
-    board.UpdateTooltip();
-    ASSERT_EQ(requests, std::vector<std::wstring>{L"BUTTERFLY"}) << "resting on a butterfly explains it";
-
-    board.MouseDown(x - board.mX, y - board.mY, 0, 1);
-    board.MouseUp(x - board.mX, y - board.mY);
-    for (int update = 0; update < 20; ++update)
-        board.UpdateTooltip();
-    EXPECT_EQ(requests.size(), 1u) << "pressed, the butterfly's tooltip keeps out of the way";
-
-    widgets.mLastMouseX = x + 1;
-    board.UpdateTooltip();
-    EXPECT_EQ(requests.size(), 2u) << "the pointer moved on: the tooltip may open again";
 }
 
 // --- The simulator ----------------------------------------------------------
