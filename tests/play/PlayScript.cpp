@@ -1049,6 +1049,16 @@ private:
         Click(static_cast<int>(g.mX + (col + 0.5) * g.mCell), static_cast<int>(g.mY + (row + 0.5) * g.mCell));
     }
 
+    // Swaps two gems and takes the pointer off the board, as a player's hand
+    // leaves it: a pointer resting on a special gem opens its tooltip over the
+    // gems the player reads next.
+    void SwapCells(const std::array<int, 4>& cells) {
+        ClickCell(cells[0], cells[1]);
+        ClickCell(cells[2], cells[3]);
+        const BoardGeometry g = Geometry();
+        MovePointer(static_cast<int>(g.mX + 8 * g.mCell + 12), static_cast<int>(g.mY + 8 * g.mCell + 12));
+    }
+
     // Plays until the given number of swaps have changed the board, as a
     // player who reads the gems off the screen.
     void PlayMoves(int moves, double timeout, const std::function<bool()>& done, const PlayStyle& style) {
@@ -1073,8 +1083,7 @@ private:
                 }
                 std::fprintf(stderr, "swap %d,%d with %d,%d\n", (*move)[0], (*move)[1], (*move)[2], (*move)[3]);
             }
-            ClickCell((*move)[0], (*move)[1]);
-            ClickCell((*move)[2], (*move)[3]);
+            SwapCells(*move);
             // The board has settled when its picture holds still: matched
             // gems keep their colour while they burst, so the colours alone
             // would call a bursting board settled.
@@ -1110,8 +1119,7 @@ private:
                 Sleep(0.3);
                 continue;
             }
-            ClickCell((*miss)[0], (*miss)[1]);
-            ClickCell((*miss)[2], (*miss)[3]);
+            SwapCells(*miss);
             Sleep(1.5);
             if (ReadBoard() == before)
                 ++made;
