@@ -231,8 +231,10 @@ void OrvoApp::ListDataFiles(const std::string& pattern, std::vector<std::wstring
     FileSearchInfo info;
     IFileSearch* search = gPakInterface ? gPakInterface->FindFirstFile(pattern, &info) : nullptr;
     const bool fromPak = search != nullptr;
+    // On disk the folders lie in the data folder, not wherever the game was
+    // started from.
     if (!search)
-        search = mFileDriver->FileSearchStart(pattern, &info);
+        search = mFileDriver->FileSearchStart(mFileDriver->GetLoadDataPath() + pattern, &info);
     if (!search)
         return;
     bool more = true;

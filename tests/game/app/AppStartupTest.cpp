@@ -13,6 +13,7 @@
 #include "platform/sdl/MessageBox.h"
 #include "support/ForwardingFileDriver.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -117,6 +118,11 @@ TEST_F(AppStartup, ReachesTheEndOfLoadingWithTheGameData) {
         EXPECT_FALSE(parser->mQuestData.empty());
     }
     EXPECT_GE(app->mSecretParser->mQuestData.size(), 4u);
+    // Zen's sound lists come from the data folder wherever the game runs.
+    EXPECT_THAT(app->mAmbientFiles, testing::UnorderedElementsAre(L"ocean.wav", L"rain.wav", L"wind.wav"));
+    EXPECT_THAT(app->mAffirmationFiles,
+                testing::UnorderedElementsAre(L"calm.txt", L"confidence.txt", L"gratitude.txt"));
+    EXPECT_THAT(app->mBinauralFiles, testing::UnorderedElementsAre(L"focus.sbg", L"relax.sbg", L"sleep.sbg"));
 
     EXPECT_EQ(app->mTitleBounds.mX, -160 * 768 / 1200);
     EXPECT_EQ(app->mTitleBounds.mWidth, 1920 * 768 / 1200);
