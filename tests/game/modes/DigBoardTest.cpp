@@ -18,9 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -384,8 +384,6 @@ TEST_F(DigBoardTest, TheSimulatorWritesALinePerScrollOfAMineThatDigsDown) {
     std::ostringstream out;
     BoardSim::Run(options, out);
 
-    const std::regex scrollLine(
-        R"(tick (\d+): scroll of (\d+) rows ends, depth (\d+) treasure (\d+) \(gold (\d+) gems (\d+) artifacts (\d+)\) artifacts found.*)");
     std::istringstream lines(out.str());
     std::string line;
     int scrolls = 0;
@@ -396,23 +394,25 @@ TEST_F(DigBoardTest, TheSimulatorWritesALinePerScrollOfAMineThatDigsDown) {
     while (std::getline(lines, line)) {
         if (line.rfind("dig ", 0) == 0)
             report = line;
-        std::smatch m;
-        if (!std::regex_match(line, m, scrollLine))
+        int tick = 0, rows = 0, lineDepth = 0, total = 0, gold = 0, gems = 0, artifacts = 0;
+        int end = -1;
+        std::sscanf(line.c_str(),
+                    "tick %d: scroll of %d rows ends, depth %d treasure %d (gold %d gems %d artifacts %d) "
+                    "artifacts found%n",
+                    &tick, &rows, &lineDepth, &total, &gold, &gems, &artifacts, &end);
+        if (end < 0)
             continue;
         SCOPED_TRACE(line);
         ++scrolls;
-        const int tick = std::stoi(m[1]);
-        const int rows = std::stoi(m[2]);
         // Each scroll takes the mine down by its rows, one or (cleared) two.
         EXPECT_TRUE(rows == 1 || rows == 2);
-        EXPECT_EQ(std::stoi(m[3]), depth + rows);
-        depth = std::stoi(m[3]);
+        EXPECT_EQ(lineDepth, depth + rows);
+        depth = lineDepth;
         EXPECT_GT(tick, lastTick);
         lastTick = tick;
         // The total only grows and holds every unit that has landed.
-        const int total = std::stoi(m[4]);
         EXPECT_GE(total, treasure);
-        EXPECT_GE(total, std::stoi(m[5]) + std::stoi(m[6]) + std::stoi(m[7]));
+        EXPECT_GE(total, gold + gems + artifacts);
         treasure = total;
     }
     EXPECT_GE(scrolls, 2) << out.str();
