@@ -9,7 +9,6 @@
 #include "foundation/DataElement.h"
 #include "foundation/DescParser.h"
 #include "foundation/PathUtils.h"
-#include "foundation/StrFormat.h"
 #include "foundation/StringUtils.h"
 #include "resources/IResourceApp.h"
 
@@ -71,8 +70,7 @@ void ResourceManager::DecodeGroupImagesAhead(const std::vector<BaseRes*>& record
             continue;
         if (res->mType == ResType_Image) {
             auto* image = static_cast<ImageRes*>(res);
-            const std::string path = image->m2DBig && !Is3DAccelerated() ? image->mPath
-                                                                          : RedirectArtFolder(image->mPath, "images");
+            const std::string path = ImageLoadPath(image);
             if (!path.empty() && path[0] != '!' && IsConfinedPath(path))
                 mApp->DecodeImageAhead(path, static_cast<int>(image->mAlphaColor));
         } else if (res->mType == ResType_Font) {
@@ -84,10 +82,7 @@ void ResourceManager::DecodeGroupImagesAhead(const std::vector<BaseRes*>& record
                     mApp->DecodeImageAhead(font->mImagePath, kDefaultAlphaOnlyColor);
                 continue;
             }
-            std::string path = RedirectArtFolder(font->mPath, "fonts");
-            auto artPath = font->mXMLAttributes.find(WStrFormat(L"path%d", mArtRes));
-            if (artPath != font->mXMLAttributes.end())
-                path = WStringToString(artPath->second);
+            const std::string path = FontDescriptorPath(font);
             if (IsRefPath(path) || !IsConfinedPath(path))
                 continue;
             LayerImageNames names(path);

@@ -82,11 +82,22 @@ std::string ResourceManager::RedirectArtFolder(const std::string& path, const ch
     return StrFormat("%s\\%d\\%s", folder, mArtRes, path.c_str() + length);
 }
 
+std::string ResourceManager::ImageLoadPath(const ImageRes* res) const {
+    if (res->m2DBig && !Is3DAccelerated())
+        return res->mPath;
+    return RedirectArtFolder(res->mPath, "images");
+}
+
+std::string ResourceManager::FontDescriptorPath(const FontRes* res) const {
+    auto artPath = res->mXMLAttributes.find(WStrFormat(L"path%d", mArtRes));
+    if (artPath != res->mXMLAttributes.end())
+        return WStringToString(artPath->second);
+    return RedirectArtFolder(res->mPath, "fonts");
+}
+
 bool ResourceManager::DoLoadImage(ImageRes* res) {
     std::lock_guard<std::recursive_mutex> lock(mLoadLock);
-    std::string path = res->mPath;
-    if (!(res->m2DBig && !Is3DAccelerated()))
-        path = RedirectArtFolder(path, "images");
+    const std::string path = ImageLoadPath(res);
 
     if (IsRefPath(path)) {
         const std::string id = path.substr(kRefPrefixLength);
@@ -189,10 +200,7 @@ bool ResourceManager::LoadAlphaGridImage(ImageRes* res, MemoryImage* image) {
 
 bool ResourceManager::DoLoadFont(FontRes* res) {
     std::lock_guard<std::recursive_mutex> lock(mLoadLock);
-    std::string path = RedirectArtFolder(res->mPath, "fonts");
-    auto artPath = res->mXMLAttributes.find(WStrFormat(L"path%d", mArtRes));
-    if (artPath != res->mXMLAttributes.end())
-        path = WStringToString(artPath->second);
+    const std::string path = FontDescriptorPath(res);
 
     Font* font = nullptr;
     ImageFont* imageFont = nullptr;

@@ -311,6 +311,14 @@ protected:
     // The working path with an art-resolution folder of the manifest's
     // resolution moved to the one loaded.
     std::string RedirectArtFolder(const std::string& path, const char* folder) const;
+    // The file an image record loads: the art folder moved to the loaded
+    // resolution, except for a big 2D image drawn without 3D, whose art is
+    // kept at the manifest's resolution.
+    std::string ImageLoadPath(const ImageRes* res) const;
+    // The descriptor file (a system font's name, a "!ref:" path) a font record
+    // loads: the art folder moved, or the record's own path for the loaded
+    // art height when it gives one.
+    std::string FontDescriptorPath(const FontRes* res) const;
 
 private:
     bool ParseImageOptions(ImageRes* res, XMLElement* element);

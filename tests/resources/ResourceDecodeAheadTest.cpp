@@ -66,10 +66,11 @@ protected:
         std::set<std::string> mDecoded;
     };
 
-    Outcome LoadGroup(bool decodeAhead, const std::string& body) {
+    Outcome LoadGroup(bool decodeAhead, const std::string& body, bool accelerated = false) {
         WriteManifest("res.xml", "<Resources id=\"G\">\n" + body + "</Resources>\n");
         Outcome outcome;
         RecordingApp app(decodeAhead);
+        app.mAccelerated = accelerated;
         ResourceManager manager(&app);
         manager.mSourceArtRes = 1200;
         manager.mArtRes = 768;
@@ -146,6 +147,44 @@ TEST_F(ResourceDecodeAhead, GroupGivesTheSamePicturesAsLoadingFileByFile) {
     EXPECT_EQ(ahead.mDecoded, byFile.mDecoded);
     for (const std::string& file : ahead.mDecoded)
         EXPECT_EQ(ahead.mNamedAhead.count(file), 1u) << file;
+}
+
+// Where the art height changes the file a record loads, the file named ahead
+// is that one, and not the manifest's own or the other height's.
+TEST_F(ResourceDecodeAhead, NamesTheArtHeightFileTheRecordLoads) {
+    WritePng("images/1200/wide.png", 8, 4, true);
+    WritePng("images/768/wide.png", 5, 3, true);
+    WritePng("fonts/1200/big.png", 11, 7, true);
+    WritePng("fonts/768/big.png", 11, 7, true);
+    WritePng("fonts/768/small.png", 11, 7, true);
+    const auto descriptor = [](const std::string& image) {
+        return "Define Glyphs ('H' 'i');\nCreateHorzSpanRectList Rects (0 0 0 7) (5 1);\n"
+               "CreateLayer Main;\nLayerSetImage Main " + image + ";\nLayerSetImageMap Main Glyphs Rects;\n"
+               "LayerSetCharWidths Main Glyphs (6 2);\nLayerSetAscent Main 7;\n";
+    };
+    WriteText("fonts/1200/big.txt", descriptor("big.png"));
+    WriteText("fonts/768/big.txt", descriptor("big.png"));
+    WriteText("fonts/768/small.txt", descriptor("small.png"));
+
+    const struct {
+        const char* record;
+        bool accelerated;
+        const char* loaded;
+    } cases[] = {
+        {"<Image id=\"big\" path=\"images\\1200\\wide.png\" 2dbig=\"\"/>", false, "images\\1200\\wide.png"},
+        {"<Image id=\"big\" path=\"images\\1200\\wide.png\" 2dbig=\"\"/>", true, "images\\768\\wide.png"},
+        {"<Image id=\"art\" path=\"images\\1200\\wide.png\"/>", false, "images\\768\\wide.png"},
+        {"<Font id=\"f\" path=\"fonts\\1200\\big.txt\"/>", false, "fonts\\768\\big.png"},
+        {"<Font id=\"f\" path=\"fonts\\1200\\big.txt\" path768=\"fonts/768/small.txt\"/>", false,
+         "fonts/768/small.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        const Outcome ahead = LoadGroup(true, std::string(c.record) + "\n", c.accelerated);
+        ASSERT_TRUE(ahead.mLoaded) << ahead.mError;
+        EXPECT_EQ(ahead.mDecoded, std::set<std::string>{c.loaded});
+        EXPECT_EQ(ahead.mNamedAhead, std::set<std::string>{c.loaded});
+    }
 }
 
 TEST_F(ResourceDecodeAhead, FileThatCannotBeReadFailsTheGroupAsBefore) {
