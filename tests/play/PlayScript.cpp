@@ -52,9 +52,17 @@
 //                               alone), prefer=<c>[,<c>...] (swaps that line
 //                               up those colours first, taking the colours
 //                               in turn; 0 red, 1 white, 2 green, 3 yellow,
-//                               4 purple, 5 orange, 6 blue)
+//                               4 purple, 5 orange, 6 blue; "bombs" first
+//                               of all swaps that clear a bomb, a gem that
+//                               shows its countdown; "fours" swaps that
+//                               line up four, making a flame gem),
+//                               keep=flames (no swap that sets off a flame
+//                               gem, the gem lit so bright that its light
+//                               fills its cell, while another swap is there)
 //   playuntil <name> <region> <timeout> [option...]
 //                               play until the region matches the golden
+//   playchanged <tag> <timeout> [option...]
+//                               play until the tagged region shows otherwise
 //   board <x> <y>               where the board's top-left corner stands, in
 //                               design units (1200 a screen high), for a
 //                               board drawn away from the usual 523 75
@@ -310,6 +318,9 @@ std::vector<std::string> Split(const std::string& line) {
 // How the player picks its swaps.
 struct PlayStyle {
     bool mTopFirst = false;
+    bool mBombsFirst = false;
+    bool mFoursFirst = false;
+    bool mKeepFlames = false;
     std::vector<int> mPrefer;
 };
 
@@ -322,8 +333,16 @@ PlayStyle PlayOptions(const std::vector<std::string>& words, size_t first) {
         } else if (word.rfind("prefer=", 0) == 0) {
             std::istringstream colours(word.substr(7));
             std::string colour;
-            while (std::getline(colours, colour, ','))
-                style.mPrefer.push_back(std::stoi(colour));
+            while (std::getline(colours, colour, ',')) {
+                if (colour == "bombs")
+                    style.mBombsFirst = true;
+                else if (colour == "fours")
+                    style.mFoursFirst = true;
+                else
+                    style.mPrefer.push_back(std::stoi(colour));
+            }
+        } else if (word == "keep=flames") {
+            style.mKeepFlames = true;
         } else {
             throw ScriptError("unknown play option '" + word + "'");
         }
@@ -469,6 +488,14 @@ private:
                 const Difference d = Compare(*golden, Shrink(Grab(where)));
                 return d.mMean < 6 && d.mStray < 0.05;
             }, PlayOptions(w, 7));
+        } else if (op == "playchanged") {
+            need(3);
+            const auto mark = mMarks.find(w[1]);
+            if (mark == mMarks.end())
+                throw ScriptError("no mark " + w[1]);
+            PlayMoves(1 << 30, num(2), [&] {
+                return Compare(mark->second.mShown, Shrink(Grab(mark->second.mRegion))).mMean >= 3;
+            }, PlayOptions(w, 3));
         } else if (op == "shot") {
             need(2);
             if (!mOut.empty())
@@ -949,30 +976,75 @@ private:
 
     using Grid = std::array<std::array<int, 8>, 8>;
 
-    Grid ReadBoard() {
+    // What a cell holds besides its colour, as a player tells it apart.
+    enum CellKind { kPlainGem, kBombGem, kFlameGem };
+
+    struct Cells {
+        Grid mColours{};
+        Grid mKinds{};
+    };
+
+    Grid ReadBoard() { return ReadCells().mColours; }
+
+    // A bomb is a coloured gem under a large white number: white takes a
+    // good share of its middle, beside its own colour, where a plain gem
+    // shows only a glint. A flame gem's light fills its cell out to the
+    // corners, where other cells show the dark board; so does the steam of
+    // a bomb near zero, which is told by its number first.
+    Cells ReadCells() {
         const BoardGeometry g = Geometry();
         const Region board{static_cast<int>(g.mX), static_cast<int>(g.mY), static_cast<int>(8 * g.mCell),
                            static_cast<int>(8 * g.mCell)};
         const Picture picture = Grab(board);
-        Grid grid{};
+        Cells cells;
         for (int row = 0; row < 8; ++row)
             for (int col = 0; col < 8; ++col) {
                 const int cx = static_cast<int>((col + 0.5) * g.mCell);
                 const int cy = static_cast<int>((row + 0.5) * g.mCell);
                 const int half = static_cast<int>(g.mCell * 0.18);
                 std::map<int, int> votes;
+                int samples = 0;
                 for (int y = cy - half; y <= cy + half; y += 2)
                     for (int x = cx - half; x <= cx + half; x += 2) {
                         const std::uint32_t p = picture.At(x, y);
                         ++votes[Classify(Channel(p, 0), Channel(p, 1), Channel(p, 2))];
+                        ++samples;
                     }
-                int best = -1, bestCount = 0;
-                for (auto [colour, count] : votes)
+                int best = -1, bestCount = 0, tinted = -1, tintedCount = 0;
+                for (auto [colour, count] : votes) {
                     if (colour >= 0 && count > bestCount)
                         best = colour, bestCount = count;
-                grid[row][col] = best;
+                    if (colour >= 0 && colour != 1 && count > tintedCount)
+                        tinted = colour, tintedCount = count;
+                }
+                const bool bomb = votes[1] * 5 >= samples && tintedCount * 10 >= samples * 3;
+                cells.mColours[row][col] = bomb ? tinted : best;
+                cells.mKinds[row][col] = bomb ? kBombGem : kPlainGem;
+                if (!bomb &&
+                    CornerLight(picture, static_cast<int>(col * g.mCell), static_cast<int>(row * g.mCell), g.mCell) >
+                        90)
+                    cells.mKinds[row][col] = kFlameGem;
             }
-        return grid;
+        return cells;
+    }
+
+    // The brightness of a cell's darkest corner, inside its edges: a flame
+    // gem lights all four, the light of one beside it only the near two.
+    static int CornerLight(const Picture& picture, int left, int top, double cell) {
+        const int inset = static_cast<int>(cell * 0.04), side = std::max(1, static_cast<int>(cell * 0.12));
+        const int far = static_cast<int>(cell) - inset - side;
+        int darkest = 255;
+        for (int cornerY : {inset, far})
+            for (int cornerX : {inset, far}) {
+                long total = 0;
+                for (int y = 0; y < side; ++y)
+                    for (int x = 0; x < side; ++x) {
+                        const std::uint32_t p = picture.At(left + cornerX + x, top + cornerY + y);
+                        total += Channel(p, 0) + Channel(p, 1) + Channel(p, 2);
+                    }
+                darkest = std::min(darkest, static_cast<int>(total / (3L * side * side)));
+            }
+        return darkest;
     }
 
     static bool Lines(const Grid& grid, int row, int col) {
@@ -997,13 +1069,119 @@ private:
         return Lines(swapped, row, col) ? swapped[row][col] : -1;
     }
 
+    // What a swap lines up, foreseen from the cells: the runs of three or
+    // more through the two cells it moves, whether one of them is exactly
+    // four long and straight (it leaves a flame gem), whether they take in a
+    // bomb or a flame gem, and how near they come to a bomb they miss: a
+    // gem cleared under a bomb, in its column, lets it fall to new
+    // neighbours, as does one in the next column under it.
+    struct Foresight {
+        bool mFour = false, mBomb = false, mFlame = false;
+        int mBombReach = 1 << 20;
+        std::array<std::array<bool, 8>, 8> mCleared{};
+    };
+
+    static Foresight Foresee(const Grid& swapped, const Grid& kinds, const std::array<int, 4>& move) {
+        Foresight sight;
+        auto at = [&](int r, int c) { return r >= 0 && r < 8 && c >= 0 && c < 8 ? swapped[r][c] : -2; };
+        // The kinds move with their gems.
+        auto kindAt = [&](int r, int c) {
+            return r == move[0] && c == move[1]   ? kinds[move[2]][move[3]]
+                   : r == move[2] && c == move[3] ? kinds[move[0]][move[1]]
+                                                  : kinds[r][c];
+        };
+        for (int cell = 0; cell < 2; ++cell) {
+            const int row = move[cell * 2], col = move[cell * 2 + 1], colour = swapped[row][col];
+            if (colour < 0)
+                continue;
+            int left = col, right = col, up = row, down = row;
+            while (at(row, left - 1) == colour)
+                --left;
+            while (at(row, right + 1) == colour)
+                ++right;
+            while (at(up - 1, col) == colour)
+                --up;
+            while (at(down + 1, col) == colour)
+                ++down;
+            const int across = right - left + 1, upright = down - up + 1;
+            sight.mFour = sight.mFour || (across == 4 && upright < 3) || (upright == 4 && across < 3);
+            auto take = [&](int r, int c) {
+                sight.mCleared[r][c] = true;
+                const int kind = kindAt(r, c);
+                sight.mBomb = sight.mBomb || kind == kBombGem;
+                sight.mFlame = sight.mFlame || kind == kFlameGem;
+                for (int br = 0; br < 8; ++br)
+                    for (int bc = 0; bc < 8; ++bc)
+                        if (kindAt(br, bc) == kBombGem)
+                            sight.mBombReach =
+                                std::min(sight.mBombReach, std::abs(bc - c) + std::max(0, br - r));
+            };
+            if (across >= 3)
+                for (int c = left; c <= right; ++c)
+                    take(row, c);
+            if (upright >= 3)
+                for (int r = up; r <= down; ++r)
+                    take(r, col);
+        }
+        return sight;
+    }
+
+    // The board once a swap's lines are cleared and the gems above have
+    // fallen into their places, with what comes in from above unknown (-1);
+    // the kinds fall with their gems.
+    static Cells Settle(const Grid& swapped, const Grid& kinds, const std::array<int, 4>& move,
+                        const Foresight& sight) {
+        Grid swappedKinds = kinds;
+        std::swap(swappedKinds[move[0]][move[1]], swappedKinds[move[2]][move[3]]);
+        Cells settled;
+        for (int col = 0; col < 8; ++col) {
+            int to = 7;
+            for (int row = 7; row >= 0; --row)
+                if (!sight.mCleared[row][col]) {
+                    settled.mColours[to][col] = swapped[row][col];
+                    settled.mKinds[to][col] = swappedKinds[row][col];
+                    --to;
+                }
+            for (; to >= 0; --to) {
+                settled.mColours[to][col] = -1;
+                settled.mKinds[to][col] = kPlainGem;
+            }
+        }
+        return settled;
+    }
+
+    // Some swap on the board lines up a bomb.
+    static bool BombInReach(const Cells& cells) {
+        const Grid& grid = cells.mColours;
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col)
+                for (auto [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}}) {
+                    const int r2 = row + dr, c2 = col + dc;
+                    if (r2 > 7 || c2 > 7 || grid[row][col] < 0 || grid[r2][c2] < 0 || grid[row][col] == grid[r2][c2])
+                        continue;
+                    Grid swapped = grid;
+                    std::swap(swapped[row][col], swapped[r2][c2]);
+                    if ((Lines(swapped, row, col) || Lines(swapped, r2, c2)) &&
+                        Foresee(swapped, cells.mKinds, {row, col, r2, c2}).mBomb)
+                        return true;
+                }
+        return false;
+    }
+
     // A swap that lines up three, lowest on the board first, so that the
     // cascades it starts are short and the next picture comes soon; or
-    // highest first; or one of the wanted colour before any other.
-    static std::optional<std::array<int, 4>> FindMove(const Grid& grid, bool topFirst = false, int wanted = -1) {
-        std::optional<std::array<int, 4>> any;
+    // highest first. Wanted swaps come before the rest: one that clears a
+    // bomb or makes a flame gem when the style asks, then one of the wanted
+    // colour; a swap that would set off a flame gem the style keeps comes
+    // only when there is no other. With bombs to clear and none in reach,
+    // a swap after which one is comes first, then the swap nearest under a
+    // bomb. Swaps seen to miss on this very board are left out.
+    static std::optional<std::array<int, 4>> FindMove(const Grid& grid, const Grid& kinds, const PlayStyle& style,
+                                                      int wanted, const std::vector<std::array<int, 4>>& missed) {
+        std::optional<std::array<int, 4>> best;
+        std::array<int, 3> bestKey{};
         for (int step = 0; step < 8; ++step) {
-            const int row = topFirst ? step : 7 - step;
+            const int row = style.mTopFirst ? step : 7 - step;
             for (int col = 0; col < 8; ++col)
                 for (auto [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}}) {
                     const int r2 = row + dr, c2 = col + dc;
@@ -1018,13 +1196,24 @@ private:
                     if (first < 0 && second < 0)
                         continue;
                     const std::array<int, 4> move{row, col, r2, c2};
-                    if (wanted < 0 || first == wanted || second == wanted)
-                        return move;
-                    if (!any)
-                        any = move;
+                    if (std::find(missed.begin(), missed.end(), move) != missed.end())
+                        continue;
+                    const Foresight sight = Foresee(swapped, kinds, move);
+                    int tier = 2;
+                    if (style.mKeepFlames && sight.mFlame)
+                        tier = 3;
+                    else if ((style.mBombsFirst && sight.mBomb) || (style.mFoursFirst && sight.mFour))
+                        tier = 0;
+                    else if (wanted < 0 || first == wanted || second == wanted)
+                        tier = 1;
+                    const bool setsUp = style.mBombsFirst && tier > 0 && sight.mBombReach < (1 << 20) &&
+                                        BombInReach(Settle(swapped, kinds, move, sight));
+                    const std::array<int, 3> key{tier, setsUp ? 0 : 1, style.mBombsFirst ? sight.mBombReach : 0};
+                    if (!best || key < bestKey)
+                        best = move, bestKey = key;
                 }
         }
-        return any;
+        return best;
     }
 
     // A swap of two different gems, neither lining anything up.
@@ -1065,20 +1254,36 @@ private:
         const auto start = Clock::now();
         int played = 0;
         size_t turn = 0;
+        // The swaps that went back on the board they were read from: read
+        // alike again, the same gems were misread the same way.
+        Grid missedOn{};
+        std::vector<std::array<int, 4>> missed;
+        int unsettled = 0;
         while (played < moves && !(done && done())) {
             if (Since(start) > timeout)
                 throw ScriptError("played " + std::to_string(played) + " of " + std::to_string(moves) + " moves");
-            const Grid before = ReadBoard();
+            // Gems still falling, or a passing effect, read otherwise a
+            // moment later: the player waits for two readings that agree,
+            // though not for ever, as a bomb's steam never stops.
+            const Cells cells = ReadCells();
+            const Grid& before = cells.mColours;
+            Sleep(0.15);
+            if (ReadCells().mColours != before && ++unsettled < 6)
+                continue;
+            unsettled = 0;
             const int wanted = style.mPrefer.empty() ? -1 : style.mPrefer[turn % style.mPrefer.size()];
-            const auto move = FindMove(before, style.mTopFirst, wanted);
+            if (before != missedOn)
+                missed.clear();
+            const auto move = FindMove(before, cells.mKinds, style, wanted, missed);
             if (!move) {
+                missed.clear();
                 Sleep(0.3);
                 continue;
             }
             if (std::getenv("GLIV_PLAY_DEBUG")) {
-                for (const auto& row : before) {
-                    for (int colour : row)
-                        std::fprintf(stderr, "%2d", colour);
+                for (int row = 0; row < 8; ++row) {
+                    for (int col = 0; col < 8; ++col)
+                        std::fprintf(stderr, "%2d%c", before[row][col], " bf"[cells.mKinds[row][col]]);
                     std::fprintf(stderr, "\n");
                 }
                 std::fprintf(stderr, "swap %d,%d with %d,%d\n", (*move)[0], (*move)[1], (*move)[2], (*move)[3]);
@@ -1102,6 +1307,9 @@ private:
             if (ReadBoard() != before) {
                 ++played;
                 ++turn;
+            } else {
+                missedOn = before;
+                missed.push_back(*move);
             }
         }
     }
