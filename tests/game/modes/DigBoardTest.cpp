@@ -304,12 +304,12 @@ Params MineParams() {
     return options.mParams;
 }
 
-// A digger's move every 20 ticks while the board takes one; clock counts the
-// ticks played.
-void Play(DigBoard& board, int ticks, int& clock) {
+// A digger's move every 20 ticks while the board takes one (none when the
+// digger only watches); clock counts the ticks played.
+void Play(DigBoard& board, int ticks, int& clock, bool moves = true) {
     for (int i = 0; i < ticks; ++i, ++clock) {
         int move[4];
-        if (clock % 20 == 0 && board.FindSets() && board.CanPlay() && BoardSim::PickDigMove(board, move))
+        if (moves && clock % 20 == 0 && board.FindSets() && board.CanPlay() && BoardSim::PickDigMove(board, move))
             board.QueueSwap(board.GetPieceAt(move[0], move[1]), move[2], move[3], false, true, false);
         board.Update();
     }
@@ -347,17 +347,24 @@ TEST_F(DigBoardTest, ASavedMinePlaysOnAsIfItHadNeverBeenLeft) {
     Start(played, params, true);
     int clock = 0;
     Buffer saved;
-    // Saved at the first tick after ten seconds of digging that allows it.
+    // Saved at the first tick after ten seconds of digging that allows it,
+    // with no refill still settling: a continued game starts with its settle
+    // count at zero, so one saved mid-refill would be still sooner than the
+    // game left behind, and its shine would draw from the generator earlier.
     while (clock < 5000) {
         Play(played, 1, clock);
-        if (clock >= 1000 && played.SaveGameState(saved))
+        if (clock >= 1000 && played.mSettleCountdown == 0 && played.SaveGameState(saved))
             break;
     }
+    // A continued game holds play for its "GO!": both games let it pass
+    // before the digger moves again.
+    constexpr int kGoTicks = 30;
     ASSERT_GT(saved.GetDataLen(), 0) << "no tick allowed a save";
     const std::string atSave = Snapshot(played);
     const int resumed = clock;
     // The shared generator is no part of a saved game: both go on from one seed.
     SeedRandom(52);
+    Play(played, kGoTicks, clock, false);
     Play(played, 3000, clock);
 
     DigBoard loaded;
@@ -367,6 +374,8 @@ TEST_F(DigBoardTest, ASavedMinePlaysOnAsIfItHadNeverBeenLeft) {
     EXPECT_EQ(Snapshot(loaded), atSave);
     SeedRandom(52);
     clock = resumed;
+    Play(loaded, kGoTicks, clock, false);
+    EXPECT_TRUE(loaded.CanPlay()) << "the continued game still holds play";
     Play(loaded, 3000, clock);
 
     const std::string after = Snapshot(played);
