@@ -1,6 +1,7 @@
 #include "foundation/DescParser.h"
 
 #include "foundation/DataElement.h"
+#include "foundation/DataFile.h"
 #include "foundation/StringUtils.h"
 
 #include <memory>
@@ -50,7 +51,21 @@ bool DescParser::LoadDescriptor(const std::string& path)
     mCommandText.clear();
     if (!OpenFile(path))
         return Error(L"Unable to open file: " + StringToWString(path));
+    return ReadCommands();
+}
 
+bool DescParser::LoadDescriptorFrom(std::unique_ptr<DataFile> file, const std::string& path)
+{
+    mCommandLineNum = 0;
+    mErrorText.clear();
+    mCommandText.clear();
+    if (!OpenData(std::move(file)))
+        return Error(L"Unable to open file: " + StringToWString(path));
+    return ReadCommands();
+}
+
+bool DescParser::ReadCommands()
+{
     int lineCounter = 0;
     bool ok = true;
     bool endOfData = false;

@@ -4,12 +4,14 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace Gliv {
 
 class DataElement;
+class DataFile;
 class ListDataElement;
 
 // Reader of description scripts: commands of words, numbers, quoted strings, lists and
@@ -31,6 +33,9 @@ public:
     // The command's first item is its name; the list is deleted after the call.
     virtual bool HandleCommand(ListDataElement* command) = 0;
     virtual bool LoadDescriptor(const std::string& path);
+    // The same from the bytes of the file at path, read already (null: the
+    // file could not be opened).
+    bool LoadDescriptorFrom(std::unique_ptr<DataFile> file, const std::string& path);
 
     const std::wstring& GetErrorText() const { return mErrorText; }
 
@@ -60,6 +65,8 @@ protected:
     std::map<std::wstring, DataElement*> mDefines;
 
 private:
+    // Reads the commands of the file open, then closes it.
+    bool ReadCommands();
     bool TokenToString(const std::wstring& token, std::wstring* out);
     bool ResolveList(const ListDataElement* source, ListDataElement* out);
     bool DereferenceError(const std::wstring& token);

@@ -23,8 +23,12 @@ void EncodingParser::SetEncodingType(int type) {
 }
 
 bool EncodingParser::OpenFile(const std::string& path) {
+    return OpenData(OpenDataFile(path));
+}
+
+bool EncodingParser::OpenData(std::unique_ptr<DataFile> file) {
     mAheadPos = mAheadEnd = 0;
-    mFile = OpenDataFile(path);
+    mFile = std::move(file);
     if (!mFile)
         return false;
     mAtStart = true;

@@ -37,6 +37,9 @@ public:
     // Values outside 0-4 change nothing.
     virtual void SetEncodingType(int type);
     virtual bool OpenFile(const std::string& path);
+    // Reads from a data file opened elsewhere, as from one OpenFile opens;
+    // false for none.
+    bool OpenData(std::unique_ptr<DataFile> file);
     virtual bool CloseFile();
     virtual bool EndOfFile();
     // The text is read before anything still left in an open file.

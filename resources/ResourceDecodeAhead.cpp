@@ -7,12 +7,16 @@
 #include "resources/ResourceManager.h"
 
 #include "foundation/DataElement.h"
+#include "foundation/DataFile.h"
 #include "foundation/DescParser.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringUtils.h"
 #include "resources/IResourceApp.h"
 
+#include <cstdint>
 #include <cwctype>
+#include <memory>
+#include <utility>
 
 namespace Gliv {
 
@@ -60,11 +64,34 @@ private:
     const std::string mFolder;
 };
 
+// The whole of a data file; false when it cannot be opened or read.
+bool ReadDataFile(const std::string& path, Buffer* bytes) {
+    std::unique_ptr<DataFile> file = OpenDataFile(path);
+    if (!file)
+        return false;
+    const int64_t size = file->GetSize();
+    if (size < 0 || size > INT32_MAX)
+        return false;
+    std::vector<unsigned char> data(static_cast<size_t>(size));
+    if (!data.empty() && file->Read(data.data(), 1, data.size()) != data.size())
+        return false;
+    bytes->SetData(data);
+    return true;
+}
+
 } // namespace
+
+const Buffer* ResourceManager::FindGroupDescriptor(const std::string& path) const {
+    const auto found = mGroupDescriptors.find(path);
+    return found == mGroupDescriptors.end() ? nullptr : &found->second;
+}
 
 void ResourceManager::DecodeGroupImagesAhead(const std::vector<BaseRes*>& records) {
     if (!mApp)
         return;
+    // Filled outside the load lock: a load on another thread is not held up
+    // while the files are read.
+    std::map<std::string, Buffer, std::less<>> descriptors;
     for (BaseRes* res : records) {
         if (res->mProgramSupplied || res->mRefCount != 0)
             continue;
@@ -85,12 +112,23 @@ void ResourceManager::DecodeGroupImagesAhead(const std::vector<BaseRes*>& record
             const std::string path = FontDescriptorPath(font);
             if (IsRefPath(path) || !IsConfinedPath(path))
                 continue;
+            auto [at, isNew] = descriptors.try_emplace(path);
+            if (isNew && !ReadDataFile(path, &at->second)) {
+                // The font's load meets the same failure and reports it.
+                descriptors.erase(at);
+                continue;
+            }
+            const Buffer& script = at->second;
             LayerImageNames names(path);
-            names.LoadDescriptor(path);
+            names.LoadDescriptorFrom(
+                std::make_unique<MemoryDataFile>(script.GetDataPtr(), static_cast<size_t>(script.GetDataLen())),
+                path);
             for (const std::string& name : names.mNames)
                 mApp->DecodeImageAhead(name, kDefaultAlphaOnlyColor);
         }
     }
+    std::lock_guard<std::recursive_mutex> lock(mLoadLock);
+    mGroupDescriptors = std::move(descriptors);
 }
 
 } // namespace Gliv

@@ -16,6 +16,7 @@
 #include "graphics/fonts/SysFont.h"
 #include "particles/PIEffect.h"
 #include "resources/IResourceApp.h"
+#include "resources/ResStreamsManager.h"
 
 
 namespace Gliv {
@@ -212,7 +213,12 @@ bool ResourceManager::DoLoadFont(FontRes* res) {
             return Fail(StrFormat("Failed to load font: %s", path.c_str()));
         imageFont = ImageFont::ReadFromCache(GetFullPath(path), "ResMan");
         if (!imageFont) {
-            imageFont = new ImageFont(mApp ? mApp->GetFontApp() : nullptr, path);
+            IFontApp* fontApp = mApp ? mApp->GetFontApp() : nullptr;
+            // An active package holds the files the font reads in place of
+            // the data folder's, which the group's start read.
+            ResStreamsManager* streams = mApp ? mApp->GetResStreamsManager() : nullptr;
+            const Buffer* script = streams && streams->IsActive() ? nullptr : FindGroupDescriptor(path);
+            imageFont = script ? new ImageFont(fontApp, path, *script) : new ImageFont(fontApp, path);
             imageFont->WriteToCache(GetFullPath(path), "ResMan");
         }
         font = imageFont;

@@ -233,6 +233,8 @@ bool ResourceManager::LoadNextResource() {
             // What was decoded for records never reached is let go.
             if (mApp)
                 mApp->DropImagesDecodedAhead();
+            std::lock_guard<std::recursive_mutex> load(mLoadLock);
+            mGroupDescriptors.clear();
             return false;
         }
         // The count is tested and the record loaded under the load lock, so a

@@ -5,6 +5,7 @@
 // loaded by group (one per step, for a loading thread's progress) or one at a
 // time, counted by references, replaced by the program and unloaded.
 
+#include "foundation/Buffer.h"
 #include "resources/ResourceRecords.h"
 
 #include <absl/container/flat_hash_map.h>
@@ -306,8 +307,12 @@ protected:
     void DropHold(BaseRes* res);
     bool Is3DAccelerated() const;
     // Names the image files the records will load to the application, which
-    // may decode them ahead on other threads.
+    // may decode them ahead on other threads. Reads the records' font
+    // descriptors for it, and keeps them for the group's font loads.
     void DecodeGroupImagesAhead(const std::vector<BaseRes*>& records);
+    // The bytes of a font descriptor the group's start read, null when it
+    // read none there. Under the load lock.
+    const Buffer* FindGroupDescriptor(const std::string& path) const;
     // The working path with an art-resolution folder of the manifest's
     // resolution moved to the one loaded.
     std::string RedirectArtFolder(const std::string& path, const char* folder) const;
@@ -326,6 +331,9 @@ private:
     // Records whose "!ref:" load is under way on this thread: a chain that
     // comes back to one of them is refused.
     std::set<const BaseRes*> mRefLoadsInProgress;
+    // The font descriptors of the group being loaded by path, each read once
+    // for both the files named ahead and the fonts built; under the load lock.
+    std::map<std::string, Buffer, std::less<>> mGroupDescriptors;
     // mCurResGroupItr belongs to mCurResGroupList: the manifest reader moves
     // the list without a cursor.
     bool mLoadCursorValid = false;

@@ -1,5 +1,6 @@
 #include "graphics/fonts/FontData.h"
 
+#include "foundation/Buffer.h"
 #include "foundation/DataElement.h"
 #include "foundation/DataFile.h"
 #include "foundation/StringUtils.h"
@@ -122,7 +123,7 @@ FontData::~FontData()
     mDefines.clear();
 }
 
-bool FontData::Load(IFontApp* app, const std::string& path)
+bool FontData::BeginLoad(IFontApp* app, const std::string& path)
 {
     if (mLoaded)
         return false;
@@ -130,7 +131,23 @@ bool FontData::Load(IFontApp* app, const std::string& path)
     mCommandText.clear();
     mErrorHeader = L"Font Descriptor Error in " + StringToWString(path) + L"\r\n";
     mDescriptorPath = path;
+    return true;
+}
+
+bool FontData::Load(IFontApp* app, const std::string& path)
+{
+    if (!BeginLoad(app, path))
+        return false;
     mLoaded = LoadDescriptor(path);
+    return true;
+}
+
+bool FontData::Load(IFontApp* app, const std::string& path, const Buffer& script)
+{
+    if (!BeginLoad(app, path))
+        return false;
+    mLoaded = LoadDescriptorFrom(
+        std::make_unique<MemoryDataFile>(script.GetDataPtr(), static_cast<size_t>(script.GetDataLen())), path);
     return true;
 }
 

@@ -19,6 +19,7 @@
 
 namespace Gliv {
 
+class Buffer;
 class FontData;
 class IFontApp;
 
@@ -127,6 +128,8 @@ public:
     // Reads a descriptor script; true once it was read, whatever the outcome,
     // which is in mLoaded. False without change when already loaded.
     bool Load(IFontApp* app, const std::string& path);
+    // The same from the script's bytes, read from path already.
+    bool Load(IFontApp* app, const std::string& path, const Buffer& script);
     // One layer "MAIN" over the image (not owned), its glyphs laid side by
     // side as a width file lists them.
     bool LoadLegacy(Image* image, const std::string& path);
@@ -154,6 +157,8 @@ public:
     std::wstring mErrorHeader;
 
 private:
+    // Takes the application and path of a first load; false when loaded already.
+    bool BeginLoad(IFontApp* app, const std::string& path);
     // Every command of the script language; each checks its parameters.
     bool CommandDefine(ListDataElement* command);
     bool CommandCreateHorzSpanRectList(ListDataElement* command);

@@ -18,6 +18,7 @@
 
 namespace Gliv {
 
+class Buffer;
 class FontData;
 class FontLayer;
 class IFontApp;
@@ -53,6 +54,9 @@ public:
     // A font from a descriptor script, restored from its prepared-font cache
     // when the cache matches the script's bytes.
     ImageFont(IFontApp* app, const std::string& descriptorPath);
+    // The same from the script's bytes, read from descriptorPath already:
+    // they stand for the file both to build the font and to check the cache.
+    ImageFont(IFontApp* app, const std::string& descriptorPath, const Buffer& script);
     ImageFont(const ImageFont& other);
     ImageFont& operator=(const ImageFont&) = delete;
     ~ImageFont() override;
@@ -129,7 +133,9 @@ private:
     void ForEachMatchingLayer(const std::string& layerName, bool push, const Color& color);
     bool FindUncompanionedLayer(int layerIndex, std::string* layerName) const;
     CacheReadResult ReadCache(const unsigned char* source, int size);
-    void LoadFromDescriptor(IFontApp* app, const std::string& descriptorPath);
+    // script: the descriptor's bytes when read already, else null.
+    void LoadDescriptorFont(IFontApp* app, const std::string& descriptorPath, const Buffer* script);
+    void LoadFromDescriptor(IFontApp* app, const std::string& descriptorPath, const Buffer* script);
 };
 
 } // namespace Gliv

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace Gliv {
@@ -236,8 +237,28 @@ void Digest(const Buffer& buffer, unsigned char* digest)
 
 ImageFont::ImageFont(IFontApp* app, const std::string& descriptorPath)
 {
+    LoadDescriptorFont(app, descriptorPath, nullptr);
+}
+
+ImageFont::ImageFont(IFontApp* app, const std::string& descriptorPath, const Buffer& script)
+{
+    LoadDescriptorFont(app, descriptorPath, &script);
+}
+
+void ImageFont::LoadDescriptorFont(IFontApp* app, const std::string& descriptorPath, const Buffer* script)
+{
     mFontData = new FontData();
     mFontData->mRefCount = 1;
+    // The script for the digests, read here once when the caller has not.
+    Buffer readHere;
+    std::optional<bool> readHereOk;
+    const auto readScript = [&]() -> const Buffer* {
+        if (script)
+            return script;
+        if (!readHereOk)
+            readHereOk = app->ReadBufferFromFile(descriptorPath, &readHere);
+        return *readHereOk ? &readHere : nullptr;
+    };
 
     const std::string besideScript = descriptorPath + ".cfw2";
     const std::string inDataFolder = "cached\\" + besideScript;
@@ -256,10 +277,9 @@ ImageFont::ImageFont(IFontApp* app, const std::string& descriptorPath)
             const unsigned char* bytes = candidate.GetDataPtr();
             bool trusted = app->IsResStreamsActive();
             if (!trusted) {
-                Buffer script;
                 unsigned char digest[kDigestSize];
-                if (app->ReadBufferFromFile(descriptorPath, &script)) {
-                    Digest(script, digest);
+                if (const Buffer* scriptBytes = readScript()) {
+                    Digest(*scriptBytes, digest);
                     trusted = std::memcmp(digest, bytes, kDigestSize) == 0;
                 }
             }
@@ -268,25 +288,28 @@ ImageFont::ImageFont(IFontApp* app, const std::string& descriptorPath)
                 return;
         }
     }
-    LoadFromDescriptor(app, descriptorPath);
+    LoadFromDescriptor(app, descriptorPath, script);
 
     // The cache goes under the save folder only when its name stays there.
     if (!app || !app->IsFontCacheOn() || !IsConfinedPath(inDataFolder))
         return;
-    Buffer script;
-    if (!app->ReadBufferFromFile(descriptorPath, &script))
+    const Buffer* scriptBytes = readScript();
+    if (!scriptBytes)
         return;
     const int size = SerializeTo(nullptr, 0);
     std::vector<unsigned char> block(static_cast<size_t>(size) + kDigestSize);
-    Digest(script, block.data());
+    Digest(*scriptBytes, block.data());
     SerializeTo(block.data() + kDigestSize, size);
     MakeFolders(GetFileDir(inSaveFolder, false));
     app->WriteBytesToFile(inSaveFolder, block.data(), static_cast<int>(block.size()));
 }
 
-void ImageFont::LoadFromDescriptor(IFontApp* app, const std::string& descriptorPath)
+void ImageFont::LoadFromDescriptor(IFontApp* app, const std::string& descriptorPath, const Buffer* script)
 {
-    mFontData->Load(app, descriptorPath);
+    if (script)
+        mFontData->Load(app, descriptorPath, *script);
+    else
+        mFontData->Load(app, descriptorPath);
     mPointSize = mFontData->mDefaultPointSize;
     mActivateAllLayers = false;
     BuildActiveLayers();

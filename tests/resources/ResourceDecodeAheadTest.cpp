@@ -3,6 +3,7 @@
 // comes, the same error for a file that cannot be read, and every file the
 // records decode named ahead.
 
+#include "foundation/DataFile.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/fonts/FontData.h"
 #include "graphics/fonts/ImageFont.h"
@@ -14,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -184,6 +186,127 @@ TEST_F(ResourceDecodeAhead, NamesTheArtHeightFileTheRecordLoads) {
         ASSERT_TRUE(ahead.mLoaded) << ahead.mError;
         EXPECT_EQ(ahead.mDecoded, std::set<std::string>{c.loaded});
         EXPECT_EQ(ahead.mNamedAhead, std::set<std::string>{c.loaded});
+    }
+}
+
+// Counts the data files opened, by name, and opens them as the layer below would.
+class CountingFiles : public IDataFileSystem {
+public:
+    CountingFiles() : mBelow(gDataFileSystem) { gDataFileSystem = this; }
+    ~CountingFiles() override { gDataFileSystem = mBelow; }
+    CountingFiles(const CountingFiles&) = delete;
+    CountingFiles& operator=(const CountingFiles&) = delete;
+
+    std::unique_ptr<DataFile> FOpen(const std::string& path, const char* mode, int lookupMode) override {
+        {
+            std::lock_guard<std::mutex> lock(mLock);
+            ++mOpens[path];
+        }
+        return mBelow ? mBelow->FOpen(path, mode, lookupMode) : OpenDiskFile(path);
+    }
+    int Opens(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mLock);
+        return mOpens[path];
+    }
+
+private:
+    IDataFileSystem* const mBelow;
+    std::mutex mLock;
+    std::map<std::string, int> mOpens;
+};
+
+// What a font gives to draw with: per layer its pixels and, per character,
+// the glyph rectangle, offset and advance; the advance of a whole string.
+std::map<std::string, std::vector<int>> GlyphsOf(Font* font, Pixels* pixels) {
+    std::map<std::string, std::vector<int>> glyphs;
+    auto* imageFont = dynamic_cast<ImageFont*>(font);
+    if (!imageFont)
+        return glyphs;
+    glyphs["width"] = {imageFont->StringWidth(L"HiTH"), imageFont->GetAscent(), imageFont->GetHeight()};
+    for (FontLayer& layer : imageFont->mFontData->mLayerList) {
+        std::vector<int>& values = glyphs[layer.mLayerName];
+        for (const wchar_t ch : std::wstring(L"HiT")) {
+            const CharData* data = layer.mCharTable.GetCharData(ch, false);
+            if (!data)
+                continue;
+            values.insert(values.end(), {data->mImageRect.mX, data->mImageRect.mY, data->mImageRect.mWidth,
+                                         data->mImageRect.mHeight, data->mOffset.mX, data->mOffset.mY, data->mWidth});
+        }
+        const Pixels layerPixels = PixelsOf(layer.mImage.get());
+        pixels->insert(pixels->end(), layerPixels.begin(), layerPixels.end());
+    }
+    return glyphs;
+}
+
+// Several records on one descriptor: the group reads it once for the files
+// named ahead and every font, and the fonts are those built one by one from
+// the file; a descriptor with a fault is reported as it is from the file.
+TEST_F(ResourceDecodeAhead, GroupReadsEachFontDescriptorOnceForTheSameFonts) {
+    WritePng("fonts/glyphs.png", 11, 7, true);
+    WritePng("fonts/shadow.png", 11, 7, false);
+    WriteText("fonts/shared.txt",
+              "Define Glyphs ('H' 'i' 'T');\nCreateHorzSpanRectList Rects (0 0 0 7) (5 1 5);\n"
+              "CreateLayer Main;\nLayerSetImage Main glyphs.png;\nLayerSetImageMap Main Glyphs Rects;\n"
+              "LayerSetCharWidths Main Glyphs (6 2 6);\nLayerSetAscent Main 7;\n"
+              "CreateLayer Shadow;\nLayerSetImage Shadow 'shadow.png';\nLayerSetImageMap Shadow Glyphs Rects;\n"
+              "LayerSetCharWidths Shadow Glyphs (6 3 6);\nLayerSetCharOffsets Shadow Glyphs ((1 1) (1 1) (2 1));\n"
+              "LayerSetAscent Shadow 7;\nLayerRequireTags Shadow ('SHADOWED');\n");
+    WriteText("fonts/broken.txt", "Define Glyphs ('H' 'i');\nCreateLayer Main;\nLayerSetAscent Other 7;\n");
+    WriteManifest("res.xml", "<Resources id=\"G\">\n"
+                             "<Font id=\"plain\" path=\"fonts/shared.txt\"/>\n"
+                             "<Font id=\"tagged\" path=\"fonts/shared.txt\" tags=\"shadowed\"/>\n"
+                             "<Font id=\"again\" path=\"fonts/shared.txt\"/>\n"
+                             "<Font id=\"broken\" path=\"fonts/broken.txt\"/>\n"
+                             "</Resources>\n");
+    const char* const ids[] = {"plain", "tagged", "again", "broken"};
+
+    struct Fonts {
+        std::map<std::string, std::map<std::string, std::vector<int>>> mGlyphs;
+        std::map<std::string, Pixels> mPixels;
+        std::string mError;
+        std::vector<std::wstring> mFatalErrors;
+    };
+    // The group loaded as a loading thread does, or each font on its own
+    // with no group started.
+    const auto load = [&](bool asGroup, bool fontCache, CountingFiles* files) {
+        Fonts fonts;
+        RecordingApp app(true);
+        app.mUseFontCache = fontCache;
+        ResourceManager manager(&app);
+        EXPECT_TRUE(manager.ReadManifest("res.xml")) << manager.GetErrorText();
+        if (asGroup) {
+            manager.StartLoadResources("G");
+            while (manager.LoadNextResource()) {
+            }
+            if (files) {
+                EXPECT_EQ(files->Opens("fonts/shared.txt"), 1);
+            }
+        }
+        for (const char* id : ids) {
+            fonts.mGlyphs[id] = GlyphsOf(asGroup ? manager.GetFont(id) : manager.LoadFont(id), &fonts.mPixels[id]);
+            EXPECT_FALSE(fonts.mGlyphs[id].empty() && std::string(id) != "broken") << id;
+        }
+        fonts.mError = manager.GetErrorText();
+        fonts.mFatalErrors = app.mFatalErrors;
+        return fonts;
+    };
+    // With the prepared-font cache the descriptor is read for its digest
+    // instead, and the fonts come from the cache the first load wrote (the
+    // faulty one too, which is then not reported again).
+    for (const bool fontCache : {false, true}) {
+        SCOPED_TRACE(fontCache ? "font cache on" : "font cache off");
+        load(false, fontCache, nullptr);
+        const Fonts alone = load(false, fontCache, nullptr);
+        CountingFiles files;
+        const Fonts grouped = load(true, fontCache, &files);
+        EXPECT_EQ(files.Opens("fonts/broken.txt"), 1);
+        EXPECT_EQ(grouped.mGlyphs, alone.mGlyphs);
+        EXPECT_EQ(grouped.mPixels, alone.mPixels);
+        EXPECT_NE(grouped.mGlyphs.at("plain"), grouped.mGlyphs.at("tagged")) << "the tag brings in the shadow layer";
+        EXPECT_EQ(grouped.mError, "Failed to load font: fonts/broken.txt");
+        EXPECT_EQ(grouped.mError, alone.mError);
+        EXPECT_EQ(grouped.mFatalErrors.empty(), fontCache);
+        EXPECT_EQ(grouped.mFatalErrors, alone.mFatalErrors);
     }
 }
 
