@@ -991,6 +991,10 @@ private:
     // shows only a glint. A flame gem's light fills its cell out to the
     // corners, where other cells show the dark board; so does the steam of
     // a bomb near zero, which is told by its number first.
+    // A gem's centre is mostly this bright in its strongest channel; the
+    // board's squares behind the gems stay well under it.
+    static constexpr int kGemLight = 80;
+
     Cells ReadCells() {
         const BoardGeometry g = Geometry();
         const Region board{static_cast<int>(g.mX), static_cast<int>(g.mY), static_cast<int>(8 * g.mCell),
@@ -1003,13 +1007,23 @@ private:
                 const int cy = static_cast<int>((row + 0.5) * g.mCell);
                 const int half = static_cast<int>(g.mCell * 0.18);
                 std::map<int, int> votes;
-                int samples = 0;
+                int samples = 0, lit = 0;
                 for (int y = cy - half; y <= cy + half; y += 2)
                     for (int x = cx - half; x <= cx + half; x += 2) {
                         const std::uint32_t p = picture.At(x, y);
                         ++votes[Classify(Channel(p, 0), Channel(p, 1), Channel(p, 2))];
                         ++samples;
+                        lit += std::max({Channel(p, 0), Channel(p, 1), Channel(p, 2)}) >= kGemLight ? 1 : 0;
                     }
+                // An empty cell (a board that fills from above) shows the
+                // board's dim squares and the sky through them, tinted but
+                // never lit as a gem is: read as a colour, it offered swaps
+                // that only moved a gem into the gap and back.
+                if (lit * 4 < samples) {
+                    cells.mColours[row][col] = -1;
+                    cells.mKinds[row][col] = kPlainGem;
+                    continue;
+                }
                 int best = -1, bestCount = 0, tinted = -1, tintedCount = 0;
                 for (auto [colour, count] : votes) {
                     if (colour >= 0 && count > bestCount)
