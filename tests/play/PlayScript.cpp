@@ -69,6 +69,9 @@
 //   badswap <count> <timeout>   swap pairs that line up nothing, as a player
 //                               who misses; the gems go back
 //   shot <name>                 keep a picture of the window in --out
+//   try <times> ... end         the steps between play again from the first
+//                               when one fails, as a player tries a lost
+//                               quest again: <times> tries in all
 //
 // The save folder is the data folder the game was given ($XDG_DATA_HOME);
 // globs in file steps are relative to it.
@@ -372,21 +375,48 @@ public:
         if (!in)
             throw ScriptError("cannot read " + scriptPath);
         mScriptName = fs::path(scriptPath).stem().string();
-        std::string line;
-        int number = 0;
-        while (std::getline(in, line)) {
-            ++number;
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
             if (const size_t hash = line.find('#'); hash != std::string::npos)
                 line.erase(hash);
+            lines.push_back(line);
+        }
+        // The open try block: the line it starts at and the tries it has left.
+        bool inBlock = false;
+        size_t blockStart = 0;
+        int triesLeft = 0;
+        for (size_t at = 0; at < lines.size(); ++at) {
+            const std::string& line = lines[at];
+            const int number = static_cast<int>(at) + 1;
             const auto words = Split(line);
             if (words.empty())
                 continue;
+            const std::string where = scriptPath + ":" + std::to_string(number) + ": ";
+            if (words[0] == "try") {
+                if (words.size() < 2 || inBlock)
+                    throw ScriptError(where + "'try' needs a count of tries and no open try block");
+                inBlock = true;
+                blockStart = at;
+                triesLeft = std::stoi(words[1]) - 1;
+                continue;
+            }
+            if (words[0] == "end") {
+                inBlock = false;
+                continue;
+            }
             const auto start = Clock::now();
             try {
                 Step(words, line);
             } catch (const ScriptError& error) {
                 SaveFailure(number);
-                throw ScriptError(scriptPath + ":" + std::to_string(number) + ": " + error.what());
+                if (!inBlock || triesLeft <= 0)
+                    throw ScriptError(where + error.what());
+                --triesLeft;
+                std::printf("%6.2fs  %s:%d  %s: %s; trying again\n", Since(start), mScriptName.c_str(), number,
+                            line.c_str(), error.what());
+                std::fflush(stdout);
+                at = blockStart;
+                continue;
             }
             std::printf("%6.2fs  %s:%d  %s\n", Since(start), mScriptName.c_str(), number, line.c_str());
             std::fflush(stdout);
