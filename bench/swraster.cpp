@@ -8,6 +8,9 @@
 // SRC would clear the destination outside them), OVER or ADD, nearest or
 // bilinear. Our 32-bit additive draws go into 0x888, since 0x8888 does not
 // add. Rates count the pixels of the quad, the same for both sides.
+// "Tinted" draws modulate the texels by a constant colour and "Shaded" ones
+// by vertex colours, which pixman's triangles have no way to do: they stand
+// beside pixman's untinted draw of the same operator.
 
 #include "foundation/Color.h"
 #include "foundation/Rect.h"
@@ -58,13 +61,18 @@ void Place(double u, double v, double& x, double& y)
 
 enum class Op { Copy, Over, Add };
 
+enum class Shade { Plain, Tinted, VertexColours };
+
 struct Work {
     Op mOp;
     bool mBilinear;
     bool mSixteenBit;
     // Spans drawn pixel by pixel even where a vector row could take them.
     bool mScalarRows = false;
+    Shade mShade = Shade::Plain;
 };
+
+const Color kTint(255, 200, 160, 230);
 
 constexpr std::uint32_t kBackground32 = 0xFF203040;
 constexpr std::uint16_t kBackground16 = 0x2104;
@@ -72,11 +80,13 @@ constexpr std::uint16_t kBackground16 = 0x2104;
 SoftwarePolygonVertex MakeQuadCorner(int i)
 {
     const double corners[4][2] = {{0, 0}, {kTexSize, 0}, {0, kTexSize}, {kTexSize, kTexSize}};
+    // Seen only by the draws with vertex colours.
+    const std::uint32_t colours[4] = {0xFFFFFFFF, 0xFFFF8040, 0xC040FF80, 0xE08080FF};
     double x;
     double y;
     Place(corners[i][0], corners[i][1], x, y);
     return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(corners[i][0] / kTexSize),
-            static_cast<float>(corners[i][1] / kTexSize), 0xFFFFFFFF};
+            static_cast<float>(corners[i][1] / kTexSize), colours[i]};
 }
 
 // The pixels of the quad: those an opaque copy writes.
@@ -129,9 +139,11 @@ void Ours(benchmark::State& state, Work work)
     const bool vectorRows = SimdBlend::VectorPathsEnabled();
     SimdBlend::SetVectorPathsEnabled(vectorRows && !work.mScalarRows);
     state.SetLabel(SimdBlend::VectorTargetName());
+    const Color colour = work.mShade == Shade::Tinted ? kTint : Color::White;
+    const bool vertexColours = work.mShade == Shade::VertexColours;
     for (auto _ : state) {
-        DrawSoftwareTriangles(quad, 4, &texture, Color::White, drawMode, clip, pixels, pitch, format,
-                              work.mBilinear, false);
+        DrawSoftwareTriangles(quad, 4, &texture, colour, drawMode, clip, pixels, pitch, format, work.mBilinear,
+                              vertexColours);
         benchmark::DoNotOptimize(pixels);
         benchmark::ClobberMemory();
     }
@@ -203,11 +215,25 @@ GLIV_SWRASTER_PAIR(Over32, Op::Over, false, false);
 GLIV_SWRASTER_PAIR(Add32, Op::Add, false, false);
 BENCHMARK_CAPTURE(Ours, Copy32ScalarRows, Work{Op::Copy, false, false, true});
 BENCHMARK_CAPTURE(Ours, Over32ScalarRows, Work{Op::Over, false, false, true});
+BENCHMARK_CAPTURE(Ours, Add32ScalarRows, Work{Op::Add, false, false, true});
+BENCHMARK_CAPTURE(Ours, Copy32Tinted, Work{Op::Copy, false, false, false, Shade::Tinted});
+BENCHMARK_CAPTURE(Ours, Copy32TintedScalarRows, Work{Op::Copy, false, false, true, Shade::Tinted});
+BENCHMARK_CAPTURE(Ours, Over32Tinted, Work{Op::Over, false, false, false, Shade::Tinted});
+BENCHMARK_CAPTURE(Ours, Over32TintedScalarRows, Work{Op::Over, false, false, true, Shade::Tinted});
+BENCHMARK_CAPTURE(Ours, Over32Shaded, Work{Op::Over, false, false, false, Shade::VertexColours});
+BENCHMARK_CAPTURE(Ours, Over32ShadedScalarRows, Work{Op::Over, false, false, true, Shade::VertexColours});
+BENCHMARK_CAPTURE(Ours, Add32Tinted, Work{Op::Add, false, false, false, Shade::Tinted});
+BENCHMARK_CAPTURE(Ours, Add32TintedScalarRows, Work{Op::Add, false, false, true, Shade::Tinted});
 GLIV_SWRASTER_PAIR(BilinearOver32, Op::Over, true, false);
 GLIV_SWRASTER_PAIR(BilinearAdd32, Op::Add, true, false);
 GLIV_SWRASTER_PAIR(Copy16, Op::Copy, false, true);
 GLIV_SWRASTER_PAIR(Over16, Op::Over, false, true);
 GLIV_SWRASTER_PAIR(Add16, Op::Add, false, true);
+BENCHMARK_CAPTURE(Ours, Copy16ScalarRows, Work{Op::Copy, false, true, true});
+BENCHMARK_CAPTURE(Ours, Over16ScalarRows, Work{Op::Over, false, true, true});
+BENCHMARK_CAPTURE(Ours, Add16ScalarRows, Work{Op::Add, false, true, true});
+BENCHMARK_CAPTURE(Ours, Over16Tinted, Work{Op::Over, false, true, false, Shade::Tinted});
+BENCHMARK_CAPTURE(Ours, Over16TintedScalarRows, Work{Op::Over, false, true, true, Shade::Tinted});
 GLIV_SWRASTER_PAIR(BilinearOver16, Op::Over, true, true);
 GLIV_SWRASTER_PAIR(BilinearAdd16, Op::Add, true, true);
 

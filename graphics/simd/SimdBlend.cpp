@@ -399,12 +399,12 @@ void AddRowVector(std::uint32_t* dest, const std::uint32_t* src, std::size_t cou
     });
 }
 
-// Calls step(texel, sampled, to, access) on each vector of the span, texel
-// holding the sampled texels (0 elsewhere) and sampled the lanes that sample
-// one. The last pixels go through a vector of their own, as lanes past the
-// span must not be written.
-template <class Step>
-HWY_INLINE void ForEachTexelVector(std::uint32_t* dest, std::size_t count, const TexelSpan& span, Step step)
+// Calls step(texel, sampled, to, access) on each vector of the span, in
+// order, texel holding the sampled texels (0 elsewhere) and sampled the lanes
+// that sample one. The last pixels go through a vector of their own, as
+// lanes past the span must not be written.
+template <typename Pixel, class Step>
+HWY_INLINE void ForEachTexelVector(Pixel* dest, std::size_t count, const TexelSpan& span, Step&& step)
 {
     const DU du;
     const DI di;
@@ -436,11 +436,11 @@ HWY_INLINE void ForEachTexelVector(std::uint32_t* dest, std::size_t count, const
     }
     if (i == count)
         return;
-    HWY_ALIGN std::uint32_t target[HWY_MAX_BYTES / sizeof(std::uint32_t)] = {};
-    const std::size_t rest = (count - i) * sizeof(std::uint32_t);
+    HWY_ALIGN Pixel target[HWY_MAX_BYTES / sizeof(std::uint32_t)] = {};
+    const std::size_t rest = (count - i) * sizeof(Pixel);
     std::memcpy(target, dest + i, rest);
     const auto [texel, sampled] = sample(hn::FirstN(du, count - i));
-    step(texel, sampled, static_cast<std::uint32_t*>(target), WholeVector());
+    step(texel, sampled, static_cast<Pixel*>(target), WholeVector());
     std::memcpy(dest + i, target, rest);
 }
 
@@ -450,6 +450,52 @@ void CopyTexelRowVector(std::uint32_t* dest, std::size_t count, const TexelSpan&
         const DU du;
         access.Store(hn::Or(hn::And(texel, hn::Set(du, 0xFFFFFFu)), hn::Set(du, 0xFF000000u)), to);
     });
+}
+
+// Each 8-bit channel of the packed 0x00RRGGBB lanes times weight / 256,
+// floored, products wrapping at 32 bits.
+HWY_INLINE VU Premultiplied(VU rgb, VU weight)
+{
+    const DU du;
+    const VU redBlueMask = hn::Set(du, 0xFF00FFu);
+    const VU greenMask = hn::Set(du, 0xFF00u);
+    return hn::Or(hn::And(hn::ShiftRight<8>(hn::Mul(hn::And(rgb, redBlueMask), weight)), redBlueMask),
+                  hn::And(hn::ShiftRight<8>(hn::Mul(hn::And(rgb, greenMask), weight)), greenMask));
+}
+
+// A source already weighed by its alpha a over 0x8888 pixels d: the lanes
+// over a pixel the source leaves opaque (shifts) blend here by shifts; the
+// others divide, and are left to the rasteriser's rule.
+HWY_INLINE VU OverByShifts(VU d, VU source, VU a, hn::Mask<DU>& shifts)
+{
+    const DU du;
+    const VU redBlueMask = hn::Set(du, 0xFF00FFu);
+    const VU greenMask = hn::Set(du, 0xFF00u);
+    const VU destAlpha = hn::ShiftRight<24>(d);
+    const VU inverse = hn::Sub(hn::Set(du, 256u), a);
+    shifts = hn::Eq(hn::ShiftRight<8>(hn::Mul(hn::Sub(hn::Set(du, 256u), destAlpha), inverse)), hn::Zero(du));
+    const VU redBlue = hn::And(hn::ShiftRight<8>(hn::Mul(hn::And(d, redBlueMask), destAlpha)), redBlueMask);
+    const VU green = hn::And(hn::ShiftRight<8>(hn::Mul(hn::And(d, greenMask), destAlpha)), greenMask);
+    const VU kept = hn::Or(hn::And(hn::ShiftRight<8>(hn::Mul(redBlue, inverse)), redBlueMask),
+                           hn::And(hn::Mul(hn::ShiftRight<8>(green), inverse), greenMask));
+    return hn::Or(hn::Set(du, 0xFF000000u), hn::Add(source, kept));
+}
+
+// The lanes of divides, already stored, blended by the rasteriser's rule.
+HWY_INLINE void BlendByRule(std::uint32_t* to, VU source, VU a, hn::Mask<DU> divides, PremultipliedBlend blend)
+{
+    const DU du;
+    if (hn::AllFalse(du, divides))
+        return;
+    HWY_ALIGN std::uint32_t sources[HWY_MAX_BYTES / sizeof(std::uint32_t)];
+    HWY_ALIGN std::uint32_t alphas[HWY_MAX_BYTES / sizeof(std::uint32_t)];
+    HWY_ALIGN std::uint32_t lanes[HWY_MAX_BYTES / sizeof(std::uint32_t)];
+    hn::Store(source, du, sources);
+    hn::Store(a, du, alphas);
+    hn::Store(hn::VecFromMask(du, divides), du, lanes);
+    for (std::size_t k = 0; k < hn::Lanes(du); ++k)
+        if (lanes[k] != 0)
+            blend(to + k, sources[k], alphas[k]);
 }
 
 void BlendTexelRowVector(std::uint32_t* dest, std::size_t count, const TexelSpan& span, PremultipliedBlend blend)
@@ -462,40 +508,279 @@ void BlendTexelRowVector(std::uint32_t* dest, std::size_t count, const TexelSpan
         if (hn::AllFalse(du, shown))
             return;
         const VU d = access.Load(to);
-        const VU redBlueMask = hn::Set(du, 0xFF00FFu);
-        const VU greenMask = hn::Set(du, 0xFF00u);
         const VU opaque = hn::Set(du, 0xFF000000u);
         const auto whole = hn::RebindMask(du, hn::Gt(hn::BitCast(DI(), a), hn::Set(DI(), 239)));
-        const VU source = hn::Or(hn::And(hn::ShiftRight<8>(hn::Mul(hn::And(texel, redBlueMask), a)), redBlueMask),
-                                 hn::And(hn::ShiftRight<8>(hn::Mul(hn::And(texel, greenMask), a)), greenMask));
-        const VU destAlpha = hn::ShiftRight<24>(d);
-        const VU inverse = hn::Sub(hn::Set(du, 256u), a);
-        // Over a pixel the source leaves opaque the quotients are shifts;
-        // elsewhere the rule divides, pixel by pixel.
-        const auto shifts = hn::Eq(hn::ShiftRight<8>(hn::Mul(hn::Sub(hn::Set(du, 256u), destAlpha), inverse)),
-                                   hn::Zero(du));
-        const VU redBlue = hn::And(hn::ShiftRight<8>(hn::Mul(hn::And(d, redBlueMask), destAlpha)), redBlueMask);
-        const VU green = hn::And(hn::ShiftRight<8>(hn::Mul(hn::And(d, greenMask), destAlpha)), greenMask);
-        const VU kept = hn::Or(hn::And(hn::ShiftRight<8>(hn::Mul(redBlue, inverse)), redBlueMask),
-                               hn::And(hn::Mul(hn::ShiftRight<8>(green), inverse), greenMask));
-        const VU blended = hn::Or(opaque, hn::Add(source, kept));
+        const VU source = Premultiplied(texel, a);
+        hn::Mask<DU> shifts;
+        const VU blended = OverByShifts(d, source, a, shifts);
         const auto blends = hn::AndNot(whole, shown);
         VU out = hn::IfThenElse(whole, hn::Or(texel, opaque), d);
         out = hn::IfThenElse(hn::And(blends, shifts), blended, out);
         access.Store(out, to);
-        const auto divides = hn::AndNot(shifts, blends);
-        if (hn::AllFalse(du, divides))
-            return;
-        HWY_ALIGN std::uint32_t sources[HWY_MAX_BYTES / sizeof(std::uint32_t)];
-        HWY_ALIGN std::uint32_t alphas[HWY_MAX_BYTES / sizeof(std::uint32_t)];
-        HWY_ALIGN std::uint32_t lanes[HWY_MAX_BYTES / sizeof(std::uint32_t)];
-        hn::Store(source, du, sources);
-        hn::Store(a, du, alphas);
-        hn::Store(hn::VecFromMask(du, divides), du, lanes);
-        for (std::size_t k = 0; k < hn::Lanes(du); ++k)
-            if (lanes[k] != 0)
-                blend(to + k, sources[k], alphas[k]);
+        BlendByRule(to, source, a, hn::AndNot(shifts, blends), blend);
     });
+}
+
+// How a shaded step reads and writes its pixels: 32-bit ones as they are,
+// 16-bit ones widened to a lane each.
+using D16 = hn::Rebind<std::uint16_t, DU>;
+
+HWY_INLINE VU LoadPixels(const std::uint32_t* p)
+{
+    return hn::LoadU(DU(), p);
+}
+
+HWY_INLINE VU LoadPixels(const std::uint16_t* p)
+{
+    return hn::PromoteTo(DU(), hn::LoadU(D16(), p));
+}
+
+HWY_INLINE void StorePixels(VU v, std::uint32_t* p)
+{
+    hn::StoreU(v, DU(), p);
+}
+
+// Every lane holds 16 bits at most, so the saturating narrowing keeps them.
+HWY_INLINE void StorePixels(VU v, std::uint16_t* p)
+{
+    hn::StoreU(hn::DemoteTo(D16(), hn::BitCast(DI(), v)), D16(), p);
+}
+
+// The 16-bit layouts' fields.
+template <int kGreenBits>
+struct Fields16 {
+    static constexpr int kRedShift = 5 + kGreenBits;
+    static constexpr std::uint32_t kFieldMax = 0x1F;
+    static constexpr std::uint32_t kGreenMax = (1u << kGreenBits) - 1;
+    static constexpr std::uint32_t kGreenMask = kGreenMax << 5;
+    static constexpr std::uint32_t kRedBlueMask = (kFieldMax << kRedShift) | kFieldMax;
+    static constexpr std::uint32_t kColourMask = (1u << (kRedShift + 5)) - 1;
+
+    // 0x00RRGGBB to the layout, each channel cut to its field.
+    static HWY_INLINE VU Pack(VU rgb)
+    {
+        const DU du;
+        return hn::Or(hn::Or(hn::And(hn::ShiftRight<19 - kRedShift>(rgb), hn::Set(du, kFieldMax << kRedShift)),
+                             hn::And(hn::ShiftRight<11 - kGreenBits>(rgb), hn::Set(du, kGreenMask))),
+                      hn::And(hn::ShiftRight<3>(rgb), hn::Set(du, kFieldMax)));
+    }
+};
+
+template <TexelTarget kTarget>
+struct TargetOf {
+    using Pixel = std::uint32_t;
+};
+template <>
+struct TargetOf<TexelTarget::Rgb565> : Fields16<6> {
+    using Pixel = std::uint16_t;
+};
+template <>
+struct TargetOf<TexelTarget::Rgb555> : Fields16<5> {
+    using Pixel = std::uint16_t;
+};
+
+// The step of ShadeTexelRow. The vertex-colour words of its lanes move on
+// with every vector, drawn or not.
+template <TexelTarget kTarget, TexelModulation kModulation, bool kByAlpha, bool kAdditive>
+class ShadeStep {
+public:
+    using Target = TargetOf<kTarget>;
+    using Pixel = typename Target::Pixel;
+    static constexpr bool kVertexWords =
+        kModulation == TexelModulation::VertexColours || kModulation == TexelModulation::TintedVertexColours;
+
+    ShadeStep(const TexelShading& shading, PremultipliedBlend blend) : mBlend(blend)
+    {
+        const DU du;
+        const VU iota = hn::Iota(du, 0);
+        const auto lanes = static_cast<std::uint32_t>(hn::Lanes(du));
+        for (int c = 0; c < 4; ++c) {
+            mColour[c] = hn::Set(du, shading.mColour[c]);
+            const auto word = static_cast<std::uint32_t>(shading.mWords[c]);
+            const auto step = static_cast<std::uint32_t>(shading.mSteps[c]);
+            mWords[c] = hn::Add(hn::Set(du, word), hn::Mul(iota, hn::Set(du, step)));
+            mSteps[c] = hn::Set(du, step * lanes);
+        }
+    }
+
+    template <class Access>
+    HWY_INLINE void operator()(VU texel, hn::Mask<DU> sampled, Pixel* to, const Access&)
+    {
+        const DU du;
+        const DI di;
+        VU factor[4];
+        for (int c = 0; c < 4; ++c) {
+            if constexpr (kModulation == TexelModulation::Colour)
+                factor[c] = mColour[c];
+            else if constexpr (kModulation == TexelModulation::VertexColours)
+                factor[c] = hn::ShiftRight<16>(mWords[c]);
+            else if constexpr (kModulation == TexelModulation::TintedVertexColours)
+                factor[c] = hn::ShiftRight<24>(hn::Mul(mWords[c], mColour[c]));
+            if constexpr (kVertexWords)
+                mWords[c] = hn::Add(mWords[c], mSteps[c]);
+        }
+        const VU alpha = kByAlpha ? hn::ShiftRight<24>(texel) : hn::Set(du, 255u);
+        VU weight = alpha;
+        if constexpr (kModulation != TexelModulation::None)
+            weight = hn::ShiftRight<8>(hn::Mul(factor[0], alpha));
+        // Weights stay below 2^24, so signed comparisons order them.
+        auto above = [&](VU value, std::int32_t limit) {
+            return hn::RebindMask(du, hn::Gt(hn::BitCast(di, value), hn::Set(di, limit)));
+        };
+        auto shown = hn::FirstN(du, hn::Lanes(du));
+        if constexpr (kByAlpha)
+            shown = hn::And(sampled, above(alpha, 8));
+        if constexpr (kTarget == TexelTarget::Argb8888)
+            shown = hn::AndNot(hn::Eq(weight, hn::Zero(du)), shown);
+        if (hn::AllFalse(du, shown))
+            return;
+
+        VU channel[3] = {Channel(texel, 16), Channel(texel, 8), Channel(texel, 0)};
+        if constexpr (kModulation != TexelModulation::None) {
+            for (int c = 0; c < 3; ++c)
+                channel[c] = hn::And(hn::ShiftRight<8>(hn::Mul(channel[c], factor[c + 1])), hn::Set(du, 0xFFu));
+        }
+        const VU d = LoadPixels(to);
+        VU out;
+        if constexpr (kAdditive) {
+            out = Add(d, channel, weight);
+        } else {
+            const VU packed =
+                hn::Or(hn::Or(hn::ShiftLeft<16>(channel[0]), hn::ShiftLeft<8>(channel[1])), channel[2]);
+            const auto whole = hn::And(above(weight, 239), shown);
+            const VU source = Premultiplied(packed, weight);
+            if constexpr (kTarget == TexelTarget::Argb8888) {
+                hn::Mask<DU> shifts;
+                const VU blended = OverByShifts(d, source, weight, shifts);
+                const auto blends = hn::AndNot(whole, shown);
+                out = hn::IfThenElse(whole, hn::Or(packed, hn::Set(du, 0xFF000000u)), d);
+                out = hn::IfThenElse(hn::And(blends, shifts), blended, out);
+                StorePixels(out, to);
+                BlendByRule(to, source, weight, hn::AndNot(shifts, blends), mBlend);
+                return;
+            } else if constexpr (kTarget == TexelTarget::Xrgb888) {
+                const VU k = hn::Sub(hn::Set(du, 255u), weight);
+                const VU redBlueMask = hn::Set(du, 0xFF00FFu);
+                const VU greenMask = hn::Set(du, 0xFF00u);
+                const VU kept = hn::Or(hn::And(hn::ShiftRight<8>(hn::Mul(hn::And(d, greenMask), k)), greenMask),
+                                       hn::And(hn::ShiftRight<8>(hn::Mul(hn::And(d, redBlueMask), k)), redBlueMask));
+                const VU opaque = hn::Set(du, 0xFF000000u);
+                out = hn::IfThenElse(whole, hn::Or(packed, opaque), hn::Or(hn::Add(source, kept), opaque));
+            } else {
+                const VU k = hn::ShiftRight<3>(hn::Sub(hn::Set(du, 255u), weight));
+                const VU greenMask = hn::Set(du, Target::kGreenMask);
+                const VU redBlueMask = hn::Set(du, Target::kRedBlueMask);
+                const VU kept = hn::Or(hn::And(hn::ShiftRight<5>(hn::Mul(hn::And(d, greenMask), k)), greenMask),
+                                       hn::And(hn::ShiftRight<5>(hn::Mul(hn::And(d, redBlueMask), k)), redBlueMask));
+                out = hn::IfThenElse(whole, Target::Pack(packed),
+                                     hn::And(hn::Add(Target::Pack(source), kept), hn::Set(du, Target::kColourMask)));
+            }
+        }
+        StorePixels(hn::IfThenElse(shown, out, d), to);
+    }
+
+private:
+    // Each channel times the weight, cut to its field, added to the pixel's
+    // with saturation; 0x888 keeps its top byte.
+    static HWY_INLINE VU Add(VU d, const VU (&channel)[3], VU weight)
+    {
+        const DU du;
+        if constexpr (kTarget == TexelTarget::Xrgb888) {
+            const VU full = hn::Set(du, 255u);
+            auto add = [&](int c, int shift) {
+                const VU added = hn::And(hn::ShiftRight<8>(hn::Mul(channel[c], weight)), full);
+                return hn::ShiftLeftSame(hn::Min(hn::Add(added, Channel(d, shift)), full), shift);
+            };
+            return hn::Or(hn::Or(hn::And(d, hn::Set(du, 0xFF000000u)), add(0, 16)), hn::Or(add(1, 8), add(2, 0)));
+        } else {
+            const VU fieldMax = hn::Set(du, Target::kFieldMax);
+            const VU greenMax = hn::Set(du, Target::kGreenMax);
+            const VU red = hn::Min(hn::Add(hn::And(hn::ShiftRight<11>(hn::Mul(channel[0], weight)), fieldMax),
+                                           hn::And(hn::ShiftRight<Target::kRedShift>(d), fieldMax)),
+                                   fieldMax);
+            const VU green =
+                hn::Min(hn::Add(hn::And(hn::ShiftRight<16 - (Target::kRedShift - 5)>(hn::Mul(channel[1], weight)),
+                                        greenMax),
+                                hn::And(hn::ShiftRight<5>(d), greenMax)),
+                        greenMax);
+            const VU blue = hn::Min(hn::Add(hn::And(hn::ShiftRight<11>(hn::Mul(channel[2], weight)), fieldMax),
+                                            hn::And(d, fieldMax)),
+                                    fieldMax);
+            return hn::Or(hn::Or(hn::ShiftLeft<Target::kRedShift>(red), hn::ShiftLeft<5>(green)), blue);
+        }
+    }
+
+    PremultipliedBlend mBlend;
+    VU mColour[4];
+    VU mWords[4];
+    VU mSteps[4];
+};
+
+template <TexelTarget kTarget, TexelModulation kModulation, bool kByAlpha, bool kAdditive>
+void ShadeRowAs(void* dest, std::size_t count, const TexelSpan& span, const TexelShading& shading,
+                PremultipliedBlend blend)
+{
+    using Step = ShadeStep<kTarget, kModulation, kByAlpha, kAdditive>;
+    Step step(shading, blend);
+    ForEachTexelVector(static_cast<typename Step::Pixel*>(dest), count, span, step);
+}
+
+template <TexelTarget kTarget, TexelModulation kModulation>
+void ShadeRowWith(void* dest, std::size_t count, const TexelSpan& span, const TexelShading& shading,
+                  PremultipliedBlend blend)
+{
+    // 0x8888 does not add: ShadeTexelRow never asks it to.
+    constexpr bool kAdds = kTarget != TexelTarget::Argb8888;
+    if (shading.mByAlpha) {
+        if (kAdds && shading.mAdditive)
+            ShadeRowAs<kTarget, kModulation, true, kAdds>(dest, count, span, shading, blend);
+        else
+            ShadeRowAs<kTarget, kModulation, true, false>(dest, count, span, shading, blend);
+    } else {
+        if (kAdds && shading.mAdditive)
+            ShadeRowAs<kTarget, kModulation, false, kAdds>(dest, count, span, shading, blend);
+        else
+            ShadeRowAs<kTarget, kModulation, false, false>(dest, count, span, shading, blend);
+    }
+}
+
+template <TexelTarget kTarget>
+void ShadeRowInto(void* dest, std::size_t count, const TexelSpan& span, const TexelShading& shading,
+                  PremultipliedBlend blend)
+{
+    switch (shading.mModulation) {
+    case TexelModulation::None:
+        ShadeRowWith<kTarget, TexelModulation::None>(dest, count, span, shading, blend);
+        break;
+    case TexelModulation::Colour:
+        ShadeRowWith<kTarget, TexelModulation::Colour>(dest, count, span, shading, blend);
+        break;
+    case TexelModulation::VertexColours:
+        ShadeRowWith<kTarget, TexelModulation::VertexColours>(dest, count, span, shading, blend);
+        break;
+    case TexelModulation::TintedVertexColours:
+        ShadeRowWith<kTarget, TexelModulation::TintedVertexColours>(dest, count, span, shading, blend);
+        break;
+    }
+}
+
+void ShadeTexelRowVector(void* dest, std::size_t count, const TexelSpan& span, const TexelShading& shading,
+                         PremultipliedBlend blend)
+{
+    switch (shading.mTarget) {
+    case TexelTarget::Argb8888:
+        ShadeRowInto<TexelTarget::Argb8888>(dest, count, span, shading, blend);
+        break;
+    case TexelTarget::Xrgb888:
+        ShadeRowInto<TexelTarget::Xrgb888>(dest, count, span, shading, blend);
+        break;
+    case TexelTarget::Rgb565:
+        ShadeRowInto<TexelTarget::Rgb565>(dest, count, span, shading, blend);
+        break;
+    case TexelTarget::Rgb555:
+        ShadeRowInto<TexelTarget::Rgb555>(dest, count, span, shading, blend);
+        break;
+    }
 }
 
 const char* TargetNameVector()
@@ -550,6 +835,7 @@ HWY_EXPORT(BlitRectOverOpaqueVector);
 HWY_EXPORT(AddRowVector);
 HWY_EXPORT(CopyTexelRowVector);
 HWY_EXPORT(BlendTexelRowVector);
+HWY_EXPORT(ShadeTexelRowVector);
 HWY_EXPORT(TargetNameVector);
 #endif
 
@@ -695,6 +981,26 @@ bool BlendTexelRow(std::uint32_t* dest, std::size_t count, const TexelSpan& span
     (void)dest;
     (void)count;
     (void)span;
+    (void)blend;
+#endif
+    return false;
+}
+
+bool ShadeTexelRow(void* dest, std::size_t count, const TexelSpan& span, const TexelShading& shading,
+                   PremultipliedBlend blend)
+{
+#if GLIV_SIMD
+    const bool adds = shading.mAdditive && shading.mTarget == TexelTarget::Argb8888;
+    const bool blendsWithout = !shading.mAdditive && shading.mTarget == TexelTarget::Argb8888 && !blend;
+    if (GathersFrom(span) && !adds && !blendsWithout) {
+        HWY_DYNAMIC_DISPATCH(ShadeTexelRowVector)(dest, count, span, shading, blend);
+        return true;
+    }
+#else
+    (void)dest;
+    (void)count;
+    (void)span;
+    (void)shading;
     (void)blend;
 #endif
     return false;

@@ -84,6 +84,51 @@ bool CopyTexelRow(std::uint32_t* dest, std::size_t count, const TexelSpan& span)
 // False, drawing nothing, when the vector loops are off.
 bool BlendTexelRow(std::uint32_t* dest, std::size_t count, const TexelSpan& span, PremultipliedBlend blend);
 
+// The pixel layouts a texel span can be drawn into, as the rasteriser lays
+// them out: 0xAARRGGBB; 0x00RRGGBB whose top byte every blend sets to 0xFF
+// and every addition keeps; 16-bit red, green and blue from the top down,
+// with a green field of six or five bits, whose unused top bit every write
+// clears.
+enum class TexelTarget : std::uint8_t { Argb8888, Xrgb888, Rgb565, Rgb555 };
+
+// What scales the channels of each texel, each factor f giving
+// (channel * f) >> 8 cut to 8 bits: nothing, the constant mColour, the
+// integer part of the interpolated vertex-colour words, or those words
+// times mColour >> 24 (all products wrapping at 32 bits).
+enum class TexelModulation : std::uint8_t { None, Colour, VertexColours, TintedVertexColours };
+
+// How a texel span is coloured and put down. The alpha factor f0 weighs the
+// texel as (f0 * alpha) >> 8, alpha being the texel's own when mByAlpha, 255
+// otherwise; without modulation the weight is that alpha. With mByAlpha a
+// pixel whose texel is missing or of alpha up to 8 is left; without it a
+// missing texel reads as 0.
+//
+// Blended, a weight above 239 writes the scaled texel opaque; any other
+// weighs it (each channel times the weight >> 8) over the pixel as the
+// target's blend does: into 0x8888 through blend, leaving the pixel at
+// weight 0; into 0x888 keeping (255 - w) / 256 of each channel; into 16 bits
+// keeping ((255 - w) >> 3) / 32 of each field. Added, each scaled channel
+// times the weight (>> 8, cut to its width in the target) is added with
+// saturation; 0x8888 does not add.
+struct TexelShading {
+    TexelTarget mTarget = TexelTarget::Argb8888;
+    TexelModulation mModulation = TexelModulation::None;
+    bool mByAlpha = false;
+    bool mAdditive = false;
+    // Alpha, red, green, blue.
+    std::uint32_t mColour[4] = {};
+    // The 16.16 vertex-colour words (alpha, red, green, blue) at the first
+    // pixel and their steps from one pixel to the next, wrapping at 32 bits.
+    std::int32_t mWords[4] = {};
+    std::int32_t mSteps[4] = {};
+};
+
+// The span of count pixels from dest (32- or 16-bit, as the target says)
+// drawn with its texels shaded. blend is used only into 0x8888. False,
+// drawing nothing, when the vector loops are off.
+bool ShadeTexelRow(void* dest, std::size_t count, const TexelSpan& span, const TexelShading& shading,
+                   PremultipliedBlend blend);
+
 // Whether the row functions may use vector instructions. On by default when
 // the build has them; tests switch it off to draw through the scalar rules.
 void SetVectorPathsEnabled(bool enabled);

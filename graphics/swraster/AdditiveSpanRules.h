@@ -1,8 +1,10 @@
 #pragma once
 
+#include "graphics/simd/SimdBlend.h"
 #include "graphics/swraster/FixedPoint.h"
 #include "graphics/swraster/SoftwareTriangle.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Pixel rule of the additive, point-sampled fillers into destinations without
@@ -61,6 +63,29 @@ public:
             weight = (factor[0] * texelAlpha) >> 8;
         }
         Destination::AddWeighted(pixel, red, green, blue, weight);
+    }
+
+    // Whole spans go through the vector rows, which draw them as Apply does.
+    bool ApplyRow(Pixel* pixel, const std::int32_t* q, const std::int32_t* step, std::size_t count) const
+    {
+        constexpr int u = kQuantityCount - 2;
+        const SimdBlend::TexelSpan span{mPixels, mWidth, mPixelCount, q[u], q[u + 1], step[u], step[u + 1]};
+        SimdBlend::TexelShading shading;
+        shading.mTarget = Destination::kTexelTarget;
+        // With both colours the walker has already scaled the vertex colours.
+        shading.mModulation = kVertexColours ? SimdBlend::TexelModulation::VertexColours
+                              : kColour      ? SimdBlend::TexelModulation::Colour
+                                             : SimdBlend::TexelModulation::None;
+        shading.mByAlpha = kAlpha;
+        shading.mAdditive = true;
+        for (int c = 0; c < 4; ++c) {
+            shading.mColour[c] = mColour[c];
+            if constexpr (kVertexColours) {
+                shading.mWords[c] = q[c];
+                shading.mSteps[c] = step[c];
+            }
+        }
+        return SimdBlend::ShadeTexelRow(pixel, count, span, shading, nullptr);
     }
 
 private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphics/simd/SimdBlend.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -7,9 +9,10 @@ namespace Gliv {
 
 // Destination pixel layouts as policies of the span rules. Each says how an
 // opaque 0x00RRGGBB colour is packed, how a source already weighed by its
-// alpha goes over what is there, and how a weighed source is added with
-// saturation. Products wrap at 32 bits and shifts are logical throughout: the
-// rules are defined on exactly those bits.
+// alpha goes over what is there, how a weighed source is added with
+// saturation, and which layout the vector rows know it as. Products wrap at
+// 32 bits and shifts are logical throughout: the rules are defined on
+// exactly those bits.
 
 namespace DestinationDetail {
 
@@ -41,6 +44,7 @@ struct BlendsVertexColourPremultiplied {
 // alpha of its own that the blend takes into account.
 struct Argb8888Destination {
     using Pixel = std::uint32_t;
+    static constexpr SimdBlend::TexelTarget kTexelTarget = SimdBlend::TexelTarget::Argb8888;
     // A weight of 0 leaves the pixel here; the formats without alpha still
     // darken it.
     static constexpr bool kBlendsAtZeroWeight = false;
@@ -103,6 +107,7 @@ struct Argb8888Destination {
 // stores 0xFF there, blends never read it, additions carry it over.
 struct Xrgb888Destination : DestinationDetail::BlendsVertexColourPremultiplied<Xrgb888Destination> {
     using Pixel = std::uint32_t;
+    static constexpr SimdBlend::TexelTarget kTexelTarget = SimdBlend::TexelTarget::Xrgb888;
     static constexpr bool kBlendsAtZeroWeight = true;
 
     static Pixel Pack(std::uint32_t rgb) { return 0xFF000000u | rgb; }
@@ -135,6 +140,8 @@ struct Xrgb888Destination : DestinationDetail::BlendsVertexColourPremultiplied<X
 template <int kGreenBits>
 struct Rgb16Destination : DestinationDetail::BlendsVertexColourPremultiplied<Rgb16Destination<kGreenBits>> {
     using Pixel = std::uint16_t;
+    static constexpr SimdBlend::TexelTarget kTexelTarget =
+        kGreenBits == 6 ? SimdBlend::TexelTarget::Rgb565 : SimdBlend::TexelTarget::Rgb555;
     static constexpr bool kBlendsAtZeroWeight = true;
 
     static constexpr int kRedShift = 5 + kGreenBits;

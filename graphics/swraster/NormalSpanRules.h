@@ -119,22 +119,35 @@ public:
         }
     }
 
-    // Into 0x8888, texels taken as they are or weighed by their own alpha go
-    // through the vector rows.
+    // Whole spans go through the vector rows, which draw them as Apply does.
     bool ApplyRow(Pixel* pixel, const std::int32_t* q, const std::int32_t* step, std::size_t count) const
     {
+        constexpr int u = kQuantityCount - 2;
+        const SimdBlend::TexelSpan span{mPixels, mWidth, mPixelCount, q[u], q[u + 1], step[u], step[u + 1]};
         if constexpr (std::is_same_v<Destination, Argb8888Destination> && !kColour && !kVertexColours) {
-            const SimdBlend::TexelSpan span{mPixels, mWidth, mPixelCount, q[0], q[1], step[0], step[1]};
             if constexpr (kAlpha)
                 return SimdBlend::BlendTexelRow(pixel, count, span, &Destination::BlendPremultiplied);
             else
                 return SimdBlend::CopyTexelRow(pixel, count, span);
         } else {
-            (void)pixel;
-            (void)q;
-            (void)step;
-            (void)count;
-            return false;
+            SimdBlend::TexelShading shading;
+            shading.mTarget = Destination::kTexelTarget;
+            shading.mModulation = kVertexColours ? (kColour ? SimdBlend::TexelModulation::TintedVertexColours
+                                                            : SimdBlend::TexelModulation::VertexColours)
+                                  : kColour      ? SimdBlend::TexelModulation::Colour
+                                                 : SimdBlend::TexelModulation::None;
+            shading.mByAlpha = kAlpha;
+            for (int c = 0; c < 4; ++c) {
+                shading.mColour[c] = mColour[c];
+                if constexpr (kVertexColours) {
+                    shading.mWords[c] = q[c];
+                    shading.mSteps[c] = step[c];
+                }
+            }
+            SimdBlend::PremultipliedBlend blend = nullptr;
+            if constexpr (std::is_same_v<Destination, Argb8888Destination>)
+                blend = &Destination::BlendPremultiplied;
+            return SimdBlend::ShadeTexelRow(pixel, count, span, shading, blend);
         }
     }
 

@@ -1,6 +1,6 @@
-// The point-sampled fillers into 0x8888 hand whole spans to vector rows; drawn
-// with the vector rows and pixel by pixel, random triangles must come out the
-// same in every pixel, the guard band around the canvas included.
+// The point-sampled fillers hand whole spans to vector rows; drawn with the
+// vector rows and pixel by pixel, random triangles must come out the same in
+// every pixel, the guard band around the canvas included.
 
 #include "GuardedCanvas.h"
 
@@ -20,7 +20,7 @@ namespace Gliv {
 namespace {
 
 using Testing::ForEveryVectorTarget;
-using Testing::GuardedCanvas;
+using Testing::BasicGuardedCanvas;
 
 std::int32_t RandomIn(std::mt19937& random, std::int32_t low, std::int32_t high)
 {
@@ -31,8 +31,17 @@ struct Scene {
     std::vector<std::uint32_t> mTexels;
     SoftwareTriangleTexture mTexture{};
     SoftwareTriangleVertex mTriangle[3]{};
+    SoftwareTriangleColor mColour{255, 255, 255, 255};
     std::vector<std::uint32_t> mBackground;
 };
+
+// A channel of a vertex colour or of the constant colour: mostly anything,
+// often one of the ends, where the weights turn opaque or vanish.
+std::int32_t RandomChannel(std::mt19937& random)
+{
+    static const std::int32_t kEnds[] = {0, 1, 8, 9, 239, 240, 254, 255};
+    return random() % 3 == 0 ? kEnds[random() % std::size(kEnds)] : RandomIn(random, 0, 255);
+}
 
 // A texture with alphas at the rules' thresholds, a background of random
 // alpha (or opaque), and a triangle whose texture coordinates reach past the
@@ -65,6 +74,13 @@ Scene MakeScene(std::mt19937& random, int width, int height)
             corner.mV = v0 + static_cast<std::int32_t>((corner.mY - scene.mTriangle[0].mY) / scale);
         }
     }
+    // Vertex colours as callers give them, whole channels, or now and then
+    // any word, so that the words interpolated across the span wrap.
+    const bool wildWords = random() % 8 == 0;
+    for (SoftwareTriangleVertex& corner : scene.mTriangle)
+        for (std::int32_t* word : {&corner.mAlpha, &corner.mRed, &corner.mGreen, &corner.mBlue})
+            *word = wildWords ? static_cast<std::int32_t>(random()) : RandomChannel(random) << 16;
+    scene.mColour = {RandomChannel(random), RandomChannel(random), RandomChannel(random), RandomChannel(random)};
     // The walker keeps to the canvas only through its callers' clipping.
     for (SoftwareTriangleVertex& corner : scene.mTriangle) {
         corner.mX = std::clamp(corner.mX, 0, (width - 1) << 16);
@@ -77,18 +93,25 @@ Scene MakeScene(std::mt19937& random, int width, int height)
     return scene;
 }
 
-std::vector<std::uint32_t> Draw(SoftwareTriangleKey key, const Scene& scene, int width, int height, bool vector)
+template <typename Word>
+std::vector<Word> Draw(SoftwareTriangleKey key, const Scene& scene, int width, int height, bool vector)
 {
     SimdBlend::SetVectorPathsEnabled(vector);
-    GuardedCanvas canvas(width, height, 6);
+    BasicGuardedCanvas<Word> canvas(width, height, 6);
     std::size_t i = 0;
     for (int y = -6; y < height + 6; ++y)
         for (int x = -6; x < width + 6; ++x)
-            canvas.At(x, y) = scene.mBackground[i++];
-    const SoftwareTriangleColor colour{255, 255, 255, 255};
-    SoftwareTriangleTable[key](scene.mTriangle, canvas.Origin(), canvas.Pitch(), &scene.mTexture, &colour);
+            canvas.At(x, y) = static_cast<Word>(scene.mBackground[i++]);
+    SoftwareTriangleTable[key](scene.mTriangle, canvas.Origin(), canvas.Pitch(), &scene.mTexture, &scene.mColour);
     SimdBlend::SetVectorPathsEnabled(true);
     return canvas.Words();
+}
+
+template <typename Word>
+void ExpectSameBothWays(SoftwareTriangleKey key, const Scene& scene, int width, int height, int round)
+{
+    ASSERT_EQ(Draw<Word>(key, scene, width, height, true), Draw<Word>(key, scene, width, height, false))
+        << "round " << round << " key " << int{key};
 }
 
 TEST(VectorSpanRow, PointSampledTrianglesInto8888DrawAsPixelByPixel)
@@ -102,10 +125,43 @@ TEST(VectorSpanRow, PointSampledTrianglesInto8888DrawAsPixelByPixel)
         for (int round = 0; round < 400; ++round) {
             const int width = RandomIn(random, 1, 120);
             const int height = RandomIn(random, 1, 30);
+            Scene scene = MakeScene(random, width, height);
+            scene.mColour = {255, 255, 255, 255};
+            for (const SoftwareTriangleKey key : keys) {
+                ExpectSameBothWays<std::uint32_t>(key, scene, width, height, round);
+                if (testing::Test::HasFatalFailure())
+                    return;
+            }
+        }
+    });
+}
+
+// Every point-sampled key of every destination format, normal and additive,
+// tinted by the constant colour, the vertex colours or both, opaque or
+// weighed by texel alpha.
+TEST(VectorSpanRow, ShadedPointSampledTrianglesDrawAsPixelByPixelInEveryFormat)
+{
+    InitSoftwareTriangleTable();
+    std::vector<SoftwareTriangleKey> keys;
+    for (const int format : {0x8888, 0x888, 0x565, 0x555})
+        for (const SoftwareTriangleKey additive : {0, int{SoftwareTriangleKey_Additive}})
+            for (SoftwareTriangleKey bits = 0; bits < 8; ++bits)
+                keys.push_back(static_cast<SoftwareTriangleKey>(GetSoftwareTriangleFormatBits(format) | additive |
+                                                                SoftwareTriangleKey_Textured | bits << 1));
+    ForEveryVectorTarget([&] {
+        std::mt19937 random(61);
+        for (int round = 0; round < 60; ++round) {
+            const int width = RandomIn(random, 1, 90);
+            const int height = RandomIn(random, 1, 24);
             const Scene scene = MakeScene(random, width, height);
-            for (const SoftwareTriangleKey key : keys)
-                ASSERT_EQ(Draw(key, scene, width, height, true), Draw(key, scene, width, height, false))
-                    << "round " << round << " key " << int{key};
+            for (const SoftwareTriangleKey key : keys) {
+                if ((key & SoftwareTriangleKey_FormatMask) >= GetSoftwareTriangleFormatBits(0x565))
+                    ExpectSameBothWays<std::uint16_t>(key, scene, width, height, round);
+                else
+                    ExpectSameBothWays<std::uint32_t>(key, scene, width, height, round);
+                if (testing::Test::HasFatalFailure())
+                    return;
+            }
         }
     });
 }
