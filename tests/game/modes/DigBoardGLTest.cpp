@@ -1,9 +1,12 @@
 // The Diamond Mine board on the built game data: the end of a game plays the
-// digging animation's death and its sound once, and only in the mine.
+// digging animation's death and its sound once, and only in the mine; the
+// treasure piles up inside the chest.
 
 #include "animation/QuilAnim.h"
 #include "game/GameGLScene.h"
 #include "game/modes/DigBoard.h"
+#include "game/quest/DigGoal.h"
+#include "game/quest/DigGoalSupport.h"
 #include "game/resources/ResourceTable.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +64,40 @@ TEST_F(DigBoardGLTest, TheEndOfAMineGamePlaysTheDeathOnce) {
         board.GameOver(false);
         EXPECT_EQ(digging->mCurrentLabel, "idle");
         EXPECT_EQ(DeathSounds(), c.deaths);
+    }
+}
+
+// Where the chest stands is data, and so is where the pile lies: moving one
+// without the other sends the treasure to open dirt.
+TEST_F(DigBoardGLTest, TheTreasurePilesUpInsideTheChest) {
+    const int chestId = GetResourceIdByName("IMAGE_QUEST_DIG_BOARD_CHEST_BOTTOM");
+    Image* chest = GetImageById(chestId);
+    ASSERT_NE(chest, nullptr);
+    const int left = GetImageOffsetXById(chestId);
+    const int top = GetImageOffsetYById(chestId);
+    const int right = left + chest->GetWidth() * 1200 / DigSupport::ArtHeight();
+    const int bottom = top + chest->GetHeight() * 1200 / DigSupport::ArtHeight();
+
+    DigBoard board;
+    board.mSecretMode = true;
+    board.mParams = {{"Goal", L"DIG"}, {"Time", L"90"}};
+    board.mTutorialFlags = 1 << FLAG_HINTS_OFF;
+    board.Reset();
+    board.NewGame();
+    DigGoal* goal = board.GetDigGoal();
+    ASSERT_NE(goal, nullptr);
+    EXPECT_GT(goal->mPileWidth, 0);
+    EXPECT_GT(goal->mPileHeight, 0);
+    EXPECT_GE(goal->mPileX, left);
+    EXPECT_GE(goal->mPileY, top);
+    EXPECT_LE(goal->mPileX + goal->mPileWidth, right);
+    EXPECT_LE(goal->mPileY + goal->mPileHeight, bottom);
+    for (int i = 0; i < 300; ++i) {
+        const bool artifact = i % 7 == 0;
+        const TPoint<int> at = goal->GetPileLandingPoint(40, 40, artifact);
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(at.mX >= left && at.mX <= right && at.mY >= top && at.mY <= bottom)
+            << at.mX << "," << at.mY << " outside " << left << "," << top << " " << right << "," << bottom;
     }
 }
 
