@@ -17,13 +17,17 @@
 #include "game/modes/ZenCategoryContainer.h"
 #include "game/modes/ZenOptionsDialog.h"
 #include "game/profile/Profile.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Gliv {
 namespace {
@@ -62,9 +66,9 @@ protected:
 
     // The board on the screen with the panel open over it, as its Zen
     // options button opens it.
-    ZenOptionsDialog* Open()
+    ZenOptionsDialog* Open(std::unique_ptr<ZenBoard> board = std::make_unique<ZenBoard>())
     {
-        mBoard = std::make_unique<ZenBoard>();
+        mBoard = std::move(board);
         mBoard->Resize(0, 0, 1920, 1200);
         mApp.mWidgetManager->AddWidget(mBoard.get());
         mDialog = new ZenOptionsDialog(mBoard.get());
@@ -134,6 +138,55 @@ protected:
     std::unique_ptr<ZenBoard> mBoard;
     ZenOptionsDialog* mDialog = nullptr;
 };
+
+// Records when the board's late drawing (banners, veils) is done.
+class OverlayLoggingBoard : public ZenBoard {
+public:
+    explicit OverlayLoggingBoard(std::vector<std::string>* log) : mLog(log) {}
+    void DrawOverlay(Graphics* g, int priority) override
+    {
+        mLog->push_back("board overlay " + std::to_string(priority));
+        ZenBoard::DrawOverlay(g, priority);
+    }
+
+private:
+    std::vector<std::string>* mLog;
+};
+
+// Records when the panel's own contents are drawn.
+class DrawLoggingWidget : public Widget {
+public:
+    explicit DrawLoggingWidget(std::vector<std::string>* log) : mLog(log) {}
+    void Draw(Graphics*) override { mLog->push_back("panel"); }
+
+private:
+    std::vector<std::string>* mLog;
+};
+
+// The board's banners ("GO!") wait for a late pass; the panel must have that
+// pass drawn before its panes, or a banner lands on top of the options.
+TEST_F(ZenOptionsTest, TheBoardsLateDrawingGoesUnderThePanel)
+{
+    std::vector<std::string> log;
+    ZenOptionsDialog* dialog = Open(std::make_unique<OverlayLoggingBoard>(&log));
+    auto* probe = new DrawLoggingWidget(&log);
+    probe->Resize(0, 0, 10, 10);
+    dialog->AddWidget(probe);
+
+    MemoryImage canvas;
+    canvas.Create(1920, 1200);
+    Graphics g(&canvas);
+    mApp.mWidgetManager->DrawWidgetsTo(&g);
+
+    const auto overlay = std::find_if(log.begin(), log.end(),
+                                      [](const std::string& entry) { return entry.rfind("board overlay", 0) == 0; });
+    const auto panel = std::find(log.begin(), log.end(), "panel");
+    ASSERT_NE(overlay, log.end());
+    ASSERT_NE(panel, log.end());
+    EXPECT_LT(overlay, panel) << "the board's late drawing came after the panel";
+    dialog->RemoveWidget(probe);
+    delete probe;
+}
 
 TEST_F(ZenOptionsTest, ClicksToggleEveryOptionAndTheProfileFollows)
 {
