@@ -318,7 +318,9 @@ void QuestBoard::DestroyPiece(Piece* piece, bool count) {
 }
 
 void QuestBoard::PieceDestroyed(Piece* piece) {
-    if (mGoal != nullptr)
+    // The blast of a bomb that went off is the quest lost: the gems it takes
+    // count for no goal.
+    if (mGoal != nullptr && mExplodingBomb == nullptr)
         mGoal->PieceDestroyed(piece);
     Board::PieceDestroyed(piece);
 }

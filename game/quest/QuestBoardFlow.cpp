@@ -170,7 +170,9 @@ void QuestBoard::LevelUp() {
 bool QuestBoard::GameOver(bool) {
     if (mGoal != nullptr && !mGoal->AllowGameOver())
         return false;
-    if (CheckLevelUp())
+    // A bomb that went off ends the game even with the target reached: no
+    // level-up follows it, and waiting for one would hold the game open.
+    if (mExplodingBomb == nullptr && CheckLevelUp())
         return false;
     const int before = mGameStats[kStatGameOver];
     if (mRecordHighScores && before == 0 && gOrvoApp != nullptr && gOrvoApp->mHighScoreMgr != nullptr) {

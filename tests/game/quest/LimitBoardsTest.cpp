@@ -15,6 +15,7 @@
 #include "game/quest/MoveLimitBoard.h"
 #include "game/quest/NoLoseBoard.h"
 #include "game/quest/QuestGoal.h"
+#include "game/quest/QuestGoalTable.h"
 #include "game/quest/TextNotifyEffect.h"
 #include "game/quest/TimeBombBoard.h"
 #include "game/quest/TimeLimitBoard.h"
@@ -468,6 +469,33 @@ TEST_F(LimitBoards, TheFirstFillDropsASilentBombAndNothingCountsDownUntilTheHelp
     EXPECT_TRUE(board.mBombsArmed);
     EXPECT_TRUE(board.DecrementCounter(bomb, true));
     EXPECT_NE(bomb->mCounterFlipSpeed, 0.0f);
+}
+
+// A bomb that reaches zero blasts the board: the quest is lost whether the
+// goal was far off or reached just as it went off, and the gems the blast
+// takes do not count toward the goal the player failed.
+TEST_F(LimitBoards, ABombThatGoesOffLosesTheQuestAndItsBlastCountsForNoGoal) {
+    for (const int shortBy : {5, 0}) {
+        SCOPED_TRACE(shortBy > 0 ? "target still ahead" : "target reached as it went off");
+        TargetBombBoard board(true);
+        Start(board, {{"BombCountdown", L"5"}, {"DropCountdown", L"3"}, {"MaxBombs", L"2"}, {"Gems", L"80"}});
+        delete board.mGoal;
+        board.mGoal = CreateQuestGoal(L"CLEAR GEMS", &board);
+        ASSERT_NE(board.mGoal, nullptr);
+        board.mGoal->ReadQuestParams();
+        Piece* bomb = board.GetPieceAt(3, 3);
+        ASSERT_NE(bomb, nullptr);
+        board.MakeTimeBomb(bomb, 1, true);
+        const int points = board.GetLevelPoints();
+        // Far fewer gems than the blast takes.
+        board.mTarget = points + shortBy;
+        board.DoTimeBombExplosion(bomb);
+        for (int update = 0; update < 3000 && board.mGameStats[kStatGameOver] == 0; ++update)
+            board.Update();
+        EXPECT_GT(board.mGameStats[kStatGameOver], 0);
+        EXPECT_EQ(board.mGameStats[kStatGameEnding], 0);
+        EXPECT_EQ(board.GetLevelPoints(), points);
+    }
 }
 
 TEST_F(BombDrops, TheBoardIsNeverSavedAndGoalsGetNoSpecialDrops) {
