@@ -59,6 +59,12 @@
 //                               keep=flames (no swap that sets off a flame
 //                               gem, the gem lit so bright that its light
 //                               fills its cell, while another swap is there)
+//                               prefer=butterflies (swaps that line up a
+//                               butterfly, a winged gem with a dark body
+//                               where a gem's heart shines, the highest
+//                               first), avoid=butterflies (swaps that line
+//                               up a butterfly, or clear a gem near one,
+//                               under, beside or just above it, come last)
 //   playuntil <name> <region> <timeout> [option...]
 //                               play until the region matches the golden
 //   playchanged <tag> <timeout> [option...]
@@ -324,6 +330,8 @@ struct PlayStyle {
     bool mBombsFirst = false;
     bool mFoursFirst = false;
     bool mKeepFlames = false;
+    bool mButterfliesFirst = false;
+    bool mAvoidButterflies = false;
     std::vector<int> mPrefer;
 };
 
@@ -341,11 +349,15 @@ PlayStyle PlayOptions(const std::vector<std::string>& words, size_t first) {
                     style.mBombsFirst = true;
                 else if (colour == "fours")
                     style.mFoursFirst = true;
+                else if (colour == "butterflies")
+                    style.mButterfliesFirst = true;
                 else
                     style.mPrefer.push_back(std::stoi(colour));
             }
         } else if (word == "keep=flames") {
             style.mKeepFlames = true;
+        } else if (word == "avoid=butterflies") {
+            style.mAvoidButterflies = true;
         } else {
             throw ScriptError("unknown play option '" + word + "'");
         }
@@ -1007,7 +1019,7 @@ private:
     using Grid = std::array<std::array<int, 8>, 8>;
 
     // What a cell holds besides its colour, as a player tells it apart.
-    enum CellKind { kPlainGem, kBombGem, kFlameGem };
+    enum CellKind { kPlainGem, kBombGem, kFlameGem, kButterfly };
 
     struct Cells {
         Grid mColours{};
@@ -1068,8 +1080,26 @@ private:
                     CornerLight(picture, static_cast<int>(col * g.mCell), static_cast<int>(row * g.mCell), g.mCell) >
                         90)
                     cells.mKinds[row][col] = kFlameGem;
+                else if (!bomb && ButterflyHead(picture, static_cast<int>(col * g.mCell),
+                                                static_cast<int>(row * g.mCell), g.mCell))
+                    cells.mKinds[row][col] = kButterfly;
             }
         return cells;
+    }
+
+    // A butterfly stands where its gem was, wings in the gem's colour either
+    // side of a dark body: its head, a little above the cell's middle, is
+    // dark where every gem is lit.
+    static bool ButterflyHead(const Picture& picture, int left, int top, double cell) {
+        const int x0 = left + static_cast<int>(cell * 0.48), y0 = top + static_cast<int>(cell * 0.26);
+        const int side = std::max(1, static_cast<int>(cell * 0.045));
+        long total = 0;
+        for (int y = y0; y < y0 + side; ++y)
+            for (int x = x0; x < x0 + side; ++x) {
+                const std::uint32_t p = picture.At(x, y);
+                total += Channel(p, 0) + Channel(p, 1) + Channel(p, 2);
+            }
+        return total < 3L * side * side * 90;
     }
 
     // The brightness of a cell's darkest corner, inside its edges: a flame
@@ -1120,7 +1150,9 @@ private:
     // gem cleared under a bomb, in its column, lets it fall to new
     // neighbours, as does one in the next column under it.
     struct Foresight {
-        bool mFour = false, mBomb = false, mFlame = false;
+        bool mFour = false, mBomb = false, mFlame = false, mNearButterfly = false;
+        // The highest row of a butterfly lined up, 8 for none.
+        int mButterflyRow = 8;
         int mBombReach = 1 << 20;
         std::array<std::array<bool, 8>, 8> mCleared{};
     };
@@ -1154,6 +1186,14 @@ private:
                 const int kind = kindAt(r, c);
                 sight.mBomb = sight.mBomb || kind == kBombGem;
                 sight.mFlame = sight.mFlame || kind == kFlameGem;
+                if (kind == kButterfly)
+                    sight.mButterflyRow = std::min(sight.mButterflyRow, r);
+                // A gem cleared under a butterfly, or beside it or just
+                // above it, moves the gems it could line up with.
+                for (int br = 0; br < 8; ++br)
+                    for (int bc = std::max(0, c - 2); bc <= std::min(7, c + 2); ++bc)
+                        sight.mNearButterfly =
+                            sight.mNearButterfly || (kindAt(br, bc) == kButterfly && r >= br - 2);
                 for (int br = 0; br < 8; ++br)
                     for (int bc = 0; bc < 8; ++bc)
                         if (kindAt(br, bc) == kBombGem)
@@ -1215,9 +1255,10 @@ private:
     // A swap that lines up three, lowest on the board first, so that the
     // cascades it starts are short and the next picture comes soon; or
     // highest first. Wanted swaps come before the rest: one that clears a
-    // bomb or makes a flame gem when the style asks, then one of the wanted
-    // colour; a swap that would set off a flame gem the style keeps comes
-    // only when there is no other. With bombs to clear and none in reach,
+    // bomb, makes a flame gem or frees a butterfly (the highest) when the
+    // style asks, then one of the wanted colour; a swap that would set off a
+    // flame gem the style keeps, or disturb a butterfly it leaves to climb,
+    // comes only when there is no other. With bombs to clear and none in reach,
     // a swap after which one is comes first, then the swap nearest under a
     // bomb. Swaps seen to miss on this very board are left out.
     static std::optional<std::array<int, 4>> FindMove(const Grid& grid, const Grid& kinds, const PlayStyle& style,
@@ -1244,15 +1285,22 @@ private:
                         continue;
                     const Foresight sight = Foresee(swapped, kinds, move);
                     int tier = 2;
-                    if (style.mKeepFlames && sight.mFlame)
+                    const bool butterfly = sight.mButterflyRow < 8;
+                    if (style.mAvoidButterflies && butterfly)
+                        tier = 4;
+                    else if ((style.mKeepFlames && sight.mFlame) || (style.mAvoidButterflies && sight.mNearButterfly))
                         tier = 3;
-                    else if ((style.mBombsFirst && sight.mBomb) || (style.mFoursFirst && sight.mFour))
+                    else if ((style.mBombsFirst && sight.mBomb) || (style.mFoursFirst && sight.mFour) ||
+                             (style.mButterfliesFirst && butterfly))
                         tier = 0;
                     else if (wanted < 0 || first == wanted || second == wanted)
                         tier = 1;
                     const bool setsUp = style.mBombsFirst && tier > 0 && sight.mBombReach < (1 << 20) &&
                                         BombInReach(Settle(swapped, kinds, move, sight));
-                    const std::array<int, 3> key{tier, setsUp ? 0 : 1, style.mBombsFirst ? sight.mBombReach : 0};
+                    const std::array<int, 3> key{tier, setsUp ? 0 : 1,
+                                                 style.mBombsFirst         ? sight.mBombReach
+                                                 : style.mButterfliesFirst ? sight.mButterflyRow
+                                                                           : 0};
                     if (!best || key < bestKey)
                         best = move, bestKey = key;
                 }
@@ -1327,27 +1375,38 @@ private:
             if (std::getenv("GLIV_PLAY_DEBUG")) {
                 for (int row = 0; row < 8; ++row) {
                     for (int col = 0; col < 8; ++col)
-                        std::fprintf(stderr, "%2d%c", before[row][col], " bf"[cells.mKinds[row][col]]);
+                        std::fprintf(stderr, "%2d%c", before[row][col], " bf*"[cells.mKinds[row][col]]);
                     std::fprintf(stderr, "\n");
                 }
-                std::fprintf(stderr, "swap %d,%d with %d,%d\n", (*move)[0], (*move)[1], (*move)[2], (*move)[3]);
+                std::fprintf(stderr, "swap %d,%d with %d,%d at %.2f\n", (*move)[0], (*move)[1], (*move)[2], (*move)[3], Since(start));
             }
             SwapCells(*move);
             // The board has settled when its picture holds still: matched
             // gems keep their colour while they burst, so the colours alone
-            // would call a bursting board settled.
+            // would call a bursting board settled. Flame gems flicker for as
+            // long as they lie there, so a board with a few never holds
+            // still as a picture: its gems read alike for longer than any
+            // burst lasts say the same.
             const BoardGeometry g = Geometry();
             const Region board{static_cast<int>(g.mX), static_cast<int>(g.mY), static_cast<int>(8 * g.mCell),
                                static_cast<int>(8 * g.mCell)};
             Picture last = Shrink(Grab(board));
             const auto moved = Clock::now();
+            Grid lastGems = ReadBoard();
+            auto gemsSince = moved;
             int still = 0;
-            while (Since(moved) < 10 && still < 2) {
+            while (Since(moved) < 10 && still < 2 && Since(gemsSince) < 1.5) {
                 Sleep(0.25);
                 Picture now = Shrink(Grab(board));
                 still = Compare(last, now).mMean < 1.5 ? still + 1 : 0;
                 last = std::move(now);
+                if (Grid gems = ReadBoard(); gems != lastGems) {
+                    lastGems = gems;
+                    gemsSince = Clock::now();
+                    if (std::getenv("GLIV_PLAY_DEBUG")) std::fprintf(stderr, "  cells changed at %.2f\n", Since(moved));
+                }
             }
+            if (std::getenv("GLIV_PLAY_DEBUG")) std::fprintf(stderr, "settled after %.2f at %.2f still %d\n", Since(moved), Since(start), still);
             if (ReadBoard() != before) {
                 ++played;
                 ++turn;
