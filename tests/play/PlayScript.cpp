@@ -75,9 +75,11 @@
 //   badswap <count> <timeout>   swap pairs that line up nothing, as a player
 //                               who misses; the gems go back
 //   shot <name>                 keep a picture of the window in --out
-//   try <times> ... end         the steps between play again from the first
-//                               when one fails, as a player tries a lost
-//                               quest again: <times> tries in all
+//   try <times> ... [again ...] end
+//                               the steps up to "again" play again from the
+//                               first when one fails, as a player tries a
+//                               lost quest again: <times> tries in all; the
+//                               steps after "again" run before each new try
 //
 // The save folder is the data folder the game was given ($XDG_DATA_HOME);
 // globs in file steps are relative to it.
@@ -393,8 +395,9 @@ public:
                 line.erase(hash);
             lines.push_back(line);
         }
-        // The open try block: the line it starts at and the tries it has left.
-        bool inBlock = false;
+        // The open try block: the line it starts at, the tries it has left,
+        // and whether its steps for another try are running.
+        bool inBlock = false, readying = false;
         size_t blockStart = 0;
         int triesLeft = 0;
         for (size_t at = 0; at < lines.size(); ++at) {
@@ -412,7 +415,17 @@ public:
                 triesLeft = std::stoi(words[1]) - 1;
                 continue;
             }
-            if (words[0] == "end") {
+            if (words[0] == "again" || words[0] == "end") {
+                if (readying && words[0] == "end") {
+                    readying = false;
+                    at = blockStart;
+                    continue;
+                }
+                if (readying)
+                    continue;
+                // A try that got this far succeeded: on past the block.
+                while (at < lines.size() && (Split(lines[at]).empty() || Split(lines[at])[0] != "end"))
+                    ++at;
                 inBlock = false;
                 continue;
             }
@@ -421,13 +434,23 @@ public:
                 Step(words, line);
             } catch (const ScriptError& error) {
                 SaveFailure(number);
-                if (!inBlock || triesLeft <= 0)
+                if (!inBlock || readying || triesLeft <= 0)
                     throw ScriptError(where + error.what());
                 --triesLeft;
                 std::printf("%6.2fs  %s:%d  %s: %s; trying again\n", Since(start), mScriptName.c_str(), number,
                             line.c_str(), error.what());
                 std::fflush(stdout);
-                at = blockStart;
+                // The steps after "again", if any, then the first of the try.
+                size_t next = at + 1;
+                while (next < lines.size() && (Split(lines[next]).empty() ||
+                                               (Split(lines[next])[0] != "again" && Split(lines[next])[0] != "end")))
+                    ++next;
+                if (next < lines.size() && Split(lines[next])[0] == "again") {
+                    readying = true;
+                    at = next;
+                } else {
+                    at = blockStart;
+                }
                 continue;
             }
             std::printf("%6.2fs  %s:%d  %s\n", Since(start), mScriptName.c_str(), number, line.c_str());
@@ -1348,7 +1371,7 @@ private:
         size_t turn = 0;
         // The swaps that went back on the board they were read from: read
         // alike again, the same gems were misread the same way.
-        Cells missedOn{};
+        Grid missedOn{};
         std::vector<std::array<int, 4>> missed;
         int unsettled = 0;
         while (played < moves && !(done && done())) {
@@ -1360,11 +1383,11 @@ private:
             const Cells cells = ReadCells();
             const Grid& before = cells.mColours;
             Sleep(0.15);
-            if (!SameGems(ReadCells(), cells) && ++unsettled < 6)
+            if (ReadCells().mColours != before && ++unsettled < 6)
                 continue;
             unsettled = 0;
             const int wanted = style.mPrefer.empty() ? -1 : style.mPrefer[turn % style.mPrefer.size()];
-            if (!SameGems(cells, missedOn))
+            if (before != missedOn)
                 missed.clear();
             const auto move = FindMove(before, cells.mKinds, style, wanted, missed);
             if (!move) {
@@ -1378,22 +1401,21 @@ private:
                         std::fprintf(stderr, "%2d%c", before[row][col], " bf*"[cells.mKinds[row][col]]);
                     std::fprintf(stderr, "\n");
                 }
-                std::fprintf(stderr, "swap %d,%d with %d,%d at %.2fs\n", (*move)[0], (*move)[1], (*move)[2],
-                             (*move)[3], Since(start));
+                std::fprintf(stderr, "swap %d,%d with %d,%d at %.2f\n", (*move)[0], (*move)[1], (*move)[2], (*move)[3], Since(start));
             }
             SwapCells(*move);
             // The board has settled when its picture holds still: matched
             // gems keep their colour while they burst, so the colours alone
             // would call a bursting board settled. Flame gems flicker for as
             // long as they lie there, so a board with a few never holds
-            // still as a picture: its gems reading alike for longer than any
-            // burst lasts says the same.
+            // still as a picture: its gems read alike for longer than any
+            // burst lasts say the same.
             const BoardGeometry g = Geometry();
             const Region board{static_cast<int>(g.mX), static_cast<int>(g.mY), static_cast<int>(8 * g.mCell),
                                static_cast<int>(8 * g.mCell)};
             Picture last = Shrink(Grab(board));
             const auto moved = Clock::now();
-            Cells lastGems = ReadCells();
+            Grid lastGems = ReadBoard();
             auto gemsSince = moved;
             int still = 0;
             while (Since(moved) < 10 && still < 2 && Since(gemsSince) < 1.5) {
@@ -1401,33 +1423,21 @@ private:
                 Picture now = Shrink(Grab(board));
                 still = Compare(last, now).mMean < 1.5 ? still + 1 : 0;
                 last = std::move(now);
-                if (Cells gems = ReadCells(); !SameGems(gems, lastGems)) {
+                if (Grid gems = ReadBoard(); gems != lastGems) {
                     lastGems = gems;
                     gemsSince = Clock::now();
+                    if (std::getenv("GLIV_PLAY_DEBUG")) std::fprintf(stderr, "  cells changed at %.2f\n", Since(moved));
                 }
             }
-            if (!SameGems(ReadCells(), cells)) {
+            if (std::getenv("GLIV_PLAY_DEBUG")) std::fprintf(stderr, "settled after %.2f at %.2f still %d\n", Since(moved), Since(start), still);
+            if (ReadBoard() != before) {
                 ++played;
                 ++turn;
             } else {
-                missedOn = cells;
+                missedOn = before;
                 missed.push_back(*move);
             }
         }
-    }
-
-    // Whether two readings show the same gems, leaving out the cells where
-    // either saw a special gem: a flame gem's flicker, a bomb's steam, tint
-    // its colour one way or the other from one picture to the next, and a
-    // swap read as made only because of them went back and is tried again
-    // for ever.
-    static bool SameGems(const Cells& a, const Cells& b) {
-        for (int row = 0; row < 8; ++row)
-            for (int col = 0; col < 8; ++col)
-                if (a.mKinds[row][col] == kPlainGem && b.mKinds[row][col] == kPlainGem &&
-                    a.mColours[row][col] != b.mColours[row][col])
-                    return false;
-        return true;
     }
 
     // Each miss is seen to go back: the board, once still, shows what it
