@@ -1371,7 +1371,7 @@ private:
         size_t turn = 0;
         // The swaps that went back on the board they were read from: read
         // alike again, the same gems were misread the same way.
-        Grid missedOn{};
+        Cells missedOn{};
         std::vector<std::array<int, 4>> missed;
         int unsettled = 0;
         while (played < moves && !(done && done())) {
@@ -1383,11 +1383,11 @@ private:
             const Cells cells = ReadCells();
             const Grid& before = cells.mColours;
             Sleep(0.15);
-            if (ReadCells().mColours != before && ++unsettled < 6)
+            if (!SameGems(ReadCells(), cells) && ++unsettled < 6)
                 continue;
             unsettled = 0;
             const int wanted = style.mPrefer.empty() ? -1 : style.mPrefer[turn % style.mPrefer.size()];
-            if (before != missedOn)
+            if (!SameGems(cells, missedOn))
                 missed.clear();
             const auto move = FindMove(before, cells.mKinds, style, wanted, missed);
             if (!move) {
@@ -1401,21 +1401,22 @@ private:
                         std::fprintf(stderr, "%2d%c", before[row][col], " bf*"[cells.mKinds[row][col]]);
                     std::fprintf(stderr, "\n");
                 }
-                std::fprintf(stderr, "swap %d,%d with %d,%d at %.2f\n", (*move)[0], (*move)[1], (*move)[2], (*move)[3], Since(start));
+                std::fprintf(stderr, "swap %d,%d with %d,%d at %.2fs\n", (*move)[0], (*move)[1], (*move)[2],
+                             (*move)[3], Since(start));
             }
             SwapCells(*move);
             // The board has settled when its picture holds still: matched
             // gems keep their colour while they burst, so the colours alone
             // would call a bursting board settled. Flame gems flicker for as
             // long as they lie there, so a board with a few never holds
-            // still as a picture: its gems read alike for longer than any
-            // burst lasts say the same.
+            // still as a picture: its gems reading alike for longer than any
+            // burst lasts says the same.
             const BoardGeometry g = Geometry();
             const Region board{static_cast<int>(g.mX), static_cast<int>(g.mY), static_cast<int>(8 * g.mCell),
                                static_cast<int>(8 * g.mCell)};
             Picture last = Shrink(Grab(board));
             const auto moved = Clock::now();
-            Grid lastGems = ReadBoard();
+            Cells lastGems = ReadCells();
             auto gemsSince = moved;
             int still = 0;
             while (Since(moved) < 10 && still < 2 && Since(gemsSince) < 1.5) {
@@ -1423,21 +1424,33 @@ private:
                 Picture now = Shrink(Grab(board));
                 still = Compare(last, now).mMean < 1.5 ? still + 1 : 0;
                 last = std::move(now);
-                if (Grid gems = ReadBoard(); gems != lastGems) {
+                if (Cells gems = ReadCells(); !SameGems(gems, lastGems)) {
                     lastGems = gems;
                     gemsSince = Clock::now();
-                    if (std::getenv("GLIV_PLAY_DEBUG")) std::fprintf(stderr, "  cells changed at %.2f\n", Since(moved));
                 }
             }
-            if (std::getenv("GLIV_PLAY_DEBUG")) std::fprintf(stderr, "settled after %.2f at %.2f still %d\n", Since(moved), Since(start), still);
-            if (ReadBoard() != before) {
+            if (!SameGems(ReadCells(), cells)) {
                 ++played;
                 ++turn;
             } else {
-                missedOn = before;
+                missedOn = cells;
                 missed.push_back(*move);
             }
         }
+    }
+
+    // Whether two readings show the same gems, leaving out the cells where
+    // either saw a special gem: a flame gem's flicker, a bomb's steam, tint
+    // its colour one way or the other from one picture to the next, and a
+    // swap read as made only because of them went back and is tried again
+    // for ever.
+    static bool SameGems(const Cells& a, const Cells& b) {
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col)
+                if (a.mKinds[row][col] == kPlainGem && b.mKinds[row][col] == kPlainGem &&
+                    a.mColours[row][col] != b.mColours[row][col])
+                    return false;
+        return true;
     }
 
     // Each miss is seen to go back: the board, once still, shows what it
