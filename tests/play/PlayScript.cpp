@@ -64,7 +64,11 @@
 //                               where a gem's heart shines, the highest
 //                               first), avoid=butterflies (swaps that line
 //                               up a butterfly, or clear a gem near one,
-//                               under, beside or just above it, come last)
+//                               under, beside or just above it, come last),
+//                               clear=few (swaps that clear the fewest gems
+//                               first, no four lined up nor a flame gem set
+//                               off while a plain three is there: a player
+//                               who scores little)
 //   playuntil <name> <region> <timeout> [option...]
 //                               play until the region matches the golden
 //   playchanged <tag> <timeout> [option...]
@@ -332,6 +336,7 @@ struct PlayStyle {
     bool mBombsFirst = false;
     bool mFoursFirst = false;
     bool mKeepFlames = false;
+    bool mFewest = false;
     bool mButterfliesFirst = false;
     bool mAvoidButterflies = false;
     std::vector<int> mPrefer;
@@ -358,6 +363,8 @@ PlayStyle PlayOptions(const std::vector<std::string>& words, size_t first) {
             }
         } else if (word == "keep=flames") {
             style.mKeepFlames = true;
+        } else if (word == "clear=few") {
+            style.mFewest = true;
         } else if (word == "avoid=butterflies") {
             style.mAvoidButterflies = true;
         } else {
@@ -1323,12 +1330,22 @@ private:
                     const std::array<int, 3> key{tier, setsUp ? 0 : 1,
                                                  style.mBombsFirst         ? sight.mBombReach
                                                  : style.mButterfliesFirst ? sight.mButterflyRow
+                                                 : style.mFewest           ? Cleared(sight)
                                                                            : 0};
                     if (!best || key < bestKey)
                         best = move, bestKey = key;
                 }
         }
         return best;
+    }
+
+    // How many gems a swap clears by its own lines, a four or a flame gem
+    // set off counted past any plain line: they clear more than they show.
+    static int Cleared(const Foresight& sight) {
+        int count = 0;
+        for (const auto& row : sight.mCleared)
+            count += static_cast<int>(std::count(row.begin(), row.end(), true));
+        return count + (sight.mFour || sight.mFlame ? 64 : 0);
     }
 
     // A swap of two different gems, neither lining anything up.
