@@ -125,7 +125,8 @@ struct TexelShading {
 
 // The span of count pixels from dest (32- or 16-bit, as the target says)
 // drawn with its texels shaded. blend is used only into 0x8888. False,
-// drawing nothing, when the vector loops are off.
+// drawing nothing, when the vector loops are off, or when asked to add into
+// 0x8888 or to blend into it without blend.
 bool ShadeTexelRow(void* dest, std::size_t count, const TexelSpan& span, const TexelShading& shading,
                    PremultipliedBlend blend);
 
