@@ -326,6 +326,7 @@ public:
     virtual bool WantDrawButtons();
     virtual bool WantDrawScore();
     virtual void DrawHypercube(Graphics* g, Piece* piece);
+    void DrawButterflyPiece(Graphics* g, Piece* piece);
     virtual void DrawPieceShadow(Graphics* g, Piece* piece);
     virtual void DrawPiece(Graphics* g, Piece* piece);
     virtual void DrawFrame(Graphics* g);

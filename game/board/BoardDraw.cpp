@@ -10,6 +10,7 @@
 #include "game/board/LightningStorm.h"
 #include "game/board/Messager.h"
 #include "game/board/Piece.h"
+#include "game/effects/ButterflyEffect.h"
 #include "game/effects/Effect.h"
 #include "game/effects/EffectsManager.h"
 #include "game/effects/Hyperspace.h"
@@ -218,7 +219,8 @@ void Board::DrawPieceShadow(Graphics* g, Piece* piece)
     const float lift = static_cast<float>(piece->mScale.GetOutValue()) - 1.0f;
     Image* sheet = GetImageById(IMAGE_GEMS_SHADOWED);
     TRect<int> cel;
-    if (lift <= 0.01f || piece->IsFlagSet(PIECEFLAG_HYPERCUBE) || !GemCel(sheet, piece, cel))
+    if (lift <= 0.01f || piece->IsFlagSet(PIECEFLAG_HYPERCUBE) || piece->IsFlagSet(PIECEFLAG_BUTTERFLY) ||
+        !GemCel(sheet, piece, cel))
         return;
     const float scale = static_cast<float>(piece->mScale.GetOutValue());
     g->PushState();
@@ -234,6 +236,10 @@ void Board::DrawPiece(Graphics* g, Piece* piece)
 {
     if (piece->IsFlagSet(PIECEFLAG_HYPERCUBE)) {
         DrawHypercube(g, piece);
+        return;
+    }
+    if (piece->IsFlagSet(PIECEFLAG_BUTTERFLY)) {
+        DrawButterflyPiece(g, piece);
         return;
     }
     Image* sheet = GetImageById(IMAGE_GEMS_SHADOWED);
@@ -307,6 +313,22 @@ void Board::DrawPiece(Graphics* g, Piece* piece)
                     side, side);
         g->PopState();
     }
+}
+
+void Board::DrawButterflyPiece(Graphics* g, Piece* piece)
+{
+    // A butterfly sits where its gem was, in the gem's colour, so that the
+    // player sees which gems climb; its wings beat now and then.
+    const float alpha = GetPieceAlpha() * static_cast<float>(piece->mAlpha.GetOutValue());
+    if (alpha <= 0)
+        return;
+    const float fold = std::clamp(static_cast<float>(piece->mWingFlap.GetOutValue()), 0.0f, 0.9f);
+    g->PushState();
+    g->SetColorizeImages(true);
+    g->SetColor(Color(255, 255, 255, AlphaByte(alpha)));
+    DrawButterfly(g, piece->GetScreenX() + piece->mShakeOffsetX, piece->GetScreenY() + piece->mShakeOffsetY,
+                  piece->mColor, 1 - fold, static_cast<float>(piece->mScale.GetOutValue()));
+    g->PopState();
 }
 
 void Board::DrawHypercube(Graphics* g, Piece* piece)

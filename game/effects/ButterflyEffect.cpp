@@ -19,6 +19,35 @@ const Color kButterflyGemColors[7] = {
     Color(255, 0, 255), Color(255, 128, 0), Color(0, 128, 255),
 };
 
+void DrawButterfly(Graphics* g, float x, float y, int color, float spread, float size)
+{
+    if (color < 0 || color >= 7)
+        return;
+    const float s = GetEffectArtScale();
+    const float centerX = s * (x + 64);
+    const float centerY = s * (y + 64);
+    Transform2D whole;
+    whole.Scale(size, size);
+    for (int id : {IMAGE_BUTTERFLY_SHADOW, IMAGE_BUTTERFLY_WINGS, IMAGE_BUTTERFLY_BODY}) {
+        Image* image = GetImageById(id);
+        if (image == nullptr)
+            continue;
+        const TRect<int> cel = image->GetCelRect(color);
+        if (id != IMAGE_BUTTERFLY_WINGS) {
+            g->DrawImageTransform(image, whole, cel, centerX, centerY);
+            continue;
+        }
+        // The wing cel is centred on its hinge, 33 units out, and the hinges
+        // stand 8 units either side of the body.
+        Transform2D wing;
+        wing.Translate(static_cast<float>(GetEffectArtHeight() * -33 / 1200), 0);
+        wing.Scale(spread * size, size);
+        g->DrawImageTransform(image, wing, cel, centerX - s * 8 * size, centerY);
+        wing.Scale(-1, 1);
+        g->DrawImageTransform(image, wing, cel, centerX + s * 8 * size, centerY);
+    }
+}
+
 ButterflyEffect::ButterflyEffect(IEffectsBoard* board, int pieceId)
     : Effect(TYPE_CUSTOM), mPathX("b+180,1200,0.003333,1,g###    @~### b<k=] X$###  G$P##"),
       mPathY("b+768,0,0.003333,1,P###   B####  :Y4xY  Xx### mD###"), mBoard(board)
@@ -95,20 +124,7 @@ void ButterflyEffect::Draw(Graphics* g)
         a *= mBoard->GetEffectsBoardAlpha();
     g->SetColor(Color(255, 255, 255, static_cast<int>(a)));
 
-    const float s = GetEffectArtScale();
-    if (Image* shadow = GetImageById(IMAGE_BUTTERFLY_SHADOW))
-        g->DrawImageCel(shadow, static_cast<int>(s * mX), static_cast<int>(s * mY), mColorIdx);
-    if (Image* wings = GetImageById(IMAGE_BUTTERFLY_WINGS)) {
-        const TRect<int> cel = wings->GetCelRect(mColorIdx);
-        Transform2D transform;
-        transform.Translate(static_cast<float>(GetEffectArtHeight() * -33 / 1200), 0);
-        transform.Scale(0.75f + 0.25f * std::cos(mWingPhase), 1);
-        g->DrawImageTransform(wings, transform, cel, s * (mX + 56), s * (mY + 64));
-        transform.Scale(-1, 1);
-        g->DrawImageTransform(wings, transform, cel, s * (mX + 72), s * (mY + 64));
-    }
-    if (Image* body = GetImageById(IMAGE_BUTTERFLY_BODY))
-        g->DrawImageCel(body, static_cast<int>(s * mX), static_cast<int>(s * mY), mColorIdx);
+    DrawButterfly(g, mX, mY, mColorIdx, 0.75f + 0.25f * std::cos(mWingPhase), 1);
     g->SetColor(Color::White);
     g->SetColorizeImages(false);
 }

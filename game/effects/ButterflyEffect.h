@@ -37,4 +37,10 @@ public:
 // colour 0-6.
 extern const Color kButterflyGemColors[7];
 
+// A butterfly of gem colour 0-6 in the colour and alpha the graphics hold:
+// its shadow, two wings and body on a cel of 128 design units whose top-left
+// is (x, y). Each wing folds toward its hinge beside the body to `spread` of
+// its width; the whole is drawn `size` times its cel about the cel's centre.
+void DrawButterfly(Graphics* g, float x, float y, int color, float spread, float size);
+
 } // namespace Gliv

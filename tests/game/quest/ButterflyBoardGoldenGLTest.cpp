@@ -2,7 +2,8 @@
 // committed golden PNGs (GLIV_UPDATE_GOLDEN=1 rewrites them): the spider over
 // the top of the board in each of its animation segments, the web over the
 // board and the flower in the side panel in the secret mode and in a quest,
-// and the count of freed butterflies, which sits lower in the secret mode.
+// and the count of freed butterflies, which sits lower in the secret mode;
+// and a butterfly on the board, drawn as a butterfly where its gem was.
 // GLIV_BUTTERFLY_PNG=<folder> also writes the whole frames there.
 
 #include "animation/QuilAnim.h"
@@ -191,6 +192,72 @@ TEST_F(ButterflyBoardGoldenGLTest, TheCountSitsInTheFlowerLowerInTheSecretModeAn
                                                   secret ? "butterfly/count_secret.png" : "butterfly/count_quest.png"));
         mBoard.reset();
         mApp.mBoard = nullptr;
+    }
+}
+
+// The cell of a piece at 600-line art: its left, top and side in pixels.
+struct CellBox {
+    int mX, mY, mSide;
+};
+
+// The mean of one channel (0 red, 1 green, 2 blue) over a rectangle of the
+// frame, and the mean of all three.
+double MeanChannel(const std::vector<std::uint32_t>& frame, int x0, int y0, int width, int height, int channel) {
+    double total = 0;
+    for (int y = y0; y < y0 + height; ++y)
+        for (int x = x0; x < x0 + width; ++x) {
+            const std::uint32_t pixel = frame[static_cast<size_t>(y * kWidth + x)];
+            total += channel < 3 ? static_cast<double>(pixel >> (16 - 8 * channel) & 0xFF)
+                                 : ((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF)) / 3.0;
+        }
+    return total / (width * height);
+}
+
+TEST_F(ButterflyBoardGoldenGLTest, AButterflyShowsWhereItsGemWasInItsColourAndBeatsItsWings) {
+    Deal(false);
+    if (HasFatalFailure())
+        return;
+    Piece* piece = mBoard->GetPieceAt(5, 2);
+    ASSERT_NE(piece, nullptr);
+    const CellBox cell{BoardLeft() + 2 * 64, mBoard->GetBoardY() / 2 + 5 * 64, 64};
+    // The head stands in the middle of the cell, a little above its centre;
+    // each wing fills the cell's side beyond the body, and its outer edge is
+    // what a folded wing leaves.
+    auto head = [&](const std::vector<std::uint32_t>& frame, int channel) {
+        return MeanChannel(frame, cell.mX + 30, cell.mY + 16, 4, 4, channel);
+    };
+    auto wings = [&](const std::vector<std::uint32_t>& frame, int channel) {
+        return (MeanChannel(frame, cell.mX + 10, cell.mY + 14, 14, 36, channel) +
+                MeanChannel(frame, cell.mX + 40, cell.mY + 14, 14, 36, channel)) /
+               2;
+    };
+    const struct {
+        int color;
+        int strongest;  // the channel the wings show most of
+    } cases[] = {{0, 0}, {2, 1}, {6, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.color);
+        piece->ClearFlags();
+        piece->mColor = c.color;
+        const std::vector<std::uint32_t> gem = Render();
+        piece->SetFlag(PIECEFLAG_BUTTERFLY);
+        const std::vector<std::uint32_t> open = Render();
+        Keep(open, "butterfly_piece_" + std::to_string(c.color) + ".png");
+        // A gem is lit at its heart; the butterfly's dark head stands there.
+        EXPECT_LT(head(open, 3), head(gem, 3) - 60);
+        for (int other = 0; other < 3; ++other) {
+            if (other != c.strongest) {
+                EXPECT_GT(wings(open, c.strongest), wings(open, other) + 20) << "channel " << other;
+            }
+        }
+        // Half-folded wings leave the cell's outer sides and keep the body.
+        piece->mWingFlap.SetConstant(0.5);
+        const std::vector<std::uint32_t> folded = Render();
+        piece->mWingFlap = CurvedVal();
+        EXPECT_GT(std::abs(MeanChannel(folded, cell.mX + 4, cell.mY + 14, 8, 36, 3) -
+                           MeanChannel(open, cell.mX + 4, cell.mY + 14, 8, 36, 3)),
+                  15);
+        EXPECT_NEAR(head(folded, 3), head(open, 3), 8);
     }
 }
 
