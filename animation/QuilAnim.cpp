@@ -127,14 +127,17 @@ void QuilAnim::SetTint(const Color& color)
     MarkDirty();
 }
 
+std::string QuilAnim::LoadExtension(const std::string& fileName)
+{
+    const size_t dot = fileName.rfind('.');
+    return dot == std::string::npos ? std::string() : StringToLower(fileName.substr(dot));
+}
+
 bool QuilAnim::LoadFile(const std::string& fileName, bool mirror)
 {
     Clear();
     mMirrored = mirror;
-    std::string extension;
-    const size_t dot = fileName.rfind('.');
-    if (dot != std::string::npos)
-        extension = StringToLower(fileName.substr(dot));
+    const std::string extension = LoadExtension(fileName);
     if (extension == ".qam")
         return LoadQam(fileName);
     if (extension == ".txt") {

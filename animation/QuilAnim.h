@@ -49,6 +49,11 @@ public:
     QuilAnim* Duplicate();
     // ".qam", ".txt" (a modification script), or no extension: both tried.
     bool LoadFile(const std::string& fileName, bool mirror);
+    // The image files LoadFile would look for, in its order, every search
+    // folder's path of each image name; only the animation file itself is
+    // read, and only up to its first faulty image entry. None for a
+    // modification script. Leaves the animation cleared, as LoadFile starts.
+    std::vector<std::string> ListImageFiles(const std::string& fileName);
     bool SetError(const std::string& error);
     std::string Remap(const std::string& name);
     bool IsActive();
@@ -148,6 +153,20 @@ private:
     std::string LoadString(Buffer& buffer);
     int LoadBytesLeft() const;
 
+    // The file's bytes and its header up to the image count, checked.
+    bool BeginQam(const std::string& path, Buffer& buffer, int* imageCount);
+    // One image entry: its name as renamed, without tag and cel grid, and
+    // its cels, blending and placement.
+    bool ReadImageEntry(Buffer& buffer, QAImage& entry);
+    // The image file names of an entry's name, which separates them by commas.
+    static std::vector<std::string> SplitImageNames(const std::string& name);
+    // Where a search folder puts an image file of an animation in folder.
+    static std::string ImageSearchPath(const std::string& searchFolder, const std::string& folder,
+                                       const std::string& fileName);
+    // A name from a data file is looked for only below the data folder.
+    static bool IsSearchableImageName(const std::string& fileName);
+    // Lower case, with its dot; empty for none.
+    static std::string LoadExtension(const std::string& fileName);
     bool CheckLoadedStructure();
     void RunAddParticleEffect(QASpriteInst* instance, const std::string& param, const QAObjectPos* placement);
     void RunPlaySample(const std::string& param);

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace Gliv {
 
@@ -157,17 +159,8 @@ int QuilAnim::LoadBytesLeft() const
     return std::max(0, mLoadSize - mLoadRead);
 }
 
-bool QuilAnim::LoadQam(const std::string& path)
+bool QuilAnim::BeginQam(const std::string& path, Buffer& buffer, int* imageCount)
 {
-    mSourcePath = path;
-    if (mDefinition)
-        return false;
-    delete mRootInstance;
-    mRootInstance = new QASpriteInst();
-    mDefinition = new QADefinition();
-    mLoadedPlacements = 0;
-
-    Buffer buffer;
     {
         std::unique_ptr<DataFile> file = OpenDataFile(path);
         if (!file)
@@ -191,70 +184,144 @@ bool QuilAnim::LoadQam(const std::string& path)
     mBounds.mWidth = LoadU16(buffer) / 20;
     mBounds.mHeight = LoadU16(buffer) / 20;
 
-    const int imageCount = std::max(0, LoadS16(buffer));
+    *imageCount = std::max(0, LoadS16(buffer));
     // Every entry takes at least its name length and translation.
-    if (imageCount > LoadBytesLeft() / 6)
+    if (*imageCount > LoadBytesLeft() / 6)
         return SetError("Invalid image count");
+    return true;
+}
+
+bool QuilAnim::ReadImageEntry(Buffer& buffer, QAImage& entry)
+{
+    std::string name = Remap(LoadString(buffer));
+    std::string tag, before, after, inside;
+    if (CutBracketed(name, '(', ')', inside, before, after)) {
+        tag = StringToLower(inside);
+        name = Trim(before) + after;
+    } else if (const size_t dollar = name.find('$'); dollar != std::string::npos) {
+        tag = StringToLower(name.substr(0, dollar));
+        name = Trim(name.substr(dollar + 1));
+    }
+    entry.mCelColumns = 1;
+    entry.mCelRows = 1;
+    if (CutBracketed(name, '[', ']', inside, before, after)) {
+        const std::string cels = StringToLower(inside);
+        name = Trim(before + after);
+        if (const size_t comma = cels.find(','); comma != std::string::npos) {
+            entry.mCelColumns = std::atoi(cels.substr(0, comma).c_str());
+            entry.mCelRows = std::atoi(cels.substr(comma + 1).c_str());
+            if (entry.mCelColumns < 1 || entry.mCelRows < 1)
+                return SetError("Invalid cel grid: " + name);
+        }
+    }
+    if (tag.find("add") != std::string::npos)
+        entry.mBlendMode = 1;
+
+    if (mFileVersion >= 4) {
+        entry.mAuthoredWidth = LoadS16(buffer);
+        entry.mAuthoredHeight = LoadS16(buffer);
+    }
+    auto& m = entry.mTransform.m;
+    if (mFileVersion == 1) {
+        const float angle = static_cast<float>(LoadS16(buffer)) / 1000.0f;
+        m[0][0] = std::cos(angle);
+        m[0][1] = -std::sin(angle);
+        m[1][0] = std::sin(angle);
+        m[1][1] = std::cos(angle);
+    } else if (mFileVersion >= 2 || mFileVersion == 0) {
+        // Version 0 files lay their images out as version 3 does.
+        m[0][0] = static_cast<float>(LoadS32(buffer) / 1310720.0);
+        m[0][1] = static_cast<float>(LoadS32(buffer) / 1310720.0);
+        m[1][0] = static_cast<float>(LoadS32(buffer) / 1310720.0);
+        m[1][1] = static_cast<float>(LoadS32(buffer) / 1310720.0);
+    }
+    m[0][2] = static_cast<float>(LoadS16(buffer) / 20.0);
+    m[1][2] = static_cast<float>(LoadS16(buffer) / 20.0);
+    entry.mName = name;
+    return true;
+}
+
+std::vector<std::string> QuilAnim::SplitImageNames(const std::string& name)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start < name.size()) {
+        size_t comma = name.find(',', start);
+        if (comma == std::string::npos)
+            comma = name.size();
+        parts.push_back(name.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return parts;
+}
+
+std::string QuilAnim::ImageSearchPath(const std::string& searchFolder, const std::string& folder,
+                                      const std::string& fileName)
+{
+    std::string path = ResolvePath(searchFolder, folder);
+    if (!path.empty() && path.back() != '\\' && path.back() != '/')
+        path += "\\";
+    return path + fileName;
+}
+
+bool QuilAnim::IsSearchableImageName(const std::string& fileName)
+{
+    return !fileName.empty() && IsConfinedPath(fileName);
+}
+
+std::vector<std::string> QuilAnim::ListImageFiles(const std::string& fileName)
+{
+    Clear();
+    std::string path;
+    const std::string extension = LoadExtension(fileName);
+    if (extension == ".qam")
+        path = fileName;
+    else if (extension.empty())
+        path = fileName + ".qam";
+    std::vector<std::string> files;
+    Buffer buffer;
+    int imageCount = 0;
+    if (path.empty() || !BeginQam(path, buffer, &imageCount))
+        return files;
+    const std::string folder = GetFileDir(path, false);
+    for (int i = 0; i < imageCount; ++i) {
+        QAImage entry;
+        if (!ReadImageEntry(buffer, entry))
+            break;
+        for (const std::string& part : SplitImageNames(entry.mName)) {
+            if (!IsSearchableImageName(part))
+                continue;
+            for (const std::string& searchFolder : mSearchFolders)
+                files.push_back(ImageSearchPath(searchFolder, folder, part));
+        }
+    }
+    return files;
+}
+
+bool QuilAnim::LoadQam(const std::string& path)
+{
+    mSourcePath = path;
+    if (mDefinition)
+        return false;
+    delete mRootInstance;
+    mRootInstance = new QASpriteInst();
+    mDefinition = new QADefinition();
+    mLoadedPlacements = 0;
+
+    Buffer buffer;
+    int imageCount = 0;
+    if (!BeginQam(path, buffer, &imageCount))
+        return false;
     mImageEntries.assign(static_cast<size_t>(imageCount), QAImage());
     const std::string folder = GetFileDir(path, false);
     for (QAImage& entry : mImageEntries) {
-        std::string name = Remap(LoadString(buffer));
-        std::string tag, before, after, inside;
-        if (CutBracketed(name, '(', ')', inside, before, after)) {
-            tag = StringToLower(inside);
-            name = Trim(before) + after;
-        } else if (const size_t dollar = name.find('$'); dollar != std::string::npos) {
-            tag = StringToLower(name.substr(0, dollar));
-            name = Trim(name.substr(dollar + 1));
-        }
-        entry.mCelColumns = 1;
-        entry.mCelRows = 1;
-        if (CutBracketed(name, '[', ']', inside, before, after)) {
-            const std::string cels = StringToLower(inside);
-            name = Trim(before + after);
-            if (const size_t comma = cels.find(','); comma != std::string::npos) {
-                entry.mCelColumns = std::atoi(cels.substr(0, comma).c_str());
-                entry.mCelRows = std::atoi(cels.substr(comma + 1).c_str());
-                if (entry.mCelColumns < 1 || entry.mCelRows < 1)
-                    return SetError("Invalid cel grid: " + name);
-            }
-        }
-        if (tag.find("add") != std::string::npos)
-            entry.mBlendMode = 1;
-
-        if (mFileVersion >= 4) {
-            entry.mAuthoredWidth = LoadS16(buffer);
-            entry.mAuthoredHeight = LoadS16(buffer);
-        }
-        auto& m = entry.mTransform.m;
-        if (mFileVersion == 1) {
-            const float angle = static_cast<float>(LoadS16(buffer)) / 1000.0f;
-            m[0][0] = std::cos(angle);
-            m[0][1] = -std::sin(angle);
-            m[1][0] = std::sin(angle);
-            m[1][1] = std::cos(angle);
-        } else if (mFileVersion >= 2 || mFileVersion == 0) {
-            // Version 0 files lay their images out as version 3 does.
-            m[0][0] = static_cast<float>(LoadS32(buffer) / 1310720.0);
-            m[0][1] = static_cast<float>(LoadS32(buffer) / 1310720.0);
-            m[1][0] = static_cast<float>(LoadS32(buffer) / 1310720.0);
-            m[1][1] = static_cast<float>(LoadS32(buffer) / 1310720.0);
-        }
-        m[0][2] = static_cast<float>(LoadS16(buffer) / 20.0);
-        m[1][2] = static_cast<float>(LoadS16(buffer) / 20.0);
-        entry.mName = name;
+        if (!ReadImageEntry(buffer, entry))
+            return false;
 
         mLastImageCreated = false;
-        if (!name.empty()) {
-            size_t start = 0;
-            while (start < name.size()) {
-                size_t comma = name.find(',', start);
-                if (comma == std::string::npos)
-                    comma = name.size();
-                const std::string part = name.substr(start, comma - start);
+        if (!entry.mName.empty()) {
+            for (const std::string& part : SplitImageNames(entry.mName))
                 LoadImageFile(entry, folder, part, part);
-                start = comma + 1;
-            }
         } else if (gAnimApp) {
             bool created = false;
             SharedImageRef white = gAnimApp->GetSharedImage("!whitepixel", "", &created, true);
@@ -545,12 +612,9 @@ SharedImageRef QuilAnim::Load_GetImageHook(const std::string& folder, const std:
         return {};
     }
     // The name comes from a data file: it may only name a file below the data folder.
-    if (gAnimApp && IsConfinedPath(fileName)) {
+    if (gAnimApp && IsSearchableImageName(fileName)) {
         for (const std::string& searchFolder : mSearchFolders) {
-            std::string path = ResolvePath(searchFolder, folder);
-            if (!path.empty() && path.back() != '\\' && path.back() != '/')
-                path += "\\";
-            path += fileName;
+            const std::string path = ImageSearchPath(searchFolder, folder, fileName);
             bool created = false;
             SharedImageRef image = gAnimApp->GetSharedImage(path, mMirrored ? "MIRRORED" : "", &created, true);
             mLastImageCreated = created;

@@ -6,6 +6,7 @@
 
 #include "resources/ResourceManager.h"
 
+#include "animation/QuilAnim.h"
 #include "foundation/DataElement.h"
 #include "foundation/DataFile.h"
 #include "foundation/DescParser.h"
@@ -64,6 +65,12 @@ private:
     const std::string mFolder;
 };
 
+// A file name that stands for a file and nothing else: not a generated
+// image ("!...") nor one that may name an image record ("file|id").
+bool IsPlainImageFile(const std::string& name) {
+    return !name.empty() && name[0] != '!' && name.find('|') == std::string::npos && IsConfinedPath(name);
+}
+
 // The whole of a data file; false when it cannot be opened or read.
 bool ReadDataFile(const std::string& path, Buffer* bytes) {
     std::unique_ptr<DataFile> file = OpenDataFile(path);
@@ -100,6 +107,16 @@ void ResourceManager::DecodeGroupImagesAhead(const std::vector<BaseRes*>& record
             const std::string path = ImageLoadPath(image);
             if (!path.empty() && path[0] != '!' && IsConfinedPath(path))
                 mApp->DecodeImageAhead(path, static_cast<int>(image->mAlphaColor));
+        } else if (res->mType == ResType_QuilAnim) {
+            if (!IsConfinedPath(res->mPath))
+                continue;
+            // The animation's images load as the application's shared images
+            // of no variant; those already there are not decoded again.
+            const std::unique_ptr<QuilAnim> anim = NewRecordAnim(static_cast<QuilAnimRes*>(res));
+            for (const std::string& file : anim->ListImageFiles(res->mPath)) {
+                if (IsPlainImageFile(file) && !mApp->FindSharedImage(file, "").GetImage())
+                    mApp->DecodeImageAhead(file, kDefaultAlphaOnlyColor);
+            }
         } else if (res->mType == ResType_Font) {
             auto* font = static_cast<FontRes*>(res);
             if (font->mSysFont)

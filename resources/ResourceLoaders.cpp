@@ -298,14 +298,19 @@ bool ResourceManager::DoLoadSound(SoundRes* res) {
     return true;
 }
 
-bool ResourceManager::DoLoadQuilAnim(QuilAnimRes* res) {
-    std::lock_guard<std::recursive_mutex> lock(mLoadLock);
+std::unique_ptr<QuilAnim> ResourceManager::NewRecordAnim(const QuilAnimRes* res) const {
     auto anim = std::make_unique<QuilAnim>(0, nullptr);
     if (ArtFolderPrefixLength(res->mPath, "images", mSourceArtRes) != 0 && mSourceArtRes > 0) {
         const float scale = static_cast<float>(mArtRes) / static_cast<float>(mSourceArtRes);
         anim->mArtScale = scale;
         anim->mSceneScale = scale;
     }
+    return anim;
+}
+
+bool ResourceManager::DoLoadQuilAnim(QuilAnimRes* res) {
+    std::lock_guard<std::recursive_mutex> lock(mLoadLock);
+    std::unique_ptr<QuilAnim> anim = NewRecordAnim(res);
     // The manifest is outside input: its paths stay below the data folder.
     if (IsConfinedPath(res->mPath))
         anim->LoadFile(res->mPath, false);

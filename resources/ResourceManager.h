@@ -15,6 +15,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -320,6 +321,8 @@ protected:
     // resolution, except for a big 2D image drawn without 3D, whose art is
     // kept at the manifest's resolution.
     std::string ImageLoadPath(const ImageRes* res) const;
+    // A new animation set up for the record's file, not loaded yet.
+    std::unique_ptr<QuilAnim> NewRecordAnim(const QuilAnimRes* res) const;
     // The descriptor file (a system font's name, a "!ref:" path) a font record
     // loads: the art folder moved, or the record's own path for the loaded
     // art height when it gives one.

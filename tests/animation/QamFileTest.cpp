@@ -278,6 +278,68 @@ TEST(QamFileTest, EmptyEntryNameGivesSharedWhitePixel)
     EXPECT_EQ(anim.mImageEntries[1].mImages[0].GetImage(), anim.mImageEntries[0].mImages[0].GetImage());
 }
 
+// The image files listed for an animation are the ones its load asks the
+// application for, in the same order: all of them when the load gets through
+// or stops at a faulty entry, the first ones when it stops at an image it
+// cannot load.
+TEST(QamFileTest, ListedImageFilesAreThoseTheLoadAsksFor)
+{
+    struct Case {
+        const char* mWhat;
+        std::vector<std::string> mEntries;
+        bool mWhole;
+    };
+    const std::vector<std::string> syntax = {"red.png", "a.png,b.png", "add$ c.png", "(add)d.png[2,3]", "", "e.png,"};
+    const Case cases[] = {
+        {"names", syntax, true},
+        {"faulty cel grid", {"red.png", "e.png[0,2]", "a.png"}, true},
+        {"outside the data folder", {"red.png", "..\\up.png", "a.png"}, false},
+        {"missing", {"red.png", "missing.png", "a.png"}, false},
+    };
+    for (const Case& c : cases) {
+        for (const int version : {1, 3, 4, 5}) {
+            SCOPED_TRACE(std::string(c.mWhat) + ", version " + std::to_string(version));
+            TestAnimApp app;
+            // Beside the animation, which its second search folder finds:
+            // the load asks the first for each image in vain.
+            for (const char* name : {"red", "a", "b", "c", "d", "e", "up"})
+                app.AddImage(std::string("anims/") + name + ".png", 4, 4, 0xFFFFFFFFu);
+            QamFile file;
+            file.mVersion = version;
+            for (const std::string& name : c.mEntries) {
+                QamImageEntry entry;
+                entry.mName = name;
+                file.mImages.push_back(entry);
+            }
+            file.mMainSprite = StillSprite(0, 0);
+            app.AddQam("anims/a.qam", file);
+
+            QuilAnim lister(0, nullptr);
+            const std::vector<std::string> listed = lister.ListImageFiles("anims\\a.qam");
+            EXPECT_EQ(lister.ListImageFiles("anims\\a"), listed) << "no extension: the .qam file";
+            QuilAnim anim(0, nullptr);
+            EXPECT_EQ(anim.LoadFile("anims\\a.qam", false), c.mWhole && c.mEntries == syntax);
+            std::vector<std::string> asked;
+            for (const std::string& name : app.mImageRequests) {
+                if (name[0] != '!')
+                    asked.push_back(name);
+            }
+            ASSERT_FALSE(asked.empty());
+            EXPECT_EQ(TestAnimApp::NormalisePath(asked[1]), "anims/red.png");
+            if (c.mWhole) {
+                EXPECT_EQ(listed, asked);
+            } else {
+                ASSERT_GT(listed.size(), asked.size());
+                EXPECT_EQ(std::vector<std::string>(listed.begin(), listed.begin() + asked.size()), asked);
+            }
+        }
+    }
+    TestAnimApp app;
+    app.AddFile("anims/mod.txt", {'x'});
+    QuilAnim anim(0, nullptr);
+    EXPECT_TRUE(anim.ListImageFiles("anims\\mod.txt").empty()) << "a modification script names no files";
+}
+
 TEST(QamFileTest, LoadFailuresSetTheirTexts)
 {
     struct Case {

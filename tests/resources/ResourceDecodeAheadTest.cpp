@@ -3,12 +3,14 @@
 // comes, the same error for a file that cannot be read, and every file the
 // records decode named ahead.
 
+#include "animation/QuilAnim.h"
 #include "foundation/DataFile.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/fonts/FontData.h"
 #include "graphics/fonts/ImageFont.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourceTestSupport.h"
+#include "tools/animation/QamWriter.h"
 #include "graphics/codecs/ImageLib.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +87,15 @@ protected:
         outcome.mError = manager.GetErrorText();
         for (const auto& [id, res] : manager.mImageMap)
             outcome.mPictures[id] = PixelsOf(manager.GetImage(id).GetImage());
+        for (const auto& [id, res] : manager.mQuilAnimMap) {
+            QuilAnim* anim = manager.GetQuilAnim(id);
+            for (size_t entry = 0; anim && entry < anim->mImageEntries.size(); ++entry) {
+                const auto& images = anim->mImageEntries[entry].mImages;
+                for (size_t i = 0; i < images.size(); ++i)
+                    outcome.mPictures[id + "/" + std::to_string(entry) + "/" + std::to_string(i)] =
+                        PixelsOf(images[i].GetImage());
+            }
+        }
         for (const auto& [id, res] : manager.mFontMap) {
             auto* font = dynamic_cast<ImageFont*>(manager.GetFont(id));
             if (!font)
@@ -187,6 +198,53 @@ TEST_F(ResourceDecodeAhead, NamesTheArtHeightFileTheRecordLoads) {
         EXPECT_EQ(ahead.mDecoded, std::set<std::string>{c.loaded});
         EXPECT_EQ(ahead.mNamedAhead, std::set<std::string>{c.loaded});
     }
+}
+
+// The images of animation files are named ahead as well: they load the same,
+// an animation whose image is missing fails as before, and every image file
+// the records decode was named first.
+TEST_F(ResourceDecodeAhead, AnimationImagesAreNamedAheadAndLoadAsBefore) {
+    WritePng("anims/red.png", 6, 4, true);
+    WritePng("anims/glow.png", 8, 3, false);
+    WriteImage("anims/blue.tga", 3, 3, [](int x, int y) { return 0xFF000000u | static_cast<uint32_t>(x * 7 + y); });
+    const auto writeAnim = [&](const std::string& path, const std::vector<std::string>& names) {
+        QamFile file;
+        file.mVersion = 4;
+        for (const std::string& name : names) {
+            QamImageEntry entry;
+            entry.mName = name;
+            file.mImages.push_back(entry);
+        }
+        file.mMainSprite.mName = "main";
+        file.mMainSprite.mFrames = {QamFrame()};
+        const std::vector<unsigned char> bytes = WriteQam(file);
+        WriteText(path, std::string(bytes.begin(), bytes.end()));
+    };
+    writeAnim("anims/walk.qam", {"red.png", "(add)glow.png[2,1]", ""});
+    writeAnim("anims/other.qam", {"blue", "red.png,glow.png"});
+    writeAnim("anims/broken.qam", {"red.png", "missing.png"});
+    const std::string body = "<Image id=\"plain\" path=\"anims/red.png\"/>\n"
+                             "<QuilAnim id=\"walk\" path=\"anims/walk.qam\"/>\n"
+                             "<QuilAnim id=\"other\" path=\"anims\\other.qam\"/>\n";
+
+    const Outcome byFile = LoadGroup(false, body);
+    const Outcome ahead = LoadGroup(true, body);
+    ASSERT_TRUE(byFile.mLoaded) << byFile.mError;
+    ASSERT_TRUE(ahead.mLoaded) << ahead.mError;
+    EXPECT_EQ(ahead.mPictures.size(), 7u);
+    EXPECT_EQ(ahead.mPictures, byFile.mPictures);
+    EXPECT_EQ(ahead.mDecoded, byFile.mDecoded);
+    for (const std::string& file : ahead.mDecoded)
+        EXPECT_EQ(ahead.mNamedAhead.count(file), 1u) << file;
+
+    const std::string failing = body + "<QuilAnim id=\"broken\" path=\"anims/broken.qam\"/>\n";
+    const Outcome failedByFile = LoadGroup(false, failing);
+    const Outcome failedAhead = LoadGroup(true, failing);
+    EXPECT_FALSE(failedAhead.mLoaded);
+    EXPECT_EQ(failedAhead.mError,
+              "QuilAnim loading error: Unable to load image: missing.png (missing.png) on file anims/broken.qam");
+    EXPECT_EQ(failedAhead.mError, failedByFile.mError);
+    EXPECT_EQ(failedAhead.mPictures, failedByFile.mPictures);
 }
 
 // Counts the data files opened, by name, and opens them as the layer below would.
