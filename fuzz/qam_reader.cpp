@@ -1,6 +1,6 @@
-// Loads the input as a .qam file (every path, images included, reads the
-// input; images then fail to load, so image-less files go furthest), then
-// plays what loaded for some updates.
+// Lists the image files of the input as a .qam file, then loads it (every
+// path, images included, reads the input; images then fail to load, so
+// image-less files go furthest), then plays what loaded for some updates.
 
 #include "FuzzInputFiles.h"
 
@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Gliv::Fuzzing::InputFiles files(data, size);
     Gliv::QuilAnim anim(0, nullptr);
+    anim.ListImageFiles("fuzz.qam");
     if (!anim.LoadFile("fuzz.qam", size > 0 && (data[size - 1] & 1)))
         return 0;
     anim.Play(0, true);
