@@ -1485,7 +1485,11 @@ private:
             }
             SwapCells(*miss);
             Sleep(1.5);
-            if (ReadBoard() == before)
+            // The last miss can end the game at once and take the board away;
+            // read again, whatever shows then would be taken for gems and
+            // clicked. It is not tried again: the steps after it check what
+            // came of it.
+            if (made + 1 == count || ReadBoard() == before)
                 ++made;
         }
     }
