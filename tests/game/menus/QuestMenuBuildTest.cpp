@@ -19,7 +19,7 @@
 #include <array>
 #include <fstream>
 #include <memory>
-#include <regex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -187,19 +187,27 @@ TEST_F(QuestMenuBuildTest, MakesItsButtonsAndTheChallengePictures) {
     // Every quest of the shipped quest file finds a picture for its button.
     std::ifstream file(std::string(GLIV_TEST_DATA_DIR) + "/../../data/properties/quest.cfg");
     ASSERT_TRUE(file.is_open());
-    const std::regex challengeName("Challenge=\"([^\"]*)\"");
-    const std::regex goalName("Goal=\"([^\"]*)\"");
+    // The quoted value of a key="..." attribute on a line, if the line has it.
+    auto attribute = [](const std::string& line, const std::string& key) -> std::optional<std::string> {
+        const std::string lead = key + "=\"";
+        const size_t start = line.find(lead);
+        if (start == std::string::npos)
+            return std::nullopt;
+        const size_t from = start + lead.size();
+        const size_t end = line.find('"', from);
+        if (end == std::string::npos)
+            return std::nullopt;
+        return line.substr(from, end - from);
+    };
     int quests = 0;
     for (std::string line; std::getline(file, line);) {
-        std::smatch challengeMatch;
-        std::smatch goalMatch;
-        if (!std::regex_search(line, challengeMatch, challengeName))
+        const std::optional<std::string> challengeValue = attribute(line, "Challenge");
+        if (!challengeValue)
             continue;
-        std::regex_search(line, goalMatch, goalName);
         ++quests;
         SCOPED_TRACE(line);
-        const std::string challenge = challengeMatch[1];
-        const std::string goal = goalMatch.empty() ? std::string() : std::string(goalMatch[1]);
+        const std::string challenge = *challengeValue;
+        const std::string goal = attribute(line, "Goal").value_or(std::string());
         EXPECT_TRUE(mMenu->mBtnData.count(Upper(std::wstring(challenge.begin(), challenge.end()))) == 1 ||
                     mMenu->mBtnData.count(Upper(std::wstring(goal.begin(), goal.end()))) == 1);
     }
