@@ -118,10 +118,15 @@ void ButterflyEffect::Update()
 
 void ButterflyEffect::Draw(Graphics* g)
 {
-    g->SetColorizeImages(true);
     float a = 255 * static_cast<float>(mCurve1.GetOutValue());
     if (mBoard != nullptr)
         a *= mBoard->GetEffectsBoardAlpha();
+    // A butterfly of no alpha is not drawn at all: its parts go through the
+    // scaled drawing, which on a memory image showed them at a colour of no
+    // alpha.
+    if (static_cast<int>(a) <= 0)
+        return;
+    g->SetColorizeImages(true);
     g->SetColor(Color(255, 255, 255, static_cast<int>(a)));
 
     DrawButterfly(g, mX, mY, mColorIdx, 0.75f + 0.25f * std::cos(mWingPhase), 1);
