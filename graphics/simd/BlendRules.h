@@ -30,6 +30,25 @@ inline std::uint32_t Pack(std::uint32_t a, std::uint32_t r, std::uint32_t g, std
     return a << 24 | r << 16 | g << 8 | b;
 }
 
+// The 16-bit layouts without alpha: blue in bits 0-4, green kGreenBits wide
+// from bit 5, red five bits above it.
+template <int kGreenBits>
+struct Rgb16Fields {
+    static constexpr int kRedShift = 5 + kGreenBits;
+    static constexpr std::uint32_t kFieldMax = 0x1F;
+    static constexpr std::uint32_t kGreenMax = (1u << kGreenBits) - 1;
+    static constexpr std::uint32_t kGreenMask = kGreenMax << 5;
+    static constexpr std::uint32_t kRedBlueMask = (kFieldMax << kRedShift) | kFieldMax;
+    static constexpr std::uint32_t kColourMask = (1u << (kRedShift + 5)) - 1;
+
+    // 0x00RRGGBB to the layout, each channel cut to its field.
+    static std::uint16_t Pack(std::uint32_t rgb)
+    {
+        return static_cast<std::uint16_t>(((rgb >> (19 - kRedShift)) & (kFieldMax << kRedShift)) |
+                                          ((rgb >> (11 - kGreenBits)) & kGreenMask) | ((rgb >> 3) & kFieldMax));
+    }
+};
+
 // New alpha and source weight (out of 256) of a normal blend of alpha a > 0
 // over a destination alpha.
 struct BlendWeights {

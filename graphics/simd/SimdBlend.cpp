@@ -546,15 +546,13 @@ HWY_INLINE void StorePixels(VU v, std::uint16_t* p)
     hn::StoreU(hn::DemoteTo(D16(), hn::BitCast(DI(), v)), D16(), p);
 }
 
-// The 16-bit layouts' fields.
+// The 16-bit layouts' fields, with their packing in vector lanes.
 template <int kGreenBits>
-struct Fields16 {
-    static constexpr int kRedShift = 5 + kGreenBits;
-    static constexpr std::uint32_t kFieldMax = 0x1F;
-    static constexpr std::uint32_t kGreenMax = (1u << kGreenBits) - 1;
-    static constexpr std::uint32_t kGreenMask = kGreenMax << 5;
-    static constexpr std::uint32_t kRedBlueMask = (kFieldMax << kRedShift) | kFieldMax;
-    static constexpr std::uint32_t kColourMask = (1u << (kRedShift + 5)) - 1;
+struct Fields16 : SoftwarePixels::Rgb16Fields<kGreenBits> {
+    using Layout = SoftwarePixels::Rgb16Fields<kGreenBits>;
+    using Layout::kFieldMax;
+    using Layout::kGreenMask;
+    using Layout::kRedShift;
 
     // 0x00RRGGBB to the layout, each channel cut to its field.
     static HWY_INLINE VU Pack(VU rgb)

@@ -144,18 +144,15 @@ struct Rgb16Destination : DestinationDetail::BlendsVertexColourPremultiplied<Rgb
         kGreenBits == 6 ? SimdBlend::TexelTarget::Rgb565 : SimdBlend::TexelTarget::Rgb555;
     static constexpr bool kBlendsAtZeroWeight = true;
 
-    static constexpr int kRedShift = 5 + kGreenBits;
-    static constexpr std::uint32_t kFieldMax = 0x1F;
-    static constexpr std::uint32_t kGreenMax = (1u << kGreenBits) - 1;
-    static constexpr std::uint32_t kGreenMask = kGreenMax << 5;
-    static constexpr std::uint32_t kRedBlueMask = (kFieldMax << kRedShift) | kFieldMax;
-    static constexpr std::uint32_t kColourMask = (1u << (kRedShift + 5)) - 1;
+    using Fields = SoftwarePixels::Rgb16Fields<kGreenBits>;
+    static constexpr int kRedShift = Fields::kRedShift;
+    static constexpr std::uint32_t kFieldMax = Fields::kFieldMax;
+    static constexpr std::uint32_t kGreenMax = Fields::kGreenMax;
+    static constexpr std::uint32_t kGreenMask = Fields::kGreenMask;
+    static constexpr std::uint32_t kRedBlueMask = Fields::kRedBlueMask;
+    static constexpr std::uint32_t kColourMask = Fields::kColourMask;
 
-    static Pixel Pack(std::uint32_t rgb)
-    {
-        return static_cast<Pixel>(((rgb >> (19 - kRedShift)) & (kFieldMax << kRedShift)) |
-                                  ((rgb >> (11 - kGreenBits)) & kGreenMask) | ((rgb >> 3) & kFieldMax));
-    }
+    static Pixel Pack(std::uint32_t rgb) { return Fields::Pack(rgb); }
 
     // The destination keeps ((255 - a) >> 3) / 32 of each field. The words
     // are added as they are; only a source channel out of its range (a blue
