@@ -510,6 +510,8 @@ void Board::CelDestroyedBySpecial(int, int) {}
 bool Board::LegacySwapQuery(int, Piece*, std::vector<Piece*>&) { return false; }
 void Board::SetsMatched(std::vector<MatchSet>&, std::vector<Piece*>&, bool) {}
 float Board::GetSpeedBonusRate() { return 0.075f; }
+bool Board::WantTopFrame() { return true; }
+bool Board::WantBottomFrame() { return true; }
 bool Board::WantLevelBar() { return !IsTimedMode(); }
 bool Board::WantCountdownBar() { return GetTimeLimit() > 0; }
 int Board::GetTutorialSeed() { return 0; }

@@ -293,6 +293,8 @@ public:
     virtual bool CheckLevelUp();
     virtual bool IsTimeRunningOut();
     virtual float GetSpeedBonusRate();
+    virtual bool WantTopFrame();
+    virtual bool WantBottomFrame();
     virtual bool WantLevelBar();
     virtual bool WantCountdownBar();
     virtual int GetTutorialSeed();
@@ -346,6 +348,8 @@ public:
     virtual void DrawBottomWidget(Graphics* g);
     virtual void DrawTimer(Graphics* g);
     virtual void DrawScore(Graphics* g);
+    // The shown score, with " of " and the target while the board shows it.
+    std::wstring GetScoreText();
     void DrawMultiplier(Graphics* g);
     Color GetTimeWarningColor();
 

@@ -34,12 +34,15 @@ constexpr int kHintButtonId = 0;
 constexpr int kOptionsButtonId = 1;
 constexpr int kResetButtonId = 2;
 
-// Layout in design units, relative to the layout offset.
+// Layout in design units, from the layout offset. The bottom frame and its bar
+// are placed from the board's top edge instead, so a board a mode draws lower
+// keeps the frame under its bottom row instead of over it; the top frame
+// stays, leaving the room above a lower board to the mode.
 constexpr int kFrameX = 493;
 constexpr int kTopFrameY = 17;
-constexpr int kBottomFrameY = 1099;
+constexpr int kBottomFrameY = 1024;
 constexpr int kBarX = 541;
-constexpr int kBarY = 1131;
+constexpr int kBarY = 1056;
 constexpr int kBarWidth = 984;
 constexpr int kBarHeight = 30;
 constexpr int kPanelWidth = 420;
@@ -111,12 +114,12 @@ int Board::GetSidePanelX() { return 250; }
 
 TRect<int> Board::GetLevelBarRect()
 {
-    return TRect<int>(mLayoutOffsetX + kBarX, mLayoutOffsetY + kBarY, kBarWidth, kBarHeight);
+    return TRect<int>(mLayoutOffsetX + kBarX, GetBoardY() + kBarY, kBarWidth, kBarHeight);
 }
 
 TRect<int> Board::GetCountdownBarRect()
 {
-    return TRect<int>(mLayoutOffsetX + kBarX, mLayoutOffsetY + kBarY, kBarWidth, kBarHeight);
+    return TRect<int>(mLayoutOffsetX + kBarX, GetBoardY() + kBarY, kBarWidth, kBarHeight);
 }
 
 bool Board::WantDrawButtons() { return true; }
@@ -126,8 +129,10 @@ bool Board::WantDrawScore() { return true; }
 
 void Board::DrawFrame(Graphics* g)
 {
-    DrawTopFrame(g);
-    DrawBottomFrame(g);
+    if (WantTopFrame())
+        DrawTopFrame(g);
+    if (WantBottomFrame())
+        DrawBottomFrame(g);
 }
 
 void Board::DrawTopFrame(Graphics* g)
@@ -152,7 +157,7 @@ void Board::DrawBottomFrame(Graphics* g)
         g->SetColorizeImages(true);
         g->SetColor(Color(255, 255, 255, AlphaByte(alpha)));
         g->DrawImage(frame, Px(mLayoutOffsetX + kFrameX),
-                     Px(mLayoutOffsetY + kBottomFrameY) + Px(GetHudSlideOffset()));
+                     Px(GetBoardY() + kBottomFrameY) + Px(GetHudSlideOffset()));
         g->PopState();
     }
     if (WantLevelBar())
@@ -284,11 +289,16 @@ void Board::DrawScore(Graphics* g)
     const float cx = PxF(static_cast<float>(mLayoutOffsetX + GetSidePanelX()));
     DrawTextCentered(g, GetFontById(FONT_DIALOG_SMALL_TEXT), L"SCORE", cx, PxF(static_cast<float>(top + 50)), 1.0f,
                      Color(kLabelColor.mRed, kLabelColor.mGreen, kLabelColor.mBlue, AlphaByte(alpha)));
+    DrawTextCentered(g, GetFontById(FONT_DIALOG_HEADER), GetScoreText(), cx, PxF(static_cast<float>(top + 112)), 1.0f,
+                     Color(255, 255, 255, AlphaByte(alpha)));
+}
+
+std::wstring Board::GetScoreText()
+{
     std::wstring text = std::to_wstring(mDispPoints);
     if (mShowPointGoal)
         text += L" of " + std::to_wstring(GetLevelPointsTarget());
-    DrawTextCentered(g, GetFontById(FONT_DIALOG_HEADER), text, cx, PxF(static_cast<float>(top + 112)), 1.0f,
-                     Color(255, 255, 255, AlphaByte(alpha)));
+    return text;
 }
 
 void Board::DrawBottomWidget(Graphics* g)

@@ -226,6 +226,10 @@ TRect<int> QuestBoard::GetCountdownBarRect() {
     return mGoal != nullptr ? mGoal->GetCountdownBarRect() : Board::GetCountdownBarRect();
 }
 
+bool QuestBoard::WantTopFrame() { return mGoal != nullptr ? mGoal->WantTopFrame() : Board::WantTopFrame(); }
+
+bool QuestBoard::WantBottomFrame() { return mGoal != nullptr ? mGoal->WantBottomFrame() : Board::WantBottomFrame(); }
+
 bool QuestBoard::WantLevelBar() { return mGoal != nullptr ? mGoal->WantLevelBar() : Board::WantLevelBar(); }
 
 int QuestBoard::GetTutorialSeed() { return mGoal != nullptr ? mGoal->GetTutorialSeed() : Board::GetTutorialSeed(); }
@@ -392,11 +396,6 @@ bool QuestBoard::GetPieceTooltip(Piece* piece, std::wstring& title, std::wstring
 void QuestBoard::DrawFrame(Graphics* g) {
     if (mGoal == nullptr || !mGoal->DrawFrame(g))
         Board::DrawFrame(g);
-}
-
-void QuestBoard::DrawScore(Graphics* g) {
-    if (mGoal == nullptr || !mGoal->DrawLevelProgress(g))
-        Board::DrawScore(g);
 }
 
 void QuestBoard::DrawPieceShadow(Graphics* g, Piece* piece) {

@@ -90,6 +90,8 @@ public:
     bool IsHypermixerPiece(Piece* piece) override;
     bool IsClockStopped() override;
     TRect<int> GetCountdownBarRect() override;
+    bool WantTopFrame() override;
+    bool WantBottomFrame() override;
     bool WantLevelBar() override;
     int GetTutorialSeed() override;
     int GetBoardCenterX() override;

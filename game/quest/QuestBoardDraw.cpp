@@ -18,7 +18,9 @@
 namespace Gliv {
 
 using BoardDraw::AlphaByte;
+using BoardDraw::DrawTextCentered;
 using BoardDraw::Px;
+using BoardDraw::PxF;
 
 namespace {
 
@@ -37,6 +39,8 @@ constexpr int kTextLineSpacing = 26;
 constexpr int kHelpHalfWidth = 125;
 constexpr int kHelpTop = 755;
 constexpr int kHelpHeight = 120;
+// The middle of the plate under the top widget's window.
+constexpr int kScorePlateY = 371;
 const wchar_t kMoreHovered[] = L"\n^FFD0FF^- more -";
 const wchar_t kMore[] = L"\n^FF80FF^- more -";
 
@@ -102,6 +106,22 @@ void QuestBoard::DrawTopWidget(Graphics* g)
         DrawPlaced(g, IMAGE_INGAMEUI_TOP_WIDGET_QUEST_BKG, GetSidePanelX());
     DrawPlaced(g, IMAGE_INGAMEUI_TOP_WIDGET_QUEST, GetSidePanelX());
     g->PopState();
+}
+
+void QuestBoard::DrawScore(Graphics* g)
+{
+    if (mGoal != nullptr && mGoal->DrawLevelProgress(g))
+        return;
+    if (!mSecretMode) {
+        Board::DrawScore(g);
+        return;
+    }
+    // A secret mode keeps the middle of the side panel for its own art (the
+    // Butterflies flower stands there), so the score goes on the plate under
+    // the top widget's window, which is drawn whenever the goal leaves the
+    // score to the board.
+    DrawTextCentered(g, GetFontById(FONT_DIALOG_HEADER), GetScoreText(), PxF(static_cast<float>(GetSidePanelX())),
+                     PxF(static_cast<float>(kScorePlateY)), 1.0f, Color(255, 255, 255, AlphaByte(GetHudAlpha())));
 }
 
 void QuestBoard::DrawBottomWidget(Graphics* g)

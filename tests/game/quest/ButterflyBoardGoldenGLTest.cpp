@@ -195,6 +195,40 @@ TEST_F(ButterflyBoardGoldenGLTest, TheCountSitsInTheFlowerLowerInTheSecretModeAn
     }
 }
 
+TEST_F(ButterflyBoardGoldenGLTest, TheSecretModesScoreSitsOnTheTopWidgetsPlateAboveTheFlower) {
+    Deal(true);
+    if (HasFatalFailure())
+        return;
+    const auto side = [this] {
+        return RenderScene([this](Graphics& g) {
+                   g.SetColor(Color(20, 30, 60, 255));
+                   g.FillRect(0, 0, kWidth, kHeight);
+                   mBoard->DrawHUD(&g);
+                   mBoard->DrawFrame(&g);
+               })
+            .mPixels;
+    };
+    mBoard->mDispPoints = 0;
+    const std::vector<std::uint32_t> none = side();
+    mBoard->mDispPoints = 98765;
+    const std::vector<std::uint32_t> scored = side();
+    // Only the plate under the window changes: 371 design units, 185 on
+    // this screen; the flower's head lower down keeps its own art.
+    const int line = 371 / 2;
+    int changed = 0;
+    int top = kHeight, bottom = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (none[static_cast<size_t>(y * kWidth + x)] != scored[static_cast<size_t>(y * kWidth + x)]) {
+                ++changed;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_GT(changed, 100);
+    EXPECT_GE(top, line - 20);
+    EXPECT_LE(bottom, line + 20);
+}
+
 // The cell of a piece at 600-line art: its left, top and side in pixels.
 struct CellBox {
     int mX, mY, mSide;
