@@ -122,8 +122,8 @@ void ButterflyEffect::Draw(Graphics* g)
     if (mBoard != nullptr)
         a *= mBoard->GetEffectsBoardAlpha();
     // A butterfly of no alpha is not drawn at all: its parts go through the
-    // scaled drawing, which on a memory image showed them at a colour of no
-    // alpha.
+    // scaled drawing, and a smooth stretch onto a memory image takes no
+    // colour, so they would show there in full.
     if (static_cast<int>(a) <= 0)
         return;
     g->SetColorizeImages(true);
