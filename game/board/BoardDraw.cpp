@@ -57,7 +57,7 @@ float SpinWidth(const Piece* piece)
 
 namespace BoardDraw {
 
-int ArtHeight() { return gOrvoApp != nullptr ? gOrvoApp->mArtRes : 1200; }
+int ArtHeight() { return gOrvoApp != nullptr && gOrvoApp->mArtRes > 0 ? gOrvoApp->mArtRes : 1200; }
 
 int Px(int designUnits) { return designUnits * ArtHeight() / 1200; }
 

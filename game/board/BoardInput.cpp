@@ -5,6 +5,7 @@
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoButton.h"
 #include "game/board/Board.h"
+#include "game/board/BoardDrawSupport.h"
 #include "game/board/Piece.h"
 
 #include <cstdlib>
@@ -22,7 +23,7 @@ constexpr int kKeyDown = 40;
 // A drag of this many design units from where it began picks a neighbour.
 constexpr int kDragDistance = 48;
 
-int ArtHeight() { return gOrvoApp != nullptr && gOrvoApp->mArtRes > 0 ? gOrvoApp->mArtRes : 1200; }
+using BoardDraw::ArtHeight;
 
 int ToDesign(int pixels) { return pixels * 1200 / ArtHeight(); }
 

@@ -4,6 +4,7 @@
 #include "game/app/OrvoApp.h"
 #include "game/app/Utils.h"
 #include "game/board/Board.h"
+#include "game/board/BoardDrawSupport.h"
 #include "game/board/Piece.h"
 #include "game/effects/Effect.h"
 #include "game/effects/EffectTypes.h"
@@ -39,10 +40,8 @@ const char kNovaAlphaCurve[] = "b+0,1,0,1,####    e~###     <####";
 const char kNukeScaleCurve[] = "b+0,2,0.006667,1,####   ^X### bX### S~###   /####";
 const char kNukeAlphaCurve[] = "b+0,1,0,1,#### o~###     Y}###  V####";
 
-int ArtHeight() { return gOrvoApp != nullptr ? gOrvoApp->mArtRes : 1200; }
-
-// Design units to pixels, whole-number arithmetic as the layout does it.
-int ToPixels(int designUnits) { return designUnits * ArtHeight() / 1200; }
+using BoardDraw::ArtHeight;
+using BoardDraw::Px;
 
 float Distance(float x1, float y1, float x2, float y2) { return std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1)); }
 
@@ -141,7 +140,7 @@ void LightningZap::Draw(Graphics* g)
         return;
 
     g->PushState();
-    g->Translate(ToPixels(mBoard->GetBoardX()), ToPixels(mBoard->GetBoardY()));
+    g->Translate(Px(mBoard->GetBoardX()), Px(mBoard->GetBoardY()));
     g->SetColorizeImages(true);
     g->SetDrawMode(DrawMode_Additive);
     if (g->Get3D() != nullptr)
@@ -271,8 +270,8 @@ void LightningStorm::Draw(Graphics* g)
         g->SetColorizeImages(true);
         g->SetColor(Color(255, 255, 255, static_cast<int>(alpha * 255)));
         const float scale = static_cast<float>(flash.scale->GetOutValue());
-        Utils::DrawImageCentered(g, image, static_cast<float>(ToPixels(mBoard->GetBoardX() + mCenterX)),
-                                 static_cast<float>(ToPixels(mBoard->GetBoardY() + mCenterY)), scale, scale);
+        Utils::DrawImageCentered(g, image, static_cast<float>(Px(mBoard->GetBoardX() + mCenterX)),
+                                 static_cast<float>(Px(mBoard->GetBoardY() + mCenterY)), scale, scale);
         g->PopState();
     }
     for (LightningZap* zap : mZaps)
@@ -456,7 +455,7 @@ void LightningStorm::DrawLightning(Graphics* g)
     if (mLightnings.empty())
         return;
     g->PushState();
-    g->Translate(ToPixels(mBoard->GetBoardX()), ToPixels(mBoard->GetBoardY()));
+    g->Translate(Px(mBoard->GetBoardX()), Px(mBoard->GetBoardY()));
     g->SetColorizeImages(true);
     g->SetDrawMode(DrawMode_Additive);
     const float scale = static_cast<float>(ArtHeight()) / 1200;

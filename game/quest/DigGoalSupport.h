@@ -4,13 +4,14 @@
 // pixels, sounds by name, and the piece tests of the digging rules.
 
 #include "game/app/OrvoApp.h"
+#include "game/board/BoardDrawSupport.h"
 #include "game/board/Piece.h"
 #include "game/resources/ResourceTable.h"
 
 namespace Gliv::DigSupport {
 
-inline int ArtHeight() { return gOrvoApp != nullptr && gOrvoApp->mArtRes > 0 ? gOrvoApp->mArtRes : 1200; }
-inline int Px(int units) { return units * ArtHeight() / 1200; }
+using BoardDraw::ArtHeight;
+using BoardDraw::Px;
 inline int AppWidth() { return gOrvoApp != nullptr && gOrvoApp->mWidth > 0 ? gOrvoApp->mWidth : 1920; }
 inline int AppHeight() { return gOrvoApp != nullptr && gOrvoApp->mHeight > 0 ? gOrvoApp->mHeight : 1200; }
 

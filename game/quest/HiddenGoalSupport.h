@@ -4,6 +4,7 @@
 // parameters, counting a find and the art height they draw at.
 
 #include "game/app/OrvoApp.h"
+#include "game/board/BoardDrawSupport.h"
 #include "game/quest/QuestBoard.h"
 
 #include <climits>
@@ -35,6 +36,6 @@ inline void AddGoalCount(QuestBoard* board) {
         ++board->mLevelPoints;
 }
 
-inline int ArtHeight() { return gOrvoApp != nullptr ? gOrvoApp->mArtRes : 1200; }
+using BoardDraw::ArtHeight;
 
 } // namespace Gliv::HiddenSupport
