@@ -1421,6 +1421,11 @@ private:
                 std::fprintf(stderr, "swap %d,%d with %d,%d at %.2fs\n", (*move)[0], (*move)[1], (*move)[2],
                              (*move)[3], Since(start));
             }
+            // The game can end while the board is read: a dialog coming up
+            // over it reads as gems too, and a click on it would press one of
+            // its buttons.
+            if (done && done())
+                break;
             SwapCells(*move);
             // The board has settled when its picture holds still: matched
             // gems keep their colour while they burst, so the colours alone
