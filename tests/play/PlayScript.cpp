@@ -68,7 +68,10 @@
 //                               clear=few (swaps that clear the fewest gems
 //                               first, no four lined up nor a flame gem set
 //                               off while a plain three is there: a player
-//                               who scores little)
+//                               who scores little), full (the mode's
+//                               board is never left with a gap: a reading
+//                               with one is of the board going or of
+//                               something over it, and no swap is made)
 //   playuntil <name> <region> <timeout> [option...]
 //                               play until the region matches the golden
 //   playchanged <tag> <timeout> [option...]
@@ -339,6 +342,7 @@ struct PlayStyle {
     bool mFewest = false;
     bool mButterfliesFirst = false;
     bool mAvoidButterflies = false;
+    bool mFullBoard = false;
     std::vector<int> mPrefer;
 };
 
@@ -367,6 +371,8 @@ PlayStyle PlayOptions(const std::vector<std::string>& words, size_t first) {
             style.mFewest = true;
         } else if (word == "avoid=butterflies") {
             style.mAvoidButterflies = true;
+        } else if (word == "full") {
+            style.mFullBoard = true;
         } else {
             throw ScriptError("unknown play option '" + word + "'");
         }
@@ -1403,6 +1409,10 @@ private:
             if (!SameGems(ReadCells(), cells) && ++unsettled < 6)
                 continue;
             unsettled = 0;
+            if (style.mFullBoard && HasGap(before)) {
+                Sleep(0.3);
+                continue;
+            }
             const int wanted = style.mPrefer.empty() ? -1 : style.mPrefer[turn % style.mPrefer.size()];
             if (!SameGems(cells, missedOn))
                 missed.clear();
@@ -1459,6 +1469,13 @@ private:
                 missed.push_back(*move);
             }
         }
+    }
+
+    static bool HasGap(const Grid& grid) {
+        for (const auto& row : grid)
+            if (std::find(row.begin(), row.end(), -1) != row.end())
+                return true;
+        return false;
     }
 
     // Whether two readings show the same gems, leaving out the cells where
