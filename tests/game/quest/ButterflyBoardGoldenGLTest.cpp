@@ -100,6 +100,24 @@ protected:
         return Testing::ShrinkPicture(part, width, height, factor);
     }
 
+    // The rows between which two pictures differ, and how many pixels do.
+    struct Band {
+        int mChanged = 0;
+        int mTop = kHeight;
+        int mBottom = 0;
+    };
+    static Band ChangedBand(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+        Band band;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (a[static_cast<size_t>(y * kWidth + x)] != b[static_cast<size_t>(y * kWidth + x)]) {
+                    ++band.mChanged;
+                    band.mTop = std::min(band.mTop, y);
+                    band.mBottom = std::max(band.mBottom, y);
+                }
+        return band;
+    }
+
     void Keep(const std::vector<std::uint32_t>& frame, const std::string& name) {
         if (const char* folder = std::getenv("GLIV_BUTTERFLY_PNG"))
             Testing::WritePicturePng(frame, kWidth, kHeight, std::string(folder) + "/" + name);
@@ -174,18 +192,10 @@ TEST_F(ButterflyBoardGoldenGLTest, TheCountSitsInTheFlowerLowerInTheSecretModeAn
         // Only the count changes, in a band round its line: 462 or 535
         // design units, 231 or 267 on this screen.
         const int line = (secret ? 535 : 462) / 2;
-        int changed = 0;
-        int top = kHeight, bottom = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                if (none[static_cast<size_t>(y * kWidth + x)] != counted[static_cast<size_t>(y * kWidth + x)]) {
-                    ++changed;
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
-        EXPECT_GT(changed, 100);
-        EXPECT_GE(top, line - 40);
-        EXPECT_LE(bottom, line + 40);
+        const Band band = ChangedBand(none, counted);
+        EXPECT_GT(band.mChanged, 100);
+        EXPECT_GE(band.mTop, line - 40);
+        EXPECT_LE(band.mBottom, line + 40);
         const int x0 = (mBoard->GetSidePanelX() + 2) / 2 - 80;
         Keep(counted, secret ? "count_secret.png" : "count_quest.png");
         EXPECT_TRUE(Testing::MatchesGoldenPicture(Crop(counted, x0, line - 48, 160, 96, 2), 80, 48,
@@ -215,18 +225,10 @@ TEST_F(ButterflyBoardGoldenGLTest, TheSecretModesScoreSitsOnTheTopWidgetsPlateAb
     // Only the plate under the window changes: 371 design units, 185 on
     // this screen; the flower's head lower down keeps its own art.
     const int line = 371 / 2;
-    int changed = 0;
-    int top = kHeight, bottom = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            if (none[static_cast<size_t>(y * kWidth + x)] != scored[static_cast<size_t>(y * kWidth + x)]) {
-                ++changed;
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    EXPECT_GT(changed, 100);
-    EXPECT_GE(top, line - 20);
-    EXPECT_LE(bottom, line + 20);
+    const Band band = ChangedBand(none, scored);
+    EXPECT_GT(band.mChanged, 100);
+    EXPECT_GE(band.mTop, line - 20);
+    EXPECT_LE(band.mBottom, line + 20);
 }
 
 // The cell of a piece at 600-line art: its left, top and side in pixels.
