@@ -69,9 +69,10 @@
 //                               first, no four lined up nor a flame gem set
 //                               off while a plain three is there: a player
 //                               who scores little), full (the mode's
-//                               board is never left with a gap: a reading
-//                               with one is of the board going or of
-//                               something over it, and no swap is made)
+//                               board is never left with gaps: a reading
+//                               with several is of the board going or of
+//                               something over it, and no swap is made;
+//                               one may be a gem the spider hides)
 //   playuntil <name> <region> <timeout> [option...]
 //                               play until the region matches the golden
 //   playchanged <tag> <timeout> [option...]
@@ -1409,7 +1410,7 @@ private:
             if (!SameGems(ReadCells(), cells) && ++unsettled < 6)
                 continue;
             unsettled = 0;
-            if (style.mFullBoard && HasGap(before)) {
+            if (style.mFullBoard && HasGaps(before)) {
                 Sleep(0.3);
                 continue;
             }
@@ -1471,11 +1472,11 @@ private:
         }
     }
 
-    static bool HasGap(const Grid& grid) {
+    static bool HasGaps(const Grid& grid) {
+        int gaps = 0;
         for (const auto& row : grid)
-            if (std::find(row.begin(), row.end(), -1) != row.end())
-                return true;
-        return false;
+            gaps += static_cast<int>(std::count(row.begin(), row.end(), -1));
+        return gaps >= 4;
     }
 
     // Whether two readings show the same gems, leaving out the cells where
