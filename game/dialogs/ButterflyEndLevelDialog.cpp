@@ -45,7 +45,7 @@ std::wstring ButterflyEndLevelDialog::GetStatValue(int row) const {
 
 void ButterflyEndLevelDialog::DrawStatLabels(Graphics* g) {
     for (int row = 0; row < kStatRows; ++row)
-        WriteStatLabel(g, row, GetStatLabel(row));
+        WriteStatLabel(g, row, GetStatLabel(row), kValueRight, GetStatValue(row));
 }
 
 void ButterflyEndLevelDialog::DrawStatValues(Graphics* g) {

@@ -41,7 +41,7 @@ std::wstring ClassicEndLevelDialog::GetStatValue(int row) const {
 
 void ClassicEndLevelDialog::DrawStatLabels(Graphics* g) {
     for (int row = 0; row < kStatRows; ++row)
-        WriteStatLabel(g, row, GetStatLabel(row));
+        WriteStatLabel(g, row, GetStatLabel(row), kValueRight, GetStatValue(row));
 }
 
 void ClassicEndLevelDialog::DrawStatValues(Graphics* g) {

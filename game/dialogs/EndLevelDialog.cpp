@@ -40,6 +40,7 @@ constexpr int kRankBarY = 240;
 constexpr int kStatRowTop = 475;
 constexpr int kStatRowStep = 48;
 constexpr int kStatLabelX = 230;
+constexpr int kStatLabelGap = 16;
 
 constexpr int kTopRowTop = 455;
 constexpr int kTopRowStep = 45;
@@ -238,9 +239,27 @@ void EndLevelDialog::DrawDecorations(Graphics* g) {
     g->WriteString(WStrFormat(L"x %d", mStats[19]), Units(1150), y, -1, -1, true, 0, -1, -1);
 }
 
-void EndLevelDialog::WriteStatLabel(Graphics* g, int row, const std::wstring& text) {
-    g->WriteString(text, Units(kStatLabelX), Units(kStatRowTop) + Units(kStatRowStep) * row, -1, -1, true, 0, -1,
-                   -1);
+float EndLevelDialog::GetStatLabelScale(Font* font, const std::wstring& text, int valueRight,
+                                        const std::wstring& value) {
+    const int width = font->StringWidth(text);
+    const int room = Units(valueRight) - font->StringWidth(value) - Units(kStatLabelGap) - Units(kStatLabelX);
+    if (width <= room || room <= 0)
+        return 1.0f;
+    return static_cast<float>(room) / static_cast<float>(width);
+}
+
+void EndLevelDialog::WriteStatLabel(Graphics* g, int row, const std::wstring& text, int valueRight,
+                                    const std::wstring& value) {
+    const int x = Units(kStatLabelX), y = Units(kStatRowTop) + Units(kStatRowStep) * row;
+    // The rows were laid out for narrower lettering than ours: a long label
+    // beside a long value ("Best Butterfly Combo" and a two-digit combo)
+    // would run into it, so it is squeezed along the row instead.
+    const float scale = GetStatLabelScale(g->GetFont(), text, valueRight, value);
+    if (scale < 1.0f)
+        Utils::PushScale(g, scale, 1.0f, static_cast<float>(x), static_cast<float>(y));
+    g->WriteString(text, x, y, -1, -1, true, 0, -1, -1);
+    if (scale < 1.0f)
+        Utils::PopScale(g);
 }
 
 void EndLevelDialog::WriteStatValue(Graphics* g, int row, int valueRight, const std::wstring& text) {

@@ -92,6 +92,10 @@ public:
     CurvedVal mScoreCurve;
     RankBarWidget* mRankBar = nullptr;
     int mFinalScore = 0;
+    // The width a label is drawn at so that it ends a gap before its value:
+    // 1, or less where the font runs it too long.
+    static float GetStatLabelScale(Font* font, const std::wstring& text, int valueRight, const std::wstring& value);
+
     int mStats[kStatCount] = {};
     std::vector<std::vector<int>> mLevelStats;
     int mLevel = 0;
@@ -104,8 +108,9 @@ protected:
     // top scores in labelled boxes, the gem counts below.
     void DrawBoxedContent(Graphics* g);
     // One statistic row, label left from x 230 or value ending at valueRight,
-    // at row 0..3.
-    static void WriteStatLabel(Graphics* g, int row, const std::wstring& text);
+    // at row 0..3. The label is narrowed where it would run into its value.
+    static void WriteStatLabel(Graphics* g, int row, const std::wstring& text, int valueRight,
+                               const std::wstring& value);
     static void WriteStatValue(Graphics* g, int row, int valueRight, const std::wstring& text);
 private:
     void OpenBadgeGallery();

@@ -89,7 +89,7 @@ std::wstring InfernoEndLevelDialog::GetStatValue(int row) const
 void InfernoEndLevelDialog::DrawStatLabels(Graphics* g)
 {
     for (int row = 0; row < kStatRows; ++row)
-        WriteStatLabel(g, row, GetStatLabel(row));
+        WriteStatLabel(g, row, GetStatLabel(row), kValueRight, GetStatValue(row));
 }
 
 void InfernoEndLevelDialog::DrawStatValues(Graphics* g)

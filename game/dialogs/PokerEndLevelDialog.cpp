@@ -86,14 +86,19 @@ int PokerEndLevelDialog::GetBarLength(int count, int axisMax, double s) {
     return static_cast<int>(static_cast<double>(a) * s + kBarStub);
 }
 
+std::array<int, PokerEndLevelDialog::kStatRows> PokerEndLevelDialog::GetStatValues() const {
+    return {mBestHandScore, mHandCount, mSkullsBusted, mSkullCoinFlips};
+}
+
 void PokerEndLevelDialog::DrawStatLabels(Graphics* g) {
     static const wchar_t* const kLabels[] = {L"Best Hand", L"Number of Hands", L"Skulls Busted", L"Skull Coin Flips"};
+    const std::array<int, kStatRows> values = GetStatValues();
     for (int row = 0; row < kStatRows; ++row)
-        WriteStatLabel(g, row, kLabels[row]);
+        WriteStatLabel(g, row, kLabels[row], kValueRight, FormatNumber(values[row]));
 }
 
 void PokerEndLevelDialog::DrawStatValues(Graphics* g) {
-    const int values[] = {mBestHandScore, mHandCount, mSkullsBusted, mSkullCoinFlips};
+    const std::array<int, kStatRows> values = GetStatValues();
     for (int row = 0; row < kStatRows; ++row)
         WriteStatValue(g, row, kValueRight, FormatNumber(values[row]));
 }

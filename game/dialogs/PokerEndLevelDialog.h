@@ -6,6 +6,8 @@
 
 #include "game/dialogs/EndLevelDialog.h"
 
+#include <array>
+
 namespace Gliv {
 
 class PokerBoard;
@@ -43,6 +45,7 @@ public:
     int mHandTypeCounts[kHandTypeCount] = {};
 
 private:
+    std::array<int, kStatRows> GetStatValues() const;
     void DrawChart(Graphics* g);
 };
 

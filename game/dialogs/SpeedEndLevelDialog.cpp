@@ -61,7 +61,7 @@ std::wstring SpeedEndLevelDialog::GetTimeLegend() const {
 
 void SpeedEndLevelDialog::DrawStatLabels(Graphics* g) {
     for (int row = 0; row < kStatRows; ++row)
-        WriteStatLabel(g, row, GetStatLabel(row));
+        WriteStatLabel(g, row, GetStatLabel(row), kValueRight, GetStatValue(row));
 }
 
 void SpeedEndLevelDialog::DrawStatValues(Graphics* g) {

@@ -175,6 +175,8 @@ TEST_F(EndLevelDialogGLTest, LightningWithItsChart) {
 TEST_F(EndLevelDialogGLTest, Butterflies) {
     Board& board = *Keep(NewQuestBoard<ButterflyBoard>(1, true));
     PlayedGame(board, 230400);
+    // A two-digit combo: its long label is narrowed to end before it.
+    board.mGameStats[29] = 12;
     Finish(board, L"Butterflies");
     EXPECT_TRUE(MatchesGolden("end_butterflies.png"));
 }

@@ -285,6 +285,24 @@ TEST_F(EndLevelDialogTest, ALongNameIsCutBeforeTheScore) {
     EXPECT_EQ(EndLevelDialog::FitTopScoreName(font, L"Ann", AddCharSpacers(L"1,000")), L"Ann");
 }
 
+TEST_F(EndLevelDialogTest, ALongStatLabelIsNarrowedToEndBeforeItsValue) {
+    Font* font = GetFontById(FONT_GAMEOVER_DIALOG);
+    ASSERT_NE(font, nullptr);
+    const std::wstring label = L"Best Butterfly Combo";
+    float previousScale = 2.0f;
+    for (const wchar_t* value : {L"12", L"1,234", L"12,345,678"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(value)));
+        const float scale = EndLevelDialog::GetStatLabelScale(font, label, 750, value);
+        EXPECT_LT(scale, 1.0f);
+        EXPECT_LT(scale, previousScale) << "a longer value leaves less room";
+        previousScale = scale;
+        const float labelRight = static_cast<float>(Units(230)) + static_cast<float>(font->StringWidth(label)) * scale;
+        EXPECT_LE(labelRight, static_cast<float>(Units(750) - font->StringWidth(value) - Units(16)) + 0.5f);
+    }
+    // A label with room beside its value keeps its width.
+    EXPECT_EQ(EndLevelDialog::GetStatLabelScale(font, L"Best Move", 750, L"18,450"), 1.0f);
+}
+
 TEST_F(EndLevelDialogTest, TheFactoryPicksTheBoardsDialogAndFillsItsTopScores) {
     FillTable(L"Lightning");
     ClassicBoard classic;
