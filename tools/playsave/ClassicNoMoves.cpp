@@ -1,5 +1,6 @@
 #include "game/board/Board.h"
 #include "game/modes/ClassicBoard.h"
+#include "game/profile/Profile.h"
 #include "tools/playsave/PlaySave.h"
 
 #include <memory>
@@ -38,6 +39,9 @@ bool ClassicNoMoves(SaveSession&, const std::vector<std::string>& args, std::str
     }
     board->mLevel = kLevel;
     board->mPoints = kPoints;
+    // The points the game scored, which its end credits to the player's
+    // rank, are the score's own.
+    board->mGameStats[STAT_POINTS] = kPoints;
     board->mLevelPoints = kLevelPoints;
     if (!board->SaveGame()) {
         *error = "the game could not be saved";

@@ -285,6 +285,17 @@ TEST_F(EndLevelDialogTest, ALongNameIsCutBeforeTheScore) {
     EXPECT_EQ(EndLevelDialog::FitTopScoreName(font, L"Ann", AddCharSpacers(L"1,000")), L"Ann");
 }
 
+TEST_F(EndLevelDialogTest, TheRankBarCountsTheGamesPointsUpAsTheWidgetsRun) {
+    auto* dialog = Show(new EndLevelDialog(&mBoard));
+    const int64_t credited = mApp.mProfile->mRankPoints;
+    ASSERT_GT(credited, dialog->mRankBar->mDispRankPoints);
+    for (int i = 0; i < 600 && dialog->mRankBar->mDispRankPoints < credited; ++i) {
+        ++mUpdates;
+        mApp.mWidgetManager->UpdateFrame();
+    }
+    EXPECT_EQ(dialog->mRankBar->mDispRankPoints, credited);
+}
+
 TEST_F(EndLevelDialogTest, ALongStatLabelIsNarrowedToEndBeforeItsValue) {
     Font* font = GetFontById(FONT_GAMEOVER_DIALOG);
     ASSERT_NE(font, nullptr);
