@@ -1,5 +1,6 @@
 #include "game/board/Board.h"
 #include "game/modes/ZenBoard.h"
+#include "game/profile/Profile.h"
 #include "tools/playsave/PlaySave.h"
 
 #include <memory>
@@ -33,6 +34,7 @@ bool ZenLevelEnd(SaveSession&, const std::vector<std::string>& args, std::string
     }
     board->mLevelPoints = board->GetLevelPointsTarget() - kPointsShort;
     board->mPoints = board->mLevelPoints;
+    board->mGameStats[STAT_POINTS] = board->mPoints;
     if (!board->SaveGame()) {
         *error = "the game could not be saved";
         return false;
