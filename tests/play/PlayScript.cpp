@@ -74,7 +74,14 @@
 //                               something over it, and no swap is made;
 //                               one may be a gem the spider hides)
 //   playuntil <name> <region> <timeout> [option...]
-//                               play until the region matches the golden
+//                               play until the region matches the golden, or
+//                               another region its own with the option
+//                               or=<name>:<x>,<y>,<w>,<h> (as many as needed)
+//   dismiss <name> <region> <timeout> <x> <y> [after=<s>]
+//                               should the region match the golden within
+//                               the timeout, wait <s> seconds and click at
+//                               x y, as a player closes a dialog that may
+//                               come up; if it does not, go on
 //   playchanged <tag> <timeout> [option...]
 //                               play until the tagged region shows otherwise
 //   board <x> <y>               where the board's top-left corner stands, in
@@ -558,15 +565,46 @@ private:
             BadSwaps(integer(1), num(2));
         } else if (op == "playuntil") {
             need(7);
-            const Region where = region(2);
-            const std::string name = w[1];
-            const auto golden = ReadPng(mGoldens + "/" + name + ".png");
-            if (!golden)
-                throw ScriptError("no golden picture " + name);
+            std::vector<std::pair<Picture, Region>> ends{{Golden(w[1]), region(2)}};
+            std::vector<std::string> options(w.begin(), w.begin() + 7);
+            for (size_t i = 7; i < w.size(); ++i) {
+                if (w[i].rfind("or=", 0) != 0) {
+                    options.push_back(w[i]);
+                    continue;
+                }
+                // or=<name>:<x>,<y>,<w>,<h>
+                const size_t colon = w[i].find(':');
+                Region other{};
+                if (colon == std::string::npos ||
+                    std::sscanf(w[i].c_str() + colon + 1, "%d,%d,%d,%d", &other.mX, &other.mY, &other.mW,
+                                &other.mH) != 4)
+                    throw ScriptError("'" + w[i] + "' is not or=<name>:<x>,<y>,<w>,<h>");
+                ends.emplace_back(Golden(w[i].substr(3, colon - 3)), other);
+            }
             PlayMoves(1 << 30, num(6), [&] {
-                const Difference d = Compare(*golden, Shrink(Grab(where)));
-                return d.mMean < 6 && d.mStray < 0.05;
-            }, PlayOptions(w, 7));
+                return std::any_of(ends.begin(), ends.end(), [&](const auto& end) {
+                    const Difference d = Compare(end.first, Shrink(Grab(end.second)));
+                    return d.mMean < 6 && d.mStray < 0.05;
+                });
+            }, PlayOptions(options, 7));
+        } else if (op == "dismiss") {
+            need(9);
+            double after = 0;
+            for (size_t i = 9; i < w.size(); ++i)
+                if (w[i].rfind("after=", 0) == 0)
+                    after = std::stod(w[i].substr(6));
+            const Picture golden = Golden(w[1]);
+            const Region where = region(2);
+            const auto start = Clock::now();
+            do {
+                const Difference d = Compare(golden, Shrink(Grab(where)));
+                if (d.mMean < 6 && d.mStray < 0.05) {
+                    Sleep(after);
+                    Click(integer(7), integer(8));
+                    break;
+                }
+                Sleep(0.2);
+            } while (Since(start) < num(6));
         } else if (op == "playchanged") {
             need(3);
             const auto mark = mMarks.find(w[1]);
@@ -827,6 +865,13 @@ private:
                 throw ScriptError(std::string("cannot type '") + ch + "'");
             PressKey(sym);
         }
+    }
+
+    Picture Golden(const std::string& name) {
+        auto golden = ReadPng(mGoldens + "/" + name + ".png");
+        if (!golden)
+            throw ScriptError("no golden picture " + name);
+        return std::move(*golden);
     }
 
     void Await(const std::string& name, const Region& region, double timeout, double mean, double after) {
