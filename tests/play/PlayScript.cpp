@@ -1101,7 +1101,10 @@ private:
     using Grid = std::array<std::array<int, 8>, 8>;
 
     // What a cell holds besides its colour, as a player tells it apart.
-    enum CellKind { kPlainGem, kBombGem, kFlameGem, kButterfly };
+    enum CellKind { kPlainGem, kBombGem, kFlameGem, kButterfly, kHypercube };
+    // A hypercube takes the place of a colour no gem has: it lines up with
+    // nothing, and swapped with any gem it clears that gem's colour.
+    static constexpr int kHypercubeColour = 7;
 
     struct Cells {
         Grid mColours{};
@@ -1154,6 +1157,18 @@ private:
                         best = colour, bestCount = count;
                     if (colour >= 0 && colour != 1 && count > tintedCount)
                         tinted = colour, tintedCount = count;
+                }
+                // A hypercube holds small gems of every colour round its
+                // sphere. A gem shows one colour and the white of its glint,
+                // and a selected or falling one a few more at its edges,
+                // never six.
+                int colours = 0;
+                for (auto [colour, count] : votes)
+                    colours += colour >= 0 && colour != 1 && count * 20 >= samples ? 1 : 0;
+                if (colours >= 6) {
+                    cells.mColours[row][col] = kHypercubeColour;
+                    cells.mKinds[row][col] = kHypercube;
+                    continue;
                 }
                 const bool bomb = votes[1] * 5 >= samples && tintedCount * 10 >= samples * 3;
                 cells.mColours[row][col] = bomb ? tinted : best;
@@ -1342,7 +1357,9 @@ private:
     // flame gem the style keeps, or disturb a butterfly it leaves to climb,
     // comes only when there is no other. With bombs to clear and none in reach,
     // a swap after which one is comes first, then the swap nearest under a
-    // bomb. Swaps seen to miss on this very board are left out.
+    // bomb. A hypercube swapped with a gem comes last of all: a board may
+    // have no line to make but that. Swaps seen to miss on this very board
+    // are left out.
     static std::optional<std::array<int, 4>> FindMove(const Grid& grid, const Grid& kinds, const PlayStyle& style,
                                                       int wanted, const std::vector<std::array<int, 4>>& missed) {
         std::optional<std::array<int, 4>> best;
@@ -1357,13 +1374,19 @@ private:
                     if (r2 > 7 || c2 > 7 || grid[row][col] == grid[r2][c2] || grid[row][col] < 0 ||
                         grid[r2][c2] < 0)
                         continue;
+                    const std::array<int, 4> move{row, col, r2, c2};
+                    if (std::find(missed.begin(), missed.end(), move) != missed.end())
+                        continue;
+                    if (grid[row][col] == kHypercubeColour || grid[r2][c2] == kHypercubeColour) {
+                        const std::array<int, 3> key{5, 1, 0};
+                        if (!best || key < bestKey)
+                            best = move, bestKey = key;
+                        continue;
+                    }
                     Grid swapped = grid;
                     std::swap(swapped[row][col], swapped[r2][c2]);
                     const int first = LinedColour(swapped, row, col), second = LinedColour(swapped, r2, c2);
                     if (first < 0 && second < 0)
-                        continue;
-                    const std::array<int, 4> move{row, col, r2, c2};
-                    if (std::find(missed.begin(), missed.end(), move) != missed.end())
                         continue;
                     const Foresight sight = Foresee(swapped, kinds, move);
                     int tier = 2;
@@ -1407,7 +1430,8 @@ private:
                 for (auto [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}}) {
                     const int r2 = row + dr, c2 = col + dc;
                     if (r2 > 7 || c2 > 7 || grid[row][col] < 0 || grid[r2][c2] < 0 ||
-                        grid[row][col] == grid[r2][c2])
+                        grid[row][col] == grid[r2][c2] || grid[row][col] == kHypercubeColour ||
+                        grid[r2][c2] == kHypercubeColour)
                         continue;
                     Grid swapped = grid;
                     std::swap(swapped[row][col], swapped[r2][c2]);
@@ -1471,7 +1495,7 @@ private:
             if (std::getenv("GLIV_PLAY_DEBUG")) {
                 for (int row = 0; row < 8; ++row) {
                     for (int col = 0; col < 8; ++col)
-                        std::fprintf(stderr, "%2d%c", before[row][col], " bf*"[cells.mKinds[row][col]]);
+                        std::fprintf(stderr, "%2d%c", before[row][col], " bf*h"[cells.mKinds[row][col]]);
                     std::fprintf(stderr, "\n");
                 }
                 std::fprintf(stderr, "swap %d,%d with %d,%d at %.2fs\n", (*move)[0], (*move)[1], (*move)[2],
