@@ -72,7 +72,13 @@
 //                               board is never left with gaps: a reading
 //                               with several is of the board going or of
 //                               something over it, and no swap is made;
-//                               one may be a gem the spider hides)
+//                               one may be a gem the spider hides),
+//                               weigh=<l>,<r> (a pan hangs either side of
+//                               the board, filled by colour l on the left
+//                               and r on the right: swaps that line up the
+//                               colour of the pan hanging higher first, the
+//                               other's only when nothing else is there,
+//                               the two in turn while they hang level)
 //   playuntil <name> <region> <timeout> [option...]
 //                               play until the region matches the golden, or
 //                               another region its own with the option
@@ -352,6 +358,9 @@ struct PlayStyle {
     bool mAvoidButterflies = false;
     bool mFullBoard = false;
     std::vector<int> mPrefer;
+    // The colours that fill the pans hung left and right of the board, or
+    // -1 for a board without pans.
+    int mLeftPan = -1, mRightPan = -1;
 };
 
 PlayStyle PlayOptions(const std::vector<std::string>& words, size_t first) {
@@ -381,6 +390,9 @@ PlayStyle PlayOptions(const std::vector<std::string>& words, size_t first) {
             style.mAvoidButterflies = true;
         } else if (word == "full") {
             style.mFullBoard = true;
+        } else if (word.rfind("weigh=", 0) == 0) {
+            if (std::sscanf(word.c_str() + 6, "%d,%d", &style.mLeftPan, &style.mRightPan) != 2)
+                throw ScriptError("'" + word + "' is not weigh=<left colour>,<right colour>");
         } else {
             throw ScriptError("unknown play option '" + word + "'");
         }
@@ -1354,14 +1366,17 @@ private:
     // highest first. Wanted swaps come before the rest: one that clears a
     // bomb, makes a flame gem or frees a butterfly (the highest) when the
     // style asks, then one of the wanted colour; a swap that would set off a
-    // flame gem the style keeps, or disturb a butterfly it leaves to climb,
-    // comes only when there is no other. With bombs to clear and none in reach,
+    // flame gem the style keeps, disturb a butterfly it leaves to climb, or
+    // line up the colour shunned this turn, comes only when there is no
+    // other. With bombs to clear and none in reach,
     // a swap after which one is comes first, then the swap nearest under a
     // bomb. A hypercube swapped with a gem comes last of all: a board may
     // have no line to make but that. Swaps seen to miss on this very board
     // are left out.
     static std::optional<std::array<int, 4>> FindMove(const Grid& grid, const Grid& kinds, const PlayStyle& style,
-                                                      int wanted, const std::vector<std::array<int, 4>>& missed) {
+                                                      std::pair<int, int> colours,
+                                                      const std::vector<std::array<int, 4>>& missed) {
+        const auto [wanted, shunned] = colours;
         std::optional<std::array<int, 4>> best;
         std::array<int, 3> bestKey{};
         for (int step = 0; step < 8; ++step) {
@@ -1393,7 +1408,8 @@ private:
                     const bool butterfly = sight.mButterflyRow < 8;
                     if (style.mAvoidButterflies && butterfly)
                         tier = 4;
-                    else if ((style.mKeepFlames && sight.mFlame) || (style.mAvoidButterflies && sight.mNearButterfly))
+                    else if ((style.mKeepFlames && sight.mFlame) || (style.mAvoidButterflies && sight.mNearButterfly) ||
+                             (shunned >= 0 && (first == shunned || second == shunned)))
                         tier = 3;
                     else if ((style.mBombsFirst && sight.mBomb) || (style.mFoursFirst && sight.mFour) ||
                              (style.mButterfliesFirst && butterfly))
@@ -1483,10 +1499,10 @@ private:
                 Sleep(0.3);
                 continue;
             }
-            const int wanted = style.mPrefer.empty() ? -1 : style.mPrefer[turn % style.mPrefer.size()];
+            const std::pair<int, int> colours = Wanted(style, turn);
             if (!SameGems(cells, missedOn))
                 missed.clear();
-            const auto move = FindMove(before, cells.mKinds, style, wanted, missed);
+            const auto move = FindMove(before, cells.mKinds, style, colours, missed);
             if (!move) {
                 missed.clear();
                 Sleep(0.3);
@@ -1539,6 +1555,55 @@ private:
                 missed.push_back(*move);
             }
         }
+    }
+
+    // The colour the player lines up first this turn, and one it lines up
+    // only when nothing else is there (-1 for none).
+    std::pair<int, int> Wanted(const PlayStyle& style, size_t turn) {
+        if (style.mLeftPan >= 0) {
+            // The heavier pan hangs lower: the player feeds the other and
+            // keeps its own colour off it.
+            const int tilt = PanTilt();
+            if (tilt != 0)
+                return tilt < 0 ? std::pair{style.mLeftPan, style.mRightPan} : std::pair{style.mRightPan, style.mLeftPan};
+            return {turn % 2 == 0 ? style.mLeftPan : style.mRightPan, -1};
+        }
+        return {style.mPrefer.empty() ? -1 : style.mPrefer[turn % style.mPrefer.size()], -1};
+    }
+
+    // How much lower the left pan hangs than the right, in window pixels,
+    // 0 while they hang about level. Each pan's glass has a gold cap, the
+    // widest run of gold in a strip beside the board: the chains above it
+    // are thin.
+    int PanTilt() {
+        const BoardGeometry g = Geometry();
+        const int width = static_cast<int>(g.mCell * 0.85);
+        const int top = std::max(0, static_cast<int>(g.mY - g.mCell));
+        const int height = static_cast<int>(g.mCell * 9);
+        auto capRow = [&](int left) {
+            const Picture strip = Grab(Region{left, top, width, height});
+            int best = -1, bestCount = 0;
+            for (int y = 0; y < strip.mHeight; ++y) {
+                int count = 0;
+                for (int x = 0; x < strip.mWidth; ++x) {
+                    const std::uint32_t p = strip.At(x, y);
+                    const int r = Channel(p, 0), green = Channel(p, 1), b = Channel(p, 2);
+                    // Gold: bright, its green between its red and blue.
+                    count += r > 115 && r >= green && green > b && (r - b) * 100 > r * 35 &&
+                                     (green - b) * 100 > (r - b) * 40 && (green - b) * 100 < (r - b) * 92
+                                 ? 1
+                                 : 0;
+                }
+                if (count > bestCount)
+                    best = y, bestCount = count;
+            }
+            return bestCount * 3 >= strip.mWidth ? best : -1;
+        };
+        const int left = capRow(static_cast<int>(g.mX) - width);
+        const int right = capRow(static_cast<int>(g.mX + 8 * g.mCell));
+        if (left < 0 || right < 0 || std::abs(left - right) < g.mCell / 10)
+            return 0;
+        return left - right;
     }
 
     static bool HasGaps(const Grid& grid) {
