@@ -83,6 +83,9 @@ public:
     // A top-score row's name as drawn: cut with "..." to leave room for the
     // score text within the row.
     static std::wstring FitTopScoreName(Font* font, const std::wstring& name, const std::wstring& scoreText);
+    // The width a label is drawn at so that it ends a gap before its value:
+    // 1, or less where the font runs it too long.
+    static float GetStatLabelScale(Font* font, const std::wstring& text, int valueRight, const std::wstring& value);
     // "m:ss" of a number of seconds; minutes are not wrapped into hours.
     static std::wstring FormatMinutes(int seconds);
 
@@ -92,10 +95,6 @@ public:
     CurvedVal mScoreCurve;
     RankBarWidget* mRankBar = nullptr;
     int mFinalScore = 0;
-    // The width a label is drawn at so that it ends a gap before its value:
-    // 1, or less where the font runs it too long.
-    static float GetStatLabelScale(Font* font, const std::wstring& text, int valueRight, const std::wstring& value);
-
     int mStats[kStatCount] = {};
     std::vector<std::vector<int>> mLevelStats;
     int mLevel = 0;
