@@ -186,6 +186,10 @@ Picture Shrink(const Picture& picture) {
 struct Difference {
     double mMean = 0;     // mean channel error
     double mStray = 0;    // share of pixels off by more than 48 in a channel
+
+    // A picture shows its golden when it is close on the whole and hardly a
+    // block is far off.
+    bool Matches(double mean = 6) const { return mMean < mean && mStray < 0.05; }
 };
 
 Difference Compare(const Picture& a, const Picture& b) {
@@ -595,8 +599,7 @@ private:
             }
             PlayMoves(1 << 30, num(6), [&] {
                 return std::any_of(ends.begin(), ends.end(), [&](const auto& end) {
-                    const Difference d = Compare(end.first, Shrink(Grab(end.second)));
-                    return d.mMean < 6 && d.mStray < 0.05;
+                    return Compare(end.first, Shrink(Grab(end.second))).Matches();
                 });
             }, PlayOptions(options, 7));
         } else if (op == "dismiss") {
@@ -609,8 +612,7 @@ private:
             const Region where = region(2);
             const auto start = Clock::now();
             do {
-                const Difference d = Compare(golden, Shrink(Grab(where)));
-                if (d.mMean < 6 && d.mStray < 0.05) {
+                if (Compare(golden, Shrink(Grab(where))).Matches()) {
                     Sleep(after);
                     Click(integer(7), integer(8));
                     break;
@@ -905,16 +907,14 @@ private:
             std::printf("written %s\n", path.c_str());
             return;
         }
-        const auto golden = ReadPng(path);
-        if (!golden)
-            throw ScriptError("no golden picture " + path);
+        const Picture golden = Golden(name);
         Difference best{255, 1};
         while (true) {
             const Picture now = Shrink(Grab(region));
-            const Difference d = Compare(*golden, now);
+            const Difference d = Compare(golden, now);
             if (d.mMean < best.mMean)
                 best = d;
-            if (d.mMean < mean && d.mStray < 0.05) {
+            if (d.Matches(mean)) {
                 if (!mOut.empty())
                     WritePng(now, mOut + "/" + mScriptName + "-" + name + ".png");
                 return;
@@ -1368,9 +1368,8 @@ private:
     // style asks, then one of the wanted colour; a swap that would set off a
     // flame gem the style keeps, disturb a butterfly it leaves to climb, or
     // line up the colour shunned this turn, comes only when there is no
-    // other. With bombs to clear and none in reach,
-    // a swap after which one is comes first, then the swap nearest under a
-    // bomb. A hypercube swapped with a gem comes last of all: a board may
+    // other. With bombs to clear and none in reach, a swap after which one
+    // is comes first, then the swap nearest under a bomb. A hypercube swapped with a gem comes last of all: a board may
     // have no line to make but that. Swaps seen to miss on this very board
     // are left out.
     static std::optional<std::array<int, 4>> FindMove(const Grid& grid, const Grid& kinds, const PlayStyle& style,
