@@ -35,12 +35,15 @@
 #include "game/quest/NoLoseBoard.h"
 #include "game/quest/TimeBombBoard.h"
 #include "game/quest/TimeLimitBoard.h"
+#include "game/Version.h"
+#include "platform/sdl/BundleInfo.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
+    Gliv::Host::SetBundleVersion(Gliv::GetBuildVersion());
     const std::vector<std::string> args(argv + 1, argv + argc);
     const auto options = Gliv::ParseCommandLine(args);
     Gliv::RunApplicationCycle([&options] {

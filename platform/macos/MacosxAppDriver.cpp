@@ -89,7 +89,7 @@ void MacosxAppDriver::HandGraphicsDriverToResStreams() {
 bool MacosxAppDriver::InitAppDriver() {
     DriverApp& app = *mApp;
     app.mSingleInstance = true;
-    app.mVersionText = GLIV_PRODUCT_VERSION;
+    app.mVersionText = GetBundleVersion();
 
     app.mWidth = 640;
     app.mHeight = 480;

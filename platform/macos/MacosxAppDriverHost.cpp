@@ -8,6 +8,7 @@
 #include "platform/macos/GlivOpenGLView.h"
 #include "platform/macos/GlivWindow.h"
 #include "platform/macos/MacosxAppDriver.h"
+#include "platform/sdl/BundleInfo.h"
 #include "platform/sdl/Clipboard.h"
 #include "platform/sdl/Cursors.h"
 #include "platform/sdl/Displays.h"
@@ -373,6 +374,10 @@ std::string GetClipboardText() {
             return std::string();
     }
     return text;
+}
+
+std::string GetBundleVersion() {
+    return Host::GetBundleVersion();
 }
 
 std::wstring GetOSVersionText() {

@@ -61,6 +61,9 @@ void SetClipboardText(const std::string& text);
 // Empty unless the clipboard holds plain ASCII text.
 std::string GetClipboardText();
 
+// The version the program declared for itself; empty when it declared none.
+std::string GetBundleVersion();
+
 // For the information panel.
 std::wstring GetOSVersionText();
 // "Unknown" when the host does not tell.

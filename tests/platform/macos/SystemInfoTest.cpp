@@ -1,10 +1,13 @@
 // The host's self-description for the information panel.
 
+#include "framework/GlivAppBase.h"
 #include "platform/macos/MacosxAppDriverHost.h"
+#include "platform/sdl/BundleInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <string>
 
 namespace Gliv {
 namespace {
@@ -23,6 +26,17 @@ TEST(SystemInfo, TheLiveProcessReportsItsMemory) {
     EXPECT_GE(virtualMb, residentMb);
     EXPECT_FALSE(GetOSVersionText().empty());
     EXPECT_FALSE(GetHardwareModel().empty());
+}
+
+// The version text is the program's own, as it declared it before starting,
+// and stays empty for a program that declared none.
+TEST(SystemInfo, VersionTextIsTheVersionTheProgramDeclared) {
+    for (const std::string version : {"0.1+g63fc464", "", "2.0"}) {
+        Host::SetBundleVersion(version);
+        GlivAppBase app;
+        EXPECT_EQ(app.mVersionText, version);
+    }
+    Host::SetBundleVersion("");
 }
 
 } // namespace

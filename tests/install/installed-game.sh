@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix (DESTDIR) and checks the layout a
+# Linux desktop reads: the menu entry and the software centres' description
+# pass their validators, every icon they name is there at its size, the
+# installed program tells the build's version, and, started from outside the
+# build tree with only the installed data, it reaches its title screen.
+#
+#   installed-game.sh <build> <source> <project-version> <playscript> <goldens> <script>
+set -euo pipefail
+
+build=$1 source=$2 project_version=$3 playscript=$4 goldens=$5 script=$6
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/orvoinstall-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# Installed for one prefix, run from another folder: the program must find
+# its data from where it stands, not from where it was meant to go.
+DESTDIR="$work/root" cmake --install "$build" --prefix /opt/orvolite3 > "$work/install.log" ||
+  { cat "$work/install.log" >&2; fail "cmake --install"; }
+prefix=$work/root/opt/orvolite3
+program=$prefix/bin/orvolite3
+[ -x "$program" ] || fail "no program in bin/"
+[ -f "$prefix/share/orvolite3/properties/resources.xml" ] || fail "no data in share/orvolite3"
+[ ! -e "$prefix/bin/data" ] || fail "data installed beside the program"
+
+desktop=("$prefix"/share/applications/*.desktop)
+metainfo=("$prefix"/share/metainfo/*.metainfo.xml)
+[ ${#desktop[@]} -eq 1 ] && [ -f "${desktop[0]}" ] || fail "not one menu entry: ${desktop[*]}"
+[ ${#metainfo[@]} -eq 1 ] && [ -f "${metainfo[0]}" ] || fail "not one metainfo file: ${metainfo[*]}"
+desktop-file-validate "${desktop[0]}" || fail "desktop-file-validate"
+appstreamcli validate --no-net "${metainfo[0]}" || fail "appstreamcli validate"
+
+entry() {
+  sed -n "s/^$1=//p" "${desktop[0]}"
+}
+[ "$(entry Exec)" = orvolite3 ] || fail "the menu entry starts '$(entry Exec)'"
+case ";$(entry Categories)" in
+  *";Game;"*) ;;
+  *) fail "the menu entry is not in the Game category" ;;
+esac
+# The description names the menu entry it belongs to, by file name.
+app_id=$(basename "${desktop[0]}" .desktop)
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "${metainfo[0]}" ||
+  fail "the metainfo does not launch $app_id.desktop"
+grep -q "<id>$app_id</id>" "${metainfo[0]}" || fail "the metainfo's id is not $app_id"
+
+# Each icon the entry names is there at every size desktops look for, and the
+# picture in each size's folder is that many pixels square.
+icon=$(entry Icon)
+theme=$prefix/share/icons/hicolor
+for size in 16 22 24 32 48 64 128 256 512; do
+  png=$theme/${size}x${size}/apps/$icon.png
+  [ -f "$png" ] || fail "no ${size}px icon"
+  # A PNG's header: the signature, then the IHDR chunk with width and height.
+  read -r signature < <(od -An -tx1 -N8 "$png" | tr -d ' ')
+  [ "$signature" = 89504e470d0a1a0a ] || fail "the ${size}px icon is not a PNG"
+  read -r width height < <(od -An -tu1 -j16 -N8 "$png" |
+    awk '{ print $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }')
+  [ "$width" = "$size" ] && [ "$height" = "$size" ] || fail "the ${size}px icon is ${width}x${height}"
+done
+grep -q "<svg" "$theme/scalable/apps/$icon.svg" || fail "no scalable icon"
+
+# The program's own folders for the user, kept apart from the real ones.
+mkdir -p "$work/home/data" "$work/home/config" "$work/home/runtime" "$work/elsewhere"
+chmod 700 "$work/home/runtime"
+cd "$work/elsewhere"
+
+# "-version" tells the project's version and the commit built, and that
+# commit is one of the source's.
+version_text=$(env HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" \
+  XDG_RUNTIME_DIR="$work/home/runtime" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GLIV_MESSAGE_BOX_ANSWER=OK \
+  "$program" -version | tr -d '\r' | sed -n 's/^Version: //p')
+escaped=${project_version//./\\.}
+[[ $version_text =~ ^$escaped(\+g([0-9a-f]{7,}))?$ ]] || fail "-version tells '$version_text'"
+commit=${BASH_REMATCH[2]}
+if git -C "$source" rev-parse --git-dir > /dev/null 2>&1; then
+  [ -n "$commit" ] || fail "-version names no commit of a git checkout"
+  git -C "$source" rev-parse --quiet --verify "$commit^{commit}" > /dev/null ||
+    fail "-version names $commit, no commit of the source"
+fi
+
+"$playscript" --game "$program" --goldens "$goldens" --out "$work/shots" "$script"
