@@ -28,6 +28,9 @@ PACKAGES=(
   xvfb xauth
   # the scripted player's pointer and key events (XTest)
   libxtst-dev
+  # validators of the installed menu entry and metainfo; the Debian package's
+  # library dependencies (dpkg-shlibdeps)
+  desktop-file-utils appstream dpkg-dev
 )
 
 missing=()

@@ -5,10 +5,10 @@
 # installed program tells the build's version, and, started from outside the
 # build tree with only the installed data, it reaches its title screen.
 #
-#   installed-game.sh <build> <source> <project-version> <playscript> <goldens> <script>
+#   installed-game.sh <cmake> <build> <source> <project-version> <playscript> <goldens> <script> <shots>
 set -euo pipefail
 
-build=$1 source=$2 project_version=$3 playscript=$4 goldens=$5 script=$6
+cmake=$1 build=$2 source=$3 project_version=$4 playscript=$5 goldens=$6 script=$7 shots=$8
 
 fail() {
   echo "FAILED: $*" >&2
@@ -20,7 +20,7 @@ trap 'rm -rf "$work"' EXIT
 
 # Installed for one prefix, run from another folder: the program must find
 # its data from where it stands, not from where it was meant to go.
-DESTDIR="$work/root" cmake --install "$build" --prefix /opt/orvolite3 > "$work/install.log" ||
+DESTDIR="$work/root" "$cmake" --install "$build" --prefix /opt/orvolite3 > "$work/install.log" ||
   { cat "$work/install.log" >&2; fail "cmake --install"; }
 prefix=$work/root/opt/orvolite3
 program=$prefix/bin/orvolite3
@@ -84,4 +84,4 @@ if git -C "$source" rev-parse --git-dir > /dev/null 2>&1; then
     fail "-version names $commit, no commit of the source"
 fi
 
-"$playscript" --game "$program" --goldens "$goldens" --out "$work/shots" "$script"
+"$playscript" --game "$program" --goldens "$goldens" --out "$shots" "$script"
