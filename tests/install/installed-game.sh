@@ -65,6 +65,11 @@ for size in 16 22 24 32 48 64 128 256 512; do
 done
 grep -q "<svg" "$theme/scalable/apps/$icon.svg" || fail "no scalable icon"
 
+# This checks where the installed copy finds its data and how it starts; the
+# leaks of the code are the unit tests' concern, so a program built with the
+# sanitizers runs here without the leak checker, its other checks kept.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 # The program's own folders for the user, kept apart from the real ones.
 mkdir -p "$work/home/data" "$work/home/config" "$work/home/runtime" "$work/elsewhere"
 chmod 700 "$work/home/runtime"
