@@ -29,11 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
-    // Tables as written read back as the same tables.
+    // Tables as written, whatever was cut, read back whole as the same tables.
     Gliv::Buffer first;
     manager.Write(first);
     Gliv::HighScoreMgr other;
-    if (!other.Read(first))
+    bool whole = false;
+    if (!other.Read(first, &whole) || !whole)
         __builtin_trap();
     Gliv::Buffer second;
     other.Write(second);

@@ -32,11 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (read.mRank != static_cast<int>(Gliv::Profile::GetRankAtPoints(read.mRankPoints)))
         __builtin_trap();
 
-    // What was read is written and read back unchanged.
+    // What was read, whole or not, is written and read back whole and unchanged.
     Gliv::Buffer first;
     Gliv::Profile::WriteProfileData(read, first);
     Gliv::PlayerData again;
-    if (!Gliv::Profile::ReadProfileData(first, &again))
+    bool whole = false;
+    if (!Gliv::Profile::ReadProfileData(first, &again, &whole) || !whole)
         __builtin_trap();
     Gliv::Buffer second;
     Gliv::Profile::WriteProfileData(again, second);

@@ -101,6 +101,7 @@ public:
     std::string GetSaveDataFolder() override;
     void ShowMessage(const std::wstring& header, const std::wstring& text, const std::wstring& footer) override;
     void ShowError(const std::wstring& text) override;
+    void ShowNotice(const std::wstring& text) override;
     bool ReadPreference(const std::string& key, std::wstring* value) override;
     void WritePreference(const std::string& key, const std::wstring& value) override;
     bool UsesCustomCursors() override;

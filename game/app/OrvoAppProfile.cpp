@@ -41,6 +41,11 @@ void OrvoApp::ShowError(const std::wstring& text) {
     ShowFatalError(text);
 }
 
+void OrvoApp::ShowNotice(const std::wstring& text) {
+    // A system box: it can be shown before the game's own dialogs exist.
+    MsgBox(text, L"SAVED DATA", 0);
+}
+
 bool OrvoApp::ReadPreference(const std::string& key, std::wstring* value) {
     return RegistryReadString(key, value);
 }

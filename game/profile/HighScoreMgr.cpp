@@ -5,6 +5,7 @@
 #include "game/profile/IProfileHost.h"
 #include "game/profile/ProfileFiles.h"
 
+#include <cstdint>
 #include <ctime>
 
 namespace Gliv {
@@ -12,9 +13,6 @@ namespace Gliv {
 namespace {
 
 constexpr int kCheckedNameChars = 255;
-// A table's smallest stored form: an empty name, then ten rows of an empty
-// name and three longs.
-constexpr int kMinTableBytes = 2 + HighScoreTable::kRowCount * (2 + 4 + 4 + 4);
 constexpr int kMaxNameDraws = 99;
 
 constexpr const wchar_t* kDefaultNames[] = {
@@ -42,6 +40,33 @@ unsigned CheckWord(int score, const std::wstring& name) {
             crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
     return ~crc;
+}
+
+// A long only when all four of its bytes are there.
+bool ReadWholeLong(Buffer& buffer, int* value) {
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (buffer.AtEnd())
+            return false;
+        bits |= static_cast<uint32_t>(buffer.ReadByte()) << (8 * i);
+    }
+    *value = static_cast<int>(bits);
+    return true;
+}
+
+// False when the data ends before the row does.
+bool ReadRow(Buffer& buffer, HighScoreEntry* entry) {
+    if (buffer.AtEnd())
+        return false;
+    entry->mName = ReadText(buffer);
+    int check = 0;
+    if (!ReadWholeLong(buffer, &entry->mScore) || !ReadWholeLong(buffer, &entry->mTime) ||
+        !ReadWholeLong(buffer, &check))
+        return false;
+    // An edited row keeps little of its score.
+    if (static_cast<unsigned>(check) != CheckWord(entry->mScore, entry->mName))
+        entry->mScore %= 256;
+    return true;
 }
 
 void MarkDirty(HighScoreMgr* manager) {
@@ -100,17 +125,18 @@ void HighScoreTable::Write(Buffer& buffer) const {
     }
 }
 
-void HighScoreTable::Read(Buffer& buffer) {
+int HighScoreTable::Read(Buffer& buffer) {
+    int whole = 0;
+    bool cut = false;
     for (HighScoreEntry& entry : mEntries) {
         entry = HighScoreEntry();
-        entry.mName = ReadText(buffer);
-        entry.mScore = buffer.ReadLong();
-        entry.mTime = buffer.ReadLong();
-        const auto check = static_cast<unsigned>(buffer.ReadLong());
-        // An edited row keeps little of its score.
-        if (check != CheckWord(entry.mScore, entry.mName))
-            entry.mScore %= 256;
+        cut = cut || !ReadRow(buffer, &entry);
+        if (cut)
+            entry = HighScoreEntry();
+        else
+            ++whole;
     }
+    return whole;
 }
 
 HighScoreTable& HighScoreMgr::GetTable(const std::wstring& mode) {
@@ -152,23 +178,31 @@ void HighScoreMgr::Write(Buffer& buffer) const {
     }
 }
 
-bool HighScoreMgr::Read(Buffer& buffer) {
+bool HighScoreMgr::Read(Buffer& buffer, bool* whole) {
     if (buffer.ReadLong() < kVersion)
         return false;
     if (static_cast<unsigned>(buffer.ReadLong()) != kMagic)
         return false;
     const int tableCount = buffer.ReadLong();
-    const int bytesLeft = buffer.GetDataLen() - 12;
-    if (tableCount < 0 || tableCount > bytesLeft / kMinTableBytes)
+    if (tableCount < 0)
         return false;
-    // Taken in only when the whole file has been read.
+    // A file cut short keeps the rows it holds whole; a table cut before its
+    // first row, and every table after the cut, stays as it was.
     std::map<std::wstring, HighScoreTable> tables;
-    for (int i = 0; i < tableCount; ++i) {
-        if (buffer.AtEnd())
-            return false;
+    bool cut = false;
+    for (int i = 0; i < tableCount && !cut; ++i) {
+        cut = buffer.AtEnd();
+        if (cut)
+            break;
         std::wstring mode = ReadText(buffer);
-        tables[std::move(mode)].Read(buffer);
+        HighScoreTable table;
+        const int rows = table.Read(buffer);
+        cut = rows < HighScoreTable::kRowCount;
+        if (rows > 0)
+            tables[std::move(mode)] = table;
     }
+    if (whole)
+        *whole = !cut;
     for (auto& [mode, table] : tables) {
         HighScoreTable& kept = GetTable(mode);
         for (int i = 0; i < HighScoreTable::kRowCount; ++i)
@@ -199,10 +233,17 @@ bool HighScoreMgr::Load(const std::string& path) {
             host->ShowError(std::wstring(L"Failed to read high score file!\n") + kSupportHint);
         return false;
     }
-    if (!Read(buffer)) {
+    bool whole = false;
+    if (!Read(buffer, &whole)) {
         // Foreign or damaged: kept aside so the defaults saved later do not bury it.
         SetAsideSaveFile(path);
         return false;
+    }
+    if (!whole && KeepDamagedCopy(path, buffer)) {
+        // The cut file's bytes are kept; the rows it held whole replace it.
+        Buffer rows;
+        Write(rows);
+        WriteSaveFile(path, rows);
     }
     return true;
 }

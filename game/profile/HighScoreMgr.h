@@ -30,8 +30,9 @@ public:
     void FillDefaults(int base, int step, int topStep, bool onlyUnset);
     void Write(Buffer& buffer) const;
     // The ten rows as stored; a row whose check word fails keeps only its
-    // score's remainder after division by 256.
-    void Read(Buffer& buffer);
+    // score's remainder after division by 256. Returns the number of rows
+    // read whole; from the first that the data cuts short on, rows are empty.
+    int Read(Buffer& buffer);
 
     HighScoreEntry mEntries[kRowCount];
     HighScoreMgr* mManager = nullptr;
@@ -58,12 +59,14 @@ public:
 
     // Failures are shown through the profile host.
     bool Save(const std::string& path);
-    // A file that cannot be read, is foreign or damaged is set aside.
+    // A file that cannot be read or is foreign is set aside. A file cut
+    // short loads what it holds whole, is kept aside and replaced by that.
     bool Load(const std::string& path);
     void Write(Buffer& buffer) const;
-    // Replaces the rows of the tables the data names, only when all of it
-    // checks out.
-    bool Read(Buffer& buffer);
+    // Replaces the rows of the tables the data names; false, with nothing
+    // changed, for a foreign version, magic or table count. whole, when
+    // given, tells whether the data held every table it counts.
+    bool Read(Buffer& buffer, bool* whole = nullptr);
 
     std::map<std::wstring, HighScoreTable> mTableMap;
     bool mDirty = false;

@@ -19,6 +19,10 @@ public:
     virtual void ShowMessage(const std::wstring& header, const std::wstring& text, const std::wstring& footer) = 0;
     // The application's error popup.
     virtual void ShowError(const std::wstring& text) = 0;
+    // Tells the player something went wrong with their saved data that the
+    // game has worked around; usable from start-up on, before any dialog can
+    // be drawn.
+    virtual void ShowNotice(const std::wstring& text) = 0;
     // The preference store; false when the key holds no string.
     virtual bool ReadPreference(const std::string& key, std::wstring* value) = 0;
     virtual void WritePreference(const std::string& key, const std::wstring& value) = 0;

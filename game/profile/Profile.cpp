@@ -2,6 +2,7 @@
 
 #include "foundation/Buffer.h"
 #include "foundation/IFileDriver.h"
+#include "foundation/StringUtils.h"
 #include "game/profile/IProfileHost.h"
 #include "game/profile/ProfileFiles.h"
 
@@ -84,25 +85,30 @@ std::string Profile::GetProfilePath(const std::wstring& name) const {
 void Profile::LoadUsers(std::wstring& lastUser) {
     mUserNames.clear();
     const std::string path = GetUserListPath();
+    if (path.empty())
+        return;
     Buffer buffer;
-    if (path.empty() || !ReadSaveFile(path, &buffer, kMaxUserListFileBytes))
-        return;
+    std::wstring recorded;
     std::vector<std::wstring> names;
-    if (!ReadUserList(buffer, &lastUser, &names)) {
-        // Kept for whoever wants to look into it; the fresh list replaces it.
-        SetAsideSaveFile(path);
-        SaveUsers();
-        return;
+    bool rewrite = false;
+    if (ReadSaveFile(path, &buffer, kMaxUserListFileBytes) && ReadUserList(buffer, &recorded, &names)) {
+        lastUser = recorded;
+    } else if (SaveFileExists(path)) {
+        // Kept for whoever wants to look into it; the players are found again
+        // from their folders and a fresh list replaces it.
+        rewrite = SetAsideSaveFile(path);
     }
-    bool dropped = false;
     for (const std::wstring& name : names) {
-        // A player that does not load leaves the list; its folder, saved
-        // games and set-aside profile stay on disk.
+        // A listed player without a profile file has nothing to keep; its
+        // folder and saved games stay on disk.
         if (!LoadProfile(name))
-            dropped = true;
+            rewrite = true;
     }
-    if (dropped)
-        SaveUsers();
+    if (ListUnlistedFolders())
+        rewrite = true;
+    // The player the list recorded stays its current player, whoever loaded last.
+    if (rewrite)
+        WriteUserListFile(recorded);
 }
 
 bool Profile::ReadUserList(Buffer& buffer, std::wstring* lastUser, std::vector<std::wstring>* names) {
@@ -128,9 +134,13 @@ bool Profile::ReadUserList(Buffer& buffer, std::wstring* lastUser, std::vector<s
 }
 
 void Profile::WriteUserList(Buffer& buffer) const {
+    WriteUserList(buffer, mUserName);
+}
+
+void Profile::WriteUserList(Buffer& buffer, const std::wstring& current) const {
     buffer.WriteLong(kMagic);
     buffer.WriteShort(static_cast<short>(kUserListVersion));
-    WriteText(buffer, mUserName);
+    WriteText(buffer, current);
     WriteText(buffer, mIdText);
     buffer.WriteLong(mListValue1);
     buffer.WriteLong(mClockJumpSeconds);
@@ -144,28 +154,57 @@ void Profile::WriteUserList(Buffer& buffer) const {
 bool Profile::SaveUsers() {
     if (gProfileHost)
         gProfileHost->WritePreference("LastUser", mUserName);
+    return WriteUserListFile(mUserName);
+}
+
+bool Profile::WriteUserListFile(const std::wstring& current) {
     const std::string path = GetUserListPath();
     if (path.empty())
         return false;
     Buffer buffer;
-    WriteUserList(buffer);
-    return WriteSaveFile(path, buffer);
+    WriteUserList(buffer, current);
+    return NoteWrite(WriteSaveFile(path, buffer), path);
+}
+
+bool Profile::NoteWrite(bool written, const std::string& path) {
+    if (!written && !mWriteFailureShown && gProfileHost) {
+        gProfileHost->ShowNotice(L"Your progress could not be saved to\n" + ToWString(path) +
+                                 L"\nThe file there keeps what was saved before. Check that the disk is not "
+                                 L"full and that the save folder can be written to.");
+    }
+    mWriteFailureShown = !written;
+    return written;
 }
 
 bool Profile::LoadProfile(const std::wstring& name) {
     const std::string path = GetProfilePath(name);
-    if (path.empty())
+    if (path.empty() || !SaveFileExists(path))
         return false;
     Buffer buffer;
     PlayerData data;
-    if (!ReadSaveFile(path, &buffer, kMaxProfileFileBytes) || !ReadProfileData(buffer, &data)) {
-        if (SaveFileExists(path))
-            SetAsideSaveFile(path);
-        return false;
+    bool whole = false;
+    const bool read = ReadSaveFile(path, &buffer, kMaxProfileFileBytes);
+    const bool parsed = read && ReadProfileData(buffer, &data, &whole);
+    if (!parsed) {
+        data = PlayerData();
+        data.mCustomCursors = gProfileHost && gProfileHost->UsesCustomCursors();
     }
     static_cast<PlayerData&>(*this) = std::move(data);
     mUserName = name;
     AddUser(name);
+    if (parsed && whole)
+        return true;
+    // The damaged bytes are kept beside the file before what could be read
+    // of them replaces it, so the next start loads it whole.
+    const bool keptAside = read ? KeepDamagedCopy(path, buffer) : SetAsideSaveFile(path);
+    if (keptAside)
+        SaveProfile();
+    if (gProfileHost) {
+        const std::wstring kept = parsed ? L"What could be read of it is kept" : L"A fresh profile takes its place";
+        gProfileHost->ShowNotice(L"The saved profile of " + name + L" is damaged. " + kept +
+                                 (keptAside ? L"; the damaged file was set aside in the player's folder."
+                                            : L"; the damaged file could not be set aside."));
+    }
     return true;
 }
 
@@ -175,7 +214,7 @@ bool Profile::SaveProfile() {
         return false;
     Buffer buffer;
     WriteProfileData(*this, buffer);
-    return WriteSaveFile(path, buffer);
+    return NoteWrite(WriteSaveFile(path, buffer), path);
 }
 
 bool Profile::SelectUser(const std::wstring& name) {
@@ -244,6 +283,31 @@ void Profile::ClearFolder(const std::wstring& name) {
     }
 }
 
+bool Profile::ListUnlistedFolders() {
+    IFileDriver* files = GetFileDriver();
+    std::string users = GetUsersFolder();
+    if (!files || users.empty())
+        return false;
+    users.pop_back();
+    std::vector<std::string> folders;
+    for (const FileSearchInfo& entry : ListFolder(files, users)) {
+        if (entry.mIsFolder)
+            folders.push_back(entry.mName);
+    }
+    std::sort(folders.begin(), folders.end());
+    bool found = false;
+    for (const std::string& folder : folders) {
+        // Only folders some name leads to; the name is the folder's own, the
+        // list having been the only record of the one the player typed.
+        const std::wstring name = ToWString(folder);
+        if (PlayerFolderName(name) != folder || FindFolderOwner(name, std::wstring()) ||
+            !SaveFileExists(GetProfilePath(name)))
+            continue;
+        found = LoadProfile(name) || found;
+    }
+    return found;
+}
+
 bool Profile::MoveFolder(const std::wstring& oldName, const std::wstring& newName) {
     IFileDriver* files = GetFileDriver();
     const std::string from = GetUserDir(oldName);
@@ -280,6 +344,17 @@ bool Profile::CreateUser(const std::wstring& name, bool resetData) {
                 gProfileHost->ShowMessage(L"SAME NAME", L"There is already a user named " + *owner, L"OK");
             return false;
         }
+        // A player the list lost: the profile is theirs again, never wiped.
+        if (SaveFileExists(GetProfilePath(name))) {
+            SaveProfile();
+            if (LoadProfile(name)) {
+                if (gProfileHost)
+                    gProfileHost->ShowNotice(L"A saved profile of " + name +
+                                             L" was found in the save folder and is in use again.");
+                SaveUsers();
+                return true;
+            }
+        }
     }
     // An earlier player's leftovers; what was set aside stays.
     ClearFolder(name);
@@ -291,6 +366,8 @@ bool Profile::CreateUser(const std::wstring& name, bool resetData) {
     mUserName = name;
     if (IFileDriver* files = GetFileDriver(); files && !GetUserDir(name).empty())
         files->MakeFolders(GetUserDir(name));
+    // Written at once, so the listed player always has a profile to load.
+    SaveProfile();
     SaveUsers();
     return true;
 }
@@ -316,6 +393,9 @@ bool Profile::RenameUser(const std::wstring& oldName, const std::wstring& newNam
     mUserNames.push_back(newName);
     if (NamesEqualIgnoringCase(mUserName, oldName))
         mUserName = newName;
+    // At once: a list naming the old folder would lose the player after an
+    // unclean end.
+    SaveUsers();
     return true;
 }
 
@@ -328,6 +408,7 @@ void Profile::DeleteUser(const std::wstring& name) {
     if (files && !folder.empty() && !FindFolderOwner(name, name))
         files->DeleteTree(folder);
     RemoveUser(name);
+    SaveUsers();
 }
 
 void Profile::ResetData() {

@@ -92,19 +92,26 @@ public:
     bool StartUp();
 
     // Reads the user list and every listed player; lastUser receives the
-    // current player the list recorded when the file is valid.
+    // current player the list recorded when the file is valid. Players whose
+    // folders hold a profile but whom the list lost are listed again.
     void LoadUsers(std::wstring& lastUser);
     // Writes the user list and the "LastUser" preference; false when the file
-    // could not be written.
+    // could not be written, which the player is told.
     bool SaveUsers();
-    // Makes the named player current from its profile file; false changes nothing.
+    // Makes the named player current from its profile file and lists it;
+    // false, with nothing changed, when the player has no profile file. A
+    // damaged file is set aside and the player keeps what could be read of
+    // it, or a fresh profile, and is told.
     bool LoadProfile(const std::wstring& name);
     // Writes the current player's file; false when there is no current player
-    // or the write failed.
+    // or the write failed, which the player is told.
     bool SaveProfile();
 
     bool SelectUser(const std::wstring& name);
     bool SelectFirstUser();
+    // An unlisted folder of that name that holds a profile is not cleared:
+    // its player is listed again and made current. The list is written at
+    // once, as it is after a rename or a deletion.
     bool CreateUser(const std::wstring& name, bool resetData);
     // False, with nothing changed, when the new name's folder belongs to another
     // listed player or the old folder could not be moved.
@@ -137,9 +144,11 @@ public:
     // order. False, with nothing changed, for a foreign magic or version.
     bool ReadUserList(Buffer& buffer, std::wstring* lastUser, std::vector<std::wstring>* names);
     void WriteUserList(Buffer& buffer) const;
-    // The profile file's layout. Read fills data only when the whole file
-    // checks out (false otherwise); Write always writes version 71.
-    static bool ReadProfileData(Buffer& buffer, PlayerData* data);
+    void WriteUserList(Buffer& buffer, const std::wstring& current) const;
+    // The profile file's layout. Read fills data unless the magic or the
+    // version is foreign (false, data untouched); whole, when given, tells
+    // whether the file held every field. Write always writes version 71.
+    static bool ReadProfileData(Buffer& buffer, PlayerData* data, bool* whole = nullptr);
     static void WriteProfileData(const PlayerData& data, Buffer& buffer);
 
     std::vector<std::wstring> mUserNames;
@@ -159,6 +168,15 @@ private:
     const std::wstring* FindFolderOwner(const std::wstring& name, const std::wstring& except) const;
     // Deletes everything in the player's folder except set-aside files.
     void ClearFolder(const std::wstring& name);
+    // Lists the players of the folders under users/ that hold a profile but
+    // belong to no listed player; true when one was found.
+    bool ListUnlistedFolders();
+    // The user list file with current recorded as the current player.
+    bool WriteUserListFile(const std::wstring& current);
+    // Tells the player once that a write failed, until one succeeds again.
+    bool NoteWrite(bool written, const std::string& path);
+
+    bool mWriteFailureShown = false;
     // Moves the old name's folder to the new name's; false when it could not.
     bool MoveFolder(const std::wstring& oldName, const std::wstring& newName);
 };

@@ -12,12 +12,26 @@ namespace {
 
 constexpr int kOldestProfileVersion = 70;
 constexpr int kHelpByteCount = kQuestCount;
-// The smallest key/value pair: two empty texts.
-constexpr int kMinPairBytes = 4;
 
-float ReadFloat(Buffer& buffer) {
-    return std::bit_cast<float>(buffer.ReadLong());
-}
+// The profile's fields in order, noting when a field had nothing left to
+// read: a file cut short. A field cut in the middle reads its missing bytes
+// as zero and leaves the next one with nothing.
+struct FieldReader {
+    int Long() { return Need() ? mBuffer.ReadLong() : 0; }
+    short Short() { return Need() ? mBuffer.ReadShort() : short{0}; }
+    bool Bool() { return Need() && mBuffer.ReadBoolean(); }
+    int Byte() { return Need() ? mBuffer.ReadByte() : 0; }
+    std::wstring Text() { return Need() ? ReadText(mBuffer) : std::wstring(); }
+    std::string NarrowText() { return Need() ? mBuffer.ReadString() : std::string(); }
+
+    bool Need() {
+        mCut = mCut || mBuffer.AtEnd();
+        return !mCut;
+    }
+
+    Buffer& mBuffer;
+    bool mCut = false;
+};
 
 void WriteFloat(Buffer& buffer, float value) {
     buffer.WriteLong(std::bit_cast<int>(value));
@@ -35,81 +49,87 @@ int64_t JoinHalves(int low, int high) {
 
 } // namespace
 
-bool Profile::ReadProfileData(Buffer& buffer, PlayerData* out) {
+bool Profile::ReadProfileData(Buffer& buffer, PlayerData* out, bool* whole) {
     if (buffer.ReadLong() != kMagic)
         return false;
-    if (buffer.ReadLong() <= kOldestProfileVersion)
+    const int version = buffer.ReadLong();
+    if (version <= kOldestProfileVersion)
         return false;
     // Every field is read; missing ones read as zero.
+    FieldReader in{buffer};
     PlayerData data;
-    buffer.ReadLong(); // the stored rank; recomputed from the points below
+    in.Long(); // the stored rank; recomputed from the points below
     for (int& stat : data.mStats)
-        stat = buffer.ReadLong();
+        stat = in.Long();
     for (int& value : data.mReservedInts)
-        value = buffer.ReadLong();
+        value = in.Long();
     for (int& level : data.mBadgeLevels) {
-        level = buffer.ReadLong();
+        level = in.Long();
         if (level < 0 || level > kMaxBadgeLevel)
             level = 0;
     }
     for (bool& unlocked : data.mModeUnlocked)
-        unlocked = buffer.ReadBoolean();
-    data.mCustomCursors = buffer.ReadBoolean();
-    data.mFlags = static_cast<uint32_t>(buffer.ReadLong());
-    data.mReservedShort = buffer.ReadShort();
-    data.mQuestRelic = buffer.ReadLong();
+        unlocked = in.Bool();
+    data.mCustomCursors = in.Bool();
+    data.mFlags = static_cast<uint32_t>(in.Long());
+    data.mReservedShort = in.Short();
+    data.mQuestRelic = in.Long();
     if (data.mQuestRelic < 0 || data.mQuestRelic >= kRelicCount)
         data.mQuestRelic = 0;
-    data.mNewRelicHint = buffer.ReadBoolean();
+    data.mNewRelicHint = in.Bool();
     for (auto& relic : data.mQuestDone) {
         for (unsigned char& done : relic)
-            done = buffer.ReadBoolean() ? 1 : 0;
+            done = in.Bool() ? 1 : 0;
     }
-    data.mReservedText1 = ReadText(buffer);
-    data.mReservedText2 = ReadText(buffer);
-    data.mReservedFlag = buffer.ReadBoolean();
-    const int pairCount = buffer.ReadLong();
-    if (pairCount > 0 && pairCount > (buffer.GetDataLen() + kMinPairBytes - 1) / kMinPairBytes)
-        return false;
-    for (int i = 0; i < pairCount; ++i) {
-        // Every pair lies inside the data; a count reaching past it is damage.
-        if (buffer.AtEnd())
-            return false;
-        std::wstring key = ReadText(buffer);
-        data.mKeyValues[std::move(key)] = ReadText(buffer);
+    data.mReservedText1 = in.Text();
+    data.mReservedText2 = in.Text();
+    data.mReservedFlag = in.Bool();
+    const int pairCount = in.Long();
+    // A count reaching past the data loads the pairs that are there; the
+    // fields after them then read as missing.
+    for (int i = 0; i < pairCount && in.Need(); ++i) {
+        std::wstring key = in.Text();
+        std::wstring value = in.Text();
+        if (!in.mCut)
+            data.mKeyValues[std::move(key)] = std::move(value);
     }
     for (int& value : data.mReservedBytes)
-        value = buffer.ReadByte();
-    buffer.ReadLong(); // the stored second rank
-    const int auxLow = buffer.ReadLong();
-    const int pointsLow = buffer.ReadLong();
-    data.mExtraCount1 = buffer.ReadLong();
-    data.mExtraCount2 = buffer.ReadLong();
-    data.mSecretHelpShown = static_cast<uint32_t>(buffer.ReadLong());
-    data.mRankPoints = JoinHalves(pointsLow, buffer.ReadLong());
-    data.mAuxRankPoints = JoinHalves(auxLow, buffer.ReadLong());
-    data.BreathOn = buffer.ReadBoolean();
-    data.BreathVisual = buffer.ReadBoolean();
-    data.BreathSpeed = CheckedFraction(ReadFloat(buffer), PlayerData().BreathSpeed);
-    data.NoiseOn = buffer.ReadBoolean();
-    data.NoiseFileName = buffer.ReadString();
-    data.BinauralOn = buffer.ReadBoolean();
-    data.BinauralFileName = buffer.ReadString();
-    data.MantraOn = buffer.ReadBoolean();
-    data.MantraFileName = buffer.ReadString();
-    data.MantraSubliminal = buffer.ReadBoolean();
-    data.MantraSpeed = CheckedFraction(ReadFloat(buffer), PlayerData().MantraSpeed);
-    data.MantraSubliminality = CheckedFraction(ReadFloat(buffer), PlayerData().MantraSubliminality);
-    const int helpCount = buffer.ReadShort();
+        value = in.Byte();
+    in.Long(); // the stored second rank
+    const int auxLow = in.Long();
+    const int pointsLow = in.Long();
+    data.mExtraCount1 = in.Long();
+    data.mExtraCount2 = in.Long();
+    data.mSecretHelpShown = static_cast<uint32_t>(in.Long());
+    data.mRankPoints = JoinHalves(pointsLow, in.Long());
+    data.mAuxRankPoints = JoinHalves(auxLow, in.Long());
+    data.BreathOn = in.Bool();
+    data.BreathVisual = in.Bool();
+    data.BreathSpeed = CheckedFraction(std::bit_cast<float>(in.Long()), PlayerData().BreathSpeed);
+    data.NoiseOn = in.Bool();
+    data.NoiseFileName = in.NarrowText();
+    data.BinauralOn = in.Bool();
+    data.BinauralFileName = in.NarrowText();
+    data.MantraOn = in.Bool();
+    data.MantraFileName = in.NarrowText();
+    data.MantraSubliminal = in.Bool();
+    data.MantraSpeed = CheckedFraction(std::bit_cast<float>(in.Long()), PlayerData().MantraSpeed);
+    data.MantraSubliminality = CheckedFraction(std::bit_cast<float>(in.Long()), PlayerData().MantraSubliminality);
+    const int helpCount = in.Short();
     if (helpCount == kHelpByteCount) {
         for (unsigned char& shown : data.mQuestHelpShown)
-            shown = buffer.ReadBoolean() ? 1 : 0;
+            shown = in.Bool() ? 1 : 0;
     } else {
-        for (int i = 0; i < helpCount; ++i)
-            buffer.ReadByte();
+        for (int i = 0; i < helpCount && !in.mCut; ++i)
+            in.Byte();
     }
     data.mRank = static_cast<int>(GetRankAtPoints(data.mRankPoints));
     data.mAuxRank = static_cast<int>(GetRankAtPoints(data.mAuxRankPoints));
+    // Bytes left over in a file of the version written here mean a count
+    // that read the fields from the wrong places; later versions may add
+    // fields.
+    if (whole)
+        *whole = !in.mCut && (version > kProfileVersion || buffer.AtEnd());
     *out = std::move(data);
     return true;
 }

@@ -35,6 +35,10 @@ bool WriteSaveFile(const std::string& path, const Buffer& buffer);
 // Renames the file at path to path + ".bad" (or ".bad.1", ".bad.2", … when
 // that name is taken), so a damaged file is kept but no longer read.
 bool SetAsideSaveFile(const std::string& path);
+// Writes bytes, the content of the damaged file at path, to the name
+// SetAsideSaveFile would give it, leaving the file itself to be replaced by
+// what could be read of it; false when the copy could not be written.
+bool KeepDamagedCopy(const std::string& path, const Buffer& bytes);
 
 // The single path segment a player's folder is named by: letters, digits,
 // spaces and the signs from '[' to '~' except '\' stay, every other byte of

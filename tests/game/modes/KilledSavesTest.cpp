@@ -2,7 +2,7 @@
 // time it starts again the player list, the profile, the high scores and the
 // saved Classic game load through the game's own code, each holding the last
 // save the game finished or the one it was in the middle of, whole, and
-// nothing is set aside as damaged.
+// nothing is set aside as damaged; the next saves leave no temporary behind.
 
 #include "foundation/Buffer.h"
 #include "foundation/IFileDriver.h"
@@ -191,9 +191,7 @@ TEST_F(KilledSaves, NothingSavedBeforeTheKillIsLost) {
     std::mt19937 random(63);
     int midWrite = 0;
     int rounds = 0;
-    // Enough rounds that kills land inside writes many times, however the
-    // timing falls on this machine.
-    for (; rounds < 200 && (rounds < 40 || midWrite < 8); ++rounds) {
+    for (; rounds < 200; ++rounds) {
         SCOPED_TRACE("round " + std::to_string(rounds));
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -242,6 +240,11 @@ TEST_F(KilledSaves, NothingSavedBeforeTheKillIsLost) {
     RecordProperty("killsDuringWrites", midWrite);
     // Kills that all fell between writes would prove nothing.
     EXPECT_GE(midWrite, 8) << "in " << rounds << " rounds";
+
+    // Saving again clears what the killed writers left.
+    const int next = *std::max_element(last, last + kFileCount) + 1;
+    ASSERT_TRUE(SaveProfile(next) && SaveHighScores(next) && SaveGame(next));
+    EXPECT_EQ(TemporaryCount(), 0);
 }
 
 } // namespace

@@ -187,7 +187,6 @@ TEST_F(HighScoreFileTest, ForeignOrDamagedFilesAreSetAsideWithoutChange) {
         {"version 0", {0, 0xB9E7E3F9u, 0}, false},
         {"other magic", {1, 0x12345678u, 0}, false},
         {"negative count", {1, 0xB9E7E3F9u, 0xFFFFFFFFu}, false},
-        {"count past the data", {1, 0xB9E7E3F9u, 2}, false},
     };
     for (const auto& c : cases) {
         Buffer buffer;
@@ -207,6 +206,75 @@ TEST_F(HighScoreFileTest, ForeignOrDamagedFilesAreSetAsideWithoutChange) {
         EXPECT_TRUE(manager.mDirty) << c.what;
         EXPECT_FALSE(fs::exists(Users() / "hiscores.dat")) << c.what;
         EXPECT_TRUE(fs::exists(Users() / "hiscores.dat.bad")) << c.what;
+    }
+    EXPECT_TRUE(mHost.mErrors.empty());
+}
+
+TEST_F(HighScoreFileTest, FileCutShortKeepsEveryRowItHoldsWhole) {
+    // Three tables of ASCII names, so every row's place in the file follows
+    // from the layout alone: 12 header bytes, then per table its name text
+    // and ten rows of a name text and three longs.
+    HighScoreMgr saved;
+    const std::vector<std::wstring> modes{L"Classic", L"Lightning", L"Poker"};
+    for (size_t t = 0; t < modes.size(); ++t) {
+        for (int row = 0; row < HighScoreTable::kRowCount; ++row)
+            saved.Submit(modes[t], L"P" + std::to_wstring(t) + L"r" + std::to_wstring(row), 1000 * (20 - row));
+    }
+    Buffer full;
+    saved.Write(full);
+    const std::vector<unsigned char> bytes(full.GetDataPtr(), full.GetDataPtr() + full.GetDataLen());
+    // rowEnds[t][r]: the byte after row r of table t; every row's name has
+    // four characters.
+    std::vector<std::vector<size_t>> rowEnds(modes.size());
+    size_t at = 12;
+    for (size_t t = 0; t < modes.size(); ++t) {
+        at += 2 + modes[t].size();
+        for (int row = 0; row < HighScoreTable::kRowCount; ++row) {
+            at += 2 + 4 + 12;
+            rowEnds[t].push_back(at);
+        }
+    }
+    ASSERT_EQ(at, bytes.size());
+
+    for (size_t cut = 12; cut < bytes.size(); cut += 7) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        fs::remove_all(Users());
+        Buffer cutFile;
+        cutFile.SetData(std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<long>(cut)));
+        WriteBytes(Users() / "hiscores.dat", cutFile);
+        HighScoreMgr loaded;
+        loaded.Submit(L"Poker", L"Kept", 1);
+        ASSERT_TRUE(loaded.Load(Path()));
+        for (size_t t = 0; t < modes.size(); ++t) {
+            int whole = 0;
+            while (whole < HighScoreTable::kRowCount && rowEnds[t][static_cast<size_t>(whole)] <= cut)
+                ++whole;
+            const HighScoreTable& table = loaded.GetTable(modes[t]);
+            if (whole == 0) {
+                // Not in the file: the table stays as it was.
+                EXPECT_EQ(table.mEntries[0].mName, modes[t] == L"Poker" ? L"Kept" : L"");
+                continue;
+            }
+            for (int row = 0; row < HighScoreTable::kRowCount; ++row) {
+                const HighScoreEntry& entry = table.mEntries[row];
+                if (row < whole) {
+                    EXPECT_EQ(entry.mName, saved.GetTable(modes[t]).mEntries[row].mName);
+                    EXPECT_EQ(entry.mScore, 1000 * (20 - row));
+                } else {
+                    EXPECT_EQ(entry.mName, L"");
+                    EXPECT_EQ(entry.mScore, -1);
+                }
+            }
+        }
+        // The cut bytes are kept, and the file now holds what was read, whole.
+        EXPECT_EQ(ReadBytes(Users() / "hiscores.dat.bad"),
+                  std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<long>(cut)));
+        Buffer rewritten;
+        rewritten.SetData(ReadBytes(Users() / "hiscores.dat"));
+        HighScoreMgr again;
+        bool whole = false;
+        ASSERT_TRUE(again.Read(rewritten, &whole));
+        EXPECT_TRUE(whole);
     }
     EXPECT_TRUE(mHost.mErrors.empty());
 }

@@ -1,8 +1,13 @@
 #include "ProfileTestSupport.h"
 
+#include "game/profile/HighScoreMgr.h"
 #include "game/profile/Profile.h"
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
@@ -184,16 +189,14 @@ TEST_F(ProfileFileTest, EveryMemberSurvivesASaveAndLoad) {
     EXPECT_TRUE(other.ShouldShowTutorial(38));
 }
 
-TEST_F(ProfileFileTest, VersionsUpTo70AreRefusedAndSetAside) {
+TEST_F(ProfileFileTest, VersionsUpTo70AreRefused) {
     for (const uint32_t version : {70u, 71u, 72u}) {
-        const std::string folder = "V" + std::to_string(version);
-        WriteBytes(ProfilePath(folder.c_str()), FixedPart(version).ToBuffer());
-        Profile profile;
-        profile.mStats[0] = -1;
-        const bool loaded = profile.LoadProfile(ToWString(folder));
+        Buffer buffer = FixedPart(version).ToBuffer();
+        PlayerData read;
+        read.mStats[0] = -1;
+        const bool loaded = Profile::ReadProfileData(buffer, &read);
         EXPECT_EQ(loaded, version > 70) << version;
-        EXPECT_EQ(profile.mStats[0], loaded ? 1000 : -1) << version;
-        EXPECT_EQ(fs::exists(Users() / folder / "profile.dat.bad"), !loaded) << version;
+        EXPECT_EQ(read.mStats[0], loaded ? 1000 : -1) << version;
     }
 }
 
@@ -234,7 +237,7 @@ TEST_F(ProfileFileTest, ValuesOutsideTheirRangeReadAsDefaults) {
     EXPECT_EQ(read.mQuestHelpShown[0], 0);
 }
 
-TEST_F(ProfileFileTest, KeyValueCountBeyondTheDataIsDamage) {
+TEST_F(ProfileFileTest, KeyValueCountBeyondTheDataKeepsWhatWasRead) {
     for (const uint32_t count : {2u, 0x7FFFFFFFu}) {
         Bytes b = FixedPart(71);
         b.Text("", 0);
@@ -245,9 +248,13 @@ TEST_F(ProfileFileTest, KeyValueCountBeyondTheDataIsDamage) {
         b.Text("v", 1);
         Buffer buffer = b.ToBuffer();
         PlayerData read;
-        read.mStats[0] = -1;
-        EXPECT_FALSE(Profile::ReadProfileData(buffer, &read)) << count;
-        EXPECT_EQ(read.mStats[0], -1);
+        bool whole = true;
+        ASSERT_TRUE(Profile::ReadProfileData(buffer, &read, &whole)) << count;
+        EXPECT_FALSE(whole) << count;
+        EXPECT_EQ(read.mStats[37], 1037) << count;
+        EXPECT_EQ(read.mBadgeLevels[5], 5) << count;
+        EXPECT_TRUE(read.mQuestDone[4][7]) << count;
+        EXPECT_EQ(read.mKeyValues, (std::map<std::wstring, std::wstring>{{L"k", L"v"}})) << count;
     }
     // A negative count reads no pairs.
     Bytes b = FixedPart(71);
@@ -259,6 +266,12 @@ TEST_F(ProfileFileTest, KeyValueCountBeyondTheDataIsDamage) {
     PlayerData read;
     ASSERT_TRUE(Profile::ReadProfileData(buffer, &read));
     EXPECT_TRUE(read.mKeyValues.empty());
+    // And a whole file reads whole.
+    Buffer written;
+    Profile::WriteProfileData(read, written);
+    bool whole = false;
+    ASSERT_TRUE(Profile::ReadProfileData(written, &read, &whole));
+    EXPECT_TRUE(whole);
 }
 
 TEST_F(ProfileFileTest, TextsUtf8CannotCarryKeepTheFileInStep) {
@@ -354,12 +367,14 @@ TEST_F(ProfileFileTest, FailedWriteLeavesTheOldFileAndSaysSo) {
         WriteBlocker blocker(Users());
         EXPECT_FALSE(profile.SaveUsers());
     }
+    // Told once, not at every failed write.
+    EXPECT_EQ(mHost.mNotices.size(), 1u);
     EXPECT_EQ(ReadBytes(Users() / "Ann" / "profile.dat"), before);
     EXPECT_EQ(ReadBytes(Users() / "users.dat"), listBefore);
     EXPECT_EQ(std::distance(fs::directory_iterator(Users() / "Ann"), fs::directory_iterator()), 1);
 }
 
-TEST_F(ProfileFileTest, FilesThatAreNotRegularOrTooLargeDoNotLoad) {
+TEST_F(ProfileFileTest, FilesThatAreNotRegularOrTooLargeAreSetAside) {
     fs::create_directories(Users() / "Fifo");
     ASSERT_EQ(mkfifo((Users() / "Fifo" / "profile.dat").c_str(), 0600), 0);
     fs::create_directories(Users() / "Huge");
@@ -369,9 +384,125 @@ TEST_F(ProfileFileTest, FilesThatAreNotRegularOrTooLargeDoNotLoad) {
     }
     fs::resize_file(Users() / "Huge" / "profile.dat", (8u << 20));
     Profile profile;
-    EXPECT_FALSE(profile.LoadProfile(L"Fifo"));
-    EXPECT_FALSE(profile.LoadProfile(L"Huge"));
-    EXPECT_EQ(profile.GetUserCount(), 0);
+    for (const char* name : {"Fifo", "Huge"}) {
+        profile.mStats[STAT_POINTS] = 9;
+        ASSERT_TRUE(profile.LoadProfile(ToWString(name))) << name;
+        EXPECT_EQ(profile.mStats[STAT_POINTS], 0) << name;
+        EXPECT_TRUE(fs::exists(Users() / name / "profile.dat.bad")) << name;
+        EXPECT_TRUE(fs::is_regular_file(Users() / name / "profile.dat")) << name;
+    }
+    EXPECT_EQ(fs::file_size(Users() / "Huge" / "profile.dat.bad"), 8u << 20);
+    EXPECT_EQ(profile.GetUserCount(), 2);
+    EXPECT_EQ(mHost.mNotices.size(), 2u);
+}
+
+// The save folder on a small filesystem of its own, filled to the last byte.
+// Mounting needs a mount namespace of the test's own; where none can be made,
+// a file-size limit (its signal ignored) stands in for the full disk.
+class FullDisk : public SaveFolderTest {
+protected:
+    bool MountSmallDisk() {
+        return unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               mount("tmpfs", mRoot.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+
+    static void LimitFileSize() {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit low{};
+        low.rlim_cur = low.rlim_max = 16;
+        setrlimit(RLIMIT_FSIZE, &low);
+    }
+
+    // Takes every byte left: blocks while they fit, then smaller ones.
+    void FillTheRest() {
+        const int fd = open((mRoot / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        const std::vector<char> block(4096, 'x');
+        for (size_t size = block.size(); size > 0; size /= 2) {
+            while (write(fd, block.data(), size) == static_cast<ssize_t>(size)) {
+            }
+        }
+        close(fd);
+    }
+
+    // Run in a child. What went wrong, one line each; empty when every check held.
+    std::string SaveOnAFullDisk(bool mounted) {
+        std::string report;
+        const auto check = [&report](bool ok, const char* what) {
+            if (!ok)
+                report += std::string(what) + "\n";
+        };
+        const std::string scorePath = (Users() / "hiscores.dat").string();
+        Profile profile;
+        HighScoreMgr scores;
+        if (mounted) {
+            check(profile.CreateUser(L"Ann", true), "creating a player on the small disk");
+            scores.Submit(L"Classic", L"Ann", 1);
+            check(scores.Save(scorePath), "the first high-score save");
+            FillTheRest();
+        } else {
+            check(profile.StartUp(), "the player made before the limit loads");
+            check(scores.Load(scorePath), "the high scores made before the limit load");
+            LimitFileSize();
+        }
+        const std::vector<unsigned char> oldProfile = ReadBytes(Users() / "Ann" / "profile.dat");
+        const std::vector<unsigned char> oldList = ReadBytes(Users() / "users.dat");
+        const std::vector<unsigned char> oldScores = ReadBytes(scorePath);
+        check(!oldProfile.empty() && !oldList.empty() && !oldScores.empty(), "the old files are there");
+
+        profile.mStats[STAT_POINTS] = 2;
+        profile.mKeyValues[L"k"] = std::wstring(4000, L'v');
+        profile.mUserNames.push_back(L"Eve");
+        scores.Submit(L"Classic", L"Ann", 2);
+        check(!profile.SaveProfile(), "a profile save reports its failure");
+        check(!profile.SaveUsers(), "a list save reports its failure");
+        check(!scores.Save(scorePath), "a high-score save reports its failure");
+        check(ReadBytes(Users() / "Ann" / "profile.dat") == oldProfile, "the old profile survives");
+        check(ReadBytes(Users() / "users.dat") == oldList, "the old list survives");
+        check(ReadBytes(scorePath) == oldScores, "the old high scores survive");
+        check(mHost.mNotices.size() == 1, "the player is told once of the profile and the list");
+        check(mHost.mErrors.size() == 1, "the player is told of the high scores");
+        for (const auto& entry : fs::recursive_directory_iterator(Users())) {
+            const std::string name = entry.path().filename().string();
+            check(name == "Ann" || name == "profile.dat" || name == "users.dat" || name == "hiscores.dat",
+                  "no temporary is left");
+        }
+        // The destructor's saves would only fail again.
+        profile.mUserName.clear();
+        return report;
+    }
+};
+
+TEST_F(FullDisk, OldFilesSurviveAFailedWriteAndThePlayerIsTold) {
+    // What the stand-in limit starts from; a mounted disk covers it.
+    {
+        Profile profile;
+        ASSERT_TRUE(profile.CreateUser(L"Ann", true));
+        HighScoreMgr scores;
+        scores.Submit(L"Classic", L"Ann", 1);
+        ASSERT_TRUE(scores.Save((Users() / "hiscores.dat").string()));
+    }
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        const bool mounted = MountSmallDisk();
+        const std::string report = std::string(mounted ? "M" : "L") + SaveOnAFullDisk(mounted);
+        _exit(write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size()) ? 0 : 2);
+    }
+    close(fds[1]);
+    std::string report;
+    char chunk[256];
+    for (ssize_t got; (got = read(fds[0], chunk, sizeof chunk)) > 0;)
+        report.append(chunk, static_cast<size_t>(got));
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_FALSE(report.empty());
+    RecordProperty("fullDisk", report[0] == 'M' ? "tmpfs" : "file-size limit");
+    EXPECT_EQ(report.substr(1), "");
 }
 
 } // namespace

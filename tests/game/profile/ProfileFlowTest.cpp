@@ -79,21 +79,17 @@ TEST_F(PlayerFlowTest, CreatingClearsLeftoversButKeepsSetAsideProfiles) {
     EXPECT_EQ(ListedNames(profile), (std::vector<std::wstring>{L"Zed", L"Kim"}));
 }
 
-TEST_F(PlayerFlowTest, SelectFirstUserSkipsBadPlayersWithoutDeletingThem) {
+TEST_F(PlayerFlowTest, SelectFirstUserSkipsPlayersWithoutAProfileWithoutDeletingThem) {
     WriteProfile("Cid", 3);
-    Buffer foreign;
-    foreign.WriteLong(12345);
-    WriteBytes(Users() / "Eve" / "profile.dat", foreign);
-    WriteBytes(Users() / "Eve" / "classic.sav", foreign);
+    Buffer game;
+    game.WriteLong(12345);
+    WriteBytes(Users() / "Eve" / "classic.sav", game);
     Profile profile;
     profile.mUserNames = {L"Ann", L"Eve", L"Cid"};
     ASSERT_TRUE(profile.SelectFirstUser());
     EXPECT_EQ(profile.mUserName, L"Cid");
     EXPECT_EQ(profile.mStats[STAT_POINTS], 3);
     EXPECT_EQ(ListedNames(profile), std::vector<std::wstring>{L"Cid"});
-    // The damaged profile is set aside; the folder and its saved game stay.
-    EXPECT_FALSE(fs::exists(Users() / "Eve" / "profile.dat"));
-    EXPECT_TRUE(fs::exists(Users() / "Eve" / "profile.dat.bad"));
     EXPECT_TRUE(fs::exists(Users() / "Eve" / "classic.sav"));
 }
 
@@ -233,26 +229,98 @@ TEST_F(PlayerFlowTest, StartUpFallsBackToTheFirstPlayerThatLoads) {
     EXPECT_EQ(ListedNames(profile), (std::vector<std::wstring>{L"Ann", L"Cid"}));
 }
 
-TEST_F(PlayerFlowTest, LoadingUsersDropsPlayersThatFailButKeepsTheirFiles) {
+TEST_F(PlayerFlowTest, LoadingUsersDropsOnlyPlayersWithoutAProfile) {
     WriteProfile("Ann", 1);
     WriteProfile("Cid", 3);
-    WriteBytes(Users() / "Bea" / "profile.dat", Buffer());
     WriteBytes(Users() / "Bea" / "zen.sav", Buffer());
-    WriteUserList({L"Ann", L"Bea", L"Cid"}, L"Bea");
+    WriteUserList({L"Ann", L"Bea", L"Cid"}, L"Ann");
     Profile profile;
     std::wstring last;
     profile.LoadUsers(last);
-    EXPECT_EQ(last, L"Bea");
-    // The last player that loaded is current.
-    EXPECT_EQ(profile.mUserName, L"Cid");
+    EXPECT_EQ(last, L"Ann");
     EXPECT_EQ(ListedNames(profile), (std::vector<std::wstring>{L"Ann", L"Cid"}));
-    EXPECT_TRUE(fs::exists(Users() / "Bea" / "profile.dat.bad"));
     EXPECT_TRUE(fs::exists(Users() / "Bea" / "zen.sav"));
-    // The list was written again without the dropped player.
+    // The list was written again without the dropped player, still naming
+    // the player it recorded as current, and the preference is untouched.
+    EXPECT_EQ(mHost.mPrefs.count("LastUser"), 0u);
     Profile again;
     again.LoadUsers(last);
     EXPECT_EQ(ListedNames(again), (std::vector<std::wstring>{L"Ann", L"Cid"}));
-    EXPECT_EQ(last, L"Cid");
+    EXPECT_EQ(last, L"Ann");
+}
+
+TEST_F(PlayerFlowTest, TheRecordedPlayerComesUpWhenAnotherFailsToLoad) {
+    for (const bool preference : {false, true}) {
+        SCOPED_TRACE(preference ? "with the preference" : "without the preference");
+        fs::remove_all(Users());
+        mHost.mPrefs.clear();
+        WriteProfile("Ann", 1);
+        WriteProfile("Cid", 3);
+        WriteUserList({L"Ann", L"Bea", L"Cid"}, L"Ann");
+        if (preference)
+            mHost.mPrefs["LastUser"] = L"Ann";
+        Profile profile;
+        ASSERT_TRUE(profile.StartUp());
+        EXPECT_EQ(profile.mUserName, L"Ann");
+        EXPECT_EQ(profile.mStats[STAT_POINTS], 1);
+        if (preference) {
+            EXPECT_EQ(mHost.mPrefs["LastUser"], L"Ann");
+        }
+        profile.mUserName.clear();
+    }
+}
+
+TEST_F(PlayerFlowTest, RenameAndDeleteReachTheListAtOnce) {
+    Profile profile;
+    ASSERT_TRUE(profile.CreateUser(L"Ann", true));
+    ASSERT_TRUE(profile.CreateUser(L"Eve", true));
+    ASSERT_TRUE(profile.CreateUser(L"Cid", true));
+    // What an unclean end leaves: the names in the list file as it is now,
+    // after the magic, the version, two texts and five longs.
+    const auto listOnDisk = [this] {
+        Buffer buffer;
+        buffer.SetData(ReadBytes(Users() / "users.dat"));
+        EXPECT_EQ(buffer.ReadLong(), Profile::kMagic);
+        EXPECT_EQ(buffer.ReadShort(), Profile::kUserListVersion);
+        buffer.ReadUTF8String();
+        buffer.ReadUTF8String();
+        for (int i = 0; i < 5; ++i)
+            buffer.ReadLong();
+        std::vector<std::wstring> names;
+        for (std::wstring name = buffer.ReadUTF8String(); !name.empty(); name = buffer.ReadUTF8String())
+            names.push_back(name);
+        return names;
+    };
+    EXPECT_EQ(listOnDisk(), (std::vector<std::wstring>{L"Ann", L"Eve", L"Cid"}));
+    ASSERT_TRUE(profile.RenameUser(L"Ann", L"Bob"));
+    EXPECT_EQ(listOnDisk(), (std::vector<std::wstring>{L"Eve", L"Cid", L"Bob"}));
+    profile.DeleteUser(L"Eve");
+    EXPECT_EQ(listOnDisk(), (std::vector<std::wstring>{L"Cid", L"Bob"}));
+    // Every listed player has a profile to load after the unclean end.
+    Profile after;
+    std::wstring current;
+    after.LoadUsers(current);
+    EXPECT_EQ(ListedNames(after), (std::vector<std::wstring>{L"Cid", L"Bob"}));
+    EXPECT_EQ(current, L"Cid");
+}
+
+TEST_F(PlayerFlowTest, CreatingTheNameOfAnUnlistedPlayerGivesTheirProfileBack) {
+    WriteProfile("Ann", 111111);
+    Buffer game;
+    game.WriteLong(777);
+    WriteBytes(Users() / "Ann" / "classic.sav", game);
+    Profile profile;
+    ASSERT_TRUE(profile.CreateUser(L"Eve", true));
+    profile.mStats[STAT_POINTS] = 5;
+    ASSERT_TRUE(profile.CreateUser(L"ann", true));
+    EXPECT_EQ(profile.mUserName, L"ann");
+    EXPECT_EQ(profile.mStats[STAT_POINTS], 111111);
+    EXPECT_EQ(ListedNames(profile), (std::vector<std::wstring>{L"Eve", L"ann"}));
+    EXPECT_EQ(ReadBytes(Users() / "Ann" / "classic.sav").size(), 4u);
+    EXPECT_EQ(mHost.mNotices.size(), 1u);
+    // The outgoing player was saved first.
+    ASSERT_TRUE(profile.SelectUser(L"Eve"));
+    EXPECT_EQ(profile.mStats[STAT_POINTS], 5);
 }
 
 TEST_F(PlayerFlowTest, DestructionSavesThePlayerAndTheList) {

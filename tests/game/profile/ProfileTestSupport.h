@@ -34,6 +34,7 @@ public:
         mMessages.push_back(header + L"|" + text + L"|" + footer);
     }
     void ShowError(const std::wstring& text) override { mErrors.push_back(text); }
+    void ShowNotice(const std::wstring& text) override { mNotices.push_back(text); }
     bool ReadPreference(const std::string& key, std::wstring* value) override {
         const auto found = mPrefs.find(key);
         if (found == mPrefs.end())
@@ -47,6 +48,7 @@ public:
     std::string mSaveFolder;
     std::vector<std::wstring> mMessages;
     std::vector<std::wstring> mErrors;
+    std::vector<std::wstring> mNotices;
     std::map<std::string, std::wstring> mPrefs;
     bool mCustomCursors = true;
 };
