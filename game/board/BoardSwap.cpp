@@ -231,12 +231,14 @@ bool Board::CanSwap(Piece* piece, int row, int col) {
     if (std::abs(row - piece->mRow) + std::abs(col - piece->mCol) != 1)
         return false;
     // A gem still falling has not reached the cell the swap would start
-    // from; swapping it would leave it hanging where it was caught.
-    if (!piece->mCanSelect || piece->mDestroyed || !IsPieceMovable(piece) || InHeldSwap(*this, piece) ||
-        IsFalling(*this, piece))
+    // from; swapping it would leave it hanging where it was caught. A gem
+    // already set off (a hypercube whose storm runs) would go off again with
+    // every swap, each storm waiting behind the last.
+    if (!piece->mCanSelect || piece->mDestroyed || piece->mTriggered || !IsPieceMovable(piece) ||
+        InHeldSwap(*this, piece) || IsFalling(*this, piece))
         return false;
     Piece* other = mBoard[row][col];
-    if (other != nullptr && (!other->mCanSelect || other->mDestroyed || !IsPieceMovable(other) ||
+    if (other != nullptr && (!other->mCanSelect || other->mDestroyed || other->mTriggered || !IsPieceMovable(other) ||
                              InHeldSwap(*this, other) || IsFalling(*this, other)))
         return false;
     return true;

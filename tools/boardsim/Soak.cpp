@@ -147,8 +147,11 @@ private:
                !(mToTheEnd && board.GetTicksLeft() == 0 && board.IsGameInProgress());
     }
 
+    // Loading drops what only a running game holds (storms, banners, a
+    // tutorial waiting to be shown), so the save is made where none is.
     static bool AtRest(Board& board) {
         return board.IsGameInProgress() && board.IsBoardStill() && board.mAnnouncements.empty() &&
+               board.mDeferredTutorials.empty() &&
                board.mQueuedMoves.empty() && board.mMoveDataVector.empty() && !board.mLevelUpPending &&
                board.mHasSettled && board.CanPlay();
     }

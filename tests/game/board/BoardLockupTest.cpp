@@ -36,31 +36,37 @@ protected:
 };
 
 // A gem still on its way down is no gem to swap, whichever end of the swap
-// it is at.
-TEST_F(LockupFixture, GemsStillFallingAreNotSwapped) {
+// it is at; nor is a gem already set off, such as a hypercube whose storm
+// runs, which would fire again with every swap.
+TEST_F(LockupFixture, GemsFallingOrSetOffAreNotSwapped) {
     struct Case {
         const char* what;
+        bool movedGem; // the state is given to the moved gem, else to its target
         float velocity;
         float lift;
-        bool movedGemFalls;
+        bool triggered;
         bool allowed;
     };
     const Case cases[] = {
-        {"at rest", 0, 0, true, true},
-        {"moved gem falling", 3, 0, true, false},
-        {"moved gem above its cell", 0, 40, true, false},
-        {"target gem falling", 3, 20, false, false},
+        {"at rest", true, 0, 0, false, true},
+        {"moved gem falling", true, 3, 0, false, false},
+        {"moved gem above its cell", true, 0, 40, false, false},
+        {"target gem falling", false, 3, 20, false, false},
+        {"moved gem set off", true, 0, 0, true, false},
+        {"target gem set off", false, 0, 0, true, false},
     };
     for (const Case& c : cases) {
         Piece* gem = mBoard.GetPieceAt(4, 3);
         Piece* target = mBoard.GetPieceAt(4, 4);
-        Piece* falling = c.movedGemFalls ? gem : target;
-        falling->mFallVelocity = c.velocity;
-        falling->mY = static_cast<float>(falling->mRow * kCellSize) - c.lift;
+        Piece* changed = c.movedGem ? gem : target;
+        changed->mFallVelocity = c.velocity;
+        changed->mY = static_cast<float>(changed->mRow * kCellSize) - c.lift;
+        changed->mTriggered = c.triggered;
         EXPECT_EQ(mBoard.CanSwap(gem, 4, 4), c.allowed) << c.what;
         EXPECT_EQ(mBoard.QueueSwap(gem, 4, 4, false, true, false), c.allowed) << c.what;
-        falling->mFallVelocity = 0;
-        falling->mY = static_cast<float>(falling->mRow * kCellSize);
+        changed->mFallVelocity = 0;
+        changed->mY = static_cast<float>(changed->mRow * kCellSize);
+        changed->mTriggered = false;
         mBoard.mQueuedMoves.clear();
     }
 }
