@@ -32,6 +32,9 @@ public:
     virtual void CheckBinauralEnable() {}
     // A game dialog has finished closing.
     virtual void DialogClosed(int /*dialogId*/) {}
+    // A game against the clock keeps running a little after the window
+    // loses the focus.
+    virtual bool IsTimedMode() { return false; }
 };
 
 } // namespace Gliv

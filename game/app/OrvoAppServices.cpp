@@ -21,6 +21,7 @@ namespace Gliv {
 namespace {
 
 constexpr double kVoiceFadeStep = 0.05;
+constexpr int kTimedFramesInBackground = 35;
 
 } // namespace
 
@@ -97,8 +98,10 @@ void OrvoApp::UpdateFrames() {
     } else {
         ++mInactiveFrames;
     }
-    // Once the title screen was up, the game freezes in the background.
-    if (mInactiveFrames <= 0)
+    // Once the title screen was up, the game freezes in the background; a
+    // game against the clock runs on for a few frames first.
+    const int framesInBackground = mBoard != nullptr && mBoard->IsTimedMode() ? kTimedFramesInBackground : 0;
+    if (mInactiveFrames <= framesInBackground)
         GlivApp::UpdateFrames();
     if (mDialogBackdrop)
         mDialogBackdrop->UpdateLevel(&mDialogBackdropAlpha);

@@ -123,7 +123,7 @@ public:
     virtual int GetTimeLimit();
     virtual int GetBoardCenterX();
     virtual int GetHintDelay();
-    virtual bool IsTimedMode();
+    bool IsTimedMode() override;
     virtual bool WantHypermixerEdgeCheck();
     virtual bool WantHypermixerBottomCheck();
     virtual bool WantAnnihilatorReplacement();

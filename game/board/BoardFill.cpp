@@ -38,9 +38,11 @@ std::vector<int> Board::GetNewGemColors() {
     return colors;
 }
 
-static bool InSwapRecord(Board& board, const Piece* piece) {
+// A held swap or one still under way places its gems itself; a record that
+// has arrived and matched only waits for its run and moves nothing.
+static bool MovedBySwap(Board& board, const Piece* piece) {
     for (const SwapData& swap : board.mSwapDataVector)
-        if (swap.mPieceA == piece || swap.mPieceB == piece)
+        if ((swap.mHoldTicks > 0 || !swap.mMatched) && (swap.mPieceA == piece || swap.mPieceB == piece))
             return true;
     return false;
 }
@@ -249,8 +251,7 @@ void Board::UpdateFalling() {
             const float rest = static_cast<float>(GetRowY(row));
             if (piece->mFallVelocity == 0 && piece->mY >= rest)
                 continue;
-            // A swap, held or running, places its gems itself.
-            if (InSwapRecord(*this, piece))
+            if (MovedBySwap(*this, piece))
                 continue;
             anyFalling = true;
             piece->mY += piece->mFallVelocity;

@@ -226,11 +226,13 @@ int Board::ProcessSets(bool fromSwap, Piece* swapA, Piece* swapB) {
             if (piece->IsFlagSet(PIECEFLAG_STAR) && !already) {
                 const bool running = std::any_of(mLightningStorms.begin(), mLightningStorms.end(),
                                                  [&](const LightningStorm* storm) { return storm->mSourceId == piece->mId; });
+                // A star already storming has passed this line: freezing the
+                // run again would leave it for lightning that never comes.
                 if (!running) {
                     AddStat(kStatStarGemsFired, 1, moveId);
                     mLightningStorms.push_back(new LightningStorm(this, piece, kStormStar));
+                    starFired = true;
                 }
-                starFired = true;
             }
             if (already && piece->mColor >= 0 && piece->mColor < kGemColorCount &&
                 (piece->mFlags == 0 || piece->mFlags == (1 << PIECEFLAG_FLAME)) && WantSpecialGemCreation()) {

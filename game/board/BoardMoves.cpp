@@ -165,6 +165,9 @@ void Board::StartHintFlash(Piece* piece) {
 }
 
 void Board::ShowHint(bool) {
+    // The idle count starts again, so a player who still does not move is
+    // shown the hint again after the same delay.
+    mIdleTicks = 0;
     if (!mHintsAllowed)
         return;
     int move[4];

@@ -191,6 +191,29 @@ bool InHeldSwap(const Board& board, const Piece* piece) {
     return false;
 }
 
+bool IsFalling(const Board& board, const Piece* piece) {
+    return piece != nullptr &&
+           (piece->mFallVelocity != 0 || piece->mY != static_cast<float>(board.GetRowY(piece->mRow)));
+}
+
+// Whether the gems of an arrived swap no longer lie side by side at rest,
+// or another record moves one of them.
+bool LeftArrivedCells(const Board& board, const SwapData& swap, size_t index) {
+    const Piece* a = swap.mPieceA;
+    const Piece* b = swap.mPieceB;
+    if (IsFalling(board, a) || IsFalling(board, b))
+        return true;
+    if (b != nullptr && (b->mRow != a->mRow + swap.mDeltaRow || b->mCol != a->mCol + swap.mDeltaCol))
+        return true;
+    for (size_t j = 0; j < board.mSwapDataVector.size(); ++j) {
+        const SwapData& other = board.mSwapDataVector[j];
+        if (j != index && (other.mPieceA == a || other.mPieceB == a || (b != nullptr && (other.mPieceA == b ||
+                                                                                            other.mPieceB == b))))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool Board::IsPieceSwapping(Piece* piece) {
@@ -207,11 +230,16 @@ bool Board::CanSwap(Piece* piece, int row, int col) {
         return false;
     if (std::abs(row - piece->mRow) + std::abs(col - piece->mCol) != 1)
         return false;
-    if (!piece->mCanSelect || piece->mDestroyed || !IsPieceMovable(piece) || InHeldSwap(*this, piece))
+    // A gem still falling has not reached the cell the swap would start
+    // from; swapping it would leave it hanging where it was caught. A gem
+    // already set off (a hypercube whose storm runs) would go off again with
+    // every swap, each storm waiting behind the last.
+    if (!piece->mCanSelect || piece->mDestroyed || piece->mTriggered || !IsPieceMovable(piece) ||
+        InHeldSwap(*this, piece) || IsFalling(*this, piece))
         return false;
     Piece* other = mBoard[row][col];
-    if (other != nullptr &&
-        (!other->mCanSelect || other->mDestroyed || !IsPieceMovable(other) || InHeldSwap(*this, other)))
+    if (other != nullptr && (!other->mCanSelect || other->mDestroyed || other->mTriggered || !IsPieceMovable(other) ||
+                             InHeldSwap(*this, other) || IsFalling(*this, other)))
         return false;
     return true;
 }
@@ -234,6 +262,7 @@ bool Board::QueueSwap(Piece* piece, int row, int col, bool option1, bool option2
 bool Board::TrySwap(Piece* piece, int row, int col, bool forceSwap, bool playerMove, bool extraFlag) {
     if (piece == nullptr || !InBoard(row, col) || !CanSwap(piece, row, col))
         return false;
+    mIdleTicks = 0;
     if (playerMove)
         mLastSwapColor = piece->mColor;
     if (mReplayOffered && !mInReplay)
@@ -347,8 +376,10 @@ void Board::UpdateSwaps() {
 
         if (swap.mMatched) {
             // The move made a run that waits for its gems to come to rest.
+            // Once a gem of it falls or is swapped again the run it waited for
+            // is gone, and keeping the record would keep the move alive.
             if (MatchedSince(a, a->mSwapEndTick) || MatchedSince(b, a->mSwapEndTick) ||
-                (!InRun(*this, a) && !InRun(*this, b))) {
+                (!InRun(*this, a) && !InRun(*this, b)) || LeftArrivedCells(*this, swap, i)) {
                 mSwapDataVector.erase(mSwapDataVector.begin() + static_cast<long>(i));
                 continue;
             }

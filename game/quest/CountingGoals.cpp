@@ -3,6 +3,7 @@
 #include "game/board/Piece.h"
 #include "game/quest/QuestBoard.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cwchar>
@@ -99,7 +100,11 @@ void ClearBombsGoal::PieceDestroyed(Piece* piece) {
 void DetonatorGoal::ReadQuestParams() { mGems = Param(mQuestBoard, "Gems"); }
 
 void DetonatorGoal::StepUpdate() {
-    FollowMeasure(*this, [this] { return mQuestBoard->GetMaxMoveStat(kMoveStatGemsCleared); });
+    // The move records go once their move is over; the best move of the
+    // quest so far is what the count keeps.
+    FollowMeasure(*this, [this] {
+        return std::max(mQuestBoard->mLevelPoints, mQuestBoard->GetMaxMoveStat(kMoveStatGemsCleared));
+    });
 }
 
 void FirestormGoal::ReadQuestParams() { mFlameGems = Param(mQuestBoard, "FlameGems"); }

@@ -526,6 +526,8 @@ void Run(const Options& options, std::ostream& out) {
                 board->FindMove(move, 0, true, true, nullptr, false))
                 board->QueueSwap(board->GetPieceAt(move[0], move[1]), move[2], move[3], false, true, false);
         }
+        if (options.mBeforeTick && !options.mBeforeTick(*board, tick))
+            break;
         auto* butterflies = dynamic_cast<ButterflyBoard*>(board.get());
         const bool caught = butterflies != nullptr && butterflies->mDeathSoundPlayed;
         IceStormSnapshot iceStorm;
@@ -596,6 +598,8 @@ void Run(const Options& options, std::ostream& out) {
         }
     }
 
+    if (options.mAfterTicks)
+        options.mAfterTicks(*board);
     out << "mode " << options.mMode << " seed " << options.mSeed << " ticks " << options.mTicks << "\n";
     out << FormatGrid(*board);
     out << "score " << board->mPoints << "\n";

@@ -56,6 +56,11 @@ struct Options {
     bool mAutoplay = false;
     // A goal played in place of the one the quest names; tests give theirs.
     std::function<QuestGoal*(QuestBoard*)> mMakeGoal;
+    // A player of its own, asked before every tick's update (after the
+    // script's moves); answering false ends the game there.
+    std::function<bool(Board&, int tick)> mBeforeTick;
+    // Shown the board once the ticks are played, before the report.
+    std::function<void(Board&)> mAfterTicks;
 };
 
 // Reads "tick row col direction" lines (direction up, down, left or right);

@@ -246,10 +246,13 @@ TEST_F(CountingGoals, DetonatorTakesTheBestMoveAgainstTwentyWhateverGemsSays) {
     move(12);
     mBoard.mGoal->StepUpdate();
     EXPECT_EQ(Count(), 12);
-    // The moves retire; with none left the best is 0 again.
+    // The moves retire; the best move of the quest still counts.
     mBoard.mMoveDataVector.clear();
     mBoard.mGoal->StepUpdate();
-    EXPECT_EQ(Count(), 0);
+    EXPECT_EQ(Count(), 12);
+    move(9);
+    mBoard.mGoal->StepUpdate();
+    EXPECT_EQ(Count(), 12) << "a smaller move takes nothing away";
     move(19);
     mBoard.mGoal->StepUpdate();
     EXPECT_EQ(Count(), 19);

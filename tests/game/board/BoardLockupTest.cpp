@@ -1,0 +1,241 @@
+// A player who moves at any moment must never freeze the board: swaps of
+// gems still falling, records of arrived swaps, a star moved into a run
+// while its own storm runs, the hint that comes back after every pause, and
+// the scramble between levels.
+
+#include "BoardTickTestSupport.h"
+
+#include "game/board/LightningStorm.h"
+#include "tools/boardsim/BoardSim.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Gliv::Testing {
+namespace {
+
+class LockupFixture : public HeadlessBoardTest {
+protected:
+    LockupFixture() {
+        mBoard.Reset();
+        mBoard.mTutorialFlags = 1 << FLAG_HINTS_OFF;
+        mBoard.mHasSettled = true;
+        LayOutGems(mBoard, kStuckGems);
+    }
+
+    void Run(int ticks) {
+        for (int tick = 0; tick < ticks; ++tick)
+            mBoard.DoUpdate();
+    }
+
+    Board mBoard;
+};
+
+// A gem still on its way down is no gem to swap, whichever end of the swap
+// it is at; nor is a gem already set off, such as a hypercube whose storm
+// runs, which would fire again with every swap.
+TEST_F(LockupFixture, GemsFallingOrSetOffAreNotSwapped) {
+    struct Case {
+        const char* what;
+        bool movedGem; // the state is given to the moved gem, else to its target
+        float velocity;
+        float lift;
+        bool triggered;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"at rest", true, 0, 0, false, true},
+        {"moved gem falling", true, 3, 0, false, false},
+        {"moved gem above its cell", true, 0, 40, false, false},
+        {"target gem falling", false, 3, 20, false, false},
+        {"moved gem set off", true, 0, 0, true, false},
+        {"target gem set off", false, 0, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        Piece* gem = mBoard.GetPieceAt(4, 3);
+        Piece* target = mBoard.GetPieceAt(4, 4);
+        Piece* changed = c.movedGem ? gem : target;
+        changed->mFallVelocity = c.velocity;
+        changed->mY = static_cast<float>(changed->mRow * kCellSize) - c.lift;
+        changed->mTriggered = c.triggered;
+        EXPECT_EQ(mBoard.CanSwap(gem, 4, 4), c.allowed) << c.what;
+        EXPECT_EQ(mBoard.QueueSwap(gem, 4, 4, false, true, false), c.allowed) << c.what;
+        changed->mFallVelocity = 0;
+        changed->mY = static_cast<float>(changed->mRow * kCellSize);
+        changed->mTriggered = false;
+        mBoard.mQueuedMoves.clear();
+    }
+}
+
+// An arrived swap whose run still waits moves none of its gems: a gap opened
+// under one of them must be filled by its fall, not hold it in the air.
+TEST_F(LockupFixture, ArrivedSwapRecordsDoNotHoldGemsInTheAir) {
+    Piece* a = mBoard.GetPieceAt(2, 5);
+    Piece* b = mBoard.GetPieceAt(2, 6);
+    SwapData swap;
+    swap.mPieceA = a;
+    swap.mPieceB = b;
+    swap.mDeltaRow = 0;
+    swap.mDeltaCol = 1;
+    swap.mMatched = true;
+    mBoard.mSwapDataVector.push_back(swap);
+    // The gem under A is taken away: A and the gems above it must come down.
+    mBoard.RemovePiece(mBoard.GetPieceAt(3, 5));
+    Run(400);
+    EXPECT_TRUE(mBoard.IsBoardStill());
+    EXPECT_TRUE(mBoard.mSwapDataVector.empty());
+    EXPECT_EQ(a->mRow, 3);
+    EXPECT_EQ(a->mY, static_cast<float>(3 * kCellSize));
+}
+
+// A star gem swapped into a run while the storm it started still runs: the
+// run is matched like any other and leaves the board.
+TEST_F(LockupFixture, AStarMovedIntoARunWhileItStormsLeavesNoDestroyedGem) {
+    Piece* star = mBoard.GetPieceAt(0, 7);
+    star->mColor = 5;
+    star->SetFlag(PIECEFLAG_STAR);
+    mBoard.GetPieceAt(7, 1)->mColor = 5;
+    mBoard.GetPieceAt(7, 2)->mColor = 5;
+    mBoard.mLightningStorms.push_back(new LightningStorm(&mBoard, star, kStormStar));
+    // The star comes down to the bottom row's corner, beside its colour.
+    Piece* corner = mBoard.GetPieceAt(7, 0);
+    std::swap(mBoard.mBoard[0][7], mBoard.mBoard[7][0]);
+    std::swap(star->mRow, corner->mRow);
+    std::swap(star->mCol, corner->mCol);
+    std::swap(star->mX, corner->mX);
+    std::swap(star->mY, corner->mY);
+    bool destroyedLeft = false;
+    for (int tick = 0; tick < 3000 && !(mBoard.IsBoardStill() && mBoard.mMoveDataVector.empty()); ++tick)
+        mBoard.DoUpdate();
+    for (int row = 0; row < kBoardRows; ++row)
+        for (int col = 0; col < kBoardCols; ++col)
+            if (Piece* gem = mBoard.GetPieceAt(row, col))
+                destroyedLeft = destroyedLeft || gem->mDestroyed;
+    EXPECT_FALSE(destroyedLeft) << GemColors(mBoard);
+    EXPECT_TRUE(mBoard.mLightningStorms.empty());
+    EXPECT_TRUE(mBoard.IsBoardStill()) << GemColors(mBoard);
+}
+
+class HintCountingBoard : public Board {
+public:
+    void ShowHint(bool force) override {
+        mHintTicks.push_back(mTickCount - mStartTick);
+        Board::ShowHint(force);
+    }
+    int mStartTick = 0;
+    std::vector<int> mHintTicks;
+};
+
+// The automatic hint comes after every pause of the hint delay: a second
+// pause brings a second hint, and a move starts the wait again.
+TEST(BoardHint, ComesAgainAfterEveryPauseAndEveryMove) {
+    struct Case {
+        const char* what;
+        int swapAt; // -1: no move
+        std::vector<int> hintAfter;
+    };
+    const int delay = Board().GetHintDelay() * 100;
+    const Case cases[] = {
+        {"idle", -1, {delay, 2 * delay, 3 * delay}},
+        {"a move before the first hint", delay / 2, {delay / 2 + delay, delay / 2 + 2 * delay}},
+        {"a move after the first hint", delay + 100, {delay, delay + 100 + delay}},
+    };
+    for (const Case& c : cases) {
+        OrvoApp app;
+        app.mProfile = new Profile();
+        HintCountingBoard board;
+        board.Reset();
+        board.mHasSettled = true;
+        LayOutGems(board, kOneMoveGems);
+        board.mStartTick = board.mTickCount;
+        const int ticks = c.hintAfter.back() + 200;
+        for (int tick = 0; tick < ticks; ++tick) {
+            // A move that makes no run: the gems go back and the board
+            // looks as before.
+            if (tick == c.swapAt) {
+                ASSERT_TRUE(board.TrySwap(board.GetPieceAt(5, 3), 5, 4, false, true, false)) << c.what;
+            }
+            board.DoUpdate();
+        }
+        // Each hint comes within the swap's own ticks (there and back) of
+        // the time asked.
+        ASSERT_EQ(board.mHintTicks.size(), c.hintAfter.size()) << c.what << " first at " << (board.mHintTicks.empty() ? -1 : board.mHintTicks[0]);
+        for (size_t i = 0; i < c.hintAfter.size(); ++i) {
+            EXPECT_GE(board.mHintTicks[i], c.hintAfter[i]) << c.what << " hint " << i;
+            EXPECT_LE(board.mHintTicks[i], c.hintAfter[i] + 100) << c.what << " hint " << i;
+        }
+    }
+}
+
+// Between levels every gem is mirrored to cell (7 - column, 7 - row) and
+// then aligned 2x2 blocks change places whole: each block of the new board
+// is a block of the mirrored one, its four gems where the mirror put them.
+TEST(BoardScramble, MirrorsAcrossTheDiagonalThenTradesBlocks) {
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        OrvoApp app;
+        app.mProfile = new Profile();
+        Board board;
+        board.Reset();
+        LayOutGems(board, kStuckGems);
+        int mirrored[kBoardRows][kBoardCols];
+        for (int row = 0; row < kBoardRows; ++row)
+            for (int col = 0; col < kBoardCols; ++col)
+                mirrored[kBoardRows - 1 - col][kBoardCols - 1 - row] = board.GetPieceAt(row, col)->mId;
+        auto block = [](auto cell, int row, int col) {
+            return std::vector<int>{cell(row, col), cell(row, col + 1), cell(row + 1, col), cell(row + 1, col + 1)};
+        };
+        std::set<std::vector<int>> blocks;
+        for (int row = 0; row < kBoardRows; row += 2)
+            for (int col = 0; col < kBoardCols; col += 2)
+                blocks.insert(block([&](int r, int c) { return mirrored[r][c]; }, row, col));
+
+        board.mRand.Seed(seed);
+        board.ScrambleForNextLevel(false);
+        for (int row = 0; row < kBoardRows; row += 2)
+            for (int col = 0; col < kBoardCols; col += 2)
+                EXPECT_TRUE(blocks.count(block([&](int r, int c) { return board.GetPieceAt(r, c)->mId; }, row, col)))
+                    << "seed " << seed << " block " << row << "," << col;
+        for (int row = 0; row < kBoardRows; ++row)
+            for (int col = 0; col < kBoardCols; ++col) {
+                const Piece* gem = board.GetPieceAt(row, col);
+                EXPECT_EQ(gem->mRow, row);
+                EXPECT_EQ(gem->mCol, col);
+            }
+    }
+}
+
+// The games the issue reported frozen, played by boardsim's own player:
+// each must end at rest, Classic past its first level and Lightning with
+// its time up.
+TEST(BoardLockup, ReportedGamesEndAtRest) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> expected;
+    };
+    const std::string speed = std::string(GAME_DATA_DIR) + "/properties/speed.cfg";
+    const Case cases[] = {
+        {{"classic", "--seed", "1", "--ticks", "60000", "--autoplay", "yes"}, {"still yes"}},
+        {{"lightning", "--seed", "14", "--ticks", "60000", "--autoplay", "yes", "--params", speed},
+         {"still yes", "time up yes"}},
+    };
+    for (const Case& c : cases) {
+        BoardSim::Options options;
+        std::string error;
+        ASSERT_TRUE(BoardSim::ParseArguments(c.args, &options, &error)) << error;
+        std::ostringstream out;
+        BoardSim::Run(options, out);
+        for (const std::string& line : c.expected)
+            EXPECT_NE(out.str().find("\n" + line), std::string::npos) << c.args[0] << ": " << line << "\n"
+                                                                       << out.str().substr(0, 400);
+        if (c.args[0] == "classic") {
+            EXPECT_EQ(out.str().find("\nlevel 1 "), std::string::npos) << out.str().substr(0, 400);
+        }
+    }
+}
+
+} // namespace
+} // namespace Gliv::Testing
