@@ -292,8 +292,10 @@ bool CfgMachine::MachineDisassembleToFile(const std::string& fileName) {
 }
 
 void CfgMachine::Emit(unsigned long word) {
-    if (!mNoEmit)
-        mCode.push_back(static_cast<uint32_t>(word));
+    if (mNoEmit)
+        return;
+    mCode.push_back(static_cast<uint32_t>(word));
+    mStepsCurrent = false;
 }
 
 CfgScope* CfgMachine::PushFunctionScope(ZANTO::SLexToken* name) {
@@ -314,121 +316,192 @@ CfgSymbol* CfgMachine::FindSymbol(uint32_t scope, uint32_t slot) const {
     return slot < symbols.size() ? symbols[slot] : nullptr;
 }
 
+// Operands past the end and symbols that do not exist become a Fail step: the
+// run stops there, as it would reading the words.
+constexpr uint32_t kStepFail = 0xFFFFFFFFu;
+
+void CfgMachine::DecodeSteps() {
+    const size_t size = mCode.size();
+    mSteps.assign(size, Step{CfgOpNop, 0, nullptr});
+    for (size_t pc = 0; pc < size; ++pc) {
+        Step& step = mSteps[pc];
+        step.mOpcode = mCode[pc];
+        switch (step.mOpcode) {
+        case CfgOpLoad:
+        case CfgOpStore:
+            step.mSymbol = pc + 2 < size ? FindSymbol(mCode[pc + 1], mCode[pc + 2]) : nullptr;
+            if (!step.mSymbol)
+                step.mOpcode = kStepFail;
+            break;
+        case CfgOpCall:
+        case CfgOpJmp:
+        case CfgOpJt:
+        case CfgOpJf:
+            if (pc + 1 < size)
+                step.mTarget = mCode[pc + 1];
+            else
+                step.mOpcode = kStepFail;
+            break;
+        default:
+            break;
+        }
+    }
+    mStepsCurrent = true;
+}
+
+CfgMachineValue CfgMachine::ValueAt(size_t depth) const {
+    const Slot& slot = mSlots[depth];
+    CfgMachineValue value(slot.mType);
+    value.mInt = slot.mInt;
+    value.mFloat = slot.mFloat;
+    if (slot.mType == CfgValueString)
+        value.mString = mTexts[depth];
+    return value;
+}
+
+void CfgMachine::SetSlot(size_t depth, const CfgMachineValue& value) {
+    mSlots[depth] = Slot{value.mType, value.mInt, value.mFloat};
+    if (value.mType == CfgValueString) {
+        if (mTexts.size() <= depth)
+            mTexts.resize(depth + 1);
+        mTexts[depth] = value.mString;
+    }
+}
+
 bool CfgMachine::Execute(CfgScope* scope, CfgMachineValue* result) {
     if (mCode.empty())
         return true;
-    const size_t size = mCode.size();
-    std::vector<CfgMachineValue> values;
-    std::vector<uint32_t> returns;
-    values.reserve(32);
+    if (!mStepsCurrent || mSteps.size() != mCode.size())
+        DecodeSteps();
+    const size_t size = mSteps.size();
+    const Step* steps = mSteps.data();
+    if (mSlots.size() < 64)
+        mSlots.resize(64);
+    Slot* slots = mSlots.data();
+    size_t depth = 0;
+    mReturns.clear();
     size_t pc = static_cast<uint32_t>(scope->mEntry);
-    uint64_t steps = 0;
+    uint64_t stepsLeft = mStepBudget;
 
     // Every guard below stops the run as failed: code the compiler made never
     // trips one, but a function run without its arguments, a runaway recursion
     // or damaged code must not take the caller down.
-    auto operand = [&](size_t index, uint32_t* word) {
-        if (index >= size)
+    auto room = [&]() {
+        if (depth < mSlots.size())
+            return true;
+        if (depth >= kMaxValueDepth)
             return false;
-        *word = mCode[index];
-        return true;
-    };
-    auto push = [&](const CfgMachineValue& value) {
-        if (values.size() >= kMaxValueDepth)
-            return false;
-        values.push_back(value);
+        mSlots.resize(std::min(mSlots.size() * 2, kMaxValueDepth));
+        slots = mSlots.data();
         return true;
     };
 
     while (pc < size) {
-        const uint32_t opcode = mCode[pc];
-        if (opcode == CfgOpEnd)
+        const Step& step = steps[pc];
+        if (step.mOpcode == CfgOpEnd)
             return true;
-        if (++steps > mStepBudget)
+        if (stepsLeft-- == 0)
             return false;
-        uint32_t a = 0;
-        uint32_t b = 0;
-        switch (opcode) {
+        switch (step.mOpcode) {
         case CfgOpCall:
-            if (!operand(pc + 1, &a) || returns.size() >= kMaxReturnDepth)
+            if (mReturns.size() >= kMaxReturnDepth)
                 return false;
-            returns.push_back(static_cast<uint32_t>(pc + 2));
-            pc = a;
+            mReturns.push_back(static_cast<uint32_t>(pc + 2));
+            pc = step.mTarget;
             continue;
         case CfgOpRet:
-            if (!returns.empty()) {
-                pc = returns.back();
-                returns.pop_back();
+            if (!mReturns.empty()) {
+                pc = mReturns.back();
+                mReturns.pop_back();
                 continue;
             }
             if (result)
-                *result = values.empty() ? CfgMachineValue(CfgValueNone) : values.back();
+                *result = depth == 0 ? CfgMachineValue(CfgValueNone) : ValueAt(depth - 1);
             return true;
-        case CfgOpLoad:
+        case CfgOpLoad: {
+            CfgSymbol* symbol = step.mSymbol;
+            if (symbol->mSymbolType == SymbolProperty)
+                RefreshProperty(*symbol);
+            if (!room())
+                return false;
+            const CfgMachineValue& value = symbol->mValue;
+            slots[depth] = Slot{value.mType, value.mInt, value.mFloat};
+            if (value.mType == CfgValueString)
+                SetSlot(depth, value);
+            ++depth;
+            pc += 3;
+            continue;
+        }
         case CfgOpStore: {
-            if (!operand(pc + 1, &a) || !operand(pc + 2, &b))
+            if (depth == 0)
                 return false;
-            CfgSymbol* symbol = FindSymbol(a, b);
-            if (!symbol)
-                return false;
-            if (opcode == CfgOpLoad) {
-                if (symbol->mSymbolType == SymbolProperty)
-                    RefreshProperty(*symbol);
-                if (!push(symbol->mValue))
-                    return false;
-            } else {
-                if (values.empty())
-                    return false;
-                symbol->mValue = values.back();
-                if (symbol->mSymbolType == SymbolProperty)
-                    WriteProperty(*symbol);
-            }
+            CfgSymbol* symbol = step.mSymbol;
+            const Slot& top = slots[depth - 1];
+            CfgMachineValue& value = symbol->mValue;
+            value.mType = top.mType;
+            value.mInt = top.mInt;
+            value.mFloat = top.mFloat;
+            if (top.mType == CfgValueString)
+                value.mString = mTexts[depth - 1];
+            else if (!value.mString.empty())
+                value.mString.clear();
+            if (symbol->mSymbolType == SymbolProperty)
+                WriteProperty(*symbol);
             pc += 3;
             continue;
         }
         case CfgOpCopy:
-            // The top is copied before the push can move the stack.
-            if (values.empty() || !push(CfgMachineValue(values.back())))
+            if (depth == 0 || !room())
                 return false;
+            slots[depth] = slots[depth - 1];
+            if (slots[depth].mType == CfgValueString) {
+                if (mTexts.size() <= depth)
+                    mTexts.resize(depth + 1);
+                mTexts[depth] = mTexts[depth - 1];
+            }
+            ++depth;
             break;
         case CfgOpPop:
-            if (values.empty())
+            if (depth == 0)
                 return false;
-            values.pop_back();
+            --depth;
             break;
         case CfgOpClear:
-            values.clear();
+            depth = 0;
             break;
         case CfgOpJmp:
-            if (!operand(pc + 1, &a))
-                return false;
-            pc = a;
+            pc = step.mTarget;
             continue;
         case CfgOpJt:
         case CfgOpJf: {
-            if (!operand(pc + 1, &a) || values.empty())
+            if (depth == 0)
                 return false;
-            const bool truth = values.back().ToBool();
-            values.pop_back();
-            pc = truth == (opcode == CfgOpJt) ? a : pc + 2;
+            const Slot& top = slots[depth - 1];
+            const bool truth = top.mType == CfgValueInt || top.mType == CfgValueBool ? top.mInt != 0
+                                                                                     : ValueAt(depth - 1).ToBool();
+            --depth;
+            pc = truth == (step.mOpcode == CfgOpJt) ? step.mTarget : pc + 2;
             continue;
         }
         case CfgOpInc:
         case CfgOpDec:
         case CfgOpNeg:
         case CfgOpBNot:
-        case CfgOpLNot:
-            if (values.empty())
+        case CfgOpLNot: {
+            if (depth == 0)
                 return false;
-            Unary(opcode, values.back());
+            CfgMachineValue value = ValueAt(depth - 1);
+            Unary(step.mOpcode, value);
+            SetSlot(depth - 1, value);
             break;
+        }
         case CfgOpCastBool:
         case CfgOpCastInt:
         case CfgOpCastFloat:
         case CfgOpCastString:
-            if (values.empty())
+            if (depth == 0)
                 return false;
-            values.back() = Cast(opcode, values.back());
+            SetSlot(depth - 1, Cast(step.mOpcode, ValueAt(depth - 1)));
             break;
         case CfgOpMul:
         case CfgOpDiv:
@@ -446,30 +519,34 @@ bool CfgMachine::Execute(CfgScope* scope, CfgMachineValue* result) {
         case CfgOpCmpGE:
         case CfgOpCmpEQ:
         case CfgOpCmpNE: {
-            if (values.size() < 2)
+            if (depth < 2)
                 return false;
-            CfgMachineValue& left = values[values.size() - 2];
-            const CfgMachineValue& right = values.back();
+            Slot& left = slots[depth - 2];
+            const Slot& right = slots[depth - 1];
+            const uint32_t opcode = step.mOpcode;
             const bool comparison = opcode >= CfgOpCmpLT && opcode <= CfgOpCmpNE;
-            // Two ints make an int in the left operand's place: no new value.
-            if (!comparison && left.mType == CfgValueInt && right.mType == CfgValueInt) {
-                left.mInt = IntArithmetic(opcode, left.mInt, right.mInt);
-                values.pop_back();
+            --depth;
+            if (left.mType == CfgValueInt && right.mType == CfgValueInt) {
+                // Two ints make an int in the left operand's place.
+                if (comparison)
+                    left = Slot{CfgValueBool, CompareNumbers(opcode, left.mInt, right.mInt) ? 1 : 0, 0.0};
+                else
+                    left.mInt = IntArithmetic(opcode, left.mInt, right.mInt);
                 break;
             }
-            CfgMachineValue value = comparison
-                                        ? MakeBool(Compare(opcode, left, right))
-                                        : Binary(opcode, left, right);
-            values.pop_back();
-            values.back() = std::move(value);
+            const CfgMachineValue l = ValueAt(depth - 1);
+            const CfgMachineValue r = ValueAt(depth);
+            SetSlot(depth - 1, comparison ? MakeBool(Compare(opcode, l, r)) : Binary(opcode, l, r));
             break;
         }
         case CfgOpLog:
-            if (values.empty())
+            if (depth == 0)
                 return false;
-            DebugTraceF("CFGLOG: %s\n", ToString(values.back().ToString()).c_str());
-            values.pop_back();
+            DebugTraceF("CFGLOG: %s\n", ToString(ValueAt(depth - 1).ToString()).c_str());
+            --depth;
             break;
+        case kStepFail:
+            return false;
         default:
             break;
         }

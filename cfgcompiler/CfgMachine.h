@@ -102,11 +102,34 @@ public:
     std::vector<uint32_t> mCode;
 
 private:
+    // A code word read as an instruction, with its operands resolved once.
+    struct Step {
+        uint32_t mOpcode;
+        uint32_t mTarget;
+        CfgSymbol* mSymbol;
+    };
+    // A stack entry: ints, floats and bools unboxed; a string's text sits in
+    // mTexts at the same depth.
+    struct Slot {
+        ECfgMachineValueType mType;
+        int32_t mInt;
+        double mFloat;
+    };
+
     ~CfgMachine();
     // The symbol named by a Load or Store operand pair, or null when none has it.
     CfgSymbol* FindSymbol(uint32_t scope, uint32_t slot) const;
+    // Reads every word as the instruction a jump to it would run.
+    void DecodeSteps();
+    CfgMachineValue ValueAt(size_t depth) const;
+    void SetSlot(size_t depth, const CfgMachineValue& value);
 
     uint64_t mStepBudget = kDefaultStepBudget;
+    std::vector<Step> mSteps;
+    bool mStepsCurrent = false;
+    std::vector<Slot> mSlots;
+    std::vector<std::wstring> mTexts;
+    std::vector<uint32_t> mReturns;
 };
 
 } // namespace Gliv

@@ -19,7 +19,11 @@ bool FloatIsTrue(double value) {
     return !(value == 0.0);
 }
 
+// A sign goes only before decimal digits: the general reading also takes "-x1f"
+// as hexadecimal, which the machine's texts do not.
 int TextToInt(const std::wstring& text) {
+    if (text.size() >= 2 && text[0] == L'-' && (text[1] == L'x' || text[1] == L'X'))
+        return 0;
     int value = 0;
     if (!StringToInt(text, &value))
         return 0;

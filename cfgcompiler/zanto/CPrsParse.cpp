@@ -4,8 +4,71 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace Gliv::ZANTO {
+
+namespace {
+
+// The abstract nodes of one parse, and their child arrays, come from one chain
+// of blocks that the root of the tree owns: a parse makes several per token and
+// the tree goes as a whole.
+struct ArenaBlock {
+    ArenaBlock* next;
+    unsigned long size;
+    unsigned long used;
+};
+
+class NodeArena {
+public:
+    NodeArena() = default;
+    NodeArena(const NodeArena&) = delete;
+    NodeArena& operator=(const NodeArena&) = delete;
+    ~NodeArena()
+    {
+        while (mBlocks) {
+            ArenaBlock* next = mBlocks->next;
+            LibMemFree(mBlocks);
+            mBlocks = next;
+        }
+    }
+
+    void* Alloc(unsigned long size)
+    {
+        size = (size + kAlign - 1) & ~(kAlign - 1);
+        if (!mBlocks || mBlocks->size - mBlocks->used < size) {
+            unsigned long blockSize = mNextSize > size ? mNextSize : size;
+            auto* block = static_cast<ArenaBlock*>(LibMustAlloc(kHeader + blockSize));
+            block->next = mBlocks;
+            block->size = blockSize;
+            block->used = 0;
+            mBlocks = block;
+            if (mNextSize < kLargestBlock)
+                mNextSize *= 2;
+        }
+        void* at = reinterpret_cast<char*>(mBlocks) + kHeader + mBlocks->used;
+        mBlocks->used += size;
+        return at;
+    }
+
+    // Every allocation of every block, oldest block last.
+    template <typename Fn>
+    void ForEachBlock(Fn&& fn) const
+    {
+        for (ArenaBlock* block = mBlocks; block; block = block->next)
+            fn(reinterpret_cast<char*>(block) + kHeader, block->used);
+    }
+
+private:
+    static constexpr unsigned long kAlign = alignof(void*);
+    static constexpr unsigned long kHeader = (sizeof(ArenaBlock) + kAlign - 1) & ~(kAlign - 1);
+    static constexpr unsigned long kLargestBlock = 256 * 1024;
+
+    ArenaBlock* mBlocks = nullptr;
+    unsigned long mNextSize = 1024;
+};
+
+} // namespace
 
 class CPrsASTNode final : public IPrsNode {
 public:
@@ -24,142 +87,164 @@ public:
     CPrsASTNode** children = nullptr;
     SLexToken token;
     IPrsAttr* attr = nullptr;
+    // Set on the root only: the blocks of the whole tree.
+    NodeArena* arena = nullptr;
 };
 
-struct CPrsCSTNode {
-    CPrsASTNode* ast = nullptr;
-    CPrsCSTNode* link = nullptr; // nodes made since the newest saved alternative
-    CPrsCSTNode* parent = nullptr;
-    CPrsCSTNode* firstChild = nullptr;
-    CPrsCSTNode* next = nullptr;
+// A stack entry holds a shifted token until a production keeps it: only then
+// does it become a leaf, so punctuation costs no node.
+struct CPrsParser::StackEntry {
+    CPrsParseState* state;
+    CPrsASTNode* node;
+    const CPrsRule* terminal;
     SLexToken token;
-    CPrsRule* rule = nullptr;
-    CPrsProduction* production = nullptr;
-    bool expanded = false;
 };
 
 struct CPrsParser::ParseConfig {
     uint32_t depth = 0;
-    CPrsParseState** states = nullptr;
-    CPrsCSTNode** nodes = nullptr;
+    StackEntry* entries = nullptr;
     CPrsParseStateProd* pending = nullptr;
     const char* text = nullptr;
     uint32_t line = 0;
     uint32_t column = 0;
     ParseConfig* next = nullptr;
-    CPrsCSTNode* created = nullptr;
     uint64_t tokenCount = 0;
 };
 
 namespace {
 
 // Trees can be as deep as a program is long (lists recurse to the left), so
-// they are taken apart without recursion: each step walks down to a node
-// whose children are gone, releases it and goes back to its parent.
-void DestroyTree(CPrsASTNode* root)
+// they are walked without recursion.
+void DestroyAttrs(CPrsASTNode* root)
 {
-    CPrsASTNode* node = root;
-    while (node) {
-        CPrsASTNode* child = nullptr;
-        for (uint32_t i = 0; i < node->childCount && !child; ++i) {
-            if (node->children[i]) {
-                child = node->children[i];
-                node->children[i] = nullptr;
-            }
-        }
-        if (child) {
-            child->parent = node;
-            node = child;
-            continue;
-        }
-        CPrsASTNode* up = node == root ? nullptr : node->parent;
-        LibMemFree(node->children);
+    std::vector<CPrsASTNode*> pending{root};
+    while (!pending.empty()) {
+        CPrsASTNode* node = pending.back();
+        pending.pop_back();
         if (node->attr)
             node->attr->AttrDestroy();
-        LibDelete(node);
-        node = up;
+        node->attr = nullptr;
+        for (uint32_t i = 0; i < node->childCount; ++i)
+            if (node->children[i])
+                pending.push_back(node->children[i]);
     }
 }
 
-void FreeConfig(CPrsParser::ParseConfig* config);
-
-} // namespace
-
-int CPrsASTNode::NodeDestroy()
-{
-    DestroyTree(this);
-    return 1;
-}
-
-namespace {
-
 void FreeConfig(CPrsParser::ParseConfig* config)
 {
-    LibMemFree(config->states);
-    LibMemFree(config->nodes);
+    LibMemFree(config->entries);
     LibDelete(config);
 }
 
 } // namespace
 
-const char* CPrsParser::CSTNodeDisplayName(const CPrsCSTNode* node)
+int CPrsASTNode::NodeDestroy()
 {
-    if (!node->rule)
-        return "";
-    if (node->rule->alias)
-        return node->rule->alias;
-    return node->rule->text ? node->rule->text : node->rule->name;
+    NodeArena* owned = arena;
+    DestroyAttrs(this);
+    // Nodes of a subtree go with the tree's root; the root takes every block.
+    if (owned)
+        LibDelete(owned);
+    return 1;
 }
 
-CPrsRule* CPrsParser::RuleForTag(uint32_t tag)
+void CPrsParser::BuildDriverTables()
 {
-    for (uint32_t i = 0; i < ruleCount; ++i)
-        if (rules[i].tag == tag)
-            return &rules[i];
+    for (uint32_t s = 0; s < stateCount; ++s) {
+        CPrsParseState& state = states[s];
+        state.reduce = nullptr;
+        state.completeCount = 0;
+        for (CPrsParseStateProd* item = state.items; item; item = item->next) {
+            if (item->Complete()) {
+                ++state.completeCount;
+                state.reduce = item;
+            }
+        }
+    }
+    uint32_t size = 16;
+    while (size < ruleCount * 2)
+        size *= 2;
+    LibMemFree(tagTable);
+    tagTable = nullptr;
+    CPrsRule** table = LibNewArray<CPrsRule*>(size);
+    tagMask = size - 1;
+    // The first rule of a tag in index order answers for it.
+    for (uint32_t i = 0; i < ruleCount; ++i) {
+        if (rules[i].tag == 0)
+            continue;
+        uint32_t at = (rules[i].tag * 2654435761u) & tagMask;
+        while (table[at] && table[at]->tag != rules[i].tag)
+            at = (at + 1) & tagMask;
+        if (!table[at])
+            table[at] = &rules[i];
+    }
+    tagTable = table;
+}
+
+CPrsRule* CPrsParser::RuleForTag(uint32_t tag) const
+{
+    for (uint32_t at = (tag * 2654435761u) & tagMask; tagTable[at]; at = (at + 1) & tagMask)
+        if (tagTable[at]->tag == tag)
+            return tagTable[at];
     return nullptr;
 }
 
-void CPrsParser::SyntaxError(const CPrsParseState* state, const SLexToken& token, char* errorBuffer,
-                             uint32_t* line, uint32_t* column)
+void CPrsParser::SyntaxError(const CPrsParseState* state, const SLexToken& token, const char* why)
 {
-    if (!errorBuffer)
-        return;
     const size_t size = sizeof(errorText);
-    int used = std::snprintf(errorBuffer, size, "Found \"%.*s\"", int(token.length), token.text);
-    bool first = true;
-    for (uint32_t k = 0; k < ruleCount && used >= 0 && size_t(used) < size; ++k) {
-        if (!state->Over(&rules[k]) || !rules[k].alias)
-            continue;
-        int more = std::snprintf(errorBuffer + used, size - size_t(used), first ? ", expecting %s" : ", %s",
-                                 rules[k].alias);
-        if (more < 0)
-            break;
-        used += more;
-        first = false;
+    int used = std::snprintf(errorText, size, "Found \"%.*s\"", int(token.length), token.text);
+    if (why) {
+        std::snprintf(errorText + used, size - size_t(used), "%s", why);
+    } else {
+        bool first = true;
+        for (uint32_t k = 0; k < ruleCount && used >= 0 && size_t(used) < size; ++k) {
+            if (!state->Over(&rules[k]) || !rules[k].alias)
+                continue;
+            int more = std::snprintf(errorText + used, size - size_t(used), first ? ", expecting %s" : ", %s",
+                                     rules[k].alias);
+            if (more < 0)
+                break;
+            used += more;
+            first = false;
+        }
     }
-    *line = token.line + 1;
-    *column = token.column + 1;
+    errorLine = token.line + 1;
+    errorColumn = token.column + 1;
 }
 
-CPrsCSTNode* CPrsParser::Parse(const char* text, unsigned long tabWidth, char* errorBuffer, uint32_t* line,
-                               uint32_t* column, TDatArray<CPrsCSTNode*>& nodes, TDatArray<CPrsCSTNode*>& blocks)
+IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
 {
     if (!finalized)
         PrsBuild();
     if (!startRule)
         LibFault("CPrsParser::Parse: No start rule");
 
-    LibScratch<CPrsParseState*> stateStack(kStackDepth);
-    LibScratch<CPrsCSTNode*> nodeStack(kStackDepth);
-    ParseConfig live;
-    live.states = stateStack.Get();
-    live.nodes = nodeStack.Get();
-    live.depth = 1;
-    live.states[0] = &states[0];
-    live.nodes[0] = nullptr;
-    live.text = text;
+    NodeArena* arena = LibNew<NodeArena>();
+    struct Owned {
+        NodeArena* arena;
+        StackEntry* entries;
+        ParseConfig* saved;
+        ~Owned()
+        {
+            while (saved) {
+                ParseConfig* older = saved->next;
+                FreeConfig(saved);
+                saved = older;
+            }
+            LibMemFree(entries);
+            LibDelete(arena);
+        }
+    } owned{arena, nullptr, nullptr};
 
-    ParseConfig* saved = nullptr;
+    uint32_t capacity = kStackDepth;
+    owned.entries = LibNewArray<StackEntry>(capacity);
+    ParseConfig live;
+    live.entries = owned.entries;
+    live.depth = 1;
+    live.entries[0] = StackEntry{&states[0], nullptr, nullptr, SLexToken()};
+    live.text = text;
+    ParseConfig*& saved = owned.saved;
+
     auto discardFrom = [](ParseConfig* config) {
         while (config) {
             ParseConfig* older = config->next;
@@ -167,56 +252,33 @@ CPrsCSTNode* CPrsParser::Parse(const char* text, unsigned long tabWidth, char* e
             config = older;
         }
     };
-    struct SavedGuard {
-        ParseConfig*& list;
-        decltype(discardFrom)& discard;
-        ~SavedGuard() { discard(list); }
-    } guard{saved, discardFrom};
-
-    // Concrete nodes come from blocks of many: a parse makes several per
-    // token and releases them all at once.
-    constexpr unsigned long kBlockNodes = 256;
-    CPrsCSTNode* block = nullptr;
-    unsigned long blockLeft = 0;
-    auto newNode = [&]() {
-        if (blockLeft == 0) {
-            CPrsCSTNode* fresh = LibNewArray<CPrsCSTNode>(kBlockNodes);
-            try {
-                blocks.Append(fresh);
-            } catch (...) {
-                LibMemFree(fresh);
-                throw;
-            }
-            block = fresh;
-            blockLeft = kBlockNodes;
-        }
-        CPrsCSTNode* node = &block[kBlockNodes - blockLeft--];
-        nodes.Append(node);
-        node->link = live.created;
-        live.created = node;
-        return node;
-    };
     auto save = [&](CPrsParseStateProd* pending) {
         ParseConfig* alt = LibNew<ParseConfig>();
         try {
-            alt->states = LibNewArray<CPrsParseState*>(live.depth);
-            alt->nodes = LibNewArray<CPrsCSTNode*>(live.depth);
+            alt->entries = LibNewArray<StackEntry>(live.depth);
         } catch (...) {
             FreeConfig(alt);
             throw;
         }
-        std::memcpy(alt->states, live.states, live.depth * sizeof(*alt->states));
-        std::memcpy(alt->nodes, live.nodes, live.depth * sizeof(*alt->nodes));
+        std::memcpy(alt->entries, live.entries, live.depth * sizeof(StackEntry));
         alt->depth = live.depth;
         alt->pending = pending;
         alt->text = live.text;
         alt->line = live.line;
         alt->column = live.column;
         alt->tokenCount = live.tokenCount;
-        alt->created = live.created;
         alt->next = saved;
         saved = alt;
-        live.created = nullptr;
+    };
+    // The abstract node of an entry; a token becomes a leaf when its rule has a tag.
+    auto nodeOf = [&](StackEntry& entry) -> CPrsASTNode* {
+        if (entry.node || !entry.terminal || entry.terminal->astTag == 0 || entry.token.tag == 0)
+            return entry.node;
+        auto* leaf = new (arena->Alloc(sizeof(CPrsASTNode))) CPrsASTNode();
+        leaf->tag = entry.terminal->astTag;
+        leaf->token = entry.token;
+        entry.node = leaf;
+        return leaf;
     };
 
     SLexToken token;
@@ -250,11 +312,9 @@ CPrsCSTNode* CPrsParser::Parse(const char* text, unsigned long tabWidth, char* e
             try {
                 tag = uint32_t(terminalLexer->LexGetToken(&token, true));
             } catch (const XLibException& failure) {
-                if (errorBuffer) {
-                    *line = token.line + 1;
-                    *column = token.column + 1;
-                    std::snprintf(errorBuffer, sizeof(errorText), "%s", failure.LibExceptionGetText());
-                }
+                errorLine = token.line + 1;
+                errorColumn = token.column + 1;
+                std::snprintf(errorText, sizeof(errorText), "%s", failure.LibExceptionGetText());
                 return nullptr;
             }
             unsigned long afterLine = 0;
@@ -272,7 +332,7 @@ CPrsCSTNode* CPrsParser::Parse(const char* text, unsigned long tabWidth, char* e
                     stray.length = 1;
                     stray.line = uint32_t(afterLine);
                     stray.column = uint32_t(afterColumn);
-                    SyntaxError(live.states[live.depth - 1], stray, errorBuffer, line, column);
+                    SyntaxError(live.entries[live.depth - 1].state, stray);
                     return nullptr;
                 }
                 token.tag = kEoiTag;
@@ -291,22 +351,15 @@ CPrsCSTNode* CPrsParser::Parse(const char* text, unsigned long tabWidth, char* e
             ahead.afterLine = uint32_t(afterLine);
             ahead.afterColumn = uint32_t(afterColumn);
         }
-        token = ahead.token;
         CPrsRule* terminal = ahead.terminal;
 
         CPrsParseStateProd* reduce = live.pending;
         if (!reduce) {
-            CPrsParseState* current = live.states[live.depth - 1];
+            CPrsParseState* current = live.entries[live.depth - 1].state;
             CPrsParseState* shift = current->Over(terminal);
-            uint32_t complete = 0;
-            for (CPrsParseStateProd* item = current->items; item; item = item->next) {
-                if (item->Complete()) {
-                    ++complete;
-                    reduce = item;
-                }
-            }
-            if (backtrackWindow != 0 && ((shift && reduce) || complete > 1)) {
-                if (complete > 1)
+            reduce = current->reduce;
+            if (backtrackWindow != 0 && ((shift && reduce) || current->completeCount > 1)) {
+                if (current->completeCount > 1)
                     for (CPrsParseStateProd* item = current->items; item; item = item->next)
                         if (item->Complete() && item != reduce)
                             save(item);
@@ -314,54 +367,43 @@ CPrsCSTNode* CPrsParser::Parse(const char* text, unsigned long tabWidth, char* e
                     save(reduce);
             }
             if (shift) {
-                if (live.depth >= kStackDepth) {
-                    // Nesting deeper than the stack is the text's fault, reported
-                    // at the token that would go too deep.
-                    SyntaxError(current, token, errorBuffer, line, column);
-                    return nullptr;
+                if (live.depth >= capacity) {
+                    if (capacity >= kMaxStackDepth) {
+                        // Nesting this deep is hostile input, refused at the
+                        // token that would go too deep.
+                        char why[64];
+                        std::snprintf(why, sizeof(why), ": nested deeper than %u levels", unsigned(kMaxStackDepth));
+                        SyntaxError(current, ahead.token, why);
+                        return nullptr;
+                    }
+                    StackEntry* grown = LibNewArray<StackEntry>(capacity * 2);
+                    std::memcpy(grown, live.entries, live.depth * sizeof(StackEntry));
+                    LibMemFree(owned.entries);
+                    owned.entries = grown;
+                    live.entries = grown;
+                    capacity *= 2;
                 }
                 live.pending = nullptr;
                 live.text = ahead.after;
                 live.line = ahead.afterLine;
                 live.column = ahead.afterColumn;
                 ++live.tokenCount;
-                CPrsCSTNode* node = newNode();
-                node->token = token;
-                node->rule = terminal;
-                live.states[live.depth] = shift;
-                live.nodes[live.depth] = node;
-                ++live.depth;
+                live.entries[live.depth++] = StackEntry{shift, nullptr, terminal, ahead.token};
                 continue;
             }
             if (!reduce) {
                 if (!saved) {
-                    SyntaxError(current, token, errorBuffer, line, column);
+                    SyntaxError(current, ahead.token);
                     return nullptr;
-                }
-                for (CPrsCSTNode* node = live.created; node; node = node->link) {
-                    if (CPrsCSTNode* parent = node->parent) {
-                        if (!parent->firstChild)
-                            LibFault("DestroyParseNode: Badly formed node tree\n");
-                        CPrsCSTNode** at = &parent->firstChild;
-                        while (*at && *at != node)
-                            at = &(*at)->next;
-                        if (*at)
-                            *at = node->next;
-                        node->parent = nullptr;
-                    }
-                    for (CPrsCSTNode* child = node->firstChild; child; child = child->next)
-                        child->parent = nullptr;
                 }
                 ParseConfig* alt = saved;
                 saved = alt->next;
                 live.depth = alt->depth;
-                std::memcpy(live.states, alt->states, alt->depth * sizeof(*live.states));
-                std::memcpy(live.nodes, alt->nodes, alt->depth * sizeof(*live.nodes));
+                std::memcpy(live.entries, alt->entries, alt->depth * sizeof(StackEntry));
                 live.pending = alt->pending;
                 live.text = alt->text;
                 live.line = alt->line;
                 live.column = alt->column;
-                live.created = alt->created;
                 live.tokenCount = alt->tokenCount;
                 FreeConfig(alt);
                 continue;
@@ -372,165 +414,71 @@ CPrsCSTNode* CPrsParser::Parse(const char* text, unsigned long tabWidth, char* e
         CPrsProduction* production = reduce->production;
         const uint32_t n = production->itemCount;
         if (live.depth - 1 < n) {
-            SyntaxError(live.states[live.depth - 1], token, errorBuffer, line, column);
+            SyntaxError(live.entries[live.depth - 1].state, ahead.token);
             return nullptr;
         }
         const uint32_t base = live.depth - n;
-        CPrsParseState* exposed = live.states[base - 1];
+        CPrsParseState* exposed = live.entries[base - 1].state;
         if (production->rule == startRule) {
-            CPrsCSTNode* root = live.nodes[1];
-            discardFrom(saved);
-            saved = nullptr;
-            RecursiveFireEvents(root);
+            CPrsASTNode* root = nodeOf(live.entries[1]);
+            if (root) {
+                root->parent = nullptr;
+                root->arena = arena;
+                owned.arena = nullptr;
+            }
             return root;
         }
         CPrsParseState* target = exposed->Over(production->rule);
         if (!target) {
-            SyntaxError(exposed, token, errorBuffer, line, column);
+            SyntaxError(exposed, ahead.token);
             return nullptr;
         }
-        CPrsCSTNode* node = newNode();
-        node->rule = production->rule;
-        node->production = production;
-        node->token.text = "";
-        CPrsCSTNode** tail = &node->firstChild;
-        for (uint32_t i = base; i < live.depth; ++i) {
-            CPrsCSTNode* child = live.nodes[i];
-            child->parent = node;
-            child->next = nullptr;
-            *tail = child;
-            tail = &child->next;
+
+        // Each child slot takes the last item marked for it.
+        StackEntry* items = live.entries + base;
+        uint32_t slotCount = 0;
+        for (uint32_t i = 0; i < n; ++i)
+            if (production->markers[i] > slotCount)
+                slotCount = production->markers[i];
+        int32_t pick[kMaxItems];
+        for (uint32_t s = 0; s < slotCount; ++s)
+            pick[s] = -1;
+        for (uint32_t i = 0; i < n; ++i)
+            if (const uint32_t marker = production->markers[i])
+                pick[marker - 1] = int32_t(i);
+
+        CPrsASTNode* made = nullptr;
+        if (production->astTag == 0) {
+            if (slotCount && pick[0] >= 0)
+                made = nodeOf(items[pick[0]]);
+        } else {
+            CPrsASTNode* slots[kMaxItems];
+            uint32_t count = 0;
+            for (uint32_t s = 0; s < slotCount; ++s) {
+                slots[s] = pick[s] >= 0 ? nodeOf(items[pick[s]]) : nullptr;
+                if (slots[s])
+                    count = s + 1;
+            }
+            made = new (arena->Alloc(sizeof(CPrsASTNode))) CPrsASTNode();
+            made->tag = production->astTag;
+            made->childCount = count;
+            if (count) {
+                made->children = static_cast<CPrsASTNode**>(arena->Alloc(count * sizeof(CPrsASTNode*)));
+                for (uint32_t c = 0; c < count; ++c) {
+                    made->children[c] = slots[c];
+                    if (slots[c])
+                        slots[c]->parent = made;
+                }
+            }
         }
         live.depth = base;
-        live.states[live.depth] = target;
-        live.nodes[live.depth] = node;
-        ++live.depth;
+        live.entries[live.depth++] = StackEntry{target, made, nullptr, SLexToken()};
     }
-}
-
-void CPrsParser::FireEvents(CPrsCSTNode* node)
-{
-    CPrsProduction* production = node->production;
-    if (!production) {
-        CPrsRule* rule = node->rule;
-        if (rule && rule->astTag != 0 && node->token.tag != 0) {
-            CPrsASTNode* leaf = LibNew<CPrsASTNode>();
-            leaf->tag = rule->astTag;
-            leaf->token = node->token;
-            node->ast = leaf;
-        }
-        return;
-    }
-
-    CPrsASTNode* slots[kMaxItems] = {};
-    int highest = -1;
-    try {
-        uint32_t i = 0;
-        for (CPrsCSTNode* child = node->firstChild; child; child = child->next, ++i) {
-            CPrsASTNode* ast = child->ast;
-            child->ast = nullptr;
-            uint32_t marker = i < production->itemCount ? production->markers[i] : 0;
-            if (marker == 0) {
-                if (ast)
-                    DestroyTree(ast);
-                continue;
-            }
-            if (slots[marker - 1])
-                DestroyTree(slots[marker - 1]);
-            slots[marker - 1] = ast;
-        }
-        for (int s = int(kMaxItems) - 1; s >= 0 && highest < 0; --s)
-            if (slots[s])
-                highest = s;
-
-        if (production->astTag == 0) {
-            node->ast = slots[0];
-            slots[0] = nullptr;
-            for (CPrsASTNode*& slot : slots) {
-                if (slot)
-                    DestroyTree(slot);
-                slot = nullptr;
-            }
-            return;
-        }
-        CPrsASTNode* made = LibNew<CPrsASTNode>();
-        made->tag = production->astTag;
-        made->childCount = uint32_t(highest + 1);
-        try {
-            made->children = made->childCount ? LibNewArray<CPrsASTNode*>(made->childCount) : nullptr;
-        } catch (...) {
-            LibDelete(made);
-            throw;
-        }
-        for (uint32_t c = 0; c < made->childCount; ++c) {
-            made->children[c] = slots[c];
-            if (slots[c])
-                slots[c]->parent = made;
-            slots[c] = nullptr;
-        }
-        node->ast = made;
-    } catch (...) {
-        for (CPrsASTNode* slot : slots)
-            if (slot)
-                DestroyTree(slot);
-        throw;
-    }
-}
-
-void CPrsParser::RecursiveFireEvents(CPrsCSTNode* root)
-{
-    // Children before parents, without recursion: concrete trees are as deep
-    // as the program is long.
-    TDatArray<CPrsCSTNode*> stack;
-    try {
-        root->expanded = false;
-        stack.Append(root);
-        while (stack.count) {
-            CPrsCSTNode* node = stack.items[stack.count - 1];
-            if (!node->expanded) {
-                node->expanded = true;
-                for (CPrsCSTNode* child = node->firstChild; child; child = child->next) {
-                    child->expanded = false;
-                    stack.Append(child);
-                }
-                continue;
-            }
-            --stack.count;
-            FireEvents(node);
-        }
-    } catch (...) {
-        stack.Empty();
-        throw;
-    }
-    stack.Empty();
 }
 
 IPrsNode* CPrsParser::PrsExecute(const char* text, unsigned long tabWidth)
 {
-    TDatArray<CPrsCSTNode*> nodes;
-    TDatArray<CPrsCSTNode*> blocks;
-    auto release = [&] {
-        for (unsigned long i = 0; i < nodes.count; ++i)
-            if (nodes.items[i]->ast)
-                DestroyTree(nodes.items[i]->ast);
-        nodes.Empty();
-        for (unsigned long i = 0; i < blocks.count; ++i)
-            LibMemFree(blocks.items[i]);
-        blocks.Empty();
-    };
-    IPrsNode* result = nullptr;
-    try {
-        CPrsCSTNode* root = Parse(text ? text : "", tabWidth, errorText, &errorLine, &errorColumn, nodes, blocks);
-        if (root) {
-            result = root->ast;
-            root->ast = nullptr;
-        }
-    } catch (...) {
-        release();
-        throw;
-    }
-    release();
-    return result;
+    return Parse(text ? text : "", tabWidth);
 }
 
 } // namespace Gliv::ZANTO

@@ -74,6 +74,8 @@ void CPrsParser::Release()
         }
     }
     ruleCount = 0;
+    LibMemFree(tagTable);
+    tagTable = nullptr;
 }
 
 int CPrsParser::PrsDestroy()
@@ -478,6 +480,7 @@ void CPrsParser::FinalizeParser(const char* startName)
     GenerateStates();
     for (uint32_t s = 0; s < stateCount; ++s)
         SortStateProductions(states[s]);
+    BuildDriverTables();
     terminalLexer->LexFinalize();
     finalized = true;
 }

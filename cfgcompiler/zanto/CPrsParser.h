@@ -49,6 +49,10 @@ struct CPrsParseState {
     CPrsParseState** transitions = nullptr; // by rule index
     uint32_t transitionCount = 0;
     bool working = false;
+    // The last complete item of the sorted list (the preferred reduction) and
+    // how many items are complete, found once when the parser is built.
+    CPrsParseStateProd* reduce = nullptr;
+    uint32_t completeCount = 0;
 
     CPrsParseState* Over(const CPrsRule* rule) const
     {
@@ -56,15 +60,16 @@ struct CPrsParseState {
     }
 };
 
-struct CPrsCSTNode;
-
 class CPrsParser final : public IPrsParser {
 public:
     static constexpr uint32_t kMaxRules = 512;
     static constexpr uint32_t kMaxStates = 1024;
     static constexpr uint32_t kMaxStateProds = 16384;
     static constexpr uint32_t kMaxItems = 256;
+    // The parse stack starts this deep and doubles as the text nests deeper,
+    // up to the bound that hostile input meets long before memory runs out.
     static constexpr uint32_t kStackDepth = 1024;
+    static constexpr uint32_t kMaxStackDepth = 65536;
     static constexpr uint32_t kEoiTag = 0xFFFF1234;
 
     explicit CPrsParser(unsigned long backtrackWindow);
@@ -85,11 +90,10 @@ public:
     uint32_t StateCount() const { return stateCount; }
     const CPrsParseState& State(uint32_t i) const { return states[i]; }
 
-    static const char* CSTNodeDisplayName(const CPrsCSTNode* node);
-
-    // The parse driver's stacks and position; saved copies are the
+    // The parse driver's stack and position; saved copies are the
     // alternatives it can return to.
     struct ParseConfig;
+    struct StackEntry;
 
 private:
 
@@ -102,14 +106,11 @@ private:
     CPrsParseState* NewState();
     CPrsParseStateProd* NewStateProd(CPrsProduction* production, uint32_t dot);
     void SortStateProductions(CPrsParseState& state);
-    CPrsRule* RuleForTag(uint32_t tag);
+    void BuildDriverTables();
+    CPrsRule* RuleForTag(uint32_t tag) const;
 
-    CPrsCSTNode* Parse(const char* text, unsigned long tabWidth, char* errorBuffer, uint32_t* line,
-                       uint32_t* column, TDatArray<CPrsCSTNode*>& nodes, TDatArray<CPrsCSTNode*>& blocks);
-    void SyntaxError(const CPrsParseState* state, const SLexToken& token, char* errorBuffer,
-                     uint32_t* line, uint32_t* column);
-    void RecursiveFireEvents(CPrsCSTNode* root);
-    static void FireEvents(CPrsCSTNode* node);
+    IPrsNode* Parse(const char* text, unsigned long tabWidth);
+    void SyntaxError(const CPrsParseState* state, const SLexToken& token, const char* why = nullptr);
 
     CPrsRule rules[kMaxRules];
     uint32_t ruleCount = 0;
@@ -127,6 +128,9 @@ private:
     char buildError[1024] = {};
     uint64_t backtrackWindow = 0;
     CPrsRule* startRule = nullptr;
+    // Terminal rules by token tag, open addressing over a power-of-two table.
+    CPrsRule** tagTable = nullptr;
+    uint32_t tagMask = 0;
 };
 
 } // namespace Gliv::ZANTO

@@ -19,6 +19,7 @@ using CfgScopes = CfgCompileTest;
 
 TEST_F(CfgCodeGen, FunctionPrologueStoresParametersLastFirst) {
     MachinePtr machine = CompileOrFail("function f(int a, int b) { log(a); }");
+    ASSERT_NE(machine, nullptr);
     const std::vector<uint32_t> expected = {
         CfgOpJmp, 18, CfgOpStore, 1, 1, CfgOpPop, CfgOpStore, 1, 0, CfgOpPop,
         CfgOpLoad, 1, 0, CfgOpLog, CfgOpLoad, 1, 2, CfgOpRet, CfgOpEnd,
@@ -33,6 +34,7 @@ TEST_F(CfgCodeGen, FunctionPrologueStoresParametersLastFirst) {
 
 TEST_F(CfgCodeGen, IfElseJumpsOverTheBranchNotTaken) {
     MachinePtr machine = CompileOrFail("var bool a; if (a) log(1); else log(2);");
+    ASSERT_NE(machine, nullptr);
     // Jf goes to the else branch at 11, the then branch's Jmp past it to 15.
     const std::vector<uint32_t> expected = {
         CfgOpLoad, 0, 0, CfgOpJf, 11, CfgOpLoad, 0, 1, CfgOpLog, CfgOpJmp, 15, CfgOpLoad, 0, 2, CfgOpLog, CfgOpEnd,
@@ -42,6 +44,7 @@ TEST_F(CfgCodeGen, IfElseJumpsOverTheBranchNotTaken) {
 
 TEST_F(CfgCodeGen, EveryLiteralHasItsOwnConstant) {
     MachinePtr machine = CompileOrFail("log(1); log(1);");
+    ASSERT_NE(machine, nullptr);
     CfgScope* root = machine->mRootScope;
     ASSERT_EQ(root->mSymbols.size(), 2u);
     for (int slot : {0, 1}) {
@@ -56,6 +59,7 @@ TEST_F(CfgScopes, SlotsFollowCreationAndBlocksGetTheirOwnScopes) {
     MachinePtr machine = CompileOrFail("var int x; log(7); var int y;\n"
                                        "{ var int z; } { var int z; log(2); }\n"
                                        "function g { { var int w; } }");
+    ASSERT_NE(machine, nullptr);
     CfgScope* root = machine->mRootScope;
     EXPECT_EQ(root->GetSymbol("x")->mIndex, 0);
     EXPECT_EQ(root->mSymbols[1]->mName, "$T1");
@@ -72,6 +76,7 @@ TEST_F(CfgScopes, SlotsFollowCreationAndBlocksGetTheirOwnScopes) {
 
 TEST_F(CfgScopes, FunctionNamesLiveApartFromVariables) {
     MachinePtr machine = CompileOrFail("function v { } var int v = 3;");
+    ASSERT_NE(machine, nullptr);
     EXPECT_NE(machine->mRootScope->GetSymbol("v"), nullptr);
 }
 
@@ -145,9 +150,35 @@ TEST_F(CfgErrors, OverlongOperatorChainIsAnErrorNotACrash) {
     };
     EXPECT_EQ(ErrorOf(chain(5000)), "prog.cfg(1) : semantic error(27) : Expression nested too deeply");
     MachinePtr machine = CompileOrFail(chain(400));
+    ASSERT_NE(machine, nullptr);
     CfgMachineValue result;
     ASSERT_TRUE(machine->MachineExecuteFunction("f", &result));
     EXPECT_TRUE(SameValue(result, IntValue(400)));
+}
+
+// Long else-if chains and deep parentheses are ordinary code, far inside the
+// parser's bound on nesting.
+TEST_F(CfgErrors, DeepButOrdinaryNestingCompiles) {
+    struct Case {
+        std::string program;
+        int expected;
+    };
+    std::string chain = "var int x = 299;\nfunction (int) f {\n";
+    for (int i = 0; i < 300; ++i)
+        chain += (i ? "    else if (x == " : "    if (x == ") + std::to_string(i) + ") return " + std::to_string(i * 2) + ";\n";
+    chain += "    else return -1;\n}\n";
+    const Case cases[] = {
+        {chain, 598},
+        {"function (int) f { return " + std::string(1000, '(') + "7" + std::string(1000, ')') + " * 3; }", 21},
+    };
+    for (const Case& c : cases) {
+        MachinePtr machine = CompileOrFail(c.program);
+        ASSERT_NE(machine, nullptr);
+        ASSERT_TRUE(machine->MachineExecuteFunction(nullptr, nullptr));
+        CfgMachineValue result;
+        ASSERT_TRUE(machine->MachineExecuteFunction("f", &result));
+        EXPECT_TRUE(SameValue(result, IntValue(c.expected)));
+    }
 }
 
 TEST_F(CfgErrors, UnreadableFileGivesNoMachineAndNoMessage) {
@@ -159,7 +190,9 @@ TEST_F(CfgErrors, UnreadableFileGivesNoMachineAndNoMessage) {
 TEST_F(CfgErrors, CompilerCarriesOnAfterAFailure) {
     EXPECT_NE(ErrorOf("log(x);"), "");
     MachinePtr first = CompileOrFail("var int a = 1; function (int) f { return a + 1; }");
+    ASSERT_NE(first, nullptr);
     MachinePtr second = CompileOrFail("var int a = 5; function (int) f { return a * 2; }");
+    ASSERT_NE(second, nullptr);
     ASSERT_TRUE(first->MachineExecuteFunction(nullptr, nullptr));
     ASSERT_TRUE(second->MachineExecuteFunction(nullptr, nullptr));
     CfgMachineValue one;

@@ -15,6 +15,7 @@ using CfgListing = CfgCompileTest;
 
 TEST_F(CfgListing, ListsADeclarationWithItsInitialValue) {
     MachinePtr machine = CompileOrFail("var int x = 5;");
+    ASSERT_NE(machine, nullptr);
     ASSERT_TRUE(machine->MachineDisassembleToFile("out.lst"));
     EXPECT_EQ(ReadText(mFolders.WorkDir() / "out.lst"),
               "0:\tLoad Const Int \"5\"\r\n3:\tStore Var \"x\" [0:0]\r\n6:\tPop\r\n");
@@ -24,6 +25,7 @@ TEST_F(CfgListing, ListsFunctionsCallsJumpsPropertiesAndConstants) {
     MachinePtr machine = CompileOrFail("property float Speed;\n"
                                        "function (string) f(bool b) { if (b) return \"two\nlines\"; return \"\"; }\n"
                                        "Speed = 0.1; call f(true);");
+    ASSERT_NE(machine, nullptr);
     ASSERT_TRUE(machine->MachineDisassembleToFile("out.lst"));
     EXPECT_EQ(ReadText(mFolders.WorkDir() / "out.lst"), "0:\tJmp @23\r\n"
                                                         "2:\tStore Var \"b\" [1:0]\r\n"

@@ -53,6 +53,11 @@ TEST(CfgMachineValue, ReadsEveryTypeAsEveryOther) {
         {StringValue(L"1e5"), false, 0, 0.0, L"1e5"},
         {StringValue(L".5"), false, 0, 0.5, L".5"},
         {StringValue(L"5."), false, 0, 5.0, L"5."},
+        {StringValue(L"-12"), false, -12, -12.0, L"-12"},
+        {StringValue(L"-xff"), false, 0, 0.0, L"-xff"},
+        {StringValue(L"-XFF"), false, 0, 0.0, L"-XFF"},
+        {StringValue(L"-0x10"), false, 0, 0.0, L"-0x10"},
+        {StringValue(L"xff"), false, 0, 0.0, L"xff"},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(ToString(c.value.ToString()) + " of type " + std::to_string(c.value.mType));
@@ -83,6 +88,7 @@ TEST(CfgMachineValue, StoringKeepsTheTypeAndConvertsTheContent) {
     const StoreCase cases[] = {
         {IntValue(9), [](CfgMachineValue& v) { v.SetString(L"abc"); }, IntValue(0)},
         {IntValue(9), [](CfgMachineValue& v) { v.SetString(L"0X1f"); }, IntValue(31)},
+        {IntValue(9), [](CfgMachineValue& v) { v.SetString(L"-x1f"); }, IntValue(0)},
         {StringValue(L"x"), [](CfgMachineValue& v) { v.SetInt(5); }, StringValue(L"5")},
         {StringValue(L"x"), [](CfgMachineValue& v) { v.SetFloat(0.25); }, StringValue(L"0.250000")},
         {StringValue(L"x"), [](CfgMachineValue& v) { v.SetBool(false); }, StringValue(L"false")},

@@ -32,6 +32,7 @@ TEST_F(CfgPrograms, AnswersTheApplicationsQuestions) {
                                        "}\n"
                                        "function (bool) IsHighResSupported { return DesktopHeight >= 768; }\n"
                                        "function (bool) IsUltraResSupported { return call GetAppDefaultArtRes() == 1200; }\n");
+    ASSERT_NE(machine, nullptr);
     mApp.SetInteger("DesktopHeight", 900);
     EXPECT_EQ(Run(machine.get(), "GetAppDefaultArtRes").ToInt(), 768);
     EXPECT_TRUE(Run(machine.get(), "IsHighResSupported").ToBool());
@@ -49,6 +50,7 @@ TEST_F(CfgPrograms, PropertiesFollowTheApplicationMaps) {
     MachinePtr machine = CompileOrFail("property int Score = 10;\n"
                                        "property string Name;\n"
                                        "function (int) Bump { Score++; Name = \"p\" + Score; return Score; }\n");
+    ASSERT_NE(machine, nullptr);
     // The top-level initialiser writes the property when the top-level code runs.
     ASSERT_TRUE(machine->MachineExecuteFunction(nullptr, nullptr));
     EXPECT_EQ(mApp.GetInteger("Score", 0), 10);
@@ -63,6 +65,7 @@ TEST_F(CfgPrograms, VariablesKeepTheirValuesFromRunToRun) {
                                        "function (int) Next { count++; return count; }\n"
                                        "function Nothing { }\n"
                                        "function (int) NoReturn { }\n");
+    ASSERT_NE(machine, nullptr);
     EXPECT_TRUE(SameValue(Run(machine.get(), "Next"), IntValue(1)));
     EXPECT_TRUE(SameValue(Run(machine.get(), "Next"), IntValue(2)));
     // Running off the end returns false, whatever the declared type.
@@ -75,6 +78,7 @@ TEST_F(CfgPrograms, FunctionsWithParametersRunOnlyThroughCalls) {
                                        "function (int) fact(int n) { if (n <= 1) return 1; var int r; "
                                        "r = n * call fact(n - 1); return r; }\n"
                                        "function (int) Use { return call sum(1, 2) + call fact(5); }\n");
+    ASSERT_NE(machine, nullptr);
     EXPECT_TRUE(SameValue(Run(machine.get(), "Use"), IntValue(132)));
     CfgMachineValue untouched = StringValue(L"kept");
     EXPECT_FALSE(machine->MachineExecuteFunction("sum", &untouched));
@@ -86,6 +90,7 @@ TEST_F(CfgPrograms, RunawayRecursionFailsTheRun) {
                                        "var int n;\n"
                                        "function (int) wide { n++; if (n < 40) { call wide(); call wide(); } "
                                        "n--; return n; }\n");
+    ASSERT_NE(machine, nullptr);
     CfgMachineValue untouched = IntValue(9);
     EXPECT_FALSE(machine->MachineExecuteFunction("down", &untouched));
     machine->SetStepBudget(100'000);
@@ -131,6 +136,7 @@ TEST_F(CfgPrograms, ExpressionsAndStatementsComputeAsWritten) {
     for (const ExpressionCase& c : cases) {
         const std::string program = std::string("function F { }\nfunction (int) G { ") + c.body + " }";
         MachinePtr machine = CompileOrFail(program);
+        ASSERT_NE(machine, nullptr);
         if (!machine)
             continue;
         EXPECT_TRUE(SameValue(Run(machine.get(), "G"), c.expected)) << c.body;
@@ -139,6 +145,7 @@ TEST_F(CfgPrograms, ExpressionsAndStatementsComputeAsWritten) {
 
 TEST_F(CfgPrograms, TopLevelReturnEndsTheTopLevelCode) {
     MachinePtr machine = CompileOrFail("var int x = 1; return; x = 2;\nfunction (int) X { return x; }");
+    ASSERT_NE(machine, nullptr);
     CfgMachineValue untouched = IntValue(-3);
     ASSERT_TRUE(machine->MachineExecuteFunction(nullptr, &untouched));
     EXPECT_TRUE(SameValue(untouched, BoolValue(false)));
@@ -147,6 +154,7 @@ TEST_F(CfgPrograms, TopLevelReturnEndsTheTopLevelCode) {
 
 TEST_F(CfgPrograms, MachinesOutliveTheirCompiler) {
     MachinePtr machine = CompileOrFail("function (string) S { return \"still here\"; }");
+    ASSERT_NE(machine, nullptr);
     mCompiler->CompilerDestroy();
     mCompiler = static_cast<CfgCompiler*>(CompilerCreate());
     EXPECT_TRUE(SameValue(Run(machine.get(), "S"), StringValue(L"still here")));

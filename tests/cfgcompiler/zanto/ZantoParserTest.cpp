@@ -424,27 +424,28 @@ TEST(ZantoParserTest, BacktrackingTakesThePassedOverReduction)
     }
 }
 
-TEST(ZantoParserTest, NestingDeeperThanTheStackIsASyntaxError)
+TEST(ZantoParserTest, TheStackGrowsWithNestingUpToANamedBound)
 {
     ParserPtr parser = NewParser();
     parser->PrsRegisterNT("start", "e", 0);
     parser->PrsRegisterNT("e", "'x'", 1);
     parser->PrsRegisterNT("e", "'(' e:1 ')'", 2);
-    std::string deep = std::string(2000, '(') + "x" + std::string(2000, ')');
+    std::string deep = std::string(70000, '(') + "x" + std::string(70000, ')');
     unsigned long line = 0;
     unsigned long column = 0;
     EXPECT_EQ(parser->PrsExecute(deep.c_str(), 0), nullptr);
-    EXPECT_STREQ(parser->PrsGetLastError(&line, &column), "Found \"(\"");
+    EXPECT_STREQ(parser->PrsGetLastError(&line, &column), "Found \"(\": nested deeper than 65536 levels");
     EXPECT_EQ(line, 1u);
-    EXPECT_EQ(column, 1024u);
+    EXPECT_EQ(column, 65536u);
 
-    std::string fits = std::string(1000, '(') + "x" + std::string(1000, ')');
+    // Far deeper than the stack a parse starts with.
+    std::string fits = std::string(5000, '(') + "x" + std::string(5000, ')');
     NodePtr tree(parser->PrsExecute(fits.c_str(), 0));
     ASSERT_NE(tree, nullptr);
     int depth = 0;
     for (IPrsNode* node = tree.get(); node; node = node->NodeGetChild(0))
         ++depth;
-    EXPECT_EQ(depth, 1002);
+    EXPECT_EQ(depth, 5002);
 }
 
 namespace {
