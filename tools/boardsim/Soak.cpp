@@ -173,7 +173,8 @@ private:
             mPausing = !mPausing && Roll(3) == 0;
             mPhaseTicks = mPausing ? 50 + Roll(400) : 20 + Roll(300);
         }
-        if (mPausing || Roll(mMoveChance) != 0)
+        // The player's clicks reach the board only while it takes moves.
+        if (mPausing || Roll(mMoveChance) != 0 || !board.CanPlay())
             return;
         Piece* piece = nullptr;
         bool aimed = false;

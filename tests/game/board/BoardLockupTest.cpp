@@ -71,11 +71,15 @@ TEST_F(LockupFixture, GemsFallingOrSetOffAreNotSwapped) {
     }
 }
 
-// An arrived swap whose run still waits moves none of its gems: a gap opened
-// under one of them must be filled by its fall, not hold it in the air.
+// An arrived swap whose run still waits moves none of its gems: a gem of it
+// caught in mid-air must fall, come to rest and be matched with its run,
+// not hang there while the record waits for that very run.
 TEST_F(LockupFixture, ArrivedSwapRecordsDoNotHoldGemsInTheAir) {
     Piece* a = mBoard.GetPieceAt(2, 5);
     Piece* b = mBoard.GetPieceAt(2, 6);
+    // Two gems of A's colour to its left: A completes a run of three.
+    mBoard.GetPieceAt(2, 3)->mColor = a->mColor;
+    mBoard.GetPieceAt(2, 4)->mColor = a->mColor;
     SwapData swap;
     swap.mPieceA = a;
     swap.mPieceB = b;
@@ -83,13 +87,16 @@ TEST_F(LockupFixture, ArrivedSwapRecordsDoNotHoldGemsInTheAir) {
     swap.mDeltaCol = 1;
     swap.mMatched = true;
     mBoard.mSwapDataVector.push_back(swap);
-    // The gem under A is taken away: A and the gems above it must come down.
-    mBoard.RemovePiece(mBoard.GetPieceAt(3, 5));
+    // Arrived just now, as the swap's end stamps its gems.
+    mBoard.mTickCount = 10;
+    a->mSwapEndTick = b->mSwapEndTick = mBoard.mTickCount;
+    a->mY -= 60;
+    a->mFallVelocity = 2;
+    const int aId = a->mId;
     Run(400);
-    EXPECT_TRUE(mBoard.IsBoardStill());
+    EXPECT_EQ(mBoard.GetPieceById(aId), nullptr) << "the run was never matched\n" << GemColors(mBoard);
     EXPECT_TRUE(mBoard.mSwapDataVector.empty());
-    EXPECT_EQ(a->mRow, 3);
-    EXPECT_EQ(a->mY, static_cast<float>(3 * kCellSize));
+    EXPECT_TRUE(mBoard.IsBoardStill()) << GemColors(mBoard);
 }
 
 // A star gem swapped into a run while the storm it started still runs: the
