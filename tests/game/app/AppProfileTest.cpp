@@ -11,9 +11,13 @@
 #include "game/profile/HighScoreMgr.h"
 #include "game/profile/Profile.h"
 #include "platform/macos/MacosxPrefs.h"
+#include "platform/sdl/MessageBox.h"
 #include "platform/sdl/PrefsStore.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -130,6 +134,27 @@ TEST_F(AppProfile, StoredHighScoresStayAndAreSavedWhenChanged) {
     EXPECT_EQ(rows[1].mScore, defaults[0].mScore);
     delete app.mHighScoreMgr;
     app.mHighScoreMgr = nullptr;
+}
+
+TEST_F(AppProfile, ADamagedProfileIsToldAtStartUp) {
+    std::vector<std::string> boxes;
+    Host::SetMessageBoxAnswerHook([&boxes](const Host::MessageBoxRequest& request) {
+        boxes.push_back(request.mTitleUtf8 + "|" + request.mTextUtf8);
+        return 0;
+    });
+    {
+        OrvoApp app;
+        const std::filesystem::path folder = std::filesystem::path(app.GetSaveDataFolder()) / "users" / "Ada";
+        std::filesystem::create_directories(folder);
+        // The magic alone: a profile cut short.
+        std::ofstream(folder / "profile.dat", std::ios::binary).write("\xF5\xEE\x1B\x39", 4);
+        app.mProfile = new Profile();
+        EXPECT_TRUE(app.mProfile->StartUp());
+        EXPECT_EQ(app.mProfile->mUserName, L"Ada");
+    }
+    Host::SetMessageBoxAnswerHook(nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("SAVED DATA|The saved profile of Ada is damaged.", 0), 0u) << boxes[0];
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -170,6 +171,10 @@ protected:
         loaded[kGameFile] = game ? board.mPoints : -1;
     }
 
+    // The host folders in memory where the machine has it: every save is
+    // flushed, and the loop saves many times.
+    Testing::ScopedEnvironment mTemporaryFolder{
+        "TMPDIR", access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::getenv("TMPDIR")};
     Testing::ScopedHostFolders mFolders;
     OrvoApp mApp;
     ClassicBoard mBoard;

@@ -243,7 +243,7 @@ TEST_F(DamagedFolders, EveryIntactPlayerAndTableSurvivesEachDamage) {
     std::vector<Damage> damages;
     // The list: 6 header bytes, the current name "Bea" (5), the id text "123"
     // (5), five longs (20), then "Ann", "Bea", "Cid" (5 each): 51 bytes.
-    for (size_t length = 0; length < 51; length += 4)
+    for (size_t length = 0; length < 51; ++length)
         damages.push_back(Cut(Target::kList, length));
     damages.push_back(Patch(Target::kList, "version 7", 4, {7}));
     damages.push_back(Patch(Target::kList, "version 9", 4, {9}));
@@ -255,7 +255,7 @@ TEST_F(DamagedFolders, EveryIntactPlayerAndTableSurvivesEachDamage) {
     // help count and 40 bytes.
     const size_t pairCount = 320 + 6 + 2 + 1;
     const size_t profileSize = pairCount + 4 + 12 + 5 + 8 * 4 + (2 + 4 + 3 * 3 + 1 + 8) + 2 + 40;
-    for (size_t length = 0; length < profileSize; length += 19)
+    for (size_t length = 0; length < profileSize; length += 3)
         damages.push_back(Cut(Target::kProfile, length));
     for (const size_t length : {size_t{320}, pairCount, pairCount + 4, pairCount + 10, profileSize - 1})
         damages.push_back(Cut(Target::kProfile, length));
@@ -266,7 +266,7 @@ TEST_F(DamagedFolders, EveryIntactPlayerAndTableSurvivesEachDamage) {
     damages.push_back(Patch(Target::kProfile, "zeroed", 0, std::vector<unsigned char>(profileSize, 0)));
     // The high scores, cut through each table.
     const size_t scoresSize = 12 + (2 + 7 + 170) + (2 + 9 + 170) + (2 + 5 + 170);
-    for (size_t length = 0; length < scoresSize; length += 23)
+    for (size_t length = 0; length < scoresSize; length += 5)
         damages.push_back(Cut(Target::kHighScores, length));
     for (const Target target : {Target::kList, Target::kProfile, Target::kHighScores}) {
         damages.push_back(Replace(target, "folder"));

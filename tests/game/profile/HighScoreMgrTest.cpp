@@ -236,7 +236,7 @@ TEST_F(HighScoreFileTest, FileCutShortKeepsEveryRowItHoldsWhole) {
     }
     ASSERT_EQ(at, bytes.size());
 
-    for (size_t cut = 12; cut < bytes.size(); cut += 7) {
+    for (size_t cut = 12; cut < bytes.size(); ++cut) {
         SCOPED_TRACE("cut at " + std::to_string(cut));
         fs::remove_all(Users());
         Buffer cutFile;

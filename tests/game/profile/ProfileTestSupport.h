@@ -82,7 +82,9 @@ protected:
     void SetUp() override {
         if (!GetFileDriver())
             SetFileDriver(CreateFileDriver());
-        std::string pattern = (fs::temp_directory_path() / "h30-profile-XXXXXX").string();
+        // In memory where the machine has it: the saves flush every file.
+        const fs::path base = access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string pattern = (base / "h30-profile-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         mRoot = pattern;
         mHost.mSaveFolder = mRoot.string() + "/";
