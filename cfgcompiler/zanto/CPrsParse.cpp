@@ -150,6 +150,23 @@ int CPrsASTNode::NodeDestroy()
 
 void CPrsParser::BuildDriverTables()
 {
+    // Each child slot of a production takes the last item marked for it.
+    for (uint32_t r = 0; r < ruleCount; ++r) {
+        for (CPrsProduction* production = rules[r].productions; production; production = production->next) {
+            uint32_t slotCount = 0;
+            for (uint32_t i = 0; i < production->itemCount; ++i)
+                if (production->markers[i] > slotCount)
+                    slotCount = production->markers[i];
+            LibMemFree(production->picks);
+            production->picks = LibNewArray<int32_t>(slotCount ? slotCount : 1);
+            for (uint32_t s = 0; s < slotCount; ++s)
+                production->picks[s] = -1;
+            for (uint32_t i = 0; i < production->itemCount; ++i)
+                if (const uint32_t marker = production->markers[i])
+                    production->picks[marker - 1] = int32_t(i);
+            production->slotCount = slotCount;
+        }
+    }
     for (uint32_t s = 0; s < stateCount; ++s) {
         CPrsParseState& state = states[s];
         state.reduce = nullptr;
@@ -285,8 +302,6 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
     struct {
         bool valid = false;
         const char* at = nullptr;
-        uint32_t line = 0;
-        uint32_t column = 0;
         SLexToken token;
         CPrsRule* terminal = nullptr;
         const char* after = nullptr;
@@ -306,7 +321,9 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
         // reduction, as a chain of single-item rules makes many, would scan
         // the same bytes over and over; the token intercepts are functions of
         // the text, so the token would be the same.
-        if (!ahead.valid || ahead.at != live.text || ahead.line != live.line || ahead.column != live.column) {
+        // A position in the text has one line and column, so the pointer alone
+        // tells whether the lookahead is the one read there.
+        if (!ahead.valid || ahead.at != live.text) {
             terminalLexer->LexSetText(live.text, live.line, live.column, tabWidth);
             uint32_t tag = 0;
             try {
@@ -344,8 +361,6 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
                 LibFault("CPrsParser::Parse: No rule matching terminal tag %d", int(token.tag));
             ahead.valid = true;
             ahead.at = live.text;
-            ahead.line = live.line;
-            ahead.column = live.column;
             ahead.token = token;
             ahead.after = after;
             ahead.afterLine = uint32_t(afterLine);
@@ -434,18 +449,9 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
             return nullptr;
         }
 
-        // Each child slot takes the last item marked for it.
         StackEntry* items = live.entries + base;
-        uint32_t slotCount = 0;
-        for (uint32_t i = 0; i < n; ++i)
-            if (production->markers[i] > slotCount)
-                slotCount = production->markers[i];
-        int32_t pick[kMaxItems];
-        for (uint32_t s = 0; s < slotCount; ++s)
-            pick[s] = -1;
-        for (uint32_t i = 0; i < n; ++i)
-            if (const uint32_t marker = production->markers[i])
-                pick[marker - 1] = int32_t(i);
+        const uint32_t slotCount = production->slotCount;
+        const int32_t* pick = production->picks;
 
         CPrsASTNode* made = nullptr;
         if (production->astTag == 0) {
