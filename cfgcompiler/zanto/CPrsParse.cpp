@@ -94,7 +94,7 @@ public:
 // A stack entry holds a shifted token until a production keeps it: only then
 // does it become a leaf, so punctuation costs no node.
 struct CPrsParser::StackEntry {
-    CPrsParseState* state;
+    uint32_t state;
     CPrsASTNode* node;
     const CPrsRule* terminal;
     SLexToken token;
@@ -181,6 +181,15 @@ void CPrsParser::BuildDriverTables()
     uint32_t size = 16;
     while (size < ruleCount * 2)
         size *= 2;
+    // The moves of every state as one flat table: the target state + 1, 0 for none.
+    LibMemFree(gotoTable);
+    gotoTable = nullptr;
+    uint16_t* moves = LibNewArray<uint16_t>(stateCount * ruleCount);
+    for (uint32_t s = 0; s < stateCount; ++s)
+        for (uint32_t r = 0; r < ruleCount; ++r)
+            if (CPrsParseState* target = states[s].Over(&rules[r]))
+                moves[s * ruleCount + r] = uint16_t(target - states + 1);
+    gotoTable = moves;
     LibMemFree(tagTable);
     tagTable = nullptr;
     CPrsRule** table = LibNewArray<CPrsRule*>(size);
@@ -258,7 +267,7 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
     ParseConfig live;
     live.entries = owned.entries;
     live.depth = 1;
-    live.entries[0] = StackEntry{&states[0], nullptr, nullptr, SLexToken()};
+    live.entries[0] = StackEntry{0, nullptr, nullptr, SLexToken()};
     live.text = text;
     ParseConfig*& saved = owned.saved;
 
@@ -349,7 +358,7 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
                     stray.length = 1;
                     stray.line = uint32_t(afterLine);
                     stray.column = uint32_t(afterColumn);
-                    SyntaxError(live.entries[live.depth - 1].state, stray);
+                    SyntaxError(&states[live.entries[live.depth - 1].state], stray);
                     return nullptr;
                 }
                 token.tag = kEoiTag;
@@ -370,8 +379,8 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
 
         CPrsParseStateProd* reduce = live.pending;
         if (!reduce) {
-            CPrsParseState* current = live.entries[live.depth - 1].state;
-            CPrsParseState* shift = current->Over(terminal);
+            CPrsParseState* current = &states[live.entries[live.depth - 1].state];
+            const uint32_t shift = gotoTable[live.entries[live.depth - 1].state * ruleCount + terminal->index];
             reduce = current->reduce;
             if (backtrackWindow != 0 && ((shift && reduce) || current->completeCount > 1)) {
                 if (current->completeCount > 1)
@@ -403,7 +412,7 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
                 live.line = ahead.afterLine;
                 live.column = ahead.afterColumn;
                 ++live.tokenCount;
-                live.entries[live.depth++] = StackEntry{shift, nullptr, terminal, ahead.token};
+                live.entries[live.depth++] = StackEntry{shift - 1, nullptr, terminal, ahead.token};
                 continue;
             }
             if (!reduce) {
@@ -429,11 +438,11 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
         CPrsProduction* production = reduce->production;
         const uint32_t n = production->itemCount;
         if (live.depth - 1 < n) {
-            SyntaxError(live.entries[live.depth - 1].state, ahead.token);
+            SyntaxError(&states[live.entries[live.depth - 1].state], ahead.token);
             return nullptr;
         }
         const uint32_t base = live.depth - n;
-        CPrsParseState* exposed = live.entries[base - 1].state;
+        const uint32_t exposed = live.entries[base - 1].state;
         if (production->rule == startRule) {
             CPrsASTNode* root = nodeOf(live.entries[1]);
             if (root) {
@@ -443,9 +452,9 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
             }
             return root;
         }
-        CPrsParseState* target = exposed->Over(production->rule);
+        const uint32_t target = gotoTable[exposed * ruleCount + production->rule->index];
         if (!target) {
-            SyntaxError(exposed, ahead.token);
+            SyntaxError(&states[exposed], ahead.token);
             return nullptr;
         }
 
@@ -478,7 +487,7 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
             }
         }
         live.depth = base;
-        live.entries[live.depth++] = StackEntry{target, made, nullptr, SLexToken()};
+        live.entries[live.depth++] = StackEntry{target - 1, made, nullptr, SLexToken()};
     }
 }
 

@@ -77,6 +77,8 @@ void CPrsParser::Release()
     ruleCount = 0;
     LibMemFree(tagTable);
     tagTable = nullptr;
+    LibMemFree(gotoTable);
+    gotoTable = nullptr;
 }
 
 int CPrsParser::PrsDestroy()

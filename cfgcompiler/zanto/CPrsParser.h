@@ -135,6 +135,7 @@ private:
     // Terminal rules by token tag, open addressing over a power-of-two table.
     CPrsRule** tagTable = nullptr;
     uint32_t tagMask = 0;
+    uint16_t* gotoTable = nullptr;
 };
 
 } // namespace Gliv::ZANTO
