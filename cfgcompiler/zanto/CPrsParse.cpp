@@ -70,25 +70,35 @@ private:
 
 } // namespace
 
-class CPrsASTNode final : public IPrsNode {
+// A node made from a production, with its children right behind it in the
+// arena; a token's leaf adds the token instead. Trees are as large as programs,
+// so nodes carry nothing they do not use.
+class CPrsASTNode : public IPrsNode {
 public:
     int NodeDestroy() override;
     unsigned long NodeGetTag() override { return tag; }
-    SLexToken* NodeGetToken() override { return token.tag ? &token : nullptr; }
+    SLexToken* NodeGetToken() override { return nullptr; }
     IPrsNode* NodeGetParent() override { return parent; }
     unsigned long NodeGetChildCount() override { return childCount; }
-    IPrsNode* NodeGetChild(unsigned long index) override { return index < childCount ? children[index] : nullptr; }
+    IPrsNode* NodeGetChild(unsigned long index) override { return index < childCount ? Children()[index] : nullptr; }
     void NodeSetAttr(IPrsAttr* newAttr) override { attr = newAttr; }
     IPrsAttr* NodeGetAttr() override { return attr; }
 
+    CPrsASTNode** Children() { return reinterpret_cast<CPrsASTNode**>(this + 1); }
+
     uint32_t tag = 0;
-    CPrsASTNode* parent = nullptr;
     uint32_t childCount = 0;
-    CPrsASTNode** children = nullptr;
-    SLexToken token;
+    CPrsASTNode* parent = nullptr;
     IPrsAttr* attr = nullptr;
     // Set on the root only: the blocks of the whole tree.
     NodeArena* arena = nullptr;
+};
+
+class CPrsASTLeaf final : public CPrsASTNode {
+public:
+    SLexToken* NodeGetToken() override { return &token; }
+
+    SLexToken token;
 };
 
 // A stack entry holds a shifted token until a production keeps it: only then
@@ -124,9 +134,10 @@ void DestroyAttrs(CPrsASTNode* root)
         if (node->attr)
             node->attr->AttrDestroy();
         node->attr = nullptr;
+        CPrsASTNode** children = node->Children();
         for (uint32_t i = 0; i < node->childCount; ++i)
-            if (node->children[i])
-                pending.push_back(node->children[i]);
+            if (children[i])
+                pending.push_back(children[i]);
     }
 }
 
@@ -300,7 +311,7 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
     auto nodeOf = [&](StackEntry& entry) -> CPrsASTNode* {
         if (entry.node || !entry.terminal || entry.terminal->astTag == 0 || entry.token.tag == 0)
             return entry.node;
-        auto* leaf = new (arena->Alloc(sizeof(CPrsASTNode))) CPrsASTNode();
+        auto* leaf = new (arena->Alloc(sizeof(CPrsASTLeaf))) CPrsASTLeaf();
         leaf->tag = entry.terminal->astTag;
         leaf->token = entry.token;
         entry.node = leaf;
@@ -474,16 +485,14 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
                 if (slots[s])
                     count = s + 1;
             }
-            made = new (arena->Alloc(sizeof(CPrsASTNode))) CPrsASTNode();
+            made = new (arena->Alloc(sizeof(CPrsASTNode) + count * sizeof(CPrsASTNode*))) CPrsASTNode();
             made->tag = production->astTag;
             made->childCount = count;
-            if (count) {
-                made->children = static_cast<CPrsASTNode**>(arena->Alloc(count * sizeof(CPrsASTNode*)));
-                for (uint32_t c = 0; c < count; ++c) {
-                    made->children[c] = slots[c];
-                    if (slots[c])
-                        slots[c]->parent = made;
-                }
+            CPrsASTNode** children = made->Children();
+            for (uint32_t c = 0; c < count; ++c) {
+                children[c] = slots[c];
+                if (slots[c])
+                    slots[c]->parent = made;
             }
         }
         live.depth = base;
