@@ -1,6 +1,8 @@
 // The configuration compiler beside Lua 5.4: compiling a program (lines per
-// second; Lua's luaL_loadbuffer of the same program written in Lua), and running
-// a function (arithmetic operations per second; Lua calling the same function).
+// second; Lua's luaL_loadbuffer of the same program written in Lua), running
+// a function (arithmetic operations per second; Lua calling the same function),
+// and running a whole program of functions, recursion, strings and a property
+// beside its Lua twin.
 
 #include "cfgcompiler/CfgCompiler.h"
 #include "cfgcompiler/CfgMachine.h"
@@ -69,6 +71,38 @@ Programs MakeRunPrograms() {
     for (int i = 0; i < kStatements; ++i)
         AddLine(p, "    c = (a * b + c) % 1000 - a;", "    c = (a * b + c) % 1000 - a");
     AddLine(p, "    return c;", "    return c");
+    AddLine(p, "}", "end");
+    return p;
+}
+
+// Recursion walks where the language has no loops; the property is a field of a
+// table in Lua.
+Programs MakeWholePrograms() {
+    Programs p;
+    AddLine(p, "property int Score;", "local props = { Score = 0 }");
+    AddLine(p, "var string label = \"\";", "local label = \"\"");
+    AddLine(p, "function (int) sum(int n) {", "local function sum(n)");
+    AddLine(p, "    if (n <= 0) return 0;", "    if n <= 0 then return 0 end");
+    AddLine(p, "    return n + call sum(n - 1);", "    return n + sum(n - 1)");
+    AddLine(p, "}", "end");
+    AddLine(p, "function (int) collatz(int x) {", "local function collatz(x)");
+    AddLine(p, "    if (x % 2 == 0) return x / 2;", "    if x % 2 == 0 then return x // 2 end");
+    AddLine(p, "    return x * 3 + 1;", "    return x * 3 + 1");
+    AddLine(p, "}", "end");
+    AddLine(p, "function (int) walk(int x, int steps) {", "local function walk(x, steps)");
+    AddLine(p, "    if (steps <= 0) return x;", "    if steps <= 0 then return x end");
+    AddLine(p, "    return call walk(call collatz(x), steps - 1);", "    return walk(collatz(x), steps - 1)");
+    AddLine(p, "}", "end");
+    AddLine(p, "function (string) describe(int value) {", "local function describe(value)");
+    AddLine(p, "    var string text = \"score \" + value;", "    local text = \"score \" .. value");
+    AddLine(p, "    if (value > 1000) { text = text + \" (high)\"; }", "    if value > 1000 then text = text .. \" (high)\" end");
+    AddLine(p, "    return text;", "    return text");
+    AddLine(p, "}", "end");
+    AddLine(p, "function (int) play {", "function play()");
+    AddLine(p, "    Score = call sum(40);", "    props.Score = sum(40)");
+    AddLine(p, "    Score = Score + call walk(27, 30);", "    props.Score = props.Score + walk(27, 30)");
+    AddLine(p, "    label = call describe(Score);", "    label = describe(props.Score)");
+    AddLine(p, "    return Score;", "    return props.Score");
     AddLine(p, "}", "end");
     return p;
 }
@@ -162,10 +196,47 @@ void BM_RunLua(benchmark::State& state) {
                                                           benchmark::Counter::kIsIterationInvariantRate);
 }
 
+void BM_WholeCfg(benchmark::State& state) {
+    Gliv::ICfgMachine* machine = CompileCfg(MakeWholePrograms().cfg);
+    if (!machine || !machine->MachineExecuteFunction(nullptr, nullptr)) {
+        state.SkipWithError("does not run");
+        return;
+    }
+    Gliv::CfgMachineValue result;
+    for (auto _ : state) {
+        machine->MachineExecuteFunction("play", &result);
+        benchmark::DoNotOptimize(result.mInt);
+    }
+    machine->MachineDestroy();
+    state.counters["result"] = result.mInt;
+}
+
+void BM_WholeLua(benchmark::State& state) {
+    lua_State* lua = luaL_newstate();
+    const std::string text = MakeWholePrograms().lua;
+    if (luaL_loadbuffer(lua, text.data(), text.size(), "bench") != LUA_OK || lua_pcall(lua, 0, 0, 0) != LUA_OK) {
+        state.SkipWithError("does not run");
+        lua_close(lua);
+        return;
+    }
+    lua_Integer result = 0;
+    for (auto _ : state) {
+        lua_getglobal(lua, "play");
+        lua_pcall(lua, 0, 1, 0);
+        result = lua_tointeger(lua, -1);
+        benchmark::DoNotOptimize(result);
+        lua_pop(lua, 1);
+    }
+    lua_close(lua);
+    state.counters["result"] = static_cast<double>(result);
+}
+
 // Ours and the peer interleaved, so both see the same load.
-BENCHMARK(BM_CompileCfg)->Arg(250);
+BENCHMARK(BM_CompileCfg)->Arg(250)->Arg(12500);
 BENCHMARK(BM_CompileLua)->Arg(250);
 BENCHMARK(BM_RunCfg);
 BENCHMARK(BM_RunLua);
+BENCHMARK(BM_WholeCfg);
+BENCHMARK(BM_WholeLua);
 
 } // namespace

@@ -319,6 +319,14 @@ CfgSymbol* CfgMachine::FindSymbol(uint32_t scope, uint32_t slot) const {
 // Operands past the end and symbols that do not exist become a Fail step: the
 // run stops there, as it would reading the words.
 constexpr uint32_t kStepFail = 0xFFFFFFFFu;
+// A Load followed by int arithmetic, and a Store followed by a Pop, each run as
+// one step when the words allow; a jump into the second word still finds it.
+constexpr uint32_t kStepLoadArithmetic = 0xFFFFFFFEu;
+constexpr uint32_t kStepStorePop = 0xFFFFFFFDu;
+
+bool IsIntArithmetic(uint32_t opcode) {
+    return opcode >= CfgOpMul && opcode <= CfgOpShr;
+}
 
 void CfgMachine::DecodeSteps() {
     const size_t size = mCode.size();
@@ -332,6 +340,10 @@ void CfgMachine::DecodeSteps() {
             step.mSymbol = pc + 2 < size ? FindSymbol(mCode[pc + 1], mCode[pc + 2]) : nullptr;
             if (!step.mSymbol)
                 step.mOpcode = kStepFail;
+            else if (step.mOpcode == CfgOpLoad && pc + 3 < size && IsIntArithmetic(mCode[pc + 3]))
+                step = Step{kStepLoadArithmetic, mCode[pc + 3], step.mSymbol};
+            else if (step.mOpcode == CfgOpStore && pc + 3 < size && mCode[pc + 3] == CfgOpPop)
+                step.mOpcode = kStepStorePop;
             break;
         case CfgOpCall:
         case CfgOpJmp:
@@ -418,6 +430,17 @@ bool CfgMachine::Execute(CfgScope* scope, CfgMachineValue* result) {
             if (result)
                 *result = depth == 0 ? CfgMachineValue(CfgValueNone) : ValueAt(depth - 1);
             return true;
+        case kStepLoadArithmetic: {
+            const CfgMachineValue& value = step.mSymbol->mValue;
+            if (stepsLeft > 0 && depth > 0 && depth < kMaxValueDepth && slots[depth - 1].mType == CfgValueInt &&
+                value.mType == CfgValueInt && step.mSymbol->mSymbolType != SymbolProperty) {
+                --stepsLeft;
+                slots[depth - 1].mInt = IntArithmetic(step.mTarget, slots[depth - 1].mInt, value.mInt);
+                pc += 4;
+                continue;
+            }
+            [[fallthrough]];
+        }
         case CfgOpLoad: {
             CfgSymbol* symbol = step.mSymbol;
             if (symbol->mSymbolType == SymbolProperty)
@@ -432,6 +455,7 @@ bool CfgMachine::Execute(CfgScope* scope, CfgMachineValue* result) {
             pc += 3;
             continue;
         }
+        case kStepStorePop:
         case CfgOpStore: {
             if (depth == 0)
                 return false;
@@ -447,6 +471,12 @@ bool CfgMachine::Execute(CfgScope* scope, CfgMachineValue* result) {
                 value.mString.clear();
             if (symbol->mSymbolType == SymbolProperty)
                 WriteProperty(*symbol);
+            if (step.mOpcode == kStepStorePop && stepsLeft > 0) {
+                --stepsLeft;
+                --depth;
+                pc += 4;
+                continue;
+            }
             pc += 3;
             continue;
         }

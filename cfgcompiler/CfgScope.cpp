@@ -2,7 +2,6 @@
 
 #include "cfgcompiler/CfgCompiler.h"
 #include "cfgcompiler/zanto/ZantoLexer.h"
-#include "foundation/StrFormat.h"
 
 namespace Gliv {
 
@@ -24,7 +23,7 @@ CfgSymbol* CfgScope::GetSymbol(const std::string& name) {
 }
 
 CfgSymbol* CfgScope::AddSymbol(ZANTO::SLexToken* token, ESymbolType kind, ECfgMachineValueType type) {
-    std::string name = StrFormat("%0.*s", static_cast<int>(token->length), token->text);
+    std::string name(token->text, token->length);
     if (GetSymbol(name))
         throw ZantoException(FormatTokenError(mCompiler, token, "Duplicate symbol"));
     CfgSymbol* symbol = NewSymbol(name, kind, type);
@@ -34,7 +33,7 @@ CfgSymbol* CfgScope::AddSymbol(ZANTO::SLexToken* token, ESymbolType kind, ECfgMa
 
 CfgSymbol* CfgScope::AddTempSymbol(ESymbolType kind, ECfgMachineValueType type) {
     ++mTempCount;
-    return NewSymbol(StrFormat("$T%d", mTempCount), kind, type);
+    return NewSymbol("$T" + std::to_string(mTempCount), kind, type);
 }
 
 CfgScope* CfgScope::GetNearestFunctionScope() {

@@ -7,8 +7,8 @@
 
 #include "foundation/CfgMachineValue.h"
 
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Gliv {
@@ -52,7 +52,7 @@ public:
     CfgScope* GetNearestFunctionScope();
 
     CfgCompiler* mCompiler = nullptr;
-    std::map<std::string, CfgSymbol*> mSymbolMap;
+    std::unordered_map<std::string, CfgSymbol*> mSymbolMap;
     std::vector<CfgSymbol*> mSymbols;
     int32_t mTempCount = 0;
     int32_t mEntry = 0;

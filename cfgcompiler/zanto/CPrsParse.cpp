@@ -70,31 +70,41 @@ private:
 
 } // namespace
 
-class CPrsASTNode final : public IPrsNode {
+// A node made from a production, with its children right behind it in the
+// arena; a token's leaf adds the token instead. Trees are as large as programs,
+// so nodes carry nothing they do not use.
+class CPrsASTNode : public IPrsNode {
 public:
     int NodeDestroy() override;
     unsigned long NodeGetTag() override { return tag; }
-    SLexToken* NodeGetToken() override { return token.tag ? &token : nullptr; }
+    SLexToken* NodeGetToken() override { return nullptr; }
     IPrsNode* NodeGetParent() override { return parent; }
     unsigned long NodeGetChildCount() override { return childCount; }
-    IPrsNode* NodeGetChild(unsigned long index) override { return index < childCount ? children[index] : nullptr; }
+    IPrsNode* NodeGetChild(unsigned long index) override { return index < childCount ? Children()[index] : nullptr; }
     void NodeSetAttr(IPrsAttr* newAttr) override { attr = newAttr; }
     IPrsAttr* NodeGetAttr() override { return attr; }
 
+    CPrsASTNode** Children() { return reinterpret_cast<CPrsASTNode**>(this + 1); }
+
     uint32_t tag = 0;
-    CPrsASTNode* parent = nullptr;
     uint32_t childCount = 0;
-    CPrsASTNode** children = nullptr;
-    SLexToken token;
+    CPrsASTNode* parent = nullptr;
     IPrsAttr* attr = nullptr;
     // Set on the root only: the blocks of the whole tree.
     NodeArena* arena = nullptr;
 };
 
+class CPrsASTLeaf final : public CPrsASTNode {
+public:
+    SLexToken* NodeGetToken() override { return &token; }
+
+    SLexToken token;
+};
+
 // A stack entry holds a shifted token until a production keeps it: only then
 // does it become a leaf, so punctuation costs no node.
 struct CPrsParser::StackEntry {
-    CPrsParseState* state;
+    uint32_t state;
     CPrsASTNode* node;
     const CPrsRule* terminal;
     SLexToken token;
@@ -124,9 +134,10 @@ void DestroyAttrs(CPrsASTNode* root)
         if (node->attr)
             node->attr->AttrDestroy();
         node->attr = nullptr;
+        CPrsASTNode** children = node->Children();
         for (uint32_t i = 0; i < node->childCount; ++i)
-            if (node->children[i])
-                pending.push_back(node->children[i]);
+            if (children[i])
+                pending.push_back(children[i]);
     }
 }
 
@@ -150,6 +161,23 @@ int CPrsASTNode::NodeDestroy()
 
 void CPrsParser::BuildDriverTables()
 {
+    // Each child slot of a production takes the last item marked for it.
+    for (uint32_t r = 0; r < ruleCount; ++r) {
+        for (CPrsProduction* production = rules[r].productions; production; production = production->next) {
+            uint32_t slotCount = 0;
+            for (uint32_t i = 0; i < production->itemCount; ++i)
+                if (production->markers[i] > slotCount)
+                    slotCount = production->markers[i];
+            LibMemFree(production->picks);
+            production->picks = LibNewArray<int32_t>(slotCount ? slotCount : 1);
+            for (uint32_t s = 0; s < slotCount; ++s)
+                production->picks[s] = -1;
+            for (uint32_t i = 0; i < production->itemCount; ++i)
+                if (const uint32_t marker = production->markers[i])
+                    production->picks[marker - 1] = int32_t(i);
+            production->slotCount = slotCount;
+        }
+    }
     for (uint32_t s = 0; s < stateCount; ++s) {
         CPrsParseState& state = states[s];
         state.reduce = nullptr;
@@ -164,6 +192,15 @@ void CPrsParser::BuildDriverTables()
     uint32_t size = 16;
     while (size < ruleCount * 2)
         size *= 2;
+    // The moves of every state as one flat table: the target state + 1, 0 for none.
+    LibMemFree(gotoTable);
+    gotoTable = nullptr;
+    uint16_t* moves = LibNewArray<uint16_t>(stateCount * ruleCount);
+    for (uint32_t s = 0; s < stateCount; ++s)
+        for (uint32_t r = 0; r < ruleCount; ++r)
+            if (CPrsParseState* target = states[s].Over(&rules[r]))
+                moves[s * ruleCount + r] = uint16_t(target - states + 1);
+    gotoTable = moves;
     LibMemFree(tagTable);
     tagTable = nullptr;
     CPrsRule** table = LibNewArray<CPrsRule*>(size);
@@ -241,7 +278,7 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
     ParseConfig live;
     live.entries = owned.entries;
     live.depth = 1;
-    live.entries[0] = StackEntry{&states[0], nullptr, nullptr, SLexToken()};
+    live.entries[0] = StackEntry{0, nullptr, nullptr, SLexToken()};
     live.text = text;
     ParseConfig*& saved = owned.saved;
 
@@ -274,7 +311,7 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
     auto nodeOf = [&](StackEntry& entry) -> CPrsASTNode* {
         if (entry.node || !entry.terminal || entry.terminal->astTag == 0 || entry.token.tag == 0)
             return entry.node;
-        auto* leaf = new (arena->Alloc(sizeof(CPrsASTNode))) CPrsASTNode();
+        auto* leaf = new (arena->Alloc(sizeof(CPrsASTLeaf))) CPrsASTLeaf();
         leaf->tag = entry.terminal->astTag;
         leaf->token = entry.token;
         entry.node = leaf;
@@ -285,8 +322,6 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
     struct {
         bool valid = false;
         const char* at = nullptr;
-        uint32_t line = 0;
-        uint32_t column = 0;
         SLexToken token;
         CPrsRule* terminal = nullptr;
         const char* after = nullptr;
@@ -306,7 +341,9 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
         // reduction, as a chain of single-item rules makes many, would scan
         // the same bytes over and over; the token intercepts are functions of
         // the text, so the token would be the same.
-        if (!ahead.valid || ahead.at != live.text || ahead.line != live.line || ahead.column != live.column) {
+        // A position in the text has one line and column, so the pointer alone
+        // tells whether the lookahead is the one read there.
+        if (!ahead.valid || ahead.at != live.text) {
             terminalLexer->LexSetText(live.text, live.line, live.column, tabWidth);
             uint32_t tag = 0;
             try {
@@ -332,7 +369,7 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
                     stray.length = 1;
                     stray.line = uint32_t(afterLine);
                     stray.column = uint32_t(afterColumn);
-                    SyntaxError(live.entries[live.depth - 1].state, stray);
+                    SyntaxError(&states[live.entries[live.depth - 1].state], stray);
                     return nullptr;
                 }
                 token.tag = kEoiTag;
@@ -344,8 +381,6 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
                 LibFault("CPrsParser::Parse: No rule matching terminal tag %d", int(token.tag));
             ahead.valid = true;
             ahead.at = live.text;
-            ahead.line = live.line;
-            ahead.column = live.column;
             ahead.token = token;
             ahead.after = after;
             ahead.afterLine = uint32_t(afterLine);
@@ -355,8 +390,8 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
 
         CPrsParseStateProd* reduce = live.pending;
         if (!reduce) {
-            CPrsParseState* current = live.entries[live.depth - 1].state;
-            CPrsParseState* shift = current->Over(terminal);
+            CPrsParseState* current = &states[live.entries[live.depth - 1].state];
+            const uint32_t shift = gotoTable[live.entries[live.depth - 1].state * ruleCount + terminal->index];
             reduce = current->reduce;
             if (backtrackWindow != 0 && ((shift && reduce) || current->completeCount > 1)) {
                 if (current->completeCount > 1)
@@ -388,7 +423,7 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
                 live.line = ahead.afterLine;
                 live.column = ahead.afterColumn;
                 ++live.tokenCount;
-                live.entries[live.depth++] = StackEntry{shift, nullptr, terminal, ahead.token};
+                live.entries[live.depth++] = StackEntry{shift - 1, nullptr, terminal, ahead.token};
                 continue;
             }
             if (!reduce) {
@@ -414,11 +449,11 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
         CPrsProduction* production = reduce->production;
         const uint32_t n = production->itemCount;
         if (live.depth - 1 < n) {
-            SyntaxError(live.entries[live.depth - 1].state, ahead.token);
+            SyntaxError(&states[live.entries[live.depth - 1].state], ahead.token);
             return nullptr;
         }
         const uint32_t base = live.depth - n;
-        CPrsParseState* exposed = live.entries[base - 1].state;
+        const uint32_t exposed = live.entries[base - 1].state;
         if (production->rule == startRule) {
             CPrsASTNode* root = nodeOf(live.entries[1]);
             if (root) {
@@ -428,24 +463,15 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
             }
             return root;
         }
-        CPrsParseState* target = exposed->Over(production->rule);
+        const uint32_t target = gotoTable[exposed * ruleCount + production->rule->index];
         if (!target) {
-            SyntaxError(exposed, ahead.token);
+            SyntaxError(&states[exposed], ahead.token);
             return nullptr;
         }
 
-        // Each child slot takes the last item marked for it.
         StackEntry* items = live.entries + base;
-        uint32_t slotCount = 0;
-        for (uint32_t i = 0; i < n; ++i)
-            if (production->markers[i] > slotCount)
-                slotCount = production->markers[i];
-        int32_t pick[kMaxItems];
-        for (uint32_t s = 0; s < slotCount; ++s)
-            pick[s] = -1;
-        for (uint32_t i = 0; i < n; ++i)
-            if (const uint32_t marker = production->markers[i])
-                pick[marker - 1] = int32_t(i);
+        const uint32_t slotCount = production->slotCount;
+        const int32_t* pick = production->picks;
 
         CPrsASTNode* made = nullptr;
         if (production->astTag == 0) {
@@ -459,20 +485,18 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
                 if (slots[s])
                     count = s + 1;
             }
-            made = new (arena->Alloc(sizeof(CPrsASTNode))) CPrsASTNode();
+            made = new (arena->Alloc(sizeof(CPrsASTNode) + count * sizeof(CPrsASTNode*))) CPrsASTNode();
             made->tag = production->astTag;
             made->childCount = count;
-            if (count) {
-                made->children = static_cast<CPrsASTNode**>(arena->Alloc(count * sizeof(CPrsASTNode*)));
-                for (uint32_t c = 0; c < count; ++c) {
-                    made->children[c] = slots[c];
-                    if (slots[c])
-                        slots[c]->parent = made;
-                }
+            CPrsASTNode** children = made->Children();
+            for (uint32_t c = 0; c < count; ++c) {
+                children[c] = slots[c];
+                if (slots[c])
+                    slots[c]->parent = made;
             }
         }
         live.depth = base;
-        live.entries[live.depth++] = StackEntry{target, made, nullptr, SLexToken()};
+        live.entries[live.depth++] = StackEntry{target - 1, made, nullptr, SLexToken()};
     }
 }
 

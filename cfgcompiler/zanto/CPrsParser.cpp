@@ -68,6 +68,7 @@ void CPrsParser::Release()
             rule.productions = production->next;
             LibMemFree(production->items);
             LibMemFree(production->markers);
+            LibMemFree(production->picks);
             LibMemFree(production->tokens);
             LibMemFree(production->text);
             LibMemFree(production);
@@ -76,6 +77,8 @@ void CPrsParser::Release()
     ruleCount = 0;
     LibMemFree(tagTable);
     tagTable = nullptr;
+    LibMemFree(gotoTable);
+    gotoTable = nullptr;
 }
 
 int CPrsParser::PrsDestroy()

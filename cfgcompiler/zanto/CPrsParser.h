@@ -32,6 +32,10 @@ struct CPrsProduction {
     char* text = nullptr; // released once the items are resolved
     SLexToken* tokens = nullptr; // likewise
     CPrsRule** items = nullptr;
+    // Filled when the parser is built: the highest marker, and for each child
+    // slot the index of the item it takes (-1 for none).
+    uint32_t slotCount = 0;
+    int32_t* picks = nullptr;
 };
 
 struct CPrsParseStateProd {
@@ -131,6 +135,7 @@ private:
     // Terminal rules by token tag, open addressing over a power-of-two table.
     CPrsRule** tagTable = nullptr;
     uint32_t tagMask = 0;
+    uint16_t* gotoTable = nullptr;
 };
 
 } // namespace Gliv::ZANTO

@@ -182,6 +182,45 @@ TEST(CfgMachine, FaultyCodeStopsTheRunInsteadOfCrashing) {
     }
 }
 
+// Every instruction counts one step against the budget, whichever instructions
+// follow it, and a jump may land on any word of the code.
+TEST(CfgMachine, StepBudgetCountsEveryInstruction) {
+    struct Case {
+        const char* name;
+        std::vector<unsigned long> code;
+        uint64_t steps; // the instructions of a complete run, Ret included
+        int expected;
+    };
+    // Constants: slot 0 holds 6, slot 1 holds 4; slot 2 is a variable.
+    const Case cases[] = {
+        {"load, load, add", {CfgOpLoad, 0, 0, CfgOpLoad, 0, 1, CfgOpAdd, CfgOpRet, CfgOpEnd}, 4, 10},
+        {"chain of loads and operations",
+         {CfgOpLoad, 0, 0, CfgOpLoad, 0, 1, CfgOpMul, CfgOpLoad, 0, 1, CfgOpSub, CfgOpLoad, 0, 0, CfgOpMod, CfgOpRet,
+          CfgOpEnd},
+         8, 2},
+        {"store and pop", {CfgOpLoad, 0, 0, CfgOpStore, 0, 2, CfgOpPop, CfgOpLoad, 0, 2, CfgOpRet, CfgOpEnd}, 5, 6},
+        {"jump onto the operation after a load",
+         {CfgOpLoad, 0, 0, CfgOpLoad, 0, 1, CfgOpJmp, 11, CfgOpLoad, 0, 0, CfgOpDiv, CfgOpRet, CfgOpEnd}, 5, 1},
+    };
+    for (const Case& c : cases) {
+        for (uint64_t budget : {c.steps - 1, c.steps}) {
+            SCOPED_TRACE(std::string(c.name) + ", budget " + std::to_string(budget));
+            MachinePtr machine(new CfgMachine(nullptr));
+            CfgScope* root = machine->mRootScope;
+            root->AddTempSymbol(SymbolConstant, CfgValueInt)->mValue = IntValue(6);
+            root->AddTempSymbol(SymbolConstant, CfgValueInt)->mValue = IntValue(4);
+            root->AddTempSymbol(SymbolVariable, CfgValueInt);
+            for (unsigned long word : c.code)
+                machine->Emit(word);
+            machine->SetStepBudget(budget);
+            CfgMachineValue result = IntValue(-1);
+            const bool completes = budget >= c.steps;
+            EXPECT_EQ(machine->Execute(root, &result), completes);
+            EXPECT_TRUE(SameValue(result, IntValue(completes ? c.expected : -1)));
+        }
+    }
+}
+
 // Properties go through the application's typed maps on every load and store.
 TEST(CfgMachine, PropertiesReadAndWriteTheApplicationMaps) {
     ScopedHostFolders folders;
