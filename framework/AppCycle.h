@@ -11,6 +11,7 @@ class GlivAppBase;
 
 // Creates the application, runs Init, Start and Shutdown, asks ShouldReInit
 // and deletes it; repeats with a new object while ShouldReInit answered true.
-void RunApplicationCycle(const std::function<std::unique_ptr<GlivAppBase>()>& createApp);
+// Gives the last object's exit status.
+int RunApplicationCycle(const std::function<std::unique_ptr<GlivAppBase>()>& createApp);
 
 } // namespace Gliv

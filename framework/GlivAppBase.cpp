@@ -337,8 +337,9 @@ void GlivAppBase::ShowResourceError(bool exit) {
     const std::string text = mResourceManager->GetErrorText();
     DebugTraceF("%s\n", text.c_str());
     ShowFatalError(text);
+    // A launcher tells a failed start from a quit by the status.
     if (exit)
-        DoExit(0);
+        DoExit(1);
 }
 
 void GlivAppBase::DoExit(int code) {

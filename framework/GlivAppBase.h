@@ -187,6 +187,9 @@ public:
     void EnableCustomCursors(bool enabled);
     // Ends the process; does not return.
     void DoExit(int code);
+    // The program's exit status once the run ends: not 0 when an error
+    // ended it.
+    int mExitStatus = 0;
     void StartLoadingThread();
     // Reads "properties/resources.xml"; a failure is shown and ends the program.
     void LoadResourceManifest();

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     Gliv::Host::SetBundleVersion(Gliv::GetBuildVersion());
     const std::vector<std::string> args(argv + 1, argv + argc);
     const auto options = Gliv::ParseCommandLine(args);
-    Gliv::RunApplicationCycle([&options] {
+    return Gliv::RunApplicationCycle([&options] {
         auto app = std::make_unique<Gliv::OrvoApp>();
         app->mFactories.mCreateMainMenu = [] { return new Gliv::MainMenu(); };
         app->mFactories.mCreateTooltipManager = [] { return new Gliv::TooltipManager(); };
@@ -138,5 +138,4 @@ int main(int argc, char** argv) {
             app->HandleCmdLineParam(param, value);
         return app;
     });
-    return 0;
 }

@@ -27,6 +27,9 @@ constexpr DefaultScores kDefaultScores[] = {
 // The fixed seed makes the default names and scores the same in every run.
 constexpr unsigned kDefaultScoreSeed = 1234;
 
+// The title of the box for an error the game survives.
+const std::wstring kErrorTitle = L"ERROR";
+
 } // namespace
 
 std::string OrvoApp::GetSaveDataFolder() {
@@ -38,7 +41,15 @@ void OrvoApp::ShowMessage(const std::wstring& header, const std::wstring& text, 
 }
 
 void OrvoApp::ShowError(const std::wstring& text) {
-    ShowFatalError(text);
+    // The game goes on after these (a high-score file it cannot read or
+    // write), so the box does not call them fatal.
+    if (mQuitting)
+        return;
+    if (!IsMainThread()) {
+        PostPopup(WStringToUTF8(text), WStringToUTF8(kErrorTitle), false);
+        return;
+    }
+    MsgBox(text, kErrorTitle, 16);
 }
 
 void OrvoApp::ShowNotice(const std::wstring& text) {

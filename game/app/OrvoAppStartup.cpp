@@ -213,6 +213,10 @@ void OrvoApp::LoadQuestConfigs() {
         *field = new QuestDataParser();
         if (!(*field)->LoadDescriptor(path))
             ShowFatalError((*field)->GetErrorText());
+        else if ((*field)->mQuestData.empty())
+            // Read without a fault, such a file leaves its screens with
+            // nothing to offer and no word why.
+            ShowFatalError(std::string("Empty quest file (no quest in it): ") + path);
     }
 }
 
@@ -257,8 +261,14 @@ void OrvoApp::LoadingThreadProc() {
             return;
         ++mLoaderTasksDone;
     }
-    if (!BindLoadingThreadResources(mResourceManager))
-        ShowResourceError(false);
+    if (!BindLoadingThreadResources(mResourceManager)) {
+        // The screens built on this group would be a dead end without it:
+        // the run stops once the player has read why.
+        const std::string text = mResourceManager->GetErrorText();
+        DebugTraceF("%s\n", text.c_str());
+        std::lock_guard<std::mutex> lock(mPostedPopupsLock);
+        mPostedPopups.push_back({text, std::string(), true, true});
+    }
 
     BuildGemScaleImages();
     LoadQuestObjectEffects();
@@ -443,8 +453,10 @@ void OrvoApp::ShowPostedPopups() {
             GlivApp::ShowFatalError(UTF8ToWString(popup.mText));
         else
             MsgBox(popup.mText, popup.mCaption, 0);
-        if (popup.mShutdownAfter)
+        if (popup.mShutdownAfter) {
+            mExitStatus = 1;
             Shutdown();
+        }
     }
 }
 

@@ -192,6 +192,11 @@ void Board::Reset() {
     mExplodingBomb = nullptr;
 
     mTickCount = 0;
+    // A game started after one that ended (PLAY AGAIN, the reset button)
+    // starts in play: the end-of-game marks would end it again at once.
+    mGameOverCalled = false;
+    mGameStats[kStatGameOver] = 0;
+    mGameStats[kStatGameEnding] = 0;
     std::fill(std::begin(mBumpVelocities), std::end(mBumpVelocities), 0.0f);
     std::fill(std::begin(mNextColumnCredit), std::end(mNextColumnCredit), -1);
     mPoints = 0;

@@ -543,11 +543,6 @@ void Board::DialogButtonDepress(int dialogId, int buttonId) {
             CloseDialog(kDialogReset);
             DeleteSavedGame();
             Reset();
-            // A game reset after it ended starts as a game in play: the
-            // end-of-game marks outlive Reset and NewGame otherwise.
-            mGameOverCalled = false;
-            mGameStats[kStatGameOver] = 0;
-            mGameStats[kStatGameEnding] = 0;
             NewGame();
         } else {
             CloseDialog(kDialogReset);

@@ -64,6 +64,7 @@ void QuestBoard::Reset() {
     mHighScoreBase = 10;
     mHighScoreIncr = 15;
     mEndLevelDialog = nullptr;
+    mExitTaken = false;
     mRecordHighScores = mSecretMode;
     mPowerGemThreshold = ParamInt(mParams["PowerGemThreshold"]);
 

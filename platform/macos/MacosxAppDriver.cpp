@@ -180,6 +180,7 @@ void MacosxAppDriver::Start() {
     WaitForLoadingThread();
     app.OnLoopEnded();
     app.WriteToRegistry();
+    FlushPrefs();
 }
 
 void MacosxAppDriver::Shutdown() {
@@ -197,9 +198,11 @@ void MacosxAppDriver::Shutdown() {
         LeaveFullScreen(*this);
     if (app.mPrefsLoaded)
         app.WriteToRegistry();
+    FlushPrefs();
 }
 
 void MacosxAppDriver::DoExit(int code) {
+    FlushPrefs();
     std::fflush(nullptr);
     std::exit(code);
 }

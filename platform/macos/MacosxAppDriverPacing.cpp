@@ -70,6 +70,7 @@ bool MacosxAppDriver::UpdateAppStep(bool* updated) {
         if (app.mStepPhase == kPhaseEvent)
             app.mStepPhase = kPhaseUpdate;
         --app.mStepNesting;
+        FlushPrefs();
         return true;
     }
     const int ticksBefore = app.mTickCount;
@@ -77,6 +78,7 @@ bool MacosxAppDriver::UpdateAppStep(bool* updated) {
     if (updated)
         *updated = app.mTickCount != ticksBefore;
     --app.mStepNesting;
+    FlushPrefs();
     return true;
 }
 

@@ -73,6 +73,11 @@ bool MacosxAppDriver::EnsurePrefsDomain() {
     return mPrefsDomainReady;
 }
 
+void MacosxAppDriver::FlushPrefs() {
+    if (mPrefsDomain)
+        mPrefsDomain->Flush();
+}
+
 bool MacosxAppDriver::RegistryReadString(const std::string& key, std::string* out) {
     std::u16string units;
     if (!EnsurePrefsDomain() || !mPrefsDomain->ReadString(key, &units))

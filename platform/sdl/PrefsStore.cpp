@@ -462,6 +462,10 @@ PrefsStore::PrefsStore(std::string filePath) : mFilePath(std::move(filePath)) {
         ParseText(text);
 }
 
+PrefsStore::~PrefsStore() {
+    Flush();
+}
+
 bool PrefsStore::ReadString(const std::string& key, std::u16string* out) const {
     return ReadValue(mValues, key, out);
 }
@@ -499,12 +503,25 @@ bool PrefsStore::WriteData(const std::string& key, const uint8_t* data, size_t l
 bool PrefsStore::Write(const std::string& key, Value value) {
     if (!IsValidKey(key))
         return false;
+    auto found = mValues.find(key);
+    if (found != mValues.end() && found->second == value)
+        return true;
     mValues[key] = std::move(value);
+    mChanged = true;
+    return true;
+}
+
+bool PrefsStore::Flush() {
+    if (!mChanged)
+        return true;
     const std::string::size_type slash = mFilePath.rfind('/');
     if (slash != std::string::npos && slash > 0)
         MakeFolderPath(mFilePath.substr(0, slash));
     const std::string text = FormatText();
-    return WriteFileAtomically(mFilePath, text.data(), text.size());
+    if (!WriteFileAtomically(mFilePath, text.data(), text.size()))
+        return false;
+    mChanged = false;
+    return true;
 }
 
 std::string PrefsStore::FormatText() const {

@@ -2,7 +2,8 @@
 
 // One preference domain, kept in a typed text file with one value a line:
 //   int "MusicVolume" = 85
-// Strings hold UTF-16 units; every change rewrites the whole file atomically.
+// Strings hold UTF-16 units. Changes are held until Flush, which rewrites the
+// whole file atomically once for all of them.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +36,10 @@ public:
     // Reads the file at filePath; a missing or unreadable file is an empty
     // store, and so is a damaged one: not a regular file, or over 4 MB.
     explicit PrefsStore(std::string filePath);
+    // Flushes what is still held.
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
 
     // Keys are ASCII text without NUL; other keys are refused. A read gives
     // false and leaves out untouched when the key is missing or holds a value
@@ -44,13 +49,18 @@ public:
     bool ReadBoolean(const std::string& key, bool* out) const;
     bool ReadData(const std::string& key, std::vector<uint8_t>* out) const;
 
-    // Each write replaces the key's value, of whatever type, then rewrites the
-    // file. False for a refused key, and when the file could not be replaced
-    // (the value is still held for this run).
+    // Each write replaces the key's value, of whatever type, and holds the
+    // change for the next Flush. False for a refused key.
     bool WriteString(const std::string& key, const std::u16string& value);
     bool WriteInteger(const std::string& key, int32_t value);
     bool WriteBoolean(const std::string& key, bool value);
     bool WriteData(const std::string& key, const uint8_t* data, size_t length);
+
+    // Rewrites the file when a write changed a value since the last rewrite.
+    // False when the file could not be replaced: the values are still held
+    // for this run, and the next Flush tries again.
+    bool Flush();
+    bool HasUnflushedChanges() const { return mChanged; }
 
     // The file's text, keys in byte order.
     std::string FormatText() const;
@@ -65,6 +75,7 @@ private:
 
     std::string mFilePath;
     std::map<std::string, Value> mValues;
+    bool mChanged = false;
 };
 
 } // namespace Gliv::Host

@@ -107,13 +107,28 @@ TEST_F(AppLifecycle, CycleCallsHooksInFixedOrder) {
     EXPECT_EQ(gAppBase, nullptr);
 }
 
+// The program ends with the status the run left: not 0 after an error.
+TEST_F(AppLifecycle, CycleGivesTheRunsExitStatus) {
+    for (const int status : {0, 1}) {
+        EXPECT_EQ(RunApplicationCycle([&] {
+                      auto app = std::make_unique<RecordingApp>(&mLog);
+                      app->mExitStatus = status;
+                      return app;
+                  }),
+                  status);
+    }
+}
+
 TEST_F(AppLifecycle, ReInitRunsWholeSequenceAgainWithNewObject) {
     int created = 0;
-    RunApplicationCycle([&] {
+    // The status is the last object's: the first run's error is behind it.
+    const int status = RunApplicationCycle([&] {
         auto app = std::make_unique<RecordingApp>(&mLog);
         app->mReInitAnswers = created++ == 0 ? 1 : 0;
+        app->mExitStatus = app->mReInitAnswers;
         return app;
     });
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(created, 2);
     std::vector<std::string> twice = kOneCycle;
     twice.insert(twice.end(), kOneCycle.begin(), kOneCycle.end());

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -37,11 +39,20 @@ int main(int argc, char** argv) {
     for (const Subcommand& sub : kSubcommands) {
         if (std::strcmp(sub.mName, argv[1]) != 0)
             continue;
+        // A relative folder would reach the file driver as a relative
+        // XDG_DATA_HOME, which it ignores for the player's real folder.
+        std::error_code failed;
+        const std::filesystem::path folder =
+            argv[2][0] == '\0' ? std::filesystem::path() : std::filesystem::absolute(argv[2], failed);
+        if (folder.empty() || failed) {
+            std::fprintf(stderr, "playsave %s: no usable save folder '%s'\n", sub.mName, argv[2]);
+            return 2;
+        }
         const std::vector<std::string> args(argv + 3, argv + argc);
         std::string error;
         bool done = false;
         {
-            SaveSession session(argv[2]);
+            SaveSession session(folder.lexically_normal().string());
             done = sub.mRun(session, args, &error);
         }
         if (!done) {

@@ -3,6 +3,8 @@
 
 #include "framework/AppTestSupport.h"
 #include "game/app/OrvoApp.h"
+#include "platform/macos/MacosxPrefs.h"
+#include "support/FileReplacementCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,25 @@ TEST_F(GamePreferences, FirstStartStoresTheGameDefaults) {
     EXPECT_TRUE(animate);
 }
 
+// A first start and its quit store every setting of the game, in one
+// rewrite of the file: the quit writes them all as one batch.
+TEST_F(GamePreferences, AStartAndAQuitWriteTheSettingsFileOnce) {
+    std::string name;
+    {
+        OrvoApp app;
+        name = MakePrefsDomainName(app.mPrefsKey) + ".prefs";
+    }
+    Testing::FileReplacementCounter writes(mFolders.Config().string(), name);
+    {
+        OrvoApp app;
+        app.ReadFromRegistry();
+        app.Shutdown();
+        EXPECT_EQ(writes.Count(), 1);
+    }
+    EXPECT_EQ(writes.Count(), 1);
+    EXPECT_EQ(Stored("VoiceVolume"), 85);
+}
+
 TEST_F(GamePreferences, VolumesReadBackUnchanged) {
     for (const int percent : {0, 25, 29, 50, 57, 85, 100}) {
         SCOPED_TRACE(percent);
@@ -65,9 +86,11 @@ TEST_F(GamePreferences, VolumesReadBackUnchanged) {
         EXPECT_EQ(Stored("VoiceVolume"), percent);
         EXPECT_EQ(Stored("ZenBreathVolume"), percent);
     }
-    OrvoApp app;
-    app.mVoiceVolume = 0.999;
-    app.WriteToRegistry();
+    {
+        OrvoApp app;
+        app.mVoiceVolume = 0.999;
+        app.WriteToRegistry();
+    }
     EXPECT_EQ(Stored("VoiceVolume"), 100);
 }
 
@@ -75,11 +98,14 @@ TEST_F(GamePreferences, OutOfRangeValuesKeepTheDefaults) {
     Store("VoiceVolume", 250);
     Store("ZenAmbientVolume", -5);
     Store("TipIdx", -3);
-    OrvoApp app;
-    app.ReadFromRegistry();
-    EXPECT_DOUBLE_EQ(app.mVoiceVolume, 0.85);
-    EXPECT_DOUBLE_EQ(app.mZenAmbientVolume, 0.5);
-    EXPECT_EQ(app.mTipIndex, 0);
+    {
+        OrvoApp app;
+        app.ReadFromRegistry();
+        EXPECT_DOUBLE_EQ(app.mVoiceVolume, 0.85);
+        EXPECT_DOUBLE_EQ(app.mZenAmbientVolume, 0.5);
+        EXPECT_EQ(app.mTipIndex, 0);
+    }
+    // The next start reads what this one left.
     EXPECT_EQ(Stored("VoiceVolume"), 85);
 }
 
@@ -125,10 +151,12 @@ TEST_F(GamePreferences, CommandLineResolutionIgnoresTheStoredOne) {
         app.WriteToRegistry();
     }
     EXPECT_EQ(Stored("ArtRes"), 600);
-    OrvoApp app;
-    app.HandleCmdLineParam("-768", "");
-    app.mWriteArtRes = true;
-    app.WriteToRegistry();
+    {
+        OrvoApp app;
+        app.HandleCmdLineParam("-768", "");
+        app.mWriteArtRes = true;
+        app.WriteToRegistry();
+    }
     EXPECT_EQ(Stored("ArtRes"), 768);
 }
 

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,8 +51,24 @@ public:
         mLoaderFinished = true;
         // The title screen is deleted with the shutdown.
         mTitleBounds = mTitle ? mTitle->GetRect() : TRect<int>();
-        Shutdown();
+        if (mStopWhenLoaded)
+            Shutdown();
     }
+
+    // A run left to go on after loading is stopped here when nothing else
+    // stops it.
+    void UpdateFrames() override {
+        OrvoApp::UpdateFrames();
+        if (!mStopWhenLoaded && mLoaderFinished && ++mUpdatesAfterLoading == kUpdatesAfterLoading) {
+            mRanOn = true;
+            Shutdown();
+        }
+    }
+
+    static constexpr int kUpdatesAfterLoading = 500;
+    bool mStopWhenLoaded = true;
+    int mUpdatesAfterLoading = 0;
+    bool mRanOn = false;
 
     TitleDouble* mTitle = nullptr;
     TRect<int> mTitleBounds;
@@ -75,15 +92,20 @@ protected:
     }
 
     // Runs one application cycle with its data read from the folder.
-    std::unique_ptr<StartupApp> Run(const std::filesystem::path& data) {
-        mDriver = std::make_unique<Testing::ForwardingFileDriver>(data.string() + "/");
-        SetFileDriver(mDriver.get());
+    std::unique_ptr<StartupApp> Run(const std::filesystem::path& data, bool stopWhenLoaded = true) {
+        UseData(data);
         auto app = std::make_unique<StartupApp>();
+        app->mStopWhenLoaded = stopWhenLoaded;
         app->HandleCmdLineParam("-768", "");
         app->Init();
         app->Start();
         app->Shutdown();
         return app;
+    }
+
+    void UseData(const std::filesystem::path& data) {
+        mDriver = std::make_unique<Testing::ForwardingFileDriver>(data.string() + "/");
+        SetFileDriver(mDriver.get());
     }
 
     Testing::ScopedHostFolders mFolders;
@@ -167,13 +189,82 @@ TEST_F(AppStartup, AMissingManifestEndsTheRun) {
     std::filesystem::remove(data / "properties" / "resources.xml");
 
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The error is shown, then the program ends at once with status 0.
+    // The error is shown, then the program ends at once with a status that
+    // tells a failed start from a quit.
     EXPECT_EXIT(
         {
             Run(data);
-            std::exit(1);
+            std::exit(0);
         },
-        testing::ExitedWithCode(0), "FATAL ERROR: Resource file not found: properties/resources.xml");
+        testing::ExitedWithCode(1), "FATAL ERROR: Resource file not found: properties/resources.xml");
+}
+
+// The title screen needs what the loading thread loads: without one of its
+// images the run shows why and ends, with an error status, instead of
+// leaving the player on a screen without its buttons.
+TEST_F(AppStartup, AMissingLoadingThreadImageStopsTheRunAfterItsMessage) {
+    Testing::ScratchFolder scratch{"orvo-data"};
+    const std::filesystem::path data = std::filesystem::path(scratch.GetPath()) / "data";
+    std::filesystem::copy(GAME_DATA_DIR, data, std::filesystem::copy_options::recursive);
+    std::vector<std::filesystem::path> images;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data))
+        if (entry.path().filename() == "crystalball_glow.png")
+            images.push_back(entry.path());
+    ASSERT_FALSE(images.empty());
+    for (const std::filesystem::path& image : images)
+        std::filesystem::remove(image);
+
+    auto app = Run(data, false);
+    ASSERT_EQ(mBoxes.size(), 1u) << testing::PrintToString(mBoxes);
+    EXPECT_EQ(mBoxes.front().rfind("FATAL ERROR: ", 0), 0u) << mBoxes.front();
+    EXPECT_NE(mBoxes.front().find("crystalball_glow"), std::string::npos) << mBoxes.front();
+    EXPECT_FALSE(app->mRanOn);
+    EXPECT_TRUE(app->mQuitting);
+    EXPECT_EQ(app->mExitStatus, 1);
+
+    // A start that ends as it should tells no error.
+    mBoxes.clear();
+    auto good = Run(GAME_DATA_DIR);
+    EXPECT_TRUE(mBoxes.empty()) << testing::PrintToString(mBoxes);
+    EXPECT_EQ(good->mExitStatus, 0);
+}
+
+// A quest file read without a fault but holding no quest leaves its screens
+// empty: the message names the file.
+TEST_F(AppStartup, AnEmptyQuestFileIsNamed) {
+    const char* const files[] = {"quest.cfg", "defaultquest.cfg", "secret.cfg", "speed.cfg"};
+    for (const char* empty : files) {
+        SCOPED_TRACE(empty);
+        Testing::ScratchFolder scratch{"orvo-quests"};
+        const std::filesystem::path properties = std::filesystem::path(scratch.GetPath()) / "properties";
+        std::filesystem::create_directories(properties);
+        for (const char* name : files)
+            std::filesystem::copy_file(std::filesystem::path(GAME_DATA_DIR) / "properties" / name, properties / name);
+        std::ofstream(properties / empty, std::ios::binary | std::ios::trunc);
+        UseData(properties.parent_path());
+        mBoxes.clear();
+        StartupApp app;
+        app.LoadQuestConfigs();
+        ASSERT_EQ(mBoxes.size(), 1u) << testing::PrintToString(mBoxes);
+        EXPECT_EQ(mBoxes.front(), std::string("FATAL ERROR: Empty quest file (no quest in it): properties\\") + empty);
+        for (QuestDataParser* parser :
+             {app.mQuestParser, app.mDefaultQuestParser, app.mSecretParser, app.mSpeedParser})
+            ASSERT_NE(parser, nullptr);
+    }
+}
+
+// A high-score file that cannot be read costs the saved tables, not the
+// game: its box says error, not fatal error.
+TEST_F(AppStartup, AnUnreadableHighScoreFileIsAnErrorTheGameSurvives) {
+    UseData(GAME_DATA_DIR);
+    StartupApp app;
+    app.mFileDriver->InitSaveDataFolder();
+    app.mHighScoreMgr = new HighScoreMgr();
+    std::filesystem::create_directories(app.GetSaveDataFolder() + "users/hiscores.dat");
+    app.LoadHighScores();
+    ASSERT_EQ(mBoxes.size(), 1u) << testing::PrintToString(mBoxes);
+    EXPECT_EQ(mBoxes.front().rfind("ERROR: Failed to read high score file!", 0), 0u) << mBoxes.front();
+    EXPECT_GT(app.mHighScoreMgr->GetTable(L"Classic").mEntries[0].mScore, 0);
 }
 
 } // namespace

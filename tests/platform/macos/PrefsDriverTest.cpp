@@ -6,6 +6,7 @@
 #include "framework/GlivAppBase.h"
 #include "platform/macos/MacosxAppDriver.h"
 #include "platform/macos/MacosxPrefs.h"
+#include "support/FileReplacementCounter.h"
 #include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,7 @@ TEST_F(PrefsDriverTest, EveryOperationFailsWithoutAKeyAndALaterKeyTakes) {
 
     mApp->mPrefsKey = "Maker\\Game3";
     EXPECT_TRUE(Driver().RegistryWriteInteger("MusicVolume", 7));
+    Macosx().FlushPrefs();
     EXPECT_NE(ReadFile(DomainFile("com.maker.game3")).find("int \"MusicVolume\" = 7"), std::string::npos);
 }
 
@@ -101,8 +103,61 @@ TEST_F(PrefsDriverTest, DomainIsFormedOnce) {
     ASSERT_TRUE(Driver().RegistryWriteInteger("First", 1));
     mApp->mPrefsKey = "Other\\Game";
     ASSERT_TRUE(Driver().RegistryWriteInteger("Second", 2));
+    Macosx().FlushPrefs();
     EXPECT_FALSE(fs::exists(DomainFile("com.other.game")));
     EXPECT_NE(ReadFile(DomainFile("com.maker.game3")).find("\"Second\""), std::string::npos);
+}
+
+// Stands in for the window's events: each step of the loop runs the next action.
+class ScriptedPump : public IEventPump {
+public:
+    void ProcessOneEvent() override {
+        if (mAction)
+            mAction();
+    }
+    std::function<void()> mAction;
+};
+
+// A step of the loop that changes many settings (a quit writes them all)
+// rewrites the file once, by the end of that step, so that a program killed
+// after it loses nothing; a step that changes nothing leaves the file be.
+TEST_F(PrefsDriverTest, EachStepAndTheQuitWriteTheirChangesInOneRewrite) {
+    mApp->mPrefsKey = "Maker\\Game3";
+    fs::create_directories(mFolder + "/config");
+    Testing::FileReplacementCounter writes(mFolder + "/config", "com.maker.game3.prefs");
+    ScriptedPump pump;
+    Macosx().SetEventPump(&pump);
+    const struct {
+        const char* what;
+        std::function<void()> action;
+        int writesAfter;
+        const char* inFile;
+    } steps[] = {
+        {"forty changes",
+         [this] {
+             for (int i = 0; i < 40; ++i)
+                 Driver().RegistryWriteInteger("Key" + std::to_string(i), i);
+         },
+         1, "\"Key39\" = 39"},
+        {"the same values again", [this] { Driver().RegistryWriteInteger("Key0", 0); }, 1, "\"Key0\" = 0"},
+        {"nothing", nullptr, 1, "\"Key0\" = 0"},
+        {"one change", [this] { Driver().RegistryWriteBoolean("Key0", true); }, 2, "\"Key0\" = true"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        pump.mAction = step.action;
+        mApp->mStepPhase = 0;
+        ASSERT_TRUE(mApp->UpdateAppStep(nullptr));
+        EXPECT_EQ(writes.Count(), step.writesAfter);
+        EXPECT_NE(ReadFile(DomainFile("com.maker.game3")).find(step.inFile), std::string::npos);
+    }
+    Macosx().SetEventPump(nullptr);
+
+    mApp->ReadFromRegistry();
+    mApp->Shutdown();
+    EXPECT_EQ(writes.Count(), 3);
+    mApp.reset();
+    EXPECT_EQ(writes.Count(), 3);
 }
 
 TEST_F(PrefsDriverTest, KeyThatCannotNameAFileFormsNoDomain) {
@@ -176,6 +231,7 @@ TEST_F(PrefsDriverTest, DataIsNeverReadAndNothingIsErased) {
     mApp->mPrefsKey = "Maker\\Game3";
     const unsigned char bytes[] = {1, 2, 3};
     EXPECT_TRUE(Driver().RegistryWriteData("Blob", bytes, 3));
+    Macosx().FlushPrefs();
     EXPECT_NE(ReadFile(DomainFile("com.maker.game3")).find("data \"Blob\" = 010203"), std::string::npos);
     unsigned char out[3] = {9, 9, 9};
     unsigned long length = 3;

@@ -6,6 +6,7 @@
 #include "audio/SoundManager.h"
 #include "framework/GlivAppBase.h"
 #include "platform/macos/IAudioDriver.h"
+#include "platform/macos/MacosxAppDriver.h"
 #include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +196,8 @@ TEST_F(PrefsSoundTest, VolumesReadBackAsTheyWereSet) {
         mApp->SetMusicVolume(volume);
         mApp->SetSfxVolume(volume);
         mApp->WriteToRegistry();
+        // As the quit does after writing them.
+        static_cast<MacosxAppDriver*>(mApp->mAppDriver)->FlushPrefs();
 
         GlivAppBase next;
         next.mPrefsKey = "Maker\\Game3";

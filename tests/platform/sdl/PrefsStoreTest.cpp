@@ -94,6 +94,11 @@ TEST_F(PrefsStoreTest, FileIsReadableText) {
     store.WriteString("Name", u"Jos\u00e9");
     const uint8_t bytes[] = {0x0A, 0xFF};
     store.WriteData("Blob", bytes, 2);
+    // Held until the flush, which writes them all at once.
+    EXPECT_FALSE(fs::exists(mPath));
+    EXPECT_TRUE(store.HasUnflushedChanges());
+    ASSERT_TRUE(store.Flush());
+    EXPECT_FALSE(store.HasUnflushedChanges());
     EXPECT_EQ(ReadFile(mPath), "# Preferences, one value a line: <type> \"<key>\" = <value>\n"
                                "data \"Blob\" = 0aff\n"
                                "int \"MusicVolume\" = -5\n"
@@ -137,6 +142,7 @@ TEST_F(PrefsStoreTest, KeysOutsideAsciiAreRefused) {
 TEST_F(PrefsStoreTest, RewriteReplacesTheFileWhole) {
     PrefsStore store(mPath);
     ASSERT_TRUE(store.WriteInteger("First", 1));
+    ASSERT_TRUE(store.Flush());
     const std::string before = ReadFile(mPath);
     struct stat oldStatus;
     ASSERT_EQ(stat(mPath.c_str(), &oldStatus), 0);
@@ -144,6 +150,7 @@ TEST_F(PrefsStoreTest, RewriteReplacesTheFileWhole) {
     ASSERT_GE(reader, 0);
 
     ASSERT_TRUE(store.WriteString("Second", std::u16string(5000, u'x')));
+    ASSERT_TRUE(store.Flush());
 
     // A reader that opened the old file still sees all of it: nothing was
     // truncated or written in place.
@@ -165,18 +172,26 @@ TEST_F(PrefsStoreTest, FailedRewriteKeepsTheOldFile) {
     fs::remove(mPath);
     fs::create_directory(mPath);
     fs::create_directory(mPath + "/keep");
-    EXPECT_FALSE(store.WriteInteger("New", 2));
+    EXPECT_TRUE(store.WriteInteger("New", 2));
+    EXPECT_FALSE(store.Flush());
     EXPECT_TRUE(fs::is_directory(mPath + "/keep"));
     EXPECT_EQ(std::distance(fs::directory_iterator(mFolder), fs::directory_iterator()), 1);
     int32_t number = 0;
     EXPECT_TRUE(store.ReadInteger("New", &number));
     EXPECT_EQ(number, 2);
+
+    // The change is still held: once the way is clear the next flush writes it.
+    EXPECT_TRUE(store.HasUnflushedChanges());
+    fs::remove_all(mPath);
+    EXPECT_TRUE(store.Flush());
+    EXPECT_NE(ReadFile(mPath).find("int \"New\" = 2"), std::string::npos);
 }
 
 TEST_F(PrefsStoreTest, WriteCreatesTheMissingFolders) {
     const std::string nested = mFolder + "/config/deeper/com.x.prefs";
     PrefsStore store(nested);
     EXPECT_TRUE(store.WriteBoolean("On", true));
+    EXPECT_TRUE(store.Flush());
     EXPECT_TRUE(fs::is_regular_file(nested));
 }
 
@@ -229,6 +244,7 @@ TEST_F(PrefsStoreTest, NextWriteClearsStaleTemporariesOnly) {
 
     PrefsStore store(mPath);
     ASSERT_TRUE(store.WriteInteger("Fresh", 1));
+    ASSERT_TRUE(store.Flush());
     close(live);
     for (const std::string& path : stale)
         EXPECT_FALSE(fs::exists(path)) << path;
@@ -308,6 +324,7 @@ TEST_F(KilledWriters, PreferencesStayWholeAndTemporariesGo) {
     EXPECT_GT(mLeftBehind, 0) << "no kill landed during a write";
     PrefsStore store(mPath);
     ASSERT_TRUE(store.WriteInteger("After", 1));
+    ASSERT_TRUE(store.Flush());
     EXPECT_TRUE(Temporaries(mFolder, "com.maker.game3.prefs").empty());
 }
 
