@@ -1,5 +1,7 @@
-// Buffer against a plain memcpy packer writing and reading the same records
-// in the same byte format.
+// Buffer against a plain packer writing and reading the same records in the
+// same byte format, in two builds: one that grows by resize and reads through
+// filled copies, and the fast one that appends by insert and reads straight
+// from the bytes.
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +38,17 @@ std::vector<Record> MakeRecords() {
     return records;
 }
 
+// How a packer grows its bytes and takes strings and blocks back out.
+enum class Packing {
+    // Grows with resize, zero-filling the new bytes, then copies over them;
+    // reads fill a string or block, then copy the bytes over it.
+    Resize,
+    // Appends with vector::insert and reads strings and blocks straight from
+    // the bytes: the usual fast way of the same format.
+    Insert,
+};
+
+template <Packing kPacking>
 class Packer {
 public:
     void Clear() {
@@ -44,9 +57,14 @@ public:
     }
     void Rewind() { mReadPos = 0; }
     void Put(const void* bytes, size_t count) {
-        const size_t old = mData.size();
-        mData.resize(old + count);
-        std::memcpy(mData.data() + old, bytes, count);
+        if constexpr (kPacking == Packing::Insert) {
+            const auto* from = static_cast<const uchar*>(bytes);
+            mData.insert(mData.end(), from, from + count);
+        } else {
+            const size_t old = mData.size();
+            mData.resize(old + count);
+            std::memcpy(mData.data() + old, bytes, count);
+        }
     }
     template <typename T>
     void PutValue(T value) {
@@ -71,6 +89,16 @@ public:
         mReadPos += count;
         return true;
     }
+    // The next count bytes, or null (consuming the rest) when fewer are left.
+    const uchar* Take(size_t count) {
+        if (count > mData.size() - mReadPos) {
+            mReadPos = mData.size();
+            return nullptr;
+        }
+        const uchar* at = mData.data() + mReadPos;
+        mReadPos += count;
+        return at;
+    }
     template <typename T>
     T GetValue() {
         T value{};
@@ -78,15 +106,30 @@ public:
         return value;
     }
     std::string GetString() {
-        std::string text(GetValue<uint16_t>(), '\0');
-        if (!Get(text.data(), text.size()))
-            text.clear();
-        return text;
+        const size_t length = GetValue<uint16_t>();
+        if constexpr (kPacking == Packing::Insert) {
+            const uchar* at = Take(length);
+            return at ? std::string(reinterpret_cast<const char*>(at), length) : std::string();
+        } else {
+            std::string text(length, '\0');
+            if (!Get(text.data(), text.size()))
+                text.clear();
+            return text;
+        }
     }
     void GetBlock(std::vector<uchar>& bytes) {
-        bytes.resize(GetValue<uint32_t>());
-        if (!Get(bytes.data(), bytes.size()))
-            bytes.clear();
+        const size_t length = GetValue<uint32_t>();
+        if constexpr (kPacking == Packing::Insert) {
+            const uchar* at = Take(length);
+            if (at)
+                bytes.assign(at, at + length);
+            else
+                bytes.clear();
+        } else {
+            bytes.resize(length);
+            if (!Get(bytes.data(), bytes.size()))
+                bytes.clear();
+        }
     }
 
     const std::vector<uchar>& GetData() const { return mData; }
@@ -108,7 +151,8 @@ void WriteRecords(Buffer& buffer, const std::vector<Record>& records) {
     }
 }
 
-void WriteRecords(Packer& packer, const std::vector<Record>& records) {
+template <Packing kPacking>
+void WriteRecords(Packer<kPacking>& packer, const std::vector<Record>& records) {
     for (const Record& r : records) {
         packer.PutValue(r.id);
         packer.PutValue(r.score);
@@ -135,14 +179,15 @@ int64_t ReadRecords(Buffer& buffer, std::vector<uchar>& block) {
     return sum;
 }
 
-int64_t ReadRecords(Packer& packer, std::vector<uchar>& block) {
+template <Packing kPacking>
+int64_t ReadRecords(Packer<kPacking>& packer, std::vector<uchar>& block) {
     int64_t sum = 0;
     for (int i = 0; i < kRecords; ++i) {
-        sum += packer.GetValue<int>();
-        sum += packer.GetValue<int>();
-        sum += packer.GetValue<short>();
-        sum += packer.GetValue<uchar>();
-        sum += packer.GetValue<uchar>() != 0;
+        sum += packer.template GetValue<int>();
+        sum += packer.template GetValue<int>();
+        sum += packer.template GetValue<short>();
+        sum += packer.template GetValue<uchar>();
+        sum += packer.template GetValue<uchar>() != 0;
         sum += static_cast<int64_t>(packer.GetString().size());
         packer.GetBlock(block);
         sum += block[0];
@@ -151,7 +196,8 @@ int64_t ReadRecords(Packer& packer, std::vector<uchar>& block) {
 }
 
 // Both sides must produce the same bytes, or the comparison means nothing.
-void CheckSameFormat(const Buffer& buffer, const Packer& packer) {
+template <Packing kPacking>
+void CheckSameFormat(const Buffer& buffer, const Packer<kPacking>& packer) {
     const std::vector<uchar>& bytes = packer.GetData();
     if (static_cast<size_t>(buffer.GetDataLen()) != bytes.size() ||
         std::memcmp(buffer.GetDataPtr(), bytes.data(), bytes.size()) != 0)
@@ -169,9 +215,10 @@ void BM_BufferWrite(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * buffer.GetDataLen());
 }
 
+template <Packing kPacking>
 void BM_PackerWrite(benchmark::State& state) {
     const auto records = MakeRecords();
-    Packer packer;
+    Packer<kPacking> packer;
     for (auto _ : state) {
         packer.Clear();
         WriteRecords(packer, records);
@@ -184,9 +231,12 @@ void BM_BufferRead(benchmark::State& state) {
     const auto records = MakeRecords();
     Buffer buffer;
     WriteRecords(buffer, records);
-    Packer packer;
+    Packer<Packing::Insert> packer;
     WriteRecords(packer, records);
     CheckSameFormat(buffer, packer);
+    Packer<Packing::Resize> resizePacker;
+    WriteRecords(resizePacker, records);
+    CheckSameFormat(buffer, resizePacker);
     std::vector<uchar> block;
     for (auto _ : state) {
         buffer.SeekFront();
@@ -195,9 +245,10 @@ void BM_BufferRead(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * buffer.GetDataLen());
 }
 
+template <Packing kPacking>
 void BM_PackerRead(benchmark::State& state) {
     const auto records = MakeRecords();
-    Packer packer;
+    Packer<kPacking> packer;
     WriteRecords(packer, records);
     std::vector<uchar> block;
     for (auto _ : state) {
@@ -210,6 +261,8 @@ void BM_PackerRead(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BufferWrite);
-BENCHMARK(BM_PackerWrite);
+BENCHMARK_TEMPLATE(BM_PackerWrite, Packing::Resize);
+BENCHMARK_TEMPLATE(BM_PackerWrite, Packing::Insert);
 BENCHMARK(BM_BufferRead);
-BENCHMARK(BM_PackerRead);
+BENCHMARK_TEMPLATE(BM_PackerRead, Packing::Resize);
+BENCHMARK_TEMPLATE(BM_PackerRead, Packing::Insert);

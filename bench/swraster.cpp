@@ -4,9 +4,11 @@
 // family is measured into a 32-bit and a 16-bit (565) destination: "Copy"
 // writes opaque texels, "Over" weighs translucent texels over the pixels,
 // "Add" adds them with saturation, and the "Bilinear" ones filter the texture.
-// pixman composites through a triangle mask (its way of drawing triangles;
-// SRC would clear the destination outside them), OVER or ADD, nearest or
-// bilinear. Our 32-bit additive draws go into 0x888, since 0x8888 does not
+// pixman goes two ways, OVER or ADD, nearest or bilinear: "Pixman" composites
+// through a triangle mask (its way of drawing triangles; SRC would clear the
+// destination outside them) from a source said to have alpha, and
+// "PixmanUnmasked" paints the turned image over the quad's bounding box with
+// no mask, from an opaque format where the texture is opaque: its fast way. Our 32-bit additive draws go into 0x888, since 0x8888 does not
 // add. Rates count the pixels of the quad, the same for both sides.
 // "Tinted" draws modulate the texels by a constant colour and "Shaded" ones
 // by vertex colours, which pixman's triangles have no way to do: they stand
@@ -21,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -70,6 +73,17 @@ struct Work {
     // Spans drawn pixel by pixel even where a vector row could take them.
     bool mScalarRows = false;
     Shade mShade = Shade::Plain;
+};
+
+// How pixman is asked to draw the quad.
+enum class PixmanRoute {
+    // Through a triangle mask, from a source said to have alpha.
+    Triangles,
+    // The transformed image composited over the quad's bounding box with no
+    // mask, from a source whose format says it is opaque where it is: the
+    // usual way to draw a turned image with pixman. Texels outside the image
+    // read as transparent, so OVER leaves the pixels around the quad alone.
+    Unmasked,
 };
 
 const Color kTint(255, 200, 160, 230);
@@ -151,16 +165,18 @@ void Ours(benchmark::State& state, Work work)
     Report(state);
 }
 
-void Pixman(benchmark::State& state, Work work)
+void Pixman(benchmark::State& state, Work work, PixmanRoute route)
 {
-    std::vector<std::uint32_t> texels = MakeTexture(work.mOp != Op::Copy);
+    const bool opaque = work.mOp == Op::Copy;
+    std::vector<std::uint32_t> texels = MakeTexture(!opaque);
     // pixman wants premultiplied colour.
     for (std::uint32_t& t : texels) {
         const std::uint32_t a = t >> 24;
         t = a << 24 | (((t >> 16) & 0xFF) * a / 255) << 16 | (((t >> 8) & 0xFF) * a / 255) << 8 | ((t & 0xFF) * a / 255);
     }
-    pixman_image_t* source =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, kTexSize, kTexSize, texels.data(), kTexSize * 4);
+    const bool unmasked = route == PixmanRoute::Unmasked;
+    pixman_image_t* source = pixman_image_create_bits(unmasked && opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8,
+                                                      kTexSize, kTexSize, texels.data(), kTexSize * 4);
     // Destination to texel: the inverse of Place.
     const double c = std::cos(kAngle) / kScale;
     const double s = std::sin(kAngle) / kScale;
@@ -186,14 +202,29 @@ void Pixman(benchmark::State& state, Work work)
             : pixman_image_create_bits(work.mOp == Op::Add ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, kDestWidth,
                                        kDestHeight, destination32.data(), kDestWidth * 4);
     pixman_point_fixed_t points[4];
+    double left = kDestWidth;
+    double top = kDestHeight;
+    double right = 0;
+    double bottom = 0;
     for (int i = 0; i < 4; ++i) {
         const SoftwarePolygonVertex corner = MakeQuadCorner(i);
         points[i] = {pixman_double_to_fixed(corner.mX), pixman_double_to_fixed(corner.mY)};
+        left = std::min<double>(left, corner.mX);
+        top = std::min<double>(top, corner.mY);
+        right = std::max<double>(right, corner.mX);
+        bottom = std::max<double>(bottom, corner.mY);
     }
+    const int boxX = std::max(0, static_cast<int>(std::floor(left)));
+    const int boxY = std::max(0, static_cast<int>(std::floor(top)));
+    const int boxWidth = std::min(kDestWidth, static_cast<int>(std::ceil(right))) - boxX;
+    const int boxHeight = std::min(kDestHeight, static_cast<int>(std::ceil(bottom))) - boxY;
     const pixman_triangle_t triangles[2] = {{points[0], points[1], points[2]}, {points[1], points[3], points[2]}};
     const pixman_op_t op = work.mOp == Op::Add ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
     for (auto _ : state) {
-        pixman_composite_triangles(op, source, target, PIXMAN_a1, 0, 0, 0, 0, 2, triangles);
+        if (unmasked)
+            pixman_image_composite32(op, source, nullptr, target, boxX, boxY, 0, 0, boxX, boxY, boxWidth, boxHeight);
+        else
+            pixman_composite_triangles(op, source, target, PIXMAN_a1, 0, 0, 0, 0, 2, triangles);
         benchmark::DoNotOptimize(destination32.data());
         benchmark::DoNotOptimize(destination16.data());
         benchmark::ClobberMemory();
@@ -203,12 +234,18 @@ void Pixman(benchmark::State& state, Work work)
     pixman_image_unref(source);
 }
 
+void PixmanUnmasked(benchmark::State& state, Work work)
+{
+    Pixman(state, work, PixmanRoute::Unmasked);
+}
+
 } // namespace
 
-// Ours and pixman side by side, family by family.
+// Ours and pixman's two routes side by side, family by family.
 #define GLIV_SWRASTER_PAIR(name, op, bilinear, sixteen)                                                               \
     BENCHMARK_CAPTURE(Ours, name, Work{op, bilinear, sixteen});                                                     \
-    BENCHMARK_CAPTURE(Pixman, name, Work{op, bilinear, sixteen})
+    BENCHMARK_CAPTURE(Pixman, name, Work{op, bilinear, sixteen}, PixmanRoute::Triangles);                           \
+    BENCHMARK_CAPTURE(PixmanUnmasked, name, Work{op, bilinear, sixteen})
 
 GLIV_SWRASTER_PAIR(Copy32, Op::Copy, false, false);
 GLIV_SWRASTER_PAIR(Over32, Op::Over, false, false);

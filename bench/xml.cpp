@@ -1,4 +1,9 @@
+// Our XML reader against expat and pugixml on one manifest. "Expat" only
+// counts what it reads; "ExpatSameWork" does the work our reader does with
+// each item, and is the one to hold ours against.
+
 #include "foundation/DataFile.h"
+#include "foundation/StringUtils.h"
 #include "foundation/XMLParser.h"
 
 #include <benchmark/benchmark.h>
@@ -8,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,6 +76,7 @@ struct ExpatCounts {
     size_t textBytes = 0;
 };
 
+// Counts only: less than our reader does.
 void BM_Expat(benchmark::State& state) {
     ExpatCounts counts;
     for (auto _ : state) {
@@ -97,6 +104,111 @@ void BM_Expat(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Document().size()));
 }
 BENCHMARK(BM_Expat);
+
+// expat doing what our reader does with each item: names, values and text
+// turned into wide strings, and each start tag's attributes put into two
+// attribute maps of the reader's own kind (expat hands out only decoded
+// values, so both get those). Map entries are recycled from element to
+// element, as our reader recycles them, so no side pays an allocation per
+// attribute that the other saves.
+class ExpatMaps {
+public:
+    void Start(const XML_Char* name, const XML_Char** attributes) {
+        ++mCounts.starts;
+        Widen(name, std::strlen(name), mName);
+        Recycle(mDecoded);
+        Recycle(mRaw);
+        for (; *attributes; attributes += 2) {
+            ++mCounts.attributes;
+            Widen(attributes[0], std::strlen(attributes[0]), mAttrName);
+            Widen(attributes[1], std::strlen(attributes[1]), mAttrValue);
+            Store(mDecoded);
+            Store(mRaw);
+        }
+        mText.clear();
+    }
+    void Text(const XML_Char* text, int length) {
+        mCounts.textBytes += static_cast<size_t>(length);
+        Append(text, static_cast<size_t>(length), mText);
+    }
+    const ExpatCounts& Counts() const { return mCounts; }
+    void Reset() { mCounts = {}; }
+
+private:
+    static void Widen(const char* text, size_t length, std::wstring& out) {
+        out.clear();
+        Append(text, length, out);
+    }
+    // UTF-8 as the reader's decoder takes it.
+    static void Append(const char* text, size_t length, std::wstring& out) {
+        const auto* cursor = reinterpret_cast<const Gliv::uchar*>(text);
+        const auto* end = cursor + length;
+        while (cursor < end) {
+            if (*cursor < 0x80) {
+                out.push_back(static_cast<wchar_t>(*cursor++));
+                continue;
+            }
+            unsigned codePoint = 0;
+            if (Gliv::DecodeUTF8Char(&cursor, static_cast<int>(end - cursor), &codePoint) == 0)
+                break;
+            out.push_back(static_cast<wchar_t>(codePoint));
+        }
+    }
+    void Recycle(Gliv::XMLElement::AttributeMap& map) {
+        while (!map.empty())
+            mSpare.push_back(map.extract(map.begin()));
+    }
+    void Store(Gliv::XMLElement::AttributeMap& map) {
+        const auto at = map.lower_bound(mAttrName);
+        if (at != map.end() && at->first == mAttrName) {
+            at->second = mAttrValue;
+            return;
+        }
+        if (mSpare.empty()) {
+            map.emplace_hint(at, mAttrName, mAttrValue);
+            return;
+        }
+        Gliv::XMLElement::AttributeMap::node_type node = std::move(mSpare.back());
+        mSpare.pop_back();
+        node.key() = mAttrName;
+        node.mapped() = mAttrValue;
+        map.insert(at, std::move(node));
+    }
+
+    ExpatCounts mCounts;
+    std::wstring mName;
+    std::wstring mAttrName;
+    std::wstring mAttrValue;
+    std::wstring mText;
+    Gliv::XMLElement::AttributeMap mDecoded;
+    Gliv::XMLElement::AttributeMap mRaw;
+    std::vector<Gliv::XMLElement::AttributeMap::node_type> mSpare;
+};
+
+void BM_ExpatSameWork(benchmark::State& state) {
+    ExpatMaps maps;
+    for (auto _ : state) {
+        maps.Reset();
+        XML_Parser parser = XML_ParserCreate("UTF-8");
+        XML_SetUserData(parser, &maps);
+        XML_SetElementHandler(
+            parser,
+            [](void* data, const XML_Char* name, const XML_Char** attributes) {
+                static_cast<ExpatMaps*>(data)->Start(name, attributes);
+            },
+            [](void*, const XML_Char*) {});
+        XML_SetCharacterDataHandler(parser, [](void* data, const XML_Char* text, int length) {
+            static_cast<ExpatMaps*>(data)->Text(text, length);
+        });
+        if (XML_Parse(parser, Document().data(), static_cast<int>(Document().size()), 1) != XML_STATUS_OK)
+            state.SkipWithError("expat failed");
+        XML_ParserFree(parser);
+        benchmark::DoNotOptimize(maps.Counts());
+    }
+    state.counters["elements"] = static_cast<double>(maps.Counts().starts);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Document().size()));
+}
+BENCHMARK(BM_ExpatSameWork);
 
 // pugixml builds a whole tree in place; the walk then counts what the others count.
 void BM_Pugixml(benchmark::State& state) {

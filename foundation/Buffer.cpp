@@ -92,9 +92,7 @@ inline const uchar* Buffer::TakeAlignedBytes(int count) {
 inline void Buffer::AppendAligned(const uchar* bytes, size_t count) {
     if (count == 0)
         return;
-    const size_t oldSize = mData.size();
-    mData.resize(oldSize + count);
-    std::memcpy(mData.data() + oldSize, bytes, count);
+    mData.insert(mData.end(), bytes, bytes + count);
     AdvanceWrite(static_cast<int>(count) * 8);
 }
 
@@ -122,9 +120,9 @@ void Buffer::SkipRemainingBytes() {
 
 void Buffer::Clear() {
     mData.clear();
-    mDataBitSize = 0;
     mReadBitPos = 0;
     mWriteBitPos = 0;
+    SetDataBitSize(0);
 }
 
 void Buffer::SeekFront() {
@@ -133,7 +131,7 @@ void Buffer::SeekFront() {
 
 void Buffer::SetData(const std::vector<uchar>& data) {
     mData = data;
-    mDataBitSize = BitsOf(mData.size());
+    SetDataBitSize(BitsOf(mData.size()));
 }
 
 void Buffer::SetData(const uchar* data, int count) {
@@ -143,7 +141,7 @@ void Buffer::SetData(const uchar* data, int count) {
         // Copied aside first: the source may be this buffer's own bytes.
         mData = std::vector<uchar>(data, data + count);
     }
-    mDataBitSize = BitsOf(mData.size());
+    SetDataBitSize(BitsOf(mData.size()));
 }
 
 uchar* Buffer::GetDataPtr() {
@@ -156,20 +154,20 @@ const uchar* Buffer::GetDataPtr() const {
 
 int Buffer::GetDataLen() const {
     // Never more than the bytes held, even when positions were carried over a SetData.
-    const int64_t byLength = (static_cast<int64_t>(mDataBitSize) + 7) / 8;
+    const int64_t byLength = (static_cast<int64_t>(DataBitSize()) + 7) / 8;
     return static_cast<int>(std::min<int64_t>(byLength, static_cast<int64_t>(mData.size())));
 }
 
 int Buffer::GetDataLenBits() const {
-    return mDataBitSize;
+    return DataBitSize();
 }
 
 bool Buffer::AtEnd() const {
-    return mReadBitPos >= mDataBitSize;
+    return mReadBitPos >= DataBitSize();
 }
 
 bool Buffer::ReadPastEnd() const {
-    return mReadBitPos > mDataBitSize;
+    return mReadBitPos > DataBitSize();
 }
 
 void Buffer::WriteNumBits(int value, int bitCount) {
@@ -370,7 +368,7 @@ void Buffer::ReadBuffer(Buffer& other) {
     std::vector<uchar> bytes;
     ReadBuffer(bytes);
     other.mData = std::move(bytes);
-    other.mDataBitSize = BitsOf(other.mData.size());
+    other.SetDataBitSize(BitsOf(other.mData.size()));
 }
 
 std::string Buffer::ReadLine() {

@@ -64,10 +64,9 @@ public:
         const auto length = static_cast<unsigned short>(text.size());
         if (mWriteBitPos % 8 != 0 || text.size() > 0xFFFF)
             return WriteStringSlow(text);
-        uchar* at = AppendAlignedSpace(2 + text.size());
-        at[0] = static_cast<uchar>(length);
-        at[1] = static_cast<uchar>(length >> 8);
-        std::memcpy(at + 2, text.data(), text.size());
+        const uchar header[2] = {static_cast<uchar>(length), static_cast<uchar>(length >> 8)};
+        const auto* bytes = reinterpret_cast<const uchar*>(text.data());
+        AppendWithHeader(header, bytes, text.size());
     }
     void WriteUTF8String(const std::wstring& text);
     void WriteBuffer(const std::vector<uchar>& bytes)
@@ -76,13 +75,9 @@ public:
         if (mWriteBitPos % 8 != 0 || &bytes == &mData || bytes.size() > 0x7FFFFFFF / 8)
             return WriteBufferSlow(bytes);
         const auto length = static_cast<unsigned>(bytes.size());
-        uchar* at = AppendAlignedSpace(4 + bytes.size());
-        at[0] = static_cast<uchar>(length);
-        at[1] = static_cast<uchar>(length >> 8);
-        at[2] = static_cast<uchar>(length >> 16);
-        at[3] = static_cast<uchar>(length >> 24);
-        if (!bytes.empty())
-            std::memcpy(at + 4, bytes.data(), bytes.size());
+        const uchar header[4] = {static_cast<uchar>(length), static_cast<uchar>(length >> 8),
+                                 static_cast<uchar>(length >> 16), static_cast<uchar>(length >> 24)};
+        AppendWithHeader(header, bytes.data(), bytes.size());
     }
     void WriteBuffer(const Buffer& other);
     void WriteLine(const std::string& text);
@@ -148,9 +143,7 @@ public:
                                                 (static_cast<unsigned>(header[3]) << 24));
             if (length > 0 && CanReadAligned(4 + static_cast<size_t>(length))) {
                 mReadBitPos += 32 + length * 8;
-                // Every byte is overwritten, so a vector reused at one size is not cleared first.
-                bytes.resize(static_cast<size_t>(length));
-                std::memcpy(bytes.data(), header + 4, static_cast<size_t>(length));
+                bytes.assign(header + 4, header + 4 + length);
                 return;
             }
         }
@@ -181,29 +174,39 @@ private:
     }
     // The bytes at the read position; only where CanReadAligned said so.
     const uchar* ReadCursor() const { return mData.data() + (static_cast<unsigned>(mReadBitPos) >> 3); }
-    void AdvanceWrite(int bits)
+    // The write position only moves forward until Clear, so the data's bit
+    // size is worked out when asked (DataBitSize) rather than kept up on
+    // every write.
+    void AdvanceWrite(int bits) { mWriteBitPos += bits; }
+    // The larger of the size last set and the write position, if anything
+    // was written since.
+    int DataBitSize() const
     {
-        mWriteBitPos += bits;
-        if (mWriteBitPos > mDataBitSize)
-            mDataBitSize = mWriteBitPos;
+        return mWriteBitPos > mWriteBitPosAtSize && mWriteBitPos > mDataBitSize ? mWriteBitPos : mDataBitSize;
+    }
+    void SetDataBitSize(int bits)
+    {
+        mDataBitSize = bits;
+        mWriteBitPosAtSize = mWriteBitPos;
     }
     template <size_t N>
     void WriteFixed(const uchar (&bytes)[N])
     {
         if (mWriteBitPos % 8 != 0)
             return WriteOwnBytes(bytes, N);
-        const size_t oldSize = mData.size();
-        mData.resize(oldSize + N);
-        std::memcpy(mData.data() + oldSize, bytes, N);
+        // Inserted, not resized and copied over: the new bytes are written once.
+        mData.insert(mData.end(), bytes, bytes + N);
         AdvanceWrite(static_cast<int>(N) * 8);
     }
-    // Room for count more bytes at the end, at a byte-aligned write position.
-    uchar* AppendAlignedSpace(size_t count)
+    // A length header and count bytes after it, at a byte-aligned write
+    // position; the bytes must not lie in mData.
+    template <size_t N>
+    void AppendWithHeader(const uchar (&header)[N], const uchar* bytes, size_t count)
     {
-        const size_t oldSize = mData.size();
-        mData.resize(oldSize + count);
-        AdvanceWrite(static_cast<int>(count) * 8);
-        return mData.data() + oldSize;
+        mData.insert(mData.end(), header, header + N);
+        if (count != 0)
+            mData.insert(mData.end(), bytes, bytes + count);
+        AdvanceWrite(static_cast<int>(N + count) * 8);
     }
     void WriteStringSlow(const std::string& text);
     void WriteBufferSlow(const std::vector<uchar>& bytes);
@@ -228,7 +231,10 @@ private:
     void SkipRemainingBytes();
 
     std::vector<uchar> mData;
+    // As set by Clear, SetData or a block read into this buffer, when the
+    // write position stood at mWriteBitPosAtSize.
     int mDataBitSize = 0;
+    int mWriteBitPosAtSize = 0;
     int mReadBitPos = 0;
     int mWriteBitPos = 0;
 };

@@ -230,7 +230,7 @@ HWY_INLINE void ForEachVisibleVector(const PixelRect& rect, Step step)
     for (std::size_t row = 0; row < rect.mHeight; ++row) {
         std::uint32_t* dest = rect.mDest + row * rect.mDestStride;
         const std::uint32_t* src = rect.mSrc + row * rect.mSrcStride;
-        const std::uint8_t* runs = rect.mRuns + row * rect.mSrcStride;
+        const std::uint8_t* runs = rect.mRuns ? rect.mRuns + row * rect.mSrcStride : nullptr;
         // The destination two rows down is asked for while this one is drawn.
         std::uint32_t* ahead = row + 2 < rect.mHeight ? dest + 2 * rect.mDestStride : dest;
         std::size_t i = 0;
@@ -239,7 +239,7 @@ HWY_INLINE void ForEachVisibleVector(const PixelRect& rect, Step step)
             __builtin_prefetch(ahead + i, 1);
             if (hn::AllTrue(du, hn::Eq(hn::And(s, alphaBits), hn::Zero(du)))) {
                 // The run holds at least this vector's pixels.
-                i += runs[i];
+                i += runs ? runs[i] : lanes;
                 continue;
             }
             step(s, dest + i, WholeVector());
@@ -399,11 +399,64 @@ void AddRowVector(std::uint32_t* dest, const std::uint32_t* src, std::size_t cou
     });
 }
 
+// Unsigned index < limit for lanes that may use the top bit: signed order
+// with the top bits flipped.
+HWY_INLINE hn::Mask<DU> IndexBelow(VU index, hn::Vec<DI> flippedLimit)
+{
+    return hn::RebindMask(DU(), hn::Lt(hn::BitCast(DI(), hn::Xor(index, hn::Set(DU(), 0x80000000u))), flippedLimit));
+}
+
+// SampleBilinear of the rasteriser, lane by lane, at (s, t): the 2 x 2 texels
+// around it, each weighed by its bilinear share and its own alpha, as
+// 0xKKRRGGBB with the summed weight K on top and the channels premultiplied.
+// A tap is read only where its index lies below the texel count; lanes
+// outside within read none.
+HWY_INLINE VU SampleBilinearLanes(VU s, VU t, const TexelSpan& span, hn::Vec<DI> flippedLimit,
+                                  hn::Mask<DU> within)
+{
+    const DU du;
+    const DI di;
+    const VU fractionBits = hn::Set(du, 0xFFFEu);
+    const VU full = hn::Set(du, 0xFFFFu);
+    const VU one = hn::Set(du, 1u);
+    const VU fx = hn::And(s, fractionBits);
+    const VU fy = hn::And(t, fractionBits);
+    const VU wx0 = hn::Sub(full, fx);
+    const VU wx1 = hn::Add(fx, one);
+    const VU wy0 = hn::Sub(full, fy);
+    const VU wy1 = hn::Add(fy, one);
+    const VU width = hn::Set(du, span.mWidth);
+    const VU base = hn::Add(hn::Mul(hn::BitCast(du, hn::ShiftRight<16>(hn::BitCast(di, t))), width),
+                            hn::BitCast(du, hn::ShiftRight<16>(hn::BitCast(di, s))));
+    const VU redBlueMask = hn::Set(du, 0xFF00FFu);
+    const VU greenMask = hn::Set(du, 0xFF00u);
+    VU coverage = hn::Zero(du);
+    VU redBlue = hn::Zero(du);
+    VU green = hn::Zero(du);
+    auto tap = [&](VU index, VU share) {
+        const auto valid = hn::And(within, IndexBelow(index, flippedLimit));
+        const VU texel = hn::IfThenElseZero(
+            valid, hn::GatherIndex(du, span.mTexels, hn::BitCast(di, hn::IfThenElseZero(valid, index))));
+        const VU weight = hn::ShiftRight<16>(hn::Mul(share, hn::ShiftRight<24>(texel)));
+        coverage = hn::Add(coverage, weight);
+        redBlue = hn::Add(redBlue, hn::Mul(hn::And(texel, redBlueMask), weight));
+        green = hn::Add(green, hn::Mul(hn::And(texel, greenMask), weight));
+    };
+    const VU below = hn::Add(base, width);
+    tap(base, hn::ShiftRight<16>(hn::Mul(wx0, wy0)));
+    tap(hn::Add(base, one), hn::ShiftRight<16>(hn::Mul(wx1, wy0)));
+    tap(below, hn::ShiftRight<16>(hn::Mul(wx0, wy1)));
+    tap(hn::Add(below, one), hn::ShiftRight<16>(hn::Mul(wx1, wy1)));
+    return hn::Or(hn::ShiftLeft<24>(coverage),
+                  hn::Or(hn::And(hn::ShiftRight<8>(redBlue), redBlueMask), hn::And(hn::ShiftRight<8>(green), greenMask)));
+}
+
 // Calls step(texel, sampled, to, access) on each vector of the span, in
 // order, texel holding the sampled texels (0 elsewhere) and sampled the lanes
-// that sample one. The last pixels go through a vector of their own, as
-// lanes past the span must not be written.
-template <typename Pixel, class Step>
+// that sample one. Bilinear, texel holds each lane's bilinear sample, and
+// every lane of the span samples. The last pixels go through a vector of
+// their own, as lanes past the span must not be written.
+template <bool kBilinear = false, typename Pixel, class Step>
 HWY_INLINE void ForEachTexelVector(Pixel* dest, std::size_t count, const TexelSpan& span, Step&& step)
 {
     const DU du;
@@ -417,14 +470,18 @@ HWY_INLINE void ForEachTexelVector(Pixel* dest, std::size_t count, const TexelSp
     const VU stepU = hn::Set(du, static_cast<std::uint32_t>(span.mStepU) * static_cast<std::uint32_t>(lanes));
     const VU stepV = hn::Set(du, static_cast<std::uint32_t>(span.mStepV) * static_cast<std::uint32_t>(lanes));
     const VU width = hn::Set(du, span.mWidth);
-    // Unsigned order as signed order with the top bits flipped.
-    const VU top = hn::Set(du, 0x80000000u);
     const auto limit = hn::BitCast(di, hn::Set(du, span.mCount ^ 0x80000000u));
     auto sample = [&](auto lanesWithin) {
-        const VU index = hn::Add(hn::Mul(hn::ShiftRight<16>(v), width), hn::ShiftRight<16>(u));
-        const auto sampled = hn::And(lanesWithin, hn::RebindMask(du, hn::Lt(hn::BitCast(di, hn::Xor(index, top)), limit)));
-        const VU texel =
-            hn::IfThenElseZero(sampled, hn::GatherIndex(du, span.mTexels, hn::BitCast(di, hn::IfThenElseZero(sampled, index))));
+        VU texel = hn::Zero(du);
+        auto sampled = lanesWithin;
+        if constexpr (kBilinear) {
+            texel = SampleBilinearLanes(u, v, span, limit, lanesWithin);
+        } else {
+            const VU index = hn::Add(hn::Mul(hn::ShiftRight<16>(v), width), hn::ShiftRight<16>(u));
+            sampled = hn::And(lanesWithin, IndexBelow(index, limit));
+            texel = hn::IfThenElseZero(
+                sampled, hn::GatherIndex(du, span.mTexels, hn::BitCast(di, hn::IfThenElseZero(sampled, index))));
+        }
         u = hn::Add(u, stepU);
         v = hn::Add(v, stepV);
         return std::make_pair(texel, sampled);
@@ -578,8 +635,10 @@ struct TargetOf<TexelTarget::Rgb555> : Fields16<5> {
 };
 
 // The step of ShadeTexelRow. The vertex-colour words of its lanes move on
-// with every vector, drawn or not.
-template <TexelTarget kTarget, TexelModulation kModulation, bool kByAlpha, bool kAdditive>
+// with every vector, drawn or not. With kBilinear the texels are bilinear
+// samples, already weighed by their alpha, and unmodulated: blended by that
+// weight, they are not weighed again, and added, they add whole.
+template <TexelTarget kTarget, TexelModulation kModulation, bool kByAlpha, bool kAdditive, bool kBilinear = false>
 class ShadeStep {
 public:
     using Target = TargetOf<kTarget>;
@@ -641,12 +700,12 @@ public:
         const VU d = LoadPixels(to);
         VU out;
         if constexpr (kAdditive) {
-            out = Add(d, channel, weight);
+            out = Add(d, channel, kBilinear ? hn::Set(du, 256u) : weight);
         } else {
             const VU packed =
                 hn::Or(hn::Or(hn::ShiftLeft<16>(channel[0]), hn::ShiftLeft<8>(channel[1])), channel[2]);
             const auto whole = hn::And(above(weight, 239), shown);
-            const VU source = Premultiplied(packed, weight);
+            const VU source = kBilinear ? packed : Premultiplied(packed, weight);
             if constexpr (kTarget == TexelTarget::Argb8888) {
                 hn::Mask<DU> shifts;
                 const VU blended = OverByShifts(d, source, weight, shifts);
@@ -714,16 +773,16 @@ private:
     VU mSteps[4];
 };
 
-template <TexelTarget kTarget, TexelModulation kModulation, bool kByAlpha, bool kAdditive>
+template <TexelTarget kTarget, TexelModulation kModulation, bool kByAlpha, bool kAdditive, bool kBilinear>
 void ShadeRowAs(void* dest, std::size_t count, const TexelSpan& span, const TexelShading& shading,
                 PremultipliedBlend blend)
 {
-    using Step = ShadeStep<kTarget, kModulation, kByAlpha, kAdditive>;
+    using Step = ShadeStep<kTarget, kModulation, kByAlpha, kAdditive, kBilinear>;
     Step step(shading, blend);
-    ForEachTexelVector(static_cast<typename Step::Pixel*>(dest), count, span, step);
+    ForEachTexelVector<kBilinear>(static_cast<typename Step::Pixel*>(dest), count, span, step);
 }
 
-template <TexelTarget kTarget, TexelModulation kModulation>
+template <TexelTarget kTarget, TexelModulation kModulation, bool kBilinear = false>
 void ShadeRowWith(void* dest, std::size_t count, const TexelSpan& span, const TexelShading& shading,
                   PremultipliedBlend blend)
 {
@@ -731,14 +790,14 @@ void ShadeRowWith(void* dest, std::size_t count, const TexelSpan& span, const Te
     constexpr bool kAdds = kTarget != TexelTarget::Argb8888;
     if (shading.mByAlpha) {
         if (kAdds && shading.mAdditive)
-            ShadeRowAs<kTarget, kModulation, true, kAdds>(dest, count, span, shading, blend);
+            ShadeRowAs<kTarget, kModulation, true, kAdds, kBilinear>(dest, count, span, shading, blend);
         else
-            ShadeRowAs<kTarget, kModulation, true, false>(dest, count, span, shading, blend);
+            ShadeRowAs<kTarget, kModulation, true, false, kBilinear>(dest, count, span, shading, blend);
     } else {
         if (kAdds && shading.mAdditive)
-            ShadeRowAs<kTarget, kModulation, false, kAdds>(dest, count, span, shading, blend);
+            ShadeRowAs<kTarget, kModulation, false, kAdds, kBilinear>(dest, count, span, shading, blend);
         else
-            ShadeRowAs<kTarget, kModulation, false, false>(dest, count, span, shading, blend);
+            ShadeRowAs<kTarget, kModulation, false, false, kBilinear>(dest, count, span, shading, blend);
     }
 }
 
@@ -777,6 +836,25 @@ void ShadeTexelRowVector(void* dest, std::size_t count, const TexelSpan& span, c
         break;
     case TexelTarget::Rgb555:
         ShadeRowInto<TexelTarget::Rgb555>(dest, count, span, shading, blend);
+        break;
+    }
+}
+
+void ShadeBilinearRowVector(void* dest, std::size_t count, const TexelSpan& span, const TexelShading& shading,
+                            PremultipliedBlend blend)
+{
+    switch (shading.mTarget) {
+    case TexelTarget::Argb8888:
+        ShadeRowWith<TexelTarget::Argb8888, TexelModulation::None, true>(dest, count, span, shading, blend);
+        break;
+    case TexelTarget::Xrgb888:
+        ShadeRowWith<TexelTarget::Xrgb888, TexelModulation::None, true>(dest, count, span, shading, blend);
+        break;
+    case TexelTarget::Rgb565:
+        ShadeRowWith<TexelTarget::Rgb565, TexelModulation::None, true>(dest, count, span, shading, blend);
+        break;
+    case TexelTarget::Rgb555:
+        ShadeRowWith<TexelTarget::Rgb555, TexelModulation::None, true>(dest, count, span, shading, blend);
         break;
     }
 }
@@ -834,6 +912,7 @@ HWY_EXPORT(AddRowVector);
 HWY_EXPORT(CopyTexelRowVector);
 HWY_EXPORT(BlendTexelRowVector);
 HWY_EXPORT(ShadeTexelRowVector);
+HWY_EXPORT(ShadeBilinearRowVector);
 HWY_EXPORT(TargetNameVector);
 #endif
 
@@ -886,11 +965,11 @@ void ScalarRect(const PixelRect& rect, Pixel pixel)
     for (std::size_t row = 0; row < rect.mHeight; ++row) {
         std::uint32_t* dest = rect.mDest + row * rect.mDestStride;
         const std::uint32_t* src = rect.mSrc + row * rect.mSrcStride;
-        const std::uint8_t* runs = rect.mRuns + row * rect.mSrcStride;
+        const std::uint8_t* runs = rect.mRuns ? rect.mRuns + row * rect.mSrcStride : nullptr;
         std::size_t i = 0;
         while (i < rect.mWidth) {
             if (SoftwarePixels::Alpha(src[i]) == 0) {
-                i += runs[i];
+                i += runs ? runs[i] : 1;
                 continue;
             }
             dest[i] = pixel(dest[i], src[i]);
@@ -992,6 +1071,26 @@ bool ShadeTexelRow(void* dest, std::size_t count, const TexelSpan& span, const T
     const bool blendsWithout = !shading.mAdditive && shading.mTarget == TexelTarget::Argb8888 && !blend;
     if (GathersFrom(span) && !adds && !blendsWithout) {
         HWY_DYNAMIC_DISPATCH(ShadeTexelRowVector)(dest, count, span, shading, blend);
+        return true;
+    }
+#else
+    (void)dest;
+    (void)count;
+    (void)span;
+    (void)shading;
+    (void)blend;
+#endif
+    return false;
+}
+
+bool ShadeBilinearRow(void* dest, std::size_t count, const TexelSpan& span, const TexelShading& shading,
+                      PremultipliedBlend blend)
+{
+#if GLIV_SIMD
+    const bool adds = shading.mAdditive && shading.mTarget == TexelTarget::Argb8888;
+    const bool blendsWithout = !shading.mAdditive && shading.mTarget == TexelTarget::Argb8888 && !blend;
+    if (GathersFrom(span) && shading.mModulation == TexelModulation::None && !adds && !blendsWithout) {
+        HWY_DYNAMIC_DISPATCH(ShadeBilinearRowVector)(dest, count, span, shading, blend);
         return true;
     }
 #else

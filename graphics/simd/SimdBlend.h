@@ -31,8 +31,8 @@ void BlitRowOverOpaque(std::uint32_t* dest, const std::uint32_t* src, std::size_
 // same size, each row `stride` pixels after the one above. mRuns, laid out as
 // the source, holds for each source pixel how many pixels from it on (at most
 // 255) share its alpha class, transparent, opaque or translucent: runs of
-// transparent source are passed over whole. The two rectangles must not
-// overlap in memory.
+// transparent source are passed over whole. Without it (null) they are passed
+// over a vector at a time. The two rectangles must not overlap in memory.
 struct PixelRect {
     std::uint32_t* mDest;
     std::size_t mDestStride;
@@ -129,6 +129,21 @@ struct TexelShading {
 // 0x8888 or to blend into it without blend.
 bool ShadeTexelRow(void* dest, std::size_t count, const TexelSpan& span, const TexelShading& shading,
                    PremultipliedBlend blend);
+
+// The span of the bilinear rasteriser drawn with unmodulated samples: each
+// pixel takes the 2 x 2 texels around (u, v), texel centres on whole
+// coordinates, each weighed by its bilinear share (the 15 top bits of each
+// fraction f, as 0xFFFF - f and f + 1, the products >> 16) and its own alpha
+// (>> 16 again); a tap whose index is at or past mCount adds nothing. The
+// weights' sum is the sample's weight, the weighed channels its
+// premultiplied colour (>> 8). With mByAlpha a sample of weight up to 8
+// leaves the pixel; a sample is then blended as a premultiplied source of
+// that weight, written opaque above 239 (without mByAlpha it always is), or
+// added whole. False, drawing nothing, when the vector loops are off, on
+// modulation, or when asked to add into 0x8888 or to blend into it without
+// blend.
+bool ShadeBilinearRow(void* dest, std::size_t count, const TexelSpan& span, const TexelShading& shading,
+                      PremultipliedBlend blend);
 
 // Whether the row functions may use vector instructions. On by default when
 // the build has them; tests switch it off to draw through the scalar rules.

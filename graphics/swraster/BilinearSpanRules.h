@@ -1,10 +1,14 @@
 #pragma once
 
+#include "graphics/simd/SimdBlend.h"
+#include "graphics/swraster/DestinationFormats.h"
 #include "graphics/swraster/FixedPoint.h"
 #include "graphics/swraster/SoftwareTriangle.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 // Pixel rules of the bilinearly filtered fillers, normal and additive, over a
 // destination policy (DestinationFormats.h). Driven by FillSoftwareTriangle
@@ -143,6 +147,32 @@ public:
                 *pixel = Destination::Pack(source);
             else
                 Destination::BlendPremultiplied(pixel, source, a);
+        }
+    }
+
+    // Untinted spans go through the vector rows, which draw them as Apply
+    // does; tinted ones are left to Apply.
+    bool ApplyRow(Pixel* pixel, const std::int32_t* q, const std::int32_t* step, std::size_t count) const
+    {
+        if constexpr (kColour || kVertexColours) {
+            return false;
+        } else {
+            constexpr int u = kQuantityCount - 2;
+            const SimdBlend::TexelSpan span{mPixels,
+                                            static_cast<std::uint32_t>(mWidth),
+                                            mPixelCount,
+                                            FixedPoint::Sub(q[u], 0x8000),
+                                            FixedPoint::Sub(q[u + 1], 0x8000),
+                                            step[u],
+                                            step[u + 1]};
+            SimdBlend::TexelShading shading;
+            shading.mTarget = Destination::kTexelTarget;
+            shading.mByAlpha = kAlpha;
+            shading.mAdditive = kAdditive;
+            SimdBlend::PremultipliedBlend blend = nullptr;
+            if constexpr (std::is_same_v<Destination, Argb8888Destination>)
+                blend = &Destination::BlendPremultiplied;
+            return SimdBlend::ShadeBilinearRow(pixel, count, span, shading, blend);
         }
     }
 

@@ -201,7 +201,8 @@ std::vector<std::uint8_t> AlphaRuns(const Pixels& pixels, std::size_t width)
 // A rectangle drawn in one call, its rows passing over transparent runs
 // longer and shorter than a vector and than the longest run the counts hold,
 // draws each pixel as the scalar rule does and leaves the pixels beside it
-// alone: every target, tint and a range of widths.
+// alone: every target, tint and a range of widths, with the run counts and
+// without them.
 TEST(SimdBlend, RectanglesDrawEveryPixelAsTheScalarRule)
 {
     std::mt19937 random(5);
@@ -229,36 +230,40 @@ TEST(SimdBlend, RectanglesDrawEveryPixelAsTheScalarRule)
     ForEveryVectorTarget([&] {
         for (const std::size_t width : {std::size_t{1}, std::size_t{15}, std::size_t{33}, std::size_t{300},
                                         kSourceWidth - 3})
-            for (const std::size_t left : {std::size_t{0}, std::size_t{3}}) {
-                const std::size_t height = kHeight - 1;
-                auto rect = [&](Pixels& dest) {
-                    return SimdBlend::PixelRect{dest.data() + kDestWidth + 5, kDestWidth, src.data() + left,
-                                                kSourceWidth, runs.data() + left, width, height};
-                };
-                // The scalar rule, pixel by pixel.
-                auto expect = [&](Pixels dest, auto pixel) {
-                    for (std::size_t y = 0; y < height; ++y)
-                        for (std::size_t x = 0; x < width; ++x) {
-                            std::uint32_t& d = dest[(y + 1) * kDestWidth + 5 + x];
-                            d = pixel(d, src[y * kSourceWidth + left + x]);
-                        }
-                    return dest;
-                };
-                for (const BlitTint& tint : tints) {
-                    Pixels drawn = translucent;
-                    SimdBlend::BlendRect(rect(drawn), tint);
-                    const Pixels wanted =
-                        expect(translucent, [&](std::uint32_t d, std::uint32_t s) { return BlendBlitTinted(d, s, tint); });
-                    ASSERT_EQ(FirstDifference(drawn, wanted, translucent, translucent), "")
-                        << "width " << width << " left " << left << " tint kind " << int{tint.mKind};
+            for (const std::size_t left : {std::size_t{0}, std::size_t{3}})
+                for (const bool withRuns : {true, false}) {
+                    const std::size_t height = kHeight - 1;
+                    auto rect = [&](Pixels& dest) {
+                        return SimdBlend::PixelRect{dest.data() + kDestWidth + 5, kDestWidth, src.data() + left,
+                                                    kSourceWidth, withRuns ? runs.data() + left : nullptr, width,
+                                                    height};
+                    };
+                    // The scalar rule, pixel by pixel.
+                    auto expect = [&](Pixels dest, auto pixel) {
+                        for (std::size_t y = 0; y < height; ++y)
+                            for (std::size_t x = 0; x < width; ++x) {
+                                std::uint32_t& d = dest[(y + 1) * kDestWidth + 5 + x];
+                                d = pixel(d, src[y * kSourceWidth + left + x]);
+                            }
+                        return dest;
+                    };
+                    for (const BlitTint& tint : tints) {
+                        Pixels drawn = translucent;
+                        SimdBlend::BlendRect(rect(drawn), tint);
+                        const Pixels wanted = expect(
+                            translucent, [&](std::uint32_t d, std::uint32_t s) { return BlendBlitTinted(d, s, tint); });
+                        ASSERT_EQ(FirstDifference(drawn, wanted, translucent, translucent), "")
+                            << "width " << width << " left " << left << " runs " << withRuns << " tint kind "
+                            << int{tint.mKind};
+                    }
+                    Pixels drawn = opaque;
+                    SimdBlend::BlitRectOverOpaque(rect(drawn));
+                    const Pixels wanted = expect(opaque, [](std::uint32_t d, std::uint32_t s) {
+                        return Alpha(s) == 255 ? s : Alpha(s) == 0 ? d : BlendBlitPixel(d, s);
+                    });
+                    ASSERT_EQ(FirstDifference(drawn, wanted, opaque, opaque), "")
+                        << "width " << width << " left " << left << " runs " << withRuns;
                 }
-                Pixels drawn = opaque;
-                SimdBlend::BlitRectOverOpaque(rect(drawn));
-                const Pixels wanted = expect(opaque, [](std::uint32_t d, std::uint32_t s) {
-                    return Alpha(s) == 255 ? s : Alpha(s) == 0 ? d : BlendBlitPixel(d, s);
-                });
-                ASSERT_EQ(FirstDifference(drawn, wanted, opaque, opaque), "") << "width " << width << " left " << left;
-            }
     });
 }
 

@@ -1,4 +1,4 @@
-// The point-sampled fillers hand whole spans to vector rows; drawn with the
+// The point-sampled and bilinear fillers hand whole spans to vector rows; drawn with the
 // vector rows and pixel by pixel, random triangles must come out the same in
 // every pixel, the guard band around the canvas included.
 
@@ -151,6 +151,36 @@ TEST(VectorSpanRow, ShadedPointSampledTrianglesDrawAsPixelByPixelInEveryFormat)
     ForEveryVectorTarget([&] {
         std::mt19937 random(61);
         for (int round = 0; round < 60; ++round) {
+            const int width = RandomIn(random, 1, 90);
+            const int height = RandomIn(random, 1, 24);
+            const Scene scene = MakeScene(random, width, height);
+            for (const SoftwareTriangleKey key : keys) {
+                if ((key & SoftwareTriangleKey_FormatMask) >= GetSoftwareTriangleFormatBits(0x565))
+                    ExpectSameBothWays<std::uint16_t>(key, scene, width, height, round);
+                else
+                    ExpectSameBothWays<std::uint32_t>(key, scene, width, height, round);
+                if (testing::Test::HasFatalFailure())
+                    return;
+            }
+        }
+    });
+}
+
+// Every bilinear key of every destination format, normal and additive, opaque
+// or weighed by texel alpha; the tinted ones draw pixel by pixel either way.
+TEST(VectorSpanRow, BilinearTrianglesDrawAsPixelByPixelInEveryFormat)
+{
+    InitSoftwareTriangleTable();
+    std::vector<SoftwareTriangleKey> keys;
+    for (const int format : {0x8888, 0x888, 0x565, 0x555})
+        for (const SoftwareTriangleKey additive : {0, int{SoftwareTriangleKey_Additive}})
+            for (SoftwareTriangleKey bits = 0; bits < 8; ++bits)
+                keys.push_back(static_cast<SoftwareTriangleKey>(GetSoftwareTriangleFormatBits(format) | additive |
+                                                                SoftwareTriangleKey_Textured |
+                                                                SoftwareTriangleKey_Smoothing | bits << 1));
+    ForEveryVectorTarget([&] {
+        std::mt19937 random(89);
+        for (int round = 0; round < 80; ++round) {
             const int width = RandomIn(random, 1, 90);
             const int height = RandomIn(random, 1, 24);
             const Scene scene = MakeScene(random, width, height);
