@@ -505,6 +505,9 @@ public:
     float mBlazingSpeed = 0;
     bool mHasSettled = false;
     bool mLoadedSavedGame = false;
+    // A seeded run (the simulator, the soak) deals its own game: a saved one
+    // is never loaded in its place.
+    bool mSeededDeal = false;
     int mFrameOffset = 0;
     int mColorSequence[5] = {};
     int mColorSequenceIdx = 0;

@@ -187,7 +187,7 @@ void Board::NewGame() {
     mHasSettled = false;
     mLoadedSavedGame = false;
 
-    if (WantAutoload() && LoadGame()) {
+    if (WantAutoload() && !mSeededDeal && LoadGame()) {
         mLoadedSavedGame = true;
         if (IsTimedMode()) {
             mGetReadyTicks = 120;

@@ -26,6 +26,7 @@
 #include "tools/boardsim/DigSim.h"
 #include "tools/boardsim/IceStormSim.h"
 #include "tools/boardsim/PokerSim.h"
+#include "tools/boardsim/SaveFolder.h"
 #include "widgets/Widget.h"
 
 #include <algorithm>
@@ -380,6 +381,8 @@ bool ParseArguments(const std::vector<std::string>& givenArgs, Options* options,
                 return false;
             }
             options->mParams = parser.mQuestData.front().mParams;
+        } else if (name == "--save-dir") {
+            options->mSaveDir = value;
         } else if (name == "--quest") {
             options->mQuestFile = value;
         } else if (name == "--index" && ParseInt(value, 0, INT_MAX, &number)) {
@@ -462,6 +465,7 @@ std::string FormatGrid(Board& board) {
 }
 
 void Run(const Options& options, std::ostream& out) {
+    UseSaveFolder(options.mSaveDir);
     OrvoApp app;
     app.mProfile = new Profile();
     app.mBadgeNames = options.mBadgeNames;
@@ -498,7 +502,8 @@ void Run(const Options& options, std::ostream& out) {
     board->mRand.Seed(options.mSeed);
     if (!options.mParams.empty())
         board->SetParams(options.mParams);
-    // A fresh game, as the mode's start-up deals one.
+    // A fresh game, as the mode's start-up deals one, whatever is saved.
+    board->mSeededDeal = true;
     board->Reset();
     board->NewGame();
     if (quest != nullptr && options.mMakeGoal) {

@@ -54,6 +54,10 @@ struct Options {
     // Every 20 ticks, when the board is at rest and takes a move, plays one
     // that makes a run (--autoplay yes): a game that runs on by itself.
     bool mAutoplay = false;
+    // The folder the run's application keeps saves and preferences in
+    // (--save-dir DIR); empty, a temporary one. A game saved there is never
+    // loaded in place of the seeded deal.
+    std::string mSaveDir;
     // A goal played in place of the one the quest names; tests give theirs.
     std::function<QuestGoal*(QuestBoard*)> mMakeGoal;
     // A player of its own, asked before every tick's update (after the

@@ -1,6 +1,6 @@
 // boardsim: plays a seeded board headless and prints where it ended.
 //   boardsim [--mode] <mode> [--seed N] [--script FILE] [--ticks N] [--layout FILE] [--params FILE] [--badges FILE]
-//            [--quest FILE --index N [--secret yes|no] [--board CLASS]] [--autoplay yes|no]
+//            [--quest FILE --index N [--secret yes|no] [--board CLASS]] [--autoplay yes|no] [--save-dir DIR]
 //   boardsim soak [--seed N] [--games N] [--only KIND] [--data DIR]
 
 #include "tools/boardsim/BoardSim.h"
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         std::cerr << "boardsim: " << error << "\n"
                   << "usage: boardsim [--mode] <mode> [--seed N] [--script FILE] [--ticks N] [--layout FILE]"
                      " [--params FILE] [--badges FILE] [--quest FILE --index N [--secret yes|no] [--board CLASS]]"
-                     " [--autoplay yes|no]\nmodes:";
+                     " [--autoplay yes|no] [--save-dir DIR]\nmodes:";
         for (const std::string& mode : Gliv::BoardSim::ModeNames())
             std::cerr << " " << mode;
         std::cerr << "\nboard classes:";

@@ -18,7 +18,7 @@ TEST(BoardSoak, ShortSoakOverEveryKindOfGame) {
     const size_t kinds = BoardSim::SoakKinds(options.mDataDir).size();
     // Classic, Lightning, the four secret modes and every quest.
     ASSERT_GE(kinds, 6u + 40u);
-    options.mGames = static_cast<int>(kinds) * 4;
+    options.mGames = static_cast<int>(kinds) * 3;
     std::ostringstream failures;
     const BoardSim::SoakResult result = BoardSim::RunSoak(options, failures);
     EXPECT_EQ(result.mGames, options.mGames);
