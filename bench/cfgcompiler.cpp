@@ -233,7 +233,7 @@ void BM_WholeLua(benchmark::State& state) {
 
 // Ours and the peer interleaved, so both see the same load.
 BENCHMARK(BM_CompileCfg)->Arg(250)->Arg(12500);
-BENCHMARK(BM_CompileLua)->Arg(250);
+BENCHMARK(BM_CompileLua)->Arg(250)->Arg(12500);
 BENCHMARK(BM_RunCfg);
 BENCHMARK(BM_RunLua);
 BENCHMARK(BM_WholeCfg);

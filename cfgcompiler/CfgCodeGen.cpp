@@ -74,33 +74,6 @@ enum NodeTag : unsigned long {
     TagReturn = 61,
 };
 
-// What the walk knows of an expression: its type, and the storage it denotes
-// (null for a value that cannot be assigned).
-class CfgAttribute final : public ZANTO::IPrsAttr {
-public:
-    void AttrDestroy() override { delete this; }
-
-    ECfgMachineValueType mValueType = CfgValueNone;
-    CfgSymbol* mSymbol = nullptr;
-
-private:
-    ~CfgAttribute() = default;
-};
-
-CfgAttribute* AttrOf(IPrsNode* node) {
-    if (ZANTO::IPrsAttr* attr = node->NodeGetAttr())
-        return static_cast<CfgAttribute*>(attr);
-    auto* attr = new CfgAttribute;
-    node->NodeSetAttr(attr);
-    return attr;
-}
-
-void SetAttr(IPrsNode* node, ECfgMachineValueType type, CfgSymbol* symbol) {
-    CfgAttribute* attr = AttrOf(node);
-    attr->mValueType = type;
-    attr->mSymbol = symbol;
-}
-
 ECfgMachineValueType TypeOf(IPrsNode* node) {
     if (!node)
         return CfgValueNone;
@@ -197,6 +170,15 @@ private:
     void LoadConstant(IPrsNode* node, CfgSymbol* constant) {
         EmitSymbol(CfgOpLoad, constant);
         SetAttr(node, constant->mValue.mType, nullptr);
+    }
+    void SetAttr(IPrsNode* node, ECfgMachineValueType type, CfgSymbol* symbol) {
+        auto* attr = static_cast<CfgAttribute*>(node->NodeGetAttr());
+        if (!attr) {
+            attr = &mCompiler->mAttributes.emplace_back();
+            node->NodeSetAttr(attr);
+        }
+        attr->mValueType = type;
+        attr->mSymbol = symbol;
     }
     [[noreturn]] void Fail(IPrsNode* node, const char* message) { mCompiler->ThrowNodeError(node, message); }
     [[noreturn]] void FailAtToken(const SLexToken* token, const char* message) {

@@ -185,6 +185,7 @@ ICfgMachine* CfgCompiler::CompilerCreateMachineFromFile(const std::string& fileN
     }
     mMachine = nullptr;
     root->NodeDestroy();
+    mAttributes.clear();
     return machine;
 }
 
