@@ -50,8 +50,9 @@ GlivApp::~GlivApp() {
 }
 
 void GlivApp::WriteToRegistry() {
-    GlivAppBase::WriteToRegistry();
     RegistryWriteInteger("LastVerCheckQueryTime", mLastVerCheckQueryTime);
+    // Last, as it writes the batch out.
+    GlivAppBase::WriteToRegistry();
 }
 
 std::string GlivApp::GetDiagnosticsText() {

@@ -595,6 +595,8 @@ void GlivAppBase::ReadFromRegistry() {
     RegistryReadBoolean("WaitForVSync", &mVSyncWait);
     RegistryWriteInteger("InProgress", 1);
     mAppDriver->ReadFromConfig();
+    // The mark of a run in progress is on disk before the run goes further.
+    mAppDriver->FlushPrefs();
 }
 
 void GlivAppBase::WriteToRegistry() {
@@ -610,6 +612,8 @@ void GlivAppBase::WriteToRegistry() {
     RegistryWriteInteger("InProgress", 0);
     RegistryWriteBoolean("WaitForVSync", mVSyncWait);
     mAppDriver->WriteToConfig();
+    // The whole batch in one rewrite of the file.
+    mAppDriver->FlushPrefs();
 }
 
 bool GlivAppBase::IsFontCacheOn() {

@@ -55,8 +55,6 @@ void OrvoApp::ReadFromRegistry() {
 }
 
 void OrvoApp::WriteToRegistry() {
-    GlivApp::WriteToRegistry();
-
     WriteProfileRecords();
     if (mWriteArtRes)
         RegistryWriteInteger("ArtRes", mArtRes);
@@ -69,6 +67,8 @@ void OrvoApp::WriteToRegistry() {
     RegistryWriteBoolean("AnimateBackground", mAnimateBackground);
     RegistryWriteString("ClientId", mClientId);
     RegistryWriteInteger("TipIdx", mTipIndex);
+    // Last, as it writes the batch out.
+    GlivApp::WriteToRegistry();
 }
 
 void OrvoApp::Set3DAcceleration(bool want3D, bool flag) {

@@ -61,6 +61,8 @@ public:
     virtual bool RegistryWriteBoolean(const std::string& key, bool value) = 0;
     virtual bool RegistryWriteData(const std::string& key, const unsigned char* data, unsigned long length) = 0;
     virtual bool RegistryEraseValue(const std::string& key) = 0;
+    // Writes the registry changes held since the last flush to disk at once.
+    virtual void FlushPrefs() = 0;
     virtual void ReadFromConfig() {}
     virtual void WriteToConfig() {}
 

@@ -58,7 +58,7 @@ public:
     bool UpdateAppStep(bool* updated) override;
     // Writes the preference changes held since the last flush, in one file
     // rewrite: after every step of the loop, and as the program ends.
-    void FlushPrefs();
+    void FlushPrefs() override;
     void ResetUpdateTimers(bool noCatchup) override;
     void Shutdown() override;
     [[noreturn]] void DoExit(int code) override;

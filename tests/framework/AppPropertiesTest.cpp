@@ -5,6 +5,7 @@
 #include "foundation/StringUtils.h"
 #include "framework/AppTestSupport.h"
 #include "framework/GlivAppBase.h"
+#include "platform/macos/IAppDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -258,6 +259,8 @@ TEST_F(AppPreferences, ValuesOutsideTheirUseFallBackToDefaultsAndAreNotWrittenBa
     auto writer = NewApp();
     for (const auto& c : cases)
         ASSERT_TRUE(writer->RegistryWriteInteger(c.key, c.stored)) << c.key;
+    // On disk as the end of the loop step that wrote them puts them there.
+    writer->mAppDriver->FlushPrefs();
 
     const auto defaults = NewApp("GlivTests\\Defaults");
     defaults->ReadFromRegistry();
@@ -283,6 +286,7 @@ TEST_F(AppPreferences, ValuesOutsideTheirUseFallBackToDefaultsAndAreNotWrittenBa
     } edges[] = {{"PreferredX", 0}, {"PreferredY", 32767}, {"PreferredWidth", 1}, {"MusicVolume", 100}};
     for (const auto& e : edges)
         writer->RegistryWriteInteger(e.key, e.stored);
+    writer->mAppDriver->FlushPrefs();
     auto edgeReader = NewApp();
     edgeReader->ReadFromRegistry();
     EXPECT_EQ(edgeReader->mPreferredX, 0);

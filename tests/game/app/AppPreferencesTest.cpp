@@ -52,9 +52,9 @@ TEST_F(GamePreferences, FirstStartStoresTheGameDefaults) {
     EXPECT_TRUE(animate);
 }
 
-// A first start and its quit store every setting of the game, in one
-// rewrite of the file: the quit writes them all as one batch.
-TEST_F(GamePreferences, AStartAndAQuitWriteTheSettingsFileOnce) {
+// A quit stores every setting of the game in one rewrite of the file: it
+// writes them all as one batch.
+TEST_F(GamePreferences, AQuitWritesTheSettingsFileOnce) {
     std::string name;
     {
         OrvoApp app;
@@ -64,11 +64,14 @@ TEST_F(GamePreferences, AStartAndAQuitWriteTheSettingsFileOnce) {
     {
         OrvoApp app;
         app.ReadFromRegistry();
+        const int beforeQuit = writes.Count();
+        app.mVoiceVolume = 0.5;
+        app.mMusicVolume = 0.5;
         app.Shutdown();
-        EXPECT_EQ(writes.Count(), 1);
+        EXPECT_EQ(writes.Count(), beforeQuit + 1);
     }
-    EXPECT_EQ(writes.Count(), 1);
-    EXPECT_EQ(Stored("VoiceVolume"), 85);
+    EXPECT_EQ(Stored("VoiceVolume"), 50);
+    EXPECT_EQ(Stored("MusicVolume"), 50);
 }
 
 TEST_F(GamePreferences, VolumesReadBackUnchanged) {

@@ -154,10 +154,12 @@ TEST_F(PrefsDriverTest, EachStepAndTheQuitWriteTheirChangesInOneRewrite) {
     Macosx().SetEventPump(nullptr);
 
     mApp->ReadFromRegistry();
+    const int beforeQuit = writes.Count();
+    mApp->mMusicVolume = 0.25;
     mApp->Shutdown();
-    EXPECT_EQ(writes.Count(), 3);
+    EXPECT_EQ(writes.Count(), beforeQuit + 1);
     mApp.reset();
-    EXPECT_EQ(writes.Count(), 3);
+    EXPECT_EQ(writes.Count(), beforeQuit + 1);
 }
 
 TEST_F(PrefsDriverTest, KeyThatCannotNameAFileFormsNoDomain) {
