@@ -103,9 +103,10 @@ public:
         if (++mUpdates > kUpdateLimit) {
             mFailure = "the run went over its update limit in step " + std::to_string(static_cast<int>(mStep));
             if (menu != nullptr)
-                mFailure += " " + std::to_string(menu->mReady) + std::to_string(menu->mIntro.GetOutValue()) +
-                            std::to_string(menu->mTitleAlpha.IsRunning()) +
-                            std::to_string(menu->mPlayOrb->mSize.IsRunning()) +
+                mFailure += ": ready " + std::to_string(menu->mReady) + ", intro " +
+                            std::to_string(menu->mIntro.GetOutValue()) + ", title fading " +
+                            std::to_string(menu->mTitleAlpha.IsRunning()) + ", orb growing " +
+                            std::to_string(menu->mPlayOrb->mSize.IsRunning()) + ", loading " +
                             std::to_string(menu->mLoaderGroupPending);
             Shutdown();
             return;
