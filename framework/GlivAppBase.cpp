@@ -1,4 +1,5 @@
 #include "framework/GlivAppBase.h"
+#include "framework/Request3D.h"
 
 #include "audio/MusicInterface.h"
 #include "audio/SoundManager.h"
@@ -31,6 +32,7 @@
 namespace Gliv {
 
 GlivAppBase* gAppBase = nullptr;
+bool gRequest3D = false;
 
 namespace {
 

@@ -44,6 +44,9 @@ OrvoApp::OrvoApp() {
     mResourceManager = new CustomResourceManager(this);
     mFullscreenDepth = 32;
     mBacklogLimit = 50;
+    // The art heights are fixed, the desktops are not: the whole picture is
+    // shown in whatever window the desktop allows.
+    mFitToWindow = true;
 
     // The game's archives are stored plain.
     if (gPakInterface)

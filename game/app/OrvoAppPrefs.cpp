@@ -1,5 +1,7 @@
 #include "game/app/OrvoApp.h"
 
+#include "framework/Request3D.h"
+
 #include <cmath>
 
 namespace Gliv {
@@ -78,6 +80,7 @@ void OrvoApp::Set3DAcceleration(bool want3D, bool flag) {
         mWidth = 800;
         mHeight = 600;
         if (mWas3D) {
+            gRequest3D = false;
             if (mLargestArtRes == 1200) {
                 mWriteArtRes = true;
                 mArtRes = 768;

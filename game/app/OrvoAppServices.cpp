@@ -158,7 +158,7 @@ void OrvoApp::SwitchScreenMode(bool windowed, bool want3D, bool force) {
     GlivApp::SwitchScreenMode(windowed, want3D, force);
     PlaceWindowedButton();
     if (mWindowedButton)
-        mWindowedButton->SetVisible(!windowed);
+        mWindowedButton->SetVisible(!mWantWindowed && !mWindowedOnly);
 }
 
 void OrvoApp::OnModalShown() {

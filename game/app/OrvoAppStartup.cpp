@@ -146,7 +146,7 @@ void OrvoApp::Init() {
     }
     mWindowedButton->mDrawPriority = 20;
     PlaceWindowedButton();
-    mWindowedButton->SetVisible(!mWantWindowed);
+    mWindowedButton->SetVisible(!mWantWindowed && !mWindowedOnly);
     mWidgetManager->AddWidget(mWindowedButton);
 
     mResizeWidget = new ResizeWidget();

@@ -3,6 +3,7 @@
 #include "audio/SoundManager.h"
 #include "framework/Checkbox.h"
 #include "framework/GlivAppBase.h"
+#include "framework/Request3D.h"
 #include "framework/Slider.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoDialogButton.h"
@@ -348,6 +349,10 @@ void OptionsDialog::ApplySettings()
             app->RegistryWriteBoolean("Is3D", true);
             app->mFullscreenDepth = 32;
             app->RegistryWriteInteger("FullscreenBits", 32);
+            if (!app->Is3DAccelerated()) {
+                gRequest3D = true;
+                app->mWriteArtRes = true;
+            }
         } else {
             app->RegistryWriteBoolean("Is3D", false);
         }

@@ -18,6 +18,10 @@ struct ScreenSettings {
     bool mCenterInScreen = true;
     Ratio mMinAspect{4, 3};
     Ratio mMaxAspect{16, 10};
+    // The picture is fitted into the view as it really is, aspect kept with
+    // bars, rather than the view being taken for the virtual screen's size
+    // until the window reports a new one.
+    bool mFitToWindow = false;
 };
 
 // What the graphics driver needs of the window it presents into and of the

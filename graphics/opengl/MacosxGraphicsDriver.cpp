@@ -116,7 +116,12 @@ void MacosxGraphicsDriver::Init()
     mRenderDevice.mBackBufferHeight = 0;
     mScreenImage = nullptr;
 
-    Resize(mAppWidth, mAppHeight);
+    // Fitted to the window, the picture is sized from the view as it is: no
+    // resize need ever follow a window made at its final size.
+    if (settings.mFitToWindow)
+        Resize(mViewWidth, mViewHeight);
+    else
+        Resize(mAppWidth, mAppHeight);
 }
 
 void MacosxGraphicsDriver::ProbeRenderTargets()
@@ -238,7 +243,14 @@ Mesh* MacosxGraphicsDriver::LoadMesh(const std::string& fileName, MeshListener* 
 
 void MacosxGraphicsDriver::ResizeAfterScreenModeSwitch()
 {
-    Resize(mAppWidth, mAppHeight);
+    if (mAppDriver->GetScreenSettings().mFitToWindow) {
+        int viewWidth = mViewWidth;
+        int viewHeight = mViewHeight;
+        mAppDriver->GetViewSize(&viewWidth, &viewHeight);
+        Resize(viewWidth, viewHeight);
+    } else {
+        Resize(mAppWidth, mAppHeight);
+    }
     DebugTraceF("Resize after screen mode switch\n");
 }
 
@@ -252,7 +264,7 @@ void MacosxGraphicsDriver::Resize(int viewWidth, int viewHeight)
 
     const VirtualScreenLayout layout =
         LayOutVirtualScreen(viewWidth, viewHeight, mDisplayWidth, mDisplayHeight, settings.mWidth, settings.mHeight,
-                            settings.mAllowWideScreen, settings.mMaxAspect);
+                            settings.mAllowWideScreen, settings.mMaxAspect, settings.mFitToWindow);
     mAppWidth = layout.mAppWidth;
     mAppHeight = layout.mAppHeight;
     mAppAspect = layout.mAppAspect;

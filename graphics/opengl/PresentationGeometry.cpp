@@ -47,8 +47,25 @@ Ratio ClampAspect(const Ratio& aspect, const Ratio& minAspect, const Ratio& maxA
     return clamped;
 }
 
+namespace {
+
+// The largest rectangle of width × height's shape within areaWidth ×
+// areaHeight, centred, the bars at the sides when the area is wider.
+TRect<int> LetterBox(int areaWidth, int areaHeight, const Ratio& areaAspect, const Ratio& aspect, int width, int height)
+{
+    if (IsAspectWider(areaAspect, aspect) || IsAspectEqual(areaAspect, aspect)) {
+        const int w = static_cast<int>(Wide{areaHeight} * width / height);
+        return TRect<int>((areaWidth - w) / 2, 0, w, areaHeight);
+    }
+    const int h = static_cast<int>(Wide{areaWidth} * height / width);
+    return TRect<int>(0, (areaHeight - h) / 2, areaWidth, h);
+}
+
+} // namespace
+
 VirtualScreenLayout LayOutVirtualScreen(int viewWidth, int viewHeight, int displayWidth, int displayHeight,
-                                        int designWidth, int designHeight, bool allowWide, const Ratio& maxAspect)
+                                        int designWidth, int designHeight, bool allowWide, const Ratio& maxAspect,
+                                        bool fitToWindow)
 {
     VirtualScreenLayout layout;
     layout.mAppWidth = designWidth;
@@ -56,8 +73,16 @@ VirtualScreenLayout LayOutVirtualScreen(int viewWidth, int viewHeight, int displ
     layout.mAppAspect = Ratio(designWidth, designHeight);
     layout.mPresentationRect = TRect<int>(0, 0, viewWidth, viewHeight);
     layout.mFillsDisplay = viewWidth == displayWidth && viewHeight == displayHeight;
-    // An empty virtual screen or display has nothing to fit.
-    if (!layout.mFillsDisplay || designWidth <= 0 || designHeight <= 0 || displayWidth <= 0 || displayHeight <= 0)
+    // An empty virtual screen or view has nothing to fit.
+    if (designWidth <= 0 || designHeight <= 0)
+        return layout;
+    if (!layout.mFillsDisplay) {
+        if (fitToWindow && viewWidth > 0 && viewHeight > 0)
+            layout.mPresentationRect = LetterBox(viewWidth, viewHeight, Ratio(viewWidth, viewHeight),
+                                                 layout.mAppAspect, designWidth, designHeight);
+        return layout;
+    }
+    if (displayWidth <= 0 || displayHeight <= 0)
         return layout;
 
     const Ratio displayAspect(displayWidth, displayHeight);
@@ -72,13 +97,8 @@ VirtualScreenLayout LayOutVirtualScreen(int viewWidth, int viewHeight, int displ
         layout.mAppWidth = static_cast<int>(std::min(byAspect, byLimit));
     }
 
-    if (IsAspectWider(displayAspect, layout.mAppAspect) || IsAspectEqual(displayAspect, layout.mAppAspect)) {
-        const int w = static_cast<int>(Wide{displayHeight} * layout.mAppWidth / layout.mAppHeight);
-        layout.mPresentationRect = TRect<int>((displayWidth - w) / 2, 0, w, displayHeight);
-    } else {
-        const int h = static_cast<int>(Wide{displayWidth} * layout.mAppHeight / layout.mAppWidth);
-        layout.mPresentationRect = TRect<int>(0, (displayHeight - h) / 2, displayWidth, h);
-    }
+    layout.mPresentationRect = LetterBox(displayWidth, displayHeight, displayAspect, layout.mAppAspect,
+                                         layout.mAppWidth, layout.mAppHeight);
     return layout;
 }
 

@@ -30,9 +30,11 @@ struct VirtualScreenLayout {
 // displayWidth × displayHeight, for an application designed at designWidth ×
 // designHeight. A view filling its display is letterboxed, the virtual screen
 // first widened towards the display's aspect (at most maxAspect) when
-// allowWide; a windowed view shows the virtual screen on its whole area.
+// allowWide; a windowed view shows the virtual screen on its whole area, or,
+// with fitToWindow, letterboxed in it.
 VirtualScreenLayout LayOutVirtualScreen(int viewWidth, int viewHeight, int displayWidth, int displayHeight,
-                                        int designWidth, int designHeight, bool allowWide, const Ratio& maxAspect);
+                                        int designWidth, int designHeight, bool allowWide, const Ratio& maxAspect,
+                                        bool fitToWindow = false);
 
 // The virtual screen of width × height relative to the design area: centred
 // on it (truncating toward zero) when center, else at its origin.

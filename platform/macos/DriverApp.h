@@ -148,6 +148,11 @@ public:
     bool mUpdateOnVSync = false;
     bool mAllowWidescreen = false;
     bool mCenterScreen = true;
+    // The graphics driver fits the picture into the window as it really is,
+    // aspect kept with bars, whatever size the desktop gave it.
+    bool mFitToWindow = false;
+    // The application runs in a window only: full screen is never entered.
+    bool mWindowedOnly = false;
     TRect<int> mScreenPlacement;
     Ratio mMinAspect;
     Ratio mMaxAspect;

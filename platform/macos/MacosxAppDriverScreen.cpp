@@ -155,6 +155,8 @@ void MacosxAppDriver::UpdatePresentationRect()
     app.ScreenModeChanged();
     if (mGraphicsDriver)
         mGraphicsDriver->Init();
+    if (app.mWindowedOnly)
+        app.mWantWindowed = true;
     if (!app.mWantWindowed)
         EnterFullScreen(*this);
     HandGraphicsDriverToResStreams();
@@ -181,7 +183,8 @@ void MacosxAppDriver::SwitchScreenMode(bool windowed, bool, bool)
 {
     // The view's new size reaches everything else through the resize events.
     const bool wasFullScreen = IsFullScreen(*this);
-    mApp->mWantWindowed = windowed;
+    mApp->mWantWindowed = windowed || mApp->mWindowedOnly;
+    windowed = mApp->mWantWindowed;
     if (windowed && wasFullScreen)
         LeaveFullScreen(*this);
     else if (!windowed && !wasFullScreen)
@@ -199,6 +202,7 @@ ScreenSettings MacosxAppDriver::GetScreenSettings()
     settings.mCenterInScreen = app.mCenterScreen;
     settings.mMinAspect = app.mMinAspect;
     settings.mMaxAspect = app.mMaxAspect;
+    settings.mFitToWindow = app.mFitToWindow;
     return settings;
 }
 

@@ -18,7 +18,9 @@ namespace Gliv::Testing {
 
 class ScriptedGameRun {
 public:
-    ScriptedGameRun() : mDriver(std::string(GAME_DATA_DIR) + "/"), mOldDriver(GetFileDriver()) {
+    // screen: the size of the display the window opens on, as Xvfb takes it.
+    explicit ScriptedGameRun(const char* screen = "1920x1200x24")
+        : mDisplay(screen), mDriver(std::string(GAME_DATA_DIR) + "/"), mOldDriver(GetFileDriver()) {
         SetFileDriver(&mDriver);
         Host::SetMessageBoxAnswerHook([this](const Host::MessageBoxRequest& request) {
             mBoxes.push_back(request.mTitleUtf8 + ": " + request.mTextUtf8);

@@ -41,7 +41,7 @@ std::string ReadDisplayNumber(int fd) {
 
 } // namespace
 
-OwnDisplay::OwnDisplay() {
+OwnDisplay::OwnDisplay(const char* screen) {
     if (const char* old = std::getenv("DISPLAY")) {
         mHadDisplay = true;
         mOldDisplay = old;
@@ -58,7 +58,7 @@ OwnDisplay::OwnDisplay() {
             dup2(null, 1);
             dup2(null, 2);
         }
-        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1920x1200x24", "-nolisten", "tcp", "-noreset",
+        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
                static_cast<char*>(nullptr));
         _exit(127);
     }

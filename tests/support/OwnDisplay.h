@@ -14,7 +14,8 @@ namespace Gliv::Testing {
 
 class OwnDisplay {
 public:
-    OwnDisplay();
+    // screen as Xvfb takes it: width x height x depth.
+    explicit OwnDisplay(const char* screen = "1920x1200x24");
     ~OwnDisplay();
 
     OwnDisplay(const OwnDisplay&) = delete;

@@ -89,6 +89,30 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"SameAspectFillsTheDisplay", 1024, 768, 1024, 768, false, 640, {0, 0, 1024, 768}}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.mName); });
 
+TEST(GLDriverLayout, FittedWindowKeepsThePicturesShapeWithBars)
+{
+    struct WindowCase {
+        int mViewWidth, mViewHeight;
+        TRect<int> mFitted;
+    };
+    // 640 × 480 shown in windows of other shapes on a 1920 × 1200 display.
+    const WindowCase cases[] = {
+        {800, 600, {0, 0, 800, 600}},
+        {1000, 600, {100, 0, 800, 600}},
+        {800, 700, {0, 50, 800, 600}},
+        {1281, 960, {0, 0, 1280, 960}},
+    };
+    for (const WindowCase& c : cases) {
+        const VirtualScreenLayout fitted =
+            LayOutVirtualScreen(c.mViewWidth, c.mViewHeight, 1920, 1200, 640, 480, true, Ratio(16, 10), true);
+        EXPECT_EQ(fitted.mPresentationRect, c.mFitted) << c.mViewWidth << " x " << c.mViewHeight;
+        EXPECT_EQ(fitted.mAppWidth, 640);
+        const VirtualScreenLayout stretched =
+            LayOutVirtualScreen(c.mViewWidth, c.mViewHeight, 1920, 1200, 640, 480, true, Ratio(16, 10), false);
+        EXPECT_EQ(stretched.mPresentationRect, TRect<int>(0, 0, c.mViewWidth, c.mViewHeight));
+    }
+}
+
 TEST(GLDriverLayout, EmptyDisplayLeavesTheDesignSize)
 {
     const VirtualScreenLayout layout = LayOutVirtualScreen(0, 0, 0, 0, 640, 480, true, Ratio(16, 10));
