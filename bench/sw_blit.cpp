@@ -3,7 +3,9 @@
 // translucent destination, plain, tinted, and point-sampled at twice its size.
 // A translucent destination is put back before each blit (off the clock), or
 // the sprite's opaque parts would make it opaque after the first. A memcpy of
-// the sprite's rows is the yardstick no blit can beat.
+// the sprite's rows is the yardstick no blit can beat. The "ChangedSource"
+// draws change one sprite pixel before each blit, on both sides, so that no
+// cache built from an earlier blit of the sprite serves the next.
 
 #include "foundation/Color.h"
 #include "graphics/MemoryImage.h"
@@ -119,45 +121,74 @@ void Loop(benchmark::State& state, std::uint32_t background, std::uint32_t* dest
     benchmark::DoNotOptimize(dest);
 }
 
-void OursPlainBlit(benchmark::State& state, std::uint32_t background)
+// How the source stands at each blit.
+enum class Source {
+    // Unchanged since the blits before: whatever a blit caches of it holds.
+    Settled,
+    // One pixel changed just before every blit (in the clock), as in a
+    // sprite drawn anew each frame: nothing cached of it holds.
+    Changed,
+};
+
+// The sprite pixel every changed-source draw touches: an opaque one inside
+// the disc, whose blue channel's lowest bit is flipped.
+constexpr std::size_t kTouchedPixel = static_cast<std::size_t>(kSourceSize / 2) * kSourceSize + kSourceSize / 2;
+
+void TouchOurs(MemoryImage& source)
+{
+    source.GetBits()[kTouchedPixel] ^= 1u;
+    source.BitsChanged();
+}
+
+void TouchPixman(PixmanScene& scene)
+{
+    scene.mSourcePixels[kTouchedPixel] ^= 1u;
+}
+
+void OursBlit(benchmark::State& state, std::uint32_t background, const Color& colour, Source kind)
 {
     auto source = MakeMemoryImage(MakeSprite(), kSourceSize);
     const std::vector<std::uint32_t> pixels = Background(background);
     auto dest = MakeMemoryImage(pixels, kDestSize);
     state.SetLabel(SimdBlend::VectorTargetName());
+    const bool changed = kind == Source::Changed;
     Loop(state, background, dest->GetBits(), pixels, [&] {
-        dest->Blt(source.get(), 100, 100, TRect<int>(0, 0, kSourceSize, kSourceSize), Color::White, DrawMode_Normal);
+        if (changed)
+            TouchOurs(*source);
+        dest->Blt(source.get(), 100, 100, TRect<int>(0, 0, kSourceSize, kSourceSize), colour, DrawMode_Normal);
     });
     state.SetItemsProcessed(state.iterations() * kSourceSize * kSourceSize);
 }
 
-void PixmanPlainBlit(benchmark::State& state, std::uint32_t background)
+void OursPlainBlit(benchmark::State& state, std::uint32_t background, Source kind)
+{
+    OursBlit(state, background, Color::White, kind);
+}
+
+void PixmanPlainBlit(benchmark::State& state, std::uint32_t background, Source kind)
 {
     PixmanScene scene(background);
+    const bool changed = kind == Source::Changed;
     Loop(state, background, scene.mDestPixels.data(), scene.mBackground, [&] {
+        if (changed)
+            TouchPixman(scene);
         pixman_image_composite32(PIXMAN_OP_OVER, scene.mSource, nullptr, scene.mDest, 0, 0, 0, 0, 100, 100,
                                  kSourceSize, kSourceSize);
     });
     state.SetItemsProcessed(state.iterations() * kSourceSize * kSourceSize);
 }
 
-void OursTintedBlit(benchmark::State& state, std::uint32_t background)
+void OursTintedBlit(benchmark::State& state, std::uint32_t background, Source kind)
 {
-    auto source = MakeMemoryImage(MakeSprite(), kSourceSize);
-    const std::vector<std::uint32_t> pixels = Background(background);
-    auto dest = MakeMemoryImage(pixels, kDestSize);
-    state.SetLabel(SimdBlend::VectorTargetName());
-    Loop(state, background, dest->GetBits(), pixels, [&] {
-        dest->Blt(source.get(), 100, 100, TRect<int>(0, 0, kSourceSize, kSourceSize), kTint, DrawMode_Normal);
-    });
-    state.SetItemsProcessed(state.iterations() * kSourceSize * kSourceSize);
+    OursBlit(state, background, kTint, kind);
 }
 
 // The tint as a solid component-alpha mask: each channel scaled by its own
 // factor, then OVER.
-void PixmanTintedBlit(benchmark::State& state, std::uint32_t background)
+void PixmanTintedBlit(benchmark::State& state, std::uint32_t background, Source kind)
 {
     PixmanScene scene(background);
+    const bool changed = kind == Source::Changed;
     const pixman_color_t tint{static_cast<std::uint16_t>(kTint.mRed * kTint.mAlpha / 255 * 257),
                               static_cast<std::uint16_t>(kTint.mGreen * kTint.mAlpha / 255 * 257),
                               static_cast<std::uint16_t>(kTint.mBlue * kTint.mAlpha / 255 * 257),
@@ -165,6 +196,8 @@ void PixmanTintedBlit(benchmark::State& state, std::uint32_t background)
     pixman_image_t* mask = pixman_image_create_solid_fill(&tint);
     pixman_image_set_component_alpha(mask, 1);
     Loop(state, background, scene.mDestPixels.data(), scene.mBackground, [&] {
+        if (changed)
+            TouchPixman(scene);
         pixman_image_composite32(PIXMAN_OP_OVER, scene.mSource, mask, scene.mDest, 0, 0, 0, 0, 100, 100,
                                  kSourceSize, kSourceSize);
     });
@@ -216,14 +249,22 @@ void MemcpyRowCopy(benchmark::State& state)
 }
 
 BENCHMARK(MemcpyRowCopy);
-BENCHMARK_CAPTURE(OursPlainBlit, OverOpaque, kOpaque);
-BENCHMARK_CAPTURE(PixmanPlainBlit, OverOpaque, kOpaque);
-BENCHMARK_CAPTURE(OursPlainBlit, OverTranslucent, kTranslucent);
-BENCHMARK_CAPTURE(PixmanPlainBlit, OverTranslucent, kTranslucent);
-BENCHMARK_CAPTURE(OursTintedBlit, OverOpaque, kOpaque);
-BENCHMARK_CAPTURE(PixmanTintedBlit, OverOpaque, kOpaque);
-BENCHMARK_CAPTURE(OursTintedBlit, OverTranslucent, kTranslucent);
-BENCHMARK_CAPTURE(PixmanTintedBlit, OverTranslucent, kTranslucent);
+BENCHMARK_CAPTURE(OursPlainBlit, OverOpaque, kOpaque, Source::Settled);
+BENCHMARK_CAPTURE(PixmanPlainBlit, OverOpaque, kOpaque, Source::Settled);
+BENCHMARK_CAPTURE(OursPlainBlit, OverTranslucent, kTranslucent, Source::Settled);
+BENCHMARK_CAPTURE(PixmanPlainBlit, OverTranslucent, kTranslucent, Source::Settled);
+BENCHMARK_CAPTURE(OursTintedBlit, OverOpaque, kOpaque, Source::Settled);
+BENCHMARK_CAPTURE(PixmanTintedBlit, OverOpaque, kOpaque, Source::Settled);
+BENCHMARK_CAPTURE(OursTintedBlit, OverTranslucent, kTranslucent, Source::Settled);
+BENCHMARK_CAPTURE(PixmanTintedBlit, OverTranslucent, kTranslucent, Source::Settled);
+BENCHMARK_CAPTURE(OursPlainBlit, ChangedSourceOverOpaque, kOpaque, Source::Changed);
+BENCHMARK_CAPTURE(PixmanPlainBlit, ChangedSourceOverOpaque, kOpaque, Source::Changed);
+BENCHMARK_CAPTURE(OursPlainBlit, ChangedSourceOverTranslucent, kTranslucent, Source::Changed);
+BENCHMARK_CAPTURE(PixmanPlainBlit, ChangedSourceOverTranslucent, kTranslucent, Source::Changed);
+BENCHMARK_CAPTURE(OursTintedBlit, ChangedSourceOverOpaque, kOpaque, Source::Changed);
+BENCHMARK_CAPTURE(PixmanTintedBlit, ChangedSourceOverOpaque, kOpaque, Source::Changed);
+BENCHMARK_CAPTURE(OursTintedBlit, ChangedSourceOverTranslucent, kTranslucent, Source::Changed);
+BENCHMARK_CAPTURE(PixmanTintedBlit, ChangedSourceOverTranslucent, kTranslucent, Source::Changed);
 BENCHMARK_CAPTURE(OursDoubleStretch, OverOpaque, kOpaque);
 BENCHMARK_CAPTURE(PixmanDoubleStretch, OverOpaque, kOpaque);
 BENCHMARK_CAPTURE(OursDoubleStretch, OverTranslucent, kTranslucent);

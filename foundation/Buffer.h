@@ -143,7 +143,9 @@ public:
                                                 (static_cast<unsigned>(header[3]) << 24));
             if (length > 0 && CanReadAligned(4 + static_cast<size_t>(length))) {
                 mReadBitPos += 32 + length * 8;
-                bytes.assign(header + 4, header + 4 + length);
+                // Every byte is overwritten, so a vector reused at one size is not cleared first.
+                bytes.resize(static_cast<size_t>(length));
+                std::memcpy(bytes.data(), header + 4, static_cast<size_t>(length));
                 return;
             }
         }

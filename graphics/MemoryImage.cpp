@@ -361,6 +361,7 @@ void MemoryImage::BitsChanged()
     ++mBitsVersion;
     mNativeAlphaData.reset();
     mRLAlphaData.reset();
+    mBlitsSinceChange = 0;
     mRLAdditiveData.reset();
     mTriRepNormal.Clear();
     mTriRepAdditive.Clear();
@@ -453,6 +454,17 @@ std::uint8_t* MemoryImage::GetRLAlphaData()
     }
     mRLAlphaData = std::move(table);
     return mRLAlphaData.get();
+}
+
+std::uint8_t* MemoryImage::GetSettledRLAlphaData()
+{
+    // The table of a 256 x 256 image costs some ten plain blits of it, and
+    // passing transparent runs a vector at a time costs a blit little more
+    // than skipping them whole.
+    constexpr int kBlitsBeforeTable = 4;
+    if (!mRLAlphaData && ++mBlitsSinceChange < kBlitsBeforeTable)
+        return nullptr;
+    return GetRLAlphaData();
 }
 
 std::uint8_t* MemoryImage::GetRLAdditiveData(NativeDisplay* display)

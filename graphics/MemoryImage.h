@@ -104,6 +104,8 @@ public:
     // Per pixel: how many pixels, this one included, follow in the same class
     // on its row (at most 255). Classes: alpha 0, 255, other.
     std::unique_ptr<std::uint8_t[]> mRLAlphaData;
+    // Asked for the settled table since the pixels last changed.
+    int mBlitsSinceChange = 0;
     // As above; classes: native colour black or not.
     std::unique_ptr<std::uint8_t[]> mRLAdditiveData;
     bool mCommitPending = false;
@@ -124,6 +126,9 @@ public:
 
     virtual std::uint32_t* GetNativeAlphaData(NativeDisplay* display);
     virtual std::uint8_t* GetRLAlphaData();
+    // The run-length table once the pixels have been blitted unchanged a few
+    // times, null before: built for a blit or two, it costs more than it saves.
+    std::uint8_t* GetSettledRLAlphaData();
     virtual std::uint8_t* GetRLAdditiveData(NativeDisplay* display);
     // Gives up the memory pixels once the device holds the image.
     virtual void PurgeBits();

@@ -89,7 +89,8 @@ void PrefetchRow(const std::uint32_t* row, int width)
 // between two of them go to the row blend as one, unless the image is drawn
 // onto itself: then each run start is read only after the runs before it are
 // drawn, as a pixel-by-pixel walk would.
-// The rectangle of a blit from an image's own pixels onto another image.
+// The rectangle of a blit from an image's own pixels onto another image;
+// without a run table (runs null) it carries none.
 SimdBlend::PixelRect BitsRect(std::uint32_t* dest, int destWidth, int x, int y, const BitsSource source,
                               const std::uint8_t* runs, int sourceWidth, const TRect<int> src)
 {
@@ -98,7 +99,7 @@ SimdBlend::PixelRect BitsRect(std::uint32_t* dest, int destWidth, int x, int y, 
             static_cast<std::size_t>(destWidth),
             source.mBits + in,
             static_cast<std::size_t>(sourceWidth),
-            runs + in,
+            runs ? runs + in : nullptr,
             static_cast<std::size_t>(src.mWidth),
             static_cast<std::size_t>(src.mHeight)};
 }
@@ -584,14 +585,18 @@ void MemoryImage::NormalBlt(Image* image, int x, int y, const TRect<int>& src, c
     if (ClipBlit(x, y, rect, *source, *this)) {
         const Channels k(color);
         const int sourceWidth = source->mWidth;
-        const std::uint8_t* runs = source->GetRLAlphaData();
+        const bool onItself = source == this;
+        // The walks through a palette and over the image itself go run by
+        // run; the others need the table only to pass transparent runs faster.
+        const bool walksRuns = onItself || (source->mPalette && source->mPaletteIndices);
+        const std::uint8_t* runs = walksRuns ? source->GetRLAlphaData() : source->GetSettledRLAlphaData();
         if (mHasTransparency || mHasTranslucency || !k.IsWhite()) {
             WithSource(*source, [&](const auto& pixels) {
-                BlendRect(bits, mWidth, x, y, pixels, runs, sourceWidth, rect, k.Tint(), source == this);
+                BlendRect(bits, mWidth, x, y, pixels, runs, sourceWidth, rect, k.Tint(), onItself);
             });
         } else {
             WithSource(*source, [&](const auto& pixels) {
-                BlendRunLengths(bits, mWidth, x, y, pixels, runs, sourceWidth, rect, source == this);
+                BlendRunLengths(bits, mWidth, x, y, pixels, runs, sourceWidth, rect, onItself);
             });
         }
     }

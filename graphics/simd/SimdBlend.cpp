@@ -1063,13 +1063,26 @@ bool BlendTexelRow(std::uint32_t* dest, std::size_t count, const TexelSpan& span
     return false;
 }
 
+#if GLIV_SIMD
+namespace {
+
+// Whether the vector loops can shade a span so: they gather, and neither add
+// into 0x8888 nor blend into it without its blend.
+bool ShadesInVectors(const TexelSpan& span, const TexelShading& shading, PremultipliedBlend blend)
+{
+    const bool adds = shading.mAdditive && shading.mTarget == TexelTarget::Argb8888;
+    const bool blendsWithout = !shading.mAdditive && shading.mTarget == TexelTarget::Argb8888 && !blend;
+    return GathersFrom(span) && !adds && !blendsWithout;
+}
+
+} // namespace
+#endif
+
 bool ShadeTexelRow(void* dest, std::size_t count, const TexelSpan& span, const TexelShading& shading,
                    PremultipliedBlend blend)
 {
 #if GLIV_SIMD
-    const bool adds = shading.mAdditive && shading.mTarget == TexelTarget::Argb8888;
-    const bool blendsWithout = !shading.mAdditive && shading.mTarget == TexelTarget::Argb8888 && !blend;
-    if (GathersFrom(span) && !adds && !blendsWithout) {
+    if (ShadesInVectors(span, shading, blend)) {
         HWY_DYNAMIC_DISPATCH(ShadeTexelRowVector)(dest, count, span, shading, blend);
         return true;
     }
@@ -1086,10 +1099,10 @@ bool ShadeTexelRow(void* dest, std::size_t count, const TexelSpan& span, const T
 bool ShadeBilinearRow(void* dest, std::size_t count, const TexelSpan& span, const TexelShading& shading,
                       PremultipliedBlend blend)
 {
+    if (shading.mModulation != TexelModulation::None)
+        return false;
 #if GLIV_SIMD
-    const bool adds = shading.mAdditive && shading.mTarget == TexelTarget::Argb8888;
-    const bool blendsWithout = !shading.mAdditive && shading.mTarget == TexelTarget::Argb8888 && !blend;
-    if (GathersFrom(span) && shading.mModulation == TexelModulation::None && !adds && !blendsWithout) {
+    if (ShadesInVectors(span, shading, blend)) {
         HWY_DYNAMIC_DISPATCH(ShadeBilinearRowVector)(dest, count, span, shading, blend);
         return true;
     }
@@ -1097,7 +1110,6 @@ bool ShadeBilinearRow(void* dest, std::size_t count, const TexelSpan& span, cons
     (void)dest;
     (void)count;
     (void)span;
-    (void)shading;
     (void)blend;
 #endif
     return false;

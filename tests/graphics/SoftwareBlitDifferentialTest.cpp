@@ -144,4 +144,70 @@ TEST(SoftwareBlitDifferential, LargeSpritesOverOpaqueAndTranslucentDestinations)
     }
 }
 
+// How a blit's source stands: its run table built beforehand, or its pixels
+// changed just before, so that the blit passes transparent runs without one.
+enum class SourceState { WithRunTable, JustChanged };
+
+// Normal blits of random sprites, tints, places and clips over opaque and
+// translucent destinations, each from a source in the given state.
+Pixels DrawNormalBlits(std::uint32_t seed, SourceState state)
+{
+    std::mt19937 random(seed);
+    const int destWidth = 1 + static_cast<int>(random() % 300);
+    const int destHeight = 1 + static_cast<int>(random() % 40);
+    auto dest = MakeImage(destWidth, destHeight, MakeBackground(random, destWidth, destHeight, random() % 2 == 0));
+    const int width = 1 + static_cast<int>(random() % 280);
+    const int height = 1 + static_cast<int>(random() % 30);
+    auto sprite = MakeImage(width, height, MakeSprite(random, width, height, false));
+    for (int blit = 0; blit < 8; ++blit) {
+        const TRect<int> src = RandomRect(random, width, height);
+        const int x = static_cast<int>(random() % (destWidth + 40)) - 20;
+        const int y = static_cast<int>(random() % (destHeight + 40)) - 20;
+        const Color colour = RandomColour(random);
+        if (state == SourceState::WithRunTable) {
+            EXPECT_NE(sprite->GetRLAlphaData(), nullptr);
+        } else {
+            sprite->BitsChanged();
+        }
+        dest->Blt(sprite.get(), x, y, src, colour, DrawMode_Normal);
+    }
+    return PixelsOf(*dest);
+}
+
+// A source blitted right after it changed passes its transparent runs
+// without the run table; it must draw what the table-led walk draws, through
+// every vector target and the scalar rules.
+TEST(SoftwareBlitDifferential, SourcesWithoutRunTableDrawAsWithIt)
+{
+    auto compare = [] {
+        for (std::uint32_t seed = 1; seed <= 200; ++seed)
+            ASSERT_EQ(DrawNormalBlits(seed, SourceState::JustChanged), DrawNormalBlits(seed, SourceState::WithRunTable))
+                << "seed " << seed;
+    };
+    ForEveryVectorTarget(compare);
+    SimdBlend::SetVectorPathsEnabled(false);
+    compare();
+    SimdBlend::SetVectorPathsEnabled(true);
+}
+
+// The run table costs more to build than a blit or two saves: a source gets
+// it only after some blits with its pixels unchanged, and a change drops it.
+TEST(SoftwareBlitDifferential, RunTableIsBuiltOnlyForSourcesBlittedUnchanged)
+{
+    std::mt19937 random(77);
+    auto dest = MakeImage(64, 64, MakeBackground(random, 64, 64, true));
+    auto sprite = MakeImage(40, 20, MakeSprite(random, 40, 20, false));
+    auto blit = [&] { dest->Blt(sprite.get(), 3, 4, TRect<int>(0, 0, 40, 20), Color::White, DrawMode_Normal); };
+    blit();
+    EXPECT_FALSE(sprite->mRLAlphaData) << "a first blit builds no table";
+    for (int i = 0; i < 10; ++i)
+        blit();
+    EXPECT_TRUE(sprite->mRLAlphaData) << "a source drawn unchanged again and again keeps one";
+    sprite->GetBits()[0] ^= 1u;
+    sprite->BitsChanged();
+    EXPECT_FALSE(sprite->mRLAlphaData);
+    blit();
+    EXPECT_FALSE(sprite->mRLAlphaData) << "a changed source starts over";
+}
+
 } // namespace

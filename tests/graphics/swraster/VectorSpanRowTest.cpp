@@ -1,6 +1,6 @@
-// The point-sampled and bilinear fillers hand whole spans to vector rows; drawn with the
-// vector rows and pixel by pixel, random triangles must come out the same in
-// every pixel, the guard band around the canvas included.
+// The point-sampled and bilinear fillers hand whole spans to vector rows;
+// drawn with the vector rows and pixel by pixel, random triangles must come
+// out the same in every pixel, the guard band around the canvas included.
 
 #include "GuardedCanvas.h"
 
@@ -136,10 +136,10 @@ TEST(VectorSpanRow, PointSampledTrianglesInto8888DrawAsPixelByPixel)
     });
 }
 
-// Every point-sampled key of every destination format, normal and additive,
-// tinted by the constant colour, the vertex colours or both, opaque or
-// weighed by texel alpha.
-TEST(VectorSpanRow, ShadedPointSampledTrianglesDrawAsPixelByPixelInEveryFormat)
+// Every key of a family (textured, with these bits) in every destination
+// format, normal and additive, tinted by the constant colour, the vertex
+// colours or both, opaque or weighed by texel alpha, over random scenes.
+void ExpectEveryFormatDrawsBothWays(SoftwareTriangleKey familyBits, std::uint32_t seed, int rounds)
 {
     InitSoftwareTriangleTable();
     std::vector<SoftwareTriangleKey> keys;
@@ -147,10 +147,11 @@ TEST(VectorSpanRow, ShadedPointSampledTrianglesDrawAsPixelByPixelInEveryFormat)
         for (const SoftwareTriangleKey additive : {0, int{SoftwareTriangleKey_Additive}})
             for (SoftwareTriangleKey bits = 0; bits < 8; ++bits)
                 keys.push_back(static_cast<SoftwareTriangleKey>(GetSoftwareTriangleFormatBits(format) | additive |
-                                                                SoftwareTriangleKey_Textured | bits << 1));
+                                                                SoftwareTriangleKey_Textured | familyBits |
+                                                                bits << 1));
     ForEveryVectorTarget([&] {
-        std::mt19937 random(61);
-        for (int round = 0; round < 60; ++round) {
+        std::mt19937 random(seed);
+        for (int round = 0; round < rounds; ++round) {
             const int width = RandomIn(random, 1, 90);
             const int height = RandomIn(random, 1, 24);
             const Scene scene = MakeScene(random, width, height);
@@ -166,34 +167,15 @@ TEST(VectorSpanRow, ShadedPointSampledTrianglesDrawAsPixelByPixelInEveryFormat)
     });
 }
 
-// Every bilinear key of every destination format, normal and additive, opaque
-// or weighed by texel alpha; the tinted ones draw pixel by pixel either way.
+TEST(VectorSpanRow, ShadedPointSampledTrianglesDrawAsPixelByPixelInEveryFormat)
+{
+    ExpectEveryFormatDrawsBothWays(0, 61, 60);
+}
+
+// The tinted bilinear keys draw pixel by pixel either way.
 TEST(VectorSpanRow, BilinearTrianglesDrawAsPixelByPixelInEveryFormat)
 {
-    InitSoftwareTriangleTable();
-    std::vector<SoftwareTriangleKey> keys;
-    for (const int format : {0x8888, 0x888, 0x565, 0x555})
-        for (const SoftwareTriangleKey additive : {0, int{SoftwareTriangleKey_Additive}})
-            for (SoftwareTriangleKey bits = 0; bits < 8; ++bits)
-                keys.push_back(static_cast<SoftwareTriangleKey>(GetSoftwareTriangleFormatBits(format) | additive |
-                                                                SoftwareTriangleKey_Textured |
-                                                                SoftwareTriangleKey_Smoothing | bits << 1));
-    ForEveryVectorTarget([&] {
-        std::mt19937 random(89);
-        for (int round = 0; round < 80; ++round) {
-            const int width = RandomIn(random, 1, 90);
-            const int height = RandomIn(random, 1, 24);
-            const Scene scene = MakeScene(random, width, height);
-            for (const SoftwareTriangleKey key : keys) {
-                if ((key & SoftwareTriangleKey_FormatMask) >= GetSoftwareTriangleFormatBits(0x565))
-                    ExpectSameBothWays<std::uint16_t>(key, scene, width, height, round);
-                else
-                    ExpectSameBothWays<std::uint32_t>(key, scene, width, height, round);
-                if (testing::Test::HasFatalFailure())
-                    return;
-            }
-        }
-    });
+    ExpectEveryFormatDrawsBothWays(SoftwareTriangleKey_Smoothing, 89, 80);
 }
 
 } // namespace
