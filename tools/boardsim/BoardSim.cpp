@@ -8,6 +8,7 @@
 #include "game/board/Announcement.h"
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
+#include "game/modes/ChallengeBoards.h"
 #include "game/modes/ClassicBoard.h"
 #include "game/modes/DigBoard.h"
 #include "game/modes/InfernoBoard.h"
@@ -99,6 +100,17 @@ const ModeEntry* FindMode(const std::string& name) {
         if (name == mode.mName)
             return &mode;
     return nullptr;
+}
+
+// The quest mode plays a quest on the board its challenge names, as the
+// game's quest factory builds it; the other modes build their own board.
+Board* MakeModeBoard(const Options& options) {
+    ChallengeBoard challenge{};
+    const auto named = options.mParams.find("Challenge");
+    if (options.mMode == "quest" && named != options.mParams.end() && FindChallengeBoard(named->second, &challenge))
+        if (Board* board = NewChallengeBoard(challenge, options.mQuestIndex, options.mSecret))
+            return board;
+    return FindMode(options.mMode)->mMake();
 }
 
 struct Direction {
@@ -466,6 +478,8 @@ void Run(const Options& options, std::ostream& out) {
     app.mProfile = new Profile();
     app.mBadgeNames = options.mBadgeNames;
     app.mBadgeThresholds = options.mBadgeThresholds;
+    if (options.mHintsOff)
+        app.mProfile->mFlags |= 1u << FLAG_HINTS_OFF;
     auto plainDialog = [](int id) {
         return [id](IAppBoard*) -> Dialog* { return new Dialog(nullptr, nullptr, id, true, L"", L"", L"", 0); };
     };
@@ -475,7 +489,7 @@ void Run(const Options& options, std::ostream& out) {
     SimQuestMap questMap(&notes);
     SeedRandom(options.mSeed);
     const BoardClassEntry* boardClass = FindBoardClass(options.mBoardClass);
-    std::unique_ptr<Board> board(boardClass != nullptr ? boardClass->mMake() : FindMode(options.mMode)->mMake());
+    std::unique_ptr<Board> board(boardClass != nullptr ? boardClass->mMake() : MakeModeBoard(options));
     auto* quest = dynamic_cast<QuestBoard*>(board.get());
     if (quest != nullptr) {
         // Started as the quest factory starts it, from the quest map.
@@ -526,6 +540,8 @@ void Run(const Options& options, std::ostream& out) {
                 board->FindMove(move, 0, true, true, nullptr, false))
                 board->QueueSwap(board->GetPieceAt(move[0], move[1]), move[2], move[3], false, true, false);
         }
+        if (options.mPlayer && !options.mPlayer(*board, tick))
+            break;
         auto* butterflies = dynamic_cast<ButterflyBoard*>(board.get());
         const bool caught = butterflies != nullptr && butterflies->mDeathSoundPlayed;
         IceStormSnapshot iceStorm;

@@ -48,14 +48,21 @@ struct Options {
     std::string mQuestFile;
     int mQuestIndex = 0;
     bool mSecret = false;
-    // The quest mode builds the quest board of this class (--board NAME)
-    // instead of the plain one: the boards no challenge name makes.
+    // The quest mode plays on the board of the quest's challenge, or on the
+    // quest board of this class (--board NAME): the boards no challenge name
+    // makes.
     std::string mBoardClass;
     // Every 20 ticks, when the board is at rest and takes a move, plays one
     // that makes a run (--autoplay yes): a game that runs on by itself.
     bool mAutoplay = false;
     // A goal played in place of the one the quest names; tests give theirs.
     std::function<QuestGoal*(QuestBoard*)> mMakeGoal;
+    // The simulated player has turned the hints off: no tutorial deal or
+    // hint stops the game.
+    bool mHintsOff = false;
+    // A player asked on every tick, before the board's update, while the
+    // game runs: it may queue a swap, and ends the run by answering false.
+    std::function<bool(Board& board, int tick)> mPlayer;
 };
 
 // Reads "tick row col direction" lines (direction up, down, left or right);
