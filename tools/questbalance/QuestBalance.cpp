@@ -68,6 +68,7 @@ GameResult PlayQuest(const std::string& questFile, int index, unsigned seed, boo
     int stillSince = -1;
     options.mPlayer = [&](Board& board, int tick) {
         result.mTicks = tick;
+        result.mProgress = board.GetLevelPoints();
         if (board.GetStat(kStatGameEnding) > 0) {
             result.mEnding = Ending::Won;
             return false;
@@ -176,7 +177,8 @@ std::vector<QuestRow> PlayTable(const std::string& questFile, const std::vector<
         for (size_t j = static_cast<size_t>(worker); j < all.size(); j += static_cast<size_t>(jobs)) {
             const Job& job = all[j];
             const GameResult game = PlayQuest(questFile, job.mIndex, job.mSeed, job.mStrong, limits);
-            out << j << " " << static_cast<int>(game.mEnding) << " " << game.mMoves << " " << game.mTicks << "\n";
+            out << j << " " << static_cast<int>(game.mEnding) << " " << game.mMoves << " " << game.mTicks << " "
+                << game.mProgress << "\n";
         }
         out.close();
         std::_Exit(0);
@@ -190,7 +192,7 @@ std::vector<QuestRow> PlayTable(const std::string& questFile, const std::vector<
         size_t j = 0;
         int ending = 0;
         GameResult game;
-        while (in >> j >> ending >> game.mMoves >> game.mTicks)
+        while (in >> j >> ending >> game.mMoves >> game.mTicks >> game.mProgress)
             if (j < all.size()) {
                 game.mEnding = static_cast<Ending>(ending);
                 results[j] = game;
@@ -209,22 +211,24 @@ std::vector<QuestRow> PlayTable(const std::string& questFile, const std::vector<
 
 void WriteTable(const std::vector<QuestRow>& rows, int seeds, std::ostream& out) {
     out << "| # | Quest | Challenge | Goal | Strong wins | Weak wins | Weak losses | Strong moves | Strong s | "
-           "Weak moves | Weak s | Won unplayed | Targets |\n";
-    out << "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+           "Weak moves | Weak s | Strong count | Weak count | Won unplayed | Targets |\n";
+    out << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     int met = 0;
     std::vector<std::string> missed;
     for (const QuestRow& row : rows) {
-        auto medians = [](const std::vector<GameResult>& games, bool ticks) {
+        auto medians = [](const std::vector<GameResult>& games, int GameResult::*field) {
             std::vector<int> values;
             for (const GameResult& game : games)
-                values.push_back(ticks ? game.mTicks : game.mMoves);
+                values.push_back(game.*field);
             return Median(values);
         };
         out << "| " << row.mIndex << " | " << row.mTitle << " | " << row.mChallenge << " | " << row.mGoal << " | "
             << Percent(row.WinRate(true)) << " | " << Percent(row.WinRate(false)) << " | "
             << (row.Losable() ? std::to_string(row.Losses(false)) : std::string("-")) << " | "
-            << medians(row.mStrong, false) << " | " << medians(row.mStrong, true) / 100 << " | "
-            << medians(row.mWeak, false) << " | " << medians(row.mWeak, true) / 100 << " | " << row.WonUnplayed()
+            << medians(row.mStrong, &GameResult::mMoves) << " | " << medians(row.mStrong, &GameResult::mTicks) / 100
+            << " | " << medians(row.mWeak, &GameResult::mMoves) << " | " << medians(row.mWeak, &GameResult::mTicks) / 100
+            << " | " << medians(row.mStrong, &GameResult::mProgress) << " | "
+            << medians(row.mWeak, &GameResult::mProgress) << " | " << row.WonUnplayed()
             << " | " << (row.MeetsTargets() ? "met" : "MISSED") << " |\n";
         if (row.MeetsTargets())
             ++met;

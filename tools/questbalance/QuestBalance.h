@@ -19,6 +19,8 @@ struct GameResult {
     // Moves the player made, and board ticks (hundredths of a second) played.
     int mMoves = 0;
     int mTicks = 0;
+    // The goal's count when the game ended (the board's level points).
+    int mProgress = 0;
 };
 
 struct PlayLimits {

@@ -256,6 +256,13 @@ bool ChooseMove(QuestBoard& board, bool strong, std::mt19937& random, Move* move
     if (moves.empty())
         return false;
     if (!strong) {
+        // Now and then a careless swap that makes no line at all.
+        if (std::uniform_int_distribution<int>(0, 9)(random) == 0) {
+            const int row = std::uniform_int_distribution<int>(0, kBoardRows - 1)(random);
+            const int col = std::uniform_int_distribution<int>(0, kBoardCols - 2)(random);
+            *move = Move{row, col, row, col + 1};
+            return true;
+        }
         *move = moves[std::uniform_int_distribution<size_t>(0, moves.size() - 1)(random)];
         return true;
     }

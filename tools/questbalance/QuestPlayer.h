@@ -4,7 +4,8 @@
 // offers by what it clears and makes on a snapshot of the gem colours, and by
 // what the quest's goal and challenge want (bombs before they go off, the
 // butterflies nearest the spider, the preserved colour kept, the lighter pan
-// fed, squares not yet gold...). The weak player takes any move at random.
+// fed, squares not yet gold...). The weak player takes any move at random,
+// and now and then swaps two gems that make no line.
 
 #include <random>
 

@@ -65,8 +65,9 @@ int main(int argc, char** argv) {
               << "Every quest of the quest file played " << seeds
               << " times by each simulated player on the board its challenge names. The strong player weighs"
                  " every move by what it clears and makes and by what the quest wants; the weak one plays any"
-                 " move at random. Moves and seconds are medians to the end of the game (won, lost, or given up"
-                 " after 400 moves or 20 minutes). Targets: the strong player wins a third of its games or"
+                 " move at random and now and then swaps two gems that make no line. Moves, seconds and the"
+                 " goal's count are medians at the end of the game (won, lost, or given up after 400 moves or 20"
+                 " minutes). Targets: the strong player wins a third of its games or"
                  " more, the weak player loses at least one where the quest can be lost, and no game is won"
                  " before its first move.\n\n";
     Gliv::QuestBalance::WriteTable(rows, seeds, std::cout);
