@@ -106,12 +106,15 @@ TEST(ShippedQuests, TheBalanceToolPlaysQuestsToAnEnd) {
     for (const auto* games : {&noLose.mStrong, &noLose.mWeak}) {
         ASSERT_EQ(games->size(), 3u);
         for (const QuestBalance::GameResult& game : *games) {
-            // Forty gems at three or more a move: won in at most 14 moves.
             EXPECT_EQ(game.mEnding, QuestBalance::Ending::Won);
             EXPECT_GT(game.mMoves, 0);
-            EXPECT_LE(game.mMoves, 14);
+            EXPECT_GE(game.mProgress, 40);
         }
     }
+    // Forty gems at three or more a move: the strong player, whose every
+    // move makes a line, needs 14 at the most.
+    for (const QuestBalance::GameResult& game : noLose.mStrong)
+        EXPECT_LE(game.mMoves, 14);
     const QuestBalance::QuestRow& bombs = rows[1];
     EXPECT_TRUE(bombs.Losable());
     for (const auto* games : {&bombs.mStrong, &bombs.mWeak})
