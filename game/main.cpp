@@ -20,21 +20,11 @@
 #include "game/menus/Menu.h"
 #include "game/menus/QuestMenu.h"
 #include "game/menus/SecretMenu.h"
+#include "game/modes/ChallengeBoards.h"
 #include "game/modes/ClassicBoard.h"
-#include "game/modes/DigBoard.h"
-#include "game/modes/InfernoBoard.h"
-#include "game/modes/PokerBoard.h"
 #include "game/modes/SpeedBoard.h"
 #include "game/modes/ZenBoard.h"
 #include "game/profile/IBadgeBoard.h"
-#include "game/quest/BadMoveLimitBoard.h"
-#include "game/quest/ButterflyBoard.h"
-#include "game/quest/BalanceBoard.h"
-#include "game/quest/FillerBoard.h"
-#include "game/quest/MoveLimitBoard.h"
-#include "game/quest/NoLoseBoard.h"
-#include "game/quest/TimeBombBoard.h"
-#include "game/quest/TimeLimitBoard.h"
 #include "game/Version.h"
 #include "platform/sdl/BundleInfo.h"
 
@@ -96,44 +86,8 @@ int main(int argc, char** argv) {
         };
         app->mFactories.mCreateSpeedBoard = [] { return new Gliv::SpeedBoard(); };
         app->mFactories.mCreateZenBoard = [] { return new Gliv::ZenBoard(); };
-        // The quest boards of the challenges with a limit.
-        auto& challenges = app->mFactories.mCreateChallengeBoard;
-        challenges[Gliv::ChallengeBoard::TimeLimit] = [](int questId, bool secret) {
-            return Gliv::NewQuestBoard<Gliv::TimeLimitBoard>(questId, secret);
-        };
-        challenges[Gliv::ChallengeBoard::TimeBomb] = [](int questId, bool secret) {
-            return Gliv::NewQuestBoard<Gliv::TimeBombBoard>(questId, secret, false);
-        };
-        challenges[Gliv::ChallengeBoard::TimeBombRealTime] = [](int questId, bool secret) {
-            return Gliv::NewQuestBoard<Gliv::TimeBombBoard>(questId, secret, true);
-        };
-        challenges[Gliv::ChallengeBoard::MoveLimit] = [](int questId, bool secret) {
-            return Gliv::NewQuestBoard<Gliv::MoveLimitBoard>(questId, secret);
-        };
-        challenges[Gliv::ChallengeBoard::NoLose] = [](int questId, bool secret) {
-            return Gliv::NewQuestBoard<Gliv::NoLoseBoard>(questId, secret);
-        };
-        challenges[Gliv::ChallengeBoard::BadMoveLimit] = [](int questId, bool secret) {
-            return Gliv::NewQuestBoard<Gliv::BadMoveLimitBoard>(questId, secret);
-        };
-        challenges[Gliv::ChallengeBoard::Dig] = [](int questId, bool secret) {
-            return Gliv::NewQuestBoard<Gliv::DigBoard>(questId, secret);
-        };
-        challenges[Gliv::ChallengeBoard::Butterfly] = [](int questId, bool secret) {
-            return Gliv::NewQuestBoard<Gliv::ButterflyBoard>(questId, secret);
-        };
-        challenges[Gliv::ChallengeBoard::Balance] = [](int questId, bool secret) {
-            return Gliv::NewQuestBoard<Gliv::BalanceBoard>(questId, secret);
-        };
-        challenges[Gliv::ChallengeBoard::Filler] = [](int questId, bool secret) {
-            return Gliv::NewQuestBoard<Gliv::FillerBoard>(questId, secret);
-        };
-        challenges[Gliv::ChallengeBoard::Poker] = [](int questId, bool secret) {
-            return Gliv::NewQuestBoard<Gliv::PokerBoard>(questId, secret);
-        };
-        challenges[Gliv::ChallengeBoard::Inferno] = [](int questId, bool secret) {
-            return Gliv::NewQuestBoard<Gliv::InfernoBoard>(questId, secret);
-        };
+        // The quest boards, one for each challenge a quest file names.
+        Gliv::FillChallengeBoardFactories(app->mFactories);
         for (const auto& [param, value] : options)
             app->HandleCmdLineParam(param, value);
         return app;

@@ -232,9 +232,9 @@ void DigBoard::SwapSucceeded(SwapData& swap) {
 
 void DigBoard::SpecialPiecesDropped(bool dropped) {
     QuestBoard::SpecialPiecesDropped(dropped);
-    // The first fill also ends here; the fifth colour comes with the first
-    // refill of play, so the board the player meets has four.
-    if (mSecretMode && mColorCount == 4 && mHasSettled)
+    // The deal also ends here: the board the player meets has four colours,
+    // and the first refill of play already draws from five.
+    if (mSecretMode && mColorCount == 4)
         QuestBoard::SetColorCount(5);
 }
 
@@ -243,12 +243,9 @@ bool DigBoard::LoadModeState(Buffer& buffer) {
         return false;
     DigGoal* goal = GetDigGoal();
     if (mSecretMode && goal != nullptr) {
-        // Four colours until the first refill of play, five until the first
-        // scroll, six from then on; a game is not saved while it scrolls.
-        if (goal->mDepth > 0)
-            QuestBoard::SetColorCount(6);
-        else if (mMoveCounter > 0)
-            QuestBoard::SetColorCount(5);
+        // Five colours from the end of the deal until the first scroll, six
+        // from then on; a game is not saved while it scrolls.
+        QuestBoard::SetColorCount(goal->mDepth > 0 ? 6 : 5);
     }
     return true;
 }

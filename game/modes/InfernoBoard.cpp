@@ -269,9 +269,9 @@ void InfernoBoard::PieceDestroyed(Piece* piece) {
         }
         if (mColumns[static_cast<size_t>(column.mLeader)]->mActive) {
             column.mPush += mMatchPushStr;
-            // Flame, hypercube and star gems all push harder.
-            if (piece->IsFlagSet(PIECEFLAG_FLAME) || piece->IsFlagSet(PIECEFLAG_HYPERCUBE) ||
-                piece->IsFlagSet(PIECEFLAG_STAR))
+            // A hypercube pushes harder when it goes; a flame gem got its
+            // extra push when it was made.
+            if (piece->IsFlagSet(PIECEFLAG_HYPERCUBE))
                 column.mPush += (mSpecialGemPushMod - 1.0f) * mMatchPushStr;
             if (IsColumnStormBlocked(col))
                 CrushColumn(column.mLeader, row);

@@ -29,8 +29,11 @@ void ButterflyGoal::ReadQuestParams() { mButterflies = ReadGoalInt(mQuestBoard->
 
 void ButterflyGoal::PieceDestroyed(Piece* piece) {
     QuestBoard* board = mQuestBoard;
-    // Butterflies destroyed after a quest has ended do not count.
-    if (piece->IsFlagSet(PIECEFLAG_BUTTERFLY) && (board->mGameStats[kStatGameOver] == 0 || board->mSecretMode)) {
+    // Butterflies destroyed after a quest has ended, lost or completed, do
+    // not count: the cascades that follow the winning move free more.
+    const bool ended =
+        board->mGameStats[kStatGameOver] != 0 || board->mGameStats[kStatGameEnding] != 0 || board->mGameOverCalled;
+    if (piece->IsFlagSet(PIECEFLAG_BUTTERFLY) && (!ended || board->mSecretMode)) {
         board->AddStat(kStatButterfliesFreed, 1, piece->mMoveCreditId, true);
         if (!board->mSecretMode) {
             if (board->mPoints < INT_MAX)

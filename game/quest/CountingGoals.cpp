@@ -128,18 +128,29 @@ void PreserverGoal::ReadQuestParams() {
     mColor = Param(mQuestBoard, "Color");
 }
 
+int PreserverGoal::CountGems() const {
+    int count = 0;
+    for (int row = 0; row < kBoardRows; ++row)
+        for (int col = 0; col < kBoardCols; ++col) {
+            const Piece* piece = mQuestBoard->mBoard[row][col];
+            // A piece without colour never matches, even a colour of -1.
+            if (piece != nullptr && piece->mColor >= 0 && piece->mColor == mColor)
+                ++count;
+        }
+    return count;
+}
+
 void PreserverGoal::StepUpdate() {
-    FollowMeasure(*this, [this] {
-        int count = 0;
-        for (int row = 0; row < kBoardRows; ++row)
-            for (int col = 0; col < kBoardCols; ++col) {
-                const Piece* piece = mQuestBoard->mBoard[row][col];
-                // A piece without colour never matches, even a colour of -1.
-                if (piece != nullptr && piece->mColor >= 0 && piece->mColor == mColor)
-                    ++count;
-            }
-        return count;
-    });
+    FollowMeasure(*this, [this] { return CountGems(); });
+}
+
+bool PreserverGoal::IsFillAcceptable(std::vector<Piece*>& /*newPieces*/) {
+    // Only the deal is dealt again: once the player has moved, the gems that
+    // fall in are the player's doing.
+    if (mQuestBoard->mMoveCounter != 0 || mDealRedraws >= kMaxDealRedraws || CountGems() < mGems)
+        return true;
+    ++mDealRedraws;
+    return false;
 }
 
 ScoreGoal::ScoreGoal(QuestBoard* board) : QuestGoal(board) { mAcceptPoints = true; }

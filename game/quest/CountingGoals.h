@@ -87,16 +87,27 @@ private:
     std::set<int> mFlameGemIds;
 };
 
-// Gems of one colour on the board at once ("Gems", "Color").
+// Gems of one colour on the board at once ("Gems", "Color"). A deal that
+// already holds the target is dealt again (up to kMaxDealRedraws times), so
+// that no quest is won before its first move.
 class PreserverGoal : public QuestGoal {
 public:
+    static constexpr int kMaxDealRedraws = 1000;
+
     using QuestGoal::QuestGoal;
     void ReadQuestParams() override;
     int GetLevelPointsTarget() override { return mGems; }
     void StepUpdate() override;
+    bool IsFillAcceptable(std::vector<Piece*>& newPieces) override;
+    // The quest's values are read before the deal, which must know them.
+    void NewGamePreSetup() override { ReadQuestParams(); }
+
+    // Gems of the colour on the board now.
+    int CountGems() const;
 
     int mGems = 0;
     int mColor = 0;
+    int mDealRedraws = 0;
 };
 
 // The level points follow the score ("Score"). A quest board scores nothing

@@ -8,6 +8,7 @@
 #include "game/board/Announcement.h"
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
+#include "game/modes/ChallengeBoards.h"
 #include "game/modes/ClassicBoard.h"
 #include "game/modes/DigBoard.h"
 #include "game/modes/InfernoBoard.h"
@@ -100,6 +101,17 @@ const ModeEntry* FindMode(const std::string& name) {
         if (name == mode.mName)
             return &mode;
     return nullptr;
+}
+
+// The quest mode plays a quest on the board its challenge names, as the
+// game's quest factory builds it; the other modes build their own board.
+Board* MakeModeBoard(const Options& options) {
+    ChallengeBoard challenge{};
+    const auto named = options.mParams.find("Challenge");
+    if (options.mMode == "quest" && named != options.mParams.end() && FindChallengeBoard(named->second, &challenge))
+        if (Board* board = NewChallengeBoard(challenge, options.mQuestIndex, options.mSecret))
+            return board;
+    return FindMode(options.mMode)->mMake();
 }
 
 struct Direction {
@@ -470,6 +482,8 @@ void Run(const Options& options, std::ostream& out) {
     app.mProfile = new Profile();
     app.mBadgeNames = options.mBadgeNames;
     app.mBadgeThresholds = options.mBadgeThresholds;
+    if (options.mHintsOff)
+        app.mProfile->mFlags |= 1u << FLAG_HINTS_OFF;
     auto plainDialog = [](int id) {
         return [id](IAppBoard*) -> Dialog* { return new Dialog(nullptr, nullptr, id, true, L"", L"", L"", 0); };
     };
@@ -479,7 +493,7 @@ void Run(const Options& options, std::ostream& out) {
     SimQuestMap questMap(&notes);
     SeedRandom(options.mSeed);
     const BoardClassEntry* boardClass = FindBoardClass(options.mBoardClass);
-    std::unique_ptr<Board> board(boardClass != nullptr ? boardClass->mMake() : FindMode(options.mMode)->mMake());
+    std::unique_ptr<Board> board(boardClass != nullptr ? boardClass->mMake() : MakeModeBoard(options));
     auto* quest = dynamic_cast<QuestBoard*>(board.get());
     if (quest != nullptr) {
         // Started as the quest factory starts it, from the quest map.

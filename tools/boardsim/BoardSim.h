@@ -48,8 +48,9 @@ struct Options {
     std::string mQuestFile;
     int mQuestIndex = 0;
     bool mSecret = false;
-    // The quest mode builds the quest board of this class (--board NAME)
-    // instead of the plain one: the boards no challenge name makes.
+    // The quest mode plays on the board of the quest's challenge, or on the
+    // quest board of this class (--board NAME): the boards no challenge name
+    // makes.
     std::string mBoardClass;
     // Every 20 ticks, when the board is at rest and takes a move, plays one
     // that makes a run (--autoplay yes): a game that runs on by itself.
@@ -65,6 +66,9 @@ struct Options {
     std::function<bool(Board&, int tick)> mBeforeTick;
     // Shown the board once the ticks are played, before the report.
     std::function<void(Board&)> mAfterTicks;
+    // The simulated player has turned the hints off: no tutorial deal or
+    // hint stops the game.
+    bool mHintsOff = false;
 };
 
 // Reads "tick row col direction" lines (direction up, down, left or right);

@@ -5,6 +5,7 @@
 
 #include "foundation/Buffer.h"
 #include "foundation/StringUtils.h"
+#include "framework/AppTestSupport.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Piece.h"
 #include "game/dialogs/DialogTestSupport.h"
@@ -59,6 +60,8 @@ protected:
         return texts;
     }
 
+    // Saved mines and profiles go to folders of the test's own.
+    Testing::ScopedHostFolders mFolders;
     Testing::RequestLoggingSounds mSounds;
     OrvoApp mApp;
 };
@@ -259,13 +262,21 @@ TEST_F(DigBoardDrops, AnUnregisteredPieceLeavesTheGoalsScrolledOffRow) {
     delete gone;
 }
 
-TEST_F(DigBoardTest, TheSecretModeStartsWithFourColoursAndGoesToFiveAtTheFirstSpecialDrop) {
+TEST_F(DigBoardTest, TheSecretModeDealsFourColoursAndItsFirstRefillDrawsFromFive) {
     DigBoard secret;
     Start(secret, {{"Time", L"120"}}, true);
-    // The first fill leaves four colours.
-    secret.SpecialPiecesDropped(false);
-    EXPECT_EQ(secret.mColorCount, 4);
-    secret.mHasSettled = true;
+    // The deal comes in and settles with no move made.
+    for (int tick = 0; tick < 2000 && !secret.IsBoardStill(); ++tick)
+        secret.Update();
+    ASSERT_TRUE(secret.IsBoardStill());
+    for (int row = 0; row < kBoardRows; ++row)
+        for (int col = 0; col < kBoardCols; ++col) {
+            const Piece* piece = secret.GetPieceAt(row, col);
+            ASSERT_NE(piece, nullptr);
+            EXPECT_LT(piece->mColor, 4) << row << " " << col;
+        }
+    // The gems the first move brings already come in five colours.
+    EXPECT_EQ(secret.mColorCount, 5);
     EXPECT_EQ(secret.mBoardStyle, 1);
     EXPECT_FALSE(secret.WantsBackground());
     secret.SpecialPiecesDropped(true);
@@ -383,13 +394,17 @@ TEST_F(DigBoardTest, ASavedMinePlaysOnAsIfItHadNeverBeenLeft) {
     EXPECT_EQ(Snapshot(loaded), after);
 }
 
-TEST_F(DigBoardTest, TheSimulatorWritesALinePerScrollOfAMineThatDigsDown) {
+// Played as the simulator program plays it, with no other application about.
+TEST(DigBoardSim, TheSimulatorWritesALinePerScrollOfAMineThatDigsDown) {
+    Testing::ScopedHostFolders folders;
     BoardSim::Options options;
     std::string error;
     std::vector<std::string> args = MineArguments();
     for (const char* extra : {"--autoplay", "yes", "--seed", "3", "--ticks", "12000"})
         args.emplace_back(extra);
     ASSERT_TRUE(BoardSim::ParseArguments(args, &options, &error)) << error;
+    // A deal of the seed's own, not the first game's tutorial deal.
+    options.mHintsOff = true;
     std::ostringstream out;
     BoardSim::Run(options, out);
 

@@ -367,13 +367,19 @@ TEST_F(IceStorm, TheLoseFractionRunsOverSecondsUntilLoseAndAMissingValueMeansTen
     EXPECT_NEAR(board->mLoseCurve.GetOutValue(1.0), 1.0, 0.02);
 }
 
-TEST_F(IceStorm, DestroyedGemsPushTheirColumnAndSpecialGemsPushHarder) {
+TEST_F(IceStorm, DestroyedGemsPushTheirColumnAndOnlyAHypercubePushesHarder) {
     struct Case {
         int flags;
         float push;
     };
-    // MatchPushStr 0.1 and SpecialGemPushMod 3: a special gem pushes 0.3.
-    const Case cases[] = {{0, 0.1f}, {1 << PIECEFLAG_FLAME, 0.3f}, {1 << PIECEFLAG_STAR, 0.3f}};
+    // MatchPushStr 0.1 and SpecialGemPushMod 3: a hypercube pushes 0.3; a
+    // flame or star gem that goes pushes like any gem (a flame gem's extra
+    // push came when it was made).
+    const Case cases[] = {{0, 0.1f},
+                          {1 << PIECEFLAG_FLAME, 0.1f},
+                          {1 << PIECEFLAG_STAR, 0.1f},
+                          {1 << PIECEFLAG_FLAME | 1 << PIECEFLAG_STAR, 0.1f},
+                          {1 << PIECEFLAG_HYPERCUBE, 0.3f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
         auto board = MakeBoard(SecretParams());

@@ -453,6 +453,43 @@ TEST_F(ButterflyBoards, InAQuestAFreedButterflyScoresOnlyItsCountAndTheTargetBuy
     EXPECT_EQ(board.AddPoints(10, 10, 100, Color::White), nullptr);
 }
 
+TEST_F(ButterflyBoards, AButterflyFreedAfterTheQuestHasEndedIsNotCountedButTheSecretModeCountsOn) {
+    struct Case {
+        const char* name;
+        bool secret;
+        bool completed;
+        bool lost;
+        int counted;
+    };
+    const Case cases[] = {
+        {"quest in play", false, false, false, 1},
+        {"quest completed", false, true, false, 0},
+        {"quest lost", false, false, true, 0},
+        {"secret mode over", true, false, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ButterflyBoard board;
+        LayOutStill(board, {{"Goal", L"CATCH BUTTERFLIES"}, {"Butterflies", L"2"}}, kQuiet, c.secret);
+        delete board.mGoal;
+        board.mGoal = new ButterflyGoal(&board);
+        board.mGoal->ReadQuestParams();
+        if (c.completed) {
+            board.LevelUp();
+            ASSERT_GT(board.GetStat(kStatGameEnding), 0);
+        }
+        if (c.lost)
+            board.mGameStats[kStatGameOver] = 1;
+        const int freed = board.GetStat(ButterflyBoard::kStatButterfliesFreed);
+        const int levelPoints = board.GetLevelPoints();
+        board.DestroyPiece(Butterfly(board, 7, 1, 5));
+        EXPECT_EQ(board.GetStat(ButterflyBoard::kStatButterfliesFreed) - freed, c.counted);
+        if (!c.secret) {
+            EXPECT_EQ(board.GetLevelPoints() - levelPoints, c.counted);
+        }
+    }
+}
+
 // --- The spider -------------------------------------------------------------
 
 TEST_F(ButterflyBoards, TheSpiderGoesForTheMostDangerousButterfly) {
