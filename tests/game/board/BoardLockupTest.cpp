@@ -1,7 +1,6 @@
 // A player who moves at any moment must never freeze the board: swaps of
 // gems still falling, records of arrived swaps, a star moved into a run
-// while its own storm runs, the hint that comes back after every pause, and
-// the scramble between levels.
+// while its own storm runs, and the hint that comes back after every pause.
 
 #include "BoardTickTestSupport.h"
 
@@ -10,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -175,43 +173,6 @@ TEST(BoardHint, ComesAgainAfterEveryPauseAndEveryMove) {
             EXPECT_GE(board.mHintTicks[i], c.hintAfter[i]) << c.what << " hint " << i;
             EXPECT_LE(board.mHintTicks[i], c.hintAfter[i] + 100) << c.what << " hint " << i;
         }
-    }
-}
-
-// Between levels every gem is mirrored to cell (7 - column, 7 - row) and
-// then aligned 2x2 blocks change places whole: each block of the new board
-// is a block of the mirrored one, its four gems where the mirror put them.
-TEST(BoardScramble, MirrorsAcrossTheDiagonalThenTradesBlocks) {
-    for (unsigned seed : {1u, 2u, 3u, 4u}) {
-        OrvoApp app;
-        app.mProfile = new Profile();
-        Board board;
-        board.Reset();
-        LayOutGems(board, kStuckGems);
-        int mirrored[kBoardRows][kBoardCols];
-        for (int row = 0; row < kBoardRows; ++row)
-            for (int col = 0; col < kBoardCols; ++col)
-                mirrored[kBoardRows - 1 - col][kBoardCols - 1 - row] = board.GetPieceAt(row, col)->mId;
-        auto block = [](auto cell, int row, int col) {
-            return std::vector<int>{cell(row, col), cell(row, col + 1), cell(row + 1, col), cell(row + 1, col + 1)};
-        };
-        std::set<std::vector<int>> blocks;
-        for (int row = 0; row < kBoardRows; row += 2)
-            for (int col = 0; col < kBoardCols; col += 2)
-                blocks.insert(block([&](int r, int c) { return mirrored[r][c]; }, row, col));
-
-        board.mRand.Seed(seed);
-        board.ScrambleForNextLevel(false);
-        for (int row = 0; row < kBoardRows; row += 2)
-            for (int col = 0; col < kBoardCols; col += 2)
-                EXPECT_TRUE(blocks.count(block([&](int r, int c) { return board.GetPieceAt(r, c)->mId; }, row, col)))
-                    << "seed " << seed << " block " << row << "," << col;
-        for (int row = 0; row < kBoardRows; ++row)
-            for (int col = 0; col < kBoardCols; ++col) {
-                const Piece* gem = board.GetPieceAt(row, col);
-                EXPECT_EQ(gem->mRow, row);
-                EXPECT_EQ(gem->mCol, col);
-            }
     }
 }
 

@@ -244,6 +244,8 @@ TEST_F(HiddenObjects, ASwappedHypercubeDigsUnderItself) {
         Piece* target = mBoard.GetPieceAt(3, 4);
         moving->ClearFlags();
         target->ClearFlags();
+        // The gems of the last case may have been set off; these are fresh.
+        moving->mTriggered = target->mTriggered = false;
         if (test.movingCube)
             moving->SetFlag(PIECEFLAG_HYPERCUBE);
         if (test.targetCube)
