@@ -223,6 +223,11 @@ TEST_P(WindowFitPlayTest, WholePictureShowsAndPlayOpensThePicker) {
         GTEST_SKIP() << "no display of the test's own size can be started";
     FitApp app;
     Testing::ScriptedGameRun::Play(app, {c.mFlag});
+    if (app.mSquares != nullptr) {
+        app.mWidgetManager->RemoveWidget(app.mSquares);
+        delete app.mSquares;
+        app.mSquares = nullptr;
+    }
 
     ASSERT_EQ(app.mFailure, "");
     ASSERT_FALSE(app.mShot.empty());
