@@ -221,6 +221,9 @@ TEST_F(AppStartup, AMissingLoadingThreadImageStopsTheRunAfterItsMessage) {
     EXPECT_FALSE(app->mRanOn);
     EXPECT_TRUE(app->mQuitting);
     EXPECT_EQ(app->mExitStatus, 1);
+    // The stopped run's images still decoding ahead read through the file
+    // driver the next run replaces: the run is ended whole first.
+    app.reset();
 
     // A start that ends as it should tells no error.
     mBoxes.clear();
