@@ -160,7 +160,10 @@ private:
     // nothing had happened. Either run of the pair keeps the state it saved.
     void Reload(Board& board) {
         Buffer state;
-        board.SaveGameState(state);
+        // The board refuses a save while a storm, a level change or the
+        // flight runs; the pair waits for a later rest.
+        if (!board.SaveGameState(state))
+            return;
         mSaveState.assign(reinterpret_cast<const char*>(state.GetDataPtr()), static_cast<size_t>(state.GetDataLen()));
         mReloaded = true;
         if (mReloadIt && !board.LoadGameState(state, false))
@@ -401,8 +404,13 @@ std::vector<std::string> SoakKinds(const std::string& dataDir) {
 }
 
 SoakResult RunSoak(const SoakOptions& options, std::ostream& out) {
-    const std::vector<std::string> kinds =
+    std::vector<std::string> kinds =
         options.mOnly.empty() ? SoakKinds(options.mDataDir) : std::vector<std::string>{options.mOnly};
+    std::erase_if(kinds, [&options](const std::string& kind) {
+        return std::find(options.mSkip.begin(), options.mSkip.end(), kind) != options.mSkip.end();
+    });
+    if (kinds.empty())
+        return {};
     SoakResult result;
     for (int game = 0; game < options.mGames; ++game) {
         const unsigned seed = options.mFirstSeed + static_cast<unsigned>(game);

@@ -18,6 +18,8 @@ struct SoakOptions {
     // Plays only this kind of game ("classic", "lightning", "quest:N",
     // "poker", ...); empty, the kinds take turns.
     std::string mOnly;
+    // Kinds left out of the turns.
+    std::vector<std::string> mSkip;
     // Where the mode and quest files are read from (the game's data folder).
     std::string mDataDir = "data";
 };

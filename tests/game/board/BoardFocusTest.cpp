@@ -4,7 +4,6 @@
 #include "game/app/OrvoApp.h"
 #include "game/board/Board.h"
 #include "game/profile/Profile.h"
-#include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +23,6 @@ TEST(BoardFocus, OnlyATimedBoardRunsOnAfterTheFocusGoes) {
     for (const Case& c : {Case{false, 0}, Case{true, 35}}) {
         OrvoApp app;
         app.mProfile = new Profile();
-        WidgetManager manager(&app);
-        app.mWidgetManager = &manager;
         Board plain;
         ClockBoard timed;
         app.mBoard = c.timed ? static_cast<Board*>(&timed) : &plain;
@@ -36,7 +33,6 @@ TEST(BoardFocus, OnlyATimedBoardRunsOnAfterTheFocusGoes) {
             app.UpdateFrames();
         EXPECT_EQ(app.mTickCount - before, c.framesRun) << (c.timed ? "timed" : "untimed");
         app.mBoard = nullptr;
-        app.mWidgetManager = nullptr;
     }
 }
 

@@ -180,6 +180,15 @@ protected:
     ClassicBoard mBoard;
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+// Each round forks the whole sanitized process and reads every file back
+// through the game: 200 rounds there outlast the test's time limit on a
+// loaded machine. The plain build kills 200 times.
+constexpr int kRounds = 60;
+#else
+constexpr int kRounds = 200;
+#endif
+
 TEST_F(KilledSaves, NothingSavedBeforeTheKillIsLost) {
     int generation = 1;
     ASSERT_TRUE(SaveProfile(generation) && SaveHighScores(generation) && SaveGame(generation));
@@ -196,7 +205,7 @@ TEST_F(KilledSaves, NothingSavedBeforeTheKillIsLost) {
     std::mt19937 random(63);
     int midWrite = 0;
     int rounds = 0;
-    for (; rounds < 200; ++rounds) {
+    for (; rounds < kRounds; ++rounds) {
         SCOPED_TRACE("round " + std::to_string(rounds));
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
