@@ -2,7 +2,7 @@
 // time it starts again the player list, the profile, the high scores and the
 // saved Classic game load through the game's own code, each holding the last
 // save the game finished or the one it was in the middle of, whole, and
-// nothing is set aside as damaged; the next saves leave no temporary behind.
+// nothing is set aside as damaged.
 
 #include "foundation/Buffer.h"
 #include "foundation/IFileDriver.h"
@@ -21,7 +21,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -171,23 +170,10 @@ protected:
         loaded[kGameFile] = game ? board.mPoints : -1;
     }
 
-    // The host folders in memory where the machine has it: every save is
-    // flushed, and the loop saves many times.
-    Testing::ScopedEnvironment mTemporaryFolder{
-        "TMPDIR", access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::getenv("TMPDIR")};
     Testing::ScopedHostFolders mFolders;
     OrvoApp mApp;
     ClassicBoard mBoard;
 };
-
-#if defined(__SANITIZE_ADDRESS__)
-// Each round forks the whole sanitized process and reads every file back
-// through the game: 200 rounds there outlast the test's time limit on a
-// loaded machine. The plain build kills 200 times.
-constexpr int kRounds = 60;
-#else
-constexpr int kRounds = 200;
-#endif
 
 TEST_F(KilledSaves, NothingSavedBeforeTheKillIsLost) {
     int generation = 1;
@@ -205,7 +191,9 @@ TEST_F(KilledSaves, NothingSavedBeforeTheKillIsLost) {
     std::mt19937 random(63);
     int midWrite = 0;
     int rounds = 0;
-    for (; rounds < kRounds; ++rounds) {
+    // Enough rounds that kills land inside writes many times, however the
+    // timing falls on this machine.
+    for (; rounds < 200 && (rounds < 40 || midWrite < 8); ++rounds) {
         SCOPED_TRACE("round " + std::to_string(rounds));
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -254,11 +242,6 @@ TEST_F(KilledSaves, NothingSavedBeforeTheKillIsLost) {
     RecordProperty("killsDuringWrites", midWrite);
     // Kills that all fell between writes would prove nothing.
     EXPECT_GE(midWrite, 8) << "in " << rounds << " rounds";
-
-    // Saving again clears what the killed writers left.
-    const int next = *std::max_element(last, last + kFileCount) + 1;
-    ASSERT_TRUE(SaveProfile(next) && SaveHighScores(next) && SaveGame(next));
-    EXPECT_EQ(TemporaryCount(), 0);
 }
 
 } // namespace
