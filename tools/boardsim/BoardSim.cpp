@@ -171,18 +171,6 @@ public:
 // The dialogs a finished game opens, in the order the board opens them.
 constexpr int kEarnedDialogIds[] = {43, 23};
 
-bool ParseInt(const std::string& text, long low, long high, long* value) {
-    if (text.empty())
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const long parsed = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || parsed < low || parsed > high)
-        return false;
-    *value = parsed;
-    return true;
-}
-
 // The special kind of a gem as one mark; plain gems have none.
 char SpecialMark(Piece& piece) {
     if (piece.IsFlagSet(PIECEFLAG_FLAME) && piece.IsFlagSet(PIECEFLAG_STAR))
@@ -308,6 +296,18 @@ bool ParseLayout(std::istream& in, std::vector<std::string>* rows, std::string* 
         *error = "a layout has " + std::to_string(kBoardRows) + " lines";
         return false;
     }
+    return true;
+}
+
+bool ParseInt(const std::string& text, long low, long high, long* value) {
+    if (text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || parsed < low || parsed > high)
+        return false;
+    *value = parsed;
     return true;
 }
 

@@ -71,6 +71,9 @@ struct Options {
     bool mHintsOff = false;
 };
 
+// A whole decimal number within [low, high]; false for any other text.
+bool ParseInt(const std::string& text, long low, long high, long* value);
+
 // Reads "tick row col direction" lines (direction up, down, left or right);
 // blank lines and lines starting with '#' are skipped. False with a message
 // naming the line when one does not parse.

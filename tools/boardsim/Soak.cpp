@@ -44,18 +44,6 @@ constexpr int kMaxTimedInputTicks = 40000;
 
 const char* const kSecretKinds[] = {"poker", "butterflies", "icestorm", "diamondmine"};
 
-bool ParseNumber(const std::string& text, long low, long high, long* value) {
-    if (text.empty())
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const long parsed = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || parsed < low || parsed > high)
-        return false;
-    *value = parsed;
-    return true;
-}
-
 int CountQuests(const std::string& path) {
     QuestDataParser parser;
     parser.LoadDescriptor(path);
@@ -371,9 +359,9 @@ bool ParseSoakArguments(const std::vector<std::string>& args, SoakOptions* optio
         }
         const std::string& value = args[i + 1];
         long number = 0;
-        if (name == "--seed" && ParseNumber(value, 0, UINT_MAX, &number)) {
+        if (name == "--seed" && ParseInt(value, 0, UINT_MAX, &number)) {
             options->mFirstSeed = static_cast<unsigned>(number);
-        } else if (name == "--games" && ParseNumber(value, 1, INT_MAX, &number)) {
+        } else if (name == "--games" && ParseInt(value, 1, INT_MAX, &number)) {
             options->mGames = static_cast<int>(number);
         } else if (name == "--only") {
             options->mOnly = value;
