@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test. Window and OpenGL tests run
-# on a virtual display with Mesa's software renderer; audio uses SDL's dummy driver.
+# UndefinedBehaviorSanitizer, and runs every test and the smoke play-throughs.
+# scripts/ci-stages.sh measures what each stage of this costs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,25 +12,9 @@ cmake --preset ci
 python3 scripts/check-deps.py build/ci
 cmake --build --preset ci -j "$(nproc)"
 
-export SDL_AUDIODRIVER=dummy
-# Message boxes answer themselves, so a fatal-error box never waits for a person.
-export GLIV_MESSAGE_BOX_ANSWER=OK
-export LIBGL_ALWAYS_SOFTWARE=1
-# A thread that ends while the leak checker stops every thread at exit makes
-# the checker crash instead of reporting. Mesa's software renderer draws on
-# one thread, and its shader disk cache, whose thread ends at exit, stays off.
-export LP_NUM_THREADS=0
-export MESA_SHADER_CACHE_DISABLE=true
-# The OpenGL driver is loaded and unloaded with the display; the thread
-# storage it leaves behind made the leak checker's tracer crash at exit when
-# it followed the storage the sanitizer had tracked. Untracked, the driver's
-# own storage is not searched, and leaks inside the driver are suppressed.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0"
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-
+source scripts/test-env.sh
 # A test that fails is run once more before it counts as failed: the leak
 # checker's own tracer can crash when some library thread ends while it stops
 # the process at exit, which says nothing about the test.
-xvfb-run -a -s "-screen 0 1920x1200x24" \
+"${GLIV_TEST_DISPLAY[@]}" \
   ctest --test-dir build/ci --output-on-failure --repeat until-pass:2 -j "$(nproc)"
