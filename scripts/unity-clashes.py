@@ -81,7 +81,7 @@ def header_names(path):
         line = re.sub(r"//.*", "", raw)
         if line[:1] in ("", " ", "\t", "#", "}", ")") or line.startswith(("namespace", "template", "public", "private")):
             continue
-        match = USING.match(line) or DECLARATION.match(line)
+        match = USING_DECLARATION.match(line) or USING.match(line) or DECLARATION.match(line)
         if match and match.group(1) not in KEYWORDS:
             names.add(match.group(1))
     return names
