@@ -22,10 +22,12 @@ def main():
         for line in f:
             parts = line.split()
             if len(parts) == 4 and not line.startswith("Command"):
-                stages[parts[0]] = (float(parts[1]) + float(parts[2]), float(parts[3]))
+                old = stages.get(parts[0], (0.0, 0.0))
+                stages[parts[0]] = (old[0] + float(parts[1]) + float(parts[2]), old[1] + float(parts[3]))
 
     # cpu.log: "build" and "test" lines open each stage's part of the log.
     phase = "configure"
+    last = {}
     cpu = collections.defaultdict(lambda: collections.defaultdict(float))
     count = collections.defaultdict(lambda: collections.defaultdict(int))
     with open(os.path.join(build, "stages", "cpu.log")) as f:
@@ -35,6 +37,10 @@ def main():
                 phase = parts[0]
                 continue
             kind, name, seconds = parts[0], parts[1], float(parts[2])
+            if kind in ("compile", "link"):
+                # A resumed run compiles again what failed: the last compile counts.
+                last[name] = (target_of(kind, name), kind, seconds)
+                continue
             if phase == "build" and kind == "run":
                 # Programs run during the build: the data generators, and the
                 # test programs listing their tests.
@@ -45,6 +51,15 @@ def main():
                 key = (phase, name)
             cpu[phase][key] += seconds
             count[phase][key] += 1
+
+    # Objects of a batch layout since changed are no longer built.
+    ninja_file = os.path.join(build, "build.ninja")
+    built = open(ninja_file).read() if os.path.exists(ninja_file) else None
+    for name, (target, kind, seconds) in last.items():
+        if built is not None and name not in built:
+            continue
+        cpu["build"][(kind, target)] += seconds
+        count["build"][(kind, target)] += 1
 
     def row(label, seconds, extra=""):
         print("| %-44s | %9.0f | %s" % (label, seconds, extra))
@@ -67,8 +82,8 @@ def main():
         print("%s, by kind: %s" % (phase, ", ".join(
             "%s %.0f" % (kind, s) for kind, s in sorted(groups.items(), key=lambda kv: -kv[1]))))
         if phase == "build" and "build" in stages:
-            print("build, outside the compiler, linker and generators (archives, copies, cmake): %.0f"
-                  % (stages["build"][0] - sum(groups.values())))
+            print("build, outside the compiler, linker and generators (archives, copies, cmake, and what a"
+                  " resumed run compiled again): %.0f" % (stages["build"][0] - sum(groups.values())))
         print("| %-44s | %9s | %s" % (phase + ": " + ("target" if phase == "build" else "program"), "CPU s", "runs"))
         print("|" + "-" * 46 + "|" + "-" * 11 + "|" + "-" * 6)
         for (kind, name), seconds in sorted(cpu[phase].items(), key=lambda kv: -kv[1]):

@@ -6,8 +6,11 @@
 # wall times are the machine's of the moment. ccache stays off, as on a fresh
 # clone. Run it as `taskset -c 0,1 bash scripts/ci-stages.sh` to see two cores.
 #
-#   scripts/ci-stages.sh [--build-dir DIR] [--jobs N] [--no-tests] [--tests REGEX]
+#   scripts/ci-stages.sh [--build-dir DIR] [--jobs N] [--no-tests] [--tests REGEX] [--resume]
 #   scripts/ci-stages.sh --report DIR      # the table of a run already made
+#
+# --resume carries on a run whose build stopped (a failed compile mended):
+# each object and program is charged its last compile or link.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +19,7 @@ jobs=$(nproc)
 run_tests=1
 test_regex=
 report_only=0
+resume=0
 while (($#)); do
   case $1 in
     --build-dir) build=$2; shift 2 ;;
@@ -23,7 +27,8 @@ while (($#)); do
     --no-tests) run_tests=0; shift ;;
     --tests) test_regex=$2; shift 2 ;;
     --report) report_only=1; build=$2; shift 2 ;;
-    *) echo "usage: $0 [--build-dir DIR] [--jobs N] [--no-tests] [--tests REGEX] | --report DIR" >&2; exit 2 ;;
+    --resume) resume=1; shift ;;
+    *) echo "usage: $0 [--build-dir DIR] [--jobs N] [--no-tests] [--tests REGEX] [--resume] | --report DIR" >&2; exit 2 ;;
   esac
 done
 
@@ -34,7 +39,9 @@ fi
 timer=$PWD/scripts/cpu-time.py
 export CCACHE_DISABLE=1
 export GLIV_CPU_LOG=$PWD/$build/stages/cpu.log
-rm -rf "$build"
+if ((!resume)); then
+  rm -rf "$build"
+fi
 mkdir -p "$build/stages"
 
 # stage <name> command...: the stage's CPU seconds (its whole process tree)
@@ -45,7 +52,7 @@ stage() {
   /usr/bin/time -f "$name %U %S %e" -a -o "$build/stages/stages.log" "$@"
 }
 
-stage configure cmake --preset ci -B "$build" \
+((resume)) || stage configure cmake --preset ci -B "$build" \
   -DCMAKE_C_COMPILER_LAUNCHER="$timer;compile" -DCMAKE_CXX_COMPILER_LAUNCHER="$timer;compile" \
   -DCMAKE_C_LINKER_LAUNCHER="$timer;link" -DCMAKE_CXX_LINKER_LAUNCHER="$timer;link" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$timer;run" >"$build/stages/configure.out"
