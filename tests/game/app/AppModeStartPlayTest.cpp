@@ -39,9 +39,12 @@ namespace {
 // A busy machine draws fewer frames and catches up with more updates between
 // them, so the opening dialogs (shown once a frame is drawn) take more
 // updates there: play gets three minutes of updates once the board shows,
-// loading five.
+// the way there five from the end of loading (how long the loading thread
+// takes is the machine's, not the game's, and the test's time limit bounds it).
 constexpr int kUpdateLimit = 18000;
 constexpr int kLoadingUpdateLimit = 30000;
+// An update count no run reaches: loading has not finished yet.
+constexpr int kNotYet = 1 << 30;
 // Updates between scripted clicks, as a player would leave them.
 constexpr int kClickGap = 30;
 constexpr int kSwapRetryGap = 500;
@@ -60,9 +63,14 @@ public:
         };
     }
 
+    void OnLoaderFinished() override {
+        OrvoApp::OnLoaderFinished();
+        mLoaderFinishedAt = mUpdates;
+    }
+
     void UpdateFrames() override {
         OrvoApp::UpdateFrames();
-        if (++mUpdates > (mBoardShown ? mBoardShownAt + kUpdateLimit : kLoadingUpdateLimit)) {
+        if (++mUpdates > (mBoardShown ? mBoardShownAt + kUpdateLimit : mLoaderFinishedAt + kLoadingUpdateLimit)) {
             mStuckState = DescribeState();
             Shutdown();
             return;
@@ -190,6 +198,8 @@ public:
     }
 
     int mUpdates = 0;
+    // Until loading is over, no update counts against the limit.
+    int mLoaderFinishedAt = kNotYet;
     int mLastClick = 0;
     bool mBoardShown = false;
     int mBoardShownAt = 0;

@@ -26,6 +26,8 @@
 namespace Gliv {
 namespace {
 
+// Counted from the end of loading: how long the loading thread takes is the
+// machine's, not the game's, and the test's time limit bounds it.
 constexpr int kUpdateLimit = 30000;
 #if defined(__SANITIZE_ADDRESS__)
 // Under the address sanitizer the game does not reach the settled picker
@@ -50,9 +52,16 @@ public:
         mFactories.mCreateMainMenu = [] { return new MainMenu(); };
     }
 
+    void OnLoaderFinished() override {
+        OrvoApp::OnLoaderFinished();
+        mLoaderFinished = true;
+    }
+
     void UpdateFrames() override {
         OrvoApp::UpdateFrames();
-        if (++mUpdates > kUpdateLimit || mGrab.mDone) {
+        if (mLoaderFinished)
+            ++mUpdates;
+        if (mUpdates > kUpdateLimit || mGrab.mDone) {
             Shutdown();
             return;
         }
@@ -91,6 +100,7 @@ public:
         }
     }
 
+    bool mLoaderFinished = false;
     int mUpdates = 0;
     int mSettledUpdates = 0;
     PlayMenu* mPicker = nullptr;
@@ -106,7 +116,8 @@ TEST(PlayMenuPicture, PickerOverTheTitleScreenAtArt1200) {
     Testing::ScriptedGameRun::Play(*app, {"-1200"});
 
     EXPECT_TRUE(run.mBoxes.empty()) << testing::PrintToString(run.mBoxes);
-    EXPECT_TRUE(app->mGrab.mDone) << "the picker did not open and settle in time";
+    EXPECT_TRUE(app->mGrab.mDone) << "the picker did not open and settle within " << app->mUpdates
+                                  << " updates after loading; loading finished: " << app->mLoaderFinished;
     if (app->mGrab.mDone) {
         // Box-filtered: the orbs' sparkles and float, which no two runs
         // share, average out.

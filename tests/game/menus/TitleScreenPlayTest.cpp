@@ -31,6 +31,8 @@
 namespace Gliv {
 namespace {
 
+// Counted from the end of loading: how long the loading thread takes is the
+// machine's, not the game's, and the test's time limit bounds it.
 constexpr int kUpdateLimit = 30000;
 constexpr int kShrink = 4;
 // The update count the pictures are drawn at: the ring's pulse and the
@@ -59,13 +61,18 @@ public:
         return real;
     }
 
+    void OnLoaderFinished() override {
+        OrvoApp::OnLoaderFinished();
+        mLoaderFinished = true;
+    }
+
     void UpdateFrames() override {
         // Once the loading screen is taken, the background's still picture
         // stands where the panorama would run.
         if (mStep != Step::Loading)
             mAnimateBackground = false;
         OrvoApp::UpdateFrames();
-        if (++mUpdates > kUpdateLimit) {
+        if (mLoaderFinished && ++mUpdates > kUpdateLimit) {
             Shutdown();
             return;
         }
@@ -168,6 +175,7 @@ public:
         }
     }
 
+    bool mLoaderFinished = false;
     int mUpdates = 0;
     Step mStep = Step::Loading;
     Testing::FrameCapture* mGrab = nullptr;

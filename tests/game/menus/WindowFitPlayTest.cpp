@@ -35,8 +35,12 @@
 namespace Gliv {
 namespace {
 
-// Updates (10 ms of game time each) the whole run may take.
+// Updates (10 ms of game time each) the whole run may take once loading is
+// over: how long the loading thread takes is the machine's, not the game's,
+// and the test's time limit bounds it.
 constexpr int kUpdateLimit = 6000;
+// An update count no run reaches: loading has not finished yet.
+constexpr int kNotYet = 1 << 30;
 // Updates between drawing the squares and reading the server's picture, and
 // between the click and giving up on the picker.
 constexpr int kSettleUpdates = 30;
@@ -97,10 +101,15 @@ public:
         mFactories.mCreateMainMenu = [] { return new MainMenu(); };
     }
 
+    void OnLoaderFinished() override {
+        OrvoApp::OnLoaderFinished();
+        mLoaderFinishedAt = mUpdates;
+    }
+
     void UpdateFrames() override {
         OrvoApp::UpdateFrames();
         auto* menu = dynamic_cast<MainMenu*>(mMainMenu);
-        if (++mUpdates > kUpdateLimit) {
+        if (++mUpdates - mLoaderFinishedAt > kUpdateLimit) {
             mFailure = "the run went over its update limit in step " + std::to_string(static_cast<int>(mStep));
             if (menu != nullptr)
                 mFailure += ": ready " + std::to_string(menu->mReady) + ", intro " +
@@ -186,6 +195,8 @@ public:
 
     Step mStep = Step::WaitForMenu;
     int mUpdates = 0;
+    // Until loading is over, no update counts against the limit.
+    int mLoaderFinishedAt = kNotYet;
     int mStepStart = 0;
     CornerSquares* mSquares = nullptr;
     std::string mFailure;
