@@ -364,6 +364,9 @@ public:
     Piece* GetPieceById(int id);
     Piece* GetSelectedPiece();
     bool IsPieceSwapping(Piece* piece);
+    // An empty cell a gem is swapping into (or back into): no other gem
+    // may fall or be dealt into it meanwhile.
+    bool IsGapAwaitingSwap(int row, int col);
     int UpdatePieceMoveId(Piece* piece, int moveId);
     int GetPanForPiece(Piece* piece);
     bool IsPieceStill(Piece* piece);

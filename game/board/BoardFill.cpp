@@ -79,7 +79,9 @@ void Board::FillInBlanks(bool allowSets) {
             for (int row = bottom; row >= 0; --row) {
                 Piece* piece = mBoard[row][col];
                 if (piece == nullptr) {
-                    gapOpen = true;
+                    // The gem swapping in fills this gap; what stands above
+                    // waits on it like on any gem.
+                    gapOpen = !IsGapAwaitingSwap(row, col);
                     continue;
                 }
                 piece->mCanMove = true;
@@ -101,7 +103,7 @@ void Board::FillInBlanks(bool allowSets) {
                 anyFell[col] = true;
                 moved = true;
             }
-            if (mBoard[0][col] != nullptr)
+            if (mBoard[0][col] != nullptr || IsGapAwaitingSwap(0, col))
                 continue;
 
             Piece* piece = new Piece(this);

@@ -225,6 +225,18 @@ bool Board::IsPieceSwapping(Piece* piece) {
     return false;
 }
 
+bool Board::IsGapAwaitingSwap(int row, int col) {
+    for (const SwapData& swap : mSwapDataVector) {
+        // A held swap has put its gems back in their own cells for now; an
+        // arrived one has nowhere left to go.
+        const Piece* a = swap.mPieceA;
+        if (a != nullptr && swap.mPieceB == nullptr && (swap.mHoldTicks > 0 || !swap.mMatched) &&
+            a->mRow + swap.mDeltaRow == row && a->mCol + swap.mDeltaCol == col)
+            return true;
+    }
+    return false;
+}
+
 bool Board::CanSwap(Piece* piece, int row, int col) {
     if (piece == nullptr || !InBoard(row, col) || mBoard[piece->mRow][piece->mCol] != piece)
         return false;

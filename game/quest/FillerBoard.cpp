@@ -152,13 +152,20 @@ void FillerBoard::FillInBlanks(bool allowSets) {
         for (int col = 0; col < kBoardCols; ++col) {
             mNextColumnCredit[col] = -1;
             top[col] = kBoardRows;
-            if (mBoard[kBoardRows - 1][col] != nullptr)
+            // A gap a gem is swapping into stands like that gem.
+            const auto taken = [this, col](int row) {
+                return mBoard[row][col] != nullptr || IsGapAwaitingSwap(row, col);
+            };
+            if (taken(kBoardRows - 1))
                 top[col] = kBoardRows - 1;
             for (int row = kBoardRows - 2; row >= 0; --row) {
                 Piece* piece = mBoard[row][col];
-                if (piece == nullptr)
+                if (piece == nullptr) {
+                    if (taken(row))
+                        top[col] = row;
                     continue;
-                if (mBoard[row + 1][col] == nullptr && !isHeld(piece)) {
+                }
+                if (!taken(row + 1) && !isHeld(piece)) {
                     mBoard[row + 1][col] = piece;
                     mBoard[row][col] = nullptr;
                     piece->mRow = row + 1;

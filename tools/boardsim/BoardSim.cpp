@@ -28,6 +28,7 @@
 #include "tools/boardsim/IceStormSim.h"
 #include "tools/boardsim/PokerSim.h"
 #include "tools/boardsim/SaveFolder.h"
+#include "tools/boardsim/StopSignal.h"
 #include "widgets/Widget.h"
 
 #include <algorithm>
@@ -528,7 +529,7 @@ void Run(const Options& options, std::ostream& out) {
     if (!options.mLayout.empty())
         LayOut(*board, options.mLayout);
 
-    for (int tick = 0; tick < options.mTicks; ++tick) {
+    for (int tick = 0; tick < options.mTicks && StopSignal() == 0; ++tick) {
         for (const ScriptMove& move : options.mMoves) {
             if (move.mTick != tick)
                 continue;

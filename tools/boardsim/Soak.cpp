@@ -6,8 +6,10 @@
 #include "game/board/LightningStorm.h"
 #include "game/board/Piece.h"
 #include "game/modes/SpeedBoard.h"
+#include "game/quest/DigGoal.h"
 #include "game/quest/QuestBoard.h"
 #include "tools/boardsim/BoardSim.h"
+#include "tools/boardsim/StopSignal.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +18,7 @@
 #include <map>
 #include <ostream>
 #include <random>
+#include <set>
 #include <sstream>
 
 namespace Gliv::BoardSim {
@@ -248,6 +251,11 @@ private:
         if (!mFailure.empty())
             return;
 
+        if (const std::string lost = GemsOffTheGrid(board); !lost.empty()) {
+            mFailure = lost;
+            return;
+        }
+
         std::map<int, int> destroyed;
         for (int row = 0; row < kBoardRows; ++row)
             for (int col = 0; col < kBoardCols; ++col) {
@@ -323,6 +331,11 @@ std::string PlayGame(const std::string& kind, unsigned seed, const std::string& 
     std::mt19937 dice(seed);
     const int reloadTick = dice() % 8 == 0 ? 200 + static_cast<int>(dice() % 1000) : -1;
     const bool plainScore = kind == "classic" || kind == "lightning";
+    // The mine deals its rows from the application's generator, which no
+    // save carries and which the looks a load makes again (the tiles' glitter)
+    // also draw from: a loaded mine is dealt other rows than the same game
+    // played on. Its load must still be sound and take it on from there.
+    const bool dealtFromSavedState = kind != "diamondmine";
 
     auto play = [&](bool reload, SoakPlayer& player) {
         player.mPointsChecked = plainScore;
@@ -343,12 +356,32 @@ std::string PlayGame(const std::string& kind, unsigned seed, const std::string& 
         return "after a save and load: " + second.mFailure;
     if (second.mSaveState != first.mSaveState)
         return "two runs of one seed save different states";
-    if (second.mFingerprint != first.mFingerprint)
+    if (dealtFromSavedState && second.mFingerprint != first.mFingerprint)
         return "a game saved and loaded at rest plays on differently";
     return std::string();
 }
 
 } // namespace
+
+std::string GemsOffTheGrid(Board& board) {
+    std::set<const Piece*> held;
+    for (int row = 0; row < kBoardRows; ++row)
+        for (int col = 0; col < kBoardCols; ++col)
+            if (const Piece* gem = board.GetPieceAt(row, col)) {
+                if (!held.insert(gem).second || gem->mRow != row || gem->mCol != col)
+                    return "gem " + std::to_string(gem->mId) + " in cell " + std::to_string(row) + "," +
+                           std::to_string(col) + " takes itself for " + std::to_string(gem->mRow) + "," +
+                           std::to_string(gem->mCol);
+            }
+    if (auto* quest = dynamic_cast<QuestBoard*>(&board))
+        if (auto* dig = dynamic_cast<DigGoal*>(quest->mGoal))
+            held.insert(dig->mScrolledOffPieces.begin(), dig->mScrolledOffPieces.end());
+    for (const auto& [id, gem] : board.mPieceMap)
+        if (held.count(gem) == 0)
+            return "gem " + std::to_string(id) + " is in no cell (it takes itself for " + std::to_string(gem->mRow) +
+                   "," + std::to_string(gem->mCol) + ")";
+    return std::string();
+}
 
 bool ParseSoakArguments(const std::vector<std::string>& args, SoakOptions* options, std::string* error) {
     for (size_t i = 0; i < args.size(); i += 2) {
@@ -404,6 +437,10 @@ SoakResult RunSoak(const SoakOptions& options, std::ostream& out) {
         const unsigned seed = options.mFirstSeed + static_cast<unsigned>(game);
         const std::string& kind = kinds[static_cast<size_t>(game) % kinds.size()];
         const std::string failure = PlayGame(kind, seed, options.mDataDir, &result.mTicks);
+        // A game cut short by a stop was not played out: it neither passes
+        // nor fails.
+        if (StopSignal() != 0)
+            break;
         ++result.mGames;
         if (failure.empty())
             continue;

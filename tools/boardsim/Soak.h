@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace Gliv {
+class Board;
+}
+
 namespace Gliv::BoardSim {
 
 struct SoakOptions {
@@ -35,6 +39,11 @@ bool ParseSoakArguments(const std::vector<std::string>& args, SoakOptions* optio
 
 // The kinds of game the soak takes turns with, for the data folder given.
 std::vector<std::string> SoakKinds(const std::string& dataDir);
+
+// Empty while every gem the board has made and not yet freed lies in its own
+// cell, once, or has just scrolled off the top of a mine; else what is
+// wrong. A gem anywhere else is held by nothing and would never be freed.
+std::string GemsOffTheGrid(Board& board);
 
 // Plays the games; each failure is written as one line naming what broke
 // and the command that plays that game again.

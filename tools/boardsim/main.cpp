@@ -5,6 +5,7 @@
 
 #include "tools/boardsim/BoardSim.h"
 #include "tools/boardsim/Soak.h"
+#include "tools/boardsim/StopSignal.h"
 
 #include <chrono>
 #include <iostream>
@@ -24,18 +25,28 @@ int Soak(const std::vector<std::string>& args) {
     const auto start = std::chrono::steady_clock::now();
     const Gliv::BoardSim::SoakResult result = Gliv::BoardSim::RunSoak(options, std::cout);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (Gliv::BoardSim::StopSignal() != 0)
+        std::cout << "soak stopped by signal " << Gliv::BoardSim::StopSignal() << "\n";
     std::cout << "soak: " << result.mGames << " games, " << result.mTicks << " ticks, " << result.mFailures
               << " failed, " << seconds << " s (" << (seconds > 0 ? result.mGames / seconds : 0.0)
               << " games/s)\n";
     return result.mFailures == 0 ? 0 : 1;
 }
 
+// A run stopped by a signal exits as the shell reports a process the
+// signal ended, after leaving cleanly.
+int ExitStatus(int status) {
+    const int signal = Gliv::BoardSim::StopSignal();
+    return signal != 0 ? 128 + signal : status;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    Gliv::BoardSim::CatchStopSignals();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "soak")
-        return Soak(std::vector<std::string>(args.begin() + 1, args.end()));
+        return ExitStatus(Soak(std::vector<std::string>(args.begin() + 1, args.end())));
     Gliv::BoardSim::Options options;
     std::string error;
     if (!Gliv::BoardSim::ParseArguments(args, &options, &error)) {
@@ -52,5 +63,5 @@ int main(int argc, char** argv) {
         return 2;
     }
     Gliv::BoardSim::Run(options, std::cout);
-    return 0;
+    return ExitStatus(0);
 }

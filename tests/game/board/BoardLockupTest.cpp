@@ -6,6 +6,7 @@
 
 #include "game/board/LightningStorm.h"
 #include "tools/boardsim/BoardSim.h"
+#include "tools/boardsim/Soak.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,45 @@ TEST_F(LockupFixture, AStarMovedIntoARunWhileItStormsLeavesNoDestroyedGem) {
     EXPECT_FALSE(destroyedLeft) << GemColors(mBoard);
     EXPECT_TRUE(mBoard.mLightningStorms.empty());
     EXPECT_TRUE(mBoard.IsBoardStill()) << GemColors(mBoard);
+}
+
+// A gem swapped into an empty cell: whatever would fall into that cell, or
+// be dealt into it at the top, waits for the swap instead of being covered
+// by the arriving gem (and lost to the grid), on the way there and back.
+TEST_F(LockupFixture, AGemSwappedIntoAGapIsNotCoveredByAFallingGem) {
+    struct Case {
+        const char* what;
+        int gapRow, gapCol; // emptied just before the swap
+        int fromRow, fromCol;
+    };
+    const Case cases[] = {
+        {"up into a gap with gems above it", 2, 4, 3, 4},
+        {"sideways into a gap with gems above it", 5, 2, 5, 3},
+        {"up into a gap in the top row, where new gems enter", 0, 6, 1, 6},
+        {"sideways into a gap in the top row", 0, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        // A board of its own, so that a gem one case loses is not blamed
+        // on the next.
+        Board board;
+        board.Reset();
+        board.mTutorialFlags = 1 << FLAG_HINTS_OFF;
+        board.mHasSettled = true;
+        LayOutGems(board, kStuckGems);
+        board.RemovePiece(board.GetPieceAt(c.gapRow, c.gapCol));
+        ASSERT_TRUE(board.TrySwap(board.GetPieceAt(c.fromRow, c.fromCol), c.gapRow, c.gapCol, false, true, false))
+            << c.what;
+        for (int tick = 0; tick < 1000 && !(board.IsBoardStill() && board.mSwapDataVector.empty()); ++tick) {
+            board.DoUpdate();
+            const std::string lost = BoardSim::GemsOffTheGrid(board);
+            if (!lost.empty()) {
+                ADD_FAILURE() << c.what << " at tick " << tick << ": " << lost << "\n" << GemColors(board);
+                break;
+            }
+        }
+        EXPECT_TRUE(board.IsBoardStill()) << c.what << "\n" << GemColors(board);
+        EXPECT_EQ(board.mPieceMap.size(), static_cast<size_t>(kBoardRows * kBoardCols)) << c.what;
+    }
 }
 
 class HintCountingBoard : public Board {

@@ -13,21 +13,12 @@ namespace Gliv {
 namespace {
 
 TEST(BoardSoak, ShortSoakOverEveryKindOfGame) {
-#if defined(__SANITIZE_ADDRESS__)
-    // Refills during quick play on the timed quest boards still lose a gem
-    // that is never freed; the leak checker would report only that.
-    GTEST_SKIP() << "a refilled gem leaks on the timed quest boards";
-#endif
     BoardSim::SoakOptions options;
     options.mDataDir = GAME_DATA_DIR;
     const size_t kinds = BoardSim::SoakKinds(options.mDataDir).size();
     // Classic, Lightning, the four secret modes and every quest.
     ASSERT_GE(kinds, 6u + 40u);
-    // Diamond Mine still loses a gem to quick play and plays on differently
-    // after a save and load (`boardsim soak --only diamondmine` shows both);
-    // until that is mended it would only repeat here.
-    options.mSkip = {"diamondmine"};
-    options.mGames = static_cast<int>(kinds - 1) * 3;
+    options.mGames = static_cast<int>(kinds) * 3;
     std::ostringstream failures;
     const BoardSim::SoakResult result = BoardSim::RunSoak(options, failures);
     EXPECT_EQ(result.mGames, options.mGames);
