@@ -52,9 +52,8 @@ struct GameBenchScene {
             mError = "no data folder at " + GameDataFolder().string();
             return;
         }
-        // The game picks the art drawn for the screen's height: the smaller
-        // screens get the 768-line pictures.
-        const int artRes = height <= 768 ? 768 : 1200;
+        // The game picks the art drawn for the screen's height.
+        const int artRes = height <= 600 ? 600 : height <= 768 ? 768 : 1200;
         mApp = std::make_unique<OrvoApp>();
         mApp->mArtRes = artRes;
         mApp->mWidth = width;
