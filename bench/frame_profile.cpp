@@ -1,11 +1,13 @@
 // The frame profile: each screen drawn through the OpenGL device at the three
 // art heights (800 x 600, 1024 x 768, 1600 x 1200), with what a frame costs:
 // wall time (the benchmark's own time), our thread's CPU split into our code
-// and the driver (thread CPU time measured inside every GL call), draw calls,
+// and the driver (thread CPU time measured inside every GL call, less the
+// clock reads' own cost), draw calls,
 // state changes, texture bytes uploaded, and overdraw (pixels the device drew,
 // counted by a samples-passed query, over the screen's pixels; presenting the
 // frame itself is one screen of them). Frames are counted after three warm
-// frames, so a screen that settles uploads nothing. Needs a display (run under
+// frames (the mine after a few scrolls), so a screen that settles uploads
+// nothing. Needs a display (run under
 // xvfb-run -a -s "-screen 0 1920x1200x24" with LIBGL_ALWAYS_SOFTWARE=1 for the
 // software renderer) and the built data folder beside the program.
 // No peer library draws these screens.
@@ -29,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -40,6 +43,9 @@ using namespace Gliv;
 
 constexpr int kWarmFrames = 3;
 constexpr int kFrames = 30;
+// The mine shows new art as it goes down; a few scrolls first let each
+// picture it shows be met once before frames count.
+constexpr int kMineWarmFrames = 400;
 
 int WidthFor(int height) { return height * 4 / 3; }
 
@@ -106,20 +112,32 @@ Scene& GetScene(const std::string& group, int height)
     return *gScene;
 }
 
+// What one read of the thread's CPU clock costs; a timed GL call pays about
+// one read inside its time and one outside, so each share loses one per call.
+double ClockReadNs()
+{
+    constexpr int kReads = 2000;
+    const int64_t start = ThreadCpuNs();
+    for (int i = 0; i < kReads; ++i)
+        ThreadCpuNs();
+    return static_cast<double>(ThreadCpuNs() - start) / (kReads + 1);
+}
+
 // Draws kFrames frames, each after update (not timed), and sets the counters.
 void Profile(benchmark::State& state, Scene& scene, const std::function<void()>& update,
-             const std::function<void()>& draw)
+             const std::function<void()>& draw, int warmFrames = kWarmFrames)
 {
     auto frame = [&] {
         draw();
         scene.mGL.mDriver->Redraw(nullptr);
         gGL.Finish();
     };
-    for (int i = 0; i < kWarmFrames; ++i) {
+    for (int i = 0; i < warmFrames; ++i) {
         update();
         frame();
     }
     GLSampleCounter samples;
+    const double clockRead = ClockReadNs();
     double ourNs = 0, driverNs = 0, draws = 0, states = 0, bytes = 0, pixels = 0;
     StartGLCounting(true);
     for (auto _ : state) {
@@ -132,8 +150,10 @@ void Profile(benchmark::State& state, Scene& scene, const std::function<void()>&
         frame();
         pixels += static_cast<double>(samples.End());
         const int64_t spent = ThreadCpuNs() - start;
-        driverNs += static_cast<double>(gGLStats.mDriverCpuNs);
-        ourNs += static_cast<double>(spent - gGLStats.mDriverCpuNs);
+        const double calls =
+            static_cast<double>(gGLStats.mDrawCalls + gGLStats.mStateChanges + gGLStats.mOtherCalls);
+        driverNs += std::max(0.0, static_cast<double>(gGLStats.mDriverCpuNs) - calls * clockRead);
+        ourNs += std::max(0.0, static_cast<double>(spent - gGLStats.mDriverCpuNs) - calls * clockRead);
         draws += static_cast<double>(gGLStats.mDrawCalls);
         states += static_cast<double>(gGLStats.mStateChanges);
         bytes += static_cast<double>(gGLStats.mUploadBytes);
@@ -330,7 +350,7 @@ void BM_MineScroll(benchmark::State& state)
                         }
             scene.mBoard->Update();
         },
-        [&] { scene.DrawBoard(); });
+        [&] { scene.DrawBoard(); }, kMineWarmFrames);
 }
 
 void Heights(benchmark::internal::Benchmark* b)
