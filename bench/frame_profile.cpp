@@ -55,20 +55,11 @@ struct Scene : Bench::GameBenchScene {
     Scene(const std::string& title, int height) : GameBenchScene(title.c_str(), WidthFor(height), height, 7) {}
     ~Scene()
     {
-        if (mMap != nullptr) {
-            if (mMap->mParent != nullptr)
-                mMap->mParent->RemoveWidget(mMap);
-            delete mMap;
-            mApp->mQuestMenu = nullptr;
-            mApp->ProcessSafeDeleteWidgets();
-        }
         if (mBackdrop) {
             mApp->mWidgetManager->RemoveWidget(mBackdrop.get());
             mBackdrop.reset();
             mApp->mWidgetManager->mScreenImage = nullptr;
         }
-        if (mApp && mOwnResources != nullptr)
-            mApp->mResourceManager = mOwnResources;
     }
 
     void DrawBoard()
@@ -92,8 +83,6 @@ struct Scene : Bench::GameBenchScene {
         mBoard->DoUpdate();
     }
 
-    QuestMenu* mMap = nullptr;
-    ResourceManager* mOwnResources = nullptr;
     std::unique_ptr<UnderDialogWidget> mBackdrop;
     DigGoal* mGoal = nullptr;
 };
@@ -259,23 +248,9 @@ void QuestMap(benchmark::State& state, bool allRelics)
     if (!Ready(state, scene))
         return;
     OrvoApp& app = *scene.mApp;
-    if (scene.mMap == nullptr) {
-        std::srand(1);
-        scene.mOwnResources = app.mResourceManager;
-        app.mResourceManager = scene.mResources.get();
-        app.mWidgetManager->mVirtualArea = TRect<int>(0, 0, app.mWidth, app.mHeight);
-        app.LoadQuestConfigs();
-        app.LoadQuestObjectEffects();
-        app.mFactories.mCreateQuestMenu = [] { return new QuestMenu(); };
-        app.mProfile->mQuestRelic = 2;
-        app.ShowQuestMenu(false);
-        scene.mMap = dynamic_cast<QuestMenu*>(app.mQuestMenu);
-        if (scene.mMap == nullptr) {
-            state.SkipWithError("no quest map");
-            return;
-        }
-        for (int i = 0; i < 250; ++i)
-            app.UpdateFrames();
+    if (scene.mMap == nullptr && scene.ShowQuestMap(2, 250) == nullptr) {
+        state.SkipWithError(scene.mError.c_str());
+        return;
     }
     QuestMenu* map = scene.mMap;
     Profile(
@@ -306,48 +281,16 @@ void BM_MineScroll(benchmark::State& state)
     Scene& scene = GetScene("mine", height);
     if (!Ready(state, scene))
         return;
-    if (scene.mGoal == nullptr) {
-        BoardSim::Options options;
-        std::string error;
-        if (!BoardSim::ParseArguments(
-                {"diamondmine", "--quest", "properties/secret.cfg", "--index", "3", "--secret", "yes"}, &options,
-                &error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        scene.mBoard.reset();
-        auto* mine = new DigBoard();
-        scene.mBoard.reset(mine);
-        mine->Resize(0, 0, WidthFor(height), height);
-        mine->mSecretMode = true;
-        mine->mQuestId = 3;
-        mine->mParams = options.mParams;
-        mine->mTutorialFlags = 1 << FLAG_HINTS_OFF;
-        mine->mRand.Seed(7);
-        mine->Reset();
-        mine->NewGame();
-        scene.mGoal = mine->GetDigGoal();
-        auto* background = new DigBackground(scene.mGoal);
-        background->Resize(-160 * height / 1200, 0, 1920 * height / 1200, height);
-        background->mVisible = false;
-        mine->mBackground = background;
-        for (int tick = 0; tick < 2000 && !mine->IsBoardStill(); ++tick)
-            mine->Update();
+    if (scene.mGoal == nullptr && (scene.mGoal = scene.StartMine(WidthFor(height), height)) == nullptr) {
+        state.SkipWithError(scene.mError.c_str());
+        return;
     }
     DigGoal* goal = scene.mGoal;
     Profile(
         state, scene,
         [&] {
             if (!goal->IsScrolling() && scene.mBoard->IsBoardStill())
-                for (int row = 0; row < DigGoal::kTopRows; ++row)
-                    for (int col = 0; col < kBoardCols; ++col)
-                        if (Piece* piece = scene.mBoard->GetPieceAt(row, col);
-                            piece != nullptr && goal->mTiles.count(piece->mId)) {
-                            DigGoal::TileData& tile = goal->mTiles[piece->mId];
-                            tile.mKind = DigGoal::kKindDirt;
-                            tile.mValue = 1;
-                            goal->CanRemovePiece(piece);
-                        }
+                scene.StartMineScroll(goal);
             scene.mBoard->Update();
         },
         [&] { scene.DrawBoard(); }, kMineWarmFrames);
