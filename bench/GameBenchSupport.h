@@ -109,28 +109,40 @@ struct GameBenchScene {
         mGL.ReleaseDriver();
     }
 
-    // Puts a Diamond Mine game in place of the board (the fourth secret
-    // quest, as the secret menu starts it), with the shaft the goal draws
-    // itself while the board is fully shown, come to rest. Null with
+    // Puts a game of the secret mode at index of the secret quests in place
+    // of the board, on a board of its own kind, come to rest. Null with
     // mError set when the quest does not read.
-    DigGoal* StartMine(int width, int height)
+    template <typename ModeBoard>
+    ModeBoard* StartSecretMode(const char* mode, int index, int width, int height)
     {
         BoardSim::Options options;
-        if (!BoardSim::ParseArguments(
-                {"diamondmine", "--quest", "properties/secret.cfg", "--index", "3", "--secret", "yes"}, &options,
-                &mError))
+        if (!BoardSim::ParseArguments({mode, "--quest", "properties/secret.cfg", "--index", std::to_string(index),
+                                       "--secret", "yes"},
+                                      &options, &mError))
             return nullptr;
         mBoard.reset();
-        auto* mine = new DigBoard();
-        mBoard.reset(mine);
-        mine->Resize(0, 0, width, height);
-        mine->mSecretMode = true;
-        mine->mQuestId = 3;
-        mine->mParams = options.mParams;
-        mine->mTutorialFlags = 1 << FLAG_HINTS_OFF;
-        mine->mRand.Seed(7);
-        mine->Reset();
-        mine->NewGame();
+        auto* board = new ModeBoard();
+        mBoard.reset(board);
+        board->Resize(0, 0, width, height);
+        board->mSecretMode = true;
+        board->mQuestId = index;
+        board->mParams = options.mParams;
+        board->mTutorialFlags = 1 << FLAG_HINTS_OFF;
+        board->mRand.Seed(7);
+        board->Reset();
+        board->NewGame();
+        for (int tick = 0; tick < 2000 && !board->IsBoardStill(); ++tick)
+            board->Update();
+        return board;
+    }
+
+    // A Diamond Mine game, with the shaft the goal draws itself while the
+    // board is fully shown.
+    DigGoal* StartMine(int width, int height)
+    {
+        DigBoard* mine = StartSecretMode<DigBoard>("diamondmine", 3, width, height);
+        if (mine == nullptr)
+            return nullptr;
         DigGoal* goal = mine->GetDigGoal();
         auto* background = new DigBackground(goal);
         background->Resize(-160 * height / 1200, 0, 1920 * height / 1200, height);

@@ -20,6 +20,9 @@
 #include "game/menus/QuestMenu.h"
 #include "game/menus/QuestObject.h"
 #include "game/modes/DigBoard.h"
+#include "game/modes/InfernoBoard.h"
+#include "game/modes/PokerBoard.h"
+#include "game/quest/ButterflyBoard.h"
 #include "game/quest/DigBackground.h"
 #include "game/quest/DigGoal.h"
 #include "graphics/Graphics.h"
@@ -296,6 +299,26 @@ void BM_MineScroll(benchmark::State& state)
         [&] { scene.DrawBoard(); }, kMineWarmFrames);
 }
 
+// A secret mode's board in play: its own updates run between frames.
+template <typename ModeBoard>
+void SecretMode(benchmark::State& state, const char* mode, int index)
+{
+    const int height = static_cast<int>(state.range(0));
+    Scene& scene = GetScene(mode, height);
+    if (!Ready(state, scene))
+        return;
+    if (dynamic_cast<ModeBoard*>(scene.mBoard.get()) == nullptr &&
+        scene.StartSecretMode<ModeBoard>(mode, index, WidthFor(height), height) == nullptr) {
+        state.SkipWithError(scene.mError.c_str());
+        return;
+    }
+    Profile(state, scene, [&] { scene.mBoard->Update(); }, [&] { scene.DrawBoard(); });
+}
+
+void BM_PokerInPlay(benchmark::State& state) { SecretMode<PokerBoard>(state, "poker", 0); }
+void BM_ButterfliesInPlay(benchmark::State& state) { SecretMode<ButterflyBoard>(state, "butterflies", 1); }
+void BM_IceStormInPlay(benchmark::State& state) { SecretMode<InfernoBoard>(state, "icestorm", 2); }
+
 void Heights(benchmark::internal::Benchmark* b)
 {
     b->Arg(600)->Arg(768)->Arg(1200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kFrames);
@@ -308,5 +331,8 @@ BENCHMARK(BM_HyperspaceFlight)->Apply(Heights);
 BENCHMARK(BM_QuestMapAtRest)->Apply(Heights);
 BENCHMARK(BM_QuestMapFiveRelics)->Apply(Heights);
 BENCHMARK(BM_MineScroll)->Apply(Heights);
+BENCHMARK(BM_PokerInPlay)->Apply(Heights);
+BENCHMARK(BM_ButterfliesInPlay)->Apply(Heights);
+BENCHMARK(BM_IceStormInPlay)->Apply(Heights);
 
 } // namespace
