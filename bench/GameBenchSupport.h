@@ -109,6 +109,17 @@ struct GameBenchScene {
         mGL.ReleaseDriver();
     }
 
+    // Clears the lower half of the board so that the gems above fall and
+    // new ones drop in, with the effects of their landing.
+    void StartCascade()
+    {
+        for (int row = kBoardRows / 2; row < kBoardRows; ++row)
+            for (int col = 0; col < kBoardCols; ++col)
+                if (Piece* piece = mBoard->GetPieceAt(row, col))
+                    mBoard->DestroyPiece(piece);
+        mBoard->DoUpdate();
+    }
+
     // Puts a game of the secret mode at index of the secret quests in place
     // of the board, on a board of its own kind, come to rest. Null with
     // mError set when the quest does not read.

@@ -75,17 +75,6 @@ struct Scene : Bench::GameBenchScene {
         mBoard->DrawOverlay(&g, 1);
     }
 
-    // Clears the lower half of the board so that the gems above fall and new
-    // ones drop in.
-    void StartCascade()
-    {
-        for (int row = kBoardRows / 2; row < kBoardRows; ++row)
-            for (int col = 0; col < kBoardCols; ++col)
-                if (Piece* piece = mBoard->GetPieceAt(row, col))
-                    mBoard->DestroyPiece(piece);
-        mBoard->DoUpdate();
-    }
-
     std::unique_ptr<UnderDialogWidget> mBackdrop;
     DigGoal* mGoal = nullptr;
 };
