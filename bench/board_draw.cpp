@@ -22,17 +22,6 @@ using namespace Gliv;
 
 struct Scene : Bench::GameBenchScene {
     Scene(int width, int height) : GameBenchScene("board_draw", width, height, 7) {}
-
-    // Clears the lower half of the board so that the gems above fall and
-    // new ones drop in, with the effects of their landing.
-    void StartCascade()
-    {
-        for (int row = kBoardRows / 2; row < kBoardRows; ++row)
-            for (int col = 0; col < kBoardCols; ++col)
-                if (Piece* piece = mBoard->GetPieceAt(row, col))
-                    mBoard->DestroyPiece(piece);
-        mBoard->DoUpdate();
-    }
 };
 
 // One window at a time: the scene of the other size closes first.

@@ -35,48 +35,7 @@ struct Scene : Bench::GameBenchScene {
     {
         if (!mError.empty())
             return;
-        BoardSim::Options options;
-        std::string error;
-        if (!BoardSim::ParseArguments({"diamondmine", "--quest", "properties/secret.cfg", "--index", "3", "--secret",
-                                       "yes"},
-                                      &options, &error)) {
-            mError = error;
-            return;
-        }
-        mBoard.reset();
-        auto* mine = new DigBoard();
-        mBoard.reset(mine);
-        mine->Resize(0, 0, kScreenWidth, kScreenHeight);
-        mine->mSecretMode = true;
-        mine->mQuestId = 3;
-        mine->mParams = options.mParams;
-        mine->mTutorialFlags = 1 << FLAG_HINTS_OFF;
-        mine->mRand.Seed(7);
-        mine->Reset();
-        mine->NewGame();
-        mGoal = mine->GetDigGoal();
-        // The shaft the goal draws itself while the board is fully shown.
-        auto* background = new DigBackground(mGoal);
-        background->Resize(-160 * kScreenHeight / 1200, 0, 1920 * kScreenHeight / 1200, kScreenHeight);
-        background->mVisible = false;
-        mine->mBackground = background;
-        for (int tick = 0; tick < 2000 && !mine->IsBoardStill(); ++tick)
-            mine->Update();
-    }
-
-    // The tiles leave the upper six rows, so that the drill takes the board
-    // down again.
-    void StartScroll()
-    {
-        for (int row = 0; row < DigGoal::kTopRows; ++row)
-            for (int col = 0; col < kBoardCols; ++col)
-                if (Piece* piece = mBoard->GetPieceAt(row, col); piece != nullptr && mGoal->mTiles.count(piece->mId)) {
-                    // Crumbled to plain dirt, the goal takes it off the board.
-                    DigGoal::TileData& tile = mGoal->mTiles[piece->mId];
-                    tile.mKind = DigGoal::kKindDirt;
-                    tile.mValue = 1;
-                    mGoal->CanRemovePiece(piece);
-                }
+        mGoal = StartMine(kScreenWidth, kScreenHeight);
     }
 
     // Gold and diamonds from the lower rows on their way to the pile.
@@ -136,7 +95,7 @@ void BM_MineFrameScrollingWithUnitsInFlight(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         if (!scene.mGoal->IsScrolling() && scene.mBoard->IsBoardStill())
-            scene.StartScroll();
+            scene.StartMineScroll(scene.mGoal);
         scene.TopUpUnits();
         scene.mBoard->Update();
         scrollingFrames += scene.mGoal->IsScrolling() ? 1 : 0;

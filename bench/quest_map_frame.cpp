@@ -38,41 +38,14 @@ struct Scene : Bench::GameBenchScene {
     Scene() : GameBenchScene("quest_map_frame", kScreenWidth, kScreenHeight, 7) {
         if (!mError.empty())
             return;
-        std::srand(1);
-        // The relics' particle effects are found in the loaded manager.
-        mOwnResources = mApp->mResourceManager;
-        mApp->mResourceManager = mResources.get();
-        mApp->mWidgetManager->mVirtualArea = TRect<int>(0, 0, kScreenWidth, kScreenHeight);
-        mApp->LoadQuestConfigs();
-        mApp->LoadQuestObjectEffects();
-        mApp->mFactories.mCreateQuestMenu = [] { return new QuestMenu(); };
-        mApp->mProfile->mQuestRelic = kShownRelic;
-        mApp->ShowQuestMenu(false);
-        mMap = dynamic_cast<QuestMenu*>(mApp->mQuestMenu);
-        if (mMap == nullptr) {
-            mError = "no quest map";
+        if (ShowQuestMap(kShownRelic, kSettleUpdates) == nullptr)
             return;
-        }
-        for (int i = 0; i < kSettleUpdates; ++i)
-            mApp->UpdateFrames();
         for (QuestObject* relic : mMap->mRelics)
             if (relic == nullptr || relic->mStreamers2.size() < kFewestStreamers ||
                 relic->mBorders2.empty())
                 mError = "a relic lacks its borders or streamers: " +
                          std::to_string(relic != nullptr ? relic->mStreamers2.size() : 0) + " streamers, " +
                          std::to_string(relic != nullptr ? relic->mBorders2.size() : 0) + " borders";
-    }
-
-    ~Scene() {
-        if (mMap != nullptr) {
-            if (mMap->mParent != nullptr)
-                mMap->mParent->RemoveWidget(mMap);
-            delete mMap;
-            mApp->mQuestMenu = nullptr;
-            mApp->ProcessSafeDeleteWidgets();
-        }
-        if (mApp)
-            mApp->mResourceManager = mOwnResources;
     }
 
     // The screen as the widget manager draws it; with allRelics every relic
@@ -93,9 +66,6 @@ struct Scene : Bench::GameBenchScene {
         }
         Present();
     }
-
-    QuestMenu* mMap = nullptr;
-    ResourceManager* mOwnResources = nullptr;
 };
 
 Scene& GetScene() {

@@ -12,6 +12,7 @@ namespace Gliv {
     X(void, ActiveTexture, (unsigned texture), (texture))                                                         \
     X(void, AlphaFunc, (unsigned func, float ref), (func, ref))                                                   \
     X(void, AttachShader, (unsigned program, unsigned shader), (program, shader))                                 \
+    X(void, BeginQuery, (unsigned target, unsigned id), (target, id))                                             \
     X(void, BindFramebufferEXT, (unsigned target, unsigned framebuffer), (target, framebuffer))                   \
     X(void, BindRenderbufferEXT, (unsigned target, unsigned renderbuffer), (target, renderbuffer))                \
     X(void, BindTexture, (unsigned target, unsigned texture), (target, texture))                                  \
@@ -28,6 +29,7 @@ namespace Gliv {
     X(void, CullFace, (unsigned mode), (mode))                                                                    \
     X(void, DeleteFramebuffersEXT, (int n, const unsigned* framebuffers), (n, framebuffers))                      \
     X(void, DeleteProgram, (unsigned program), (program))                                                         \
+    X(void, DeleteQueries, (int n, const unsigned* ids), (n, ids))                                                \
     X(void, DeleteRenderbuffersEXT, (int n, const unsigned* renderbuffers), (n, renderbuffers))                   \
     X(void, DeleteShader, (unsigned shader), (shader))                                                            \
     X(void, DeleteTextures, (int n, const unsigned* textures), (n, textures))                                     \
@@ -42,6 +44,7 @@ namespace Gliv {
     X(void, DrawElements, (unsigned mode, int count, unsigned type, const void* indices), (mode, count, type, indices)) \
     X(void, Enable, (unsigned cap), (cap))                                                                        \
     X(void, EnableClientState, (unsigned array), (array))                                                         \
+    X(void, EndQuery, (unsigned target), (target))                                                                \
     X(void, Finish, (), ())                                                                                       \
     X(void, Flush, (), ())                                                                                        \
     X(void, FramebufferRenderbufferEXT,                                                                           \
@@ -52,6 +55,7 @@ namespace Gliv {
       (target, attachment, textarget, texture, level))                                                            \
     X(void, FrontFace, (unsigned mode), (mode))                                                                   \
     X(void, GenFramebuffersEXT, (int n, unsigned* framebuffers), (n, framebuffers))                               \
+    X(void, GenQueries, (int n, unsigned* ids), (n, ids))                                                         \
     X(void, GenRenderbuffersEXT, (int n, unsigned* renderbuffers), (n, renderbuffers))                            \
     X(void, GenTextures, (int n, unsigned* textures), (n, textures))                                              \
     X(unsigned, GetError, (), ())                                                                                 \
@@ -59,6 +63,7 @@ namespace Gliv {
     X(void, GetProgramInfoLog, (unsigned program, int bufSize, int* length, char* infoLog),                       \
       (program, bufSize, length, infoLog))                                                                        \
     X(void, GetProgramiv, (unsigned program, unsigned pname, int* params), (program, pname, params))              \
+    X(void, GetQueryObjectuiv, (unsigned id, unsigned pname, unsigned* params), (id, pname, params))              \
     X(void, GetShaderInfoLog, (unsigned shader, int bufSize, int* length, char* infoLog),                         \
       (shader, bufSize, length, infoLog))                                                                         \
     X(void, GetShaderiv, (unsigned shader, unsigned pname, int* params), (shader, pname, params))                 \

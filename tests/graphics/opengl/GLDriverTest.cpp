@@ -5,6 +5,7 @@
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/IGraphicsApp.h"
+#include "graphics/opengl/GLStats.h"
 #include "graphics/opengl/MacosxGraphicsDriver.h"
 #include "support/GLDriverTestSupport.h"
 #include "support/HiddenGLContext.h"
@@ -12,6 +13,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -167,6 +169,63 @@ TEST_F(GLDriverTest, ResizeRebuildsTheScreenImageOnlyWhenTheVirtualScreenChanges
     EXPECT_EQ(driver.GetScreenImage()->mWidth, 640);
     EXPECT_EQ(mHost.mScreenBounds, TRect<int>(0, 0, 640, 480));
     EXPECT_TRUE(driver.mWideScreen);
+}
+
+// Frames that draw the same picture upload it once; a change to the picture
+// uploads it again and shows, and the device counts the pixels it drew: two
+// full-screen fills and the presenting copy are three screens of them.
+TEST_F(GLDriverTest, SettledFramesUploadNothingAndAChangedPictureShows)
+{
+    constexpr int kSize = 64;
+    mHost.mSettings.mWidth = kSize;
+    mHost.mSettings.mHeight = kSize;
+    mHost.mViewWidth = kSize;
+    mHost.mViewHeight = kSize;
+    MacosxGraphicsDriver& driver = MakeDriver();
+    DeviceImage* screen = driver.GetScreenImage();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->mWidth, kSize);
+
+    DeviceImage picture;
+    picture.Create(16, 16);
+    std::fill_n(picture.GetBits(), 16 * 16, 0xFFFF0000u);
+    picture.BitsChanged();
+
+    GLSampleCounter samples;
+    auto frame = [&] {
+        gGLStats = GLStats();
+        samples.Begin();
+        {
+            Graphics g(screen);
+            g.SetColor(Color(10, 20, 30));
+            g.FillRect(0, 0, kSize, kSize);
+            g.SetColor(Color(10, 20, 30, 128));
+            g.FillRect(0, 0, kSize, kSize);
+            g.DrawImage(&picture, 8, 8);
+        }
+        driver.Redraw(nullptr);
+        const uint64_t drawn = samples.End();
+        return std::make_pair(gGLStats, drawn);
+    };
+    StartGLCounting(false);
+    const auto [first, firstPixels] = frame();
+    EXPECT_GE(first.mUploadBytes, 16u * 16u * 4u) << "the picture's first frame uploads it";
+    EXPECT_GT(first.mDrawCalls, 0u);
+    for (int i = 0; i < 5; ++i) {
+        const auto [settled, pixels] = frame();
+        EXPECT_EQ(settled.mUploadBytes, 0u) << "settled frame " << i;
+        EXPECT_GT(settled.mDrawCalls, 0u);
+        // Two fills, the picture's 16 x 16 and the presenting copy.
+        EXPECT_EQ(pixels, 3u * kSize * kSize + 16u * 16u) << "settled frame " << i;
+    }
+    std::fill_n(picture.GetBits(), 16 * 16, 0xFF0000FFu);
+    picture.BitsChanged();
+    const auto [changed, changedPixels] = frame();
+    StopGLCounting();
+    EXPECT_GE(changed.mUploadBytes, 16u * 16u * 4u) << "a changed picture is uploaded again";
+    const std::vector<std::uint32_t> window = ReadWindow(kSize, kSize);
+    ExpectNear(At(window, 16, 16), Rgb{0, 0, 255}, 0, "the changed picture");
+    driver.RemoveImageRenderData(&picture);
 }
 
 class GLDriverPresent : public GLDriverTest, public testing::WithParamInterface<bool> {};

@@ -1,0 +1,327 @@
+// The frame profile: each screen drawn through the OpenGL device at the three
+// art heights (800 x 600, 1024 x 768, 1600 x 1200), with what a frame costs:
+// wall time (the benchmark's own time), our thread's CPU split into our code
+// and the driver (thread CPU time measured inside every GL call, less the
+// clock reads' own cost), draw calls,
+// state changes, texture bytes uploaded, and overdraw (pixels the device drew,
+// counted by a samples-passed query, over the screen's pixels; presenting the
+// frame itself is one screen of them). Frames are counted after three warm
+// frames (the mine after a few scrolls), so a screen that settles uploads
+// nothing. Needs a display (run under
+// xvfb-run -a -s "-screen 0 1920x1200x24" with LIBGL_ALWAYS_SOFTWARE=1 for the
+// software renderer) and the built data folder beside the program.
+// No peer library draws these screens.
+
+#include "GameBenchSupport.h"
+
+#include "game/board/Piece.h"
+#include "game/dialogs/UnderDialogWidget.h"
+#include "game/effects/HyperspaceUltra.h"
+#include "game/menus/QuestMenu.h"
+#include "game/menus/QuestObject.h"
+#include "game/modes/DigBoard.h"
+#include "game/modes/InfernoBoard.h"
+#include "game/modes/PokerBoard.h"
+#include "game/quest/ButterflyBoard.h"
+#include "game/quest/DigBackground.h"
+#include "game/quest/DigGoal.h"
+#include "graphics/Graphics.h"
+#include "graphics/RenderDevice.h"
+#include "graphics/opengl/GLStats.h"
+#include "tools/boardsim/BoardSim.h"
+#include "widgets/WidgetContainer.h"
+#include "widgets/WidgetManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace Gliv;
+
+constexpr int kWarmFrames = 3;
+constexpr int kFrames = 30;
+// The mine shows new art as it goes down; a few scrolls first let each
+// picture it shows be met once before frames count.
+constexpr int kMineWarmFrames = 400;
+
+int WidthFor(int height) { return height * 4 / 3; }
+
+// One screen group's scene at one height; a new group or height closes the
+// window before the next opens.
+struct Scene : Bench::GameBenchScene {
+    Scene(const std::string& title, int height) : GameBenchScene(title.c_str(), WidthFor(height), height, 7) {}
+    ~Scene()
+    {
+        if (mBackdrop) {
+            mApp->mWidgetManager->RemoveWidget(mBackdrop.get());
+            mBackdrop.reset();
+            mApp->mWidgetManager->mScreenImage = nullptr;
+        }
+    }
+
+    void DrawBoard()
+    {
+        Graphics g(mGL.mDriver->GetScreenImage());
+        ModalFlags flags;
+        flags.mAboveFlags = kFlagDraw;
+        flags.mBelowFlags = kFlagDraw;
+        mBoard->DrawAll(&flags, &g);
+        mBoard->DrawOverlay(&g, 1);
+    }
+
+    std::unique_ptr<UnderDialogWidget> mBackdrop;
+    DigGoal* mGoal = nullptr;
+};
+
+std::unique_ptr<Scene> gScene;
+std::string gSceneKey;
+
+Scene& GetScene(const std::string& group, int height)
+{
+    const std::string key = group + std::to_string(height);
+    if (!gScene || gSceneKey != key) {
+        gScene.reset();
+        gScene = std::make_unique<Scene>("frame_profile " + group, height);
+        gSceneKey = key;
+    }
+    return *gScene;
+}
+
+// What one read of the thread's CPU clock costs; a timed GL call pays about
+// one read inside its time and one outside, so each share loses one per call.
+double ClockReadNs()
+{
+    constexpr int kReads = 2000;
+    const int64_t start = ThreadCpuNs();
+    for (int i = 0; i < kReads; ++i)
+        ThreadCpuNs();
+    return static_cast<double>(ThreadCpuNs() - start) / (kReads + 1);
+}
+
+// Draws kFrames frames, each after update (not timed), and sets the counters.
+void Profile(benchmark::State& state, Scene& scene, const std::function<void()>& update,
+             const std::function<void()>& draw, int warmFrames = kWarmFrames)
+{
+    auto frame = [&] {
+        draw();
+        scene.mGL.mDriver->Redraw(nullptr);
+        gGL.Finish();
+    };
+    for (int i = 0; i < warmFrames; ++i) {
+        update();
+        frame();
+    }
+    GLSampleCounter samples;
+    const double clockRead = ClockReadNs();
+    double ourNs = 0, driverNs = 0, draws = 0, states = 0, bytes = 0, pixels = 0;
+    StartGLCounting(true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        update();
+        state.ResumeTiming();
+        gGLStats = GLStats();
+        const int64_t start = ThreadCpuNs();
+        samples.Begin();
+        frame();
+        pixels += static_cast<double>(samples.End());
+        const int64_t spent = ThreadCpuNs() - start;
+        const double calls =
+            static_cast<double>(gGLStats.mDrawCalls + gGLStats.mStateChanges + gGLStats.mOtherCalls);
+        driverNs += std::max(0.0, static_cast<double>(gGLStats.mDriverCpuNs) - calls * clockRead);
+        ourNs += std::max(0.0, static_cast<double>(spent - gGLStats.mDriverCpuNs) - calls * clockRead);
+        draws += static_cast<double>(gGLStats.mDrawCalls);
+        states += static_cast<double>(gGLStats.mStateChanges);
+        bytes += static_cast<double>(gGLStats.mUploadBytes);
+    }
+    StopGLCounting();
+    const double frames = static_cast<double>(state.iterations());
+    const double screenPixels = static_cast<double>(scene.mApp->mWidth) * static_cast<double>(scene.mApp->mHeight);
+    state.counters["our_cpu_ms"] = ourNs / frames / 1e6;
+    state.counters["driver_cpu_ms"] = driverNs / frames / 1e6;
+    state.counters["draws"] = draws / frames;
+    state.counters["states"] = states / frames;
+    state.counters["upload_bytes"] = bytes / frames;
+    state.counters["overdraw"] = pixels / frames / screenPixels;
+}
+
+bool Ready(benchmark::State& state, const Scene& scene)
+{
+    if (scene.mError.empty())
+        return true;
+    state.SkipWithError(scene.mError.c_str());
+    return false;
+}
+
+void BM_ClassicAtRest(benchmark::State& state)
+{
+    Scene& scene = GetScene("board", static_cast<int>(state.range(0)));
+    if (Ready(state, scene))
+        Profile(state, scene, [&] { scene.mBoard->DoUpdate(); }, [&] { scene.DrawBoard(); });
+}
+
+void BM_ClassicCascade(benchmark::State& state)
+{
+    Scene& scene = GetScene("board", static_cast<int>(state.range(0)));
+    if (!Ready(state, scene))
+        return;
+    int ticks = 0;
+    Profile(
+        state, scene,
+        [&] {
+            if (ticks++ % 200 == 0 || scene.mBoard->IsBoardStill())
+                scene.StartCascade();
+            scene.mBoard->DoUpdate();
+        },
+        [&] { scene.DrawBoard(); });
+}
+
+void BM_DialogBackdropOverBoard(benchmark::State& state)
+{
+    Scene& scene = GetScene("board", static_cast<int>(state.range(0)));
+    if (!Ready(state, scene))
+        return;
+    if (!scene.mBackdrop) {
+        scene.mBackdrop = std::make_unique<UnderDialogWidget>();
+        scene.mBackdrop->Resize(0, 0, scene.mApp->mWidth, scene.mApp->mHeight);
+        scene.mApp->mScreenPlacement = TRect<int>(0, 0, scene.mApp->mWidth, scene.mApp->mHeight);
+        scene.mApp->mWidgetManager->AddWidget(scene.mBackdrop.get());
+        scene.mApp->mWidgetManager->mScreenImage = scene.mGL.mDriver->GetScreenImage();
+        scene.mApp->mDialogBackdropAlpha = 1.0f;
+    }
+    Profile(
+        state, scene, [&] { scene.mBackdrop->Update(); },
+        [&] {
+            scene.DrawBoard();
+            Graphics g(scene.mGL.mDriver->GetScreenImage());
+            scene.mBackdrop->Draw(&g);
+        });
+}
+
+void BM_HyperspaceFlight(benchmark::State& state)
+{
+    Scene& scene = GetScene("board", static_cast<int>(state.range(0)));
+    if (!Ready(state, scene))
+        return;
+    if (!scene.mApp->LoadHyperspaceMeshes() || !scene.mApp->LoadHyperspaceAnims()) {
+        state.SkipWithError("the hyperspace models or flights do not load");
+        return;
+    }
+    delete scene.mBoard->mHyperspace;
+    auto* flight = new HyperspaceUltra(scene.mBoard.get(), scene.mApp->mHyperspaceAnims[0]);
+    const int height = scene.mApp->mHeight;
+    flight->Resize(-160 * height / 1200, 0, 1920 * height / 1200, height);
+    scene.mBoard->mHyperspace = flight;
+    for (int i = 0; i < 3000 && (flight->mPhase < HyperspaceUltra::Phase_Flight || flight->GetFrame() < 150); ++i)
+        flight->Update();
+    Profile(
+        state, scene, [] {},
+        [&] {
+            scene.DrawBoard();
+            Graphics g(scene.mGL.mDriver->GetScreenImage());
+            g.Translate(flight->mX, flight->mY);
+            flight->Draw(&g);
+        });
+    scene.mBoard->mHyperspace = nullptr;
+    delete flight;
+}
+
+// The quest map resting on relic 2, where only that relic is near enough to
+// be drawn; with allRelics every relic is drawn fully first, the most the
+// relics can ask of a frame.
+void QuestMap(benchmark::State& state, bool allRelics)
+{
+    Scene& scene = GetScene("questmap", static_cast<int>(state.range(0)));
+    if (!Ready(state, scene))
+        return;
+    OrvoApp& app = *scene.mApp;
+    if (scene.mMap == nullptr && scene.ShowQuestMap(2, 250) == nullptr) {
+        state.SkipWithError(scene.mError.c_str());
+        return;
+    }
+    QuestMenu* map = scene.mMap;
+    Profile(
+        state, scene, [&] { app.UpdateFrames(); },
+        [&] {
+            Graphics g(scene.mGL.mDriver->GetScreenImage());
+            if (allRelics) {
+                g.Translate(map->mX, map->mY);
+                for (QuestObject* relic : map->mRelics) {
+                    relic->mVisibility = 1.0f;
+                    relic->DrawBody(&g, map->mWidth / 2, app.mHeight / 2);
+                    relic->DrawSockets(&g, map->mWidth / 2, app.mHeight / 2);
+                }
+                g.Translate(-map->mX, -map->mY);
+            }
+            app.mWidgetManager->DrawWidgetsTo(&g);
+        });
+}
+
+void BM_QuestMapAtRest(benchmark::State& state) { QuestMap(state, false); }
+void BM_QuestMapFiveRelics(benchmark::State& state) { QuestMap(state, true); }
+
+// Diamond Mine while the board scrolls down: the tiles leave the upper rows
+// whenever the board rests, so the drill takes it down again.
+void BM_MineScroll(benchmark::State& state)
+{
+    const int height = static_cast<int>(state.range(0));
+    Scene& scene = GetScene("mine", height);
+    if (!Ready(state, scene))
+        return;
+    if (scene.mGoal == nullptr && (scene.mGoal = scene.StartMine(WidthFor(height), height)) == nullptr) {
+        state.SkipWithError(scene.mError.c_str());
+        return;
+    }
+    DigGoal* goal = scene.mGoal;
+    Profile(
+        state, scene,
+        [&] {
+            if (!goal->IsScrolling() && scene.mBoard->IsBoardStill())
+                scene.StartMineScroll(goal);
+            scene.mBoard->Update();
+        },
+        [&] { scene.DrawBoard(); }, kMineWarmFrames);
+}
+
+// A secret mode's board in play: its own updates run between frames.
+template <typename ModeBoard>
+void SecretMode(benchmark::State& state, const char* mode, int index)
+{
+    const int height = static_cast<int>(state.range(0));
+    Scene& scene = GetScene(mode, height);
+    if (!Ready(state, scene))
+        return;
+    if (dynamic_cast<ModeBoard*>(scene.mBoard.get()) == nullptr &&
+        scene.StartSecretMode<ModeBoard>(mode, index, WidthFor(height), height) == nullptr) {
+        state.SkipWithError(scene.mError.c_str());
+        return;
+    }
+    Profile(state, scene, [&] { scene.mBoard->Update(); }, [&] { scene.DrawBoard(); });
+}
+
+void BM_PokerInPlay(benchmark::State& state) { SecretMode<PokerBoard>(state, "poker", 0); }
+void BM_ButterfliesInPlay(benchmark::State& state) { SecretMode<ButterflyBoard>(state, "butterflies", 1); }
+void BM_IceStormInPlay(benchmark::State& state) { SecretMode<InfernoBoard>(state, "icestorm", 2); }
+
+void Heights(benchmark::internal::Benchmark* b)
+{
+    b->Arg(600)->Arg(768)->Arg(1200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kFrames);
+}
+
+BENCHMARK(BM_ClassicAtRest)->Apply(Heights);
+BENCHMARK(BM_ClassicCascade)->Apply(Heights);
+BENCHMARK(BM_DialogBackdropOverBoard)->Apply(Heights);
+BENCHMARK(BM_HyperspaceFlight)->Apply(Heights);
+BENCHMARK(BM_QuestMapAtRest)->Apply(Heights);
+BENCHMARK(BM_QuestMapFiveRelics)->Apply(Heights);
+BENCHMARK(BM_MineScroll)->Apply(Heights);
+BENCHMARK(BM_PokerInPlay)->Apply(Heights);
+BENCHMARK(BM_ButterfliesInPlay)->Apply(Heights);
+BENCHMARK(BM_IceStormInPlay)->Apply(Heights);
+
+} // namespace
