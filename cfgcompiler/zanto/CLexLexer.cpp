@@ -804,22 +804,29 @@ unsigned long CLexLexer::GetToken(bool advance, SLexToken* token)
         SLexDfaAccept match;
         uint32_t matchLength = 0;
         if (finalized) {
+            // The accepting state is copied out once, after the longest match.
+            const uint16_t* table = dfaTable;
+            const SLexDfaAccept* accept = dfaAccept;
+            const bool fold = !caseSensitive;
             int state = dfaStart;
+            int matched = -1;
             for (uint32_t i = 1; start[i - 1] != 0; ++i) {
                 uint8_t c = uint8_t(start[i - 1]);
                 if (c == '\r')
                     continue;
-                if (!caseSensitive && c >= 'A' && c <= 'Z')
+                if (fold && c >= 'A' && c <= 'Z')
                     c = uint8_t(c + 32);
-                uint16_t next = dfaTable[state * dfaWidth + c];
+                const uint16_t next = table[state * 256 + c];
                 if (next == kNoState)
                     break;
                 state = next;
-                if (dfaAccept[state].flags) {
-                    match = dfaAccept[state];
+                if (accept[state].flags) {
+                    matched = state;
                     matchLength = i;
                 }
             }
+            if (matched >= 0)
+                match = accept[matched];
         } else {
             currentSet.Clear();
             currentSet.Set(uint32_t(startNode - nodes));
