@@ -78,7 +78,7 @@ public:
     int NodeDestroy() override;
     unsigned long NodeGetTag() override { return tag; }
     SLexToken* NodeGetToken() override { return nullptr; }
-    IPrsNode* NodeGetParent() override { return parent; }
+    IPrsNode* NodeGetParent() override { return root ? nullptr : parent; }
     unsigned long NodeGetChildCount() override { return childCount; }
     IPrsNode* NodeGetChild(unsigned long index) override { return index < childCount ? Children()[index] : nullptr; }
     void NodeSetAttr(IPrsAttr* newAttr) override { attr = newAttr; }
@@ -87,11 +87,14 @@ public:
     CPrsASTNode** Children() { return reinterpret_cast<CPrsASTNode**>(this + 1); }
 
     uint32_t tag = 0;
-    uint32_t childCount = 0;
-    CPrsASTNode* parent = nullptr;
+    uint16_t childCount = 0;
+    // The root has no parent: in its place it keeps the blocks of the whole tree.
+    bool root = false;
+    union {
+        CPrsASTNode* parent = nullptr;
+        NodeArena* arena;
+    };
     IPrsAttr* attr = nullptr;
-    // Set on the root only: the blocks of the whole tree.
-    NodeArena* arena = nullptr;
 };
 
 class CPrsASTLeaf final : public CPrsASTNode {
@@ -151,7 +154,7 @@ void FreeConfig(CPrsParser::ParseConfig* config)
 
 int CPrsASTNode::NodeDestroy()
 {
-    NodeArena* owned = arena;
+    NodeArena* owned = root ? arena : nullptr;
     DestroyAttrs(this);
     // Nodes of a subtree go with the tree's root; the root takes every block.
     if (owned)
@@ -470,7 +473,7 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
         if (production->rule == startRule) {
             CPrsASTNode* root = nodeOf(live.entries[1]);
             if (root) {
-                root->parent = nullptr;
+                root->root = true;
                 root->arena = arena;
                 owned.arena = nullptr;
             }
@@ -500,7 +503,7 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
             }
             made = new (arena->Alloc(sizeof(CPrsASTNode) + count * sizeof(CPrsASTNode*))) CPrsASTNode();
             made->tag = production->astTag;
-            made->childCount = count;
+            made->childCount = uint16_t(count);
             CPrsASTNode** children = made->Children();
             for (uint32_t c = 0; c < count; ++c) {
                 children[c] = slots[c];
