@@ -9,6 +9,8 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <iterator>
 
 namespace Gliv {
@@ -260,6 +262,14 @@ void WriteProperty(const CfgSymbol& symbol) {
 
 } // namespace
 
+// An int result written with its type in one store, so that the next step's
+// read of both (a Store copies them together) comes straight from that store.
+void CfgMachine::SetIntSlot(Slot& slot, int32_t value) {
+    static_assert(offsetof(Slot, mType) == 0 && offsetof(Slot, mInt) == 4, "type and int side by side");
+    const uint64_t word = static_cast<uint32_t>(CfgValueInt) | static_cast<uint64_t>(static_cast<uint32_t>(value)) << 32;
+    std::memcpy(&slot, &word, sizeof(word));
+}
+
 // Appends a slot's value as text: a string's own text (kept in text), an int's
 // digits as "%d" writes them, anything else as its value reads as a string.
 void CfgMachine::AppendText(std::wstring& to, const Slot& slot, const std::wstring& text) {
@@ -361,6 +371,8 @@ enum StepKind : uint16_t {
     kStepLoadAdd,
     kStepLoadSub,
     kStepLoadMul,
+    kStepLoadDiv,
+    kStepLoadMod,
     kStepLoadArithmetic,
     kStepLoadCompare,
     kStepLoadCompareJt,
@@ -407,6 +419,8 @@ void CfgMachine::DecodeSteps() {
                 step.mKind = next == CfgOpAdd   ? kStepLoadAdd
                              : next == CfgOpSub ? kStepLoadSub
                              : next == CfgOpMul ? kStepLoadMul
+                             : next == CfgOpDiv ? kStepLoadDiv
+                             : next == CfgOpMod ? kStepLoadMod
                                                 : kStepLoadArithmetic;
                 step.mOperation = static_cast<uint16_t>(next);
             } else if (IsComparison(next)) {
@@ -498,7 +512,7 @@ bool CfgMachine::Execute(CfgScope* scope, CfgMachineValue* result) {
         &&opUnary, &&opCast,  &&opCast,   &&opCast,  &&opCast,  &&opBinary, &&opBinary, &&opBinary,
         &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opBinary,
         &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opLog, &&opFail, &&opOffEnd,
-        &&opLoadAdd, &&opLoadSub, &&opLoadMul, &&opLoadArithmetic, &&opLoadCompare, &&opLoadCompareJump,
+        &&opLoadAdd, &&opLoadSub, &&opLoadMul, &&opLoadDiv, &&opLoadMod, &&opLoadArithmetic, &&opLoadCompare, &&opLoadCompareJump,
         &&opLoadCompareJump, &&opStorePop,
     };
     static_assert(std::size(kLabels) == kStepKinds, "a label for every kind of step");
@@ -549,25 +563,37 @@ opRet:
     return true;
 opLoadAdd: {
     CFG_FUSED_INT_LOAD(1);
-    slots[depth - 1].mInt = static_cast<int32_t>(static_cast<uint32_t>(slots[depth - 1].mInt) +
-                                                 static_cast<uint32_t>(operand));
+    SetIntSlot(slots[depth - 1], static_cast<int32_t>(static_cast<uint32_t>(slots[depth - 1].mInt) +
+                                                      static_cast<uint32_t>(operand)));
     CFG_NEXT(4);
 }
 opLoadSub: {
     CFG_FUSED_INT_LOAD(1);
-    slots[depth - 1].mInt = static_cast<int32_t>(static_cast<uint32_t>(slots[depth - 1].mInt) -
-                                                 static_cast<uint32_t>(operand));
+    SetIntSlot(slots[depth - 1], static_cast<int32_t>(static_cast<uint32_t>(slots[depth - 1].mInt) -
+                                                      static_cast<uint32_t>(operand)));
     CFG_NEXT(4);
 }
 opLoadMul: {
     CFG_FUSED_INT_LOAD(1);
-    slots[depth - 1].mInt = static_cast<int32_t>(static_cast<uint32_t>(slots[depth - 1].mInt) *
-                                                 static_cast<uint32_t>(operand));
+    SetIntSlot(slots[depth - 1], static_cast<int32_t>(static_cast<uint32_t>(slots[depth - 1].mInt) *
+                                                      static_cast<uint32_t>(operand)));
+    CFG_NEXT(4);
+}
+opLoadDiv: {
+    CFG_FUSED_INT_LOAD(1);
+    const int32_t left = slots[depth - 1].mInt;
+    SetIntSlot(slots[depth - 1], operand == 0 || (left == INT_MIN && operand == -1) ? 0 : left / operand);
+    CFG_NEXT(4);
+}
+opLoadMod: {
+    CFG_FUSED_INT_LOAD(1);
+    const int32_t left = slots[depth - 1].mInt;
+    SetIntSlot(slots[depth - 1], operand == 0 || (left == INT_MIN && operand == -1) ? 0 : left % operand);
     CFG_NEXT(4);
 }
 opLoadArithmetic: {
     CFG_FUSED_INT_LOAD(1);
-    slots[depth - 1].mInt = IntArithmetic(step->mOperation, slots[depth - 1].mInt, operand);
+    SetIntSlot(slots[depth - 1], IntArithmetic(step->mOperation, slots[depth - 1].mInt, operand));
     CFG_NEXT(4);
 }
 opLoadCompare: {
@@ -677,7 +703,7 @@ opBinary: {
         if (comparison)
             left = Slot{CfgValueBool, CompareNumbers(opcode, left.mInt, right.mInt) ? 1 : 0, 0.0};
         else
-            left.mInt = IntArithmetic(opcode, left.mInt, right.mInt);
+            SetIntSlot(left, IntArithmetic(opcode, left.mInt, right.mInt));
         CFG_NEXT(1);
     }
     if (opcode == CfgOpAdd && (left.mType == CfgValueString || right.mType == CfgValueString)) {

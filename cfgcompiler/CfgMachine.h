@@ -125,6 +125,7 @@ private:
     // Reads every word as the instruction a jump to it would run.
     void DecodeSteps();
     CfgMachineValue ValueAt(size_t depth) const;
+    static void SetIntSlot(Slot& slot, int32_t value);
     static void AppendText(std::wstring& to, const Slot& slot, const std::wstring& text);
     void SetSlot(size_t depth, const CfgMachineValue& value);
 
