@@ -197,6 +197,7 @@ CLexLexer::CLexLexer()
 
 CLexLexer::~CLexLexer()
 {
+    LibMemFree(classTable);
     LibMemFree(dfaTable);
     LibMemFree(dfaAccept);
     LibMemFree(dfaStateToPart);
@@ -719,12 +720,43 @@ void CLexLexer::MinimizeDFA()
     dfaAccept = accept.Release();
 }
 
+void CLexLexer::BuildByteClasses()
+{
+    // Bytes that every state moves over alike share a class, and the scanner
+    // walks a table of classes: a few columns instead of 256 keep it in cache.
+    uint8_t representative[256] = {};
+    int classes = 0;
+    for (int c = 0; c < 256; ++c) {
+        int k = 0;
+        for (; k < classes; ++k) {
+            bool same = true;
+            for (int state = 0; state < dfaStateCount && same; ++state)
+                same = dfaTable[state * dfaWidth + c] == dfaTable[state * dfaWidth + representative[k]];
+            if (same)
+                break;
+        }
+        if (k == classes)
+            representative[classes++] = uint8_t(c);
+        byteClass[c] = uint8_t(k);
+    }
+    LibMemFree(classTable);
+    classTable = nullptr;
+    const unsigned long rows = dfaStateCount ? static_cast<unsigned long>(dfaStateCount) : 1;
+    uint16_t* table = LibNewArray<uint16_t>(rows * static_cast<unsigned long>(classes));
+    for (int state = 0; state < dfaStateCount; ++state)
+        for (int k = 0; k < classes; ++k)
+            table[state * classes + k] = dfaTable[state * dfaWidth + representative[k]];
+    classTable = table;
+    classCount = classes;
+}
+
 bool CLexLexer::LexFinalize()
 {
     if (finalized)
         return true;
     ComputeDFA();
     MinimizeDFA();
+    BuildByteClasses();
     finalized = true;
     return true;
 }
@@ -805,7 +837,8 @@ unsigned long CLexLexer::GetToken(bool advance, SLexToken* token)
         uint32_t matchLength = 0;
         if (finalized) {
             // The accepting state is copied out once, after the longest match.
-            const uint16_t* table = dfaTable;
+            const uint16_t* table = classTable;
+            const int width = classCount;
             const SLexDfaAccept* accept = dfaAccept;
             const bool fold = !caseSensitive;
             int state = dfaStart;
@@ -816,7 +849,7 @@ unsigned long CLexLexer::GetToken(bool advance, SLexToken* token)
                     continue;
                 if (fold && c >= 'A' && c <= 'Z')
                     c = uint8_t(c + 32);
-                const uint16_t next = table[state * 256 + c];
+                const uint16_t next = table[state * width + byteClass[c]];
                 if (next == kNoState)
                     break;
                 state = next;
