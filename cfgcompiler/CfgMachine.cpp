@@ -680,9 +680,13 @@ opJump: {
 opUnary: {
     if (depth == 0)
         return false;
-    CfgMachineValue value = ValueAt(depth - 1);
-    Unary(step->mKind, value);
-    SetSlot(depth - 1, value);
+    // The value goes out of scope before the next step: a threaded jump may not
+    // leave the scope of an object with a destructor.
+    {
+        CfgMachineValue value = ValueAt(depth - 1);
+        Unary(step->mKind, value);
+        SetSlot(depth - 1, value);
+    }
     CFG_NEXT(1);
 }
 opCast:
@@ -719,9 +723,11 @@ opBinary: {
         left = Slot{CfgValueString, 0, 0.0};
         CFG_NEXT(1);
     }
-    const CfgMachineValue l = ValueAt(depth - 1);
-    const CfgMachineValue r = ValueAt(depth);
-    SetSlot(depth - 1, comparison ? MakeBool(Compare(opcode, l, r)) : Binary(opcode, l, r));
+    {
+        const CfgMachineValue l = ValueAt(depth - 1);
+        const CfgMachineValue r = ValueAt(depth);
+        SetSlot(depth - 1, comparison ? MakeBool(Compare(opcode, l, r)) : Binary(opcode, l, r));
+    }
     CFG_NEXT(1);
 }
 opLog:
