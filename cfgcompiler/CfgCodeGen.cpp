@@ -74,18 +74,6 @@ enum NodeTag : unsigned long {
     TagReturn = 61,
 };
 
-ECfgMachineValueType TypeOf(IPrsNode* node) {
-    if (!node)
-        return CfgValueNone;
-    ZANTO::IPrsAttr* attr = node->NodeGetAttr();
-    return attr ? static_cast<CfgAttribute*>(attr)->mValueType : CfgValueNone;
-}
-
-CfgSymbol* SymbolOf(IPrsNode* node) {
-    ZANTO::IPrsAttr* attr = node ? node->NodeGetAttr() : nullptr;
-    return attr ? static_cast<CfgAttribute*>(attr)->mSymbol : nullptr;
-}
-
 ECfgMachineValueType TypeOfTypeNode(IPrsNode* node) {
     switch (node ? node->NodeGetTag() : 0) {
     case TagBool:
@@ -148,6 +136,7 @@ public:
     void Node(IPrsNode* node);
 
 private:
+    void Generate(IPrsNode* node);
     void EmitSymbol(uint32_t opcode, const CfgSymbol* symbol) {
         mMachine->Emit(opcode);
         mMachine->Emit(static_cast<uint32_t>(symbol->mScope->mIndex));
@@ -171,14 +160,31 @@ private:
         EmitSymbol(CfgOpLoad, constant);
         SetAttr(node, constant->mValue.mType, nullptr);
     }
+    // What an expression node gave its parent: its type and the storage it
+    // denotes. Only the parent reads it, so it lives on a stack beside the walk
+    // rather than in the tree.
+    struct Attribute {
+        IPrsNode* mNode;
+        ECfgMachineValueType mType;
+        CfgSymbol* mSymbol;
+    };
     void SetAttr(IPrsNode* node, ECfgMachineValueType type, CfgSymbol* symbol) {
-        auto* attr = static_cast<CfgAttribute*>(node->NodeGetAttr());
-        if (!attr) {
-            attr = &mCompiler->mAttributes.emplace_back();
-            node->NodeSetAttr(attr);
-        }
-        attr->mValueType = type;
-        attr->mSymbol = symbol;
+        mAttributes.push_back(Attribute{node, type, symbol});
+    }
+    // The attribute a child of the node being generated left; null when none.
+    const Attribute* AttributeOf(IPrsNode* node) const {
+        for (size_t i = mAttributes.size(); node && i-- > mFloor;)
+            if (mAttributes[i].mNode == node)
+                return &mAttributes[i];
+        return nullptr;
+    }
+    ECfgMachineValueType TypeOf(IPrsNode* node) const {
+        const Attribute* attribute = AttributeOf(node);
+        return attribute ? attribute->mType : CfgValueNone;
+    }
+    CfgSymbol* SymbolOf(IPrsNode* node) const {
+        const Attribute* attribute = AttributeOf(node);
+        return attribute ? attribute->mSymbol : nullptr;
     }
     [[noreturn]] void Fail(IPrsNode* node, const char* message) { mCompiler->ThrowNodeError(node, message); }
     [[noreturn]] void FailAtToken(const SLexToken* token, const char* message) {
@@ -202,6 +208,9 @@ private:
     CfgCompiler* mCompiler;
     CfgMachine* mMachine;
     int mDepth = 0;
+    std::vector<Attribute> mAttributes;
+    // Where the attributes of the children of the node being generated begin.
+    size_t mFloor = 0;
 };
 
 class DepthGuard {
@@ -221,6 +230,21 @@ void CodeGen::Node(IPrsNode* node) {
     const DepthGuard guard(mDepth);
     if (mDepth > kMaxDepth)
         Fail(node, "Expression nested too deeply");
+    const size_t mark = mAttributes.size();
+    const size_t floor = mFloor;
+    mFloor = mark;
+    Generate(node);
+    mFloor = floor;
+    // The node's own attribute outlives it; its children's are spent.
+    if (mAttributes.size() > mark && mAttributes.back().mNode == node) {
+        mAttributes[mark] = mAttributes.back();
+        mAttributes.resize(mark + 1);
+    } else {
+        mAttributes.resize(mark);
+    }
+}
+
+void CodeGen::Generate(IPrsNode* node) {
     const unsigned long tag = node->NodeGetTag();
     switch (tag) {
     case TagIdentifier:

@@ -138,12 +138,15 @@ ICfgMachine* CfgCompiler::CompilerCreateMachineFromFile(const std::string& fileN
         return nullptr;
     }
 
-    Buffer buffer;
-    if (!gAppBase || !gAppBase->ReadBufferFromFile(fileName, &buffer))
-        return nullptr;
-    // The parser reads up to the first NUL, which c_str() supplies.
-    const std::string text(reinterpret_cast<const char*>(buffer.GetDataPtr()),
-                           static_cast<size_t>(buffer.GetDataLen()));
+    // The parser reads up to the first NUL, which c_str() supplies; the file's
+    // own copy goes before the parse.
+    std::string text;
+    {
+        Buffer buffer;
+        if (!gAppBase || !gAppBase->ReadBufferFromFile(fileName, &buffer))
+            return nullptr;
+        text.assign(reinterpret_cast<const char*>(buffer.GetDataPtr()), static_cast<size_t>(buffer.GetDataLen()));
+    }
 
     IPrsNode* root = nullptr;
     try {
@@ -185,7 +188,6 @@ ICfgMachine* CfgCompiler::CompilerCreateMachineFromFile(const std::string& fileN
     }
     mMachine = nullptr;
     root->NodeDestroy();
-    mAttributes.clear();
     return machine;
 }
 

@@ -8,24 +8,12 @@
 #include "cfgcompiler/zanto/ZantoParser.h"
 #include "platform/macos/ICfgMachine.h"
 
-#include <deque>
 #include <string>
 
 namespace Gliv {
 
 class CfgMachine;
 struct CfgSymbol;
-
-// What the code generator knows of an expression: its type, and the storage it
-// denotes (null for a value that cannot be assigned). The compiler holds them
-// all and lets them go after the tree.
-class CfgAttribute final : public ZANTO::IPrsAttr {
-public:
-    void AttrDestroy() override {}
-
-    ECfgMachineValueType mValueType = CfgValueNone;
-    CfgSymbol* mSymbol = nullptr;
-};
 
 class ZantoException : public ZANTO::XLibException {
 public:
@@ -54,7 +42,6 @@ public:
     ZANTO::IPrsParser* mParser = nullptr;
     std::string mFileName;
     CfgMachine* mMachine = nullptr;
-    std::deque<CfgAttribute> mAttributes;
 
 private:
     ~CfgCompiler();

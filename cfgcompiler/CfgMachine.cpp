@@ -9,6 +9,9 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <iterator>
 
 namespace Gliv {
 
@@ -259,6 +262,44 @@ void WriteProperty(const CfgSymbol& symbol) {
 
 } // namespace
 
+// An int result written with its type in one store, so that the next step's
+// read of both (a Store copies them together) comes straight from that store.
+void CfgMachine::SetIntSlot(Slot& slot, int32_t value) {
+    static_assert(offsetof(Slot, mType) == 0 && offsetof(Slot, mInt) == 4, "type and int side by side");
+    const uint64_t word = static_cast<uint32_t>(CfgValueInt) | static_cast<uint64_t>(static_cast<uint32_t>(value)) << 32;
+    std::memcpy(&slot, &word, sizeof(word));
+}
+
+// Appends a slot's value as text: a string's own text (kept in text), an int's
+// digits as "%d" writes them, anything else as its value reads as a string.
+void CfgMachine::AppendText(std::wstring& to, const Slot& slot, const std::wstring& text) {
+    switch (slot.mType) {
+    case CfgValueString:
+        to += text;
+        return;
+    case CfgValueInt: {
+        wchar_t digits[12];
+        wchar_t* at = digits + std::size(digits);
+        uint32_t magnitude = slot.mInt < 0 ? 0u - static_cast<uint32_t>(slot.mInt) : static_cast<uint32_t>(slot.mInt);
+        do {
+            *--at = static_cast<wchar_t>(L'0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude);
+        if (slot.mInt < 0)
+            *--at = L'-';
+        to.append(at, digits + std::size(digits));
+        return;
+    }
+    default: {
+        CfgMachineValue value(slot.mType);
+        value.mInt = slot.mInt;
+        value.mFloat = slot.mFloat;
+        to += value.ToString();
+        return;
+    }
+    }
+}
+
 CfgMachine::CfgMachine(CfgCompiler* compiler) : mCompiler(compiler) {
     mRootScope = new CfgScope(compiler, nullptr, 0, false);
     mScopes.push_back(mRootScope);
@@ -316,43 +357,92 @@ CfgSymbol* CfgMachine::FindSymbol(uint32_t scope, uint32_t slot) const {
     return slot < symbols.size() ? symbols[slot] : nullptr;
 }
 
-// Operands past the end and symbols that do not exist become a Fail step: the
-// run stops there, as it would reading the words.
-constexpr uint32_t kStepFail = 0xFFFFFFFFu;
-// A Load followed by int arithmetic, and a Store followed by a Pop, each run as
-// one step when the words allow; a jump into the second word still finds it.
-constexpr uint32_t kStepLoadArithmetic = 0xFFFFFFFEu;
-constexpr uint32_t kStepStorePop = 0xFFFFFFFDu;
+namespace {
+
+// The machine's own steps beside the opcodes. Operands past the end and symbols
+// that do not exist become a Fail step: the run stops there, as it would reading
+// the words. The step after the last word stops a run that falls off the code.
+// A Load followed by int arithmetic or a comparison (and the conditional jump
+// after it), and a Store followed by a Pop, each run as one step when the words
+// allow; a jump into a later word still finds that word's own step.
+enum StepKind : uint16_t {
+    kStepFail = CfgOpLog + 1,
+    kStepOffEnd,
+    kStepLoadAdd,
+    kStepLoadSub,
+    kStepLoadMul,
+    kStepLoadDiv,
+    kStepLoadMod,
+    kStepLoadArithmetic,
+    kStepLoadCompare,
+    kStepLoadCompareJt,
+    kStepLoadCompareJf,
+    kStepStorePop,
+    kStepKinds,
+};
 
 bool IsIntArithmetic(uint32_t opcode) {
     return opcode >= CfgOpMul && opcode <= CfgOpShr;
 }
 
+bool IsComparison(uint32_t opcode) {
+    return opcode >= CfgOpCmpLT && opcode <= CfgOpCmpNE;
+}
+
+} // namespace
+
 void CfgMachine::DecodeSteps() {
     const size_t size = mCode.size();
-    mSteps.assign(size, Step{CfgOpNop, 0, nullptr});
+    const auto clampTarget = [size](uint32_t target) { return static_cast<uint32_t>(std::min<size_t>(target, size)); };
+    mSteps.assign(size + 1, Step{CfgOpNop, 0, 0, nullptr});
+    mSteps[size].mKind = kStepOffEnd;
     for (size_t pc = 0; pc < size; ++pc) {
         Step& step = mSteps[pc];
-        step.mOpcode = mCode[pc];
-        switch (step.mOpcode) {
+        const uint32_t opcode = mCode[pc];
+        // Words that are no opcode run as Nop.
+        step.mKind = static_cast<uint16_t>(opcode <= CfgOpLog ? opcode : CfgOpNop);
+        switch (opcode) {
         case CfgOpLoad:
-        case CfgOpStore:
+        case CfgOpStore: {
             step.mSymbol = pc + 2 < size ? FindSymbol(mCode[pc + 1], mCode[pc + 2]) : nullptr;
-            if (!step.mSymbol)
-                step.mOpcode = kStepFail;
-            else if (step.mOpcode == CfgOpLoad && pc + 3 < size && IsIntArithmetic(mCode[pc + 3]))
-                step = Step{kStepLoadArithmetic, mCode[pc + 3], step.mSymbol};
-            else if (step.mOpcode == CfgOpStore && pc + 3 < size && mCode[pc + 3] == CfgOpPop)
-                step.mOpcode = kStepStorePop;
+            if (!step.mSymbol) {
+                step.mKind = kStepFail;
+                break;
+            }
+            const uint32_t next = pc + 3 < size ? mCode[pc + 3] : CfgOpEnd;
+            if (opcode == CfgOpStore) {
+                if (next == CfgOpPop)
+                    step.mKind = kStepStorePop;
+                break;
+            }
+            if (IsIntArithmetic(next)) {
+                step.mKind = next == CfgOpAdd   ? kStepLoadAdd
+                             : next == CfgOpSub ? kStepLoadSub
+                             : next == CfgOpMul ? kStepLoadMul
+                             : next == CfgOpDiv ? kStepLoadDiv
+                             : next == CfgOpMod ? kStepLoadMod
+                                                : kStepLoadArithmetic;
+                step.mOperation = static_cast<uint16_t>(next);
+            } else if (IsComparison(next)) {
+                step.mKind = kStepLoadCompare;
+                step.mOperation = static_cast<uint16_t>(next);
+                const uint32_t jump = pc + 4 < size ? mCode[pc + 4] : CfgOpEnd;
+                if ((jump == CfgOpJt || jump == CfgOpJf) && pc + 5 < size) {
+                    step.mKind = jump == CfgOpJt ? kStepLoadCompareJt : kStepLoadCompareJf;
+                    step.mTarget = clampTarget(mCode[pc + 5]);
+                }
+            }
             break;
+        }
         case CfgOpCall:
         case CfgOpJmp:
         case CfgOpJt:
         case CfgOpJf:
+            // A target outside the code lands on the step that stops the run.
             if (pc + 1 < size)
-                step.mTarget = mCode[pc + 1];
+                step.mTarget = clampTarget(mCode[pc + 1]);
             else
-                step.mOpcode = kStepFail;
+                step.mKind = kStepFail;
             break;
         default:
             break;
@@ -383,16 +473,21 @@ void CfgMachine::SetSlot(size_t depth, const CfgMachineValue& value) {
 bool CfgMachine::Execute(CfgScope* scope, CfgMachineValue* result) {
     if (mCode.empty())
         return true;
-    if (!mStepsCurrent || mSteps.size() != mCode.size())
+    if (!mStepsCurrent || mSteps.size() != mCode.size() + 1)
         DecodeSteps();
-    const size_t size = mSteps.size();
-    const Step* steps = mSteps.data();
+    const size_t entry = static_cast<uint32_t>(scope->mEntry);
+    if (entry >= mCode.size())
+        return false;
+    const Step* const steps = mSteps.data();
     if (mSlots.size() < 64)
         mSlots.resize(64);
     Slot* slots = mSlots.data();
     size_t depth = 0;
-    mReturns.clear();
-    size_t pc = static_cast<uint32_t>(scope->mEntry);
+    if (mReturns.size() < 64)
+        mReturns.resize(64);
+    uint32_t* returns = mReturns.data();
+    size_t calls = 0;
+    const Step* step = steps + entry;
     uint64_t stepsLeft = mStepBudget;
 
     // Every guard below stops the run as failed: code the compiler made never
@@ -408,182 +503,245 @@ bool CfgMachine::Execute(CfgScope* scope, CfgMachineValue* result) {
         return true;
     };
 
-    while (pc < size) {
-        const Step& step = steps[pc];
-        if (step.mOpcode == CfgOpEnd)
-            return true;
-        if (stepsLeft-- == 0)
+    // Threaded dispatch: each step jumps straight to the next one's code. Every
+    // step but End spends one of the budget; a fused step spends one for each
+    // instruction it stands for.
+    static const void* const kLabels[] = {
+        &&opNop,   &&opEnd,   &&opCall,   &&opRet,   &&opLoad,  &&opStore,  &&opCopy,   &&opPop,
+        &&opClear, &&opJmp,   &&opJump,   &&opJump,  &&opUnary, &&opUnary,  &&opUnary,  &&opUnary,
+        &&opUnary, &&opCast,  &&opCast,   &&opCast,  &&opCast,  &&opBinary, &&opBinary, &&opBinary,
+        &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opBinary,
+        &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opLog, &&opFail, &&opOffEnd,
+        &&opLoadAdd, &&opLoadSub, &&opLoadMul, &&opLoadDiv, &&opLoadMod, &&opLoadArithmetic, &&opLoadCompare, &&opLoadCompareJump,
+        &&opLoadCompareJump, &&opStorePop,
+    };
+    static_assert(std::size(kLabels) == kStepKinds, "a label for every kind of step");
+#define CFG_DISPATCH()                                                                                                 \
+    do {                                                                                                               \
+        if (stepsLeft-- == 0)                                                                                          \
+            return step->mKind == CfgOpEnd;                                                                            \
+        goto* kLabels[step->mKind];                                                                                    \
+    } while (0)
+#define CFG_NEXT(words)                                                                                                \
+    do {                                                                                                               \
+        step += (words);                                                                                               \
+        CFG_DISPATCH();                                                                                                \
+    } while (0)
+// The fast half of a fused Load: the top and the loaded symbol are plain ints
+// and the budget holds the fused instructions; otherwise the Load runs alone.
+#define CFG_FUSED_INT_LOAD(extra)                                                                                      \
+    const CfgSymbol* symbol = step->mSymbol;                                                                           \
+    if (stepsLeft < (extra) || depth == 0 || slots[depth - 1].mType != CfgValueInt ||                                 \
+        symbol->mValue.mType != CfgValueInt || symbol->mSymbolType == SymbolProperty)                                  \
+        goto opLoad;                                                                                                   \
+    stepsLeft -= (extra);                                                                                              \
+    const int32_t operand = symbol->mValue.mInt
+
+    CFG_DISPATCH();
+
+opNop:
+    CFG_NEXT(1);
+opEnd:
+    return true;
+opCall:
+    if (calls == mReturns.size()) {
+        if (calls >= kMaxReturnDepth)
             return false;
-        switch (step.mOpcode) {
-        case CfgOpCall:
-            if (mReturns.size() >= kMaxReturnDepth)
-                return false;
-            mReturns.push_back(static_cast<uint32_t>(pc + 2));
-            pc = step.mTarget;
-            continue;
-        case CfgOpRet:
-            if (!mReturns.empty()) {
-                pc = mReturns.back();
-                mReturns.pop_back();
-                continue;
-            }
-            if (result)
-                *result = depth == 0 ? CfgMachineValue(CfgValueNone) : ValueAt(depth - 1);
-            return true;
-        case kStepLoadArithmetic: {
-            const CfgMachineValue& value = step.mSymbol->mValue;
-            if (stepsLeft > 0 && depth > 0 && depth < kMaxValueDepth && slots[depth - 1].mType == CfgValueInt &&
-                value.mType == CfgValueInt && step.mSymbol->mSymbolType != SymbolProperty) {
-                --stepsLeft;
-                slots[depth - 1].mInt = IntArithmetic(step.mTarget, slots[depth - 1].mInt, value.mInt);
-                pc += 4;
-                continue;
-            }
-            [[fallthrough]];
-        }
-        case CfgOpLoad: {
-            CfgSymbol* symbol = step.mSymbol;
-            if (symbol->mSymbolType == SymbolProperty)
-                RefreshProperty(*symbol);
-            if (!room())
-                return false;
-            const CfgMachineValue& value = symbol->mValue;
-            slots[depth] = Slot{value.mType, value.mInt, value.mFloat};
-            if (value.mType == CfgValueString)
-                SetSlot(depth, value);
-            ++depth;
-            pc += 3;
-            continue;
-        }
-        case kStepStorePop:
-        case CfgOpStore: {
-            if (depth == 0)
-                return false;
-            CfgSymbol* symbol = step.mSymbol;
-            const Slot& top = slots[depth - 1];
-            CfgMachineValue& value = symbol->mValue;
-            value.mType = top.mType;
-            value.mInt = top.mInt;
-            value.mFloat = top.mFloat;
-            if (top.mType == CfgValueString)
-                value.mString = mTexts[depth - 1];
-            else if (!value.mString.empty())
-                value.mString.clear();
-            if (symbol->mSymbolType == SymbolProperty)
-                WriteProperty(*symbol);
-            if (step.mOpcode == kStepStorePop && stepsLeft > 0) {
-                --stepsLeft;
-                --depth;
-                pc += 4;
-                continue;
-            }
-            pc += 3;
-            continue;
-        }
-        case CfgOpCopy:
-            if (depth == 0 || !room())
-                return false;
-            slots[depth] = slots[depth - 1];
-            if (slots[depth].mType == CfgValueString) {
-                if (mTexts.size() <= depth)
-                    mTexts.resize(depth + 1);
-                mTexts[depth] = mTexts[depth - 1];
-            }
-            ++depth;
-            break;
-        case CfgOpPop:
-            if (depth == 0)
-                return false;
-            --depth;
-            break;
-        case CfgOpClear:
-            depth = 0;
-            break;
-        case CfgOpJmp:
-            pc = step.mTarget;
-            continue;
-        case CfgOpJt:
-        case CfgOpJf: {
-            if (depth == 0)
-                return false;
-            const Slot& top = slots[depth - 1];
-            const bool truth = top.mType == CfgValueInt || top.mType == CfgValueBool ? top.mInt != 0
-                                                                                     : ValueAt(depth - 1).ToBool();
-            --depth;
-            pc = truth == (step.mOpcode == CfgOpJt) ? step.mTarget : pc + 2;
-            continue;
-        }
-        case CfgOpInc:
-        case CfgOpDec:
-        case CfgOpNeg:
-        case CfgOpBNot:
-        case CfgOpLNot: {
-            if (depth == 0)
-                return false;
-            CfgMachineValue value = ValueAt(depth - 1);
-            Unary(step.mOpcode, value);
-            SetSlot(depth - 1, value);
-            break;
-        }
-        case CfgOpCastBool:
-        case CfgOpCastInt:
-        case CfgOpCastFloat:
-        case CfgOpCastString:
-            if (depth == 0)
-                return false;
-            SetSlot(depth - 1, Cast(step.mOpcode, ValueAt(depth - 1)));
-            break;
-        case CfgOpMul:
-        case CfgOpDiv:
-        case CfgOpMod:
-        case CfgOpAdd:
-        case CfgOpSub:
-        case CfgOpShl:
-        case CfgOpShr:
-        case CfgOpBAnd:
-        case CfgOpBXor:
-        case CfgOpBOr:
-        case CfgOpCmpLT:
-        case CfgOpCmpGT:
-        case CfgOpCmpLE:
-        case CfgOpCmpGE:
-        case CfgOpCmpEQ:
-        case CfgOpCmpNE: {
-            if (depth < 2)
-                return false;
-            Slot& left = slots[depth - 2];
-            const Slot& right = slots[depth - 1];
-            const uint32_t opcode = step.mOpcode;
-            const bool comparison = opcode >= CfgOpCmpLT && opcode <= CfgOpCmpNE;
-            --depth;
-            if (left.mType == CfgValueInt && right.mType == CfgValueInt) {
-                // Two ints make an int in the left operand's place.
-                if (comparison)
-                    left = Slot{CfgValueBool, CompareNumbers(opcode, left.mInt, right.mInt) ? 1 : 0, 0.0};
-                else
-                    left.mInt = IntArithmetic(opcode, left.mInt, right.mInt);
-                break;
-            }
-            const CfgMachineValue l = ValueAt(depth - 1);
-            const CfgMachineValue r = ValueAt(depth);
-            SetSlot(depth - 1, comparison ? MakeBool(Compare(opcode, l, r)) : Binary(opcode, l, r));
-            break;
-        }
-        case CfgOpLog:
-            if (depth == 0)
-                return false;
-            DebugTraceF("CFGLOG: %s\n", ToString(ValueAt(depth - 1).ToString()).c_str());
-            --depth;
-            break;
-        case kStepFail:
-            return false;
-        default:
-            break;
-        }
-        ++pc;
+        mReturns.resize(std::min(calls * 2, kMaxReturnDepth));
+        returns = mReturns.data();
     }
-    // Code that runs off its end without an End word.
+    returns[calls++] = static_cast<uint32_t>(step - steps + 2);
+    step = steps + step->mTarget;
+    CFG_DISPATCH();
+opRet:
+    if (calls > 0) {
+        step = steps + returns[--calls];
+        CFG_DISPATCH();
+    }
+    if (result)
+        *result = depth == 0 ? CfgMachineValue(CfgValueNone) : ValueAt(depth - 1);
+    return true;
+opLoadAdd: {
+    CFG_FUSED_INT_LOAD(1);
+    SetIntSlot(slots[depth - 1], static_cast<int32_t>(static_cast<uint32_t>(slots[depth - 1].mInt) +
+                                                      static_cast<uint32_t>(operand)));
+    CFG_NEXT(4);
+}
+opLoadSub: {
+    CFG_FUSED_INT_LOAD(1);
+    SetIntSlot(slots[depth - 1], static_cast<int32_t>(static_cast<uint32_t>(slots[depth - 1].mInt) -
+                                                      static_cast<uint32_t>(operand)));
+    CFG_NEXT(4);
+}
+opLoadMul: {
+    CFG_FUSED_INT_LOAD(1);
+    SetIntSlot(slots[depth - 1], static_cast<int32_t>(static_cast<uint32_t>(slots[depth - 1].mInt) *
+                                                      static_cast<uint32_t>(operand)));
+    CFG_NEXT(4);
+}
+opLoadDiv: {
+    CFG_FUSED_INT_LOAD(1);
+    const int32_t left = slots[depth - 1].mInt;
+    SetIntSlot(slots[depth - 1], operand == 0 || (left == INT_MIN && operand == -1) ? 0 : left / operand);
+    CFG_NEXT(4);
+}
+opLoadMod: {
+    CFG_FUSED_INT_LOAD(1);
+    const int32_t left = slots[depth - 1].mInt;
+    SetIntSlot(slots[depth - 1], operand == 0 || (left == INT_MIN && operand == -1) ? 0 : left % operand);
+    CFG_NEXT(4);
+}
+opLoadArithmetic: {
+    CFG_FUSED_INT_LOAD(1);
+    SetIntSlot(slots[depth - 1], IntArithmetic(step->mOperation, slots[depth - 1].mInt, operand));
+    CFG_NEXT(4);
+}
+opLoadCompare: {
+    CFG_FUSED_INT_LOAD(1);
+    slots[depth - 1] = Slot{CfgValueBool, CompareNumbers(step->mOperation, slots[depth - 1].mInt, operand) ? 1 : 0,
+                            0.0};
+    CFG_NEXT(4);
+}
+opLoadCompareJump: {
+    CFG_FUSED_INT_LOAD(2);
+    const bool truth = CompareNumbers(step->mOperation, slots[depth - 1].mInt, operand);
+    --depth;
+    step = truth == (step->mKind == kStepLoadCompareJt) ? steps + step->mTarget : step + 6;
+    CFG_DISPATCH();
+}
+opLoad: {
+    CfgSymbol* symbol = step->mSymbol;
+    if (symbol->mSymbolType == SymbolProperty)
+        RefreshProperty(*symbol);
+    if (!room())
+        return false;
+    const CfgMachineValue& value = symbol->mValue;
+    slots[depth] = Slot{value.mType, value.mInt, value.mFloat};
+    if (value.mType == CfgValueString)
+        SetSlot(depth, value);
+    ++depth;
+    CFG_NEXT(3);
+}
+opStorePop:
+opStore: {
+    if (depth == 0)
+        return false;
+    CfgSymbol* symbol = step->mSymbol;
+    const Slot& top = slots[depth - 1];
+    CfgMachineValue& value = symbol->mValue;
+    value.mType = top.mType;
+    value.mInt = top.mInt;
+    value.mFloat = top.mFloat;
+    if (top.mType == CfgValueString)
+        value.mString = mTexts[depth - 1];
+    else if (!value.mString.empty())
+        value.mString.clear();
+    if (symbol->mSymbolType == SymbolProperty)
+        WriteProperty(*symbol);
+    if (step->mKind == kStepStorePop && stepsLeft > 0) {
+        --stepsLeft;
+        --depth;
+        CFG_NEXT(4);
+    }
+    CFG_NEXT(3);
+}
+opCopy:
+    if (depth == 0 || !room())
+        return false;
+    slots[depth] = slots[depth - 1];
+    if (slots[depth].mType == CfgValueString) {
+        if (mTexts.size() <= depth)
+            mTexts.resize(depth + 1);
+        mTexts[depth] = mTexts[depth - 1];
+    }
+    ++depth;
+    CFG_NEXT(1);
+opPop:
+    if (depth == 0)
+        return false;
+    --depth;
+    CFG_NEXT(1);
+opClear:
+    depth = 0;
+    CFG_NEXT(1);
+opJmp:
+    step = steps + step->mTarget;
+    CFG_DISPATCH();
+opJump: {
+    if (depth == 0)
+        return false;
+    const Slot& top = slots[depth - 1];
+    const bool truth = top.mType == CfgValueInt || top.mType == CfgValueBool ? top.mInt != 0
+                                                                             : ValueAt(depth - 1).ToBool();
+    --depth;
+    step = truth == (step->mKind == CfgOpJt) ? steps + step->mTarget : step + 2;
+    CFG_DISPATCH();
+}
+opUnary: {
+    if (depth == 0)
+        return false;
+    // The value goes out of scope before the next step: a threaded jump may not
+    // leave the scope of an object with a destructor.
+    {
+        CfgMachineValue value = ValueAt(depth - 1);
+        Unary(step->mKind, value);
+        SetSlot(depth - 1, value);
+    }
+    CFG_NEXT(1);
+}
+opCast:
+    if (depth == 0)
+        return false;
+    SetSlot(depth - 1, Cast(step->mKind, ValueAt(depth - 1)));
+    CFG_NEXT(1);
+opBinary: {
+    if (depth < 2)
+        return false;
+    Slot& left = slots[depth - 2];
+    const Slot& right = slots[depth - 1];
+    const uint32_t opcode = step->mKind;
+    const bool comparison = IsComparison(opcode);
+    --depth;
+    if (left.mType == CfgValueInt && right.mType == CfgValueInt) {
+        // Two ints make an int in the left operand's place.
+        if (comparison)
+            left = Slot{CfgValueBool, CompareNumbers(opcode, left.mInt, right.mInt) ? 1 : 0, 0.0};
+        else
+            SetIntSlot(left, IntArithmetic(opcode, left.mInt, right.mInt));
+        CFG_NEXT(1);
+    }
+    if (opcode == CfgOpAdd && (left.mType == CfgValueString || right.mType == CfgValueString)) {
+        // Text grows in its own place on the stack, without copies of either side.
+        if (mTexts.size() <= depth)
+            mTexts.resize(depth + 1);
+        std::wstring& text = mTexts[depth - 1];
+        if (left.mType != CfgValueString) {
+            text.clear();
+            AppendText(text, left, mTexts[depth]);
+        }
+        AppendText(text, right, mTexts[depth]);
+        left = Slot{CfgValueString, 0, 0.0};
+        CFG_NEXT(1);
+    }
+    {
+        const CfgMachineValue l = ValueAt(depth - 1);
+        const CfgMachineValue r = ValueAt(depth);
+        SetSlot(depth - 1, comparison ? MakeBool(Compare(opcode, l, r)) : Binary(opcode, l, r));
+    }
+    CFG_NEXT(1);
+}
+opLog:
+    if (depth == 0)
+        return false;
+    DebugTraceF("CFGLOG: %s\n", ToString(ValueAt(depth - 1).ToString()).c_str());
+    --depth;
+    CFG_NEXT(1);
+opFail:
+opOffEnd:
     return false;
+#undef CFG_FUSED_INT_LOAD
+#undef CFG_NEXT
+#undef CFG_DISPATCH
 }
 
 } // namespace Gliv

@@ -102,9 +102,12 @@ public:
     std::vector<uint32_t> mCode;
 
 private:
-    // A code word read as an instruction, with its operands resolved once.
+    // A code word read as an instruction, with its operands resolved once: the
+    // kind of step (an opcode, or one of the machine's own fused steps), the
+    // operation a fused step applies, a jump's target and a symbol.
     struct Step {
-        uint32_t mOpcode;
+        uint16_t mKind;
+        uint16_t mOperation;
         uint32_t mTarget;
         CfgSymbol* mSymbol;
     };
@@ -122,6 +125,8 @@ private:
     // Reads every word as the instruction a jump to it would run.
     void DecodeSteps();
     CfgMachineValue ValueAt(size_t depth) const;
+    static void SetIntSlot(Slot& slot, int32_t value);
+    static void AppendText(std::wstring& to, const Slot& slot, const std::wstring& text);
     void SetSlot(size_t depth, const CfgMachineValue& value);
 
     uint64_t mStepBudget = kDefaultStepBudget;

@@ -197,6 +197,7 @@ CLexLexer::CLexLexer()
 
 CLexLexer::~CLexLexer()
 {
+    LibMemFree(classTable);
     LibMemFree(dfaTable);
     LibMemFree(dfaAccept);
     LibMemFree(dfaStateToPart);
@@ -719,12 +720,43 @@ void CLexLexer::MinimizeDFA()
     dfaAccept = accept.Release();
 }
 
+void CLexLexer::BuildByteClasses()
+{
+    // Bytes that every state moves over alike share a class, and the scanner
+    // walks a table of classes: a few columns instead of 256 keep it in cache.
+    uint8_t representative[256] = {};
+    int classes = 0;
+    for (int c = 0; c < 256; ++c) {
+        int k = 0;
+        for (; k < classes; ++k) {
+            bool same = true;
+            for (int state = 0; state < dfaStateCount && same; ++state)
+                same = dfaTable[state * dfaWidth + c] == dfaTable[state * dfaWidth + representative[k]];
+            if (same)
+                break;
+        }
+        if (k == classes)
+            representative[classes++] = uint8_t(c);
+        byteClass[c] = uint8_t(k);
+    }
+    LibMemFree(classTable);
+    classTable = nullptr;
+    const unsigned long rows = dfaStateCount ? static_cast<unsigned long>(dfaStateCount) : 1;
+    uint16_t* table = LibNewArray<uint16_t>(rows * static_cast<unsigned long>(classes));
+    for (int state = 0; state < dfaStateCount; ++state)
+        for (int k = 0; k < classes; ++k)
+            table[state * classes + k] = dfaTable[state * dfaWidth + representative[k]];
+    classTable = table;
+    classCount = classes;
+}
+
 bool CLexLexer::LexFinalize()
 {
     if (finalized)
         return true;
     ComputeDFA();
     MinimizeDFA();
+    BuildByteClasses();
     finalized = true;
     return true;
 }
@@ -804,22 +836,30 @@ unsigned long CLexLexer::GetToken(bool advance, SLexToken* token)
         SLexDfaAccept match;
         uint32_t matchLength = 0;
         if (finalized) {
+            // The accepting state is copied out once, after the longest match.
+            const uint16_t* table = classTable;
+            const int width = classCount;
+            const SLexDfaAccept* accept = dfaAccept;
+            const bool fold = !caseSensitive;
             int state = dfaStart;
+            int matched = -1;
             for (uint32_t i = 1; start[i - 1] != 0; ++i) {
                 uint8_t c = uint8_t(start[i - 1]);
                 if (c == '\r')
                     continue;
-                if (!caseSensitive && c >= 'A' && c <= 'Z')
+                if (fold && c >= 'A' && c <= 'Z')
                     c = uint8_t(c + 32);
-                uint16_t next = dfaTable[state * dfaWidth + c];
+                const uint16_t next = table[state * width + byteClass[c]];
                 if (next == kNoState)
                     break;
                 state = next;
-                if (dfaAccept[state].flags) {
-                    match = dfaAccept[state];
+                if (accept[state].flags) {
+                    matched = state;
                     matchLength = i;
                 }
             }
+            if (matched >= 0)
+                match = accept[matched];
         } else {
             currentSet.Clear();
             currentSet.Set(uint32_t(startNode - nodes));

@@ -108,6 +108,7 @@ private:
     CLexNfaExpr* RegexFactor(const char*& cursor);
     uint8_t RegexItem(const char*& cursor);
 
+    void BuildByteClasses();
     void ComputeEpsilonClosure(CLexBitSet& set);
     // Moves set over c into target (cleared first); false when nothing moves.
     bool Move(const CLexBitSet& set, uint8_t c, CLexBitSet& target) const;
@@ -128,6 +129,10 @@ private:
     uint16_t* dfaTable = nullptr;
     int32_t* dfaStateToPart = nullptr;
     SLexDfaAccept* dfaAccept = nullptr;
+    // The minimised table again, by byte class (byteClass) instead of by byte.
+    uint8_t byteClass[256] = {};
+    int classCount = 0;
+    uint16_t* classTable = nullptr;
     uint32_t line = 0;
     uint32_t column = 0;
     uint32_t tabWidth = 8;

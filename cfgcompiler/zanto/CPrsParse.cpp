@@ -78,7 +78,7 @@ public:
     int NodeDestroy() override;
     unsigned long NodeGetTag() override { return tag; }
     SLexToken* NodeGetToken() override { return nullptr; }
-    IPrsNode* NodeGetParent() override { return parent; }
+    IPrsNode* NodeGetParent() override { return root ? nullptr : parent; }
     unsigned long NodeGetChildCount() override { return childCount; }
     IPrsNode* NodeGetChild(unsigned long index) override { return index < childCount ? Children()[index] : nullptr; }
     void NodeSetAttr(IPrsAttr* newAttr) override { attr = newAttr; }
@@ -87,11 +87,14 @@ public:
     CPrsASTNode** Children() { return reinterpret_cast<CPrsASTNode**>(this + 1); }
 
     uint32_t tag = 0;
-    uint32_t childCount = 0;
-    CPrsASTNode* parent = nullptr;
+    uint16_t childCount = 0;
+    // The root has no parent: in its place it keeps the blocks of the whole tree.
+    bool root = false;
+    union {
+        CPrsASTNode* parent = nullptr;
+        NodeArena* arena;
+    };
     IPrsAttr* attr = nullptr;
-    // Set on the root only: the blocks of the whole tree.
-    NodeArena* arena = nullptr;
 };
 
 class CPrsASTLeaf final : public CPrsASTNode {
@@ -151,7 +154,7 @@ void FreeConfig(CPrsParser::ParseConfig* config)
 
 int CPrsASTNode::NodeDestroy()
 {
-    NodeArena* owned = arena;
+    NodeArena* owned = root ? arena : nullptr;
     DestroyAttrs(this);
     // Nodes of a subtree go with the tree's root; the root takes every block.
     if (owned)
@@ -201,28 +204,41 @@ void CPrsParser::BuildDriverTables()
             if (CPrsParseState* target = states[s].Over(&rules[r]))
                 moves[s * ruleCount + r] = uint16_t(target - states + 1);
     gotoTable = moves;
+    LibMemFree(passRule);
+    passRule = nullptr;
+    uint16_t* pass = LibNewArray<uint16_t>(stateCount ? stateCount : 1);
+    for (uint32_t s = 0; s < stateCount; ++s) {
+        const CPrsParseStateProd* reduce = states[s].reduce;
+        if (!reduce)
+            continue;
+        const CPrsProduction* production = reduce->production;
+        if (production->itemCount == 1 && production->astTag == 0 && production->rule != startRule &&
+            production->slotCount >= 1 && production->picks[0] == 0)
+            pass[s] = uint16_t(production->rule->index + 1);
+    }
+    passRule = pass;
     LibMemFree(tagTable);
     tagTable = nullptr;
-    CPrsRule** table = LibNewArray<CPrsRule*>(size);
+    TagEntry* table = LibNewArray<TagEntry>(size);
     tagMask = size - 1;
     // The first rule of a tag in index order answers for it.
     for (uint32_t i = 0; i < ruleCount; ++i) {
         if (rules[i].tag == 0)
             continue;
         uint32_t at = (rules[i].tag * 2654435761u) & tagMask;
-        while (table[at] && table[at]->tag != rules[i].tag)
+        while (table[at].rule && table[at].tag != rules[i].tag)
             at = (at + 1) & tagMask;
-        if (!table[at])
-            table[at] = &rules[i];
+        if (!table[at].rule)
+            table[at] = TagEntry{rules[i].tag, i + 1};
     }
     tagTable = table;
 }
 
 CPrsRule* CPrsParser::RuleForTag(uint32_t tag) const
 {
-    for (uint32_t at = (tag * 2654435761u) & tagMask; tagTable[at]; at = (at + 1) & tagMask)
-        if (tagTable[at]->tag == tag)
-            return tagTable[at];
+    for (uint32_t at = (tag * 2654435761u) & tagMask; tagTable[at].rule; at = (at + 1) & tagMask)
+        if (tagTable[at].tag == tag)
+            return const_cast<CPrsRule*>(&rules[tagTable[at].rule - 1]);
     return nullptr;
 }
 
@@ -457,13 +473,13 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
         if (production->rule == startRule) {
             CPrsASTNode* root = nodeOf(live.entries[1]);
             if (root) {
-                root->parent = nullptr;
+                root->root = true;
                 root->arena = arena;
                 owned.arena = nullptr;
             }
             return root;
         }
-        const uint32_t target = gotoTable[exposed * ruleCount + production->rule->index];
+        uint32_t target = gotoTable[exposed * ruleCount + production->rule->index];
         if (!target) {
             SyntaxError(&states[exposed], ahead.token);
             return nullptr;
@@ -487,12 +503,26 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
             }
             made = new (arena->Alloc(sizeof(CPrsASTNode) + count * sizeof(CPrsASTNode*))) CPrsASTNode();
             made->tag = production->astTag;
-            made->childCount = count;
+            made->childCount = uint16_t(count);
             CPrsASTNode** children = made->Children();
             for (uint32_t c = 0; c < count; ++c) {
                 children[c] = slots[c];
                 if (slots[c])
                     slots[c]->parent = made;
+            }
+        }
+        // A node handed up through rules that only pass their one item on
+        // (every level of the expression grammar a plain operand climbs) goes
+        // to the state at the top of the climb at once: the moves are the
+        // ones the loop would make, without a pass through it for each rule.
+        if (backtrackWindow == 0) {
+            const uint16_t* exposedMoves = gotoTable + exposed * ruleCount;
+            for (uint32_t at = target - 1; passRule[at] && !gotoTable[at * ruleCount + terminal->index];) {
+                const uint32_t next = exposedMoves[passRule[at] - 1];
+                if (!next)
+                    break;
+                target = next;
+                at = next - 1;
             }
         }
         live.depth = base;

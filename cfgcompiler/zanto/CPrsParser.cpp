@@ -79,6 +79,8 @@ void CPrsParser::Release()
     tagTable = nullptr;
     LibMemFree(gotoTable);
     gotoTable = nullptr;
+    LibMemFree(passRule);
+    passRule = nullptr;
 }
 
 int CPrsParser::PrsDestroy()

@@ -132,10 +132,18 @@ private:
     char buildError[1024] = {};
     uint64_t backtrackWindow = 0;
     CPrsRule* startRule = nullptr;
-    // Terminal rules by token tag, open addressing over a power-of-two table.
-    CPrsRule** tagTable = nullptr;
+    // Terminal rules by token tag, open addressing over a power-of-two table;
+    // an entry holds the tag beside the rule so a probe stays in the table.
+    struct TagEntry {
+        uint32_t tag;
+        uint32_t rule; // index + 1, 0 for an empty entry
+    };
+    TagEntry* tagTable = nullptr;
     uint32_t tagMask = 0;
     uint16_t* gotoTable = nullptr;
+    // For each state whose reduction only hands its one item up (a rule like
+    // "a: b" without a node of its own), that rule's index + 1; else 0.
+    uint16_t* passRule = nullptr;
 };
 
 } // namespace Gliv::ZANTO

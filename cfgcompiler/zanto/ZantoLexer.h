@@ -9,12 +9,13 @@
 
 namespace Gliv::ZANTO {
 
+// Kept by every leaf of a syntax tree: the pointer last, so nothing pads it.
 struct SLexToken {
     uint32_t tag = 0; // 0: no token
-    const char* text = nullptr; // into the scanned text, not terminated
     uint32_t length = 0;
     uint32_t line = 0;
     uint32_t column = 0;
+    const char* text = nullptr; // into the scanned text, not terminated
 };
 
 class ILexLexer;

@@ -68,6 +68,14 @@ TEST(CfgMachine, InstructionsComputeByTheWorkingType) {
         {"bitwise on floats gives 0.0", {FloatValue(3.0), IntValue(1)}, CfgOpBAnd, FloatValue(0.0)},
         {"number plus text concatenates", {IntValue(3), StringValue(L"x")}, CfgOpAdd, StringValue(L"3x")},
         {"float plus text", {FloatValue(1.5), StringValue(L"x")}, CfgOpAdd, StringValue(L"1.500000x")},
+        {"text plus a negative int", {StringValue(L"n="), IntValue(-42)}, CfgOpAdd, StringValue(L"n=-42")},
+        {"text plus the smallest int", {StringValue(L""), IntValue(INT_MIN)}, CfgOpAdd,
+         StringValue(L"-2147483648")},
+        {"text plus zero", {StringValue(L"n="), IntValue(0)}, CfgOpAdd, StringValue(L"n=0")},
+        {"text plus text", {StringValue(L"ab"), StringValue(L"cd")}, CfgOpAdd, StringValue(L"abcd")},
+        {"bool plus text", {BoolValue(true), StringValue(L"!")}, CfgOpAdd, StringValue(L"true!")},
+        {"text plus a float", {StringValue(L"x"), FloatValue(-0.25)}, CfgOpAdd, StringValue(L"x-0.250000")},
+        {"text plus nothing", {StringValue(L"a"), CfgMachineValue(CfgValueNone)}, CfgOpAdd, StringValue(L"a")},
         {"text minus text is empty", {StringValue(L"ab"), StringValue(L"b")}, CfgOpSub, StringValue(L"")},
         {"bools have no arithmetic", {BoolValue(true), BoolValue(true)}, CfgOpAdd, BoolValue(false)},
         {"texts equal without case", {StringValue(L"ab"), StringValue(L"AB")}, CfgOpCmpEQ, BoolValue(true)},
@@ -93,6 +101,9 @@ TEST(CfgMachine, InstructionsComputeByTheWorkingType) {
         {"cast of a float to text", {FloatValue(1.5)}, CfgOpCastString, StringValue(L"1.500000")},
         {"cast of true to float", {BoolValue(true)}, CfgOpCastFloat, FloatValue(1.0)},
         {"opcodes past the last are no-ops", {IntValue(4)}, 99, IntValue(4)},
+        {"the largest words are no-ops too", {IntValue(4)}, 0xFFFFFFFFu, IntValue(4)},
+        {"the second largest word", {IntValue(4)}, 0xFFFFFFFEu, IntValue(4)},
+        {"the third largest word", {IntValue(4)}, 0xFFFFFFFDu, IntValue(4)},
         {"log takes the top", {IntValue(1), IntValue(2)}, CfgOpLog, IntValue(1)},
         {"copy duplicates the top", {IntValue(6)}, CfgOpCopy, IntValue(6)},
         {"pop drops the top", {IntValue(1), IntValue(2)}, CfgOpPop, IntValue(1)},
@@ -134,6 +145,18 @@ TEST(CfgMachine, ConditionalJumpsTakeTheTruthOfTheTop) {
         // Taken: only 1 was pushed, and Pop leaves nothing; not taken: 0 remains.
         EXPECT_TRUE(SameValue(result, c.jumps ? CfgMachineValue(CfgValueNone) : IntValue(0)))
             << ToString(c.condition.ToString());
+    }
+}
+
+// Texts are joined where they stand on the stack: a later run starts again from
+// the constants and never sees an earlier run's text.
+TEST(CfgMachine, JoinedTextsStartAfreshOnEveryRun) {
+    MachinePtr machine = MachineFor({StringValue(L"score "), IntValue(1170)}, CfgOpAdd);
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        CfgMachineValue result;
+        ASSERT_TRUE(machine->Execute(machine->mRootScope, &result));
+        EXPECT_TRUE(SameValue(result, StringValue(L"score 1170")));
     }
 }
 
