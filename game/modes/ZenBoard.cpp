@@ -388,10 +388,15 @@ void ZenBoard::UpdateOptionsTip() {
     if (GetSelectedPiece() != nullptr || mSpeedLevel > 0)
         SetTutorialFlag(kOptionsTutorial, true);
     if (!WantTutorial(kOptionsTutorial) || mBoardZoomCurve.GetOutValue() != 1 || GetBoardAlpha() != 1 ||
-        mTickCount < kTipDelayUpdates || App() == nullptr || !App()->mFactories.mRequestTooltip)
+        mTickCount < kTipDelayUpdates || App() == nullptr || !App()->mFactories.mRequestTooltip ||
+        mModeButton == nullptr || !mModeButton->mVisible)
         return;
-    App()->mFactories.mRequestTooltip(this, L"Zen Options", L"^FFAACC^Customize your Zen experience here!",
-                                      TPoint<int>(Scaled(GetSidePanelX()), Scaled(690)), Scaled(320), 1, 0, 0, -1);
+    // Beside the button it names, over the board's edge, clear of the
+    // score and the clock.
+    const TPoint<int> anchor(mX + mModeButton->mX + mModeButton->mWidth,
+                             mY + mModeButton->mY + mModeButton->mHeight / 2);
+    App()->mFactories.mRequestTooltip(this, L"Zen Options", L"^FFAACC^Customize your Zen experience here!", anchor,
+                                      Scaled(320), 2, 0, 0, -1);
 }
 
 void ZenBoard::ButtonDepress(int id) {
@@ -411,6 +416,16 @@ void ZenBoard::ButtonDepress(int id) {
     if (App() != nullptr && App()->mWidgetManager != nullptr)
         App()->mWidgetManager->AddBaseModal(dialog);
     mOptionsOpen = true;
+}
+
+void ZenBoard::KeyDown(KeyCode key) {
+    // The Zen panel is no registered dialog: Escape backs out of it here,
+    // unless a dialog it opened is on top.
+    if (key == KeyCode_Escape && mOptionsDialog != nullptr && (App() == nullptr || App()->GetDialogCount() == 0)) {
+        mOptionsDialog->ButtonDepress(ZenOptionsDialog::Button_Back);
+        return;
+    }
+    Board::KeyDown(key);
 }
 
 void ZenBoard::CheckBinauralEnable() {
