@@ -86,8 +86,6 @@ HelpDialog::HelpDialog(int helpMode, bool inGame)
                  ButtonMode_None),
       mHelpMode(helpMode), mInGame(inGame)
 {
-    // Escape closes the page as its button does.
-    mAllowEscape = true;
     mAllowDrag = false;
     Dialog::Resize(Units(25), Units(25), Units(1550), Units(1150));
     mPageRect = TRect<int>(Units(90), Units(150), mWidth - Units(180), mHeight - Units(330));
@@ -124,6 +122,12 @@ void HelpDialog::CheckboxChecked(int, bool checked)
         board->SetTutorialFlag(kHintsOffFlag, checked);
     else if (Profile* profile = CurrentProfile())
         profile->SetFlag(kHintsOffFlag, checked);
+}
+
+void HelpDialog::KeyDown(KeyCode key)
+{
+    if (key == KeyCode_Escape)
+        ButtonDepress(kFirstButtonId);
 }
 
 void HelpDialog::Update()

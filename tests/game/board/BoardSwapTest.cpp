@@ -438,6 +438,7 @@ TEST_F(SwapFixture, KeysMoveTheCursorChooseAGemAndSwapIt) {
 // A gem clicked and swapped by the mouse keeps no frame: the mouse puts the
 // keyboard's cursor away and the keys bring it back.
 TEST_F(SwapFixture, TheMouseHidesTheKeyboardCursorAndTheKeysShowIt) {
+    mApp.mArtRes = 600;
     constexpr KeyCode kUp = static_cast<KeyCode>(38);
     auto cursorShown = [this] { return mSwap.mKeyCursorRow >= 0 && mSwap.mKeyCursorCol >= 0; };
     mSwap.KeyDown(kUp);
