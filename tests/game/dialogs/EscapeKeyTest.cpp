@@ -54,6 +54,9 @@ protected:
             mApp.mWidgetManager->RemoveWidget(mBoard.get());
     }
 
+public:
+    // For the table's rows.
+    OrvoApp& App() { return mApp; }
     bool Gone(int id) { return mApp.GetDialog(id) == nullptr || Closing(id); }
 };
 
@@ -69,7 +72,7 @@ TEST_F(EscapeKeyTest, EscapeOpensTheOptionsOnTheBoardAndBacksOutOfEveryDialogOve
     };
     const Row rows[] = {
         {"the board opens its options as the menu button does", [](EscapeKeyTest&, Board&) { return -1; },
-         [](EscapeKeyTest& t, Board&, int) { return t.mApp.GetDialog(kOptionsDialogId) != nullptr; }},
+         [](EscapeKeyTest& t, Board&, int) { return t.App().GetDialog(kOptionsDialogId) != nullptr; }},
         {"the options go back to the game",
          [](EscapeKeyTest&, Board& b) {
              b.ButtonDepress(b.mMenuButton->mId);
@@ -103,15 +106,15 @@ TEST_F(EscapeKeyTest, EscapeOpensTheOptionsOnTheBoardAndBacksOutOfEveryDialogOve
          [](EscapeKeyTest& t, Board&, int id) { return t.Gone(id); }},
         {"a message box closes",
          [](EscapeKeyTest& t, Board&) {
-             t.mApp.DoDialog(kMessageBoxId, true, L"SAVED DATA", L"A message.", L"OK", Dialog::ButtonMode_Footer);
+             t.App().DoDialog(kMessageBoxId, true, L"SAVED DATA", L"A message.", L"OK", Dialog::ButtonMode_Footer);
              return kMessageBoxId;
          },
          [](EscapeKeyTest& t, Board&, int id) { return t.Gone(id); }},
         {"the rename dialog closes from its name box",
          [](EscapeKeyTest& t, Board&) {
              auto* rename = new NewUserDialog(true, true);
-             t.mApp.AddDialog(rename);
-             t.mApp.mWidgetManager->SetFocus(rename->GetNameEdit());
+             t.App().AddDialog(rename);
+             t.App().mWidgetManager->SetFocus(rename->GetNameEdit());
              return static_cast<int>(NewUserDialog::kRenameId);
          },
          [](EscapeKeyTest& t, Board&, int id) { return t.Gone(id); }},
@@ -127,6 +130,8 @@ TEST_F(EscapeKeyTest, EscapeOpensTheOptionsOnTheBoardAndBacksOutOfEveryDialogOve
         }
         mApp.mWidgetManager->KeyDown(KeyCode_Escape);
         EXPECT_TRUE(row.answered(*this, board, id));
+        if (id >= 0 && id != kOptionsDialogId)
+            EXPECT_EQ(mApp.GetDialog(kOptionsDialogId), nullptr) << "one Escape, one step back";
         LeaveBoard();
     }
 }
