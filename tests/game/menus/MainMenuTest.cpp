@@ -248,6 +248,9 @@ TEST_F(MainMenuTest, EachSideOrbTurnsTheSceneOutAndBackWithOnlyItselfLiveAtTheSi
 TEST_F(MainMenuTest, EscapeBacksOutOfEveryTitleScreenAndDialog) {
     constexpr int kQuitDialogId = 33;
     mApp.mFactories.mCreateUserSelectionDialog = [] { return new UserSelectionDialog(); };
+    // A player, so that no welcome dialog asks for a name.
+    mApp.mProfile->mUserName = L"Tester";
+    mApp.mProfile->mUserNames = {L"Tester"};
     struct Row {
         const char* what;
         void (*reach)(MainMenu&);
