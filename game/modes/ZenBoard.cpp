@@ -388,15 +388,10 @@ void ZenBoard::UpdateOptionsTip() {
     if (GetSelectedPiece() != nullptr || mSpeedLevel > 0)
         SetTutorialFlag(kOptionsTutorial, true);
     if (!WantTutorial(kOptionsTutorial) || mBoardZoomCurve.GetOutValue() != 1 || GetBoardAlpha() != 1 ||
-        mTickCount < kTipDelayUpdates || App() == nullptr || !App()->mFactories.mRequestTooltip ||
-        mModeButton == nullptr || !mModeButton->mVisible)
+        mTickCount < kTipDelayUpdates || App() == nullptr || !App()->mFactories.mRequestTooltip)
         return;
-    // Beside the button it names, over the board's edge, clear of the
-    // score and the clock.
-    const TPoint<int> anchor(mX + mModeButton->mX + mModeButton->mWidth,
-                             mY + mModeButton->mY + mModeButton->mHeight / 2);
-    App()->mFactories.mRequestTooltip(this, L"Zen Options", L"^FFAACC^Customize your Zen experience here!", anchor,
-                                      Scaled(320), 2, 0, 0, -1);
+    App()->mFactories.mRequestTooltip(this, L"Zen Options", L"^FFAACC^Customize your Zen experience here!",
+                                      TPoint<int>(Scaled(GetSidePanelX()), Scaled(690)), Scaled(320), 1, 0, 0, -1);
 }
 
 void ZenBoard::ButtonDepress(int id) {
