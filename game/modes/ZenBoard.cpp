@@ -408,8 +408,11 @@ void ZenBoard::ButtonDepress(int id) {
     dialog->Resize(0, 0, Scaled(1920), Scaled(1200));
     AddWidget(dialog);
     mOptionsDialog = dialog;
-    if (App() != nullptr && App()->mWidgetManager != nullptr)
+    if (App() != nullptr && App()->mWidgetManager != nullptr) {
         App()->mWidgetManager->AddBaseModal(dialog);
+        // The panel takes the keys while it is open; its Back gives them back.
+        App()->mWidgetManager->SetFocus(dialog);
+    }
     mOptionsOpen = true;
 }
 

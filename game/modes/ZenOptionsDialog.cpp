@@ -443,6 +443,14 @@ void ZenOptionsDialog::ButtonDepress(int id)
     }
 }
 
+void ZenOptionsDialog::KeyDown(KeyCode key)
+{
+    if (key == KeyCode_Escape)
+        ButtonDepress(Button_Back);
+    else
+        Widget::KeyDown(key);
+}
+
 std::wstring ZenOptionsDialog::GetSettingsLogLine()
 {
     Profile* profile = CurrentProfile();
