@@ -119,8 +119,12 @@ void OrvoApp::UpdateFrames() {
 
 Dialog* OrvoApp::NewDialog(int id, bool modal, const std::wstring& header, const std::wstring& lines,
                            const std::wstring& footer, int buttonMode) {
-    return new OrvoDialog(GetImageById(IMAGE_DIALOG_BACKGROUND), GetImageById(IMAGE_DIALOG_BUTTON), id, modal,
-                          header, lines, footer, buttonMode);
+    auto* dialog = new OrvoDialog(GetImageById(IMAGE_DIALOG_BACKGROUND), GetImageById(IMAGE_DIALOG_BUTTON), id, modal,
+                                  header, lines, footer, buttonMode);
+    // Escape backs out of every box: its second button (No, Cancel) or its
+    // only one.
+    dialog->mAllowEscape = true;
+    return dialog;
 }
 
 bool OrvoApp::HandleCmdLineParam(const std::string& param, const std::string& value) {

@@ -165,7 +165,7 @@ void OrvoDialog::KeyDown(KeyCode key)
     if (key != KeyCode_Escape || !mAllowEscape)
         return;
     DialogButton* button = mSecondButton != nullptr ? mSecondButton : mFirstButton;
-    if (button != nullptr && button->mButtonListener != nullptr)
+    if (button != nullptr && !button->mDisabled && button->mButtonListener != nullptr)
         button->mButtonListener->ButtonDepress(button->mId);
 }
 

@@ -76,14 +76,24 @@ struct TutorialText {
     const wchar_t* mText;
 };
 
-// Our own words for the tutorials the board raises; any other id gets the
-// general hint.
+// Our own words for every tutorial a board raises, each saying what just
+// happened on the board; any other id gets the general hint.
 const TutorialText kTutorialTexts[] = {
     {0, L"WELCOME", L"Swap two neighbouring gems to line up three or more of one colour."},
     {1, L"FLAME GEM", L"Four in a row made a Flame Gem. Match it to blast the gems around it."},
     {2, L"STAR GEM", L"Crossing runs made a Star Gem. Match it to clear its row and column."},
     {3, L"HYPERCUBE", L"Five in a row made a Hypercube. Swap it with a gem to clear that colour."},
+    {4, L"MULTIPLIER", L"A Multiplier Gem dropped in. Match it to raise the points of every match after."},
     {6, L"SUPERNOVA", L"Six in a row made a Supernova Gem. Match it to clear three rows and columns."},
+    {9, L"TIME GEM", L"A Time Gem dropped in. Match it before the clock runs out to win the seconds it shows."},
+    {10, L"LIGHTNING", L"Play fast: the clock is running. Time Gems you match add their seconds to the next round."},
+    {13, L"ICE SMASHED", L"That vertical match hit a rising ice column and pushed it back down. Keep the ice low."},
+    {16, L"DARK ROCK", L"This dark rock shrugs off plain matches. Only a special gem's blast can crack it."},
+    {17, L"BUTTERFLIES", L"Butterflies climb a step with every move. Match each with its colour before the spider gets it."},
+    {18, L"POKER", L"Each match deals a card of its colour. Five cards make a hand; the better the hand, the more points."},
+    {20, L"ICE STORM", L"Ice columns rise from the bottom. Match gems above them to push them back down."},
+    {21, L"CLASSIC", L"Line up gems until no move is left. Filling the bar below the board takes you up a level."},
+    {22, L"DIAMOND MINE", L"Match gems beside the ground to dig down. Clear it to the line to go deeper."},
 };
 
 const TutorialText& FindTutorialText(int id) {
@@ -152,6 +162,8 @@ OrvoDialog* OpenBoardDialog(Board* board, int id, const std::wstring& header, co
     auto* dialog = new OrvoDialog(GetImageById(IMAGE_DIALOG_BACKGROUND), GetImageById(IMAGE_DIALOG_BUTTON), id, true,
                                   header, lines, footer, buttonMode);
     dialog->mDialogListener = board;
+    // Escape is No.
+    dialog->mAllowEscape = true;
     const int width = std::max(1, gOrvoApp->mWidth / 2);
     const int height = std::max(1, gOrvoApp->mHeight / 3);
     dialog->Resize((gOrvoApp->mWidth - width) / 2, gOrvoApp->mHeight / 5, width, height);
@@ -471,6 +483,8 @@ bool Board::ShowDeferredTutorial() {
             dialog->mFirstButton->mLabel = L"OK";
         if (dialog->mSecondButton != nullptr)
             dialog->mSecondButton->mLabel = L"NO HINTS";
+        // Escape must not turn the hints off.
+        dialog->mAllowEscape = false;
         return true;
     }
     // Nobody to show it to: it counts as seen and makes way for the next.

@@ -295,10 +295,12 @@ void Board::DrawScore(Graphics* g)
 
 std::wstring Board::GetScoreText()
 {
-    std::wstring text = std::to_wstring(mDispPoints);
-    if (mShowPointGoal)
-        text += L" of " + std::to_wstring(GetLevelPointsTarget());
-    return text;
+    if (!mShowPointGoal)
+        return std::to_wstring(mDispPoints);
+    // A count past its target reads as the target met, never as "45 of 40".
+    const int target = GetLevelPointsTarget();
+    const int shown = target > 0 ? std::min(mDispPoints, target) : mDispPoints;
+    return std::to_wstring(shown) + L" of " + std::to_wstring(target);
 }
 
 void Board::DrawBottomWidget(Graphics* g)

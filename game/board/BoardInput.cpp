@@ -2,6 +2,7 @@
 // selecting gems with the mouse, swapping by clicking a neighbour or by
 // dragging a gem towards one. Every swap is queued for the tick to play.
 
+#include "framework/Dialog.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoButton.h"
 #include "game/board/Board.h"
@@ -43,6 +44,19 @@ void Deselect(Piece* piece) {
 
 bool Neighbours(Piece* a, Piece* b) { return std::abs(a->mRow - b->mRow) + std::abs(a->mCol - b->mCol) == 1; }
 
+// Escape answers the dialog on top, or pauses the game into its options as the
+// menu button does, whatever holds the board back.
+void EscapeKey(Board& board) {
+    if (AnyDialogOpen()) {
+        if (!gOrvoApp->mDialogOrder.empty())
+            gOrvoApp->mDialogOrder.back()->KeyDown(KeyCode_Escape);
+        return;
+    }
+    OrvoButton* menu = board.mMenuButton;
+    if (menu != nullptr && menu->mVisible && !menu->mDisabled)
+        board.ButtonDepress(menu->mId);
+}
+
 } // namespace
 
 void Board::KeyChar(wchar_t ch) {
@@ -51,6 +65,10 @@ void Board::KeyChar(wchar_t ch) {
 }
 
 void Board::KeyDown(KeyCode key) {
+    if (key == KeyCode_Escape) {
+        EscapeKey(*this);
+        return;
+    }
     if (!CanPlay() || AnyDialogOpen())
         return;
     int rowStep = 0;
@@ -108,6 +126,10 @@ void Board::MouseDown(int x, int y, int button, int) {
     const int boardX = ToDesign(x) - GetBoardX();
     const int boardY = ToDesign(y) - GetBoardY();
     mDragging = false;
+    // The mouse puts the keyboard's cursor away; its faint frame would stay
+    // on the clicked gem after the swap. The keys bring it back.
+    mKeyCursorRow = -1;
+    mKeyCursorCol = -1;
     Piece* selected = GetSelectedPiece();
     if (button != 0 || !CanPlay()) {
         Deselect(selected);
@@ -126,8 +148,6 @@ void Board::MouseDown(int x, int y, int button, int) {
     if (!piece->mCanSelect || piece->mDestroyed)
         return;
     Select(piece);
-    mKeyCursorRow = piece->mRow;
-    mKeyCursorCol = piece->mCol;
     mDragging = true;
     mDragX = boardX;
     mDragY = boardY;

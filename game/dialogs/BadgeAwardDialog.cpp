@@ -30,6 +30,7 @@ void SetButtonImage(DialogButton* button, Image* image) {
 BadgeAwardDialog::BadgeAwardDialog(IBadgeBoard* board)
     : OrvoDialog(nullptr, GetImageById(IMAGE_DIALOG_BUTTON), kDialogId, true, L"", L"", L"", ButtonMode_Footer),
       mBoard(board) {
+    mAllowEscape = true;
     mAllowDrag = false;
     mClip = false;
     if (mFirstButton != nullptr) {

@@ -124,6 +124,12 @@ void HelpDialog::CheckboxChecked(int, bool checked)
         profile->SetFlag(kHintsOffFlag, checked);
 }
 
+void HelpDialog::KeyDown(KeyCode key)
+{
+    if (key == KeyCode_Escape)
+        ButtonDepress(kFirstButtonId);
+}
+
 void HelpDialog::Update()
 {
     OrvoDialog::Update();

@@ -42,6 +42,8 @@ public:
     void CheckboxChecked(int id, bool checked) override;
     void Update() override;
     void Draw(Graphics* g) override;
+    // Escape closes the page (or starts the game) as its button does.
+    void KeyDown(KeyCode key) override;
 
     int mHelpMode;
     TRect<int> mPageRect;

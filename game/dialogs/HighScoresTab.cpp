@@ -31,6 +31,9 @@ const ModeRow kModes[HighScoresTab::kModeCount] = {
 };
 
 constexpr int kNameAndScoreWidth = 580;
+// The rank numbers end short of the names, "10." clear of the box's edge.
+constexpr int kRankRight = 825;
+constexpr int kScoreRight = 1450;
 
 ImageFont* LayeredFont(int fontResource) { return dynamic_cast<ImageFont*>(GetFontById(fontResource)); }
 
@@ -127,7 +130,8 @@ void HighScoresTab::Draw(Graphics* g)
     }
     g->SetFont(GetFontById(FONT_RECORDS_COLUMN_HEADER));
     g->DrawString(L"Player", Units(840), Units(390));
-    g->DrawString(L"Points", Units(1370), Units(390));
+    // Right-aligned over the scores, inside the box.
+    g->WriteString(L"Points", Units(kScoreRight), Units(390), -1, 1, true, 0, -1, -1);
 
     const HighScoreTable* table = mTables[mMode];
     Font* rowFont = GetFontById(FONT_GAMEOVER_DIALOG);
@@ -143,9 +147,9 @@ void HighScoresTab::Draw(Graphics* g)
             Utils::SetFontLayerColor(layered, "GLOW", Color(0, 0, 0, 0));
         }
         const std::wstring score = AddCharSpacers(FormatNumber(entry.mScore));
-        g->WriteString(std::to_wstring(i + 1) + L".", Units(770), baseline, -1, 1, true, 0, -1, -1);
+        g->WriteString(std::to_wstring(i + 1) + L".", Units(kRankRight), baseline, -1, 1, true, 0, -1, -1);
         g->WriteString(FitName(rowFont, entry.mName, score), Units(840), baseline, -1, -1, true, 0, -1, -1);
-        g->WriteString(score, Units(1450), baseline, -1, 1, true, 0, -1, -1);
+        g->WriteString(score, Units(kScoreRight), baseline, -1, 1, true, 0, -1, -1);
         g->SetColor(Color(255, 255, 255));
     }
 }

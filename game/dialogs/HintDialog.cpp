@@ -3,12 +3,10 @@
 #include "framework/Checkbox.h"
 #include "framework/DialogButton.h"
 #include "game/app/OrvoApp.h"
-#include "game/app/Utils.h"
 #include "game/dialogs/DialogUnits.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
-#include "graphics/fonts/ImageFont.h"
 
 #include <algorithm>
 
@@ -45,6 +43,13 @@ HintDialog::HintDialog(const std::wstring& header, const std::wstring& text, boo
 
 Dialog* HintDialog::GetDialog() { return this; }
 
+void HintDialog::KeyDown(KeyCode key)
+{
+    // Escape answers OK, never REPLAY.
+    if (key == KeyCode_Escape && mFirstButton != nullptr && mFirstButton->mButtonListener != nullptr)
+        mFirstButton->mButtonListener->ButtonDepress(mFirstButton->mId);
+}
+
 bool HintDialog::IsDisableHintsChecked()
 {
     return mDisableHintsCheckbox != nullptr && mDisableHintsCheckbox->IsChecked();
@@ -67,10 +72,9 @@ void HintDialog::Draw(Graphics* g)
     OrvoDialog::Draw(g);
     if (!mHasCheckbox)
         return;
-    Font* font = GetFontById(FONT_TOOLTIP_BOLD);
-    if (auto* imageFont = dynamic_cast<ImageFont*>(font))
-        Utils::SetFontLayerColor(imageFont, "Main", Color(255, 255, 255));
-    g->SetFont(font);
+    // The dialog's own small text font: the tooltip font's glow blurs on
+    // the dialog art.
+    g->SetFont(GetFontById(FONT_DIALOG_SMALL_TEXT));
     // Pale, as the dialog's lines, to read on our dark dialog art; centred
     // where it was meant to be unless that would put it on the box.
     g->SetColor(kLabelColor);

@@ -25,6 +25,7 @@ public:
     bool IsDisableHintsChecked() override;
 
     void Draw(Graphics* g) override;
+    void KeyDown(KeyCode key) override;
     // Grows by the box's row and puts the box there.
     int GetPreferredHeight(int width) override;
 

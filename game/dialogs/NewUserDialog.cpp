@@ -29,6 +29,9 @@ void DrawEditFrame(Graphics* g, int x, int y, int width)
 // Images after text take their own colours, not the text's.
 void ResetColor(Graphics* g) { g->SetColor(Color(255, 255, 255, 255)); }
 
+// Pale, as the other dialogs' lines: black did not read on the dark art.
+const Color kLabelColor(236, 226, 244);
+
 } // namespace
 
 NewUserDialog::NewUserDialog(bool rename, bool withCancel)
@@ -36,6 +39,8 @@ NewUserDialog::NewUserDialog(bool rename, bool withCancel)
                  rename ? kRenameId : kNewUserId, true, rename ? L"RENAME USER" : L"NEW USER", L"", L"",
                  withCancel ? ButtonMode_OkCancel : ButtonMode_None)
 {
+    // The first player's dialog has no way back: a name must be given.
+    mAllowEscape = withCancel;
     mNameEdit = new EditWidget(kNameEditId, this);
     mNameEdit->SetFont(GetFontById(FONT_DIALOG_SMALL_TEXT), nullptr);
     mNameEdit->SetColor(EditWidget::ColorRole_Background, Color(0, 0, 0, 0));
@@ -49,6 +54,14 @@ NewUserDialog::NewUserDialog(bool rename, bool withCancel)
 }
 
 NewUserDialog::~NewUserDialog() = default;
+
+bool NewUserDialog::AllowKey(int, KeyCode key)
+{
+    if (key != KeyCode_Escape)
+        return true;
+    KeyDown(key);
+    return false;
+}
 
 Dialog* NewUserDialog::GetDialog() { return this; }
 
@@ -68,7 +81,7 @@ void NewUserDialog::Draw(Graphics* g)
 {
     OrvoDialog::Draw(g);
     g->SetFont(GetFontById(FONT_DIALOG_SMALL_TEXT));
-    g->SetColor(Color(0, 0, 0, 255));
+    g->SetColor(kLabelColor);
     const std::wstring label = mId == kRenameId ? L"Enter your new name:" : L"Enter your name:";
     g->WriteWordWrapped(TRect<int>(Units(50), mNameEdit->mY - Units(80), mWidth - Units(100), mHeight), label, -1, 0);
     ResetColor(g);
@@ -122,7 +135,7 @@ void WelcomeDialog::Draw(Graphics* g)
     OrvoDialog::Draw(g);
     if (mId == kNewUserId) {
         g->SetFont(GetFontById(FONT_DIALOG_SMALL_TEXT));
-        g->SetColor(Color(0, 0, 0, 255));
+        g->SetColor(kLabelColor);
         g->WriteWordWrapped(TRect<int>(Units(250), Units(150), mWidth - Units(300), mHeight),
                             L"Please enter your name to begin.", -1, -1);
     }

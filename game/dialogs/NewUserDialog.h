@@ -38,6 +38,8 @@ public:
     // Return in the name box.
     void EditWidgetText(int id, const std::wstring& text) override;
     bool AllowText(int id, const std::wstring& text) override;
+    // Escape in the name box answers for the dialog.
+    bool AllowKey(int id, KeyCode key) override;
 
     EditWidget* mNameEdit = nullptr;
     // Accepted besides letters, digits and space: a rename's old name.

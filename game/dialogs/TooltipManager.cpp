@@ -73,14 +73,22 @@ void TooltipManager::RequestTooltip(Widget* owner, const std::wstring& title, co
 
     Image* frame = GetImageById(IMAGE_TOOLTIP);
     const int minimum = (frame != nullptr ? frame->mHeight : 0) - Units(20);
-    int textHeight = 0;
+    // Each text is measured in its own font, and the box grows with both: a
+    // title that wraps pushes the body down instead of running into it.
     Graphics measure(nullptr);
-    measure.SetFont(tip.mBodyFont);
     const int wrapWidth = width - Units(80);
-    if (!title.empty() && tip.mTitleFont != nullptr)
-        textHeight += GetWordWrappedHeight(&measure, wrapWidth, title, tip.mTitleFont->GetLineSpacing());
-    if (!body.empty() && tip.mBodyFont != nullptr)
-        textHeight += GetWordWrappedHeight(&measure, wrapWidth, body, tip.mBodyFont->GetLineSpacing());
+    int titleHeight = 0;
+    if (!title.empty() && tip.mTitleFont != nullptr) {
+        measure.SetFont(tip.mTitleFont);
+        titleHeight = GetWordWrappedHeight(&measure, wrapWidth, title, tip.mTitleFont->GetLineSpacing());
+    }
+    int bodyHeight = 0;
+    if (!body.empty() && tip.mBodyFont != nullptr) {
+        measure.SetFont(tip.mBodyFont);
+        bodyHeight = GetWordWrappedHeight(&measure, wrapWidth, body, tip.mBodyFont->GetLineSpacing());
+    }
+    tip.mBodyTop = std::max(Units(40), titleHeight);
+    const int textHeight = body.empty() ? titleHeight : tip.mBodyTop + bodyHeight;
     tip.mBoxHeight = std::max(minimum, textHeight + Units(75)) + extraHeight;
 
     const int gap = Units(20);
@@ -183,8 +191,7 @@ void TooltipManager::Draw(Graphics* g)
             if (imageFont != nullptr)
                 imageFont->PopLayerColor("Main");
         }
-        // The body starts at the same place whatever the title's height.
-        text.mY += Units(40);
+        text.mY += tip.mBodyTop;
         if (tip.mBodyFont != nullptr) {
             g->SetFont(tip.mBodyFont);
             g->WriteWordWrapped(text, tip.mBody, -1, 0);

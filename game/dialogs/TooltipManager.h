@@ -23,6 +23,8 @@ struct Tooltip {
     int mBoxY = 0;
     int mBoxWidth = 0;
     int mBoxHeight = 0;
+    // Below the text's top: where the body starts, under the title's last line.
+    int mBodyTop = 0;
     // 0 box below the point, 1 above, 2 right, 3 left, 4 at the point, no arrow.
     int mArrowDirection = 0;
     std::wstring mTitle;

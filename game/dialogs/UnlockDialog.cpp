@@ -19,6 +19,7 @@ UnlockDialog::UnlockDialog(const std::wstring& modeName)
                  L"New Mode Unlocked", L"", L"", ButtonMode_Footer),
       mModeName(modeName)
 {
+    mAllowEscape = true;
     Resize(Units(300), Units(280), Units(1000), Units(510));
     if (DialogButton* ok = mFirstButton) {
         ok->mLabel = L"OK";

@@ -16,6 +16,8 @@ UserSelectionDialog::UserSelectionDialog()
     : OrvoDialog(GetImageById(IMAGE_DIALOG_BACKGROUND), GetImageById(IMAGE_DIALOG_BUTTON), kDialogId, true,
                  L"SELECT A USER", L"", L"", ButtonMode_OkCancel)
 {
+    // Escape is Cancel.
+    mAllowEscape = true;
     mRenameButton = MakeDialogButton(kRenameButtonId, 0, this, nullptr);
     mRenameButton->mLabel = L"RENAME";
     mDeleteButton = MakeDialogButton(kDeleteButtonId, 0, this, nullptr);

@@ -551,6 +551,27 @@ void MainMenu::ButtonDepress(int id) {
     }
 }
 
+// Escape backs out one step, as the button that leads back would: the mode
+// picker to the title, a side orb to the centre, the centre to the quit
+// question. An orb or button not yet live ignores it as it ignores a click.
+void MainMenu::KeyDown(KeyCode key) {
+    if (key != KeyCode_Escape) {
+        Widget::KeyDown(key);
+        return;
+    }
+    if (mPlayMenu != nullptr && mPlayMenu->IsShowing()) {
+        mPlayMenu->ButtonDepress(PlayMenu::kBackId);
+        return;
+    }
+    if (!mReady || mSide.IsRunning())
+        return;
+    Widget* leadsBack = AtValue(mSide, -1.0) ? static_cast<Widget*>(mOptionsOrb)
+                        : AtValue(mSide, 1.0) ? static_cast<Widget*>(mRecordsOrb)
+                                              : static_cast<Widget*>(mQuitButton);
+    if (leadsBack != nullptr && !leadsBack->mDisabled && leadsBack->mVisible)
+        ButtonDepress(AtValue(mSide, -1.0) ? kOptionsId : AtValue(mSide, 1.0) ? kRecordsId : kQuitId);
+}
+
 void MainMenu::ButtonMouseEnter(int) {
     PlayMenuSample(SOUND_BUTTON_MOUSEOVER);
 }

@@ -89,6 +89,7 @@ public:
     void Draw(Graphics* g) override;
     using Widget::MouseDown;
     void MouseDown(int x, int y, int button, int clickCount) override;
+    void KeyDown(KeyCode key) override;
     void ButtonDepress(int id) override;
     void ButtonMouseEnter(int id) override;
 

@@ -548,4 +548,13 @@ void PlayMenu::DrawOverlay(Graphics* g) {
 
 void PlayMenu::KeyChar(wchar_t) {}
 
+void PlayMenu::KeyDown(KeyCode key) {
+    if (key != KeyCode_Escape)
+        Widget::KeyDown(key);
+    else if (IsShowing())
+        ButtonDepress(kBackId);
+    else if (mOwner != nullptr)
+        mOwner->KeyDown(key);
+}
+
 } // namespace Gliv

@@ -63,6 +63,7 @@ public:
     using Widget::DrawOverlay;
     void DrawOverlay(Graphics* g) override;
     void KeyChar(wchar_t ch) override;
+    void KeyDown(KeyCode key) override;
 
     using ButtonListener::ButtonPress;
     using ButtonListener::ButtonDepress;

@@ -80,6 +80,7 @@ public:
     using Widget::Resize;
     void Resize(int x, int y, int width, int height) override;
     void KeyChar(wchar_t ch) override;
+    void KeyDown(KeyCode key) override;
     using Widget::MouseDown;
     void MouseDown(int x, int y, int clickCount) override;
 

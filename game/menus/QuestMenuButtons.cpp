@@ -205,4 +205,12 @@ void QuestMenu::StartQuestSlot(int slot) {
     Play(SOUND_CLICKFLYIN, 1.0, kFlyInPitch);
 }
 
+// Escape goes back to the mode picker as the Back button does.
+void QuestMenu::KeyDown(KeyCode key) {
+    if (key == KeyCode_Escape)
+        ButtonDepress(kBackId);
+    else
+        Widget::KeyDown(key);
+}
+
 } // namespace Gliv

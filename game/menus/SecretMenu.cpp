@@ -59,6 +59,13 @@ void SecretMenu::ButtonDepress(int id) {
         gOrvoApp->StartSecretGame(id);
 }
 
+void SecretMenu::KeyDown(KeyCode key) {
+    if (key == KeyCode_Escape)
+        ButtonDepress(kBackId);
+    else
+        Widget::KeyDown(key);
+}
+
 void SecretMenu::KeyChar(wchar_t ch) {
     if (ch != L'r')
         return;

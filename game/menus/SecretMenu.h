@@ -24,6 +24,7 @@ public:
 
     void Draw(Graphics* g) override;
     void KeyChar(wchar_t ch) override;
+    void KeyDown(KeyCode key) override;
     using ButtonListener::ButtonDepress;
     void ButtonDepress(int id) override;
 };

@@ -408,9 +408,22 @@ void ZenBoard::ButtonDepress(int id) {
     dialog->Resize(0, 0, Scaled(1920), Scaled(1200));
     AddWidget(dialog);
     mOptionsDialog = dialog;
-    if (App() != nullptr && App()->mWidgetManager != nullptr)
+    if (App() != nullptr && App()->mWidgetManager != nullptr) {
         App()->mWidgetManager->AddBaseModal(dialog);
+        // The panel takes the keys while it is open; its Back gives them back.
+        App()->mWidgetManager->SetFocus(dialog);
+    }
     mOptionsOpen = true;
+}
+
+void ZenBoard::KeyDown(KeyCode key) {
+    // The Zen panel is no registered dialog: Escape backs out of it here,
+    // unless a dialog it opened is on top.
+    if (key == KeyCode_Escape && mOptionsDialog != nullptr && (App() == nullptr || App()->GetDialogCount() == 0)) {
+        mOptionsDialog->ButtonDepress(ZenOptionsDialog::Button_Back);
+        return;
+    }
+    Board::KeyDown(key);
 }
 
 void ZenBoard::CheckBinauralEnable() {

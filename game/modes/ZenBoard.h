@@ -60,6 +60,7 @@ public:
     void DrawBottomWidget(Graphics* g) override;
     void DrawScore(Graphics* g) override;
     void ButtonDepress(int id) override;
+    void KeyDown(KeyCode key) override;
     void CheckBinauralEnable() override;
 
     // What the options panel calls when the player changes an option.

@@ -24,6 +24,8 @@
 #include "graphics/Image.h"
 #include "widgets/WidgetManager.h"
 
+#include <climits>
+
 namespace Gliv {
 
 namespace {
@@ -441,6 +443,14 @@ void ZenOptionsDialog::ButtonDepress(int id)
     }
 }
 
+void ZenOptionsDialog::KeyDown(KeyCode key)
+{
+    if (key == KeyCode_Escape)
+        ButtonDepress(Button_Back);
+    else
+        Widget::KeyDown(key);
+}
+
 std::wstring ZenOptionsDialog::GetSettingsLogLine()
 {
     Profile* profile = CurrentProfile();
@@ -555,6 +565,10 @@ void ZenOptionsDialog::Draw(Graphics* g)
 
 void ZenOptionsDialog::DrawAll(ModalFlags* flags, Graphics* g)
 {
+    // The board's gems, glows and effects wait as overlays; they belong under
+    // the panels, not through them.
+    if (mManager != nullptr)
+        mManager->FlushDeferredOverlayWidgets(INT_MAX);
     const float hudFade = mBoard != nullptr ? mBoard->mHudFade : 0.0f;
     g->SetColor(Color(255, 255, 255, static_cast<int>((1 - hudFade) * 255)));
     g->PushColorMult();

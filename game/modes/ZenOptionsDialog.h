@@ -63,6 +63,8 @@ public:
     void DrawAll(ModalFlags* flags, Graphics* g) override;
 
     void ButtonDepress(int id) override;
+    // Escape is Back.
+    void KeyDown(KeyCode key) override;
     void CheckboxChecked(int id, bool checked) override;
     void SliderVal(int id, double value) override;
     void ListClicked(int id, int index, int clickCount) override;

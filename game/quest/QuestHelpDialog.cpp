@@ -53,6 +53,7 @@ QuestHelpDialog::QuestHelpDialog()
     : OrvoDialog(GetImageById(IMAGE_DIALOG_BACKGROUND), GetImageById(IMAGE_DIALOG_BUTTON), kDialogId, true, L"", L"",
                  L"", ButtonMode_Footer)
 {
+    mAllowEscape = true;
     if (gOrvoApp != nullptr && gOrvoApp->mBoard != nullptr)
         mQuestBoard = dynamic_cast<QuestBoard*>(gOrvoApp->mBoard);
     // The quest's texts are shown as they stand.

@@ -131,5 +131,30 @@ TEST_F(BoardDrawHud, ButtonsAreMadeOnceWithTheHandlersIdsAndStackedInTheSidePane
     EXPECT_TRUE(hint->mDisabled && menu->mDisabled && reset->mDisabled);
 }
 
+// A count that has passed its target reads as the target: "45 of 40" would
+// tell the player the goal was missed by being beaten.
+TEST_F(BoardDrawHud, ACountPastItsTargetShowsTheTarget)
+{
+    class TargetBoard : public Board {
+    public:
+        int GetLevelPointsTarget() override { return 40; }
+    };
+    struct Case {
+        bool mShowGoal;
+        int mPoints;
+        const wchar_t* mText;
+    };
+    const Case cases[] = {
+        {true, 0, L"0 of 40"},     {true, 39, L"39 of 40"}, {true, 40, L"40 of 40"},
+        {true, 45, L"40 of 40"},   {true, 100000, L"40 of 40"}, {false, 45, L"45"},
+    };
+    for (const Case& c : cases) {
+        TargetBoard board;
+        board.mShowPointGoal = c.mShowGoal;
+        board.mDispPoints = c.mPoints;
+        EXPECT_EQ(board.GetScoreText(), c.mText) << c.mPoints;
+    }
+}
+
 } // namespace
 } // namespace Gliv

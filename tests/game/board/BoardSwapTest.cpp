@@ -435,6 +435,27 @@ TEST_F(SwapFixture, KeysMoveTheCursorChooseAGemAndSwapIt) {
     EXPECT_EQ(mSwap.mQueuedMoves[0].mCol, 2);
 }
 
+// A gem clicked and swapped by the mouse keeps no frame: the mouse puts the
+// keyboard's cursor away and the keys bring it back.
+TEST_F(SwapFixture, TheMouseHidesTheKeyboardCursorAndTheKeysShowIt) {
+    mApp.mArtRes = 600;
+    constexpr KeyCode kUp = static_cast<KeyCode>(38);
+    auto cursorShown = [this] { return mSwap.mKeyCursorRow >= 0 && mSwap.mKeyCursorCol >= 0; };
+    mSwap.KeyDown(kUp);
+    ASSERT_TRUE(cursorShown());
+    Piece* clicked = mSwap.GetPieceAt(4, 4);
+    mSwap.MouseDown(PixelX(mSwap, 4), PixelY(mSwap, 4), 0, 1);
+    mSwap.MouseUp(PixelX(mSwap, 4), PixelY(mSwap, 4));
+    EXPECT_TRUE(clicked->mSelected);
+    EXPECT_FALSE(cursorShown()) << "a click selects without the cursor's frame";
+    mSwap.MouseDown(PixelX(mSwap, 5), PixelY(mSwap, 4), 0, 1);
+    ASSERT_EQ(mSwap.mQueuedMoves.size(), 1u);
+    Run(40);
+    EXPECT_FALSE(cursorShown()) << "the swap leaves no frame on the clicked gem";
+    mSwap.KeyDown(kUp);
+    EXPECT_TRUE(cursorShown()) << "the keys bring the cursor back";
+}
+
 TEST_F(SwapFixture, SpaceBarPausesOnlyTimedGames) {
     class TimedSwapBoard : public Board {
     public:

@@ -4,6 +4,9 @@
 #include "framework/DialogButton.h"
 #include "game/dialogs/DialogUnits.h"
 #include "game/dialogs/HintDialog.h"
+#include "game/quest/DigGoal.h"
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,65 @@ TEST_F(HintDialogTest, OneButtonOrTwoAndTheBoxBelowTheText)
             EXPECT_EQ(dialog.mDisableHintsCheckbox->mY, height - Units(190));
             EXPECT_FALSE(dialog.IsDisableHintsChecked());
         }
+    }
+}
+
+// Every tutorial a board raises, found where the boards raise them: a gem the
+// board points at (a special gem made, a Lightning drop, a smashed ice column,
+// a dark rock) or a mode's opening page, shown as a hint where no help page
+// is made. Each must say what happened in its own words, never the general
+// hint.
+TEST_F(HintDialogTest, EveryTutorialABoardRaisesHasItsOwnText)
+{
+    struct Raised {
+        int mId;
+        bool mAtAGem;
+        const char* mWhere;
+    };
+    const Raised raised[] = {
+        {0, false, "the first game of Lightning, Zen and the quests"},
+        {1, true, "a flame gem made"},
+        {2, true, "a star gem made"},
+        {3, true, "a hypercube made"},
+        {4, true, "Lightning's multiplier gem dropped in"},
+        {6, true, "a supernova gem made"},
+        {9, true, "Lightning's first time gem dropped in"},
+        {10, false, "Lightning started"},
+        {13, true, "Ice Storm's vertical match on a column"},
+        {DigGoal::kRockTutorial, true, "a dark rock reached in the mine"},
+        {17, false, "Butterflies started"},
+        {18, false, "Poker started"},
+        {20, false, "Ice Storm started"},
+        {21, false, "Classic started"},
+        {22, false, "Diamond Mine started"},
+    };
+    std::wstring header;
+    std::wstring text;
+    mApp.mFactories.mCreateHintDialog = [&](const std::wstring& h, const std::wstring& t, bool replay, bool box) {
+        header = h;
+        text = t;
+        return new HintDialog(h, t, replay, box);
+    };
+    std::set<std::wstring> headers;
+    for (const Raised& r : raised) {
+        SCOPED_TRACE(r.mWhere);
+        Board& board = MakeBoard();
+        board.mRand.Seed(3);
+        board.Reset();
+        board.NewGame();
+        header.clear();
+        if (r.mAtAGem)
+            board.DeferTutorial(r.mId, board.GetPieceAt(4, 4));
+        else
+            board.QueueTutorial(r.mId);
+        board.mTutorialStep = 10;
+        ASSERT_TRUE(board.ShowDeferredTutorial());
+        EXPECT_NE(header, L"HINT");
+        EXPECT_FALSE(header.empty());
+        EXPECT_NE(text.find(L' '), std::wstring::npos) << "a sentence, not a word";
+        EXPECT_TRUE(headers.insert(header).second) << "each tutorial has its own header";
+        mApp.KillDialog(HintDialog::kDialogId, true, true);
+        mApp.ProcessSafeDeleteWidgets();
     }
 }
 

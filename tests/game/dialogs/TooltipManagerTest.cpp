@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Gliv {
@@ -159,9 +160,9 @@ TEST_F(TooltipManagerTest, BoxesArePlacedByDirection)
 {
     Image* frame = GetImageById(IMAGE_TOOLTIP);
     ASSERT_NE(frame, nullptr);
-    // One title line and one body line of 20 pixels: 40 + 75 beats the
-    // frame's height less 20 (100).
-    const int height = 115;
+    // One title line of 20 pixels, the body 40 below the text's top, one body
+    // line of 20: 60 + 75 beats the frame's height less 20 (100).
+    const int height = 135;
     ASSERT_GT(height, frame->mHeight - 20);
     const struct {
         int direction, x, y;
@@ -193,8 +194,10 @@ TEST_F(TooltipManagerTest, BoxHeightsFollowTheTextWithTheFrameAsMinimum)
         {L"both empty", L"", L"", 0, minimum},
         {L"both empty with extra", L"", L"", 30, minimum + 30},
         {L"title only", L"Title", L"", 0, std::max(minimum, 20 + 75)},
-        {L"title and body", L"Title", L"Body", 0, std::max(minimum, 40 + 75)},
-        {L"three-line title, body, extra", longTitle, L"Body", 7, std::max(minimum, 80 + 75) + 7},
+        {L"title and body", L"Title", L"Body", 0, std::max(minimum, 40 + 20 + 75)},
+        {L"body only", L"", L"Body", 0, std::max(minimum, 40 + 20 + 75)},
+        {L"three-line title, body, extra", longTitle, L"Body", 7, std::max(minimum, 60 + 20 + 75) + 7},
+        {L"three-line title, three-line body", longTitle, longTitle, 0, std::max(minimum, 60 + 60 + 75)},
     };
     for (const auto& c : cases) {
         mTooltips.ClearTooltips();
@@ -203,28 +206,36 @@ TEST_F(TooltipManagerTest, BoxHeightsFollowTheTextWithTheFrameAsMinimum)
     }
 }
 
-TEST_F(TooltipManagerTest, TheBodyStartsFortyUnitsBelowTheTextTopWhateverTheTitle)
+TEST_F(TooltipManagerTest, TheBodyStartsFortyUnitsDownOrBelowTheTitlesLastLineAndInsideTheBox)
 {
     Testing::RecordingRenderTarget recording(1600, 1200);
     Image& target = recording.mTarget;
 
-    auto bodyY = [&](const std::wstring& title) {
+    // The body's and the title's last line's baselines.
+    auto drawn = [&](const std::wstring& title) {
         mTooltips.ClearTooltips();
         Request(L"Body", {400, 100}, 0, title, 4);
         mFont.mDrawn.clear();
         Graphics g(&target);
         mTooltips.Draw(&g);
-        for (const auto& drawn : mFont.mDrawn)
-            if (drawn.mText == L"Body")
-                return drawn.mY;
-        return -1;
+        std::pair<int, int> ys{-1, -1};
+        for (const auto& d : mFont.mDrawn)
+            (d.mText == L"Body" ? ys.first : ys.second) = d.mY;
+        return ys;
     };
-    const int withTitle = bodyY(L"Title");
-    EXPECT_EQ(bodyY(L""), withTitle);
-    EXPECT_EQ(bodyY(std::wstring(100, L'x')), withTitle);
-    // Box top 100, text 30 below it, body 40 further; the baseline is one
+    // Box top 100, text 30 below it, the body 40 further; a baseline is one
     // ascent lower.
-    EXPECT_EQ(withTitle, 100 + 30 + 40 + mFont.GetAscent());
+    const int fortyDown = 100 + 30 + 40 + mFont.GetAscent();
+    EXPECT_EQ(drawn(L"Title").first, fortyDown);
+    EXPECT_EQ(drawn(L"").first, fortyDown);
+    // 100 characters wrap at 32 a line (400 less 80, 10 pixels each): four
+    // title lines of 20, the body below the fourth.
+    const auto [body, lastTitleLine] = drawn(std::wstring(100, L'x'));
+    EXPECT_EQ(body, 100 + 30 + 80 + mFont.GetAscent());
+    EXPECT_GE(body, lastTitleLine + mFont.GetLineSpacing());
+    const Tooltip& tip = mTooltips.mTooltips.at(0);
+    EXPECT_LE(body - mFont.GetAscent() + mFont.GetLineSpacing(), tip.mBoxY + tip.mBoxHeight - 40)
+        << "the body's line ends inside the frame's inner edge";
 }
 
 } // namespace

@@ -7,11 +7,14 @@
 #include "framework/Dialog.h"
 #include "game/app/CrystalBall.h"
 #include "game/app/OrvoButton.h"
+#include "game/dialogs/HelpDialog.h"
+#include "game/dialogs/UserSelectionDialog.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/PlayMenu.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <map>
 #include <memory>
@@ -236,6 +239,53 @@ TEST_F(MainMenuTest, EachSideOrbTurnsTheSceneOutAndBackWithOnlyItselfLiveAtTheSi
         EXPECT_EQ(EnabledButtons(), allLive);
         EXPECT_EQ(mMenu->mOptionsOrb->mLabel, L"OPTIONS");
         EXPECT_EQ(mMenu->mRecordsOrb->mLabel, L"RECORDS");
+    }
+}
+
+// Escape backs out of each screen and dialog of the title one step, as the
+// button that leads back does; the key goes where the game sends it, to the
+// focused widget.
+TEST_F(MainMenuTest, EscapeBacksOutOfEveryTitleScreenAndDialog) {
+    constexpr int kQuitDialogId = 33;
+    mApp.mFactories.mCreateUserSelectionDialog = [] { return new UserSelectionDialog(); };
+    // A player, so that no welcome dialog asks for a name.
+    mApp.mProfile->mUserName = L"Tester";
+    mApp.mProfile->mUserNames = {L"Tester"};
+    struct Row {
+        const char* what;
+        void (*reach)(MainMenu&);
+        int updatesToSettle;
+        // Checked after Escape and the updates.
+        bool (*backedOut)(MainMenu&, OrvoApp&);
+    };
+    const Row rows[] = {
+        {"the options side turns back to the centre", [](MainMenu& m) { m.ButtonDepress(MainMenu::kOptionsId); },
+         kTurnUpdates + 2, [](MainMenu& m, OrvoApp&) { return m.mSide.GetOutValue() == 0.0; }},
+        {"the records side turns back to the centre", [](MainMenu& m) { m.ButtonDepress(MainMenu::kRecordsId); },
+         kTurnUpdates + 2, [](MainMenu& m, OrvoApp&) { return m.mSide.GetOutValue() == 0.0; }},
+        {"the mode picker goes back to the title", [](MainMenu& m) { m.ButtonDepress(MainMenu::kPlayId); },
+         kLaunchUpdates + 1, [](MainMenu& m, OrvoApp&) { return !m.mPlayMenu->IsShowing(); }},
+        {"the title's centre asks whether to quit", [](MainMenu&) {}, 0,
+         [](MainMenu&, OrvoApp& app) { return app.GetDialog(kQuitDialogId) != nullptr && app.mQuitCountdown == 0; }},
+        {"the quit question is answered no", [](MainMenu& m) { m.ButtonDepress(MainMenu::kQuitId); }, 60,
+         [](MainMenu&, OrvoApp& app) { return app.GetDialog(kQuitDialogId) == nullptr && app.mQuitCountdown == 0; }},
+        {"help closes", [](MainMenu& m) { m.ButtonDepress(MainMenu::kHelpId); }, 60,
+         [](MainMenu&, OrvoApp& app) { return app.GetDialog(HelpDialog::kDialogId) == nullptr; }},
+        {"the player list closes", [](MainMenu& m) { m.ButtonDepress(MainMenu::kChangeUserId); }, 60,
+         [](MainMenu&, OrvoApp& app) { return app.GetDialog(UserSelectionDialog::kDialogId) == nullptr; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TearDown();
+        MakeMenu();
+        mApp.mWidgetManager->SetFocus(mMenu.get());
+        RunToCentre();
+        row.reach(*mMenu);
+        Steps(row.updatesToSettle);
+        const int dialogs = mApp.GetDialogCount();
+        mApp.mWidgetManager->KeyDown(KeyCode_Escape);
+        Steps(std::max(row.updatesToSettle, 120));
+        EXPECT_TRUE(row.backedOut(*mMenu, mApp)) << dialogs << " dialogs were open";
     }
 }
 

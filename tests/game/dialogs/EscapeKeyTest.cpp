@@ -1,0 +1,140 @@
+// Escape in a game: on the board it opens the options as the menu button
+// does, and each dialog over the board answers it by backing out, the key
+// going where the game sends it, to the focused widget.
+
+#include "HelpHintTestSupport.h"
+
+#include "framework/DialogButton.h"
+#include "game/app/OrvoButton.h"
+#include "game/dialogs/HelpDialog.h"
+#include "game/dialogs/HintDialog.h"
+#include "game/dialogs/NewUserDialog.h"
+#include "game/dialogs/OptionsDialog.h"
+#include "widgets/WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+namespace Gliv::Testing {
+namespace {
+
+constexpr int kOptionsDialogId = 21;
+constexpr int kResetDialogId = 22;
+constexpr int kMessageBoxId = 0;
+
+class EscapeKeyTest : public GameDialogTest {
+protected:
+    EscapeKeyTest()
+    {
+        mApp.mFactories.mCreateOptionsDialog = [](bool inGame) { return new OptionsDialog(inGame); };
+        mApp.mFactories.mCreateHintDialog = [](const std::wstring& header, const std::wstring& text, bool replay,
+                                               bool box) { return new HintDialog(header, text, replay, box); };
+        mApp.mFactories.mCreateHelpDialog = [](int id, bool startsGame) { return new HelpDialog(id, startsGame); };
+    }
+    ~EscapeKeyTest() override { LeaveBoard(); }
+
+    // A game on screen as the application shows one: the board in the tree
+    // with the focus.
+    Board& ShowBoard()
+    {
+        Board& board = MakeBoard();
+        board.mRand.Seed(3);
+        board.Reset();
+        board.NewGame();
+        mApp.mWidgetManager->AddWidget(&board);
+        mApp.mWidgetManager->SetFocus(&board);
+        return board;
+    }
+
+    void LeaveBoard()
+    {
+        while (mApp.GetDialogCount() > 0)
+            mApp.KillDialog(mApp.mDialogOrder.back()->mId);
+        mApp.ProcessSafeDeleteWidgets();
+        if (mBoard != nullptr && mBoard->mParent != nullptr)
+            mApp.mWidgetManager->RemoveWidget(mBoard.get());
+    }
+
+public:
+    // For the table's rows.
+    OrvoApp& App() { return mApp; }
+    bool Gone(int id) { return mApp.GetDialog(id) == nullptr || Closing(id); }
+};
+
+TEST_F(EscapeKeyTest, EscapeOpensTheOptionsOnTheBoardAndBacksOutOfEveryDialogOverIt)
+{
+    struct Row {
+        const char* what;
+        // Opens what Escape answers; returns the dialog id to watch, or -1
+        // for the board itself.
+        int (*open)(EscapeKeyTest&, Board&);
+        // After Escape.
+        bool (*answered)(EscapeKeyTest&, Board&, int id);
+    };
+    const Row rows[] = {
+        {"the board opens its options as the menu button does", [](EscapeKeyTest&, Board&) { return -1; },
+         [](EscapeKeyTest& t, Board&, int) { return t.App().GetDialog(kOptionsDialogId) != nullptr; }},
+        {"the options go back to the game",
+         [](EscapeKeyTest&, Board& b) {
+             b.ButtonDepress(b.mMenuButton->mId);
+             return kOptionsDialogId;
+         },
+         [](EscapeKeyTest& t, Board&, int id) { return t.Gone(id); }},
+        {"the reset question is answered no",
+         [](EscapeKeyTest&, Board& b) {
+             b.ButtonDepress(b.mResetButton->mId);
+             return kResetDialogId;
+         },
+         [](EscapeKeyTest& t, Board&, int id) { return t.Gone(id); }},
+        {"a tutorial hint is answered OK, never REPLAY",
+         [](EscapeKeyTest&, Board& b) {
+             b.DeferTutorial(1, b.GetPieceAt(4, 4));
+             b.QueueTutorial(17);
+             b.mTutorialStep = 10;
+             b.ShowDeferredTutorial();
+             return HintDialog::kDialogId;
+         },
+         [](EscapeKeyTest& t, Board& b, int id) {
+             return t.Gone(id) && b.mDeferredTutorials.size() == 1 && b.mDeferredTutorials[0].mTutorialId == 17;
+         }},
+        {"a mode's help page closes",
+         [](EscapeKeyTest&, Board& b) {
+             b.QueueTutorial(21);
+             b.mTutorialStep = 10;
+             b.ShowDeferredTutorial();
+             return HelpDialog::kDialogId;
+         },
+         [](EscapeKeyTest& t, Board&, int id) { return t.Gone(id); }},
+        {"a message box closes",
+         [](EscapeKeyTest& t, Board&) {
+             t.App().DoDialog(kMessageBoxId, true, L"SAVED DATA", L"A message.", L"OK", Dialog::ButtonMode_Footer);
+             return kMessageBoxId;
+         },
+         [](EscapeKeyTest& t, Board&, int id) { return t.Gone(id); }},
+        {"the rename dialog closes from its name box",
+         [](EscapeKeyTest& t, Board&) {
+             auto* rename = new NewUserDialog(true, true);
+             t.App().AddDialog(rename);
+             t.App().mWidgetManager->SetFocus(rename->GetNameEdit());
+             return static_cast<int>(NewUserDialog::kRenameId);
+         },
+         [](EscapeKeyTest& t, Board&, int id) { return t.Gone(id); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Board& board = ShowBoard();
+        ASSERT_NE(board.mMenuButton, nullptr);
+        const int id = row.open(*this, board);
+        if (id >= 0) {
+            ASSERT_NE(mApp.GetDialog(id), nullptr);
+            Open(mApp.GetDialog(id));
+        }
+        mApp.mWidgetManager->KeyDown(KeyCode_Escape);
+        EXPECT_TRUE(row.answered(*this, board, id));
+        if (id >= 0 && id != kOptionsDialogId)
+            EXPECT_EQ(mApp.GetDialog(kOptionsDialogId), nullptr) << "one Escape, one step back";
+        LeaveBoard();
+    }
+}
+
+} // namespace
+} // namespace Gliv::Testing
