@@ -66,9 +66,9 @@ unsigned LowMask(int bits) {
 Buffer::Buffer(const Buffer& other)
     : mDataBitSize(other.mDataBitSize),
       mWriteBitPosAtSize(other.mWriteBitPosAtSize),
-      mReadBitPos(other.mReadBitPos),
-      mWriteBitPos(other.mWriteBitPos) {
+      mReadBitPos(other.mReadBitPos) {
     Assign(other.mBytes.get(), other.mSize);
+    mWriteBitShift = other.mWriteBitShift;
 }
 
 Buffer::Buffer(Buffer&& other) noexcept
@@ -78,7 +78,7 @@ Buffer::Buffer(Buffer&& other) noexcept
       mDataBitSize(std::exchange(other.mDataBitSize, 0)),
       mWriteBitPosAtSize(std::exchange(other.mWriteBitPosAtSize, 0)),
       mReadBitPos(std::exchange(other.mReadBitPos, 0)),
-      mWriteBitPos(std::exchange(other.mWriteBitPos, 0)) {}
+      mWriteBitShift(std::exchange(other.mWriteBitShift, 0)) {}
 
 Buffer& Buffer::operator=(const Buffer& other) {
     if (this != &other) {
@@ -86,7 +86,7 @@ Buffer& Buffer::operator=(const Buffer& other) {
         mDataBitSize = other.mDataBitSize;
         mWriteBitPosAtSize = other.mWriteBitPosAtSize;
         mReadBitPos = other.mReadBitPos;
-        mWriteBitPos = other.mWriteBitPos;
+        mWriteBitShift = other.mWriteBitShift;
     }
     return *this;
 }
@@ -99,7 +99,7 @@ Buffer& Buffer::operator=(Buffer&& other) noexcept {
         mDataBitSize = std::exchange(other.mDataBitSize, 0);
         mWriteBitPosAtSize = std::exchange(other.mWriteBitPosAtSize, 0);
         mReadBitPos = std::exchange(other.mReadBitPos, 0);
-        mWriteBitPos = std::exchange(other.mWriteBitPos, 0);
+        mWriteBitShift = std::exchange(other.mWriteBitShift, 0);
     }
     return *this;
 }
@@ -116,6 +116,7 @@ void Buffer::Grow(size_t count) {
 }
 
 void Buffer::Assign(const uchar* bytes, size_t count) {
+    const int writeBitPos = WriteBitPos();
     if (count > mCapacity) {
         // Copied into new room before the old is freed: the source may be the data itself.
         auto fresh = std::make_unique_for_overwrite<uchar[]>(count);
@@ -126,6 +127,7 @@ void Buffer::Assign(const uchar* bytes, size_t count) {
         std::memmove(mBytes.get(), bytes, count);
     }
     mSize = count;
+    SetWriteBitPos(writeBitPos);
 }
 
 inline bool Buffer::IsByteAvailable(int bitPos) const {
@@ -160,21 +162,21 @@ inline void Buffer::AppendAligned(const uchar* bytes, size_t count) {
     if (count == 0)
         return;
     std::memcpy(Extend(count), bytes, count);
-    AdvanceWrite(static_cast<int>(count) * 8);
 }
 
 void Buffer::AppendByteSlow(uchar value) {
-    const int offset = mWriteBitPos % 8;
+    const int writeBitPos = WriteBitPos();
+    const int offset = writeBitPos % 8;
     if (mSize == 0)
         ExtendZeroed();
     uchar& last = mBytes[mSize - 1];
     last = static_cast<uchar>(last | (value << offset));
     *Extend(1) = static_cast<uchar>(value >> (8 - offset));
-    AdvanceWrite(8);
+    SetWriteBitPos(writeBitPos + 8);
 }
 
 void Buffer::WriteOwnBytes(const uchar* bytes, int count) {
-    if (mWriteBitPos % 8 == 0) {
+    if (IsWriteAligned()) {
         AppendAligned(bytes, static_cast<size_t>(count));
     } else {
         for (int i = 0; i < count; ++i)
@@ -189,7 +191,7 @@ void Buffer::SkipRemainingBytes() {
 void Buffer::Clear() {
     mSize = 0;
     mReadBitPos = 0;
-    mWriteBitPos = 0;
+    mWriteBitShift = 0;
     SetDataBitSize(0);
 }
 
@@ -237,13 +239,14 @@ void Buffer::WriteNumBits(int value, int bitCount) {
     const unsigned bits = static_cast<unsigned>(value);
     int done = 0;
     while (done < bitCount) {
-        const int offset = mWriteBitPos % 8;
+        const int writeBitPos = WriteBitPos();
+        const int offset = writeBitPos % 8;
         uchar& last = offset == 0 || mSize == 0 ? ExtendZeroed() : mBytes[mSize - 1];
         const int take = std::min(8 - offset, bitCount - done);
         const unsigned chunk = done < 32 ? (bits >> done) & LowMask(take) : 0;
         last = static_cast<uchar>(last | (chunk << offset));
         done += take;
-        AdvanceWrite(take);
+        SetWriteBitPos(writeBitPos + take);
     }
 }
 
@@ -267,8 +270,8 @@ void Buffer::WriteStringSlow(const std::string& text) {
 }
 
 void Buffer::WriteUTF8String(const std::wstring& text) {
-    if (mWriteBitPos % 8 != 0)
-        mWriteBitPos += 8 - mWriteBitPos % 8;
+    if (const int writeBitPos = WriteBitPos(); writeBitPos % 8 != 0)
+        SetWriteBitPos(writeBitPos + 8 - writeBitPos % 8);
     // The count must name exactly the characters a reader takes back: the
     // ones UTF-8 cannot carry or a reader refuses (surrogates, U+FFFE/FFFF)
     // are left out, and the count stays positive as a signed short.
@@ -477,9 +480,10 @@ std::wstring Buffer::UTF8ToWideString() const {
 
 std::string Buffer::ToWebString() const {
     char header[9];
-    std::snprintf(header, sizeof header, "%08X", static_cast<unsigned>(mWriteBitPos));
+    const int writeBitPos = WriteBitPos();
+    std::snprintf(header, sizeof header, "%08X", static_cast<unsigned>(writeBitPos));
     std::string text(header);
-    const int64_t characters = mWriteBitPos > 0 ? (static_cast<int64_t>(mWriteBitPos) + 5) / 6 : 0;
+    const int64_t characters = writeBitPos > 0 ? (static_cast<int64_t>(writeBitPos) + 5) / 6 : 0;
     text.reserve(text.size() + static_cast<size_t>(characters));
     const int64_t endBit = static_cast<int64_t>(mSize) * 8;
     int64_t bitPos = 0;

@@ -4,6 +4,7 @@
 // form of every save file and cache.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -41,10 +42,9 @@ public:
     // is on a byte boundary, the usual case; the bit path is out of line.
     void WriteByte(uchar value)
     {
-        if (mWriteBitPos % 8 != 0)
+        if (!IsWriteAligned())
             return AppendByteSlow(value);
         *Extend(1) = value;
-        AdvanceWrite(8);
     }
     void WriteNumBits(int value, int bitCount);
     void WriteBoolean(bool value) { WriteByte(value ? 1 : 0); }
@@ -65,7 +65,7 @@ public:
     void WriteString(const std::string& text)
     {
         const auto length = static_cast<unsigned short>(text.size());
-        if (mWriteBitPos % 8 != 0 || text.size() > 0xFFFF)
+        if (!IsWriteAligned() || text.size() > 0xFFFF)
             return WriteStringSlow(text);
         const uchar header[2] = {static_cast<uchar>(length), static_cast<uchar>(length >> 8)};
         const auto* bytes = reinterpret_cast<const uchar*>(text.data());
@@ -170,22 +170,27 @@ private:
     }
     // The bytes at the read position; only where CanReadAligned said so.
     const uchar* ReadCursor() const { return mBytes.get() + (static_cast<unsigned>(mReadBitPos) >> 3); }
-    // The write position only moves forward until Clear, so the data's bit
-    // size is worked out when asked (DataBitSize) rather than kept up on
-    // every write.
-    void AdvanceWrite(int bits) { mWriteBitPos += bits; }
+    // The write position is kept as its distance from the end of the data,
+    // so a byte-aligned write that appends moves it with the data's size
+    // alone. It only moves forward until Clear, so the data's bit size is
+    // worked out when asked (DataBitSize) rather than kept up on every write.
+    int WriteBitPos() const { return static_cast<int>(static_cast<int64_t>(mSize) * 8 + mWriteBitShift); }
+    void SetWriteBitPos(int bits) { mWriteBitShift = bits - static_cast<int64_t>(mSize) * 8; }
+    bool IsWriteAligned() const { return (mWriteBitShift & 7) == 0; }
     // The larger of the size last set and the write position, if anything
     // was written since.
     int DataBitSize() const
     {
-        return mWriteBitPos > mWriteBitPosAtSize && mWriteBitPos > mDataBitSize ? mWriteBitPos : mDataBitSize;
+        const int writeBitPos = WriteBitPos();
+        return writeBitPos > mWriteBitPosAtSize && writeBitPos > mDataBitSize ? writeBitPos : mDataBitSize;
     }
     void SetDataBitSize(int bits)
     {
         mDataBitSize = bits;
-        mWriteBitPosAtSize = mWriteBitPos;
+        mWriteBitPosAtSize = WriteBitPos();
     }
-    // Room for count more bytes at the end of the data, taken as written;
+    // Room for count more bytes at the end of the data, taken as written
+    // (the write position moves past them);
     // the caller fills all of it. Growth is out of line so that the usual
     // case, room already there, is a compare and an add.
     uchar* Extend(size_t count)
@@ -207,10 +212,9 @@ private:
     template <size_t N>
     void WriteFixed(const uchar (&bytes)[N])
     {
-        if (mWriteBitPos % 8 != 0)
+        if (!IsWriteAligned())
             return WriteOwnBytes(bytes, N);
         std::memcpy(Extend(N), bytes, N);
-        AdvanceWrite(static_cast<int>(N) * 8);
     }
     // A length header and count bytes after it, at a byte-aligned write
     // position; the bytes must not lie in this buffer's data.
@@ -221,12 +225,11 @@ private:
         std::memcpy(at, header, N);
         if (count != 0)
             std::memcpy(at + N, bytes, count);
-        AdvanceWrite(static_cast<int>(N + count) * 8);
     }
     // A length and the bytes after it; the bytes must not lie in this buffer's data.
     void WriteBlock(const uchar* bytes, size_t count)
     {
-        if (mWriteBitPos % 8 != 0 || count > 0x7FFFFFFF / 8)
+        if (!IsWriteAligned() || count > 0x7FFFFFFF / 8)
             return WriteBlockSlow(bytes, count);
         const auto length = static_cast<unsigned>(count);
         const uchar header[4] = {static_cast<uchar>(length), static_cast<uchar>(length >> 8),
@@ -267,7 +270,8 @@ private:
     int mDataBitSize = 0;
     int mWriteBitPosAtSize = 0;
     int mReadBitPos = 0;
-    int mWriteBitPos = 0;
+    // The write position less the data's size in bits.
+    int64_t mWriteBitShift = 0;
 };
 
 }  // namespace Gliv
