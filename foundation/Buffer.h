@@ -189,10 +189,10 @@ private:
         mDataBitSize = bits;
         mWriteBitPosAtSize = WriteBitPos();
     }
-    // Room for count more bytes at the end of the data, taken as written
-    // (the write position moves past them);
-    // the caller fills all of it. Growth is out of line so that the usual
-    // case, room already there, is a compare and an add.
+    // Room for count more bytes at the end of the data, which the caller
+    // fills whole; the write position moves past them with the size. Growth
+    // is out of line so that the usual case, room already there, is a
+    // compare and an add.
     uchar* Extend(size_t count)
     {
         if (mCapacity - mSize < count)
