@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace Gliv {
 
@@ -61,24 +63,91 @@ unsigned LowMask(int bits) {
 
 }  // namespace
 
+Buffer::Buffer(const Buffer& other)
+    : mDataBitSize(other.mDataBitSize),
+      mWriteBitPosAtSize(other.mWriteBitPosAtSize),
+      mReadBitPos(other.mReadBitPos) {
+    Assign(other.mBytes.get(), other.mSize);
+    mWriteBitShift = other.mWriteBitShift;
+}
+
+Buffer::Buffer(Buffer&& other) noexcept
+    : mBytes(std::move(other.mBytes)),
+      mSize(std::exchange(other.mSize, 0)),
+      mCapacity(std::exchange(other.mCapacity, 0)),
+      mDataBitSize(std::exchange(other.mDataBitSize, 0)),
+      mWriteBitPosAtSize(std::exchange(other.mWriteBitPosAtSize, 0)),
+      mReadBitPos(std::exchange(other.mReadBitPos, 0)),
+      mWriteBitShift(std::exchange(other.mWriteBitShift, 0)) {}
+
+Buffer& Buffer::operator=(const Buffer& other) {
+    if (this != &other) {
+        Assign(other.mBytes.get(), other.mSize);
+        mDataBitSize = other.mDataBitSize;
+        mWriteBitPosAtSize = other.mWriteBitPosAtSize;
+        mReadBitPos = other.mReadBitPos;
+        mWriteBitShift = other.mWriteBitShift;
+    }
+    return *this;
+}
+
+Buffer& Buffer::operator=(Buffer&& other) noexcept {
+    if (this != &other) {
+        mBytes = std::move(other.mBytes);
+        mSize = std::exchange(other.mSize, 0);
+        mCapacity = std::exchange(other.mCapacity, 0);
+        mDataBitSize = std::exchange(other.mDataBitSize, 0);
+        mWriteBitPosAtSize = std::exchange(other.mWriteBitPosAtSize, 0);
+        mReadBitPos = std::exchange(other.mReadBitPos, 0);
+        mWriteBitShift = std::exchange(other.mWriteBitShift, 0);
+    }
+    return *this;
+}
+
+void Buffer::Grow(size_t count) {
+    // Doubling keeps appends amortised constant; the first growth starts
+    // with room for a small record.
+    const size_t capacity = std::max({mSize + count, mCapacity * 2, size_t{64}});
+    auto bytes = std::make_unique_for_overwrite<uchar[]>(capacity);
+    if (mSize != 0)
+        std::memcpy(bytes.get(), mBytes.get(), mSize);
+    mBytes = std::move(bytes);
+    mCapacity = capacity;
+}
+
+void Buffer::Assign(const uchar* bytes, size_t count) {
+    const int writeBitPos = WriteBitPos();
+    if (count > mCapacity) {
+        // Copied into new room before the old is freed: the source may be the data itself.
+        auto fresh = std::make_unique_for_overwrite<uchar[]>(count);
+        std::memcpy(fresh.get(), bytes, count);
+        mBytes = std::move(fresh);
+        mCapacity = count;
+    } else if (count != 0) {
+        std::memmove(mBytes.get(), bytes, count);
+    }
+    mSize = count;
+    SetWriteBitPos(writeBitPos);
+}
+
 inline bool Buffer::IsByteAvailable(int bitPos) const {
-    return bitPos >= 0 &&
-           static_cast<size_t>((static_cast<int64_t>(bitPos) + 7) / 8) < mData.size();
+    return bitPos >= 0 && static_cast<size_t>((static_cast<int64_t>(bitPos) + 7) / 8) < mSize;
 }
 
 inline int Buffer::GetBytesLeft() const {
     if (mReadBitPos < 0)
         return 0;
-    const int64_t left = static_cast<int64_t>(mData.size()) - (static_cast<int64_t>(mReadBitPos) + 7) / 8;
+    const int64_t left = static_cast<int64_t>(mSize) - (static_cast<int64_t>(mReadBitPos) + 7) / 8;
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
 inline uchar Buffer::PeekByteAt(int bitPos) const {
     const size_t index = static_cast<size_t>(bitPos / 8);
     const int offset = bitPos % 8;
+    const uchar* bytes = mBytes.get();
     if (offset == 0)
-        return mData[index];
-    return static_cast<uchar>((mData[index] >> offset) | (mData[index + 1] << (8 - offset)));
+        return bytes[index];
+    return static_cast<uchar>((bytes[index] >> offset) | (bytes[index + 1] << (8 - offset)));
 }
 
 inline const uchar* Buffer::TakeAlignedBytes(int count) {
@@ -92,21 +161,22 @@ inline const uchar* Buffer::TakeAlignedBytes(int count) {
 inline void Buffer::AppendAligned(const uchar* bytes, size_t count) {
     if (count == 0)
         return;
-    mData.insert(mData.end(), bytes, bytes + count);
-    AdvanceWrite(static_cast<int>(count) * 8);
+    std::memcpy(Extend(count), bytes, count);
 }
 
 void Buffer::AppendByteSlow(uchar value) {
-    const int offset = mWriteBitPos % 8;
-    if (mData.empty())
-        mData.push_back(0);
-    mData.back() = static_cast<uchar>(mData.back() | (value << offset));
-    mData.push_back(static_cast<uchar>(value >> (8 - offset)));
-    AdvanceWrite(8);
+    const int writeBitPos = WriteBitPos();
+    const int offset = writeBitPos % 8;
+    if (mSize == 0)
+        ExtendZeroed();
+    uchar& last = mBytes[mSize - 1];
+    last = static_cast<uchar>(last | (value << offset));
+    *Extend(1) = static_cast<uchar>(value >> (8 - offset));
+    SetWriteBitPos(writeBitPos + 8);
 }
 
 void Buffer::WriteOwnBytes(const uchar* bytes, int count) {
-    if (mWriteBitPos % 8 == 0) {
+    if (IsWriteAligned()) {
         AppendAligned(bytes, static_cast<size_t>(count));
     } else {
         for (int i = 0; i < count; ++i)
@@ -119,9 +189,9 @@ void Buffer::SkipRemainingBytes() {
 }
 
 void Buffer::Clear() {
-    mData.clear();
+    mSize = 0;
     mReadBitPos = 0;
-    mWriteBitPos = 0;
+    mWriteBitShift = 0;
     SetDataBitSize(0);
 }
 
@@ -130,32 +200,27 @@ void Buffer::SeekFront() {
 }
 
 void Buffer::SetData(const std::vector<uchar>& data) {
-    mData = data;
-    SetDataBitSize(BitsOf(mData.size()));
+    Assign(data.data(), data.size());
+    SetDataBitSize(BitsOf(mSize));
 }
 
 void Buffer::SetData(const uchar* data, int count) {
-    if (data == nullptr || count <= 0) {
-        mData.clear();
-    } else {
-        // Copied aside first: the source may be this buffer's own bytes.
-        mData = std::vector<uchar>(data, data + count);
-    }
-    SetDataBitSize(BitsOf(mData.size()));
+    Assign(data, data == nullptr || count <= 0 ? 0 : static_cast<size_t>(count));
+    SetDataBitSize(BitsOf(mSize));
 }
 
 uchar* Buffer::GetDataPtr() {
-    return mData.empty() ? nullptr : mData.data();
+    return mSize == 0 ? nullptr : mBytes.get();
 }
 
 const uchar* Buffer::GetDataPtr() const {
-    return mData.empty() ? nullptr : mData.data();
+    return mSize == 0 ? nullptr : mBytes.get();
 }
 
 int Buffer::GetDataLen() const {
     // Never more than the bytes held, even when positions were carried over a SetData.
     const int64_t byLength = (static_cast<int64_t>(DataBitSize()) + 7) / 8;
-    return static_cast<int>(std::min<int64_t>(byLength, static_cast<int64_t>(mData.size())));
+    return static_cast<int>(std::min<int64_t>(byLength, static_cast<int64_t>(mSize)));
 }
 
 int Buffer::GetDataLenBits() const {
@@ -174,23 +239,23 @@ void Buffer::WriteNumBits(int value, int bitCount) {
     const unsigned bits = static_cast<unsigned>(value);
     int done = 0;
     while (done < bitCount) {
-        const int offset = mWriteBitPos % 8;
-        if (offset == 0 || mData.empty())
-            mData.push_back(0);
+        const int writeBitPos = WriteBitPos();
+        const int offset = writeBitPos % 8;
+        uchar& last = offset == 0 || mSize == 0 ? ExtendZeroed() : mBytes[mSize - 1];
         const int take = std::min(8 - offset, bitCount - done);
         const unsigned chunk = done < 32 ? (bits >> done) & LowMask(take) : 0;
-        mData.back() = static_cast<uchar>(mData.back() | (chunk << offset));
+        last = static_cast<uchar>(last | (chunk << offset));
         done += take;
-        AdvanceWrite(take);
+        SetWriteBitPos(writeBitPos + take);
     }
 }
 
 void Buffer::WriteBytes(const uchar* bytes, int count) {
     if (bytes == nullptr || count <= 0)
         return;
-    const uchar* own = mData.data();
+    const uchar* own = mBytes.get();
     const std::less<const uchar*> before;
-    if (!before(bytes, own) && before(bytes, own + mData.size())) {
+    if (!before(bytes, own) && before(bytes, own + mSize)) {
         // Growing the data would move the source from under us.
         const std::vector<uchar> copy(bytes, bytes + count);
         WriteBytes(copy.data(), count);
@@ -205,8 +270,8 @@ void Buffer::WriteStringSlow(const std::string& text) {
 }
 
 void Buffer::WriteUTF8String(const std::wstring& text) {
-    if (mWriteBitPos % 8 != 0)
-        mWriteBitPos += 8 - mWriteBitPos % 8;
+    if (const int writeBitPos = WriteBitPos(); writeBitPos % 8 != 0)
+        SetWriteBitPos(writeBitPos + 8 - writeBitPos % 8);
     // The count must name exactly the characters a reader takes back: the
     // ones UTF-8 cannot carry or a reader refuses (surrogates, U+FFFE/FFFF)
     // are left out, and the count stays positive as a signed short.
@@ -224,18 +289,19 @@ void Buffer::WriteUTF8String(const std::wstring& text) {
     WriteBytes(reinterpret_cast<const uchar*>(encoded.data()), static_cast<int>(encoded.size()));
 }
 
-void Buffer::WriteBufferSlow(const std::vector<uchar>& bytes) {
-    if (&bytes == &mData) {
-        const std::vector<uchar> copy = mData;
-        WriteBuffer(copy);
-        return;
-    }
-    WriteLong(static_cast<int>(bytes.size()));
-    WriteBytes(bytes.data(), static_cast<int>(bytes.size()));
+void Buffer::WriteBlockSlow(const uchar* bytes, size_t count) {
+    WriteLong(static_cast<int>(count));
+    WriteBytes(bytes, static_cast<int>(count));
 }
 
 void Buffer::WriteBuffer(const Buffer& other) {
-    WriteBuffer(other.mData);
+    if (&other == this) {
+        // Taken aside first: growing the data would move it from under the write.
+        const Buffer copy(*this);
+        WriteBlock(copy.mBytes.get(), copy.mSize);
+        return;
+    }
+    WriteBlock(other.mBytes.get(), other.mSize);
 }
 
 void Buffer::WriteLine(const std::string& text) {
@@ -256,10 +322,10 @@ int Buffer::ReadNumBits(int bitCount, bool isSigned) {
     unsigned result = 0;
     unsigned lastBit = 0;
     int done = 0;
-    while (done < bitCount && mReadBitPos >= 0 && static_cast<size_t>(mReadBitPos / 8) < mData.size()) {
+    while (done < bitCount && mReadBitPos >= 0 && static_cast<size_t>(mReadBitPos / 8) < mSize) {
         const int offset = mReadBitPos % 8;
         const int take = std::min(8 - offset, bitCount - done);
-        const unsigned chunk = (static_cast<unsigned>(mData[mReadBitPos / 8]) >> offset) & LowMask(take);
+        const unsigned chunk = (static_cast<unsigned>(mBytes[mReadBitPos / 8]) >> offset) & LowMask(take);
         if (done < 32)
             result |= chunk << done;
         lastBit = (chunk >> (take - 1)) & 1;
@@ -300,7 +366,7 @@ void Buffer::ReadBytes(uchar* bytes, int count) {
     const int available = std::min(count, GetBytesLeft());
     if (mReadBitPos % 8 == 0) {
         if (available > 0)
-            std::memcpy(bytes, mData.data() + mReadBitPos / 8, static_cast<size_t>(available));
+            std::memcpy(bytes, mBytes.get() + mReadBitPos / 8, static_cast<size_t>(available));
         mReadBitPos += available * 8;
     } else {
         for (int i = 0; i < available; ++i) {
@@ -334,8 +400,8 @@ std::wstring Buffer::ReadUTF8String() {
     std::wstring text;
     if (count <= 0 || mReadBitPos < 0)
         return text;
-    const uchar* end = mData.data() + GetDataLen();
-    const uchar* cursor = mData.data() + mReadBitPos / 8;
+    const uchar* end = mBytes.get() + GetDataLen();
+    const uchar* cursor = mBytes.get() + mReadBitPos / 8;
     for (int i = 0; i < count && cursor < end; ++i) {
         unsigned codePoint = 0;
         const int used = DecodeUTF8Char(&cursor, static_cast<int>(end - cursor), &codePoint);
@@ -367,8 +433,8 @@ void Buffer::ReadBufferSlow(std::vector<uchar>& bytes) {
 void Buffer::ReadBuffer(Buffer& other) {
     std::vector<uchar> bytes;
     ReadBuffer(bytes);
-    other.mData = std::move(bytes);
-    other.SetDataBitSize(BitsOf(other.mData.size()));
+    other.Assign(bytes.data(), bytes.size());
+    other.SetDataBitSize(BitsOf(other.mSize));
 }
 
 std::string Buffer::ReadLine() {
@@ -390,14 +456,14 @@ int Buffer::GetBitsNeeded(int value, bool isSigned) {
 
 unsigned Buffer::GetCRC32(unsigned seed) const {
     uint32_t crc = seed;
-    for (const uchar b : mData)
-        crc = (crc << 8) ^ kCrcTable[((crc >> 24) ^ b) & 0xFF];
+    for (size_t i = 0; i < mSize; ++i)
+        crc = (crc << 8) ^ kCrcTable[((crc >> 24) ^ mBytes[i]) & 0xFF];
     return crc;
 }
 
 std::wstring Buffer::UTF8ToWideString() const {
     std::wstring text;
-    const uchar* cursor = mData.data();
+    const uchar* cursor = mBytes.get();
     const uchar* end = cursor + GetDataLen();
     bool first = true;
     while (cursor < end) {
@@ -414,16 +480,17 @@ std::wstring Buffer::UTF8ToWideString() const {
 
 std::string Buffer::ToWebString() const {
     char header[9];
-    std::snprintf(header, sizeof header, "%08X", static_cast<unsigned>(mWriteBitPos));
+    const int writeBitPos = WriteBitPos();
+    std::snprintf(header, sizeof header, "%08X", static_cast<unsigned>(writeBitPos));
     std::string text(header);
-    const int64_t characters = mWriteBitPos > 0 ? (static_cast<int64_t>(mWriteBitPos) + 5) / 6 : 0;
+    const int64_t characters = writeBitPos > 0 ? (static_cast<int64_t>(writeBitPos) + 5) / 6 : 0;
     text.reserve(text.size() + static_cast<size_t>(characters));
-    const int64_t endBit = static_cast<int64_t>(mData.size()) * 8;
+    const int64_t endBit = static_cast<int64_t>(mSize) * 8;
     int64_t bitPos = 0;
     for (int64_t i = 0; i < characters; ++i) {
         unsigned value = 0;
         for (int bit = 0; bit < 6 && bitPos < endBit; ++bit, ++bitPos)
-            value |= ((mData[static_cast<size_t>(bitPos / 8)] >> (bitPos % 8)) & 1u) << bit;
+            value |= ((mBytes[static_cast<size_t>(bitPos / 8)] >> (bitPos % 8)) & 1u) << bit;
         text.push_back(kWebAlphabet[value]);
     }
     return text;

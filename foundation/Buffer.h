@@ -3,7 +3,10 @@
 // Growable byte array written and read back at bit positions: the serialised
 // form of every save file and cache.
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,10 +17,11 @@ namespace Gliv {
 class Buffer {
 public:
     Buffer() = default;
-    Buffer(const Buffer&) = default;
-    Buffer(Buffer&&) = default;
-    Buffer& operator=(const Buffer&) = default;
-    Buffer& operator=(Buffer&&) = default;
+    Buffer(const Buffer& other);
+    // The moved-from buffer is left empty.
+    Buffer(Buffer&& other) noexcept;
+    Buffer& operator=(const Buffer& other);
+    Buffer& operator=(Buffer&& other) noexcept;
     virtual ~Buffer() = default;
 
     void Clear();
@@ -38,10 +42,9 @@ public:
     // is on a byte boundary, the usual case; the bit path is out of line.
     void WriteByte(uchar value)
     {
-        if (mWriteBitPos % 8 != 0)
+        if (!IsWriteAligned())
             return AppendByteSlow(value);
-        mData.push_back(value);
-        AdvanceWrite(8);
+        *Extend(1) = value;
     }
     void WriteNumBits(int value, int bitCount);
     void WriteBoolean(bool value) { WriteByte(value ? 1 : 0); }
@@ -62,23 +65,14 @@ public:
     void WriteString(const std::string& text)
     {
         const auto length = static_cast<unsigned short>(text.size());
-        if (mWriteBitPos % 8 != 0 || text.size() > 0xFFFF)
+        if (!IsWriteAligned() || text.size() > 0xFFFF)
             return WriteStringSlow(text);
         const uchar header[2] = {static_cast<uchar>(length), static_cast<uchar>(length >> 8)};
         const auto* bytes = reinterpret_cast<const uchar*>(text.data());
         AppendWithHeader(header, bytes, text.size());
     }
     void WriteUTF8String(const std::wstring& text);
-    void WriteBuffer(const std::vector<uchar>& bytes)
-    {
-        // Growing the data would move the source when it is the data itself.
-        if (mWriteBitPos % 8 != 0 || &bytes == &mData || bytes.size() > 0x7FFFFFFF / 8)
-            return WriteBufferSlow(bytes);
-        const auto length = static_cast<unsigned>(bytes.size());
-        const uchar header[4] = {static_cast<uchar>(length), static_cast<uchar>(length >> 8),
-                                 static_cast<uchar>(length >> 16), static_cast<uchar>(length >> 24)};
-        AppendWithHeader(header, bytes.data(), bytes.size());
-    }
+    void WriteBuffer(const std::vector<uchar>& bytes) { WriteBlock(bytes.data(), bytes.size()); }
     void WriteBuffer(const Buffer& other);
     void WriteLine(const std::string& text);
 
@@ -172,46 +166,80 @@ private:
     bool CanReadAligned(size_t count) const
     {
         const auto position = static_cast<unsigned>(mReadBitPos);
-        return (position & 0x80000007u) == 0 && (position >> 3) + count <= mData.size();
+        return (position & 0x80000007u) == 0 && (position >> 3) + count <= mSize;
     }
     // The bytes at the read position; only where CanReadAligned said so.
-    const uchar* ReadCursor() const { return mData.data() + (static_cast<unsigned>(mReadBitPos) >> 3); }
-    // The write position only moves forward until Clear, so the data's bit
-    // size is worked out when asked (DataBitSize) rather than kept up on
-    // every write.
-    void AdvanceWrite(int bits) { mWriteBitPos += bits; }
+    const uchar* ReadCursor() const { return mBytes.get() + (static_cast<unsigned>(mReadBitPos) >> 3); }
+    // The write position is kept as its distance from the end of the data,
+    // so a byte-aligned write that appends moves it with the data's size
+    // alone. It only moves forward until Clear, so the data's bit size is
+    // worked out when asked (DataBitSize) rather than kept up on every write.
+    int WriteBitPos() const { return static_cast<int>(static_cast<int64_t>(mSize) * 8 + mWriteBitShift); }
+    void SetWriteBitPos(int bits) { mWriteBitShift = bits - static_cast<int64_t>(mSize) * 8; }
+    bool IsWriteAligned() const { return (mWriteBitShift & 7) == 0; }
     // The larger of the size last set and the write position, if anything
     // was written since.
     int DataBitSize() const
     {
-        return mWriteBitPos > mWriteBitPosAtSize && mWriteBitPos > mDataBitSize ? mWriteBitPos : mDataBitSize;
+        const int writeBitPos = WriteBitPos();
+        return writeBitPos > mWriteBitPosAtSize && writeBitPos > mDataBitSize ? writeBitPos : mDataBitSize;
     }
     void SetDataBitSize(int bits)
     {
         mDataBitSize = bits;
-        mWriteBitPosAtSize = mWriteBitPos;
+        mWriteBitPosAtSize = WriteBitPos();
+    }
+    // Room for count more bytes at the end of the data, which the caller
+    // fills whole; the write position moves past them with the size. Growth
+    // is out of line so that the usual case, room already there, is a
+    // compare and an add.
+    uchar* Extend(size_t count)
+    {
+        if (mCapacity - mSize < count)
+            Grow(count);
+        uchar* at = mBytes.get() + mSize;
+        mSize += count;
+        return at;
+    }
+    void Grow(size_t count);
+    // A new byte at the end, zeroed for bit writes to fill.
+    uchar& ExtendZeroed()
+    {
+        uchar& at = *Extend(1);
+        at = 0;
+        return at;
     }
     template <size_t N>
     void WriteFixed(const uchar (&bytes)[N])
     {
-        if (mWriteBitPos % 8 != 0)
+        if (!IsWriteAligned())
             return WriteOwnBytes(bytes, N);
-        // Inserted, not resized and copied over: the new bytes are written once.
-        mData.insert(mData.end(), bytes, bytes + N);
-        AdvanceWrite(static_cast<int>(N) * 8);
+        std::memcpy(Extend(N), bytes, N);
     }
     // A length header and count bytes after it, at a byte-aligned write
-    // position; the bytes must not lie in mData.
+    // position; the bytes must not lie in this buffer's data.
     template <size_t N>
     void AppendWithHeader(const uchar (&header)[N], const uchar* bytes, size_t count)
     {
-        mData.insert(mData.end(), header, header + N);
+        uchar* at = Extend(N + count);
+        std::memcpy(at, header, N);
         if (count != 0)
-            mData.insert(mData.end(), bytes, bytes + count);
-        AdvanceWrite(static_cast<int>(N + count) * 8);
+            std::memcpy(at + N, bytes, count);
     }
+    // A length and the bytes after it; the bytes must not lie in this buffer's data.
+    void WriteBlock(const uchar* bytes, size_t count)
+    {
+        if (!IsWriteAligned() || count > 0x7FFFFFFF / 8)
+            return WriteBlockSlow(bytes, count);
+        const auto length = static_cast<unsigned>(count);
+        const uchar header[4] = {static_cast<uchar>(length), static_cast<uchar>(length >> 8),
+                                 static_cast<uchar>(length >> 16), static_cast<uchar>(length >> 24)};
+        AppendWithHeader(header, bytes, count);
+    }
+    void WriteBlockSlow(const uchar* bytes, size_t count);
+    // Replaces the data with count bytes, which may lie in the data itself.
+    void Assign(const uchar* bytes, size_t count);
     void WriteStringSlow(const std::string& text);
-    void WriteBufferSlow(const std::vector<uchar>& bytes);
     std::string ReadStringSlow();
     void ReadBufferSlow(std::vector<uchar>& bytes);
     uchar ReadByteSlow();
@@ -228,17 +256,22 @@ private:
     inline const uchar* TakeAlignedBytes(int count);
     inline void AppendAligned(const uchar* bytes, size_t count);
     void AppendByteSlow(uchar value);
-    // For sources that cannot lie inside mData.
+    // For sources that cannot lie inside the data.
     void WriteOwnBytes(const uchar* bytes, int count);
     void SkipRemainingBytes();
 
-    std::vector<uchar> mData;
+    // The data is the first mSize of mCapacity bytes; the rest is room to
+    // grow into, left unset.
+    std::unique_ptr<uchar[]> mBytes;
+    size_t mSize = 0;
+    size_t mCapacity = 0;
     // As set by Clear, SetData or a block read into this buffer, when the
     // write position stood at mWriteBitPosAtSize.
     int mDataBitSize = 0;
     int mWriteBitPosAtSize = 0;
     int mReadBitPos = 0;
-    int mWriteBitPos = 0;
+    // The write position less the data's size in bits.
+    int64_t mWriteBitShift = 0;
 };
 
 }  // namespace Gliv

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Gliv;
@@ -396,4 +397,72 @@ TEST(BufferTest, ReadBufferReplacesAReusedVectorWhole) {
     EXPECT_EQ(block, (Bytes{4, 5, 6, 7, 8}));
     buffer.ReadBuffer(block);
     EXPECT_TRUE(block.empty());
+}
+
+TEST(BufferTest, CopiesAndMovesCarryContentAndPositions) {
+    // Enough values to outgrow the first room, written off a byte boundary.
+    Buffer original;
+    original.WriteNumBits(5, 3);
+    original.WriteString("copy");
+    for (int i = 0; i < 100; ++i)
+        original.WriteLong(i * 1000);
+    EXPECT_EQ(original.ReadNumBits(3, false), 5);
+    const Bytes content = ContentOf(original);
+    const int bits = original.GetDataLenBits();
+    ASSERT_EQ(bits, 3 + 6 * 8 + 100 * 32);
+
+    const std::vector<std::pair<const char*, std::function<Buffer(Buffer&)>>> makers = {
+        {"copy", [](Buffer& from) { return Buffer(from); }},
+        {"copy assignment", [](Buffer& from) {
+             Buffer to;
+             to.WriteLong(-1);
+             to = from;
+             return to;
+         }},
+        {"move", [](Buffer& from) { return Buffer(std::move(from)); }},
+        {"move assignment", [](Buffer& from) {
+             Buffer to;
+             to.WriteLong(-1);
+             to = std::move(from);
+             return to;
+         }},
+    };
+    for (const auto& [name, make] : makers) {
+        Buffer from = original;
+        const bool moves = std::string(name).rfind("move", 0) == 0;
+        Buffer to = make(from);
+        EXPECT_EQ(ContentOf(to), content) << name;
+        EXPECT_EQ(to.GetDataLenBits(), bits) << name;
+        // Reading and writing go on where the source stood.
+        EXPECT_EQ(to.ReadString(), "copy") << name;
+        to.WriteNumBits(1, 1);
+        EXPECT_EQ(to.GetDataLenBits(), bits + 1) << name;
+        if (moves) {
+            // The moved-from buffer is empty and starts over.
+            EXPECT_EQ(from.GetDataLen(), 0) << name;
+            EXPECT_EQ(from.GetDataLenBits(), 0) << name;
+            EXPECT_TRUE(from.AtEnd()) << name;
+            from.WriteLong(7);
+            EXPECT_EQ(ContentOf(from), (Bytes{7, 0, 0, 0})) << name;
+        } else {
+            // A copy owns its bytes.
+            EXPECT_EQ(ContentOf(from), content) << name;
+            EXPECT_EQ(from.GetDataLenBits(), bits) << name;
+        }
+    }
+
+    Buffer self = original;
+    const Buffer& alias = self;
+    self = alias;
+    EXPECT_EQ(ContentOf(self), content);
+    EXPECT_EQ(self.GetDataLenBits(), bits);
+}
+
+TEST(BufferTest, AnOddWritePositionKeptOverEmptyDataStillShiftsItsBytes) {
+    Buffer buffer;
+    buffer.WriteNumBits(1, 4);
+    buffer.SetData(Bytes{});
+    buffer.WriteByte(0xAB);
+    EXPECT_EQ(ContentOf(buffer), (Bytes{0xB0, 0x0A}));
+    EXPECT_EQ(buffer.GetDataLenBits(), 12);
 }
