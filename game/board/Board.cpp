@@ -242,6 +242,14 @@ void Board::Reset() {
     mClockStart = gOrvoApp != nullptr ? gOrvoApp->mTickCount : 0;
     mClockShown = 0;
     mClockSpare = 0;
+    // A game started over ends any replay and offers no move of the old one.
+    mInReplay = false;
+    mParkedGame = Buffer();
+    mParkedTutorials.clear();
+    mReplayTicks = 0;
+    mReplayOffered = false;
+    mReplayOfferCurve.SetConstant(0);
+    mLastMoveReplay = ReplayData();
     mHintTimer = 0;
     mIdleTicks = 0;
     mDarkness = 0;

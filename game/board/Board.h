@@ -145,6 +145,9 @@ public:
     virtual bool WantColorSequence();
     // Steps the colour-order sequence when the colour is its next one.
     virtual bool MatchColorSequence(int color);
+    virtual void BackUpColorSequence();
+    // Marks the sequence done; a new one is dealt when its curve has run.
+    virtual void ColorSequenceComplete();
     virtual int GetHudModeValue();
     virtual bool WantHypermixers();
     virtual bool WantMatchPulse();
@@ -308,6 +311,9 @@ public:
     void SliderVal(int id, double value) override;
     void DialogButtonDepress(int dialogId, int buttonId) override;
     virtual void DisableButtons(bool disable);
+    virtual int GetGoalWidgetOffset();
+    // The flame trail of a gem sliding towards another.
+    virtual void SmearPieces(Piece* piece, Piece* target);
 
     // Drawing: the frame, the checkerboard, the gems, the HUD and what lies
     // over them. Positions are design units turned into pixels at the art
@@ -327,6 +333,7 @@ public:
     virtual void UpdateTooltip();
     virtual bool WantDrawButtons();
     virtual bool WantDrawScore();
+    virtual bool WantDrawBackground();
     virtual void DrawHypercube(Graphics* g, Piece* piece);
     void DrawButterflyPiece(Graphics* g, Piece* piece);
     virtual void DrawPieceShadow(Graphics* g, Piece* piece);
@@ -385,6 +392,15 @@ public:
     void UpdateSwaps();
     void StartMove(Piece* piece, int row, int col);
     void RetireFinishedMoves();
+    // Parks the live game and plays the recorded moves from the recorded
+    // state; false, with the game left as it was, when the game cannot be
+    // parked now (a storm or a level change runs) or the replay is empty.
+    bool StartReplay(const ReplayData& replay, bool fromButton);
+    // Ends the replay whose moves have played out, bringing the live game back.
+    void UpdateReplay();
+    void EndReplay();
+    void HideReplayButton();
+    void LayoutReplayWidget();
     void PlayDeferredSounds();
     // Plays the sound delay ticks from now, at that volume.
     void AddDeferredSound(int soundId, int delay, double volume);
@@ -550,6 +566,10 @@ public:
     int mReplayOfferCount = 0;
     ReplayData mLastMoveReplay;
     Buffer mParkedGame;
+    std::vector<DeferredTutorial> mParkedTutorials;
+    int mParkedTutorialFlags = 0;
+    bool mParkedReplayOffered = false;
+    int mReplayTicks = 0;
     SoundInstance* mRewindSound = nullptr;
     SoundInstance* mPlaybackSound = nullptr;
     int mReplaySpare = 0;

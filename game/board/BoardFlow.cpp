@@ -45,6 +45,7 @@ constexpr int kDialogReset = 22;
 constexpr int kButtonHint = 0;
 constexpr int kButtonOptions = 1;
 constexpr int kButtonReset = 2;
+constexpr int kButtonReplay = 3;
 
 constexpr int kTicksForThirtySecondVoice = 3000;
 
@@ -361,15 +362,16 @@ void Board::StartLevelTransition() {
 bool Board::GameOver(bool announce) {
     mKeyCursorCol = -1;
     mKeyCursorRow = -1;
+    // A replay's end is not the game's: the live game comes back after it.
     if (mGameOverCalled || mGameStats[kStatGameOver] >= 1 || mGameStats[kStatGameEnding] > 0 || IsLevelUpPending() ||
-        mHyperspace != nullptr)
+        mHyperspace != nullptr || mInReplay)
         return false;
     LogGameOver(L"");
     mGameOverCalled = true;
     DeleteSavedGame();
     if (announce)
         DoGameOverAnnouncement();
-    mReplayOfferCurve.SetConstant(0);
+    HideReplayButton();
     mReplayOffered = false;
     mGameStats[kStatGameOver] = 1;
     QueueMusic(L"Break", L"", false);
@@ -380,9 +382,7 @@ bool Board::GameOver(bool announce) {
 
 void Board::DoGameOverAnnouncement() {
     new Announcement(this, mTimeUpPending ? L"TIME UP" : L"GAME OVER");
-    // Our voices have no spoken "game over"; the clock's end has its own.
-    if (mTimeUpPending)
-        PlayVoice(SOUND_VOICE_TIMEUP);
+    PlayVoice(mTimeUpPending ? SOUND_VOICE_TIMEUP : SOUND_VOICE_GAMEOVER);
 }
 
 void Board::LogGameOver(const std::wstring& extra) {
@@ -512,6 +512,10 @@ void Board::ButtonDepress(int id) {
         OpenBoardDialog(this, kDialogReset, L"RESET GAME?", L"Start this game over from the first level?", L"",
                         Dialog::ButtonMode_YesNo);
         break;
+    case kButtonReplay:
+        if (mReplayOffered)
+            StartReplay(mLastMoveReplay, true);
+        break;
     default:
         break;
     }
@@ -521,9 +525,13 @@ void Board::DialogButtonDepress(int dialogId, int buttonId) {
     switch (dialogId) {
     case kDialogHint:
         if (!mDeferredTutorials.empty() && gOrvoApp != nullptr && gOrvoApp->mFactories.mCreateHintDialog) {
-            // REPLAY would play the recorded move again; the board records
-            // none for its tutorials, so it is never offered and only closes.
-            if (buttonId == Dialog::kFirstButtonId) {
+            // REPLAY plays the move the tutorial is about; the tutorial stays
+            // and its dialog comes back once the live game is back.
+            if (buttonId != Dialog::kFirstButtonId) {
+                const ReplayData replay = mDeferredTutorials.front().mReplay;
+                StartReplay(replay, false);
+                mReplayOfferCount = 0;
+            } else {
                 mDeferredTutorials.erase(mDeferredTutorials.begin());
                 auto* hint = dynamic_cast<IHintDialog*>(gOrvoApp->GetDialog(kDialogHint));
                 if (hint != nullptr && hint->IsDisableHintsChecked()) {

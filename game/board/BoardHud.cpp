@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <vector>
 
 namespace Gliv {
 
@@ -33,6 +34,7 @@ namespace {
 constexpr int kHintButtonId = 0;
 constexpr int kOptionsButtonId = 1;
 constexpr int kResetButtonId = 2;
+constexpr int kReplayButtonId = 3;
 
 // Layout in design units, from the layout offset. The bottom frame and its bar
 // are placed from the board's top edge instead, so a board a mode draws lower
@@ -124,6 +126,8 @@ TRect<int> Board::GetCountdownBarRect()
 
 bool Board::WantDrawButtons() { return true; }
 bool Board::WantDrawScore() { return true; }
+bool Board::WantDrawBackground() { return true; }
+int Board::GetGoalWidgetOffset() { return 320; }
 
 // --- Frames and bars ------------------------------------------------------------
 
@@ -412,9 +416,11 @@ void Board::CreateButtons()
         int id;
         const wchar_t* label;
     };
-    const Wanted wanted[] = {{&mHintButton, kHintButtonId, L"HINT"},
-                             {&mMenuButton, kOptionsButtonId, L"OPTIONS"},
-                             {&mResetButton, kResetButtonId, L"RESET"}};
+    std::vector<Wanted> wanted = {{&mHintButton, kHintButtonId, L"HINT"},
+                                  {&mMenuButton, kOptionsButtonId, L"OPTIONS"},
+                                  {&mResetButton, kResetButtonId, L"RESET"}};
+    if (WantsReplays())
+        wanted.push_back({&mReplayButton, kReplayButtonId, L"REPLAY"});
     for (const Wanted& want : wanted) {
         if (*want.button != nullptr)
             continue;
@@ -458,6 +464,25 @@ void Board::LayoutButtons()
         button->Resize(Px(x), Px(y), Px(x + kButtonWidth) - Px(x), Px(y + kButtonHeight) - Px(y));
         ++index;
     }
+    LayoutReplayWidget();
+}
+
+void Board::LayoutReplayWidget()
+{
+    if (!WantsReplays() || mReplayButton == nullptr)
+        return;
+    // Below the other buttons; it shows, and takes clicks, while the last
+    // move is on offer or its highlight fades.
+    int index = 0;
+    for (OrvoButton* button : {mHintButton, mMenuButton, mResetButton, mModeButton})
+        index += button != nullptr ? 1 : 0;
+    mReplayButton->mFaceImage = GetImageById(IMAGE_DIALOG_BUTTON);
+    const int x = mLayoutOffsetX + GetSidePanelX() - kButtonWidth / 2;
+    const int y = mLayoutOffsetY + kButtonTop + index * kButtonGap;
+    mReplayButton->Resize(Px(x), Px(y), Px(x + kButtonWidth) - Px(x), Px(y + kButtonHeight) - Px(y));
+    const bool shown = mReplayOffered || mReplayOfferCurve.GetOutValue() > 0;
+    if (mReplayButton->mVisible != shown)
+        mReplayButton->SetVisible(shown);
 }
 
 void Board::DrawButtons(Graphics* g)
@@ -467,11 +492,12 @@ void Board::DrawButtons(Graphics* g)
     Image* face = GetImageById(IMAGE_DIALOG_BUTTON);
     Font* font = GetFontById(FONT_DIALOG_BUTTONS);
     const float alpha = GetHudAlpha();
-    for (OrvoButton* button : {mHintButton, mMenuButton, mResetButton, mModeButton}) {
+    for (OrvoButton* button : {mHintButton, mMenuButton, mResetButton, mModeButton, mReplayButton}) {
         // Buttons a mode made to draw themselves are left to the widget tree.
         if (button == nullptr || !button->mVisible || !button->mSkipDraw)
             continue;
-        const float shown = alpha * button->mAlpha * (button->mDisabled ? 0.5f : 1.0f);
+        const float offer = button == mReplayButton ? static_cast<float>(mReplayOfferCurve.GetOutValue()) : 1.0f;
+        const float shown = alpha * offer * button->mAlpha * (button->mDisabled ? 0.5f : 1.0f);
         if (shown <= 0)
             continue;
         const int slide = Px(static_cast<int>(GetHudSlideOffset()));

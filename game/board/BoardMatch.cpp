@@ -39,6 +39,9 @@ constexpr int kTutorialStar = 2;
 constexpr int kTutorialHypercube = 3;
 constexpr int kTutorialSupernova = 6;
 
+// A completed colour sequence shows for a second before the next is dealt.
+constexpr const char* kColorSequenceDoneCurve = "b+0,1,0.01,1,~###         ~####";
+
 const char* const kShrinkAfterSwapCurve = "b+1,1.2,0.333333,1,#+Ky         ~~###";
 const char* const kShrinkPulseCurve = "b+1,1.22,0.033333,1,#+Kx      uw*7u   ,~###";
 const char* const kShrinkCurve = "b+1,1.22,0.066667,1,#+Kx      uw*7t   ,~###";
@@ -122,8 +125,21 @@ bool Board::MatchColorSequence(int color) {
         return false;
     if (mColorSequence[mColorSequenceIdx] != color)
         return false;
-    ++mColorSequenceIdx;
+    if (++mColorSequenceIdx == mColorSequenceLen)
+        ColorSequenceComplete();
     return true;
+}
+
+void Board::BackUpColorSequence() {
+    if (mColorSequenceIdx > 0)
+        --mColorSequenceIdx;
+}
+
+void Board::ColorSequenceComplete() { mColorSequenceCurve.SetCurve(kColorSequenceDoneCurve); }
+
+void Board::SmearPieces(Piece* piece, Piece* target) {
+    if (mPostFXManager != nullptr && piece != nullptr && target != nullptr)
+        AddFlameSmear(mPostFXManager, piece, target);
 }
 
 void Board::DeferTutorial(int n, Piece* piece) {
@@ -133,6 +149,20 @@ void Board::DeferTutorial(int n, Piece* piece) {
     DeferredTutorial tutorial;
     tutorial.mTutorialId = n;
     tutorial.mPieceId = piece != nullptr ? piece->mId : -1;
+    // The move that made the gem can be watched again from the state before
+    // it.
+    if (piece != nullptr && WantsTutorialReplays() && !mInReplay) {
+        const int moveId = piece->mMoveCreditId;
+        const auto move = std::find_if(mMoveDataVector.begin(), mMoveDataVector.end(),
+                                       [moveId](const MoveData& m) { return m.mMoveId == moveId; });
+        if (move != mMoveDataVector.end() && move->mStateBuffer.GetDataLen() > 0) {
+            tutorial.mReplay.mSaveBuffer = move->mStateBuffer;
+            tutorial.mReplay.mTutorialFlags = mTutorialFlags;
+            for (const QueuedMove& queued : mQueuedMoves)
+                if (queued.mUpdateCount >= move->mUpdateCount)
+                    tutorial.mReplay.mQueuedMoves.push_back(queued);
+        }
+    }
     mDeferredTutorials.push_back(tutorial);
 }
 

@@ -495,14 +495,18 @@ void Board::ScrambleForNextLevel(bool animate) {
     for (int r = 0; r < kBoardRows; ++r)
         for (int c = 0; c < kBoardCols; ++c) {
             Piece* piece = before[r][c];
-            mBoard[kBoardRows - 1 - r][kBoardCols - 1 - c] = piece;
+            // Mirrored across the diagonal from the bottom left to the top
+            // right: the gem's column gives its new row and its row the column.
+            const int row = kBoardRows - 1 - c;
+            const int col = kBoardCols - 1 - r;
+            mBoard[row][col] = piece;
             if (piece) {
                 if (animate) {
                     piece->mSrcRow = piece->mRow;
                     piece->mSrcCol = piece->mCol;
                 }
-                piece->mRow = kBoardRows - 1 - r;
-                piece->mCol = kBoardCols - 1 - c;
+                piece->mRow = row;
+                piece->mCol = col;
             }
         }
 

@@ -702,7 +702,12 @@ bool Board::LoadGameState(Buffer& buffer, bool dropReplayOffer) {
 bool Board::GetSaveState(Buffer& buffer) {
     // Only a board busy with a storm, a level-up or a transition falls back
     // to the state before the last move; a mode that declines to save its
-    // state wants nothing kept.
+    // state wants nothing kept. During a replay the live game is the one
+    // parked.
+    if (mInReplay) {
+        buffer = mParkedGame;
+        return buffer.GetDataLen() > 0;
+    }
     const bool busy = !mLightningStorms.empty() || IsLevelUpPending() || mHyperspace != nullptr;
     if (!busy)
         return SaveGameState(buffer);

@@ -8,9 +8,11 @@
 #include "game/app/OrvoButton.h"
 #include "game/board/Announcement.h"
 #include "game/board/Board.h"
+#include "game/board/BoardPowerGemsSupport.h"
 #include "game/board/Messager.h"
 #include "game/board/Piece.h"
 #include "game/effects/EffectsManager.h"
+#include "game/effects/ParticleEffect.h"
 #include "game/profile/Profile.h"
 #include "game/resources/ResourceTable.h"
 #include "particles/PIEffect.h"
@@ -45,6 +47,7 @@ constexpr int kGameOverExitTicks = 400;
 // The step of a tutorial hold at which its dialog opens.
 constexpr int kTutorialShowStep = 10;
 constexpr float kBlazingSpeedDecay = 0.00125f;
+constexpr int kBoostGemAppearTick = 150;
 // The play speed closes this share of its gap to the wanted speed per frame.
 constexpr float kPlaySpeedEase = 0.1f;
 
@@ -199,6 +202,15 @@ void Board::DoUpdate() {
             mSpeedFireEffect->Update();
     }
 
+    if (WantsReplays()) {
+        LayoutReplayWidget();
+        UpdateReplay();
+        if (mReplayButton != nullptr)
+            mReplayButton->SetDisabled(mRewinding || mInReplay);
+    } else if (mInReplay || (WantsTutorialReplays() && (mTutorialFlags & (1 << FLAG_HINTS_OFF)) == 0)) {
+        UpdateReplay();
+    }
+
     if (mRewinding)
         return;
 
@@ -255,6 +267,8 @@ void Board::DoUpdate() {
     UpdateDisplayedScore();
     Widget::Update();
     UpdateGame();
+    if (WantsReplays())
+        LayoutReplayWidget();
 }
 
 void Board::UpdateGame() {
@@ -288,6 +302,18 @@ void Board::UpdateGame() {
 
     if (mMultiplierZoom.IsInitialized() && mMultiplierZoom.CrossedUpdatesBeforeEnd(1))
         mMultiplierFadeIn.SetCurve(kMultiplierFadeInCurve);
+
+    // A moment into the game the boost gems show themselves.
+    if (mGameTicks == kBoostGemAppearTick && mPostFXManager != nullptr) {
+        ForEachPiece(*this, [this](Piece* piece) {
+            if (!piece->IsBoostGem())
+                return;
+            auto* effect = new ParticleEffect(GetSpecialParticles("PIEFFECT_BOOST_GEM_APPEAR"));
+            effect->SetEmitting(true);
+            piece->BindEffect(effect);
+            mPostFXManager->AddEffect(effect);
+        });
+    }
 
     if (!IsClockStopped()) {
         ++mGameTicks;
@@ -440,6 +466,15 @@ void Board::UpdateGame() {
     if (FindSets())
         ++mMoveTicks;
 
+    // A completed colour sequence makes way for a new one once its curve has
+    // run.
+    if (mColorSequenceCurve.mType == CurvedVal::TYPE_CURVE_DATA) {
+        const bool running = mColorSequenceCurve.IsRunning();
+        mColorSequenceCurve.IncInValue();
+        if (running && !mColorSequenceCurve.IsRunning())
+            NewColorSequence();
+    }
+
     UpdateSpeedBonus();
     CheckCountPopups();
     UpdateComplements();
@@ -487,7 +522,7 @@ void Board::UpdateGame() {
     // who moves the moment the gems land would never finish the level.
     const bool moveWaiting = std::any_of(mQueuedMoves.begin(), mQueuedMoves.end(),
                                          [this](const QueuedMove& move) { return move.mUpdateCount >= mTickCount; });
-    if (mLevelUpPending && still && mDeferredTutorials.empty() && !moveWaiting) {
+    if (mLevelUpPending && still && mDeferredTutorials.empty() && !moveWaiting && !mInReplay) {
         new Announcement(this, L"LEVEL\nCOMPLETE");
         mAnnouncements.back()->mDarkenBoard = false;
         mAnnouncements.back()->mBlocksPlay = false;
@@ -530,7 +565,8 @@ void Board::UpdateGame() {
 }
 
 bool Board::CanPlay() {
-    if (!mHasSettled || mGoTicks > 0 || !IsGameInProgress() || GetTicksLeft() == 0)
+    // A replay plays its recorded moves; the player's wait for the live game.
+    if (mInReplay || !mHasSettled || mGoTicks > 0 || !IsGameInProgress() || GetTicksLeft() == 0)
         return false;
     for (Announcement* banner : mAnnouncements)
         if (banner->mBlocksPlay)

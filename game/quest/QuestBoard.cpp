@@ -15,7 +15,6 @@ namespace Gliv {
 namespace {
 
 constexpr int kQuestBoardStyle = 3;
-constexpr int kGoalWidgetOffset = 320;
 constexpr int kMinColorCount = 2;
 constexpr int kMaxColorCount = 7;
 // Six colours leave out orange rather than blue.
@@ -251,7 +250,7 @@ int QuestBoard::GetBoardY() {
 
 int QuestBoard::GetGoalWidgetOffset() {
     const int offset = mGoal != nullptr ? mGoal->GetGoalWidgetOffset() : 0;
-    return offset > 0 ? offset : kGoalWidgetOffset;
+    return offset > 0 ? offset : Board::GetGoalWidgetOffset();
 }
 
 int QuestBoard::GetFillMoveTries() {

@@ -99,7 +99,7 @@ public:
     int GetBoardX() override;
     int GetBoardY() override;
     // The goal widget's offset: the goal's when above 0, else 320.
-    virtual int GetGoalWidgetOffset();
+    int GetGoalWidgetOffset() override;
     int GetFillMoveTries() override;
     bool LegacySwapQuery(int runLength, Piece* gem, std::vector<Piece*>& matched) override;
     bool TrySwap(Piece* piece, int row, int col, bool option1, bool option2, bool option3) override;

@@ -80,6 +80,7 @@ constexpr Expectation kExpectations[] = {
     {"PIEFFECT_BADGE_UPGRADE", true, 0.0, 0},
     {"PIEFFECT_GEM_LANDING_FX", true, 0.0, 0},
     {"PIEFFECT_GEM_LANDING_ZEN_FX", true, 0.0, 0},
+    {"PIEFFECT_BOOST_GEM_APPEAR", true, 0.0, 0},
     {"PIEFFECT_SANDSTORM_DIG", true, 0.0, 0},
     {"PIEFFECT_LIGHTNING_POWERED_MEGASHARD", false, 250.0, 200, true},
     {"PIEFFECT_LIGHTNING_POWERED_LEFTRIGHT", false, 300.0, 200, true},

@@ -565,6 +565,7 @@ std::vector<NamedEffect> AllEffects()
         {"PIEFFECT_SPEEDMETER_FIRE", "particles/speedmeter_fire.pie"},
         {"PIEFFECT_SPEEDBOARD_FLAME", "particles/speedboard_flame.pie"},
         {"PIEFFECT_FIREGEM_HYPERSPACE", "particles/firegem_hyperspace.pie"},
+        {"PIEFFECT_BOOST_GEM_APPEAR", "particles/boost_gem_appear.pie"},
         {"PIEFFECT_BADGE_UPGRADE", "particles/badge_upgrade.pie"},
         {"PIEFFECT_GEM_LANDING_FX", "particles/gem_landing.pie"},
         {"PIEFFECT_GEM_LANDING_ZEN_FX", "particles/gem_landing_zen.pie"},
@@ -609,9 +610,11 @@ bool BuildEffect(const std::string& id, PIEffect& effect)
         BuildQuestMapEffect(id, effect);
     else if (id == "PIEFFECT_BUTTERFLY")
         ButterflyTrail(effect);
-    else if (id == "PIEFFECT_BUTTERFLY_CREATE" || id == "PIEFFECT_GEM_LANDING_FX" || id == "PIEFFECT_GEM_LANDING_ZEN_FX")
-        // A gem landing after the 3D flight throws the same tinted burst of
-        // light as a freed butterfly.
+    else if (id == "PIEFFECT_BUTTERFLY_CREATE" || id == "PIEFFECT_GEM_LANDING_FX" || id == "PIEFFECT_GEM_LANDING_ZEN_FX" ||
+             id == "PIEFFECT_BOOST_GEM_APPEAR")
+        // A gem landing after the 3D flight, and a boost gem showing itself
+        // as the game starts, throw the same tinted burst of light as a
+        // freed butterfly.
         ButterflyCreate(effect);
     else if (id == "PIEFFECT_STARGEM")
         StarGem(effect);

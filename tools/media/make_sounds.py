@@ -360,6 +360,7 @@ VOICES = {
     "voice_levelup": "Level up!",
     "voice_nomoremoves": "No more moves.",
     "voice_timeup": "Time's up!",
+    "voice_gameover": "Game over.",
     "voice_thirtyseconds": "Thirty seconds!",
     "voice_challengecomplete": "Challenge complete!",
     "voice_blazingspeed": "Blazing speed!",

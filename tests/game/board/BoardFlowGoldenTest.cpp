@@ -1,5 +1,6 @@
 // Recorded Classic games (tests/game/board/golden/classic_*): the simulator
-// plays each script again and must write the recorded report word for word;
+// plays each again (its script, or its own player) and must write the
+// recorded report word for word;
 // the game must run from its start through its level changes to its end.
 
 #include "tools/boardsim/BoardSim.h"

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
+#include <iterator>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -50,6 +52,14 @@ TEST(ShippedQuests, EveryQuestHasHelpThatNamesItsNumbers) {
                 if (number.size() > 3)
                     number.insert(number.size() - 3, L",");
                 EXPECT_NE(help.find(number), std::wstring::npos) << key << " " << Narrow(number);
+            }
+            // A quest against the clock gives its time as the clock shows it.
+            const auto time = quest.mParams.find("Time");
+            if (time != quest.mParams.end() && quest.mParams["Challenge"] == L"TIME LIMIT") {
+                const int seconds = std::stoi(time->second);
+                wchar_t clock[16];
+                std::swprintf(clock, std::size(clock), L"%d:%02d", seconds / 60, seconds % 60);
+                EXPECT_NE(help.find(clock), std::wstring::npos) << "Time " << Narrow(clock);
             }
         }
     }
