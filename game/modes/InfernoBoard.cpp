@@ -45,6 +45,9 @@ InfernoBoard::~InfernoBoard() {
 }
 
 void InfernoBoard::Reset() {
+    // The secret mode wears the timed modes' panel and buttons, not a quest's.
+    if (mSecretMode)
+        mBoardStyle = kBoardStyleTimed;
     QuestBoard::Reset();
 
     mVerticalMatchPieceIds.clear();

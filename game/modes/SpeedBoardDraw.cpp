@@ -249,8 +249,14 @@ void SpeedBoard::DrawLightningHUD(Graphics* g) {
             g->DrawImage(red, Px(45), Px(34));
         }
     const float textAlpha = GetBoardAlpha() * static_cast<float>(mTimeTextCurve.GetOutValue());
-    DrawTextCentered(g, GetFontById(FONT_SCORE), TubeText(e), PxF(186), PxF(442), 1.0f,
-                     Color(255, 255, 255, AlphaByte(textAlpha)));
+    // A dark glow keeps the stored time readable over the bright tube.
+    Font* tubeFont = GetFontById(FONT_SCORE);
+    auto* tubeLayers = dynamic_cast<ImageFont*>(tubeFont);
+    if (tubeLayers != nullptr)
+        tubeLayers->PushLayerColor("GLOW", Color(0, 0, 0, 159));
+    DrawTextCentered(g, tubeFont, TubeText(e), PxF(186), PxF(442), 1.0f, Color(255, 255, 255, AlphaByte(textAlpha)));
+    if (tubeLayers != nullptr)
+        tubeLayers->PopLayerColor("GLOW");
     g->PopState();
 
     const int x0 = GetBoardX() - 683;

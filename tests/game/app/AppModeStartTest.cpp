@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -372,6 +373,52 @@ TEST_F(AppModeStart, TheButtonMenuReplacesTheScreensAndAGameStartedThereComesBac
     ASSERT_NE(dynamic_cast<Menu*>(mApp.mMenu), nullptr);
     EXPECT_EQ(menusInTree(), 1);
     mApp.ProcessSafeDeleteWidgets();
+}
+
+// While the application keeps a quest map, leaving a game or the title's
+// way back lead to the map: no button menu is made, and the map, hidden
+// under the game, shows again with the focus.
+TEST_F(AppModeStart, WhileAQuestMapIsKeptTheMenusLeadBackToIt) {
+    class KeptMap : public IQuestMenu {
+    public:
+        Widget* GetWidget() override { return &mWidget; }
+        void Show() override {}
+        int GetCurrentRelic() override { return 0; }
+        int GetCurrentQuest() override { return 0; }
+        bool IsCurrentQuestDone() override { return false; }
+        void SetAnnouncement(Announcement* announcement, bool) override { delete announcement; }
+        void ShowBackground() override {}
+        void BoardReturning() override {}
+        Widget mWidget;
+    };
+    mApp.mFactories.mCreateMenu = [](const TRect<int>& screen) {
+        auto* menu = new Menu();
+        menu->Layout(screen);
+        return menu;
+    };
+    KeptMap map;
+    mApp.mWidgetManager->AddWidget(&map.mWidget);
+    mApp.mQuestMenu = &map;
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"DoMenu", [this] { mApp.DoMenu(false); }},
+        {"ShowMainMenu", [this] { mApp.ShowMainMenu(); }},
+    };
+    for (const auto& [name, leave] : ways) {
+        SCOPED_TRACE(name);
+        auto* board = new RecordingBoard(ChallengeBoard::Dig, 0, false);
+        mApp.mBoard = board;
+        mApp.mWidgetManager->AddWidget(board);
+        map.mWidget.SetVisible(false);
+        leave();
+        EXPECT_EQ(mApp.mBoard, nullptr);
+        EXPECT_FALSE(InTree(board));
+        EXPECT_EQ(mApp.mMenu, nullptr);
+        EXPECT_TRUE(map.mWidget.mVisible);
+        mApp.ProcessSafeDeleteWidgets();
+    }
+    EXPECT_EQ(mApp.mWidgetManager->mFocusWidget, &map.mWidget);
+    mApp.mWidgetManager->RemoveWidget(&map.mWidget);
+    mApp.mQuestMenu = nullptr;
 }
 
 TEST_F(AppModeStart, ContinueOrNewGameOverASavedClassicGame) {

@@ -152,6 +152,39 @@ TEST_F(OptionsDialogTest, AScreenModeChangedElsewhereTurnsTheBoxWithoutASecondSw
     EXPECT_FALSE(mApp.mWantWindowed);
 }
 
+// The quest map the application keeps while a quest is played: only there
+// to be shown again.
+class KeptQuestMap : public IQuestMenu {
+public:
+    Widget* GetWidget() override { return &mWidget; }
+    void Show() override {}
+    int GetCurrentRelic() override { return 0; }
+    int GetCurrentQuest() override { return 0; }
+    bool IsCurrentQuestDone() override { return false; }
+    void SetAnnouncement(Announcement* announcement, bool) override { delete announcement; }
+    void ShowBackground() override {}
+    void BoardReturning() override {}
+
+    Widget mWidget;
+};
+
+// The game's way out names where it leads: the quest map while the
+// application keeps one, else the main menu.
+TEST_F(OptionsDialogTest, TheWayOutOfAGameNamesTheQuestMapWhileOneIsKept)
+{
+    KeptQuestMap map;
+    const std::pair<IQuestMenu*, std::wstring> cases[] = {{nullptr, L"MAIN MENU"}, {&map, L"QUEST MENU"}};
+    for (const auto& [questMenu, label] : cases) {
+        MakeBoard();
+        mApp.mQuestMenu = questMenu;
+        OptionsDialog* dialog = ShowInGame();
+        EXPECT_EQ(Button(dialog, OptionsDialog::kMenuButton)->mLabel, label);
+        dialog->KeyDown(KeyCode_Escape);
+        FinishClosing(OptionsDialog::kDialogId);
+    }
+    mApp.mQuestMenu = nullptr;
+}
+
 TEST_F(OptionsDialogTest, WithoutWindowedModeFullScreenStaysOn)
 {
     mApp.mWantWindowed = false;
