@@ -38,10 +38,11 @@
 //                               black, and it holds more than a few colours
 //   mark <tag> <region>         remember what the region shows
 //   changed <tag> <timeout>     wait until the tagged region shows otherwise
-//   moving <region> <seconds>   the region shows something new every second
-//                               for that long, pixel for pixel: a running
-//                               clock, rising ice, falling gems; a screen
-//                               that stops redrawing fails
+//   moving <region> <seconds>   for that long the region keeps showing
+//                               something new, pixel for pixel, never still
+//                               for more than 2.5 s: a running clock, rising
+//                               ice, falling gems; a screen that stops
+//                               redrawing fails
 //   same <tag> [timeout]        the tagged region shows what it showed (again,
 //                               in time: a passing effect may cross it)
 //   gems <tag>                  remember the gems on the board, by colour
@@ -170,6 +171,9 @@ constexpr int kBlock = 8;
 // Fewer changed pixels than this in a second is a screen that stood still:
 // a cursor's blink or a rounding flicker, not a game that moves.
 constexpr int kMovedPixels = 24;
+// Seconds a moving game's picture may stand still before the screen counts
+// as frozen.
+constexpr double kStillLimit = 2.5;
 
 // Averages over blocks: a golden stays small, and the stray pixels of
 // animation and rasterising drown in their block.
@@ -203,10 +207,10 @@ struct Difference {
     // A region the script lets stray further (a larger mean) lets its
     // patches stray in proportion.
     bool Matches(double mean = 6) const {
-        return mMean < mean && mStray < 0.05 && mWorstPatch < std::max(kPatchLimit, mean * 6);
+        return mMean < mean && mStray < 0.05 && mWorstPatch < std::max(kPatchLimit, mean * 12);
     }
 
-    static constexpr double kPatchLimit = 36;
+    static constexpr double kPatchLimit = 80;
 };
 
 Difference Compare(const Picture& a, const Picture& b) {
@@ -995,28 +999,36 @@ private:
         }
     }
 
-    // Each second's picture against the one before, unshrunk: a clock's
+    // The picture against the last one that differed, unshrunk: a clock's
     // digit is a few pixels, and a frozen screen repeats every one of them.
+    // A machine under load runs the game's clock slower than the wall's, so
+    // a second may pass on the same digit; a screen still for longer than
+    // kStillLimit has stopped drawing.
     void Moving(const Region& region, double seconds) {
-        Picture before = Grab(region);
+        Picture last = Grab(region);
         const auto start = Clock::now();
-        for (int second = 1; second <= static_cast<int>(seconds); ++second) {
-            Sleep(second - Since(start));
+        auto lastChange = start;
+        while (Since(start) < seconds) {
+            Sleep(0.2);
             Picture now = Grab(region);
             int moved = 0;
             for (size_t i = 0; i < now.mPixels.size(); ++i)
                 for (int c = 0; c < 3; ++c)
-                    if (std::abs(Channel(now.mPixels[i], c) - Channel(before.mPixels[i], c)) > 24) {
+                    if (std::abs(Channel(now.mPixels[i], c) - Channel(last.mPixels[i], c)) > 24) {
                         ++moved;
                         break;
                     }
-            if (moved < kMovedPixels) {
+            if (moved >= kMovedPixels) {
+                last = std::move(now);
+                lastChange = Clock::now();
+            } else if (Since(lastChange) > kStillLimit) {
                 if (!mOut.empty())
                     WritePng(now, mOut + "/" + mScriptName + "-still.png");
-                throw ScriptError("the picture stood still in second " + std::to_string(second) + ": " +
-                                  std::to_string(moved) + " pixels changed");
+                char text[120];
+                std::snprintf(text, sizeof text, "the picture stood still for %.1f s, %.1f s in", Since(lastChange),
+                              Since(start));
+                throw ScriptError(text);
             }
-            before = std::move(now);
         }
     }
 

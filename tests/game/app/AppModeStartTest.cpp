@@ -6,6 +6,7 @@
 #include "foundation/IFileDriver.h"
 #include "framework/Dialog.h"
 #include "framework/DialogButton.h"
+#include "game/KeptQuestMap.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoDialog.h"
 #include "game/app/QuestDataParser.h"
@@ -379,24 +380,12 @@ TEST_F(AppModeStart, TheButtonMenuReplacesTheScreensAndAGameStartedThereComesBac
 // way back lead to the map: no button menu is made, and the map, hidden
 // under the game, shows again with the focus.
 TEST_F(AppModeStart, WhileAQuestMapIsKeptTheMenusLeadBackToIt) {
-    class KeptMap : public IQuestMenu {
-    public:
-        Widget* GetWidget() override { return &mWidget; }
-        void Show() override {}
-        int GetCurrentRelic() override { return 0; }
-        int GetCurrentQuest() override { return 0; }
-        bool IsCurrentQuestDone() override { return false; }
-        void SetAnnouncement(Announcement* announcement, bool) override { delete announcement; }
-        void ShowBackground() override {}
-        void BoardReturning() override {}
-        Widget mWidget;
-    };
     mApp.mFactories.mCreateMenu = [](const TRect<int>& screen) {
         auto* menu = new Menu();
         menu->Layout(screen);
         return menu;
     };
-    KeptMap map;
+    Testing::KeptQuestMap map;
     mApp.mWidgetManager->AddWidget(&map.mWidget);
     mApp.mQuestMenu = &map;
     const std::pair<const char*, std::function<void()>> ways[] = {

@@ -1,4 +1,5 @@
 #include "HelpHintTestSupport.h"
+#include "game/KeptQuestMap.h"
 
 #include "framework/Checkbox.h"
 #include "framework/Slider.h"
@@ -151,22 +152,6 @@ TEST_F(OptionsDialogTest, AScreenModeChangedElsewhereTurnsTheBoxWithoutASecondSw
     EXPECT_TRUE(dialog->mFullscreenCheckbox->IsChecked());
     EXPECT_FALSE(mApp.mWantWindowed);
 }
-
-// The quest map the application keeps while a quest is played: only there
-// to be shown again.
-class KeptQuestMap : public IQuestMenu {
-public:
-    Widget* GetWidget() override { return &mWidget; }
-    void Show() override {}
-    int GetCurrentRelic() override { return 0; }
-    int GetCurrentQuest() override { return 0; }
-    bool IsCurrentQuestDone() override { return false; }
-    void SetAnnouncement(Announcement* announcement, bool) override { delete announcement; }
-    void ShowBackground() override {}
-    void BoardReturning() override {}
-
-    Widget mWidget;
-};
 
 // The game's way out names where it leads: the quest map while the
 // application keeps one, else the main menu.

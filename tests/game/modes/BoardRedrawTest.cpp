@@ -5,23 +5,14 @@
 // that stops it), so the board cannot count on the background's redraw to
 // carry its own.
 
-#include "foundation/IFileDriver.h"
 #include "framework/Dialog.h"
+#include "game/ModeBoardsApp.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
-#include "game/dialogs/DialogTestSupport.h"
 #include "game/dialogs/EndLevelDialog.h"
-#include "game/modes/ClassicBoard.h"
-#include "game/modes/DigBoard.h"
 #include "game/modes/IceColumn.h"
 #include "game/modes/InfernoBoard.h"
-#include "game/modes/PokerBoard.h"
-#include "game/modes/SpeedBoard.h"
-#include "game/modes/ZenBoard.h"
-#include "game/profile/HighScoreMgr.h"
-#include "game/profile/Profile.h"
-#include "game/quest/ButterflyBoard.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
@@ -38,31 +29,8 @@ namespace {
 // Past the deal, the opening countdown and several seconds of the clock.
 constexpr int kUpdates = 1200;
 
-class BoardRedraw : public testing::Test, public Testing::GameDataApp {
+class BoardRedraw : public testing::Test, public Testing::ModeBoardsApp {
 protected:
-    BoardRedraw() {
-        if (IFileDriver* driver = GetFileDriver())
-            driver->InitSaveDataFolder();
-        mApp.mProfile = new Profile();
-        mApp.mProfile->mUserName = L"Ada";
-        mApp.mProfile->SetFlag(FLAG_HINTS_OFF, true);
-        mApp.mHighScoreMgr = new HighScoreMgr();
-        mApp.LoadQuestConfigs();
-        mApp.mFactories.mCreateEndLevelDialog = CreateEndLevelDialogFor;
-        mApp.mFactories.mCreateClassicBoard = [] { return new ClassicBoard(); };
-        mApp.mFactories.mCreateSpeedBoard = [] { return new SpeedBoard(); };
-        mApp.mFactories.mCreateZenBoard = [] { return new ZenBoard(); };
-        auto& challenges = mApp.mFactories.mCreateChallengeBoard;
-        challenges[ChallengeBoard::Poker] = [](int id, bool secret) { return NewQuestBoard<PokerBoard>(id, secret); };
-        challenges[ChallengeBoard::Butterfly] = [](int id, bool secret) {
-            return NewQuestBoard<ButterflyBoard>(id, secret);
-        };
-        challenges[ChallengeBoard::Inferno] = [](int id, bool secret) {
-            return NewQuestBoard<InfernoBoard>(id, secret);
-        };
-        challenges[ChallengeBoard::Dig] = [](int id, bool secret) { return NewQuestBoard<DigBoard>(id, secret); };
-    }
-
     void SetUp() override { ASSERT_TRUE(mLoaded) << mResources->GetErrorText(); }
 
     Board* Playing() { return dynamic_cast<Board*>(mApp.mBoard); }
