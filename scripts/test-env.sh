@@ -5,6 +5,8 @@ export SDL_AUDIODRIVER=dummy
 # Message boxes answer themselves, so a fatal-error box never waits for a person.
 export GLIV_MESSAGE_BOX_ANSWER=OK
 export LIBGL_ALWAYS_SOFTWARE=1
+# Here every OpenGL test must draw: one that finds no context fails.
+export GLIV_REQUIRE_GL=1
 # A thread that ends while the leak checker stops every thread at exit makes
 # the checker crash instead of reporting. Mesa's software renderer draws on
 # one thread, and its shader disk cache, whose thread ends at exit, stays off.

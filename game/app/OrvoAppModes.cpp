@@ -121,13 +121,20 @@ void OrvoApp::ShowBoard() {
     mWidgetManager->SetFocus(widget);
 }
 
-void OrvoApp::DoMenu(bool) {
+void OrvoApp::DoMenu(bool restartQuestMusic) {
     DiscardBoard();
     DiscardWidget(mLoaderScreen);
     mLoaderScreen = nullptr;
     DiscardWidget(mSecretMenu);
     mSecretMenu = nullptr;
-    // There is no quest map to go back to yet, so the button menu it is.
+    // A game played from the quest map goes back to the map.
+    if (mQuestMenu != nullptr) {
+        mQuestMenu->GetWidget()->SetVisible(true);
+        mWidgetManager->SetFocus(mQuestMenu->GetWidget());
+        if (restartQuestMusic)
+            SwitchMusic(L"QuestMenu");
+        return;
+    }
     // A second call must not leave the first menu behind in the tree.
     DiscardWidget(mMenu);
     mMenu = nullptr;
@@ -155,6 +162,10 @@ void OrvoApp::ShowMainMenu() {
     DiscardBoard();
     DiscardWidget(mLoaderScreen);
     mLoaderScreen = nullptr;
+    if (mQuestMenu != nullptr) {
+        mQuestMenu->GetWidget()->SetVisible(true);
+        return;
+    }
     if (mMainMenu) {
         mMainMenu->GetWidget()->SetVisible(true);
         mWidgetManager->SetFocus(mMainMenu->GetWidget());

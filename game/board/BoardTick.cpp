@@ -104,8 +104,14 @@ void Board::Update() {
     mUpdateFraction = ticks - static_cast<float>(whole);
     for (int i = 0; i < whole; ++i)
         DoUpdate();
-    if (mMessager != nullptr && IsGameInProgress())
+    const bool messages = mMessager != nullptr && IsGameInProgress();
+    if (messages)
         mMessager->Update(0.01);
+    // Every tick moves something the board draws (the clock, a gem's spin,
+    // a popup, an effect, a mode's own pieces): the board asks for its own
+    // redraw rather than waiting on a background that may stand still.
+    if (whole > 0 || messages)
+        MarkDirty();
     if (mBoardFadeCurve.GetOutValue() == 1 && mBoardZoomCurve.GetOutValue() == 1 && mTickCount >= 200)
         UpdateTooltip();
     // A finished game that has faded out hands the screen back: to the

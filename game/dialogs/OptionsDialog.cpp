@@ -98,9 +98,8 @@ OptionsDialog::OptionsDialog(bool inGame)
         back->mLabel = L"BACK";
         back->Move(mWidth / 2 + Units(10), bottomRow(back));
         OrvoDialogButton* menu = MakeDialogButton(kMenuButton, Units(300), this, nullptr);
-        // The application keeps no quest map yet, so a game always leads
-        // back to the main menu.
-        menu->mLabel = L"MAIN MENU";
+        // A game played from the quest map leads back to the map.
+        menu->mLabel = gOrvoApp != nullptr && gOrvoApp->mQuestMenu != nullptr ? L"QUEST MENU" : L"MAIN MENU";
         menu->Move(mWidth / 2 - Units(310), back->mY);
     }
 

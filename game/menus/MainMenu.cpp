@@ -34,6 +34,7 @@ constexpr unsigned kStarSeed = 1017;
 constexpr int kDefaultLogoHold = 300;
 constexpr std::uint32_t kLogoImageFlags = 8;
 constexpr int kNewUserDialogId = 1;
+constexpr int kZenIntroDialogId = 44;
 
 int Scaled(double units) {
     return static_cast<int>(units * gOrvoApp->mArtRes / 1200);
@@ -210,8 +211,11 @@ void MainMenu::MouseDown(int, int, int, int) {}
 void MainMenu::UpdateVisibility() {
     OrvoApp* app = gOrvoApp;
     const auto* board = dynamic_cast<Board*>(app->mBoard);
-    const bool boardCovers = board != nullptr && board->mParent != nullptr && board->mVisible &&
-                             const_cast<Board*>(board)->GetBoardAlpha() >= 1.0f;
+    // Zen's intro holds its board back before it has faded in; the game has
+    // begun all the same, and the intro stands over it, not over the title.
+    const bool boardInTree = board != nullptr && board->mParent != nullptr && board->mVisible;
+    const bool boardCovers = boardInTree && (const_cast<Board*>(board)->GetBoardAlpha() >= 1.0f ||
+                                             app->GetDialog(kZenIntroDialogId) != nullptr);
     const bool covered = mPlayMenu->mLaunchZoom.GetOutValue() >= 1.0 || boardCovers || app->mMenu != nullptr;
     mVisible = !covered;
     mActive = !covered && mPlayMenu->mShow.GetOutValue() < 1.0;

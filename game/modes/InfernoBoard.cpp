@@ -45,6 +45,9 @@ InfernoBoard::~InfernoBoard() {
 }
 
 void InfernoBoard::Reset() {
+    // The secret mode wears the timed modes' panel and buttons, not a quest's.
+    if (mSecretMode)
+        mBoardStyle = kBoardStyleTimed;
     QuestBoard::Reset();
 
     mVerticalMatchPieceIds.clear();
@@ -167,6 +170,10 @@ bool InfernoBoard::CanPlay() {
 
 int InfernoBoard::GetHintDelay() { return mSecretMode ? 5 : Board::GetHintDelay(); }
 bool InfernoBoard::IsTimedMode() { return true; }
+
+// The secret mode runs on without a time limit: the rising ice is its clock,
+// and the timed panel it wears shows no time left.
+bool InfernoBoard::WantDrawTimer() { return !mSecretMode && QuestBoard::WantDrawTimer(); }
 bool InfernoBoard::WantHypermixerEdgeCheck() { return mHypermixerCooldown == 0; }
 bool InfernoBoard::WantHypermixerBottomCheck() { return false; }
 void InfernoBoard::HypermixerDropped() { mHypermixerCooldown = 15; }

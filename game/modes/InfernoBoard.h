@@ -67,6 +67,7 @@ public:
     bool CanPlay() override;
     int GetHintDelay() override;
     bool IsTimedMode() override;
+    bool WantDrawTimer() override;
     bool WantHypermixerEdgeCheck() override;
     bool WantHypermixerBottomCheck() override;
     void HypermixerDropped() override;

@@ -25,7 +25,6 @@ namespace {
 constexpr int kSecretCardRowY = 510;
 constexpr int kQuestCardRowY = 450;
 constexpr int kColorCount = 7;
-constexpr int kBoardStyleTimed = 1;
 
 // The names of the hand types in index order.
 std::wstring gHandNames[PokerBoard::kHandTypeCount];

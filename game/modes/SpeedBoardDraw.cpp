@@ -58,6 +58,9 @@ QuilAnim* Anim(const char* name) {
         anim->mArtScale = 1.0f;
     return anim;
 }
+// The tube's glass, across, in design units.
+constexpr float kTubeGlassWidth = 104;
+
 PIEffect* Particles(const char* name) { return GetPIEffectById(GetResourceIdByName(name)); }
 Image* NamedImage(const char* name) {
     const int id = GetResourceIdByName(name);
@@ -249,8 +252,21 @@ void SpeedBoard::DrawLightningHUD(Graphics* g) {
             g->DrawImage(red, Px(45), Px(34));
         }
     const float textAlpha = GetBoardAlpha() * static_cast<float>(mTimeTextCurve.GetOutValue());
-    DrawTextCentered(g, GetFontById(FONT_SCORE), TubeText(e), PxF(186), PxF(442), 1.0f,
+    // A dark glow keeps the stored time readable over the bright tube.
+    Font* tubeFont = GetFontById(FONT_SCORE);
+    auto* tubeLayers = dynamic_cast<ImageFont*>(tubeFont);
+    if (tubeLayers != nullptr)
+        tubeLayers->PushLayerColor("GLOW", Color(0, 0, 0, 159));
+    // The stored time stays inside the tube: a text wider than its glass
+    // is narrowed to it.
+    const std::wstring tubeText = TubeText(e);
+    const int tubeTextWidth = tubeFont != nullptr ? tubeFont->StringWidth(tubeText) : 0;
+    const float tubeTextScale =
+        tubeTextWidth > 0 ? std::min(1.0f, PxF(kTubeGlassWidth) / static_cast<float>(tubeTextWidth)) : 1.0f;
+    DrawTextCentered(g, tubeFont, tubeText, PxF(186), PxF(442), tubeTextScale,
                      Color(255, 255, 255, AlphaByte(textAlpha)));
+    if (tubeLayers != nullptr)
+        tubeLayers->PopLayerColor("GLOW");
     g->PopState();
 
     const int x0 = GetBoardX() - 683;

@@ -834,6 +834,10 @@ void ZenBoard::DrawScore(Graphics* g) {
 
 void ZenBoard::DrawBottomWidget(Graphics* g) { Board::DrawBottomWidget(g); }
 
+// An endless game keeps no clock, and the necklace stands for the level bar.
+bool ZenBoard::WantDrawTimer() { return false; }
+bool ZenBoard::WantLevelBar() { return false; }
+
 // --- Drawing ----------------------------------------------------------------------
 
 void ZenBoard::Draw(Graphics* g) {

@@ -39,6 +39,8 @@ public:
     bool WantAnnihilatorReplacement() override;
     bool WantsReplays() override;
     bool WantGentleEffects() override;
+    bool WantDrawTimer() override;
+    bool WantLevelBar() override;
     int GetMinComplementLevel() override;
     float GetFallSpeedFactor() override;
     float GetSwapSpeedFactor() override;

@@ -391,7 +391,7 @@ int DigGoal::GetBoardCenterX() {
     if (!IsSecretSetting())
         return mQuestBoard->Board::GetBoardCenterX();
     const TRect<int> bar = mQuestBoard->GetCountdownBarRect();
-    return bar.mX + Px(64) + static_cast<int>(bar.mWidth * mQuestBoard->mCountdownBarPct);
+    return bar.mX + 64 + static_cast<int>(static_cast<float>(bar.mWidth) * mQuestBoard->mCountdownBarPct);
 }
 
 bool DigGoal::IsClockStopped() { return IsScrolling() || QuestGoal::IsClockStopped(); }
@@ -399,7 +399,7 @@ bool DigGoal::IsClockStopped() { return IsScrolling() || QuestGoal::IsClockStopp
 TRect<int> DigGoal::GetCountdownBarRect() {
     if (!IsSecretSetting())
         return mQuestBoard->Board::GetCountdownBarRect();
-    return TRect<int>(Px(kBarX), Px(kBarY), Px(kBarWidth), Px(kBarHeight));
+    return TRect<int>(kBarX, kBarY, kBarWidth, kBarHeight);
 }
 
 bool DigGoal::IsHypermixerPiece(Piece* piece) {

@@ -98,7 +98,7 @@ void DigGoal::DrawOverlayPre(Graphics* g) {
             digging->Draw(g);
         DrawDigBarGlow(g);
 
-        const float markerX = static_cast<float>(GetBoardCenterX() + Px(180));
+        const float markerX = PxF(static_cast<float>(GetBoardCenterX() + 180));
         const float markerY = PxF(76);
         const int centre = Utils::Align_HCenter | Utils::Align_VCenter;
         if (Image* timer = NamedImage("IMAGE_INGAMEUI_TIMER_LIGHTNING"))

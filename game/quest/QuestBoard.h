@@ -24,6 +24,9 @@ class QuestBoard : public Board {
 public:
     // Secret modes, by their index (the quest id less kSecretQuestIdBase).
     static constexpr int kSecretQuestIdBase = 1000;
+    // The board style of the timed modes' panel and buttons, which the
+    // secret modes wear instead of a quest's.
+    static constexpr int kBoardStyleTimed = 1;
     static constexpr int kSecretPoker = 0;
     static constexpr int kSecretButterflies = 1;
     static constexpr int kSecretIceStorm = 2;

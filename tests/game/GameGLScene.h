@@ -5,6 +5,7 @@
 // the tests that hold whole game scenes against pictures.
 
 #include "framework/AppTestSupport.h"
+#include "support/RequireGL.h"
 #include "game/app/OrvoApp.h"
 #include "game/dialogs/DialogTestSupport.h"
 #include "game/profile/Profile.h"
@@ -61,8 +62,9 @@ protected:
     // only while !IsSkipped() && !HasFatalFailure().
     void SetUpScene(const GameGLSceneOptions& options)
     {
-        if (!sGL->MakeCurrent())
-            GTEST_SKIP() << "no OpenGL context on this host";
+        if (!sGL->MakeCurrent()) {
+            GLIV_SKIP_WITHOUT_GL("no OpenGL context on this host");
+        }
         mSceneWidth = options.width;
         mSceneHeight = options.height;
         mFolders.EnterFolder(GAME_DATA_DIR);

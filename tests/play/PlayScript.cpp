@@ -29,13 +29,20 @@
 //   sleep <s>
 //   await <name> <region> <timeout> [mean=<m>] [after=<s>]
 //                               wait until the region, averaged over 8x8
-//                               blocks, matches goldens/<name>.png; when
+//                               blocks, matches goldens/<name>.png (close
+//                               on the whole, and no 2x2 blocks far off: a
+//                               label moved or missing fails); when
 //                               updating goldens, take it once the region has
 //                               stopped changing, no sooner than <s> seconds
 //   lit <region> [fraction]     the region is drawn: enough pixels are not
 //                               black, and it holds more than a few colours
 //   mark <tag> <region>         remember what the region shows
 //   changed <tag> <timeout>     wait until the tagged region shows otherwise
+//   moving <region> <seconds>   for that long the region keeps showing
+//                               something new, pixel for pixel, never still
+//                               for more than 2.5 s: a running clock, rising
+//                               ice, falling gems; a screen that stops
+//                               redrawing fails
 //   same <tag> [timeout]        the tagged region shows what it showed (again,
 //                               in time: a passing effect may cross it)
 //   gems <tag>                  remember the gems on the board, by colour
@@ -161,6 +168,12 @@ struct Picture {
 int Channel(std::uint32_t pixel, int c) { return static_cast<int>(pixel >> (16 - 8 * c) & 0xFF); }
 
 constexpr int kBlock = 8;
+// Fewer changed pixels than this in a second is a screen that stood still:
+// a cursor's blink or a rounding flicker, not a game that moves.
+constexpr int kMovedPixels = 24;
+// Seconds a moving game's picture may stand still before the screen counts
+// as frozen.
+constexpr double kStillLimit = 2.5;
 
 // Averages over blocks: a golden stays small, and the stray pixels of
 // animation and rasterising drown in their block.
@@ -186,10 +199,18 @@ Picture Shrink(const Picture& picture) {
 struct Difference {
     double mMean = 0;     // mean channel error
     double mStray = 0;    // share of pixels off by more than 48 in a channel
+    double mWorstPatch = 0; // mean channel error of the worst 2x2 blocks
 
-    // A picture shows its golden when it is close on the whole and hardly a
-    // block is far off.
-    bool Matches(double mean = 6) const { return mMean < mean && mStray < 0.05; }
+    // A picture shows its golden when it is close on the whole, hardly a
+    // block is far off, and no patch the size of a word is wrong: a stray
+    // block is a sparkle passing, a wrong patch a label moved or missing.
+    // A region the script lets stray further (a larger mean) lets its
+    // patches stray in proportion.
+    bool Matches(double mean = 6) const {
+        return mMean < mean && mStray < 0.05 && mWorstPatch < std::max(kPatchLimit, mean * 12);
+    }
+
+    static constexpr double kPatchLimit = 80;
 };
 
 Difference Compare(const Picture& a, const Picture& b) {
@@ -207,6 +228,15 @@ Difference Compare(const Picture& a, const Picture& b) {
         }
         stray += worst > 48 ? 1 : 0;
     }
+    for (int y = 0; y + 1 < a.mHeight; ++y)
+        for (int x = 0; x + 1 < a.mWidth; ++x) {
+            int patch = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx)
+                    for (int c = 0; c < 3; ++c)
+                        patch += std::abs(Channel(a.At(x + dx, y + dy), c) - Channel(b.At(x + dx, y + dy), c));
+            d.mWorstPatch = std::max(d.mWorstPatch, patch / 12.0);
+        }
     d.mMean = total / (3.0 * static_cast<double>(a.mPixels.size()));
     d.mStray = static_cast<double>(stray) / static_cast<double>(a.mPixels.size());
     return d;
@@ -548,6 +578,9 @@ private:
         } else if (op == "changed") {
             need(3);
             Changed(w[1], num(2));
+        } else if (op == "moving") {
+            need(6);
+            Moving(region(1), num(5));
         } else if (op == "same") {
             need(2);
             Same(w[1], w.size() > 2 ? num(2) : 0);
@@ -923,8 +956,9 @@ private:
                 if (!mOut.empty())
                     WritePng(now, mOut + "/" + mScriptName + "-" + name + "-seen.png");
                 char text[200];
-                std::snprintf(text, sizeof text, "%s never showed: closest mean error %.2f, %.1f%% of blocks astray",
-                              name.c_str(), best.mMean, best.mStray * 100);
+                std::snprintf(text, sizeof text,
+                              "%s never showed: closest mean error %.2f, %.1f%% of blocks astray, worst patch %.1f",
+                              name.c_str(), best.mMean, best.mStray * 100, best.mWorstPatch);
                 throw ScriptError(text);
             }
             Sleep(0.2);
@@ -962,6 +996,39 @@ private:
             if (Since(start) > timeout)
                 throw ScriptError(tag + " did not change");
             Sleep(0.2);
+        }
+    }
+
+    // The picture against the last one that differed, unshrunk: a clock's
+    // digit is a few pixels, and a frozen screen repeats every one of them.
+    // A machine under load runs the game's clock slower than the wall's, so
+    // a second may pass on the same digit; a screen still for longer than
+    // kStillLimit has stopped drawing.
+    void Moving(const Region& region, double seconds) {
+        Picture last = Grab(region);
+        const auto start = Clock::now();
+        auto lastChange = start;
+        while (Since(start) < seconds) {
+            Sleep(0.2);
+            Picture now = Grab(region);
+            int moved = 0;
+            for (size_t i = 0; i < now.mPixels.size(); ++i)
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(Channel(now.mPixels[i], c) - Channel(last.mPixels[i], c)) > 24) {
+                        ++moved;
+                        break;
+                    }
+            if (moved >= kMovedPixels) {
+                last = std::move(now);
+                lastChange = Clock::now();
+            } else if (Since(lastChange) > kStillLimit) {
+                if (!mOut.empty())
+                    WritePng(now, mOut + "/" + mScriptName + "-still.png");
+                char text[120];
+                std::snprintf(text, sizeof text, "the picture stood still for %.1f s, %.1f s in", Since(lastChange),
+                              Since(start));
+                throw ScriptError(text);
+            }
         }
     }
 

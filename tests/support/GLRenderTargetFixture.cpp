@@ -1,4 +1,5 @@
 #include "support/GLRenderTargetFixture.h"
+#include "support/RequireGL.h"
 
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
@@ -29,8 +30,9 @@ void GLRenderTargetFixture::TearDownTestSuite()
 
 void GLRenderTargetFixture::SetUp()
 {
-    if (!sGL->MakeCurrent())
-        GTEST_SKIP() << "no OpenGL context on this host";
+    if (!sGL->MakeCurrent()) {
+        GLIV_SKIP_WITHOUT_GL("no OpenGL context on this host");
+    }
     mDevice = std::make_unique<MacosxRenderDevice>(nullptr);
     mDevice->mBackBufferWidth = kWidth;
     mDevice->mBackBufferHeight = kWidth;

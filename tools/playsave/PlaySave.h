@@ -63,6 +63,7 @@ bool UnlockSecrets(SaveSession& session, const std::vector<std::string>& args, s
 bool ClassicNoMoves(SaveSession& session, const std::vector<std::string>& args, std::string* error);
 bool QuestProgress(SaveSession& session, const std::vector<std::string>& args, std::string* error);
 bool HintsOff(SaveSession& session, const std::vector<std::string>& args, std::string* error);
+bool StillBackground(SaveSession& session, const std::vector<std::string>& args, std::string* error);
 bool ZenLevelEnd(SaveSession& session, const std::vector<std::string>& args, std::string* error);
 
 } // namespace PlaySave

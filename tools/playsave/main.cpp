@@ -20,6 +20,7 @@ const Subcommand kSubcommands[] = {
     {"quest-progress", "<relic>", "the relics before the given one revealed, the quest map opening on it",
      QuestProgress},
     {"hints-off", "", "the player's tutorial hints turned off", HintsOff},
+    {"still-background", "", "the option \"Animate Background\" off", StillBackground},
     {"zen-level-end", "", "a saved Zen game a match short of its next level", ZenLevelEnd},
 };
 

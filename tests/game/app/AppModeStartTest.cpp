@@ -6,6 +6,7 @@
 #include "foundation/IFileDriver.h"
 #include "framework/Dialog.h"
 #include "framework/DialogButton.h"
+#include "game/KeptQuestMap.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoDialog.h"
 #include "game/app/QuestDataParser.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -372,6 +374,40 @@ TEST_F(AppModeStart, TheButtonMenuReplacesTheScreensAndAGameStartedThereComesBac
     ASSERT_NE(dynamic_cast<Menu*>(mApp.mMenu), nullptr);
     EXPECT_EQ(menusInTree(), 1);
     mApp.ProcessSafeDeleteWidgets();
+}
+
+// While the application keeps a quest map, leaving a game or the title's
+// way back lead to the map: no button menu is made, and the map, hidden
+// under the game, shows again with the focus.
+TEST_F(AppModeStart, WhileAQuestMapIsKeptTheMenusLeadBackToIt) {
+    mApp.mFactories.mCreateMenu = [](const TRect<int>& screen) {
+        auto* menu = new Menu();
+        menu->Layout(screen);
+        return menu;
+    };
+    Testing::KeptQuestMap map;
+    mApp.mWidgetManager->AddWidget(&map.mWidget);
+    mApp.mQuestMenu = &map;
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"DoMenu", [this] { mApp.DoMenu(false); }},
+        {"ShowMainMenu", [this] { mApp.ShowMainMenu(); }},
+    };
+    for (const auto& [name, leave] : ways) {
+        SCOPED_TRACE(name);
+        auto* board = new RecordingBoard(ChallengeBoard::Dig, 0, false);
+        mApp.mBoard = board;
+        mApp.mWidgetManager->AddWidget(board);
+        map.mWidget.SetVisible(false);
+        leave();
+        EXPECT_EQ(mApp.mBoard, nullptr);
+        EXPECT_FALSE(InTree(board));
+        EXPECT_EQ(mApp.mMenu, nullptr);
+        EXPECT_TRUE(map.mWidget.mVisible);
+        mApp.ProcessSafeDeleteWidgets();
+    }
+    EXPECT_EQ(mApp.mWidgetManager->mFocusWidget, &map.mWidget);
+    mApp.mWidgetManager->RemoveWidget(&map.mWidget);
+    mApp.mQuestMenu = nullptr;
 }
 
 TEST_F(AppModeStart, ContinueOrNewGameOverASavedClassicGame) {

@@ -4,6 +4,7 @@
 // against golden PNGs (GLIV_UPDATE_GOLDEN=1 rewrites them).
 
 #include "DialogTestSupport.h"
+#include "support/RequireGL.h"
 
 #include "foundation/CurvedVal.h"
 #include "framework/DialogButton.h"
@@ -287,8 +288,9 @@ protected:
     static void TearDownTestSuite() { sGL.reset(); }
 
     void SetUp() override {
-        if (!sGL->MakeCurrent())
-            GTEST_SKIP() << "no OpenGL context on this host";
+        if (!sGL->MakeCurrent()) {
+            GLIV_SKIP_WITHOUT_GL("no OpenGL context on this host");
+        }
         BadgeWidgetTest::SetUp();
         mDevice = std::make_unique<MacosxRenderDevice>(nullptr);
         mDevice->mBackBufferWidth = kWidth;

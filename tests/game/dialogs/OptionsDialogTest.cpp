@@ -1,4 +1,5 @@
 #include "HelpHintTestSupport.h"
+#include "game/KeptQuestMap.h"
 
 #include "framework/Checkbox.h"
 #include "framework/Slider.h"
@@ -150,6 +151,23 @@ TEST_F(OptionsDialogTest, AScreenModeChangedElsewhereTurnsTheBoxWithoutASecondSw
     dialog->Update();
     EXPECT_TRUE(dialog->mFullscreenCheckbox->IsChecked());
     EXPECT_FALSE(mApp.mWantWindowed);
+}
+
+// The game's way out names where it leads: the quest map while the
+// application keeps one, else the main menu.
+TEST_F(OptionsDialogTest, TheWayOutOfAGameNamesTheQuestMapWhileOneIsKept)
+{
+    KeptQuestMap map;
+    const std::pair<IQuestMenu*, std::wstring> cases[] = {{nullptr, L"MAIN MENU"}, {&map, L"QUEST MENU"}};
+    for (const auto& [questMenu, label] : cases) {
+        MakeBoard();
+        mApp.mQuestMenu = questMenu;
+        OptionsDialog* dialog = ShowInGame();
+        EXPECT_EQ(Button(dialog, OptionsDialog::kMenuButton)->mLabel, label);
+        dialog->KeyDown(KeyCode_Escape);
+        FinishClosing(OptionsDialog::kDialogId);
+    }
+    mApp.mQuestMenu = nullptr;
 }
 
 TEST_F(OptionsDialogTest, WithoutWindowedModeFullScreenStaysOn)

@@ -7,6 +7,7 @@
 #include "game/app/OrvoApp.h"
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
+#include "game/ModeBoardsApp.h"
 #include "game/dialogs/DialogTestSupport.h"
 #include "game/dialogs/EndLevelDialog.h"
 #include "game/modes/ClassicBoard.h"
@@ -31,31 +32,8 @@ namespace {
 // opening and closing.
 constexpr int kUpdateLimit = 3000;
 
-class PlayAgain : public testing::Test, public Testing::GameDataApp {
+class PlayAgain : public testing::Test, public Testing::ModeBoardsApp {
 protected:
-    PlayAgain() {
-        if (IFileDriver* driver = GetFileDriver())
-            driver->InitSaveDataFolder();
-        mApp.mProfile = new Profile();
-        mApp.mProfile->mUserName = L"Ada";
-        // A player who has seen the tutorials: no hint holds the games up.
-        mApp.mProfile->SetFlag(FLAG_HINTS_OFF, true);
-        mApp.mHighScoreMgr = new HighScoreMgr();
-        mApp.LoadQuestConfigs();
-        mApp.mFactories.mCreateEndLevelDialog = CreateEndLevelDialogFor;
-        mApp.mFactories.mCreateClassicBoard = [] { return new ClassicBoard(); };
-        mApp.mFactories.mCreateSpeedBoard = [] { return new SpeedBoard(); };
-        auto& challenges = mApp.mFactories.mCreateChallengeBoard;
-        challenges[ChallengeBoard::Poker] = [](int id, bool secret) { return NewQuestBoard<PokerBoard>(id, secret); };
-        challenges[ChallengeBoard::Butterfly] = [](int id, bool secret) {
-            return NewQuestBoard<ButterflyBoard>(id, secret);
-        };
-        challenges[ChallengeBoard::Inferno] = [](int id, bool secret) {
-            return NewQuestBoard<InfernoBoard>(id, secret);
-        };
-        challenges[ChallengeBoard::Dig] = [](int id, bool secret) { return NewQuestBoard<DigBoard>(id, secret); };
-    }
-
     void SetUp() override { ASSERT_TRUE(mLoaded) << mResources->GetErrorText(); }
 
     Board* Playing() { return dynamic_cast<Board*>(mApp.mBoard); }

@@ -3,6 +3,7 @@
 // held against committed golden PNGs (GLIV_UPDATE_GOLDEN=1 rewrites them).
 
 #include "RecordsTestSupport.h"
+#include "support/RequireGL.h"
 
 #include "foundation/StringUtils.h"
 #include "game/board/Board.h"
@@ -37,8 +38,9 @@ protected:
 
     void SetUp() override
     {
-        if (!sGL->MakeCurrent())
-            GTEST_SKIP() << "no OpenGL context on this host";
+        if (!sGL->MakeCurrent()) {
+            GLIV_SKIP_WITHOUT_GL("no OpenGL context on this host");
+        }
         ASSERT_TRUE(mData->mLoaded) << mData->mResources->GetErrorText();
         OrvoApp& app = mData->mApp;
         app.mWidth = kWidth;

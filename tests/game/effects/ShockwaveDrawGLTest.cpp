@@ -4,6 +4,7 @@
 // against a committed golden PNG (GLIV_UPDATE_GOLDEN=1 rewrites it).
 
 #include "game/dialogs/DialogTestSupport.h"
+#include "support/RequireGL.h"
 #include "game/effects/EffectsManager.h"
 #include "game/effects/GoldenPicture.h"
 #include "game/effects/Shockwave.h"
@@ -40,8 +41,9 @@ class ShockwaveDrawGLTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!mGL.MakeCurrent())
-            GTEST_SKIP() << "no OpenGL context on this host";
+        if (!mGL.MakeCurrent()) {
+            GLIV_SKIP_WITHOUT_GL("no OpenGL context on this host");
+        }
         ASSERT_TRUE(mData.mLoaded) << mData.mResources->GetErrorText();
         ASSERT_TRUE(mData.mResources->LoadResources("LoadingThread") &&
                     BindLoadingThreadResources(mData.mResources.get()))

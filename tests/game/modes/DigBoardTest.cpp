@@ -302,6 +302,35 @@ TEST_F(DigBoardTest, TheBoardsOwnAnswers) {
     EXPECT_EQ(board.GetTimeLimit(), 120);
 }
 
+// The bar and the board's centre answer in the board's own units, as every
+// board does, so the mine's countdown bar and the hints placed by its
+// centre scale once into pixels: the same answers at every art height.
+TEST_F(DigBoardTest, TheMinesBarAndCentreDoNotDependOnTheArtHeight) {
+    struct Answers {
+        TRect<int> bar;
+        int centre;
+    };
+    auto answersAt = [this](int artRes) {
+        mApp.mArtRes = artRes;
+        DigBoard board;
+        Start(board, {{"Time", L"120"}}, true);
+        board.mCountdownBarPct = 0.5f;
+        return Answers{board.GetCountdownBarRect(), board.GetBoardCenterX()};
+    };
+    const int artResBefore = mApp.mArtRes;
+    const Answers tall = answersAt(1200);
+    for (const int artRes : {600, 768}) {
+        SCOPED_TRACE(artRes);
+        const Answers answers = answersAt(artRes);
+        EXPECT_EQ(answers.bar.mX, tall.bar.mX);
+        EXPECT_EQ(answers.bar.mY, tall.bar.mY);
+        EXPECT_EQ(answers.bar.mWidth, tall.bar.mWidth);
+        EXPECT_EQ(answers.bar.mHeight, tall.bar.mHeight);
+        EXPECT_EQ(answers.centre, tall.centre);
+    }
+    mApp.mArtRes = artResBefore;
+}
+
 // The shipped mine: the fourth secret mode.
 std::vector<std::string> MineArguments() {
     return {"diamondmine", "--quest", std::string(GAME_DATA_DIR) + "/properties/secret.cfg", "--index", "3",

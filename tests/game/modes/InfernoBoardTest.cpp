@@ -10,6 +10,7 @@
 #include "game/board/LightningStorm.h"
 #include "game/board/Piece.h"
 #include "game/modes/InfernoBoard.h"
+#include "game/modes/PokerBoard.h"
 #include "game/profile/Profile.h"
 #include "tools/boardsim/BoardSim.h"
 
@@ -82,6 +83,17 @@ protected:
 };
 
 // --- Parameters and the level table -----------------------------------------
+// The secret mode shows the timed modes' panel and buttons, as the secret
+// Poker does; an Ice Storm quest keeps the quest board's.
+TEST_F(IceStorm, TheSecretModeWearsTheTimedPanelAndAQuestKeepsItsOwn) {
+    std::unique_ptr<PokerBoard> poker(NewQuestBoard<PokerBoard>(QuestBoard::kSecretQuestIdBase, true));
+    poker->Reset();
+    QuestBoard quest;
+    EXPECT_EQ(MakeBoard({}, true)->mBoardStyle, poker->mBoardStyle);
+    EXPECT_EQ(MakeBoard({}, false)->mBoardStyle, quest.mBoardStyle);
+    EXPECT_NE(poker->mBoardStyle, quest.mBoardStyle);
+}
+
 
 TEST_F(IceStorm, LevelRowsKeepACurveWithCommasWholeAndAShortRowEndsTheTable) {
     struct Case {

@@ -111,6 +111,16 @@ TEST_F(ZenTest, TheLevelTargetStopsGrowingAtThirty) {
     }
 }
 
+// The necklace is Zen's level display and an endless game keeps no clock:
+// neither the level bar nor the play time of the other untimed boards shows.
+TEST_F(ZenTest, NeitherAClockNorALevelBarShows) {
+    ZenBoard zen;
+    Board plain;
+    EXPECT_TRUE(plain.WantDrawTimer() && plain.WantLevelBar());
+    EXPECT_FALSE(zen.WantDrawTimer());
+    EXPECT_FALSE(zen.WantLevelBar());
+}
+
 TEST_F(ZenTest, NoMoveLeftTurnsAGemIntoAHypercubeAndPlayGoesOn) {
     ZenBoard board;
     for (int row = 0; row < kBoardRows; ++row)

@@ -1,4 +1,5 @@
 #include "graphics/DeviceImage.h"
+#include "support/RequireGL.h"
 #include "graphics/opengl/BaseOpenGLStateManager.h"
 #include "graphics/opengl/GLContext.h"
 #include "graphics/opengl/MacosxRenderDevice.h"
@@ -23,8 +24,9 @@ protected:
 
     void SetUp() override
     {
-        if (!sGL->MakeCurrent())
-            GTEST_SKIP() << "no OpenGL context on this host";
+        if (!sGL->MakeCurrent()) {
+            GLIV_SKIP_WITHOUT_GL("no OpenGL context on this host");
+        }
         mDevice = std::make_unique<MacosxRenderDevice>(nullptr);
         mDevice->mBackBufferWidth = 64;
         mDevice->mBackBufferHeight = 64;

@@ -2,6 +2,7 @@
 // and the letterboxed presentation, read back from the window.
 
 #include "foundation/Color.h"
+#include "support/RequireGL.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/IGraphicsApp.h"
@@ -38,8 +39,9 @@ protected:
 
     void SetUp() override
     {
-        if (!sGL->MakeCurrent())
-            GTEST_SKIP() << "no OpenGL context (no display)";
+        if (!sGL->MakeCurrent()) {
+            GLIV_SKIP_WITHOUT_GL("no OpenGL context (no display)");
+        }
         mHost.mContext = sGL->GetContext();
     }
 

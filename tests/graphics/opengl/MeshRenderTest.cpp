@@ -3,6 +3,7 @@
 // checked by reading the pixels back.
 
 #include "foundation/GlivMatrix.h"
+#include "support/RequireGL.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/Mesh.h"
 #include "graphics/opengl/MacosxGraphicsDriver.h"
@@ -33,8 +34,9 @@ protected:
 
     void SetUp() override
     {
-        if (!sGL->MakeCurrent())
-            GTEST_SKIP() << "no OpenGL context (no display)";
+        if (!sGL->MakeCurrent()) {
+            GLIV_SKIP_WITHOUT_GL("no OpenGL context (no display)");
+        }
         mHost.mContext = sGL->GetContext();
         mDriver = std::make_unique<MacosxGraphicsDriver>(&mHost);
         mApp.mDriver = mDriver.get();

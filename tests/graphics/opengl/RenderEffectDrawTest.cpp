@@ -2,6 +2,7 @@
 // real (hidden window) context, checked by reading the target back.
 
 #include "graphics/DeviceImage.h"
+#include "support/RequireGL.h"
 #include "graphics/RenderEffectDefinition.h"
 #include "graphics/opengl/MacosxRenderDevice.h"
 #include "graphics/opengl/MacosxRenderEffect.h"
@@ -28,8 +29,9 @@ protected:
 
     void SetUp() override
     {
-        if (!sGL->MakeCurrent())
-            GTEST_SKIP() << "no OpenGL context on this host";
+        if (!sGL->MakeCurrent()) {
+            GLIV_SKIP_WITHOUT_GL("no OpenGL context on this host");
+        }
         if (epoxy_gl_version() < 20)
             GTEST_SKIP() << "no GLSL on this host";
         mDevice = std::make_unique<MacosxRenderDevice>(nullptr);

@@ -2,6 +2,7 @@
 // context: their first contents and the exchange with the screen image.
 
 #include "foundation/Color.h"
+#include "support/RequireGL.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/IGraphicsApp.h"
@@ -39,8 +40,9 @@ protected:
 
     void SetUp() override
     {
-        if (!sGL->MakeCurrent())
-            GTEST_SKIP() << "no OpenGL context (no display)";
+        if (!sGL->MakeCurrent()) {
+            GLIV_SKIP_WITHOUT_GL("no OpenGL context (no display)");
+        }
         mHost.mContext = sGL->GetContext();
         mHost.mSettings.mWidth = kScreenWidth;
         mHost.mSettings.mHeight = kScreenHeight;

@@ -2,6 +2,7 @@
 // and the pixels of purged images, read back from OpenGL.
 
 #include "graphics/DeviceImage.h"
+#include "support/RequireGL.h"
 #include "graphics/IGraphicsApp.h"
 #include "graphics/IGraphicsDriver.h"
 #include "graphics/opengl/GLCalls.h"
@@ -56,8 +57,9 @@ protected:
 
     void SetUp() override
     {
-        if (!sGL->MakeCurrent())
-            GTEST_SKIP() << "no OpenGL context on this host";
+        if (!sGL->MakeCurrent()) {
+            GLIV_SKIP_WITHOUT_GL("no OpenGL context on this host");
+        }
         mDevice = std::make_unique<MacosxRenderDevice>(nullptr);
         mDevice->mBackBufferWidth = 128;
         mDevice->mBackBufferHeight = 64;

@@ -2,6 +2,7 @@
 // display (skipped without one).
 
 #include "framework/AppTestSupport.h"
+#include "support/RequireGL.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/opengl/MacosxGraphicsDriver.h"
@@ -35,8 +36,9 @@ protected:
     void SetUp() override
     {
         mApp.Init();
-        if (!mApp.Driver().mGraphicsDriver)
-            GTEST_SKIP() << "no window or OpenGL context (no display)";
+        if (!mApp.Driver().mGraphicsDriver) {
+            GLIV_SKIP_WITHOUT_GL("no window or OpenGL context (no display)");
+        }
         mWhite.Resize(0, 0, mApp.mWidth, mApp.mHeight);
         mApp.mWidgetManager->AddWidget(&mWhite);
     }

@@ -3,6 +3,7 @@
 // draw (skipped without a display).
 
 #include "foundation/Buffer.h"
+#include "support/RequireGL.h"
 #include "framework/AppTestSupport.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
@@ -80,8 +81,9 @@ protected:
         WriteFile("text/disk.txt", Bytes{'d', 'i', 's', 'k'});
 
         mApp.Init();
-        if (!mApp.Driver().mGraphicsDriver)
-            GTEST_SKIP() << "no window or OpenGL context (no display)";
+        if (!mApp.Driver().mGraphicsDriver) {
+            GLIV_SKIP_WITHOUT_GL("no window or OpenGL context (no display)");
+        }
         mApp.Driver().MakeGLContextCurrent();
         ASSERT_TRUE(mApp.mResStreamsManager->LoadResStreamPackage("title.rsp"));
     }

@@ -2,6 +2,7 @@
 // host's display (skipped without one).
 
 #include "framework/AppTestSupport.h"
+#include "support/RequireGL.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/opengl/MacosxGraphicsDriver.h"
@@ -41,8 +42,9 @@ protected:
     void SetUp() override
     {
         mApp.Init();
-        if (!Driver().mGraphicsDriver)
-            GTEST_SKIP() << "no window or OpenGL context (no display)";
+        if (!Driver().mGraphicsDriver) {
+            GLIV_SKIP_WITHOUT_GL("no window or OpenGL context (no display)");
+        }
         mFill.Resize(0, 0, mApp.mWidth, mApp.mHeight);
         mApp.mWidgetManager->AddWidget(&mFill);
     }

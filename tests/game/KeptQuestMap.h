@@ -1,0 +1,26 @@
+#pragma once
+
+// The quest map the application keeps while a quest is played, reduced to
+// its widget: there only to be shown again.
+
+#include "game/app/AppFactories.h"
+#include "game/board/Announcement.h"
+#include "widgets/Widget.h"
+
+namespace Gliv::Testing {
+
+class KeptQuestMap : public IQuestMenu {
+public:
+    Widget* GetWidget() override { return &mWidget; }
+    void Show() override {}
+    int GetCurrentRelic() override { return 0; }
+    int GetCurrentQuest() override { return 0; }
+    bool IsCurrentQuestDone() override { return false; }
+    void SetAnnouncement(Announcement* announcement, bool) override { delete announcement; }
+    void ShowBackground() override {}
+    void BoardReturning() override {}
+
+    Widget mWidget;
+};
+
+} // namespace Gliv::Testing

@@ -1,0 +1,121 @@
+// Every mode's board, started as the application starts it and left to run
+// with no input, asks for its own redraw whenever something it draws has
+// moved: a gem, the score, the clock, a rising ice column. The background
+// behind it may stand still (the option "Animate Background" off, or a mode
+// that stops it), so the board cannot count on the background's redraw to
+// carry its own.
+
+#include "framework/Dialog.h"
+#include "game/ModeBoardsApp.h"
+#include "game/app/OrvoApp.h"
+#include "game/board/Board.h"
+#include "game/board/Piece.h"
+#include "game/dialogs/EndLevelDialog.h"
+#include "game/modes/IceColumn.h"
+#include "game/modes/InfernoBoard.h"
+#include "widgets/WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace Gliv {
+namespace {
+
+// Past the deal, the opening countdown and several seconds of the clock.
+constexpr int kUpdates = 1200;
+
+class BoardRedraw : public testing::Test, public Testing::ModeBoardsApp {
+protected:
+    void SetUp() override { ASSERT_TRUE(mLoaded) << mResources->GetErrorText(); }
+
+    Board* Playing() { return dynamic_cast<Board*>(mApp.mBoard); }
+
+    // What a frame of the board shows, read from the board's state apart
+    // from any redraw bookkeeping: where each gem stands and how, the score
+    // shown, the clock, and the ice columns of a storm.
+    static std::vector<double> Shown(Board& board) {
+        std::vector<double> shown;
+        for (auto& row : board.mBoard)
+            for (Piece* piece : row) {
+                if (piece == nullptr) {
+                    shown.push_back(-1);
+                    continue;
+                }
+                shown.insert(shown.end(), {piece->mX, piece->mY, static_cast<double>(piece->mColor), piece->mRotPct,
+                                           piece->mAlpha.GetOutValue(), piece->mScale.GetOutValue()});
+            }
+        shown.push_back(board.mDispPoints);
+        shown.push_back(board.mGameTicks);
+        if (auto* storm = dynamic_cast<InfernoBoard*>(&board))
+            for (const auto& column : storm->mColumns)
+                shown.push_back(column->mHeight);
+        return shown;
+    }
+};
+
+struct Mode {
+    const char* mName;
+    void (*mStart)(OrvoApp& app);
+};
+
+void PrintTo(const Mode& mode, std::ostream* out) { *out << mode.mName; }
+
+const Mode kModes[] = {
+    {"Classic", [](OrvoApp& app) { app.StartClassicGame(); }},
+    {"Zen", [](OrvoApp& app) { app.StartZenGame(); }},
+    {"Lightning", [](OrvoApp& app) { app.StartSpeedGame(0); }},
+    {"Poker", [](OrvoApp& app) { app.StartSecretGame(0); }},
+    {"Butterflies", [](OrvoApp& app) { app.StartSecretGame(1); }},
+    {"IceStorm", [](OrvoApp& app) { app.StartSecretGame(2); }},
+    {"DiamondMine", [](OrvoApp& app) { app.StartSecretGame(3); }},
+};
+
+// Each mode on a fresh application, with the background animated and not:
+// a game left by an earlier case would come back as a saved game.
+class EveryBoard : public BoardRedraw, public testing::WithParamInterface<std::tuple<Mode, bool>> {};
+
+TEST_P(EveryBoard, AsksForARedrawWhenWhatItDrawsMoves) {
+    const auto& [mode, animated] = GetParam();
+    mApp.mAnimateBackground = animated;
+    mode.mStart(mApp);
+    Board* board = Playing();
+    ASSERT_NE(board, nullptr);
+    std::vector<double> before = Shown(*board);
+    int moved = 0;
+    int missed = 0;
+    for (int i = 0; i < kUpdates && board->IsGameInProgress(); ++i) {
+        // The rules notices and hints go as a player sends them away.
+        for (Dialog* dialog : std::list<Dialog*>(mApp.mDialogOrder))
+            if (dynamic_cast<EndLevelDialog*>(dialog) == nullptr)
+                mApp.KillDialog(dialog->mId);
+        // The screen has drawn what was asked for.
+        board->mDirty = false;
+        mApp.mWidgetManager->UpdateFrame();
+        mApp.ProcessSafeDeleteWidgets();
+        const std::vector<double> after = Shown(*board);
+        if (after != before) {
+            ++moved;
+            if (!board->mDirty && ++missed <= 3)
+                ADD_FAILURE() << "update " << i << " moved what the board draws without a redraw";
+        }
+        before = after;
+    }
+    EXPECT_EQ(missed, 0);
+    // The board was seen moving: its clock ran or its gems fell.
+    EXPECT_GT(moved, kUpdates / 4);
+    mApp.DiscardBoard();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, EveryBoard, testing::Combine(testing::ValuesIn(kModes), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<Mode, bool>>& info) {
+                             return std::string(std::get<0>(info.param).mName) +
+                                    (std::get<1>(info.param) ? "BackgroundAnimated" : "BackgroundStill");
+                         });
+
+} // namespace
+} // namespace Gliv
