@@ -8,8 +8,6 @@
 
 namespace Gliv::ZANTO {
 
-namespace {
-
 // The abstract nodes of one parse, and their child arrays, come from one chain
 // of blocks that the root of the tree owns: a parse makes several per token and
 // the tree goes as a whole.
@@ -67,8 +65,6 @@ private:
     ArenaBlock* mBlocks = nullptr;
     unsigned long mNextSize = 1024;
 };
-
-} // namespace
 
 // A node made from a production, with its children right behind it in the
 // arena; a token's leaf adds the token instead. Trees are as large as programs,
