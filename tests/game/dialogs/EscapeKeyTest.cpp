@@ -130,8 +130,9 @@ TEST_F(EscapeKeyTest, EscapeOpensTheOptionsOnTheBoardAndBacksOutOfEveryDialogOve
         }
         mApp.mWidgetManager->KeyDown(KeyCode_Escape);
         EXPECT_TRUE(row.answered(*this, board, id));
-        if (id >= 0 && id != kOptionsDialogId)
+        if (id >= 0 && id != kOptionsDialogId) {
             EXPECT_EQ(mApp.GetDialog(kOptionsDialogId), nullptr) << "one Escape, one step back";
+        }
         LeaveBoard();
     }
 }
