@@ -37,11 +37,14 @@ protected:
 TEST_F(DigBoardGLTest, TheEndOfAMineGamePlaysTheDeathOnce) {
     QuilAnim* digging = GetQuilAnimById(GetResourceIdByName("QUILANIM_QUEST_DIG_DIAMONDMINEUI"));
     ASSERT_NE(digging, nullptr);
+    // No sound is loaded here, so every sound shares one id and the mine's
+    // GAME OVER voice is counted beside its death: the mine asks for the two
+    // once, a dig quest for neither, and neither is asked for again.
     struct Case {
         bool secret;
-        int deaths;
+        int sounds;
     };
-    for (const Case c : {Case{true, 1}, Case{false, 0}}) {
+    for (const Case c : {Case{true, 2}, Case{false, 0}}) {
         SCOPED_TRACE(c.secret ? "the mine" : "a dig quest");
         mSounds.mRequests.clear();
         DigBoard board;
@@ -54,8 +57,8 @@ TEST_F(DigBoardGLTest, TheEndOfAMineGamePlaysTheDeathOnce) {
         EXPECT_EQ(digging->mCurrentLabel, "idle");
 
         board.GameOver(false);
-        EXPECT_EQ(digging->mCurrentLabel, c.deaths > 0 ? "death" : "idle");
-        EXPECT_EQ(DeathSounds(), c.deaths);
+        EXPECT_EQ(digging->mCurrentLabel, c.secret ? "death" : "idle");
+        EXPECT_EQ(DeathSounds(), c.sounds);
 
         // Asked again once the game is over, it neither restarts the death
         // nor plays its sound again.
@@ -63,7 +66,7 @@ TEST_F(DigBoardGLTest, TheEndOfAMineGamePlaysTheDeathOnce) {
         board.mGameStats[kStatGameOver] = 40;
         board.GameOver(false);
         EXPECT_EQ(digging->mCurrentLabel, "idle");
-        EXPECT_EQ(DeathSounds(), c.deaths);
+        EXPECT_EQ(DeathSounds(), c.sounds);
     }
 }
 
