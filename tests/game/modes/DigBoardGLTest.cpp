@@ -37,14 +37,14 @@ protected:
 TEST_F(DigBoardGLTest, TheEndOfAMineGamePlaysTheDeathOnce) {
     QuilAnim* digging = GetQuilAnimById(GetResourceIdByName("QUILANIM_QUEST_DIG_DIAMONDMINEUI"));
     ASSERT_NE(digging, nullptr);
-    // No sound is loaded here, so every sound shares one id and the mine's
-    // GAME OVER voice is counted beside its death: the mine asks for the two
-    // once, a dig quest for neither, and neither is asked for again.
+    // No sound is loaded here, so every sound shares one id and the GAME OVER
+    // voice is counted beside the death: every game over says it once, the
+    // mine adds its death once, and neither is asked for again.
     struct Case {
         bool secret;
         int sounds;
     };
-    for (const Case c : {Case{true, 2}, Case{false, 0}}) {
+    for (const Case c : {Case{true, 2}, Case{false, 1}}) {
         SCOPED_TRACE(c.secret ? "the mine" : "a dig quest");
         mSounds.mRequests.clear();
         DigBoard board;
