@@ -20,6 +20,7 @@
 #include "platform/macos/MacosxFileDriver.h"
 #include "platform/macos/NullGamepadDriver.h"
 #include "platform/sdl/Clock.h"
+#include "platform/sdl/TickBeacon.h"
 #include "resources/ResStreamsDriver.h"
 #include "resources/ResStreamsManager.h"
 #include "resources/ResourceManager.h"
@@ -158,6 +159,7 @@ void GlivAppBase::OnLoaderFinished() {}
 void GlivAppBase::UpdateFrames() {
     ++mTickCount;
     sCurveTickCount = mTickCount;
+    Host::PublishTickCount(static_cast<uint64_t>(mTickCount));
     if (!mMinimized) {
         const bool timed = mFpsOverlayOn && (mFPSMode == 0 || mFPSMode == 1);
         const uint64_t start = timed ? Host::GetClockMs() : 0;

@@ -52,7 +52,7 @@ stage() {
   /usr/bin/time -f "$name %U %S %e" -a -o "$build/stages/stages.log" "$@"
 }
 
-((resume)) || stage configure cmake --preset ci -B "$build" \
+((resume)) || stage configure cmake --preset ci -B "$build" -DGLIV_PLAY_SMOKE=ON \
   -DCMAKE_C_COMPILER_LAUNCHER="$timer;compile" -DCMAKE_CXX_COMPILER_LAUNCHER="$timer;compile" \
   -DCMAKE_C_LINKER_LAUNCHER="$timer;link" -DCMAKE_CXX_LINKER_LAUNCHER="$timer;link" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$timer;run" >"$build/stages/configure.out"

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-cmake --preset ci
+cmake --preset ci -DGLIV_PLAY_SMOKE=ON
 # The libraries must depend one way: a cycle between them fails here.
 python3 scripts/check-deps.py build/ci
 cmake --build --preset ci -j "$(nproc)"

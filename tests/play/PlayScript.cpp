@@ -14,7 +14,11 @@
 // picture taken and, on a failure, the screen as it stood.
 //
 // A script is one step a line; '#' starts a comment. Coordinates are window
-// pixels. A region is "x y w h". Times are seconds.
+// pixels. A region is "x y w h". Times are seconds of the game's own time:
+// its updates, which it counts in a file the player reads (GLIV_TICK_FILE).
+// A loaded machine runs the game slower than the wall clock, and its player
+// waits for it alike; a game that stops updating still lets a wait end, at
+// a tenth of the wall clock's pace.
 //
 //   prepare <subcommand> [arg...]
 //                               run playsave on the save folder, with the
@@ -121,12 +125,14 @@
 #include <fcntl.h>
 #include <glob.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -434,6 +440,81 @@ PlayStyle PlayOptions(const std::vector<std::string>& words, size_t first) {
     return style;
 }
 
+// The game's own time, read from the count of updates the game publishes in
+// a shared file. The player makes the file and the game writes into it; the
+// count starts again with each start of the game, and the clock carries on
+// from where the last run left it.
+class GameClock {
+public:
+    // The game updates a hundred times a second of its time.
+    static constexpr double kUpdatesPerSecond = 100;
+    // However slow the game, a second of game time passes in at most this
+    // many seconds of the wall clock, so that a game stopped dead (or not
+    // yet updating) cannot hold a wait for ever.
+    static constexpr double kSlowest = 10;
+
+    struct Moment {
+        double mGame = 0;
+        Clock::time_point mWall;
+    };
+
+    GameClock() = default;
+    GameClock(const GameClock&) = delete;
+    GameClock& operator=(const GameClock&) = delete;
+    ~GameClock() {
+        if (mCount != nullptr)
+            munmap(mCount, sizeof(std::uint64_t));
+    }
+
+    void Open(const std::string& path) {
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            throw ScriptError("cannot make " + path);
+        void* word = MAP_FAILED;
+        if (ftruncate(fd, sizeof(std::uint64_t)) == 0)
+            word = mmap(nullptr, sizeof(std::uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        close(fd);
+        if (word == MAP_FAILED)
+            throw ScriptError("cannot map " + path);
+        mCount = static_cast<std::uint64_t*>(word);
+        mPath = path;
+    }
+
+    const std::string& Path() const { return mPath; }
+
+    // Called before each start of the game: its count begins at zero.
+    void Restart() {
+        mBase = Seconds();
+        if (mCount != nullptr)
+            std::atomic_ref<std::uint64_t>(*mCount).store(0, std::memory_order_relaxed);
+    }
+
+    Moment Now() const { return {Seconds(), Clock::now()}; }
+
+    double Since(const Moment& start) const {
+        const double wall = std::chrono::duration<double>(Clock::now() - start.mWall).count();
+        return std::max(Seconds() - start.mGame, wall / kSlowest);
+    }
+
+    // Lets the game run that long, in its time.
+    void Wait(double seconds) const {
+        const Moment start = Now();
+        while (Since(start) < seconds)
+            ::Sleep(0.01);
+    }
+
+private:
+    double Seconds() const {
+        const std::uint64_t count =
+            mCount != nullptr ? std::atomic_ref<std::uint64_t>(*mCount).load(std::memory_order_relaxed) : 0;
+        return mBase + static_cast<double>(count) / kUpdatesPerSecond;
+    }
+
+    std::uint64_t* mCount = nullptr;
+    std::string mPath;
+    double mBase = 0;
+};
+
 class Player {
 public:
     Player(std::string game, std::string goldens, std::string out, std::string playSave)
@@ -497,6 +578,7 @@ public:
                 continue;
             }
             const auto start = Clock::now();
+            const GameClock::Moment gameStart = mClock.Now();
             try {
                 Step(words, line);
             } catch (const ScriptError& error) {
@@ -504,8 +586,8 @@ public:
                 if (!inBlock || readying || triesLeft <= 0)
                     throw ScriptError(where + error.what());
                 --triesLeft;
-                std::printf("%6.2fs  %s:%d  %s: %s; trying again\n", Since(start), mScriptName.c_str(), number,
-                            line.c_str(), error.what());
+                std::printf("%6.2fs %6.2fg  %s:%d  %s: %s; trying again\n", Since(start), mClock.Since(gameStart),
+                            mScriptName.c_str(), number, line.c_str(), error.what());
                 std::fflush(stdout);
                 // The steps after "again", if any, then the first of the try.
                 size_t next = at + 1;
@@ -520,7 +602,8 @@ public:
                 }
                 continue;
             }
-            std::printf("%6.2fs  %s:%d  %s\n", Since(start), mScriptName.c_str(), number, line.c_str());
+            std::printf("%6.2fs %6.2fg  %s:%d  %s\n", Since(start), mClock.Since(gameStart), mScriptName.c_str(),
+                        number, line.c_str());
             std::fflush(stdout);
         }
         if (mGameProcess.Running())
@@ -558,7 +641,7 @@ private:
             Type(at < line.size() ? line.substr(at) : std::string());
         } else if (op == "sleep") {
             need(2);
-            Sleep(num(1));
+            mClock.Wait(num(1));
         } else if (op == "await") {
             need(7);
             double mean = 6, after = 0;
@@ -598,8 +681,8 @@ private:
             FileChanged(w[1], num(2));
         } else if (op == "exists") {
             need(2);
-            const auto start = Clock::now();
-            while (!FileExists(w[1]) && Since(start) < (w.size() > 2 ? num(2) : 0))
+            const auto start = mClock.Now();
+            while (!FileExists(w[1]) && mClock.Since(start) < (w.size() > 2 ? num(2) : 0))
                 Sleep(0.2);
             FindFile(w[1]);
         } else if (op == "play") {
@@ -643,15 +726,15 @@ private:
                     after = std::stod(w[i].substr(6));
             const Picture golden = Golden(w[1]);
             const Region where = region(2);
-            const auto start = Clock::now();
+            const auto start = mClock.Now();
             do {
                 if (Compare(golden, Shrink(Grab(where))).Matches()) {
-                    Sleep(after);
+                    mClock.Wait(after);
                     Click(integer(7), integer(8));
                     break;
                 }
                 Sleep(0.2);
-            } while (Since(start) < num(6));
+            } while (mClock.Since(start) < num(6));
         } else if (op == "playchanged") {
             need(3);
             const auto mark = mMarks.find(w[1]);
@@ -678,7 +761,9 @@ private:
             StartServer();
         std::vector<std::string> argv{mGame};
         argv.insert(argv.end(), flags.begin(), flags.end());
-        mGameProcess.Spawn(argv, GameEnvironment());
+        std::vector<std::string> env = GameEnvironment();
+        mClock.Restart();
+        mGameProcess.Spawn(argv, env);
         FindWindow(120);
     }
 
@@ -711,13 +796,14 @@ private:
             for (const char* sub : {"data", "config", "runtime", "tmp"})
                 fs::create_directories(mHome + "/" + sub);
             fs::permissions(mHome + "/runtime", fs::perms::owner_all, fs::perm_options::replace);
+            mClock.Open(mHome + "/ticks");
         }
         std::vector<std::string> env;
         for (char** entry = environ; *entry != nullptr; ++entry) {
             const std::string text = *entry;
             const std::string name = text.substr(0, text.find('='));
             if (name != "DISPLAY" && name != "HOME" && name.rfind("XDG_", 0) != 0 && name != "TMPDIR" &&
-                name != "SDL_AUDIODRIVER" && name != "LIBGL_ALWAYS_SOFTWARE")
+                name != "SDL_AUDIODRIVER" && name != "LIBGL_ALWAYS_SOFTWARE" && name != "GLIV_TICK_FILE")
                 env.push_back(text);
         }
         env.push_back("DISPLAY=:" + std::to_string(mDisplayNumber));
@@ -728,6 +814,7 @@ private:
         env.push_back("TMPDIR=" + mHome + "/tmp");
         env.push_back("SDL_AUDIODRIVER=dummy");
         env.push_back("LIBGL_ALWAYS_SOFTWARE=1");
+        env.push_back("GLIV_TICK_FILE=" + mClock.Path());
         return env;
     }
 
@@ -923,12 +1010,12 @@ private:
 
     void Await(const std::string& name, const Region& region, double timeout, double mean, double after) {
         const std::string path = mGoldens + "/" + name + ".png";
-        const auto start = Clock::now();
+        const auto start = mClock.Now();
         if (mUpdating && !fs::exists(path)) {
-            Sleep(after);
+            mClock.Wait(after);
             Picture last = Shrink(Grab(region));
-            while (Since(start) < timeout) {
-                Sleep(0.5);
+            while (mClock.Since(start) < timeout) {
+                mClock.Wait(0.5);
                 Picture now = Shrink(Grab(region));
                 const bool still = Compare(last, now).mMean < mean / 2;
                 last = std::move(now);
@@ -952,7 +1039,7 @@ private:
                     WritePng(now, mOut + "/" + mScriptName + "-" + name + ".png");
                 return;
             }
-            if (Since(start) > timeout) {
+            if (mClock.Since(start) > timeout) {
                 if (!mOut.empty())
                     WritePng(now, mOut + "/" + mScriptName + "-" + name + "-seen.png");
                 char text[200];
@@ -991,9 +1078,9 @@ private:
         const auto mark = mMarks.find(tag);
         if (mark == mMarks.end())
             throw ScriptError("no mark " + tag);
-        const auto start = Clock::now();
+        const auto start = mClock.Now();
         while (Compare(mark->second.mShown, Shrink(Grab(mark->second.mRegion))).mMean < 3) {
-            if (Since(start) > timeout)
+            if (mClock.Since(start) > timeout)
                 throw ScriptError(tag + " did not change");
             Sleep(0.2);
         }
@@ -1001,14 +1088,14 @@ private:
 
     // The picture against the last one that differed, unshrunk: a clock's
     // digit is a few pixels, and a frozen screen repeats every one of them.
-    // A machine under load runs the game's clock slower than the wall's, so
-    // a second may pass on the same digit; a screen still for longer than
+    // The seconds are the game's, so a loaded machine, slow to draw, does not
+    // make a still screen of a moving one; a screen still for longer than
     // kStillLimit has stopped drawing.
     void Moving(const Region& region, double seconds) {
         Picture last = Grab(region);
-        const auto start = Clock::now();
+        const auto start = mClock.Now();
         auto lastChange = start;
-        while (Since(start) < seconds) {
+        while (mClock.Since(start) < seconds) {
             Sleep(0.2);
             Picture now = Grab(region);
             int moved = 0;
@@ -1020,13 +1107,13 @@ private:
                     }
             if (moved >= kMovedPixels) {
                 last = std::move(now);
-                lastChange = Clock::now();
-            } else if (Since(lastChange) > kStillLimit) {
+                lastChange = mClock.Now();
+            } else if (mClock.Since(lastChange) > kStillLimit) {
                 if (!mOut.empty())
                     WritePng(now, mOut + "/" + mScriptName + "-still.png");
                 char text[120];
-                std::snprintf(text, sizeof text, "the picture stood still for %.1f s, %.1f s in", Since(lastChange),
-                              Since(start));
+                std::snprintf(text, sizeof text, "the picture stood still for %.1f s, %.1f s in",
+                              mClock.Since(lastChange), mClock.Since(start));
                 throw ScriptError(text);
             }
         }
@@ -1036,12 +1123,12 @@ private:
         const auto mark = mMarks.find(tag);
         if (mark == mMarks.end())
             throw ScriptError("no mark " + tag);
-        const auto start = Clock::now();
+        const auto start = mClock.Now();
         for (;;) {
             const Difference d = Compare(mark->second.mShown, Shrink(Grab(mark->second.mRegion)));
             if (d.mMean < 3)
                 return;
-            if (Since(start) >= timeout)
+            if (mClock.Since(start) >= timeout)
                 throw ScriptError(tag + " changed: mean error " + std::to_string(d.mMean));
             Sleep(0.2);
         }
@@ -1051,9 +1138,9 @@ private:
         const auto gems = mGems.find(tag);
         if (gems == mGems.end())
             throw ScriptError("no gems " + tag);
-        const auto start = Clock::now();
+        const auto start = mClock.Now();
         while (ReadBoard() != gems->second) {
-            if (Since(start) >= timeout)
+            if (mClock.Since(start) >= timeout)
                 throw ScriptError("the gems on the board are not those of " + tag);
             Sleep(0.2);
         }
@@ -1091,14 +1178,14 @@ private:
         const auto before = mSnapshots.find(pattern);
         if (before == mSnapshots.end())
             throw ScriptError("no snapshot of " + pattern);
-        const auto start = Clock::now();
+        const auto start = mClock.Now();
         while (true) {
             try {
                 if (ReadFile(FindFile(pattern)) != before->second)
                     return;
             } catch (const ScriptError&) {
             }
-            if (Since(start) > timeout)
+            if (mClock.Since(start) > timeout)
                 throw ScriptError(pattern + " did not change");
             Sleep(0.2);
         }
@@ -1541,7 +1628,7 @@ private:
     // Plays until the given number of swaps have changed the board, as a
     // player who reads the gems off the screen.
     void PlayMoves(int moves, double timeout, const std::function<bool()>& done, const PlayStyle& style) {
-        const auto start = Clock::now();
+        const auto start = mClock.Now();
         int played = 0;
         size_t turn = 0;
         // The swaps that went back on the board they were read from: read
@@ -1550,19 +1637,19 @@ private:
         std::vector<std::array<int, 4>> missed;
         int unsettled = 0;
         while (played < moves && !(done && done())) {
-            if (Since(start) > timeout)
+            if (mClock.Since(start) > timeout)
                 throw ScriptError("played " + std::to_string(played) + " of " + std::to_string(moves) + " moves");
             // Gems still falling, or a passing effect, read otherwise a
             // moment later: the player waits for two readings that agree,
             // though not for ever, as a bomb's steam never stops.
             const Cells cells = ReadCells();
             const Grid& before = cells.mColours;
-            Sleep(0.15);
+            mClock.Wait(0.15);
             if (!SameGems(ReadCells(), cells) && ++unsettled < 6)
                 continue;
             unsettled = 0;
             if (style.mFullBoard && HasGaps(before)) {
-                Sleep(0.3);
+                mClock.Wait(0.3);
                 continue;
             }
             const std::pair<int, int> colours = Wanted(style, turn);
@@ -1571,7 +1658,7 @@ private:
             const auto move = FindMove(before, cells.mKinds, style, colours, missed);
             if (!move) {
                 missed.clear();
-                Sleep(0.3);
+                mClock.Wait(0.3);
                 continue;
             }
             if (std::getenv("GLIV_PLAY_DEBUG")) {
@@ -1581,7 +1668,7 @@ private:
                     std::fprintf(stderr, "\n");
                 }
                 std::fprintf(stderr, "swap %d,%d with %d,%d at %.2fs\n", (*move)[0], (*move)[1], (*move)[2],
-                             (*move)[3], Since(start));
+                             (*move)[3], mClock.Since(start));
             }
             // The game can end while the board is read: a dialog coming up
             // over it reads as gems too, and a click on it would press one of
@@ -1599,18 +1686,18 @@ private:
             const Region board{static_cast<int>(g.mX), static_cast<int>(g.mY), static_cast<int>(8 * g.mCell),
                                static_cast<int>(8 * g.mCell)};
             Picture last = Shrink(Grab(board));
-            const auto moved = Clock::now();
+            const auto moved = mClock.Now();
             Cells lastGems = ReadCells();
             auto gemsSince = moved;
             int still = 0;
-            while (Since(moved) < 10 && still < 2 && Since(gemsSince) < 1.5) {
-                Sleep(0.25);
+            while (mClock.Since(moved) < 10 && still < 2 && mClock.Since(gemsSince) < 1.5) {
+                mClock.Wait(0.25);
                 Picture now = Shrink(Grab(board));
                 still = Compare(last, now).mMean < 1.5 ? still + 1 : 0;
                 last = std::move(now);
                 if (Cells gems = ReadCells(); !SameGems(gems, lastGems)) {
                     lastGems = gems;
-                    gemsSince = Clock::now();
+                    gemsSince = mClock.Now();
                 }
             }
             if (!SameGems(ReadCells(), cells)) {
@@ -1696,18 +1783,18 @@ private:
     // Each miss is seen to go back: the board, once still, shows what it
     // showed before the swap.
     void BadSwaps(int count, double timeout) {
-        const auto start = Clock::now();
+        const auto start = mClock.Now();
         for (int made = 0; made < count;) {
-            if (Since(start) > timeout)
+            if (mClock.Since(start) > timeout)
                 throw ScriptError("made " + std::to_string(made) + " of " + std::to_string(count) + " missed swaps");
             const Grid before = ReadBoard();
             const auto miss = FindMiss(before);
             if (!miss) {
-                Sleep(0.3);
+                mClock.Wait(0.3);
                 continue;
             }
             SwapCells(*miss);
-            Sleep(1.5);
+            mClock.Wait(1.5);
             // The last miss can end the game at once and take the board away;
             // read again, whatever shows then would be taken for gems and
             // clicked. It is not tried again: the steps after it check what
@@ -1729,6 +1816,7 @@ private:
     int mDisplayNumber = 0;
     Window mWindow = 0;
     Clock::time_point mStartedAt;
+    GameClock mClock;
     double mBoardX = 523, mBoardY = 75;
     std::map<std::string, Mark> mMarks;
     std::map<std::string, Grid> mGems;
