@@ -55,7 +55,7 @@ stage() {
 ((resume)) || stage configure cmake --preset ci -B "$build" -DGLIV_PLAY_SMOKE=ON \
   -DCMAKE_C_COMPILER_LAUNCHER="$timer;compile" -DCMAKE_CXX_COMPILER_LAUNCHER="$timer;compile" \
   -DCMAKE_C_LINKER_LAUNCHER="$timer;link" -DCMAKE_CXX_LINKER_LAUNCHER="$timer;link" \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$timer;run" >"$build/stages/configure.out"
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/scripts/lsan-retry.sh;$timer;run" >"$build/stages/configure.out"
 echo build >>"$build/stages/cpu.log"
 if ! stage build cmake --build "$build" -j "$jobs" -- -k 0 >"$build/stages/build.out"; then
   python3 scripts/ci-stages-report.py "$build"
@@ -68,7 +68,7 @@ if ((run_tests)); then
   filter=()
   [[ -n $test_regex ]] && filter=(-R "$test_regex")
   stage test "${GLIV_TEST_DISPLAY[@]}" \
-    ctest --test-dir "$build" --output-on-failure --repeat until-pass:2 -j "$jobs" "${filter[@]}" \
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" "${filter[@]}" \
     >"$build/stages/test.out" || echo "some tests failed: $build/stages/test.out" >&2
 fi
 python3 scripts/ci-stages-report.py "$build"

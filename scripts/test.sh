@@ -13,8 +13,8 @@ python3 scripts/check-deps.py build/ci
 cmake --build --preset ci -j "$(nproc)"
 
 source scripts/test-env.sh
-# A test that fails is run once more before it counts as failed: the leak
-# checker's own tracer can crash when some library thread ends while it stops
-# the process at exit, which says nothing about the test.
+# The ci preset runs each test program through scripts/lsan-retry.sh, which
+# runs it once more only when the leak checker's own tracer crashed at exit;
+# any other failure counts at once.
 "${GLIV_TEST_DISPLAY[@]}" \
-  ctest --test-dir build/ci --output-on-failure --repeat until-pass:2 -j "$(nproc)"
+  ctest --test-dir build/ci --output-on-failure -j "$(nproc)"

@@ -140,6 +140,54 @@ TEST_F(Events, MovesAndLeftDragsReachTheWidgetsButRightDragsDoNot) {
                             "press 120,110,-1"));
 }
 
+// The display's own pointer and keyboard, shared by every test on it, send
+// events as SDL's display backend posts them: from mouse 0, unmarked. Pushed
+// between a test's own, they must not reach its widgets.
+TEST_F(Events, TheSharedDisplaysOwnInputIsLeftOut) {
+    auto pushForeign = [](SDL_Event event) { SDL_PushEvent(&event); };
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = WindowId();
+    motion.motion.x = 400;
+    motion.motion.y = 300;
+    motion.motion.state = SDL_BUTTON_LMASK;
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.windowID = WindowId();
+    button.button.button = SDL_BUTTON_LEFT;
+    button.button.state = SDL_PRESSED;
+    button.button.clicks = 1;
+    button.button.x = 400;
+    button.button.y = 300;
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = WindowId();
+    wheel.wheel.preciseY = 1.0f;
+    wheel.wheel.y = 1;
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = WindowId();
+    key.key.state = SDL_PRESSED;
+    key.key.keysym.scancode = SDL_SCANCODE_B;
+    key.key.keysym.sym = SDLK_b;
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.windowID = WindowId();
+    SDL_strlcpy(text.text.text, "b", sizeof(text.text.text));
+
+    PushMotion(100, 100);
+    PushButton(true, SDL_BUTTON_LEFT, 100, 100);
+    for (const SDL_Event& event : {motion, button, wheel, key, text})
+        pushForeign(event);
+    PushMotion(120, 110, SDL_BUTTON_LMASK);
+    PushButton(false, SDL_BUTTON_LEFT, 120, 110);
+    PushKey(true, SDL_SCANCODE_A, KMOD_NONE, SDLK_a);
+    PushText("a");
+    Pump();
+    EXPECT_THAT(mRecorder.mLog, ElementsAre("move 100,100", "press 100,100,1", "drag 120,110",
+                                            "release 120,110,1", "down 65", "char 97"));
+}
+
 TEST_F(Events, TheWheelIsScaledByAHundredAndTruncated) {
     PushWheel(0.25f);
     PushWheel(-0.004f);

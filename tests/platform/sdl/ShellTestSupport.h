@@ -18,21 +18,45 @@
 
 namespace Gliv::Testing {
 
-// Marks the window events a test pushes itself.
+// Marks the window, key and text events a test pushes itself.
 constexpr Uint8 kPushedByTest = 0x5A;
+// The mouse a test's pushed pointer events come from; the display's own
+// pointer is mouse 0.
+constexpr Uint32 kPushedMouse = 0x5A5A;
 
-// Tests running side by side share one display, and each window shown there
-// takes the keyboard focus from the others; only pushed focus changes count.
-inline int DropDisplayFocusChanges(void*, SDL_Event* event) {
-    if (event->type != SDL_WINDOWEVENT || event->window.padding1 == kPushedByTest)
-        return 1;
-    switch (event->window.event) {
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-    case SDL_WINDOWEVENT_TAKE_FOCUS:
-    case SDL_WINDOWEVENT_ENTER:
-    case SDL_WINDOWEVENT_LEAVE:
-        return 0;
+// Tests running side by side share one display: each window shown there
+// takes the keyboard focus from the others, and the display's one pointer,
+// resting where another test left it, crosses a window that opens under it.
+// Only the focus changes and input a test pushes itself count.
+inline int DropDisplayInput(void*, SDL_Event* event) {
+    switch (event->type) {
+    case SDL_WINDOWEVENT:
+        if (event->window.padding1 == kPushedByTest)
+            return 1;
+        switch (event->window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_TAKE_FOCUS:
+        case SDL_WINDOWEVENT_ENTER:
+        case SDL_WINDOWEVENT_LEAVE:
+            return 0;
+        default:
+            return 1;
+        }
+    case SDL_MOUSEMOTION:
+        return event->motion.which == kPushedMouse;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return event->button.which == kPushedMouse;
+    case SDL_MOUSEWHEEL:
+        return event->wheel.which == kPushedMouse;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return event->key.padding2 == kPushedByTest;
+    case SDL_TEXTINPUT:
+        // Text has no spare field: the mark sits in the last byte, past the
+        // end of any text a test types.
+        return event->text.text[sizeof(event->text.text) - 1] == static_cast<char>(kPushedByTest);
     default:
         return 1;
     }
@@ -54,7 +78,7 @@ protected:
         mApp = std::make_unique<DriverApp>(width, height);
         if (configure)
             configure(*mApp);
-        SDL_SetEventFilter(&DropDisplayFocusChanges, nullptr);
+        SDL_SetEventFilter(&DropDisplayInput, nullptr);
         mApp->Init();
         ShowMainWindow(Driver());
         Pump();
@@ -111,6 +135,7 @@ protected:
         event.key.keysym.scancode = scancode;
         event.key.keysym.sym = sym;
         event.key.keysym.mod = mod;
+        event.key.padding2 = kPushedByTest;
         Push(event);
     }
 
@@ -118,7 +143,8 @@ protected:
         SDL_Event event{};
         event.type = SDL_TEXTINPUT;
         event.text.windowID = WindowId();
-        SDL_strlcpy(event.text.text, utf8, sizeof(event.text.text));
+        SDL_strlcpy(event.text.text, utf8, sizeof(event.text.text) - 1);
+        event.text.text[sizeof(event.text.text) - 1] = static_cast<char>(kPushedByTest);
         Push(event);
     }
 
@@ -126,6 +152,7 @@ protected:
         SDL_Event event{};
         event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         event.button.windowID = WindowId();
+        event.button.which = kPushedMouse;
         event.button.button = button;
         event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
         event.button.clicks = clicks;
@@ -138,6 +165,7 @@ protected:
         SDL_Event event{};
         event.type = SDL_MOUSEMOTION;
         event.motion.windowID = WindowId();
+        event.motion.which = kPushedMouse;
         event.motion.state = buttonsHeld;
         event.motion.x = x;
         event.motion.y = y;
@@ -148,6 +176,7 @@ protected:
         SDL_Event event{};
         event.type = SDL_MOUSEWHEEL;
         event.wheel.windowID = WindowId();
+        event.wheel.which = kPushedMouse;
         event.wheel.preciseY = preciseY;
         event.wheel.y = static_cast<Sint32>(preciseY);
         event.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
