@@ -29,14 +29,6 @@ namespace {
 // Counted from the end of loading: how long the loading thread takes is the
 // machine's, not the game's, and the test's time limit bounds it.
 constexpr int kUpdateLimit = 30000;
-#if defined(__SANITIZE_ADDRESS__)
-// Under the address sanitizer the game does not reach the settled picker
-// within the allowance (nine minutes of a run in our tries); the picture is
-// held in the plain build, the picker's behaviour in both by PlayMenuTest.
-constexpr bool kTooSlowForThePicture = true;
-#else
-constexpr bool kTooSlowForThePicture = false;
-#endif
 constexpr int kShrink = 4;
 // After the picker has settled, long enough for the overworld scene to load.
 constexpr int kSettleUpdates = 200;
@@ -108,8 +100,6 @@ public:
 };
 
 TEST(PlayMenuPicture, PickerOverTheTitleScreenAtArt1200) {
-    if (kTooSlowForThePicture)
-        GTEST_SKIP() << "the sanitizer build is too slow to reach the picker";
     Testing::ScriptedGameRun run;
 
     auto app = std::make_unique<ScriptedPickerApp>();
