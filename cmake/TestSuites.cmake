@@ -22,6 +22,10 @@ function(gliv_add_test_suites target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D PARAMS=${params} -P ${GLIV_TEST_SUITES_SCRIPT}
     VERBATIM)
-  # Until the program is built, ctest finds nothing to include.
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${list_file})
+  # Until the program is built there is no list: ctest shows one test that
+  # fails, named for the program not built.
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(WRITE ${include_file}
+    "if(EXISTS [==[${list_file}]==])\n  include([==[${list_file}]==])\nelse()\n  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
