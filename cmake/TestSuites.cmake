@@ -1,6 +1,6 @@
-# gliv_add_test_suites(<target> [ALONE <suite>...]): after each link of the GoogleTest program
-# <target>, lists its tests and hands ctest one test per test suite, which
-# runs the suite's tests in one process of the program. A sanitizer build
+# gliv_add_test_suites(<target> [ALONE <suite>...]): after each link of the
+# GoogleTest program <target>, lists its tests and hands ctest one test per
+# test suite, which runs the suite's tests in one process of the program. A sanitizer build
 # spends seconds of CPU starting each process (loading and relocating the
 # program, the OpenGL driver, the leak check at exit), more than most tests
 # themselves; a process per suite pays it once a suite. Tests whose names
