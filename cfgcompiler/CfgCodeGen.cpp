@@ -124,6 +124,17 @@ double FloatLiteralValue(const std::string& text) {
     return value;
 }
 
+class DepthGuard {
+public:
+    explicit DepthGuard(int& depth) : mDepth(depth) { ++mDepth; }
+    ~DepthGuard() { --mDepth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    int& mDepth;
+};
+
 class CodeGen {
 public:
     // A chain of left-associative operators nests its tree as deep as it is long,
@@ -134,6 +145,13 @@ public:
     explicit CodeGen(CfgCompiler* compiler) : mCompiler(compiler), mMachine(compiler->mMachine) {}
 
     void Node(IPrsNode* node);
+    // The items of the program's top-level list, at the depth they stand at
+    // under the list's node.
+    void ListItemsOf(IPrsNode* list) {
+        const DepthGuard guard(mDepth);
+        for (IPrsNode* item : ListItems(list))
+            Node(item);
+    }
 
 private:
     void Generate(IPrsNode* node);
@@ -211,17 +229,6 @@ private:
     std::vector<Attribute> mAttributes;
     // Where the attributes of the children of the node being generated begin.
     size_t mFloor = 0;
-};
-
-class DepthGuard {
-public:
-    explicit DepthGuard(int& depth) : mDepth(depth) { ++mDepth; }
-    ~DepthGuard() { --mDepth; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-
-private:
-    int& mDepth;
 };
 
 void CodeGen::Node(IPrsNode* node) {
@@ -628,8 +635,98 @@ void CodeGen::Call(IPrsNode* node) {
 
 } // namespace
 
-void CfgCompiler::ExecuteTree(IPrsNode* root) {
-    CodeGen(this).Node(root);
+namespace {
+
+// Generates each top-level statement as the parser completes it. After the
+// first error it generates nothing more but lets the parse go on, since a
+// syntax error further on is the one to report.
+class StatementGenerator final : public ZANTO::IPrsItemSink {
+public:
+    explicit StatementGenerator(CfgCompiler* compiler) : mCompiler(compiler), mGen(compiler) {}
+
+    bool SinkItem(IPrsNode* node) override {
+        // The first statement waits for a second: alone, it is the program's
+        // whole tree and stands one level higher.
+        if (node->NodeGetTag() != TagPair)
+            return false;
+        mTaken = true;
+        Generate(node, true);
+        return true;
+    }
+
+    // What the parser left when the text ended.
+    void Finish(IPrsNode* rest) {
+        if (rest)
+            Generate(rest, rest->NodeGetTag() == TagPair);
+    }
+
+    // Whether the sink took any statement.
+    bool Taken() const { return mTaken; }
+
+    // Empty when every statement generated.
+    std::string Error() const {
+        if (mError.empty() || mLocated)
+            return mError;
+        return mFirstToken ? mCompiler->SemanticErrorText(mFirstLine, mFirstColumn, mError)
+                           : mCompiler->SemanticErrorText(0, 0, mError);
+    }
+
+private:
+    void Generate(IPrsNode* node, bool list) {
+        // An error no token of its statement located stands at the program's
+        // first token, which may come later.
+        if (!mFirstToken) {
+            if (const SLexToken* token = RecursiveGetFirstToken(node)) {
+                mFirstToken = true;
+                mFirstLine = static_cast<int>(token->line + 1);
+                mFirstColumn = static_cast<int>(token->column + 1);
+            }
+        }
+        if (!mError.empty())
+            return;
+        try {
+            if (list)
+                mGen.ListItemsOf(node);
+            else
+                mGen.Node(node);
+        } catch (const ZantoException& exception) {
+            mError = exception.mText;
+            mLocated = exception.mLocated;
+        } catch (const ZANTO::XLibException& fault) {
+            mError = StrFormat("ZANTO Error: %s", fault.LibExceptionGetText());
+        }
+    }
+
+    CfgCompiler* mCompiler;
+    CodeGen mGen;
+    std::string mError;
+    bool mLocated = true;
+    bool mTaken = false;
+    bool mFirstToken = false;
+    int mFirstLine = 0;
+    int mFirstColumn = 0;
+};
+
+} // namespace
+
+bool CfgCompiler::GenerateProgram(const std::string& text, std::string& error) {
+    StatementGenerator generator(this);
+    IPrsNode* rest = nullptr;
+    // A text of nothing but skipped tokens parses to no tree at all, which
+    // the caller reports as it does a syntax error.
+    if (!mParser->PrsExecuteItems(text.c_str(), 4, &generator, &rest) || (!rest && !generator.Taken()))
+        return false;
+    try {
+        generator.Finish(rest);
+    } catch (...) {
+        if (rest)
+            rest->NodeDestroy();
+        throw;
+    }
+    if (rest)
+        rest->NodeDestroy();
+    error = generator.Error();
+    return true;
 }
 
 } // namespace Gliv

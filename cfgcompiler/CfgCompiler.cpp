@@ -103,14 +103,19 @@ void CfgCompiler::CompilerDestroy() {
     delete this;
 }
 
+std::string CfgCompiler::SemanticErrorText(int line, int column, const std::string& message) const {
+    return StrFormat("%s(%d) : semantic error(%d) : %s", mFileName.c_str(), line, column, message.c_str());
+}
+
 void CfgCompiler::ThrowNodeError(IPrsNode* node, std::string message) {
     for (IPrsNode* at = node; at; at = at->NodeGetParent()) {
         if (const SLexToken* token = RecursiveGetFirstToken(at))
-            throw ZantoException(StrFormat("%s(%d) : semantic error(%d) : %s", mFileName.c_str(),
-                                           static_cast<int>(token->line + 1), static_cast<int>(token->column + 1),
-                                           message.c_str()));
+            throw ZantoException(
+                SemanticErrorText(static_cast<int>(token->line + 1), static_cast<int>(token->column + 1), message));
     }
-    throw ZantoException(StrFormat("%s(%d) : semantic error(%d) : %s", mFileName.c_str(), 0, 0, message.c_str()));
+    // The tree of one statement has nothing around it: where the whole
+    // program's tree would have found a token is the generator's to say.
+    throw ZantoException(std::move(message), false);
 }
 
 void CfgCompiler::PrepareParser() {
@@ -148,14 +153,22 @@ ICfgMachine* CfgCompiler::CompilerCreateMachineFromFile(const std::string& fileN
         text.assign(reinterpret_cast<const char*>(buffer.GetDataPtr()), static_cast<size_t>(buffer.GetDataLen()));
     }
 
-    IPrsNode* root = nullptr;
+    mFileName = fileName;
+    auto* machine = new CfgMachine(this);
+    mMachine = machine;
+    bool parsed = false;
     try {
-        root = mParser->PrsExecute(text.c_str(), 4);
+        parsed = GenerateProgram(text, error);
     } catch (const ZANTO::XLibException& fault) {
         error = FaultText(fault);
+    }
+    mMachine = nullptr;
+    if (!error.empty()) {
+        machine->MachineDestroy();
         return nullptr;
     }
-    if (!root) {
+    if (!parsed) {
+        machine->MachineDestroy();
         unsigned long line = 0;
         unsigned long column = 0;
         // A text of skipped tokens only parses to nothing without an error of its
@@ -170,24 +183,7 @@ ICfgMachine* CfgCompiler::CompilerCreateMachineFromFile(const std::string& fileN
         }
         return nullptr;
     }
-
-    mFileName = fileName;
-    auto* machine = new CfgMachine(this);
-    mMachine = machine;
-    try {
-        ExecuteTree(root);
-        machine->Emit(CfgOpEnd);
-    } catch (const ZantoException& exception) {
-        error = exception.mText;
-        machine->MachineDestroy();
-        machine = nullptr;
-    } catch (const ZANTO::XLibException& fault) {
-        error = FaultText(fault);
-        machine->MachineDestroy();
-        machine = nullptr;
-    }
-    mMachine = nullptr;
-    root->NodeDestroy();
+    machine->Emit(CfgOpEnd);
     return machine;
 }
 

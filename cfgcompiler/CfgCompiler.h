@@ -17,10 +17,13 @@ struct CfgSymbol;
 
 class ZantoException : public ZANTO::XLibException {
 public:
-    explicit ZantoException(std::string text) : mText(std::move(text)) {}
+    explicit ZantoException(std::string text, bool located = true) : mText(std::move(text)), mLocated(located) {}
     const char* LibExceptionGetText() const override { return mText.c_str(); }
 
     std::string mText;
+    // False when no token of the failing node's tree located the error: mText
+    // is then the bare message, to be placed at the program's first token.
+    bool mLocated = true;
 };
 
 class CfgCompiler final : public ICfgCompiler {
@@ -34,10 +37,18 @@ public:
 
     // Registers the configuration language on a fresh parser, before it is built.
     void InitGrammar(ZANTO::IPrsParser* parser);
-    // Generates the code of a whole program into mMachine.
-    void ExecuteTree(ZANTO::IPrsNode* root);
+    // Parses the text and generates its code into mMachine one top-level
+    // statement at a time, each statement's tree freed once its code is out,
+    // so a compile never holds the tree of a whole program. The error, if
+    // any, is the one a parse of the whole text followed by the code of the
+    // whole tree would give: a syntax error anywhere comes before a semantic
+    // one. False, with no error, when the text holds a syntax error or no
+    // statement at all; true otherwise, with the error set when one was found.
+    bool GenerateProgram(const std::string& text, std::string& error);
     // A semantic error located at the first token in or around the node.
     [[noreturn]] void ThrowNodeError(ZANTO::IPrsNode* node, std::string message);
+    // The text of a semantic error at a line and column counted from 1.
+    std::string SemanticErrorText(int line, int column, const std::string& message) const;
 
     ZANTO::IPrsParser* mParser = nullptr;
     std::string mFileName;

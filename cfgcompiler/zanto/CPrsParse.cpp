@@ -49,6 +49,22 @@ public:
         return at;
     }
 
+    // Forgets every allocation; the newest block, the largest, is kept for
+    // the next ones.
+    void Reset()
+    {
+        if (!mBlocks)
+            return;
+        ArenaBlock* kept = mBlocks;
+        for (ArenaBlock* block = kept->next; block;) {
+            ArenaBlock* next = block->next;
+            LibMemFree(block);
+            block = next;
+        }
+        kept->next = nullptr;
+        kept->used = 0;
+    }
+
     // Every allocation of every block, oldest block last.
     template <typename Fn>
     void ForEachBlock(Fn&& fn) const
@@ -228,6 +244,18 @@ void CPrsParser::BuildDriverTables()
             table[at] = TagEntry{rules[i].tag, i + 1};
     }
     tagTable = table;
+
+    listState = UINT32_MAX;
+    // "!start: start !eoi", with the grammar's start rule made of one item.
+    for (const CPrsProduction* production = startRule->productions; production; production = production->next) {
+        if (production->itemCount != 2)
+            continue;
+        const CPrsRule* start = production->items[0];
+        const CPrsProduction* only = start->productions;
+        if (only && !only->next && only->itemCount == 1 && !(only->items[0]->flags & CPrsRule::Terminal))
+            if (const uint32_t to = gotoTable[only->items[0]->index])
+                listState = to - 1;
+    }
 }
 
 CPrsRule* CPrsParser::RuleForTag(uint32_t tag) const
@@ -261,8 +289,11 @@ void CPrsParser::SyntaxError(const CPrsParseState* state, const SLexToken& token
     errorColumn = token.column + 1;
 }
 
-IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
+bool CPrsParser::Parse(const char* text, unsigned long tabWidth, IPrsItemSink* sink, IPrsNode** root)
 {
+    *root = nullptr;
+    if (backtrackWindow != 0)
+        sink = nullptr;
     if (!finalized)
         PrsBuild();
     if (!startRule)
@@ -364,7 +395,7 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
                 errorLine = token.line + 1;
                 errorColumn = token.column + 1;
                 std::snprintf(errorText, sizeof(errorText), "%s", failure.LibExceptionGetText());
-                return nullptr;
+                return false;
             }
             unsigned long afterLine = 0;
             unsigned long afterColumn = 0;
@@ -382,7 +413,7 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
                     stray.line = uint32_t(afterLine);
                     stray.column = uint32_t(afterColumn);
                     SyntaxError(&states[live.entries[live.depth - 1].state], stray);
-                    return nullptr;
+                    return false;
                 }
                 token.tag = kEoiTag;
                 token.text = "(eoi)";
@@ -421,7 +452,7 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
                         char why[64];
                         std::snprintf(why, sizeof(why), ": nested deeper than %u levels", unsigned(kMaxStackDepth));
                         SyntaxError(current, ahead.token, why);
-                        return nullptr;
+                        return false;
                     }
                     StackEntry* grown = LibNewArray<StackEntry>(capacity * 2);
                     std::memcpy(grown, live.entries, live.depth * sizeof(StackEntry));
@@ -441,7 +472,7 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
             if (!reduce) {
                 if (!saved) {
                     SyntaxError(current, ahead.token);
-                    return nullptr;
+                    return false;
                 }
                 ParseConfig* alt = saved;
                 saved = alt->next;
@@ -462,23 +493,24 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
         const uint32_t n = production->itemCount;
         if (live.depth - 1 < n) {
             SyntaxError(&states[live.entries[live.depth - 1].state], ahead.token);
-            return nullptr;
+            return false;
         }
         const uint32_t base = live.depth - n;
         const uint32_t exposed = live.entries[base - 1].state;
         if (production->rule == startRule) {
-            CPrsASTNode* root = nodeOf(live.entries[1]);
-            if (root) {
-                root->root = true;
-                root->arena = arena;
+            CPrsASTNode* made = nodeOf(live.entries[1]);
+            if (made) {
+                made->root = true;
+                made->arena = arena;
                 owned.arena = nullptr;
             }
-            return root;
+            *root = made;
+            return true;
         }
         uint32_t target = gotoTable[exposed * ruleCount + production->rule->index];
         if (!target) {
             SyntaxError(&states[exposed], ahead.token);
-            return nullptr;
+            return false;
         }
 
         StackEntry* items = live.entries + base;
@@ -511,6 +543,9 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
         // (every level of the expression grammar a plain operand climbs) goes
         // to the state at the top of the climb at once: the moves are the
         // ones the loop would make, without a pass through it for each rule.
+        // The list is complete at the bottom of the stack when the node goes
+        // to its state, whether or not the climb below passes on from there.
+        bool listed = base == 1 && target - 1 == listState;
         if (backtrackWindow == 0) {
             const uint16_t* exposedMoves = gotoTable + exposed * ruleCount;
             for (uint32_t at = target - 1; passRule[at] && !gotoTable[at * ruleCount + terminal->index];) {
@@ -519,16 +554,35 @@ IPrsNode* CPrsParser::Parse(const char* text, unsigned long tabWidth)
                     break;
                 target = next;
                 at = next - 1;
+                listed = listed || (base == 1 && at == listState);
             }
         }
         live.depth = base;
         live.entries[live.depth++] = StackEntry{target - 1, made, nullptr, SLexToken()};
+        // Nothing else on the stack holds a node then, so a taken item frees the arena whole.
+        if (listed && sink && made && sink->SinkItem(made)) {
+            live.entries[base].node = nullptr;
+            arena->Reset();
+        }
     }
 }
 
 IPrsNode* CPrsParser::PrsExecute(const char* text, unsigned long tabWidth)
 {
-    return Parse(text ? text : "", tabWidth);
+    IPrsNode* root = nullptr;
+    Parse(text ? text : "", tabWidth, nullptr, &root);
+    return root;
+}
+
+int CPrsParser::PrsExecuteItems(const char* text, unsigned long tabWidth, IPrsItemSink* sink, IPrsNode** rest)
+{
+    IPrsNode* root = nullptr;
+    const bool parsed = Parse(text ? text : "", tabWidth, sink, &root);
+    if (rest)
+        *rest = root;
+    else if (root)
+        root->NodeDestroy();
+    return parsed ? 1 : 0;
 }
 
 } // namespace Gliv::ZANTO

@@ -86,6 +86,7 @@ public:
     int PrsBuild() override;
     int PrsSetRuleAlias(const char* name, const char* alias) override;
     IPrsNode* PrsExecute(const char* text, unsigned long tabWidth) override;
+    int PrsExecuteItems(const char* text, unsigned long tabWidth, IPrsItemSink* sink, IPrsNode** rest) override;
     const char* PrsGetLastError(unsigned long* line, unsigned long* column) override;
 
     // Read by tests that check the generated automaton.
@@ -113,7 +114,8 @@ private:
     void BuildDriverTables();
     CPrsRule* RuleForTag(uint32_t tag) const;
 
-    IPrsNode* Parse(const char* text, unsigned long tabWidth);
+    // False on a syntax error.
+    bool Parse(const char* text, unsigned long tabWidth, IPrsItemSink* sink, IPrsNode** root);
     void SyntaxError(const CPrsParseState* state, const SLexToken& token, const char* why = nullptr);
 
     CPrsRule rules[kMaxRules];
@@ -144,6 +146,9 @@ private:
     // For each state whose reduction only hands its one item up (a rule like
     // "a: b" without a node of its own), that rule's index + 1; else 0.
     uint16_t* passRule = nullptr;
+    // The state the start state goes to over the start rule's one item, the
+    // list a sink takes items of; none when the start rule is not of that form.
+    uint32_t listState = UINT32_MAX;
 };
 
 } // namespace Gliv::ZANTO

@@ -35,6 +35,22 @@ protected:
     ~IPrsNode() = default;
 };
 
+// Takes the items of a text's top-level list while the text is still being
+// parsed, so that a long text never stands as one tree.
+class IPrsItemSink {
+public:
+    // Called each time the start rule's one item (a list, in a grammar whose
+    // start is "start: list" with "list: item | list item") is complete at the
+    // bottom of the parse stack, with the node the list was made from. True
+    // takes the node: it leaves the tree and its memory is reused (attributes
+    // the sink set are the sink's to destroy first), so the next node made for
+    // the list holds a null where the taken one stood. False leaves it there.
+    virtual bool SinkItem(IPrsNode* node) = 0;
+
+protected:
+    ~IPrsItemSink() = default;
+};
+
 class IPrsParser {
 public:
     virtual int PrsDestroy() = 0;
@@ -48,6 +64,13 @@ public:
     virtual int PrsSetRuleAlias(const char* name, const char* alias) = 0;
     // The abstract syntax tree (owned by the caller) or null.
     virtual IPrsNode* PrsExecute(const char* text, unsigned long tabWidth) = 0;
+    // As PrsExecute, handing the list's items to the sink as they complete.
+    // 1 when the text parsed, *rest then being the tree of what the sink did
+    // not take (owned by the caller; null when it took everything); 0 on a
+    // syntax error. A parser with backtracking builds the whole tree and
+    // calls no sink, since a taken item could still be undone. An exception
+    // from the sink ends the parse and reaches the caller.
+    virtual int PrsExecuteItems(const char* text, unsigned long tabWidth, IPrsItemSink* sink, IPrsNode** rest) = 0;
     virtual const char* PrsGetLastError(unsigned long* line, unsigned long* column) = 0;
 
 protected:

@@ -156,6 +156,37 @@ TEST_F(CfgErrors, OverlongOperatorChainIsAnErrorNotACrash) {
     EXPECT_TRUE(SameValue(result, IntValue(400)));
 }
 
+// Code is generated a statement at a time while the text is still being
+// parsed, yet errors come out as if the whole text were parsed first: a syntax
+// error anywhere wins over a semantic one before it, and an error that no token
+// of its own statement can place stands at the program's first token kept in
+// the tree (a name or a literal, not a keyword), even one that comes later;
+// line 0, column 0 when the program has none.
+TEST_F(CfgErrors, ErrorsAreThoseOfTheWholeProgram) {
+    // Blocks and empty statements carry no token; this many nested blocks put
+    // the empty statement past the nesting bound.
+    const std::string deep = std::string(520, '{') + ";" + std::string(520, '}');
+    const std::string tooDeep = "Expression nested too deeply";
+    const std::string notNumbers = "operators '*', '/', '%', and '-' can only be used with int and float types";
+    struct Case {
+        std::string program;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"log(x);\nlog(1;", "prog.cfg(2) : syntax error(6) : Found \";\""},
+        {"var int a;\nlog(\"s\" - 1);\nlog(2;", "prog.cfg(3) : syntax error(6) : Found \";\""},
+        {"var int a;\nlog(\"s\" - 1);\nlog(y);", "prog.cfg(2) : semantic error(5) : " + notNumbers},
+        {"  var int a;\n" + deep, "prog.cfg(1) : semantic error(11) : " + tooDeep},
+        {deep + "\n\n var int b;", "prog.cfg(3) : semantic error(10) : " + tooDeep},
+        {";\n" + deep + "\n;\n{ }\n  log(1);", "prog.cfg(5) : semantic error(7) : " + tooDeep},
+        {deep, "prog.cfg(0) : semantic error(0) : " + tooDeep},
+        {deep + " ; {}", "prog.cfg(0) : semantic error(0) : " + tooDeep},
+        {deep + " log(1;", "prog.cfg(1) : syntax error(1048) : Found \";\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ErrorOf(c.program), c.error) << c.program.substr(0, 60);
+}
+
 // Long else-if chains and deep parentheses are ordinary code, far inside the
 // parser's bound on nesting.
 TEST_F(CfgErrors, DeepButOrdinaryNestingCompiles) {
