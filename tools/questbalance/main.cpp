@@ -69,7 +69,11 @@ int main(int argc, char** argv) {
                  " goal's count are medians at the end of the game (won, lost, or given up after 400 moves or 20"
                  " minutes). Targets: the strong player wins a third of its games or"
                  " more, the weak player loses at least one where the quest can be lost, and no game is won"
-                 " before its first move.\n\n";
+                 " before its first move.\n\n"
+              << "Made with `questbalance";
+    for (const std::string& arg : args)
+        std::cout << " " << arg;
+    std::cout << "`: seeds 1 to " << seeds << " for each player.\n\n";
     Gliv::QuestBalance::WriteTable(rows, seeds, std::cout);
     return 0;
 }
