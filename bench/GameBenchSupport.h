@@ -24,6 +24,7 @@
 #include <cstdlib>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -131,13 +132,24 @@ struct GameBenchScene {
                                        "--secret", "yes"},
                                       &options, &mError))
             return nullptr;
+        return StartMode<ModeBoard>(width, height, [&](ModeBoard& board) {
+            board.mSecretMode = true;
+            board.mQuestId = index;
+            board.mParams = options.mParams;
+        });
+    }
+
+    // Puts a new game of the mode in place of the board, come to rest; ready
+    // sets up what the mode needs before the game starts.
+    template <typename ModeBoard>
+    ModeBoard* StartMode(int width, int height, const std::function<void(ModeBoard&)>& ready = nullptr)
+    {
         mBoard.reset();
         auto* board = new ModeBoard();
         mBoard.reset(board);
         board->Resize(0, 0, width, height);
-        board->mSecretMode = true;
-        board->mQuestId = index;
-        board->mParams = options.mParams;
+        if (ready)
+            ready(*board);
         board->mTutorialFlags = 1 << FLAG_HINTS_OFF;
         board->mRand.Seed(7);
         board->Reset();

@@ -10,6 +10,9 @@
 // nothing. Needs a display (run under
 // xvfb-run -a -s "-screen 0 1920x1200x24" with LIBGL_ALWAYS_SOFTWARE=1 for the
 // software renderer) and the built data folder beside the program.
+// The idle cases run a second of updates at a time as the game's loop does,
+// drawing a frame only after an update that asked for one, and give the
+// share of a core the whole process (the renderer's threads too) spent.
 // No peer library draws these screens.
 
 #include "GameBenchSupport.h"
@@ -22,6 +25,8 @@
 #include "game/modes/DigBoard.h"
 #include "game/modes/InfernoBoard.h"
 #include "game/modes/PokerBoard.h"
+#include "game/modes/SpeedBoard.h"
+#include "game/modes/ZenBoard.h"
 #include "game/quest/ButterflyBoard.h"
 #include "game/quest/DigBackground.h"
 #include "game/quest/DigGoal.h"
@@ -39,6 +44,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <time.h>
 
 namespace {
 
@@ -304,6 +311,80 @@ void SecretMode(benchmark::State& state, const char* mode, int index)
     Profile(state, scene, [&] { scene.mBoard->Update(); }, [&] { scene.DrawBoard(); });
 }
 
+// A mode's own board in play, as the title's picker starts it.
+template <typename ModeBoard>
+void PlainMode(benchmark::State& state, const char* mode)
+{
+    const int height = static_cast<int>(state.range(0));
+    Scene& scene = GetScene(mode, height);
+    if (!Ready(state, scene))
+        return;
+    if (dynamic_cast<ModeBoard*>(scene.mBoard.get()) == nullptr)
+        scene.StartMode<ModeBoard>(WidthFor(height), height);
+    Profile(state, scene, [&] { scene.mBoard->Update(); }, [&] { scene.DrawBoard(); });
+}
+
+void BM_ZenInPlay(benchmark::State& state) { PlainMode<ZenBoard>(state, "zen"); }
+void BM_LightningInPlay(benchmark::State& state) { PlainMode<SpeedBoard>(state, "lightning"); }
+
+int64_t ProcessCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// A screen left alone: each iteration is one second of the game's 100
+// updates, a frame drawn after each update that asked for a redraw.
+void Idle(benchmark::State& state, Scene& scene, const std::function<void()>& update,
+          const std::function<void()>& draw)
+{
+    constexpr int kUpdatesPerSecond = 100;
+    // The first seconds settle what a new board shows.
+    for (int i = 0; i < 3 * kUpdatesPerSecond; ++i) {
+        update();
+        scene.mBoard->mDirty = false;
+    }
+    double frames = 0;
+    int64_t cpu = 0;
+    for (auto _ : state) {
+        const int64_t start = ProcessCpuNs();
+        for (int i = 0; i < kUpdatesPerSecond; ++i) {
+            update();
+            if (!scene.mBoard->mDirty)
+                continue;
+            scene.mBoard->mDirty = false;
+            draw();
+            scene.mGL.mDriver->Redraw(nullptr);
+            gGL.Finish();
+            ++frames;
+        }
+        cpu += ProcessCpuNs() - start;
+    }
+    const double seconds = static_cast<double>(state.iterations());
+    state.counters["frames_per_s"] = frames / seconds;
+    state.counters["idle_core_pct"] = 100.0 * static_cast<double>(cpu) / 1e9 / seconds;
+}
+
+// Classic left with nothing to do: no hints, the background still.
+void BM_IdleClassic(benchmark::State& state)
+{
+    Scene& scene = GetScene("board", static_cast<int>(state.range(0)));
+    if (Ready(state, scene))
+        Idle(state, scene, [&] { scene.mBoard->Update(); }, [&] { scene.DrawBoard(); });
+}
+
+void BM_IdleZen(benchmark::State& state)
+{
+    const int height = static_cast<int>(state.range(0));
+    Scene& scene = GetScene("zen", height);
+    if (!Ready(state, scene))
+        return;
+    if (dynamic_cast<ZenBoard*>(scene.mBoard.get()) == nullptr)
+        scene.StartMode<ZenBoard>(WidthFor(height), height);
+    Idle(state, scene, [&] { scene.mBoard->Update(); }, [&] { scene.DrawBoard(); });
+}
+
 void BM_PokerInPlay(benchmark::State& state) { SecretMode<PokerBoard>(state, "poker", 0); }
 void BM_ButterfliesInPlay(benchmark::State& state) { SecretMode<ButterflyBoard>(state, "butterflies", 1); }
 void BM_IceStormInPlay(benchmark::State& state) { SecretMode<InfernoBoard>(state, "icestorm", 2); }
@@ -323,5 +404,15 @@ BENCHMARK(BM_MineScroll)->Apply(Heights);
 BENCHMARK(BM_PokerInPlay)->Apply(Heights);
 BENCHMARK(BM_ButterfliesInPlay)->Apply(Heights);
 BENCHMARK(BM_IceStormInPlay)->Apply(Heights);
+BENCHMARK(BM_ZenInPlay)->Apply(Heights);
+BENCHMARK(BM_LightningInPlay)->Apply(Heights);
+
+void IdleHeights(benchmark::internal::Benchmark* b)
+{
+    b->Arg(600)->Arg(768)->Arg(1200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+}
+
+BENCHMARK(BM_IdleClassic)->Apply(IdleHeights);
+BENCHMARK(BM_IdleZen)->Apply(IdleHeights);
 
 } // namespace

@@ -243,6 +243,17 @@ public:
     virtual float GetBoardAlpha();
     virtual float GetHudAlpha();
     virtual float GetPieceAlpha();
+    // Whether something the board draws moves on its own from one update to
+    // the next (an effect, a banner, a pulsing gem, sparks), so that every
+    // update needs a redraw.
+    virtual bool DrawsMotion();
+    // Appends the values the board's picture is drawn from that change only
+    // when the game does (where each gem stands, the score, the clock's
+    // text): an update that changes one asks for a redraw.
+    virtual void ListShown(std::vector<double>& shown);
+    // Asks for a redraw when the picture moves or what it shows has changed
+    // since the last update; a board at rest asks for none.
+    void MarkDirtyIfChanged();
     virtual void RemovePiece(Piece* piece);
     virtual void UnregisterPieceId(int id);
     virtual bool FindSets();
@@ -673,6 +684,8 @@ public:
     std::vector<Piece*> mNewestPieces;
     std::vector<DistortionQuad> mDistortionQuads;
     std::vector<Announcement*> mAnnouncements;
+    // What the picture showed at the last update, as ListShown gives it.
+    std::vector<double> mShown;
     Messager* mMessager = nullptr;
     std::vector<int> mSpareVector;
     BadgeManager* mBadgeManager = nullptr;

@@ -107,11 +107,10 @@ void Board::Update() {
     const bool messages = mMessager != nullptr && IsGameInProgress();
     if (messages)
         mMessager->Update(0.01);
-    // Every tick moves something the board draws (the clock, a gem's spin,
-    // a popup, an effect, a mode's own pieces): the board asks for its own
-    // redraw rather than waiting on a background that may stand still.
-    if (whole > 0 || messages)
-        MarkDirty();
+    // The board asks for its own redraw rather than waiting on a background
+    // that may stand still, and only when its picture changes, so that a
+    // board at rest costs nothing to show.
+    MarkDirtyIfChanged();
     if (mBoardFadeCurve.GetOutValue() == 1 && mBoardZoomCurve.GetOutValue() == 1 && mTickCount >= 200)
         UpdateTooltip();
     // A finished game that has faded out hands the screen back: to the
@@ -200,9 +199,9 @@ void Board::DoUpdate() {
         // show the bar; the bar draws them.
         if (PIEffect* sparks = WantLevelBar() ? GetPIEffectById(GetResourceIdByName("PIEFFECT_LEVELBAR")) : nullptr)
             sparks->Update();
-        // The countdown bar's sparks run with the clock; the boards that show
-        // the bar draw them.
-        if (PIEffect* sparks = GetPIEffectById(GetResourceIdByName("PIEFFECT_COUNTDOWNBAR")))
+        // The countdown bar's sparks run with the clock; the timed boards that
+        // show the bar draw them, and a board without a countdown leaves them be.
+        if (PIEffect* sparks = IsTimedMode() ? GetPIEffectById(GetResourceIdByName("PIEFFECT_COUNTDOWNBAR")) : nullptr)
             sparks->Update();
         if (mChainIntensity > 0 && mSpeedFireEffect != nullptr)
             mSpeedFireEffect->Update();

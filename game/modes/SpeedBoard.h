@@ -61,6 +61,7 @@ public:
     void DrawHUD(Graphics* g) override;
     void DrawScore(Graphics* g) override;
     bool WantLevelBar() override;
+    bool DrawsMotion() override;
     bool WantCountdownBar() override;
     // What the Last Hurrah scored: the points since the time ran out.
     int GetLastHurrahPoints() override;

@@ -196,6 +196,9 @@ void SpeedBoard::DrawHUD(Graphics* g) { DrawBottomWidget(g); }
 
 // The bar over the board is the side panel's: the frame draws none.
 bool SpeedBoard::WantLevelBar() { return false; }
+
+// The time bar drains and its collection effects fly on every update.
+bool SpeedBoard::DrawsMotion() { return true; }
 bool SpeedBoard::WantCountdownBar() { return false; }
 
 void SpeedBoard::DrawFrame(Graphics* g) {

@@ -838,6 +838,25 @@ void ZenBoard::DrawBottomWidget(Graphics* g) { Board::DrawBottomWidget(g); }
 bool ZenBoard::WantDrawTimer() { return false; }
 bool ZenBoard::WantLevelBar() { return false; }
 
+// The breath bands rise and fall, the mantra fades in and out, and the breath
+// texts show under the options, on every update while they are on.
+bool ZenBoard::DrawsMotion() {
+    Profile* profile = CurrentProfile();
+    if (mOptionsOpen || (profile != nullptr && (profile->MantraOn || (profile->BreathOn && profile->BreathVisual))))
+        return true;
+    return Board::DrawsMotion();
+}
+
+void ZenBoard::ListShown(std::vector<double>& shown) {
+    Board::ListShown(shown);
+    shown.push_back(mHudFade);
+    shown.push_back(static_cast<double>(IsIntroShown()));
+    for (CurvedVal* curve : {&mLevelTextOffsetCurve, &mOldLevelTextAlphaCurve, &mNewLevelTextAlphaCurve,
+                             &mOldJewelAlphaCurve, &mNewJewelAlphaCurve, &mNewJewelScaleCurve,
+                             &mChangedJewelScaleCurve})
+        shown.push_back(curve->IsInitialized() ? curve->GetOutValue() : 0.0);
+}
+
 // --- Drawing ----------------------------------------------------------------------
 
 void ZenBoard::Draw(Graphics* g) {

@@ -41,6 +41,8 @@ public:
     bool WantGentleEffects() override;
     bool WantDrawTimer() override;
     bool WantLevelBar() override;
+    bool DrawsMotion() override;
+    void ListShown(std::vector<double>& shown) override;
     int GetMinComplementLevel() override;
     float GetFallSpeedFactor() override;
     float GetSwapSpeedFactor() override;

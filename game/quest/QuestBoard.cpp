@@ -230,6 +230,10 @@ bool QuestBoard::WantTopFrame() { return mGoal != nullptr ? mGoal->WantTopFrame(
 
 bool QuestBoard::WantBottomFrame() { return mGoal != nullptr ? mGoal->WantBottomFrame() : Board::WantBottomFrame(); }
 
+// A quest's goal draws its own moving parts (pans, ice, a drill, fluttering
+// wings) from its state each update: the board redraws on every one.
+bool QuestBoard::DrawsMotion() { return true; }
+
 bool QuestBoard::WantLevelBar() { return mGoal != nullptr ? mGoal->WantLevelBar() : Board::WantLevelBar(); }
 
 int QuestBoard::GetTutorialSeed() { return mGoal != nullptr ? mGoal->GetTutorialSeed() : Board::GetTutorialSeed(); }

@@ -96,6 +96,7 @@ public:
     bool WantTopFrame() override;
     bool WantBottomFrame() override;
     bool WantLevelBar() override;
+    bool DrawsMotion() override;
     int GetTutorialSeed() override;
     int GetBoardCenterX() override;
     int GetSidePanelX() override;

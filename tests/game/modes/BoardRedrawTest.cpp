@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 #include <ostream>
 #include <string>
@@ -48,9 +49,16 @@ protected:
                 }
                 shown.insert(shown.end(), {piece->mX, piece->mY, static_cast<double>(piece->mColor), piece->mRotPct,
                                            piece->mAlpha.GetOutValue(), piece->mScale.GetOutValue()});
+                // A hint's arrow bobs over its gem on every update it shows.
+                if (piece->mHintArrow.IsInitialized() && piece->mHintArrow.GetOutValue() > 0)
+                    shown.push_back(board.mTickCount);
             }
         shown.push_back(board.mDispPoints);
-        shown.push_back(board.mGameTicks);
+        // The clock reads whole seconds: a timed game what is left, rounded
+        // up, any other its play time; a board without a clock shows neither.
+        if (board.WantDrawTimer())
+            shown.push_back(board.IsTimedMode() ? (std::max(0, board.GetTicksLeft()) + 99) / 100
+                                                : board.mGameTicks / 100);
         if (auto* storm = dynamic_cast<InfernoBoard*>(&board))
             for (const auto& column : storm->mColumns)
                 shown.push_back(column->mHeight);
@@ -106,10 +114,58 @@ TEST_P(EveryBoard, AsksForARedrawWhenWhatItDrawsMoves) {
         before = after;
     }
     EXPECT_EQ(missed, 0);
-    // The board was seen moving: its clock ran or its gems fell.
-    EXPECT_GT(moved, kUpdates / 4);
+    // The board was seen moving: its gems fell, not only its clock.
+    EXPECT_GT(moved, kUpdates / 50);
     mApp.DiscardBoard();
 }
+
+// A board at rest, nothing on it moving and the background still: once the
+// deal has landed and the first hint has come and gone, an update that leaves
+// what the board shows as it was asks for no redraw, so the screen stays idle.
+class RestingBoard : public BoardRedraw, public testing::WithParamInterface<Mode> {};
+
+TEST_P(RestingBoard, AsksForNoRedrawWhileNothingItDrawsChanges) {
+    constexpr int kSettleUpdates = 3000;
+    constexpr int kWatchedUpdates = 600;
+    mApp.mAnimateBackground = false;
+    GetParam().mStart(mApp);
+    Board* board = Playing();
+    ASSERT_NE(board, nullptr);
+    auto step = [&] {
+        for (Dialog* dialog : std::list<Dialog*>(mApp.mDialogOrder))
+            mApp.KillDialog(dialog->mId);
+        board->mDirty = false;
+        mApp.mWidgetManager->UpdateFrame();
+        mApp.ProcessSafeDeleteWidgets();
+    };
+    for (int i = 0; i < kSettleUpdates; ++i)
+        step();
+    ASSERT_TRUE(board->IsGameInProgress());
+    ASSERT_TRUE(board->IsBoardStill());
+    std::vector<double> before = Shown(*board);
+    int redraws = 0;
+    int changes = 0;
+    int idleRedraws = 0;
+    for (int i = 0; i < kWatchedUpdates; ++i) {
+        step();
+        const std::vector<double> after = Shown(*board);
+        const bool changed = after != before;
+        changes += changed ? 1 : 0;
+        redraws += board->mDirty ? 1 : 0;
+        if (board->mDirty && !changed && ++idleRedraws <= 3)
+            ADD_FAILURE() << "update " << i << " asked for a redraw with nothing changed";
+        before = after;
+    }
+    EXPECT_EQ(idleRedraws, 0);
+    // What did change (the clock's seconds, a hint's arrow) was drawn.
+    EXPECT_EQ(redraws, changes);
+    // The board stood at rest for most of the watch.
+    EXPECT_GT(kWatchedUpdates - changes, kWatchedUpdates / 2);
+    mApp.DiscardBoard();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RestingBoard, testing::Values(kModes[0], kModes[1]),
+                         [](const testing::TestParamInfo<Mode>& info) { return std::string(info.param.mName); });
 
 INSTANTIATE_TEST_SUITE_P(Modes, EveryBoard, testing::Combine(testing::ValuesIn(kModes), testing::Bool()),
                          [](const testing::TestParamInfo<std::tuple<Mode, bool>>& info) {
