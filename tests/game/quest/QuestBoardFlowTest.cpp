@@ -226,6 +226,12 @@ TEST_F(QuestFlow, ALeavingBoardShrinksAndFadesFromItsPictureOfTheScreen) {
     }
     EXPECT_LT(lastScale, 0.05) << "back into the button";
     EXPECT_DOUBLE_EQ(lastAlpha, 0.0);
+
+    // Played again, the board stands at full size and takes clicks.
+    board->Reset();
+    EXPECT_FALSE(board->IsZooming());
+    EXPECT_EQ(board->GetScreenPicture(), nullptr);
+    EXPECT_EQ(mApp.mWidgetManager->GetWidgetAt(800, 600, nullptr, nullptr), board.get());
     mApp.mWidgetManager->RemoveWidget(board.get());
 }
 
