@@ -5,6 +5,7 @@
 #include "foundation/StrFormat.h"
 #include "foundation/StringUtils.h"
 #include "game/app/OrvoApp.h"
+#include "game/app/ScreenCapture.h"
 #include "game/board/Announcement.h"
 #include "game/board/ColorGrid.h"
 #include "game/board/LightningStorm.h"
@@ -17,6 +18,7 @@
 #include "game/profile/Profile.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/SharedRenderTarget.h"
 #include "particles/PIEffect.h"
 
 #include <algorithm>
@@ -418,6 +420,16 @@ void Board::UnregisterPieceId(int id) { mPieceMap.erase(id); }
 
 int Board::GetBoardX() { return mLayoutOffsetX + 523; }
 int Board::GetBoardY() { return mLayoutOffsetY + 75; }
+DeviceImage* Board::RenderScreenToImage() {
+    if (mScreenPicture == nullptr)
+        mScreenPicture = std::make_unique<SharedRenderTarget>();
+    return CaptureScreen(*mScreenPicture, "BoardExit");
+}
+
+DeviceImage* Board::GetScreenPicture() const {
+    return mScreenPicture != nullptr ? mScreenPicture->GetImage() : nullptr;
+}
+
 float Board::GetBoardAlpha() { return static_cast<float>(mBoardFadeCurve.GetOutValue()); }
 float Board::GetHudAlpha() { return GetBoardAlpha(); }
 float Board::GetPieceAlpha() { return (1.0f - mPauseFade) * GetHudAlpha(); }

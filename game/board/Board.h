@@ -18,6 +18,7 @@
 #include "widgets/Widget.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ namespace Gliv {
 
 class Announcement;
 class Background;
+class DeviceImage;
 class BadgeManager;
 class Effect;
 class EffectsManager;
@@ -37,6 +39,7 @@ class OrvoButton;
 class PIEffect;
 class Piece;
 class Points;
+class SharedRenderTarget;
 class PointsManager;
 class SoundInstance;
 
@@ -241,6 +244,10 @@ public:
     virtual int GetBoardX();
     virtual int GetBoardY();
     virtual float GetBoardAlpha();
+    // Captures the screen with the board on it, so that the board can be
+    // drawn from the picture while it leaves. Null without a device.
+    DeviceImage* RenderScreenToImage();
+    DeviceImage* GetScreenPicture() const;
     virtual float GetHudAlpha();
     virtual float GetPieceAlpha();
     // Whether something the board draws moves on its own from one update to
@@ -655,6 +662,9 @@ public:
     Hyperspace* mHyperspace = nullptr;
     CurvedVal mBoardFadeCurve;
     CurvedVal mBoardZoomCurve;
+    // The screen as it stood when the board began to leave; held until the
+    // board goes. Null while nothing was captured.
+    std::unique_ptr<SharedRenderTarget> mScreenPicture;
     bool mExiting = false;
     CurvedVal mHudAlpha;
     CurvedVal mHudSlide;

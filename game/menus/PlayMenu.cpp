@@ -12,6 +12,7 @@
 #include "game/board/Board.h"
 #include "game/effects/Background.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/QuestMenu.h"
 #include "game/profile/Profile.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
@@ -77,6 +78,10 @@ constexpr char kLaunchZoom[] = "b;0,1,0.01,1,####         ~~###";
 constexpr char kReturnZoom[] = "b;0,1,0.006667,1,~###         ~####";
 constexpr char kReturnSizeMain[] = "b;0.2,1,0.006667,1,~###         ~#Q(j";
 constexpr char kReturnSizeSecret[] = "b;0.1,1,0.006667,1,~###         ~#Q(j";
+// The quest map's scene moves this far per relic; the orb shows a slice of
+// it this wide, design units.
+constexpr double kMapScrollStep = 205.5;
+constexpr int kMapPictureWidth = 480;
 constexpr char kHintFadeOut[] = "b;0,1,0.05,1,~###         ~####";
 constexpr char kHintFadeIn[] = "b;0,1,0.01,1,####         ~~###";
 
@@ -291,9 +296,14 @@ void PlayMenu::ButtonDepress(int id) {
     }
     BringToFront(mOrbs[id]);
     mCurrentMode = id;
-    // Without a board there is nothing to zoom into yet: a refused start, a
-    // "Continue Game?" question still open (the application finishes the
-    // launch once it is answered), or the quests, which have no map yet.
+    // The quests zoom into their map, which has no board to wait for.
+    if (id == kQuest && app->mQuestMenu != nullptr) {
+        mPendingLaunch = id;
+        LaunchPendingMode();
+    }
+    // Without a board there is nothing to zoom into yet: a refused start, or
+    // a "Continue Game?" question still open (the application finishes the
+    // launch once it is answered).
     if (app->mBoard) {
         mPendingLaunch = id;
         if (app->mBoard->GetWidget()->mParent)
@@ -318,6 +328,15 @@ PlayMenu* PlayMenu::LaunchPendingMode() {
         }
         orb->mBackgroundSrcX = 0;
         orb->mBackgroundSrcWidth = 0;
+    } else if (auto* map = dynamic_cast<QuestMenu*>(app->mQuestMenu)) {
+        // The map scrolls sideways: the orb shows the part of its scene the
+        // map opens on.
+        if (map->mBackground != nullptr) {
+            map->mBackground->SetVisible(false);
+            orb->mBackground = map->mBackground->GetBackgroundImage(true, false);
+        }
+        orb->mBackgroundSrcX = static_cast<int>(map->mScroll * kMapScrollStep * ArtScale());
+        orb->mBackgroundSrcWidth = Scaled(kMapPictureWidth);
     }
     mCurrentMode = mPendingLaunch;
     orb->mSize.SetCurve(IsMainMode(mPendingLaunch) ? kLaunchSizeMain : kLaunchSizeSecret);
@@ -382,6 +401,8 @@ void PlayMenu::Update() {
         if (auto* board = dynamic_cast<Board*>(app->mBoard->GetWidget()))
             if (board->mBackground && !board->mBackground->mVisible)
                 board->mBackground->SetVisible(true);
+    } else if (mLaunchZoom.GetOutValue() == 1 && app->mQuestMenu != nullptr) {
+        app->mQuestMenu->ShowBackground();
     }
 
     PlaceOrbs();

@@ -8,6 +8,7 @@
 #include "game/app/CrystalBall.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/QuestDataParser.h"
+#include "game/app/ScreenCapture.h"
 #include "game/effects/Background.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/PlayMenu.h"
@@ -20,14 +21,13 @@
 #include "graphics/SharedRenderTarget.h"
 #include "widgets/WidgetManager.h"
 
+#include <memory>
+#include <utility>
+
 namespace Gliv {
 
 namespace {
 
-// The board grows out of the quest's button over 80 updates, and its second
-// curve follows that growth.
-constexpr char kBoardZoomCurve[] = "b+0.1,6,0.0125,1,#)EK         ~~aWC";
-constexpr char kBoardZoomFollowCurve[] = "b+0,1,0,1,#### V*0wJ     W~###  q~###";
 constexpr double kFlyInPitch = 8.0;
 constexpr int kMapLeft = 160;
 
@@ -110,33 +110,11 @@ void QuestMenu::ReturnToPlayMenu() {
     OrvoApp* app = gOrvoApp;
     if (app == nullptr)
         return;
-    WidgetManager* manager = app->mWidgetManager;
 
     // The map as it stands, for the Quest orb to shrink back with.
     SharedRenderTarget target;
-    DeviceImage* picture = nullptr;
-    if (manager != nullptr) {
-        picture = target.Lock(manager->mVirtualArea.mWidth, manager->mVirtualArea.mHeight, 0, "QuestMenu");
-        if (picture != nullptr) {
-            Widget* hidden[] = {app->mDialogBackdrop != nullptr ? app->mDialogBackdrop->GetWidget() : nullptr,
-                                app->mTooltipManager};
-            bool wasVisible[2] = {};
-            for (int i = 0; i < 2; ++i)
-                if (hidden[i] != nullptr) {
-                    wasVisible[i] = hidden[i]->mVisible;
-                    hidden[i]->mVisible = false;
-                }
-            {
-                Graphics canvas(picture);
-                canvas.Translate(-manager->mVirtualArea.mX, 0);
-                manager->DrawWidgetsTo(&canvas);
-            }
-            for (int i = 0; i < 2; ++i)
-                if (hidden[i] != nullptr)
-                    hidden[i]->mVisible = wasVisible[i];
-        }
-        target.Unlock();
-    }
+    DeviceImage* picture = CaptureScreen(target, "QuestMenu");
+    target.Unlock();
 
     app->ShowPlayMenu();
     if (auto* mainMenu = dynamic_cast<MainMenu*>(app->mMainMenu)) {
@@ -178,6 +156,10 @@ void QuestMenu::StartQuestSlot(int slot) {
     mSocketsOnTop = false;
     mCurrentQuest = slot;
 
+    // The map as it stands, for the board to grow over.
+    auto mapPicture = std::make_unique<SharedRenderTarget>();
+    if (CaptureScreen(*mapPicture, "QuestMapEntry") == nullptr)
+        mapPicture.reset();
     IAppBoard* before = app->mBoard;
     app->StartQuest(quest);
     // A start the application refused leaves the map on screen.
@@ -194,12 +176,8 @@ void QuestMenu::StartQuestSlot(int slot) {
     const float toUnits = 1200.0f / static_cast<float>(ArtHeight());
     const int zoomX = static_cast<int>(static_cast<float>(centreX - kMapLeft * ArtHeight() / 1200) * toUnits);
     const int zoomY = static_cast<int>(static_cast<float>(centreY) * toUnits);
-    if (auto* board = dynamic_cast<QuestBoard*>(app->mBoard)) {
-        board->mExitZoomCurve.SetCurve(kBoardZoomCurve);
-        board->mExitFadeCurve.SetCurve(kBoardZoomFollowCurve, &board->mExitZoomCurve);
-        board->mZoomCentreX = zoomX;
-        board->mZoomCentreY = zoomY;
-    }
+    if (auto* board = dynamic_cast<QuestBoard*>(app->mBoard))
+        board->StartEntryZoom(zoomX, zoomY, std::move(mapPicture));
     mAnnouncementTargetX = zoomX;
     mAnnouncementTargetY = zoomY;
     Play(SOUND_CLICKFLYIN, 1.0, kFlyInPitch);

@@ -29,11 +29,15 @@ public:
     void Draw(Graphics* g) override;
     void DrawOverlay(Graphics* g, int priority) override;
     void Reset() override;
+    // The bar over the board, in pixels: it is drawn by this board alone.
     TRect<int> GetLevelBarRect() override;
     TRect<int> GetCountdownBarRect() override;
+    // Where the bar's fill ends, in pixels.
+    int GetBarFillEndX();
     std::string GetSavedGameName() override;
     std::string GetMusicName() override;
     int GetTimeLimit() override;
+    // The bar's fill end, in design units as every board's centre is.
     int GetBoardCenterX() override;
     int GetHintDelay() override;
     float GetPointMultiplier() override;

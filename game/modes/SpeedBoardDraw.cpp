@@ -182,9 +182,13 @@ TRect<int> SpeedBoard::GetLevelBarRect() {
 
 TRect<int> SpeedBoard::GetCountdownBarRect() { return GetLevelBarRect(); }
 
-int SpeedBoard::GetBoardCenterX() {
+int SpeedBoard::GetBarFillEndX() {
     const TRect<int> bar = GetLevelBarRect();
     return bar.mX + Px(64) + static_cast<int>(static_cast<float>(bar.mWidth) * mLevelBarPct);
+}
+
+int SpeedBoard::GetBoardCenterX() {
+    return static_cast<int>(std::lround(static_cast<double>(GetBarFillEndX()) * 1200.0 / BoardDraw::ArtHeight()));
 }
 
 // --- Drawing -----------------------------------------------------------------
@@ -302,7 +306,7 @@ void SpeedBoard::DrawLightningHUD(Graphics* g) {
     }
 
     // The marker at the bar's fill end, flashing gold as a round begins.
-    const float markerX = static_cast<float>(GetBoardCenterX()) - PxF(2);
+    const float markerX = static_cast<float>(GetBarFillEndX()) - PxF(2);
     const float markerY = PxF(76);
     g->SetColor(Color(255, 255, 255, AlphaByte(GetBoardAlpha())));
     if (Image* marker = NamedImage("IMAGE_INGAMEUI_TIMER_LIGHTNING"))

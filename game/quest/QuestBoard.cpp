@@ -5,6 +5,7 @@
 #include "game/profile/Profile.h"
 #include "game/quest/QuestGoal.h"
 #include "game/quest/QuestGoalTable.h"
+#include "graphics/SharedRenderTarget.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -64,6 +65,13 @@ void QuestBoard::Reset() {
     mHighScoreIncr = 15;
     mEndLevelDialog = nullptr;
     mExitTaken = false;
+    // A board played again after it began to leave stands and takes clicks
+    // again.
+    mReturningToMap = false;
+    mEnteringFromMap = false;
+    mMapPicture.reset();
+    mScreenPicture.reset();
+    mFlagMask.mClear &= ~kFlagMouse;
     mRecordHighScores = mSecretMode;
     mPowerGemThreshold = ParamInt(mParams["PowerGemThreshold"]);
 

@@ -82,6 +82,7 @@ public:
     void Reset() override;
     void NewGame() override;
     void Update() override;
+    void DrawAll(ModalFlags* flags, Graphics* g) override;
     void KeyChar(wchar_t ch) override;
     void DoUpdate() override;
     bool WantsBackground() override;
@@ -239,6 +240,10 @@ public:
     // design units: the board zooms in from there.
     int mZoomCentreX = 0;
     int mZoomCentreY = 0;
+    // The board grows out of the quest map's button: the zoom curves run
+    // the entry, and the map's picture stands behind the board meanwhile.
+    bool mEnteringFromMap = false;
+    std::unique_ptr<SharedRenderTarget> mMapPicture;
     bool mReturningToMap = false;
     // GameOverExit has chosen the way out of this game.
     bool mExitTaken = false;
@@ -249,6 +254,21 @@ private:
     // The badge check near the end of the countdown, with the quest counted done.
     void RunCompletionBadgeCheck();
     void UpdateExitCurves();
+    void UpdateEntryZoom();
+    void DrawZoomed(ModalFlags* flags, Graphics* g);
+
+public:
+    // Starts the board's growth out of the map's quest button, centred on
+    // (centreX, centreY) in design units; the map's picture, when there is
+    // one, is drawn behind the board until the growth ends.
+    void StartEntryZoom(int centreX, int centreY, std::unique_ptr<SharedRenderTarget> mapPicture);
+    // The board's size while it zooms between the map and the screen, 1 at
+    // full screen; the zoom curve reaches full screen at kFullScreenZoom.
+    double GetZoomScale();
+    // The board's opacity while it zooms.
+    double GetZoomAlpha();
+    bool IsZooming() const { return mEnteringFromMap || mReturningToMap; }
+    static constexpr double kFullScreenZoom = 6.0;
 };
 
 // A quest board of the given class with the factory's quest id and mode.

@@ -5,15 +5,22 @@
 
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoButton.h"
+#include "game/app/Utils.h"
 #include "game/board/BoardDrawSupport.h"
+#include "game/effects/Background.h"
 #include "game/quest/QuestBoard.h"
 #include "game/quest/QuestGoal.h"
 #include "game/quest/QuestHelpDialog.h"
 #include "game/profile/Profile.h"
 #include "game/resources/ResourceTable.h"
+#include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
+#include "graphics/SharedRenderTarget.h"
 #include "graphics/Image.h"
 #include "graphics/fonts/ImageFont.h"
+#include "widgets/WidgetManager.h"
+
+#include <climits>
 
 namespace Gliv {
 
@@ -58,6 +65,57 @@ void DrawPlaced(Graphics* g, int imageId, int sidePanelX, int shiftY = 0)
 }
 
 } // namespace
+
+void QuestBoard::DrawAll(ModalFlags* flags, Graphics* g)
+{
+    if (!IsZooming()) {
+        Board::DrawAll(flags, g);
+        return;
+    }
+    DrawZoomed(flags, g);
+}
+
+// Between the map and the screen the board is drawn scaled about the quest
+// button's centre and faded: arriving, live over the map's picture; leaving,
+// from the picture of the screen it left, over the live map.
+void QuestBoard::DrawZoomed(ModalFlags* flags, Graphics* g)
+{
+    // Captured pictures start at the virtual screen's left edge.
+    const int pictureX = mManager != nullptr ? mManager->mVirtualArea.mX - mX : -mX;
+    DeviceImage* mapPicture = mMapPicture != nullptr ? mMapPicture->GetImage() : nullptr;
+    if (mEnteringFromMap && mapPicture != nullptr)
+        g->DrawImage(mapPicture, pictureX, -mY);
+    const double scale = GetZoomScale();
+    const double alpha = GetZoomAlpha();
+    if (scale <= 0 || alpha <= 0)
+        return;
+    const bool centred = mZoomCentreX != 0 || mZoomCentreY != 0;
+    const float centreX = centred ? PxF(static_cast<float>(mZoomCentreX)) : static_cast<float>(mWidth) / 2.0f;
+    const float centreY = centred ? PxF(static_cast<float>(mZoomCentreY)) : static_cast<float>(mHeight) / 2.0f;
+    g->PushState();
+    g->SetColor(Color(255, 255, 255, AlphaByte(static_cast<float>(alpha))));
+    g->PushColorMult();
+    g->SetColor(Color::White);
+    Utils::PushScale(g, static_cast<float>(scale), static_cast<float>(scale), centreX, centreY);
+    DeviceImage* leaving = mReturningToMap ? GetScreenPicture() : nullptr;
+    if (leaving != nullptr) {
+        g->DrawImage(leaving, pictureX, -mY);
+    } else {
+        if (mEnteringFromMap && mBackground != nullptr) {
+            g->PushState();
+            g->Translate(mBackground->mX - mX, mBackground->mY - mY);
+            mBackground->DrawAll(flags, g);
+            g->PopState();
+        }
+        Board::DrawAll(flags, g);
+        // The board's overlays grow with it.
+        if (mManager != nullptr)
+            mManager->FlushDeferredOverlayWidgets(INT_MAX);
+    }
+    Utils::PopScale(g);
+    g->PopColorMult();
+    g->PopState();
+}
 
 void QuestBoard::Draw(Graphics* g)
 {

@@ -10,10 +10,12 @@
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoButton.h"
 #include "game/board/Announcement.h"
+#include "game/effects/Background.h"
 #include "game/profile/HighScoreMgr.h"
 #include "game/profile/Profile.h"
 #include "game/quest/QuestGoal.h"
 #include "game/resources/ResourceTable.h"
+#include "graphics/SharedRenderTarget.h"
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
@@ -40,6 +42,10 @@ constexpr const char* kNewFirstCurve = "b+0,1,0.003571,1,#### Q~###        5~###
 constexpr const char* kNewSecondCurve = "b+0,2,0.003571,1,#### QP,l6      SD|H, z#:)I";
 constexpr const char* kExitZoomCurve = "b+0.1,7,0.005,1,~}M`  &~###       {#M5h";
 constexpr const char* kExitFadeCurve = "b+0,1,0,1,~###      N~###   $####Q####";
+// The board grows out of the quest's button over 80 updates, and shows
+// itself as it grows.
+constexpr const char* kEntryZoomCurve = "b+0.1,6,0.0125,1,#)EK         ~~aWC";
+constexpr const char* kEntryFadeCurve = "b+0,1,0,1,#### V*0wJ     W~###  q~###";
 
 bool DialogOpen(int id) { return gOrvoApp != nullptr && gOrvoApp->GetDialog(id) != nullptr; }
 
@@ -58,6 +64,7 @@ std::wstring UserName() {
 
 void QuestBoard::Update() {
     Board::Update();
+    UpdateEntryZoom();
     if (mPaused || mInReplay || DialogOpen(kDialogBadgeAward))
         return;
 
@@ -139,9 +146,56 @@ void QuestBoard::RunCompletionBadgeCheck() {
     flag = old;
 }
 
+void QuestBoard::StartEntryZoom(int centreX, int centreY, std::unique_ptr<SharedRenderTarget> mapPicture) {
+    mExitZoomCurve.SetCurve(kEntryZoomCurve);
+    mExitFadeCurve.SetCurve(kEntryFadeCurve, &mExitZoomCurve);
+    mZoomCentreX = centreX;
+    mZoomCentreY = centreY;
+    mMapPicture = std::move(mapPicture);
+    mEnteringFromMap = true;
+    // The backdrop grows with the board, drawn by it; on its own it would
+    // cover the map's picture at once.
+    if (mBackground != nullptr)
+        mBackground->SetVisible(false);
+    MarkDirty();
+}
+
+void QuestBoard::UpdateEntryZoom() {
+    if (!mEnteringFromMap)
+        return;
+    // Other screens show the backdrop again when they see it hidden.
+    if (mBackground != nullptr)
+        mBackground->SetVisible(false);
+    MarkDirty();
+    mExitZoomCurve.IncInValue();
+    mExitFadeCurve.IncInValue();
+    if (!mExitZoomCurve.HasReachedEnd())
+        return;
+    mEnteringFromMap = false;
+    mMapPicture.reset();
+    if (mBackground != nullptr)
+        mBackground->SetVisible(true);
+}
+
+double QuestBoard::GetZoomScale() {
+    if (!IsZooming())
+        return 1.0;
+    return std::clamp(mExitZoomCurve.GetOutValue() / kFullScreenZoom, 0.0, 1.0);
+}
+
+double QuestBoard::GetZoomAlpha() {
+    if (!IsZooming())
+        return 1.0;
+    return std::clamp(mExitFadeCurve.GetOutValue(), 0.0, 1.0);
+}
+
 void QuestBoard::UpdateExitCurves() {
     if (!mReturningToMap)
         return;
+    MarkDirty();
+    // The map shows where the board no longer covers it.
+    if (gOrvoApp != nullptr && gOrvoApp->mQuestMenu != nullptr)
+        gOrvoApp->mQuestMenu->GetWidget()->MarkDirty();
     const bool running = mExitZoomCurve.IncInValue();
     mExitFadeCurve.IncInValue();
     if (!running && mGameStats[kStatGameOver] > 0)
@@ -247,6 +301,11 @@ void QuestBoard::ReturnToQuestMap(Announcement* announcement, bool announceFlag)
     }
     if (DialogOpen(kDialogQuestHelp))
         gOrvoApp->KillDialog(kDialogQuestHelp);
+    // A board that leaves before it has finished arriving leaves from where
+    // it stands.
+    mEnteringFromMap = false;
+    mMapPicture.reset();
+    RenderScreenToImage();
     gOrvoApp->ShowQuestMenu(false);
     IQuestMenu* menu = gOrvoApp->mQuestMenu;
     if (menu == nullptr) {
@@ -257,6 +316,11 @@ void QuestBoard::ReturnToQuestMap(Announcement* announcement, bool announceFlag)
     if (announcement != nullptr)
         menu->SetAnnouncement(announcement, announceFlag);
     mReturningToMap = true;
+    // The picture holds the backdrop; the map shows where it was. Clicks go
+    // through to the map while the board leaves.
+    if (mBackground != nullptr)
+        mBackground->SetVisible(false);
+    mFlagMask.mClear |= kFlagMouse;
     mExitZoomCurve.SetCurve(kExitZoomCurve);
     mExitFadeCurve.SetCurve(kExitFadeCurve, &mExitZoomCurve);
 }

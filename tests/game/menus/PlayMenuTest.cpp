@@ -13,6 +13,7 @@
 #include "game/effects/Background.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/PlayMenu.h"
+#include "game/menus/QuestMenu.h"
 #include "game/modes/ClassicBoard.h"
 #include "game/profile/Profile.h"
 #include "foundation/IFileDriver.h"
@@ -224,6 +225,69 @@ TEST_F(PlayMenuTest, LaunchZoomsTheBoardsBackgroundInAndTheReturnTakesLonger) {
     EXPECT_EQ(mPicker->mLaunchZoom.GetOutValue(), 0.0);
     EXPECT_EQ(orb->mExpand.GetOutValue(), 0.0);
     EXPECT_NEAR(orb->mSize.GetOutValue(), 0.2, 1e-6);
+}
+
+// The QUEST orb zooms into the quest map showing the map's scene, through the
+// player's clicks; the title and the picker stand aside under the map; going
+// back, the orb shrinks showing the map's picture handed to it.
+TEST_F(PlayMenuTest, TheQuestOrbZoomsIntoTheMapAndBackWithItsPicture) {
+    mApp.mFactories.mCreateQuestMenu = [] { return new QuestMenu(); };
+    mApp.mMainMenu = mOwner.get();
+    mOwner->mPlayMenu = mPicker;
+    ShowPicker();
+    mPicker->ButtonDepress(PlayMenu::kQuest);
+    auto* map = dynamic_cast<QuestMenu*>(mApp.mQuestMenu);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(mApp.mBoard, nullptr);
+    CrystalBall* orb = mPicker->mOrbs[PlayMenu::kQuest];
+    EXPECT_EQ(mPicker->mCurrentMode, PlayMenu::kQuest);
+    EXPECT_EQ(mPicker->mPendingLaunch, -1);
+    if (map->mBackground != nullptr) {
+        EXPECT_FALSE(map->mBackground->mVisible) << "the orb shows the map's scene meanwhile";
+        EXPECT_NE(orb->mBackground.GetImage(), nullptr);
+    }
+    // A slice of the scene where the map opens, 480 units wide.
+    EXPECT_EQ(orb->mBackgroundSrcWidth, 480);
+    EXPECT_EQ(orb->mBackgroundSrcX, static_cast<int>(map->mScroll * 205.5));
+
+    double last = mPicker->mLaunchZoom.GetOutValue();
+    for (int update = 1; update <= 100; ++update) {
+        if (update % 25 == 0) {
+            mApp.mWidgetManager->MouseDown(960, 600, 1);
+            mApp.mWidgetManager->MouseUp(960, 600, 1);
+        }
+        Step();
+        ASSERT_GE(mPicker->mLaunchZoom.GetOutValue(), last) << "update " << update;
+        last = mPicker->mLaunchZoom.GetOutValue();
+    }
+    EXPECT_EQ(mPicker->mLaunchZoom.GetOutValue(), 1.0);
+    Step(2);
+    // The launch zoom at 1 is what the title reads as covered.
+    EXPECT_FALSE(mPicker->mVisible) << "the picker stands aside under the map";
+    if (map->mBackground != nullptr) {
+        EXPECT_TRUE(map->mBackground->mVisible);
+    }
+
+    map->ButtonDepress(QuestMenu::kBackId);
+    ASSERT_EQ(mApp.mQuestMenu, nullptr);
+    Image* picture = orb->mBackground.GetImage();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetWidth(), 1920) << "the map's picture, the whole screen";
+    EXPECT_EQ(orb->mBackgroundSrcWidth, 0);
+    mApp.ProcessSafeDeleteWidgets();
+    last = mPicker->mLaunchZoom.GetOutValue();
+    for (int update = 1; update <= 150; ++update) {
+        Step();
+        ASSERT_LE(mPicker->mLaunchZoom.GetOutValue(), last) << "update " << update;
+        last = mPicker->mLaunchZoom.GetOutValue();
+        if (update < 150) {
+            ASSERT_TRUE(mPicker->mVisible) << "update " << update;
+            ASSERT_EQ(orb->mBackground.GetImage(), picture) << "update " << update;
+        }
+    }
+    EXPECT_EQ(mPicker->mLaunchZoom.GetOutValue(), 0.0);
+    mApp.mMainMenu = nullptr;
+    mOwner->mPlayMenu = nullptr;
 }
 
 TEST_F(PlayMenuTest, OrbsIgnoreTheMouseWhileAnyOrbResizes) {

@@ -21,8 +21,10 @@
 #include "game/quest/QuestBoard.h"
 #include "game/resources/CustomResourceManager.h"
 #include "game/resources/ResourceTable.h"
+#include "graphics/DeviceImage.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/SharedRenderTarget.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
@@ -321,6 +323,59 @@ TEST_F(QuestMapButtons, QuestStartsFromItsButtonAndZoomsFromItsCentre) {
         delete map;
         mApp.mQuestMenu = nullptr;
         mApp.ProcessSafeDeleteWidgets();
+    }
+}
+
+// The board grows out of the button and shows itself as it grows, over the
+// map's picture, whatever the player clicks meanwhile; once grown it stands
+// at full size and lets the picture go.
+TEST_F(QuestMapButtons, TheBoardGrowsOutOfItsButtonOverTheMapsPictureThroughClicks) {
+    QuestMenu* map = OpenMap();
+    ASSERT_NE(map, nullptr);
+    map->mQuestButtons[3]->Resize(700, 500, 180, 121);
+    map->ButtonDepress(1003);
+    auto* board = dynamic_cast<QuestBoard*>(mApp.mBoard);
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(board->mEnteringFromMap);
+    ASSERT_NE(board->mMapPicture, nullptr);
+    // The map as the player saw it when pressing: the whole virtual screen.
+    Image* picture = board->mMapPicture->GetImage();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetWidth(), 1600);
+    EXPECT_EQ(picture->GetHeight(), 1200);
+    EXPECT_NEAR(board->GetZoomScale(), 0.1 / QuestBoard::kFullScreenZoom, 1e-6);
+    EXPECT_DOUBLE_EQ(board->GetZoomAlpha(), 0.0);
+
+    double lastScale = board->GetZoomScale();
+    double lastAlpha = board->GetZoomAlpha();
+    int updates = 0;
+    while (board->mEnteringFromMap && updates < 200) {
+        if (updates % 20 == 10) {
+            // Clicks on the growing board and on where the map was.
+            mApp.mWidgetManager->MouseDown(900, 560, 1);
+            mApp.mWidgetManager->MouseUp(900, 560, 1);
+            mApp.mWidgetManager->MouseDown(10, 10, 1);
+            mApp.mWidgetManager->MouseUp(10, 10, 1);
+        }
+        board->Update();
+        ++updates;
+        ASSERT_EQ(mApp.mBoard, board);
+        EXPECT_GE(board->GetZoomScale(), lastScale) << "update " << updates;
+        EXPECT_GE(board->GetZoomAlpha(), lastAlpha) << "update " << updates;
+        if (board->mEnteringFromMap && board->mBackground != nullptr) {
+            EXPECT_FALSE(board->mBackground->mVisible) << "update " << updates;
+        }
+        lastScale = board->GetZoomScale();
+        lastAlpha = board->GetZoomAlpha();
+    }
+    // 80 updates, as the curve is long.
+    EXPECT_EQ(updates, board->mExitZoomCurve.GetLengthInUpdates());
+    EXPECT_DOUBLE_EQ(board->GetZoomScale(), 1.0);
+    EXPECT_DOUBLE_EQ(board->GetZoomAlpha(), 1.0);
+    EXPECT_EQ(board->mMapPicture, nullptr);
+    EXPECT_FALSE(map->mVisible);
+    if (board->mBackground != nullptr) {
+        EXPECT_TRUE(board->mBackground->mVisible);
     }
 }
 

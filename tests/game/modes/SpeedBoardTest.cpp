@@ -398,6 +398,27 @@ TEST_F(SpeedTest, TheModeStateReadsBackAsWritten) {
     }
 }
 
+// The board's centre, where hints stand, answers in design units as every
+// board's does, so the board core scales it once: at every art height it
+// lands on the bar's fill end, and in units it hardly moves with the height.
+TEST_F(SpeedTest, TheCentreScalesOnceOntoTheBarsFillEndAtEveryArtHeight) {
+    const int artResBefore = mApp.mArtRes;
+    int tallCentre = 0;
+    for (const int artRes : {1200, 768, 600}) {
+        SCOPED_TRACE(artRes);
+        mApp.mArtRes = artRes;
+        SpeedBoard board;
+        Start(board);
+        board.mLevelBarPct = 0.4f;
+        const int centre = board.GetBoardCenterX();
+        if (artRes == 1200)
+            tallCentre = centre;
+        EXPECT_NEAR(centre * artRes / 1200, board.GetBarFillEndX(), 1);
+        EXPECT_NEAR(centre, tallCentre, 2);
+    }
+    mApp.mArtRes = artResBefore;
+}
+
 TEST_F(SpeedTest, DisplayTables) {
     const std::pair<float, const wchar_t*> tube[] = {{0, L"+0:00"}, {0.5f, L"+0:30"}, {0.999f, L"+1:00"}};
     for (const auto& [energy, text] : tube)

@@ -6,8 +6,14 @@
 
 #include "framework/Dialog.h"
 #include "game/profile/HighScoreMgr.h"
+#include "game/effects/Background.h"
+#include "graphics/DeviceImage.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "widgets/WidgetManager.h"
 
 #include <array>
+#include <cstdint>
 
 namespace Gliv::Testing {
 namespace {
@@ -167,6 +173,66 @@ TEST_F(QuestFlow, ALostQuestReturnsToTheMapAndLeavesOnce) {
         board->Update();
     EXPECT_TRUE(board->mExitTaken);
     EXPECT_EQ(mMenu.mReturns, 1);
+}
+
+// A board leaving for the map is drawn from the picture of the screen taken
+// as it began to leave, shrinking and fading over the map; the map takes the
+// clicks meanwhile.
+TEST_F(QuestFlow, ALeavingBoardShrinksAndFadesFromItsPictureOfTheScreen) {
+    mApp.mWidgetManager->mVirtualArea = TRect<int>(0, 0, 1600, 1200);
+    auto board = Start({{"Title", L"Leaving"}});
+    board->Resize(0, 0, 1600, 1200);
+    mApp.mWidgetManager->AddWidget(board.get());
+    board->mZoomCentreX = 500;
+    board->mZoomCentreY = 400;
+    board->ReturnToQuestMap(nullptr, false);
+    ASSERT_TRUE(board->mReturningToMap);
+    auto* picture = dynamic_cast<MemoryImage*>(board->GetScreenPicture());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetWidth(), 1600);
+    EXPECT_EQ(picture->GetHeight(), 1200);
+    if (board->mBackground != nullptr) {
+        EXPECT_FALSE(board->mBackground->mVisible) << "the picture holds the backdrop";
+    }
+    EXPECT_EQ(mApp.mWidgetManager->GetWidgetAt(800, 600, nullptr, nullptr), nullptr)
+        << "clicks go through the leaving board";
+
+    // What is drawn is the picture: mark it and draw the board at its
+    // first, full-size step.
+    std::uint32_t* bits = picture->GetBits();
+    std::fill(bits, bits + picture->GetWidth() * picture->GetHeight(), 0xFF00FF00u);
+    picture->BitsChanged();
+    MemoryImage screen;
+    screen.Create(1600, 1200);
+    {
+        Graphics g(&screen);
+        ModalFlags flags;
+        board->DrawAll(&flags, &g);
+    }
+    const std::uint32_t pixel = screen.GetBits()[600 * 1600 + 800];
+    EXPECT_GE((pixel >> 8) & 0xFFu, 0xF0u) << std::hex << pixel;
+    EXPECT_EQ(pixel & 0xFF00FFu, 0u) << std::hex << pixel;
+
+    double lastScale = board->GetZoomScale();
+    double lastAlpha = board->GetZoomAlpha();
+    EXPECT_DOUBLE_EQ(lastScale, 1.0);
+    EXPECT_DOUBLE_EQ(lastAlpha, 1.0);
+    for (int update = 1; update <= 200; ++update) {
+        board->Update();
+        ASSERT_LE(board->GetZoomScale(), lastScale + 0.01) << "update " << update;
+        ASSERT_LE(board->GetZoomAlpha(), lastAlpha) << "update " << update;
+        lastScale = board->GetZoomScale();
+        lastAlpha = board->GetZoomAlpha();
+    }
+    EXPECT_LT(lastScale, 0.05) << "back into the button";
+    EXPECT_DOUBLE_EQ(lastAlpha, 0.0);
+
+    // Played again, the board stands at full size and takes clicks.
+    board->Reset();
+    EXPECT_FALSE(board->IsZooming());
+    EXPECT_EQ(board->GetScreenPicture(), nullptr);
+    EXPECT_EQ(mApp.mWidgetManager->GetWidgetAt(800, 600, nullptr, nullptr), board.get());
+    mApp.mWidgetManager->RemoveWidget(board.get());
 }
 
 TEST_F(QuestFlow, AGoalThatRefusesTheGameOverKeepsItRunning) {
