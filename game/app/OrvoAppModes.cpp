@@ -14,11 +14,23 @@
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace Gliv {
 
 namespace {
+
+// The keys go to the dialog on top of a new board, or to the board. A dialog
+// the board opened before it was shown (Zen's intro) was stacked while no one
+// had the keys: when it closes they go to the board.
+void FocusBoard(WidgetManager& manager, const std::list<Dialog*>& dialogs, Widget* board) {
+    for (ModalLayer& layer : manager.mModalLayers)
+        if (layer.mPrevFocusWidget == nullptr &&
+            std::find(dialogs.begin(), dialogs.end(), layer.mModalWidget) != dialogs.end())
+            layer.mPrevFocusWidget = board;
+    manager.SetFocus(dialogs.empty() ? board : dialogs.back());
+}
 
 constexpr int kMessageBoxId = 0;
 constexpr int kContinueDialogId = 20;
@@ -118,7 +130,7 @@ void OrvoApp::ShowBoard() {
         mMainMenu->GetWidget()->SetVisible(false);
     Widget* widget = mBoard->GetWidget();
     mWidgetManager->AddWidget(widget);
-    mWidgetManager->SetFocus(widget);
+    FocusBoard(*mWidgetManager, mDialogOrder, widget);
 }
 
 void OrvoApp::DoMenu(bool restartQuestMusic) {
@@ -306,7 +318,7 @@ void OrvoApp::StartZenGame() {
     mBoard->Reset();
     mBoard->QueueTutorial(kFirstTutorial);
     mBoard->NewGame();
-    mWidgetManager->SetFocus(mBoard->GetWidget());
+    FocusBoard(*mWidgetManager, mDialogOrder, mBoard->GetWidget());
 }
 
 void OrvoApp::StartQuest(int n) {
