@@ -386,7 +386,11 @@ void Board::DrawOverlay(Graphics* g, int priority)
         storm->Draw(g);
 
     DrawMultiplier(g);
-    DrawCountPopups(g);
+    // A dialog over the board lets the board show through it: the counts and
+    // the praise would read as words printed over the dialog's own, so they
+    // wait under it.
+    if (gOrvoApp == nullptr || gOrvoApp->GetDialogCount() == 0)
+        DrawCountPopups(g);
 
     // Banners, each dimming the board under it when it asks to.
     for (Announcement* banner : mAnnouncements)

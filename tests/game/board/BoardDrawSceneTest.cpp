@@ -4,6 +4,7 @@
 // follow the board's state (selection, pause, storm veil, bars, banners).
 // GLIV_BOARD_DRAW_PNG=<file> also writes the frame as a PNG to look at.
 
+#include "framework/Dialog.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/Utils.h"
 #include "game/board/Announcement.h"
@@ -254,6 +255,39 @@ TEST_F(BoardDrawSceneTest, AFlameGemsGlowKeepsTheGemsHue)
             }
     }
     EXPECT_GT(checked, 100);
+}
+
+TEST_F(BoardDrawSceneTest, TheCountsOfAMoveWaitUnderADialog)
+{
+    DealBoard(7);
+    RenderBoard();
+    const std::vector<std::uint32_t> plain = mPixels;
+    mBoard->mGemsPopupCount = 11;
+    mBoard->mCascadesPopupCount = 3;
+    for (CurvedVal* curves : {mBoard->mGemsPopupCurves, mBoard->mCascadesPopupCurves})
+        for (int i = 0; i < 2; ++i)
+            curves[i].SetConstant(1.0);
+    // The counts' band across the board's middle, in pixels of the frame.
+    const int left = CellX(0);
+    const int top = (75 + 300) / 2;
+    const int width = CellX(kBoardCols) - left;
+    const int height = (640 - 300 + 80) / 2;
+    auto changed = [&] {
+        int count = 0;
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x)
+                count += Pixel(x, y) != plain[static_cast<size_t>(y * kWidth + x)];
+        return count;
+    };
+    RenderBoard();
+    EXPECT_GT(changed(), 500) << "the counts show on a board with nothing over it";
+
+    mApp.DoDialog(0, true, L"SAVED DATA", L"A message.", L"OK", Dialog::ButtonMode_Footer);
+    ASSERT_GT(mApp.GetDialogCount(), 0);
+    RenderBoard();
+    EXPECT_EQ(changed(), 0) << "the counts show through a dialog";
+    mApp.KillDialog(0);
+    mApp.ProcessSafeDeleteWidgets();
 }
 
 TEST_F(BoardDrawSceneTest, StateOfPlayShowsOnTheBoard)
