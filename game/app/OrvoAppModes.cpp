@@ -32,6 +32,13 @@ void FocusBoard(WidgetManager& manager, const std::list<Dialog*>& dialogs, Widge
     manager.SetFocus(dialogs.empty() ? board : dialogs.back());
 }
 
+// A board comes after the tooltip layer; the tips it asks for (a gem's, the
+// Zen options') must show over it, not under its gems and buttons.
+void KeepTooltipsInFront(WidgetManager& manager, Widget* tooltips) {
+    if (tooltips != nullptr && tooltips->mParent != nullptr)
+        manager.BringToFront(tooltips);
+}
+
 constexpr int kMessageBoxId = 0;
 constexpr int kContinueDialogId = 20;
 constexpr int kQuitDialogId = 33;
@@ -130,6 +137,7 @@ void OrvoApp::ShowBoard() {
         mMainMenu->GetWidget()->SetVisible(false);
     Widget* widget = mBoard->GetWidget();
     mWidgetManager->AddWidget(widget);
+    KeepTooltipsInFront(*mWidgetManager, mTooltipManager);
     FocusBoard(*mWidgetManager, mDialogOrder, widget);
 }
 
@@ -314,6 +322,7 @@ void OrvoApp::StartZenGame() {
     // The intro the board opened as it was made stays over it.
     for (Dialog* dialog : mDialogOrder)
         mWidgetManager->BringToFront(dialog);
+    KeepTooltipsInFront(*mWidgetManager, mTooltipManager);
     // Zen asks nothing: the board picks up its own saved game.
     mBoard->Reset();
     mBoard->QueueTutorial(kFirstTutorial);

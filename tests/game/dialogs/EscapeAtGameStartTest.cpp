@@ -9,6 +9,7 @@
 #include "game/dialogs/HelpDialog.h"
 #include "game/dialogs/HintDialog.h"
 #include "game/dialogs/OptionsDialog.h"
+#include "game/dialogs/TooltipManager.h"
 #include "game/ModeBoardsApp.h"
 #include "game/profile/Profile.h"
 #include "widgets/WidgetManager.h"
@@ -119,6 +120,38 @@ TEST_F(EscapeAtGameStart, EachPressTakesAwayOnlyTheDialogOnTopThenTheBoardOpensI
         mApp.DiscardBoard();
         mApp.ProcessSafeDeleteWidgets();
     }
+}
+
+// The tooltip layer is made before any board; a board added later must not
+// cover the tips it asks for.
+TEST_F(EscapeAtGameStart, TheTooltipLayerStaysInFrontOfEveryNewBoard)
+{
+    auto* tooltips = new TooltipManager();
+    mApp.mTooltipManager = tooltips;
+    mApp.mWidgetManager->AddWidget(tooltips);
+    const std::function<void(OrvoApp&)> starts[] = {
+        [](OrvoApp& app) { app.StartClassicGame(); },
+        [](OrvoApp& app) { app.StartSpeedGame(0); },
+        [](OrvoApp& app) { app.StartZenGame(); },
+    };
+    for (const auto& start : starts) {
+        start(mApp);
+        ASSERT_NE(mApp.mBoard, nullptr);
+        const auto& order = mApp.mWidgetManager->mChildren;
+        const auto board = std::find(order.begin(), order.end(), mApp.mBoard->GetWidget());
+        const auto layer = std::find(order.begin(), order.end(), static_cast<Widget*>(tooltips));
+        ASSERT_NE(board, order.end());
+        ASSERT_NE(layer, order.end());
+        EXPECT_LT(std::distance(order.begin(), board), std::distance(order.begin(), layer));
+        while (Top() != nullptr)
+            mApp.KillDialog(Top()->mId);
+        mApp.ProcessSafeDeleteWidgets();
+        mApp.DiscardBoard();
+        mApp.ProcessSafeDeleteWidgets();
+    }
+    mApp.mWidgetManager->RemoveWidget(tooltips);
+    mApp.mTooltipManager = nullptr;
+    delete tooltips;
 }
 
 } // namespace
