@@ -14,11 +14,30 @@
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace Gliv {
 
 namespace {
+
+// The keys go to the dialog on top of a new board, or to the board. A dialog
+// the board opened before it was shown (Zen's intro) was stacked while no one
+// had the keys: when it closes they go to the board.
+void FocusBoard(WidgetManager& manager, const std::list<Dialog*>& dialogs, Widget* board) {
+    for (ModalLayer& layer : manager.mModalLayers)
+        if (layer.mPrevFocusWidget == nullptr &&
+            std::find(dialogs.begin(), dialogs.end(), layer.mModalWidget) != dialogs.end())
+            layer.mPrevFocusWidget = board;
+    manager.SetFocus(dialogs.empty() ? board : dialogs.back());
+}
+
+// A board comes after the tooltip layer; the tips it asks for (a gem's, the
+// Zen options') must show over it, not under its gems and buttons.
+void KeepTooltipsInFront(WidgetManager& manager, Widget* tooltips) {
+    if (tooltips != nullptr && tooltips->mParent != nullptr)
+        manager.BringToFront(tooltips);
+}
 
 constexpr int kMessageBoxId = 0;
 constexpr int kContinueDialogId = 20;
@@ -118,7 +137,8 @@ void OrvoApp::ShowBoard() {
         mMainMenu->GetWidget()->SetVisible(false);
     Widget* widget = mBoard->GetWidget();
     mWidgetManager->AddWidget(widget);
-    mWidgetManager->SetFocus(widget);
+    KeepTooltipsInFront(*mWidgetManager, mTooltipManager);
+    FocusBoard(*mWidgetManager, mDialogOrder, widget);
 }
 
 void OrvoApp::DoMenu(bool restartQuestMusic) {
@@ -302,11 +322,12 @@ void OrvoApp::StartZenGame() {
     // The intro the board opened as it was made stays over it.
     for (Dialog* dialog : mDialogOrder)
         mWidgetManager->BringToFront(dialog);
+    KeepTooltipsInFront(*mWidgetManager, mTooltipManager);
     // Zen asks nothing: the board picks up its own saved game.
     mBoard->Reset();
     mBoard->QueueTutorial(kFirstTutorial);
     mBoard->NewGame();
-    mWidgetManager->SetFocus(mBoard->GetWidget());
+    FocusBoard(*mWidgetManager, mDialogOrder, mBoard->GetWidget());
 }
 
 void OrvoApp::StartQuest(int n) {

@@ -65,6 +65,8 @@ float PxF(float designUnits) { return designUnits * static_cast<float>(ArtHeight
 
 int AlphaByte(float alpha) { return std::clamp(static_cast<int>(alpha * 255.0f), 0, 255); }
 
+Color FlameGlowColor(int gemColor) { return GemBodyColor(gemColor); }
+
 void DrawTextCentered(Graphics* g, Font* font, const std::wstring& text, float x, float y, float scale,
                       const Color& color)
 {
@@ -272,7 +274,7 @@ void Board::DrawPiece(Graphics* g, Piece* piece)
         glow(Color(255, 255, 255), 0.6f * static_cast<float>(piece->mHintFlash.GetOutValue()));
     const float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(mTickCount + piece->mId * 7) * 0.08f);
     if (piece->IsFlagSet(PIECEFLAG_FLAME))
-        glow(Color(255, 120, 30), 0.25f + 0.35f * pulse);
+        glow(BoardDraw::FlameGlowColor(piece->mColor), 0.25f + (BoardDraw::kFlameGlowPeak - 0.25f) * pulse);
     if (piece->IsFlagSet(PIECEFLAG_STAR))
         glow(Color(255, 255, 255), 0.2f + 0.4f * pulse);
     glow(Color(200, 220, 255), piece->mElectrocutePercent);
@@ -384,7 +386,11 @@ void Board::DrawOverlay(Graphics* g, int priority)
         storm->Draw(g);
 
     DrawMultiplier(g);
-    DrawCountPopups(g);
+    // A dialog over the board lets the board show through it: the counts and
+    // the praise would read as words printed over the dialog's own, so they
+    // wait under it.
+    if (gOrvoApp == nullptr || gOrvoApp->GetDialogCount() == 0)
+        DrawCountPopups(g);
 
     // Banners, each dimming the board under it when it asks to.
     for (Announcement* banner : mAnnouncements)

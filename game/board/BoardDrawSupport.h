@@ -24,6 +24,13 @@ int AlphaByte(float alpha);
 // a font.
 void DrawTextCentered(Graphics* g, Font* font, const std::wstring& text, float x, float y, float scale,
                       const Color& color);
+// A gem colour's body colour, as our gem art paints it.
+Color GemBodyColor(int color);
+// The tint a flame gem's heat is added in: its own body colour, so the glow
+// brightens the gem without turning a blue or green one white.
+Color FlameGlowColor(int gemColor);
+// The strongest the flame's glow gets, of the gem drawn under it.
+constexpr float kFlameGlowPeak = 0.6f;
 
 } // namespace BoardDraw
 

@@ -44,14 +44,13 @@ void Deselect(Piece* piece) {
 
 bool Neighbours(Piece* a, Piece* b) { return std::abs(a->mRow - b->mRow) + std::abs(a->mCol - b->mCol) == 1; }
 
-// Escape answers the dialog on top, or pauses the game into its options as the
-// menu button does, whatever holds the board back.
+// Escape pauses the game into its options as the menu button does, whatever
+// holds the board back. A dialog over the board holds the focus and answers
+// Escape itself; handing the key on from here as well would let one press
+// close the dialog and then open the options.
 void EscapeKey(Board& board) {
-    if (AnyDialogOpen()) {
-        if (!gOrvoApp->mDialogOrder.empty())
-            gOrvoApp->mDialogOrder.back()->KeyDown(KeyCode_Escape);
+    if (AnyDialogOpen())
         return;
-    }
     OrvoButton* menu = board.mMenuButton;
     if (menu != nullptr && menu->mVisible && !menu->mDisabled)
         board.ButtonDepress(menu->mId);

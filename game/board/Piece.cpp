@@ -3,6 +3,7 @@
 #include "game/app/OrvoApp.h"
 #include "game/app/Utils.h"
 #include "game/board/Board.h"
+#include "game/board/BoardDrawSupport.h"
 #include "game/effects/Effect.h"
 #include "game/effects/EffectTypes.h"
 #include "game/effects/EffectsManager.h"
@@ -394,6 +395,8 @@ void Piece::EmitFlameSparks() {
     }
 }
 
+Color BoardDraw::GemBodyColor(int color) { return kGemColors[std::clamp(color, 0, kGemColorCount - 1)]; }
+
 void Piece::RenderCounterImages() {
     int fontId = GetResourceIdByName("FONT_COUNTER");
     auto* font = dynamic_cast<ImageFont*>(fontId >= 0 ? GetFontById(fontId) : nullptr);
@@ -404,7 +407,7 @@ void Piece::RenderCounterImages() {
         const std::wstring text = std::to_wstring(mCounter);
         const int width = font->StringWidth(text) * 3 / 2;
         const int height = std::max(DesignToPixels(128), font->GetHeight()) + DesignToPixels(18);
-        const Color gem = kGemColors[std::clamp(mColor, 0, kGemColorCount - 1)];
+        const Color gem = BoardDraw::GemBodyColor(mColor);
         const Color half(gem.mRed / 2, gem.mGreen / 2, gem.mBlue / 2, gem.mAlpha);
         const Color layers[2][4] = {
             {Color(0, 0, 0), half, Color(255, 255, 255), Color(255, 255, 255)},

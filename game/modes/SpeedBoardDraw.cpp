@@ -317,7 +317,8 @@ void SpeedBoard::DrawLightningHUD(Graphics* g) {
             g->SetColor(Color(255, 255, 255, AlphaByte(flash)));
             Utils::DrawImageF(g, gold, markerX, markerY, Utils::Align_HCenter | Utils::Align_VCenter);
         }
-    DrawTopWidgetIcon(g);
+    // The level's gem belongs to the top panel of the other modes; here that
+    // spot is the score's box, where the gem would stick out behind the score.
     if (PIEffect* sides = Particles("PIEFFECT_LIGHTNING_POWERED_LEFTRIGHT")) {
         g->PushState();
         g->Translate(Px(240), Px(240));

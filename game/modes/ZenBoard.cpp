@@ -390,8 +390,13 @@ void ZenBoard::UpdateOptionsTip() {
     if (!WantTutorial(kOptionsTutorial) || mBoardZoomCurve.GetOutValue() != 1 || GetBoardAlpha() != 1 ||
         mTickCount < kTipDelayUpdates || App() == nullptr || !App()->mFactories.mRequestTooltip)
         return;
-    App()->mFactories.mRequestTooltip(this, L"Zen Options", L"^FFAACC^Customize your Zen experience here!",
-                                      TPoint<int>(Scaled(GetSidePanelX()), Scaled(690)), Scaled(320), 1, 0, 0, -1);
+    // The tip stands over the button it is about, its arrow on the button's
+    // top edge, wherever the side panel's layout puts the button.
+    TPoint<int> anchor(Scaled(GetSidePanelX()), Scaled(690));
+    if (mModeButton != nullptr && mModeButton->mVisible)
+        anchor = TPoint<int>(mModeButton->mX + mModeButton->mWidth / 2, mModeButton->mY);
+    App()->mFactories.mRequestTooltip(this, L"Zen Options", L"^FFAACC^Customize your Zen experience here!", anchor,
+                                      Scaled(320), 1, 0, 0, -1);
 }
 
 void ZenBoard::ButtonDepress(int id) {
@@ -607,7 +612,19 @@ void ZenBoard::DrawNormalAffirmation(Graphics* g) {
         layered->PushLayerColor("MAIN", Color(255, 255, 255));
     g->SetFont(font);
     g->SetColor(Color(255, 255, 255, static_cast<int>(a * 255)));
-    WriteCentered(g, mAffirmationText, Scaled(mHudSlide.GetOutValue()) + Scaled(1037), Scaled(1138));
+    // The line sits in the channel of the frame under the board, which it
+    // must not cross: centred on the channel and shrunk to fit it.
+    const TRect<int> channel = GetLevelBarRect();
+    const float channelTop = static_cast<float>(Scaled(channel.mY));
+    const float channelHeight = static_cast<float>(Scaled(channel.mHeight));
+    const float textWidth = static_cast<float>(std::max(1, font->StringWidth(mAffirmationText)));
+    const float ascent = static_cast<float>(std::max(1, font->GetAscent()));
+    const float fit = std::min({1.0f, channelHeight / ascent, 0.95f * static_cast<float>(Scaled(channel.mWidth)) / textWidth});
+    const int x = Scaled(mHudSlide.GetOutValue()) + Scaled(1037);
+    const float baseline = channelTop + (channelHeight + ascent * fit) / 2.0f;
+    Utils::PushScale(g, fit, fit, static_cast<float>(x), baseline);
+    WriteCentered(g, mAffirmationText, x, static_cast<int>(baseline));
+    Utils::PopScale(g);
     if (layered != nullptr)
         layered->PopLayerColor("MAIN");
 }

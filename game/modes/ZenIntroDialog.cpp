@@ -57,6 +57,12 @@ void ZenIntroDialog::ButtonDepress(int id)
     OrvoDialog::ButtonDepress(id);
 }
 
+void ZenIntroDialog::KeyDown(KeyCode key)
+{
+    if (key == KeyCode_Escape)
+        ButtonDepress(kFirstButtonId);
+}
+
 void ZenIntroDialog::Draw(Graphics* g)
 {
     if (Image* intro = GetImageById(IMAGE_ZENUI_INTRO))

@@ -21,6 +21,8 @@ public:
     void Draw(Graphics* g) override;
     void DrawAll(ModalFlags* flags, Graphics* g) override;
     void ButtonDepress(int id) override;
+    // Escape is the OK button, which the dialog keeps out of its layout.
+    void KeyDown(KeyCode key) override;
 
     // Not owned.
     ZenBoard* mZenBoard;

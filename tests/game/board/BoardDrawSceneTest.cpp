@@ -4,6 +4,7 @@
 // follow the board's state (selection, pause, storm veil, bars, banners).
 // GLIV_BOARD_DRAW_PNG=<file> also writes the frame as a PNG to look at.
 
+#include "framework/Dialog.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/Utils.h"
 #include "game/board/Announcement.h"
@@ -184,6 +185,109 @@ TEST_F(BoardDrawSceneTest, EveryCellShowsItsGemInTheGemsColour)
         }
     }
     EXPECT_GT(checked, 10);
+}
+
+// Hue in degrees and saturation (0..1) of a colour.
+struct HueSat {
+    double hue;
+    double sat;
+};
+
+HueSat HueSatOf(double r, double g, double b)
+{
+    const double top = std::max({r, g, b});
+    const double low = std::min({r, g, b});
+    const double span = top - low;
+    if (span <= 0)
+        return {0, 0};
+    double hue = 0;
+    if (top == r)
+        hue = std::fmod((g - b) / span + 6, 6);
+    else if (top == g)
+        hue = (b - r) / span + 2;
+    else
+        hue = (r - g) / span + 4;
+    return {hue * 60, span / top};
+}
+
+TEST_F(BoardDrawSceneTest, AFlameGemsGlowKeepsTheGemsHue)
+{
+    DealBoard(7);
+    // Each cell's gem as its mean colour over the cell's middle.
+    auto cellColours = [this] {
+        std::vector<HueSat> colours;
+        for (int row = 0; row < kBoardRows; ++row)
+            for (int col = 0; col < kBoardCols; ++col) {
+                double sum[3] = {0, 0, 0};
+                for (int y = CellY(row) + 12; y < CellY(row) + 52; ++y)
+                    for (int x = CellX(col) + 12; x < CellX(col) + 52; ++x)
+                        for (int c = 0; c < 3; ++c)
+                            sum[c] += Pixel(x, y) >> (16 - 8 * c) & 0xFF;
+                colours.push_back(HueSatOf(sum[0], sum[1], sum[2]));
+            }
+        return colours;
+    };
+    RenderBoard();
+    const std::vector<HueSat> plain = cellColours();
+    for (int row = 0; row < kBoardRows; ++row)
+        for (int col = 0; col < kBoardCols; ++col)
+            mBoard->GetPieceAt(row, col)->SetFlag(PIECEFLAG_FLAME, true);
+    // The glow pulses; several moments catch each gem near its brightest.
+    int checked = 0;
+    for (int tick : {0, 10, 20, 30}) {
+        mBoard->mTickCount = tick;
+        RenderBoard();
+        const std::vector<HueSat> flaming = cellColours();
+        for (int row = 0; row < kBoardRows; ++row)
+            for (int col = 0; col < kBoardCols; ++col) {
+                const Piece* piece = mBoard->GetPieceAt(row, col);
+                // The white gem has no hue to keep.
+                if (piece->mColor == 1)
+                    continue;
+                const HueSat& before = plain[static_cast<size_t>(row * kBoardCols + col)];
+                const HueSat& after = flaming[static_cast<size_t>(row * kBoardCols + col)];
+                const double turn = std::abs(after.hue - before.hue);
+                EXPECT_LT(std::min(turn, 360 - turn), 30) << "gem colour " << piece->mColor << " at " << row << ","
+                                                         << col << " tick " << tick;
+                EXPECT_GT(after.sat, 0.75 * before.sat) << "gem colour " << piece->mColor << " at " << row << ","
+                                                         << col << " tick " << tick << " washed out";
+                ++checked;
+            }
+    }
+    EXPECT_GT(checked, 100);
+}
+
+TEST_F(BoardDrawSceneTest, TheCountsOfAMoveWaitUnderADialog)
+{
+    DealBoard(7);
+    RenderBoard();
+    const std::vector<std::uint32_t> plain = mPixels;
+    mBoard->mGemsPopupCount = 11;
+    mBoard->mCascadesPopupCount = 3;
+    for (CurvedVal* curves : {mBoard->mGemsPopupCurves, mBoard->mCascadesPopupCurves})
+        for (int i = 0; i < 2; ++i)
+            curves[i].SetConstant(1.0);
+    // The counts' band across the board's middle, in pixels of the frame.
+    const int left = CellX(0);
+    const int top = (75 + 300) / 2;
+    const int width = CellX(kBoardCols) - left;
+    const int height = (640 - 300 + 80) / 2;
+    auto changed = [&] {
+        int count = 0;
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x)
+                count += Pixel(x, y) != plain[static_cast<size_t>(y * kWidth + x)];
+        return count;
+    };
+    RenderBoard();
+    EXPECT_GT(changed(), 500) << "the counts show on a board with nothing over it";
+
+    mApp.DoDialog(0, true, L"SAVED DATA", L"A message.", L"OK", Dialog::ButtonMode_Footer);
+    ASSERT_GT(mApp.GetDialogCount(), 0);
+    RenderBoard();
+    EXPECT_EQ(changed(), 0) << "the counts show through a dialog";
+    mApp.KillDialog(0);
+    mApp.ProcessSafeDeleteWidgets();
 }
 
 TEST_F(BoardDrawSceneTest, StateOfPlayShowsOnTheBoard)

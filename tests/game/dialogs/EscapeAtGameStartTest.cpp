@@ -1,0 +1,158 @@
+// Escape over the dialogs a new player meets as a game starts (the mode's
+// help page, its first hints, Zen's intro): each press takes away the dialog
+// on top and nothing else, and once they are gone the board has the keys, so
+// the next press opens its options.
+
+#include "framework/Dialog.h"
+#include "game/app/OrvoApp.h"
+#include "game/board/Board.h"
+#include "game/dialogs/HelpDialog.h"
+#include "game/dialogs/HintDialog.h"
+#include "game/dialogs/OptionsDialog.h"
+#include "game/dialogs/TooltipManager.h"
+#include "game/ModeBoardsApp.h"
+#include "game/profile/Profile.h"
+#include "widgets/WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <list>
+
+namespace Gliv {
+namespace {
+
+constexpr int kOptionsDialogId = 21;
+// Long enough for a board to drop in and a dialog to zoom in or out.
+constexpr int kUpdateLimit = 1500;
+
+class EscapeAtGameStart : public testing::Test, public Testing::ModeBoardsApp {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mLoaded) << mResources->GetErrorText();
+        // A player who has not yet seen the tutorials.
+        mApp.mProfile->SetFlag(FLAG_HINTS_OFF, false);
+        mApp.mFactories.mCreateOptionsDialog = [](bool inGame) { return new OptionsDialog(inGame); };
+        mApp.mFactories.mCreateHintDialog = [](const std::wstring& header, const std::wstring& text, bool replay,
+                                               bool box) { return new HintDialog(header, text, replay, box); };
+        mApp.mFactories.mCreateHelpDialog = [](int id, bool startsGame) { return new HelpDialog(id, startsGame); };
+    }
+
+    void Frame()
+    {
+        mApp.mWidgetManager->UpdateFrame();
+        mApp.ProcessSafeDeleteWidgets();
+    }
+
+    bool RunUntil(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < kUpdateLimit && !done(); ++i)
+            Frame();
+        return done();
+    }
+
+    bool Shown(Dialog* dialog)
+    {
+        return std::find(mApp.mDialogOrder.begin(), mApp.mDialogOrder.end(), dialog) != mApp.mDialogOrder.end();
+    }
+
+    Dialog* Top() { return mApp.mDialogOrder.empty() ? nullptr : mApp.mDialogOrder.back(); }
+
+    // The dialog is up and done zooming in, so a press reaches its buttons.
+    static bool Settled(Dialog* dialog)
+    {
+        auto* orvo = dynamic_cast<OrvoDialog*>(dialog);
+        return orvo == nullptr || (!orvo->mZoomCurve.IsRunning() && !orvo->mClosing);
+    }
+};
+
+TEST_F(EscapeAtGameStart, EachPressTakesAwayOnlyTheDialogOnTopThenTheBoardOpensItsOptions)
+{
+    struct Case {
+        const char* mode;
+        std::function<void(OrvoApp&)> start;
+    };
+    const Case cases[] = {
+        {"Classic", [](OrvoApp& app) { app.StartClassicGame(); }},
+        {"Lightning", [](OrvoApp& app) { app.StartSpeedGame(0); }},
+        {"Zen", [](OrvoApp& app) { app.StartZenGame(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        c.start(mApp);
+        ASSERT_NE(mApp.mBoard, nullptr);
+        ASSERT_TRUE(RunUntil([this] { return Top() != nullptr && Settled(Top()); }))
+            << "a new player's game opens with a dialog";
+
+        int presses = 0;
+        while (Top() != nullptr) {
+            ASSERT_LT(presses, 8) << "the dialogs never end";
+            ASSERT_TRUE(RunUntil([this] { return Top() == nullptr || Settled(Top()); }));
+            if (Top() == nullptr)
+                break;
+            Dialog* top = Top();
+            const std::list<Dialog*> below(mApp.mDialogOrder.begin(), std::prev(mApp.mDialogOrder.end()));
+            mApp.mWidgetManager->KeyDown(KeyCode_Escape);
+            mApp.mWidgetManager->KeyUp(KeyCode_Escape);
+            ++presses;
+            // The dialog pressed goes; the ones under it stay, and the press
+            // does not go on to the board's options.
+            ASSERT_TRUE(RunUntil([&] { return !Shown(top); })) << "Escape left the dialog on top";
+            EXPECT_EQ(mApp.GetDialog(kOptionsDialogId), nullptr) << "press " << presses;
+            for (Dialog* dialog : below)
+                EXPECT_TRUE(Shown(dialog)) << "press " << presses << " took a dialog under the top one";
+            // A tutorial waiting for the first may open now, as a new dialog.
+            for (int i = 0; i < 60; ++i)
+                Frame();
+        }
+        EXPECT_GE(presses, 1);
+        EXPECT_EQ(mApp.mWidgetManager->mFocusWidget, mApp.mBoard->GetWidget()) << "the board has the keys back";
+
+        mApp.mWidgetManager->KeyDown(KeyCode_Escape);
+        mApp.mWidgetManager->KeyUp(KeyCode_Escape);
+        EXPECT_NE(mApp.GetDialog(kOptionsDialogId), nullptr) << "Escape on the board opens its options";
+        while (Top() != nullptr)
+            mApp.KillDialog(Top()->mId);
+        mApp.ProcessSafeDeleteWidgets();
+        mApp.DiscardBoard();
+        mApp.ProcessSafeDeleteWidgets();
+    }
+}
+
+// The tooltip layer is made before any board; a board added later must not
+// cover the tips it asks for.
+TEST_F(EscapeAtGameStart, TheTooltipLayerStaysInFrontOfEveryNewBoard)
+{
+    auto* tooltips = new TooltipManager();
+    mApp.mTooltipManager = tooltips;
+    mApp.mWidgetManager->AddWidget(tooltips);
+    const std::function<void(OrvoApp&)> starts[] = {
+        [](OrvoApp& app) { app.StartClassicGame(); },
+        [](OrvoApp& app) { app.StartSpeedGame(0); },
+        [](OrvoApp& app) { app.StartZenGame(); },
+    };
+    for (const auto& start : starts) {
+        start(mApp);
+        ASSERT_NE(mApp.mBoard, nullptr);
+        const auto& order = mApp.mWidgetManager->mChildren;
+        const auto board = std::find(order.begin(), order.end(), mApp.mBoard->GetWidget());
+        const auto layer = std::find(order.begin(), order.end(), static_cast<Widget*>(tooltips));
+        ASSERT_NE(board, order.end());
+        ASSERT_NE(layer, order.end());
+        EXPECT_LT(std::distance(order.begin(), board), std::distance(order.begin(), layer));
+        while (Top() != nullptr)
+            mApp.KillDialog(Top()->mId);
+        mApp.ProcessSafeDeleteWidgets();
+        mApp.DiscardBoard();
+        mApp.ProcessSafeDeleteWidgets();
+    }
+    mApp.mWidgetManager->RemoveWidget(tooltips);
+    mApp.mTooltipManager = nullptr;
+    delete tooltips;
+}
+
+} // namespace
+} // namespace Gliv
