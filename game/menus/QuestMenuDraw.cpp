@@ -336,28 +336,43 @@ void QuestObject::DrawBody(Graphics* g, int x, int y) {
 
     g->PushState();
     if (g3d != nullptr && mInfo.mMaskImage != nullptr) {
-        // The streamers show only inside the relic's outline.
-        g3d->SetMasking(1, 0, 0.25f, 0.5f);
+        // The streamers show only inside the relic's outline: the outline
+        // is written to the mask, then the rays are drawn where it was. The
+        // mask starts clear, whatever the target's depth held before.
+        g3d->ClearMask();
+        g3d->SetMasking(Graphics3D::MaskMode_Write, 0, 0.25f, 0.5f);
         g->Translate(mShakeX, mShakeY);
         Utils::DrawImageCentered(g, mInfo.mMaskImage, static_cast<float>(Px(mInfo.mMaskOffset.mX)),
                                  static_cast<float>(Px(mInfo.mMaskOffset.mY)));
         g->Translate(-mShakeX, -mShakeY);
-        g3d->SetMasking(4, 0, 0.25f, 0.5f);
+        g3d->SetMasking(Graphics3D::MaskMode_Inside, 0, 0.25f, 0.5f);
     }
     g->Translate(Px(mInfo.mOffsetC.mX), Px(mInfo.mOffsetC.mY));
+    // With the mask nothing outside the outline's box can show, so the long
+    // rays are cut to it before they reach the device.
+    TRect<float> outlineBox;
+    const bool masked = g3d != nullptr && mInfo.mMaskImage != nullptr;
+    if (masked) {
+        const int w = mInfo.mMaskImage->GetWidth();
+        const int h = mInfo.mMaskImage->GetHeight();
+        const int left = Px(mInfo.mMaskOffset.mX) + mShakeX - w / 2 - Px(mInfo.mOffsetC.mX);
+        const int top = Px(mInfo.mMaskOffset.mY) + mShakeY - h / 2 - Px(mInfo.mOffsetC.mY);
+        outlineBox = TRect<float>(static_cast<float>(left - 1), static_cast<float>(top - 1), static_cast<float>(w + 2),
+                                  static_cast<float>(h + 2));
+    }
     const bool faded = mVisibility < 1.0f;
     if (faded) {
         g->SetColor(WhiteAlpha(mVisibility));
         g->PushColorMult();
     }
     for (StreamerEffect* streamer : mStreamers2)
-        streamer->Draw(g);
+        streamer->Draw(g, masked ? &outlineBox : nullptr);
     for (StreamerEffect* streamer : mStreamers1)
-        streamer->Draw(g);
+        streamer->Draw(g, masked ? &outlineBox : nullptr);
     if (faded)
         g->PopColorMult();
     if (g3d != nullptr && mInfo.mMaskImage != nullptr) {
-        g3d->SetMasking(0, 0, 0.25f, 0.5f);
+        g3d->SetMasking(Graphics3D::MaskMode_None, 0, 0.25f, 0.5f);
         g3d->ClearMask();
     }
     g->PopState();

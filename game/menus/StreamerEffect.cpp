@@ -8,6 +8,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/RenderDevice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -26,7 +27,67 @@ GlivVertex2D RayVertex(double x, double y, float u, float v) {
     return vertex;
 }
 
+// The part of a triangle inside a box, as a convex polygon of up to seven
+// corners; texture coordinates are affine over a triangle, so they follow the
+// cut edges linearly.
+int ClipTriangle(const GlivVertex2D* triangle, const TRect<float>& box, GlivVertex2D* out) {
+    GlivVertex2D a[7];
+    GlivVertex2D b[7];
+    int count = 3;
+    std::copy(triangle, triangle + 3, a);
+    const auto pass = [&](GlivVertex2D* in, GlivVertex2D* result, auto inside, auto cut) {
+        int n = 0;
+        for (int i = 0; i < count; ++i) {
+            const GlivVertex2D& p = in[i];
+            const GlivVertex2D& q = in[(i + 1) % count];
+            const bool pIn = inside(p);
+            if (pIn)
+                result[n++] = p;
+            if (pIn != inside(q)) {
+                const float t = cut(p, q);
+                GlivVertex2D v = p;
+                v.mX = p.mX + (q.mX - p.mX) * t;
+                v.mY = p.mY + (q.mY - p.mY) * t;
+                v.mU = p.mU + (q.mU - p.mU) * t;
+                v.mV = p.mV + (q.mV - p.mV) * t;
+                result[n++] = v;
+            }
+        }
+        count = n;
+    };
+    const float left = box.mX;
+    const float top = box.mY;
+    const float right = box.mX + box.mWidth;
+    const float bottom = box.mY + box.mHeight;
+    pass(a, b, [&](const GlivVertex2D& v) { return v.mX >= left; },
+         [&](const GlivVertex2D& p, const GlivVertex2D& q) { return (left - p.mX) / (q.mX - p.mX); });
+    pass(b, a, [&](const GlivVertex2D& v) { return v.mX <= right; },
+         [&](const GlivVertex2D& p, const GlivVertex2D& q) { return (right - p.mX) / (q.mX - p.mX); });
+    pass(a, b, [&](const GlivVertex2D& v) { return v.mY >= top; },
+         [&](const GlivVertex2D& p, const GlivVertex2D& q) { return (top - p.mY) / (q.mY - p.mY); });
+    pass(b, a, [&](const GlivVertex2D& v) { return v.mY <= bottom; },
+         [&](const GlivVertex2D& p, const GlivVertex2D& q) { return (bottom - p.mY) / (q.mY - p.mY); });
+    std::copy(a, a + count, out);
+    return count;
+}
+
 } // namespace
+
+int ClipStreamerTriangles(const GlivVertex2D (*triangles)[3], int count, const TRect<float>& box,
+                          GlivVertex2D (*out)[3]) {
+    int made = 0;
+    for (int i = 0; i < count; ++i) {
+        GlivVertex2D polygon[7];
+        const int corners = ClipTriangle(triangles[i], box, polygon);
+        for (int k = 1; k + 1 < corners; ++k) {
+            out[made][0] = polygon[0];
+            out[made][1] = polygon[k];
+            out[made][2] = polygon[k + 1];
+            ++made;
+        }
+    }
+    return made;
+}
 
 StreamerEffect::StreamerEffect()
     : mAngle(RandFloat(static_cast<float>(2.0 * std::numbers::pi))), mImage(GetImageById(IMAGE_QUESTOBJECT_STREAK)) {
@@ -67,18 +128,27 @@ void StreamerEffect::GetQuad(GlivVertex2D* vertices, double nearRadius) {
     vertices[5] = RayVertex(o2x, o2y, 1.0f, 0.0f);
 }
 
-void StreamerEffect::Draw(Graphics* g) {
+void StreamerEffect::Draw(Graphics* g, const TRect<float>* within) {
     g->SetColor(Color::White);
     // Without the 3D device the ray starts at its origin: the software
     // blitter has no room for the gap.
     const double nearRadius = g->Get3D() != nullptr ? mInnerRadius : 0.0;
     GlivVertex2D triangles[2][3];
     GetQuad(&triangles[0][0], nearRadius);
+    GlivVertex2D clipped[kMostClippedTriangles][3];
+    int count = 2;
+    const GlivVertex2D(*drawn)[3] = triangles;
+    if (within != nullptr) {
+        count = ClipStreamerTriangles(triangles, 2, *within, clipped);
+        drawn = clipped;
+        if (count == 0)
+            return;
+    }
     g->SetColorizeImages(true);
     g->SetDrawMode(DrawMode_Additive);
     const Color mixed = Utils::LerpColor(Color(mColor), Color(mColor2), static_cast<float>(mColorMix));
     g->SetColor(Color(mixed.mRed, mixed.mGreen, mixed.mBlue, static_cast<int>(mAlphaCurve.GetOutValue() * 255.0)));
-    g->DrawTrianglesTex(mImage, triangles, 2);
+    g->DrawTrianglesTex(mImage, drawn, count);
     g->SetColor(Color::White);
     g->SetDrawMode(DrawMode_Normal);
     g->SetColorizeImages(false);

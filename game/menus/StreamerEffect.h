@@ -4,12 +4,22 @@
 // drawn additively, narrow at the near end and wide at the far end.
 
 #include "foundation/CurvedVal.h"
+#include "foundation/Rect.h"
+#include "graphics/RenderDevice.h"
 
 namespace Gliv {
 
 class Graphics;
 class Image;
-struct GlivVertex2D;
+
+// A triangle cut by a box has at most seven corners, so five triangles; a
+// ray's two make ten.
+constexpr int kMostClippedTriangles = 10;
+
+// The parts of the triangles inside the box, as triangles (out holds
+// kMostClippedTriangles); their number.
+int ClipStreamerTriangles(const GlivVertex2D (*triangles)[3], int count, const TRect<float>& box,
+                          GlivVertex2D (*out)[3]);
 
 class StreamerEffect {
 public:
@@ -20,8 +30,9 @@ public:
     // Six vertices (two triangles) in pixels, the near end nearRadius design
     // units from the origin.
     void GetQuad(GlivVertex2D* vertices, double nearRadius);
-    // In the caller's translation; pushes no state.
-    void Draw(Graphics* g);
+    // In the caller's translation; pushes no state. With a box (pixels, in
+    // the same translation) only the part of the ray inside it is drawn.
+    void Draw(Graphics* g, const TRect<float>* within = nullptr);
 
     int mX = 0;
     int mY = 0;

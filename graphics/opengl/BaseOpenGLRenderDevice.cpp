@@ -5,6 +5,7 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/opengl/BaseOpenGLStateManager.h"
 #include "graphics/opengl/GLCalls.h"
+#include "graphics/opengl/GLClientArrays.h"
 #include "graphics/opengl/GLContext.h"
 
 #include <epoxy/gl.h>
@@ -51,6 +52,7 @@ bool ValidStage(int stage)
 BaseOpenGLRenderDevice::BaseOpenGLRenderDevice() : mScreenSurface(new RenderSurface(0, 0))
 {
     mStateManager->Init();
+    TheGLClientArrays().Forget();
 }
 
 BaseOpenGLRenderDevice::~BaseOpenGLRenderDevice()
@@ -67,6 +69,8 @@ bool BaseOpenGLRenderDevice::BeginScene()
     if (mSceneBegun)
         return true;
     mSceneBegun = true;
+    // Whatever ran between scenes may have left the arrays otherwise.
+    TheGLClientArrays().Forget();
     gGL.LineWidth(1.0f);
     gGL.Disable(GL_NORMALIZE);
     gGL.Disable(GL_LIGHTING);
@@ -572,61 +576,11 @@ void BaseOpenGLRenderDevice::SetTextureFactor(int) {}
 
 // --- Primitives
 
-void BaseOpenGLRenderDevice::EnableClientArrays(unsigned long mask, int stride, const unsigned char* base)
-{
-    int offset = 0;
-    if (mask & VertexFormat_XYZ) {
-        gGL.VertexPointer(3, GL_FLOAT, stride, base);
-        gGL.EnableClientState(GL_VERTEX_ARRAY);
-        offset = 12;
-    } else if (mask & VertexFormat_XYZRHW) {
-        gGL.VertexPointer(4, GL_FLOAT, stride, base);
-        gGL.EnableClientState(GL_VERTEX_ARRAY);
-        offset = 16;
-    }
-    if (mask & VertexFormat_Normal) {
-        gGL.NormalPointer(GL_FLOAT, stride, base + offset);
-        gGL.EnableClientState(GL_NORMAL_ARRAY);
-        offset += 12;
-    }
-    if (mask & VertexFormat_Diffuse) {
-        gGL.ColorPointer(4, GL_UNSIGNED_BYTE, stride, base + offset);
-        gGL.EnableClientState(GL_COLOR_ARRAY);
-        offset += 4;
-    }
-    if (mask & VertexFormat_Specular)
-        offset += 4;
-    if (mask & VertexFormat_Tex2) {
-        gGL.ClientActiveTexture(GL_TEXTURE0);
-        gGL.TexCoordPointer(2, GL_FLOAT, stride, base + offset);
-        gGL.EnableClientState(GL_TEXTURE_COORD_ARRAY);
-        gGL.ClientActiveTexture(GL_TEXTURE1);
-        gGL.TexCoordPointer(2, GL_FLOAT, stride, base + offset + 8);
-        gGL.EnableClientState(GL_TEXTURE_COORD_ARRAY);
-    } else if (mask & VertexFormat_Tex1) {
-        gGL.ClientActiveTexture(GL_TEXTURE0);
-        gGL.TexCoordPointer(2, GL_FLOAT, stride, base + offset);
-        gGL.EnableClientState(GL_TEXTURE_COORD_ARRAY);
-    }
-    gGL.ClientActiveTexture(GL_TEXTURE0);
-}
-
-void BaseOpenGLRenderDevice::DisableClientArrays()
-{
-    gGL.DisableClientState(GL_VERTEX_ARRAY);
-    gGL.DisableClientState(GL_NORMAL_ARRAY);
-    gGL.ClientActiveTexture(GL_TEXTURE1);
-    gGL.DisableClientState(GL_TEXTURE_COORD_ARRAY);
-    gGL.ClientActiveTexture(GL_TEXTURE0);
-    gGL.DisableClientState(GL_TEXTURE_COORD_ARRAY);
-    gGL.DisableClientState(GL_COLOR_ARRAY);
-}
-
 void BaseOpenGLRenderDevice::DrawArrays(int primitiveType, unsigned long primitiveCount, const void* vertices)
 {
     const unsigned long mask = mStateManager->GetMiscState(SM::Misc_VertexFormat).mValue.GetUnsigned();
     const int stride = mStateManager->GetMiscState(SM::Misc_VertexSize).GetInt();
-    EnableClientArrays(mask, stride, static_cast<const unsigned char*>(vertices));
+    TheGLClientArrays().Use(mask, stride, static_cast<const unsigned char*>(vertices));
 
     const int count = GetPrimitiveVertexCount(static_cast<Graphics3D::EPrimitiveType>(primitiveType),
                                               static_cast<int>(primitiveCount));
@@ -647,7 +601,6 @@ void BaseOpenGLRenderDevice::DrawArrays(int primitiveType, unsigned long primiti
     }
     if (count > 0)
         gGL.DrawArrays(mode, 0, count);
-    DisableClientArrays();
 }
 
 void BaseOpenGLRenderDevice::DrawPrimitiveInternal(int primitiveType, unsigned long primitiveCount,

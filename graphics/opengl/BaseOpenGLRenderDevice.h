@@ -97,17 +97,12 @@ public:
     // The driver's flag word, copied once when the driver initialises.
     unsigned mDriverFlags = 0;
 
-    // Client vertex arrays over interleaved vertices laid out by a vertex-format
-    // mask, leaving client texture unit 0 selected; and their release.
-    static void EnableClientArrays(unsigned long mask, int stride, const unsigned char* vertices);
-    static void DisableClientArrays();
-
 protected:
     // The scene start shared by PreDraw, SetRenderTargetFBO and DrawPrimitiveEx.
     bool BeginScene();
     // Texture data with current textures for the image; null when it has none.
     TextureData* PrepareTextureData(MemoryImage* image);
-    // Vertex arrays from the committed format, the draw, and the arrays' release.
+    // Vertex arrays from the committed format, then the draw.
     void DrawArrays(int primitiveType, unsigned long primitiveCount, const void* vertices);
     void Clear(bool color, const Color& clearColor);
     // Puts back on unit 0 the binding the committed states describe.

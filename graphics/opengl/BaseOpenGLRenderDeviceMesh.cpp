@@ -7,6 +7,7 @@
 #include "graphics/opengl/BaseOpenGLRenderDevice.h"
 #include "graphics/opengl/BaseOpenGLStateManager.h"
 #include "graphics/opengl/GLCalls.h"
+#include "graphics/opengl/GLClientArrays.h"
 #include "graphics/opengl/GLMeshPiece.h"
 
 #include <epoxy/gl.h>
@@ -284,9 +285,8 @@ void ApplyBlendOverride(BaseRenderDevice& device)
 
 void DrawPieceArrays(const GLMeshPiece& piece, unsigned long mask, int stride)
 {
-    BaseOpenGLRenderDevice::EnableClientArrays(mask, stride, piece.mVertexData.data());
+    TheGLClientArrays().Use(mask, stride, piece.mVertexData.data());
     gGL.DrawElements(GL_TRIANGLES, piece.mIndexCount, GL_UNSIGNED_SHORT, piece.mIndexData.data());
-    BaseOpenGLRenderDevice::DisableClientArrays();
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 // previous and next controls still out of the screen), a relic half way
 // through its reveal, a quest orb in flight to its socket, the victory with
 // the fanfare coming down, and the map stopped half a relic off centre,
-// where both neighbours stand dimmed to grey 178.
+// where both neighbours stand dimmed to grey 178; and, against the mask
+// alone, that a relic's rays light only its outline.
 // GLIV_UPDATE_GOLDEN writes the pictures instead.
 
 #include "foundation/StringUtils.h"
@@ -15,6 +16,7 @@
 #include "game/effects/GoldenPicture.h"
 #include "game/menus/QuestMenu.h"
 #include "game/menus/QuestObject.h"
+#include "graphics/MemoryImage.h"
 #include "particles/PIEffect.h"
 #include "widgets/WidgetManager.h"
 
@@ -23,6 +25,8 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Gliv {
 namespace {
@@ -198,6 +202,67 @@ TEST_F(QuestMapPictures, HalfARelicOffCentreBothNeighboursDim) {
     EXPECT_GT(map->mRelics[0]->mVisibility, 0.4f);
     EXPECT_GT(map->mRelics[1]->mVisibility, 0.4f);
     ExpectPicture("questmap_halfway.png");
+}
+
+// With the 3D device a relic's rays light only its own outline: every pixel
+// the rays change lies under an opaque pixel of the relic's mask, and some
+// pixels change.
+TEST_F(QuestMapPictures, RelicStreamersShowOnlyInsideTheRelicsMask) {
+    Done(0, 3);
+    QuestMenu* map = OpenMap(0);
+    ASSERT_NE(map, nullptr);
+    Step(kIntroUpdates);
+    QuestObject* relic = map->mRelics[0];
+    ASSERT_NE(relic->mInfo.mMaskImage, nullptr);
+    ASSERT_FALSE(relic->mStreamers1.empty() && relic->mStreamers2.empty());
+    MemoryImage* mask = relic->mInfo.mMaskImage->AsMemoryImage();
+    ASSERT_NE(mask, nullptr);
+    const std::uint32_t* maskBits = mask->GetBits();
+    ASSERT_NE(maskBits, nullptr);
+
+    const int originX = map->mWidth / 2;
+    const int originY = kHeight / 2;
+    const auto drawRelic = [&](Graphics& g) {
+        g.Translate(map->mX, map->mY);
+        relic->DrawBody(&g, originX, originY);
+    };
+    const Testing::ScenePicture lit = RenderScene(drawRelic);
+    std::vector<StreamerEffect*> streamers1;
+    std::vector<StreamerEffect*> streamers2;
+    std::swap(streamers1, relic->mStreamers1);
+    std::swap(streamers2, relic->mStreamers2);
+    const Testing::ScenePicture unlit = RenderScene(drawRelic);
+    std::swap(streamers1, relic->mStreamers1);
+    std::swap(streamers2, relic->mStreamers2);
+
+    // The mask's corner on the screen, within a pixel of rounding.
+    const int left = map->mX + originX + relic->mInfo.mMaskOffset.mX - mask->mWidth / 2;
+    const int top = map->mY + originY + relic->mInfo.mMaskOffset.mY - mask->mHeight / 2;
+    const auto underMask = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int mx = x - left + dx;
+                const int my = y - top + dy;
+                if (mx >= 0 && my >= 0 && mx < mask->mWidth && my < mask->mHeight &&
+                    (maskBits[my * mask->mWidth + mx] >> 24) != 0)
+                    return true;
+            }
+        }
+        return false;
+    };
+    int changed = 0;
+    int outside = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (lit.At(x, y) == unlit.At(x, y))
+                continue;
+            ++changed;
+            if (!underMask(x, y))
+                ++outside;
+        }
+    }
+    EXPECT_GT(changed, 1000);
+    EXPECT_EQ(outside, 0) << "of " << changed << " pixels the rays changed";
 }
 
 } // namespace

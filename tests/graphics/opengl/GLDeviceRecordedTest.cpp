@@ -429,6 +429,18 @@ TEST_F(GLDrawPrimitiveTest, DiffuseZeroTakesTheCallColourAndPositionsMove)
     EXPECT_TRUE(Has(mRecorder.Take(), GLCall("DrawArrays", GL_TRIANGLES, 0, 3)));
 }
 
+TEST_F(GLDrawPrimitiveTest, ASecondDrawOfTheSameLayoutSetsNoArrayAgain)
+{
+    Draw(Graphics3D::PrimitiveType_TriangleList, Line(3), 1, Color::White);
+    mRecorder.Take();
+    Draw(Graphics3D::PrimitiveType_TriangleList, Line(3), 1, Color::White);
+    const Calls calls = mRecorder.Take();
+    EXPECT_TRUE(Has(calls, GLCall("DrawArrays", GL_TRIANGLES, 0, 3)));
+    for (const char* arrayCall : {"EnableClientState", "DisableClientState", "ClientActiveTexture", "VertexPointer",
+                                  "ColorPointer", "TexCoordPointer", "NormalPointer"})
+        EXPECT_TRUE(Only(calls, arrayCall).empty()) << arrayCall;
+}
+
 TEST_F(GLDrawPrimitiveTest, AdditiveModeBlendsWithOneAndLeavesStatesAsFound)
 {
     ASSERT_TRUE(mDevice.PreDraw());
