@@ -1,6 +1,7 @@
 #include "BoardSaveFuzz.h"
 
 #include "game/board/Piece.h"
+#include "game/modes/DigBoard.h"
 #include "game/quest/DigGoal.h"
 #include "game/quest/TimeLimitBoard.h"
 
@@ -32,12 +33,52 @@ Gliv::TimeLimitBoard& MineBoard() {
     return *board;
 }
 
+// The mine's own board, whose mode state is the goal's block, the quest
+// cells and the mine's deal block.
+Gliv::DigBoard& MineModeBoard() {
+    static Gliv::DigBoard* board = [] {
+        auto* made = new Gliv::DigBoard();
+        made->mQuestId = Gliv::QuestBoard::kSecretQuestIdBase + Gliv::QuestBoard::kSecretDiamondMine;
+        made->mSecretMode = true;
+        made->mParams = {
+            {"Goal", L"DIG"}, {"Time", L"100"}, {"Artifact1", L"cup,0,5,Cup"}, {"Artifact2", L"ring,3,9,Ring"}};
+        made->Reset();
+        made->NewGame();
+        return made;
+    }();
+    return *board;
+}
+
+// The same bytes read as the mine board's whole mode state: what loads
+// saves, and that save loads and saves to the same bytes (a state without
+// the deal block gains one).
+void CheckModeState(const uint8_t* data, size_t size) {
+    Gliv::DigBoard& board = MineModeBoard();
+    Gliv::Buffer input;
+    input.SetData(data, static_cast<int>(size));
+    if (!board.LoadModeState(input))
+        return;
+    Gliv::Buffer first;
+    if (!board.SaveModeState(first))
+        __builtin_trap();
+    Gliv::Buffer again;
+    again.SetData(first.GetDataPtr(), first.GetDataLen());
+    if (!board.LoadModeState(again))
+        __builtin_trap();
+    Gliv::Buffer second;
+    if (!board.SaveModeState(second) || second.GetDataLen() != first.GetDataLen() ||
+        std::memcmp(second.GetDataPtr(), first.GetDataPtr(), static_cast<size_t>(first.GetDataLen())) != 0)
+        __builtin_trap();
+}
+
 } // namespace
 
-// The input is the digging goal's block of a saved game. What loads saves
-// again, and that save loads and saves to the same bytes.
+// The input is the digging goal's block of a saved game, and also the mine
+// board's whole mode state. What loads saves again, and that save loads and
+// saves to the same bytes.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Gliv::Fuzz::App();
+    CheckModeState(data, size);
     Gliv::TimeLimitBoard& board = MineBoard();
     auto* goal = dynamic_cast<Gliv::DigGoal*>(board.mGoal);
     if (goal == nullptr)
