@@ -9,18 +9,25 @@
 
 namespace {
 
-// A Diamond Mine game with two artifacts, whose lower three rows are dig
-// tiles, so a block's tile ids find pieces to stand on (the first fill of a
-// fresh board numbers its pieces 1 to 64, row by row).
+// A Diamond Mine game with two artifacts, dealt on a board of the given
+// class.
+template <class BoardT> BoardT* StartMine() {
+    auto* made = new BoardT();
+    made->mQuestId = Gliv::QuestBoard::kSecretQuestIdBase + Gliv::QuestBoard::kSecretDiamondMine;
+    made->mSecretMode = true;
+    made->mParams = {
+        {"Goal", L"DIG"}, {"Time", L"100"}, {"Artifact1", L"cup,0,5,Cup"}, {"Artifact2", L"ring,3,9,Ring"}};
+    made->Reset();
+    made->NewGame();
+    return made;
+}
+
+// A mine whose lower three rows are dig tiles, so a block's tile ids find
+// pieces to stand on (the first fill of a fresh board numbers its pieces 1
+// to 64, row by row).
 Gliv::TimeLimitBoard& MineBoard() {
     static Gliv::TimeLimitBoard* board = [] {
-        auto* made = new Gliv::TimeLimitBoard();
-        made->mQuestId = Gliv::QuestBoard::kSecretQuestIdBase + Gliv::QuestBoard::kSecretDiamondMine;
-        made->mSecretMode = true;
-        made->mParams = {
-            {"Goal", L"DIG"}, {"Time", L"100"}, {"Artifact1", L"cup,0,5,Cup"}, {"Artifact2", L"ring,3,9,Ring"}};
-        made->Reset();
-        made->NewGame();
+        auto* made = StartMine<Gliv::TimeLimitBoard>();
         for (int row = 5; row < Gliv::kBoardRows; ++row)
             for (int col = 0; col < Gliv::kBoardCols; ++col)
                 if (Gliv::Piece* piece = made->GetPieceAt(row, col)) {
@@ -36,16 +43,7 @@ Gliv::TimeLimitBoard& MineBoard() {
 // The mine's own board, whose mode state is the goal's block, the quest
 // cells and the mine's deal block.
 Gliv::DigBoard& MineModeBoard() {
-    static Gliv::DigBoard* board = [] {
-        auto* made = new Gliv::DigBoard();
-        made->mQuestId = Gliv::QuestBoard::kSecretQuestIdBase + Gliv::QuestBoard::kSecretDiamondMine;
-        made->mSecretMode = true;
-        made->mParams = {
-            {"Goal", L"DIG"}, {"Time", L"100"}, {"Artifact1", L"cup,0,5,Cup"}, {"Artifact2", L"ring,3,9,Ring"}};
-        made->Reset();
-        made->NewGame();
-        return made;
-    }();
+    static Gliv::DigBoard* board = StartMine<Gliv::DigBoard>();
     return *board;
 }
 
