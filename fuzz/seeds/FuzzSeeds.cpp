@@ -11,6 +11,7 @@
 #include "game/app/OrvoApp.h"
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
+#include "game/modes/DigBoard.h"
 #include "game/modes/SpeedBoard.h"
 #include "game/profile/Profile.h"
 #include "graphics/codecs/ImageLib.h"
@@ -477,6 +478,26 @@ void BoardSaveSeeds() {
     Put("board_save", "replay.sav", save(board));
 }
 
+// The mine board's mode state as a fresh mine saves it: the goal's block,
+// the quest cells and the deal block.
+void MineModeStateSeeds() {
+    Gliv::OrvoApp app;
+    app.mProfile = new Gliv::Profile();
+    app.mProfile->mFlags |= 1u << Gliv::FLAG_HINTS_OFF;
+    Gliv::DigBoard board;
+    board.mQuestId = Gliv::QuestBoard::kSecretQuestIdBase + Gliv::QuestBoard::kSecretDiamondMine;
+    board.mSecretMode = true;
+    board.mParams = {{"Goal", L"DIG"}, {"Time", L"100"}, {"Artifact1", L"cup,0,5,Cup"}};
+    board.Reset();
+    board.NewGame();
+    Gliv::Buffer buffer;
+    if (!board.SaveModeState(buffer)) {
+        ++gFailures;
+        return;
+    }
+    Put("dig_goal_state", "mine_mode.bin", Bytes(buffer.GetDataPtr(), buffer.GetDataPtr() + buffer.GetDataLen()));
+}
+
 // Saved Lightning games: a fresh round, and one later in play with seconds
 // stored in the tube and a round or more behind it.
 void SpeedBoardSaveSeeds() {
@@ -650,6 +671,7 @@ int main(int argc, char** argv) {
     PutText("prefs_store", "typed.prefs", prefs.FormatText());
     BoardSaveSeeds();
     SpeedBoardSaveSeeds();
+    MineModeStateSeeds();
 
     if (gFailures > 0) {
         std::fprintf(stderr, "fuzzseeds: %d seed(s) could not be made\n", gFailures);

@@ -250,6 +250,10 @@ bool Board::CanSwap(Piece* piece, int row, int col) {
         InHeldSwap(*this, piece) || IsFalling(*this, piece))
         return false;
     Piece* other = mBoard[row][col];
+    // An empty cell already promised to a gem on its way there: a second gem
+    // sent into it would arrive on top of the first and push it off the grid.
+    if (other == nullptr && IsGapAwaitingSwap(row, col))
+        return false;
     if (other != nullptr && (!other->mCanSelect || other->mDestroyed || other->mTriggered || !IsPieceMovable(other) ||
                              InHeldSwap(*this, other) || IsFalling(*this, other)))
         return false;

@@ -208,6 +208,8 @@ void Board::DoUpdate() {
     }
 
     if (WantsReplays()) {
+        // Once a tick, on every path through it: an offer this tick's game
+        // update makes shows from the next tick.
         LayoutReplayWidget();
         UpdateReplay();
         if (mReplayButton != nullptr)
@@ -272,8 +274,6 @@ void Board::DoUpdate() {
     UpdateDisplayedScore();
     Widget::Update();
     UpdateGame();
-    if (WantsReplays())
-        LayoutReplayWidget();
 }
 
 void Board::UpdateGame() {

@@ -18,6 +18,10 @@ namespace Gliv {
 namespace {
 
 // The board's share of the rank points: digging scores slowly.
+// Marks the deal block and its layout: a later layout takes a new version.
+constexpr int kDealBlockTag = 0x4C414544;
+constexpr int kDealBlockVersion = 1;
+
 constexpr float kRankPointMultiplier = 8.0f / 3.0f;
 // Above this many ticks left a bonus keeps the clock's length as it stands.
 constexpr int kLongClockTicks = 9000;
@@ -238,10 +242,30 @@ void DigBoard::SpecialPiecesDropped(bool dropped) {
         QuestBoard::SetColorCount(5);
 }
 
+bool DigBoard::SaveModeState(Buffer& buffer) {
+    if (!QuestBoard::SaveModeState(buffer))
+        return false;
+    DigGoal* goal = GetDigGoal();
+    if (goal != nullptr && goal->HasSavedState()) {
+        buffer.WriteLong(kDealBlockTag);
+        buffer.WriteLong(kDealBlockVersion);
+        buffer.WriteString(goal->mDealRand.GetState());
+    }
+    return true;
+}
+
 bool DigBoard::LoadModeState(Buffer& buffer) {
     if (!QuestBoard::LoadModeState(buffer))
         return false;
     DigGoal* goal = GetDigGoal();
+    if (goal != nullptr && goal->HasSavedState() && !buffer.AtEnd()) {
+        // Anything after the goal's block is a deal block this game can
+        // read, or the save is damaged.
+        if (buffer.ReadLong() != kDealBlockTag || buffer.ReadLong() != kDealBlockVersion)
+            return false;
+        if (!goal->mDealRand.SetState(buffer.ReadString()) || buffer.ReadPastEnd())
+            return false;
+    }
     if (mSecretMode && goal != nullptr) {
         // Five colours from the end of the deal until the first scroll, six
         // from then on; a game is not saved while it scrolls.

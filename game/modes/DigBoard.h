@@ -44,8 +44,12 @@ public:
     int GetTicksLeft() override;
     void SwapSucceeded(SwapData& swap) override;
     void SpecialPiecesDropped(bool dropped) override;
-    // The mine's colours are no part of its saved block: they are told
-    // again from how far the saved game had come.
+    // After the goal's block comes the mine's deal block: its own generator,
+    // so that a loaded game deals on as the saved one would have. Saves made
+    // before it existed end without it and deal from a fresh seed. The
+    // mine's colours are no part of either: they are told again from how far
+    // the saved game had come.
+    bool SaveModeState(Buffer& buffer) override;
     bool LoadModeState(Buffer& buffer) override;
     void UpdateFalling() override;
     bool WantsBackground() override;

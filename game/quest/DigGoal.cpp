@@ -70,7 +70,7 @@ PIEffect* CopyEffect(const char* name) {
 
 } // namespace
 
-DigGoal::DigGoal(QuestBoard* board) : QuestGoal(board) {
+DigGoal::DigGoal(QuestBoard* board) : QuestGoal(board), mDealRand(static_cast<unsigned>(Rand())) {
     mNeverAllowCascades = true;
     if (IsSecretSetting()) {
         if (gOrvoApp != nullptr && gOrvoApp->mResizeWidget != nullptr)
@@ -153,7 +153,7 @@ void DigGoal::ResetArtifactCountdown(bool skip) {
         return;
     // An empty or inverted range has no spread to draw from.
     const int spread = mArtifactMaxTiles - mArtifactMinTiles;
-    mTilesUntilArtifact = mArtifactMinTiles + (spread > 0 ? Rand(spread) : 0);
+    mTilesUntilArtifact = mArtifactMinTiles + (spread > 0 ? DealRand(spread) : 0);
     if (skip)
         mTilesUntilArtifact += mArtifactSkipTileCount;
 }
@@ -176,7 +176,7 @@ void DigGoal::SetupTile(TileData& tile, int kind, int value, Piece* piece) {
     ReleaseTileEffects(tile);
     tile.mKind = kind;
     tile.mValue = tile.mStartValue = value;
-    tile.mRandom = Rand();
+    tile.mRandom = DealRand();
     if (kind == kKindTreasure && piece != nullptr) {
         if (value > 3)
             tile.mDiamond = new DiamondEffect(std::min(value - 3, 4));
@@ -291,11 +291,11 @@ void DigGoal::ReadQuestParams() {
             int move[4] = {};
             for (int tries = 0; tries < 1000 && !board->FindMove(move, 0, kBoardRows, kBoardCols, nullptr, false);
                  ++tries) {
-                const int row = Rand() % kBoardRows;
-                const int col = Rand() % kBoardCols;
+                const int row = DealRand(kBoardRows);
+                const int col = DealRand(kBoardCols);
                 Piece* piece = board->GetPieceAt(row, col);
                 if (piece != nullptr && piece->mFlags == 0 && piece->mColor != -1)
-                    piece->mColor = Rand() % kGemColorCount;
+                    piece->mColor = DealRand(kGemColorCount);
             }
         }
     }

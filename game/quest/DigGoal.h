@@ -14,6 +14,7 @@
 // (the instruments and tooltips) and DigGoalBanners.cpp (the cleared banners).
 
 #include "foundation/CurvedVal.h"
+#include "foundation/MersenneTwister.h"
 #include "foundation/Point.h"
 #include "game/app/CurveTable.h"
 #include "game/board/BoardTypes.h"
@@ -255,6 +256,11 @@ public:
     int mArtifactMinTiles = 0;
     int mArtifactMaxTiles = 8;
     int mTilesUntilArtifact = -1;
+    // Every draw that decides the game (rows, treasure, artifacts, the
+    // pile's slots) comes from the mine's own generator, which its saves
+    // carry, so a loaded game deals on as the saved one would have. Looks
+    // draw from the application's generator.
+    MersenneTwister mDealRand;
     std::vector<int> mArtifactMinRows;
     std::vector<CheckPiece> mCheckPieces;
     // The row that left the top in the last shift, owned until the scroll
@@ -309,6 +315,11 @@ public:
     PIEffect* mAllClearEffect = nullptr;
 
 private:
+    int DealRand() { return static_cast<int>(mDealRand.Next()); }
+    int DealRand(int bound) { return static_cast<int>(mDealRand.Next(static_cast<unsigned>(bound))); }
+    // In [0, 1), as the application's RandFloat.
+    float DealRandFloat() { return static_cast<float>(mDealRand.Next() % 1000000) / 1000000.0f; }
+
     // The steps of StepUpdate.
     void StartScroll();
     void UpdateTutorialTooltip();

@@ -66,7 +66,7 @@ bool DigGoal::DigTile(Piece* source, Piece* target, bool special, bool removeWhe
     if (IsSpecialGem(target)) {
         if (target->IsFlagSet(PIECEFLAG_HYPERCUBE) && !mQuestBoard->mColorPool.empty()) {
             const auto& pool = mQuestBoard->mColorPool;
-            auto draw = [&] { return pool[static_cast<size_t>(Rand()) % pool.size()]; };
+            auto draw = [&] { return pool[static_cast<size_t>(DealRand()) % pool.size()]; };
             if (source == nullptr) {
                 target->mSpareColor = draw();
             } else if (DestroyedByHypercube(source)) {
@@ -156,7 +156,7 @@ void DigGoal::LaunchTreasure(Piece* source, Piece* target, TileData& tile, int g
             const int low = mTreasureMin[static_cast<size_t>(p)];
             const int high = mTreasureMax[static_cast<size_t>(p)];
             // A pair whose max is below its min gives the min.
-            units = high > low ? low + Rand() % (high - low + 1) : low;
+            units = high > low ? low + DealRand(high - low + 1) : low;
         } else {
             // Without ranges a grade is worth its own number of units.
             units = grade == kRichGrade ? 1 : grade;
@@ -199,16 +199,18 @@ void DigGoal::LaunchTreasure(Piece* source, Piece* target, TileData& tile, int g
 
     static const int kGemTrails[4][2] = {
         {0x3DD5DA, 0x47F9FF}, {0x646AFB, 0x33ADFB}, {0xF970FD, 0xFB47FD}, {0xFAAFAF, 0xFA7D5B}};
+    // How the units fly decides when each lands and is counted: the mine's
+    // own generator draws it.
     for (int unit = 0; unit < units; ++unit) {
         auto* effect = new GoldCollectEffect(this, tile);
         int imageId = -1;
         if (gem && tile.mDiamond != nullptr)
-            imageId = tile.mDiamond->GetPartImageId(Rand());
+            imageId = tile.mDiamond->GetPartImageId(DealRand());
         else
-            imageId = GetResourceIdByName("IMAGE_QUEST_DIG_BOARD_NUGGET" + std::to_string(1 + Rand() % 9) + "PART");
+            imageId = GetResourceIdByName("IMAGE_QUEST_DIG_BOARD_NUGGET" + std::to_string(1 + DealRand(9)) + "PART");
         effect->mImageId = effect->mSmallImageId = imageId;
-        effect->mStartX = left + 10 + Rand() % 108;
-        effect->mStartY = top + 10 + Rand() % 108;
+        effect->mStartX = left + 10 + DealRand(108);
+        effect->mStartY = top + 10 + DealRand(108);
         Image* image = GetImageById(imageId);
         const int width = image != nullptr ? image->GetWidth() * 1200 / ArtHeight() : 0;
         const int height = image != nullptr ? image->GetHeight() * 1200 / ArtHeight() : 0;
@@ -225,7 +227,7 @@ void DigGoal::LaunchTreasure(Piece* source, Piece* target, TileData& tile, int g
             effect->mTrailColor = 0xF5F384;
         }
         effect->mTrailCurve.SetCurve("b+0.2,1,0.01,1,~###     -~###    t#><@");
-        effect->mDelayFraction = Utils::RandFloat() * 0.5f;
+        effect->mDelayFraction = DealRandFloat() * 0.5f;
         effect->mInFront = false;
         effect->mValue = unitValue;
         effect->Start();

@@ -53,14 +53,14 @@ TPoint<int> DigGoal::GetPileLandingPoint(int width, int height, bool artifact) {
             int x = static_cast<int>(mPileWidth * c * 0.5);
             double limit = 0;
             do {
-                x += Rand() % 10;
+                x += DealRand(10);
                 limit = mPileWidth * (1 - c / 2);
                 if (x < limit)
                     mPileSlots.push_back(x);
                 x += kSlotGap;
             } while (x < limit);
             for (int i = 1; i < static_cast<int>(mPileSlots.size()); ++i)
-                std::swap(mPileSlots[static_cast<size_t>(i)], mPileSlots[static_cast<size_t>(Rand() % (i + 1))]);
+                std::swap(mPileSlots[static_cast<size_t>(i)], mPileSlots[static_cast<size_t>(DealRand(i + 1))]);
         }
         if (!mPileFirstRow) {
             mPileLevel += kRowHeight;
@@ -73,7 +73,7 @@ TPoint<int> DigGoal::GetPileLandingPoint(int width, int height, bool artifact) {
         return TPoint<int>(mPileX, mPileY + (artifact ? 30 : 0));
     int slot = mPileSlots.back();
     mPileSlots.pop_back();
-    const int jitter = Rand() % 10;
+    const int jitter = DealRand(10);
     const int size = std::max(width, height);
     if (slot > mPileWidth / 2)
         slot = std::min(slot, mPileWidth - size / 2);

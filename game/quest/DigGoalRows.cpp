@@ -74,7 +74,7 @@ void DigGoal::FillRows(int startRow) {
         for (auto group = groups.rbegin(); group != groups.rend(); ++group) {
             std::vector<int>& members = group->second;
             for (int i = 1; i < static_cast<int>(members.size()); ++i)
-                std::swap(members[static_cast<size_t>(i)], members[static_cast<size_t>(Utils::GetRandomStd(i + 1))]);
+                std::swap(members[static_cast<size_t>(i)], members[static_cast<size_t>(DealRand(i + 1))]);
             for (int member : members)
                 if (static_cast<int>(mArtifactPool.size()) < wanted)
                     mArtifactPool.push_back(member);
@@ -151,10 +151,10 @@ void DigGoal::FillRows(int startRow) {
                 minRow = std::min(minRow, row);
             }
             if (due && tile != nullptr && !candidates.empty() && !mArtifactPool.empty()) {
-                Piece* chosen = candidates[static_cast<size_t>(Rand()) % candidates.size()];
+                Piece* chosen = candidates[static_cast<size_t>(DealRand()) % candidates.size()];
                 const int last = static_cast<int>(mArtifactPool.size()) - 1;
                 const int pick =
-                    std::clamp(static_cast<int>(Utils::Round(mArtifactSpread.GetValue(Utils::RandFloat()) * last)), 0,
+                    std::clamp(static_cast<int>(Utils::Round(mArtifactSpread.GetValue(DealRandFloat()) * last)), 0,
                                last);
                 const int artifact = mArtifactPool[static_cast<size_t>(pick)];
                 TileData& buried = mTiles[chosen->mId];
@@ -183,17 +183,17 @@ DigGoal::TileData* DigGoal::GenerateRandomTile(double x, Piece* piece, bool* cre
     TileData& tile = mTiles[piece->mId];
     piece->SetFlag(PIECEFLAG_DIG_TILE);
     *created = true;
-    if (mineProb > Utils::RandFloat()) {
-        const double strength = minMine + mMineStrSpread.GetValue(Utils::RandFloat()) * (maxMine - minMine);
+    if (mineProb > DealRandFloat()) {
+        const double strength = minMine + mMineStrSpread.GetValue(DealRandFloat()) * (maxMine - minMine);
         SetupTile(tile, kKindTreasure, std::clamp(RoundToInt(strength), 1, 7), piece);
         return &tile;
     }
-    double strength = minBrick + mBrickStrSpread.GetValue(Utils::RandFloat()) * (maxBrick - minBrick);
+    double strength = minBrick + mBrickStrSpread.GetValue(DealRandFloat()) * (maxBrick - minBrick);
     if (piece->mCol == 0 || piece->mCol == kBoardCols - 1)
         strength *= mEdgeBrickStrPerLevel.GetOutValue(x);
     int value = RoundToInt(strength);
     if (value >= 6 || value == kDarkRock || value == kHardDirt)
-        value = darkRock >= Utils::RandFloat() ? kDarkRock : kHardDirt;
+        value = darkRock >= DealRandFloat() ? kDarkRock : kHardDirt;
     if (value <= 0)
         value = 1;
     SetupTile(tile, kKindDirt, value, piece);
@@ -246,11 +246,11 @@ void DigGoal::ShiftBoardUp() {
                 Piece* fresh = board->CreatePiece(kBoardRows - 1, col);
                 board->RegisterPieceId(fresh->mId, fresh);
                 if (!colors.empty()) {
-                    fresh->mColor = colors[static_cast<size_t>(Rand()) % colors.size()];
+                    fresh->mColor = colors[static_cast<size_t>(DealRand()) % colors.size()];
                     int move[4] = {};
                     for (int tries = 0; tries < 25 && board->FindMove(move, 0, kBoardRows, kBoardCols, fresh, false);
                          ++tries)
-                        fresh->mColor = colors[static_cast<size_t>(Rand()) % colors.size()];
+                        fresh->mColor = colors[static_cast<size_t>(DealRand()) % colors.size()];
                 }
             }
         }
@@ -260,7 +260,7 @@ void DigGoal::ShiftBoardUp() {
     int move[4] = {};
     if (!board->FindMove(move, 0, kBoardRows, kBoardCols, nullptr, false)) {
         for (int tries = 0; tries < 49; ++tries) {
-            Piece* piece = board->GetPieceAt(0, Rand() % kBoardCols);
+            Piece* piece = board->GetPieceAt(0, DealRand(kBoardCols));
             if (piece != nullptr) {
                 board->MakeHypercube(piece, true);
                 break;

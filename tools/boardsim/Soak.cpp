@@ -331,12 +331,6 @@ std::string PlayGame(const std::string& kind, unsigned seed, const std::string& 
     std::mt19937 dice(seed);
     const int reloadTick = dice() % 8 == 0 ? 200 + static_cast<int>(dice() % 1000) : -1;
     const bool plainScore = kind == "classic" || kind == "lightning";
-    // The mine deals its rows from the application's generator, which no
-    // save carries and which the looks a load makes again (the tiles' glitter)
-    // also draw from: a loaded mine is dealt other rows than the same game
-    // played on. Its load must still be sound and take it on from there.
-    const bool dealtFromSavedState = kind != "diamondmine";
-
     auto play = [&](bool reload, SoakPlayer& player) {
         player.mPointsChecked = plainScore;
         player.mReloadIt = reload;
@@ -356,7 +350,7 @@ std::string PlayGame(const std::string& kind, unsigned seed, const std::string& 
         return "after a save and load: " + second.mFailure;
     if (second.mSaveState != first.mSaveState)
         return "two runs of one seed save different states";
-    if (dealtFromSavedState && second.mFingerprint != first.mFingerprint)
+    if (second.mFingerprint != first.mFingerprint)
         return "a game saved and loaded at rest plays on differently";
     return std::string();
 }

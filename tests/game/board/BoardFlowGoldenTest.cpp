@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,6 +47,50 @@ std::vector<std::string> Events(const std::string& report) {
     return events;
 }
 
+// The value after "<key>" in the first line that starts with it; -1 when
+// there is none.
+long long ValueAfter(const std::string& text, const std::string& key) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(key, 0) == 0)
+            return std::atoll(line.c_str() + key.size());
+    return -1;
+}
+
+// Rules of Classic that hold for any recorded game, whatever its moves: the
+// score is the points statistic and what the game over reports; a level
+// needs its level times 750 plus 2500 points, so a level ended by the game
+// over is short of it; each level change comes with more points than the
+// last; and no move of a script was refused.
+void CheckClassicRules(const std::string& report, const std::vector<std::string>& events) {
+    const long long score = ValueAfter(report, "score ");
+    EXPECT_GT(score, 0);
+    EXPECT_EQ(ValueAfter(report, "stat 1 points "), score);
+    EXPECT_EQ(ValueAfter(events.back(), "GameOver Level="), ValueAfter(report, "level "));
+    const size_t pointsAt = events.back().find(" Points=");
+    ASSERT_NE(pointsAt, std::string::npos);
+    EXPECT_EQ(std::atoll(events.back().c_str() + pointsAt + 8), score);
+
+    int level = 0;
+    long long points = 0;
+    long long target = 0;
+    ASSERT_EQ(std::sscanf(report.substr(report.find("\nlevel ") + 1).c_str(), "level %d points %lld of %lld", &level,
+                          &points, &target),
+              3);
+    EXPECT_EQ(target, 750LL * (level - 1) + 2500) << "level " << level;
+    EXPECT_LT(points, target) << "the game ended with its level's points reached";
+
+    long long last = 0;
+    for (const std::string& event : events) {
+        if (event.rfind("LevelUp ", 0) != 0)
+            continue;
+        const long long at = std::atoll(event.c_str() + event.find(" Points=") + 8);
+        EXPECT_GE(at, last == 0 ? 2500 : last + 1) << event;
+        last = at;
+    }
+    EXPECT_EQ(report.find(" refused"), std::string::npos);
+}
+
 TEST(BoardFlowGolden, ClassicGamesReplayAsRecordedFromStartThroughLevelsToTheirEnd) {
     const std::vector<std::filesystem::path> games = ClassicGames();
     ASSERT_FALSE(games.empty()) << "no recorded Classic game in " << kGoldenFolder;
@@ -80,6 +126,7 @@ TEST(BoardFlowGolden, ClassicGamesReplayAsRecordedFromStartThroughLevelsToTheirE
         }
         EXPECT_GT(level, 1) << "the game never changed level";
         EXPECT_NE(report.str().find("level " + std::to_string(level) + " "), std::string::npos);
+        CheckClassicRules(report.str(), events);
     }
 }
 

@@ -17,14 +17,17 @@
 namespace Gliv::Testing {
 namespace {
 
+// A settled board with no runs and no hints.
+void StartStuckBoard(Board& board) {
+    board.Reset();
+    board.mTutorialFlags = 1 << FLAG_HINTS_OFF;
+    board.mHasSettled = true;
+    LayOutGems(board, kStuckGems);
+}
+
 class LockupFixture : public HeadlessBoardTest {
 protected:
-    LockupFixture() {
-        mBoard.Reset();
-        mBoard.mTutorialFlags = 1 << FLAG_HINTS_OFF;
-        mBoard.mHasSettled = true;
-        LayOutGems(mBoard, kStuckGems);
-    }
+    LockupFixture() { StartStuckBoard(mBoard); }
 
     void Run(int ticks) {
         for (int tick = 0; tick < ticks; ++tick)
@@ -145,13 +148,55 @@ TEST_F(LockupFixture, AGemSwappedIntoAGapIsNotCoveredByAFallingGem) {
         // A board of its own, so that a gem one case loses is not blamed
         // on the next.
         Board board;
-        board.Reset();
-        board.mTutorialFlags = 1 << FLAG_HINTS_OFF;
-        board.mHasSettled = true;
-        LayOutGems(board, kStuckGems);
+        StartStuckBoard(board);
         board.RemovePiece(board.GetPieceAt(c.gapRow, c.gapCol));
         ASSERT_TRUE(board.TrySwap(board.GetPieceAt(c.fromRow, c.fromCol), c.gapRow, c.gapCol, false, true, false))
             << c.what;
+        for (int tick = 0; tick < 1000 && !(board.IsBoardStill() && board.mSwapDataVector.empty()); ++tick) {
+            board.DoUpdate();
+            const std::string lost = BoardSim::GemsOffTheGrid(board);
+            if (!lost.empty()) {
+                ADD_FAILURE() << c.what << " at tick " << tick << ": " << lost << "\n" << GemColors(board);
+                break;
+            }
+        }
+        EXPECT_TRUE(board.IsBoardStill()) << c.what << "\n" << GemColors(board);
+        EXPECT_EQ(board.mPieceMap.size(), static_cast<size_t>(kBoardRows * kBoardCols)) << c.what;
+    }
+}
+
+// Two gems sent into one empty cell: the second would arrive on top of the
+// first and push it off the grid. Whenever the second is tried (at once,
+// while the first travels, once it has made its run there), it is refused
+// as long as the cell is promised, and no gem is ever lost.
+TEST_F(LockupFixture, AGapTakesOneSwappedGemAtATime) {
+    struct Case {
+        const char* what;
+        int secondRow, secondCol;
+        int delay; // ticks between the two swaps
+    };
+    const Case cases[] = {
+        {"from below at once", 4, 4, 0},
+        {"from above at once", 2, 4, 0},
+        {"from below while the first travels", 4, 4, 8},
+        {"from above while the first travels", 2, 4, 20},
+    };
+    for (const Case& c : cases) {
+        Board board;
+        StartStuckBoard(board);
+        // The first gem, arriving in the gap, completes a run of three in
+        // its row.
+        board.RemovePiece(board.GetPieceAt(3, 4));
+        Piece* first = board.GetPieceAt(3, 5);
+        board.GetPieceAt(3, 2)->mColor = first->mColor;
+        board.GetPieceAt(3, 3)->mColor = first->mColor;
+        ASSERT_TRUE(board.TrySwap(first, 3, 4, false, true, false)) << c.what;
+        for (int tick = 0; tick < c.delay; ++tick)
+            board.DoUpdate();
+        ASSERT_TRUE(board.IsGapAwaitingSwap(3, 4)) << c.what << ": the first swap no longer holds its cell";
+        Piece* second = board.GetPieceAt(c.secondRow, c.secondCol);
+        EXPECT_FALSE(board.CanSwap(second, 3, 4)) << c.what;
+        board.TrySwap(second, 3, 4, false, true, false);
         for (int tick = 0; tick < 1000 && !(board.IsBoardStill() && board.mSwapDataVector.empty()); ++tick) {
             board.DoUpdate();
             const std::string lost = BoardSim::GemsOffTheGrid(board);

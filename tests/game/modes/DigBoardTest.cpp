@@ -4,6 +4,7 @@
 // and the simulator's lines of a mine that digs down.
 
 #include "foundation/Buffer.h"
+#include "foundation/MersenneTwister.h"
 #include "foundation/StringUtils.h"
 #include "framework/AppTestSupport.h"
 #include "game/app/OrvoApp.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -402,7 +404,8 @@ TEST_F(DigBoardTest, ASavedMinePlaysOnAsIfItHadNeverBeenLeft) {
     ASSERT_GT(saved.GetDataLen(), 0) << "no tick allowed a save";
     const std::string atSave = Snapshot(played);
     const int resumed = clock;
-    // The shared generator is no part of a saved game: both go on from one seed.
+    // The application's generator is no part of a saved game, and the two
+    // games find it in other states: the mine must deal from its own.
     SeedRandom(52);
     Play(played, kGoTicks, clock, false);
     Play(played, 3000, clock);
@@ -412,7 +415,7 @@ TEST_F(DigBoardTest, ASavedMinePlaysOnAsIfItHadNeverBeenLeft) {
     saved.SeekFront();
     ASSERT_TRUE(loaded.LoadGameState(saved, true));
     EXPECT_EQ(Snapshot(loaded), atSave);
-    SeedRandom(52);
+    SeedRandom(9001);
     clock = resumed;
     Play(loaded, kGoTicks, clock, false);
     EXPECT_TRUE(loaded.CanPlay()) << "the continued game still holds play";
@@ -421,6 +424,54 @@ TEST_F(DigBoardTest, ASavedMinePlaysOnAsIfItHadNeverBeenLeft) {
     const std::string after = Snapshot(played);
     EXPECT_NE(after, atSave) << "the game went on digging";
     EXPECT_EQ(Snapshot(loaded), after);
+}
+
+// A mine saved before its saves carried the deal block ends with the goal's
+// block: it loads and deals from a fresh seed. A deal block this game cannot
+// read makes the save a damaged one.
+TEST_F(DigBoardTest, AMineSaveLoadsWithoutItsDealBlockButNotWithADamagedOne) {
+    const Params params = MineParams();
+    mApp.mProfile->mSecretHelpShown = ~0u;
+    DigBoard saved;
+    Start(saved, params, true);
+    Buffer buffer;
+    ASSERT_TRUE(saved.SaveGameState(buffer));
+    const std::vector<unsigned char> whole(buffer.GetDataPtr(), buffer.GetDataPtr() + buffer.GetDataLen());
+    // The block closes the save: tag, version, then the generator's state
+    // as a string (a two-byte length, then its bytes).
+    const size_t blockAt = whole.size() - (4 + 4 + 2 + MersenneTwister::kStateBytes);
+
+    struct Case {
+        const char* what;
+        size_t keep;                  // bytes of the save kept
+        size_t at;                    // where the change goes
+        std::vector<unsigned char> bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"as saved", whole.size(), 0, {}, true},
+        {"without the block", blockAt, 0, {}, true},
+        {"another tag", whole.size(), blockAt, {'X'}, false},
+        {"a later version", whole.size(), blockAt + 4, {2}, false},
+        {"a state cut short", whole.size() - 100, 0, {}, false},
+        {"a state of the wrong length", whole.size(), blockAt + 8, {0x10, 0x00}, false},
+        {"the tag alone", blockAt + 4, 0, {}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> bytes(whole.begin(), whole.begin() + static_cast<long>(c.keep));
+        std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + static_cast<long>(c.at));
+        Buffer input;
+        input.SetData(bytes.data(), static_cast<int>(bytes.size()));
+        DigBoard loaded;
+        Start(loaded, params, true);
+        EXPECT_EQ(loaded.LoadGameState(input, true), c.loads) << c.what;
+        if (!c.loads)
+            continue;
+        Buffer again;
+        ASSERT_TRUE(loaded.SaveGameState(again)) << c.what;
+        // A loaded mine saves its deal block again, whole.
+        EXPECT_EQ(again.GetDataLen(), static_cast<int>(whole.size())) << c.what;
+    }
 }
 
 // Played as the simulator program plays it, with no other application about.

@@ -349,10 +349,10 @@ TEST_F(DigGoalTest, GenerationFromASeedGivesItsGoldenRows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "depth " << c.depth);
         DigGoal* goal = Start(GenerationParams(), true, 1234);
-        SeedRandom(99);
+        goal->mDealRand.Seed(99);
         EXPECT_EQ(GeneratedRow(*this, goal, mBoard, c.depth), c.row);
         // The same seed gives the same row again.
-        SeedRandom(99);
+        goal->mDealRand.Seed(99);
         EXPECT_EQ(GeneratedRow(*this, goal, mBoard, c.depth), c.row);
     }
 }
