@@ -121,14 +121,20 @@ bool RingStep(Board& board, LightningStorm& storm, bool gentle)
             if (storm.mStep > storm.mMaxDist || px < 0 || px >= kBoardSize || py < 0 || py >= kBoardSize)
                 continue;
 
-            // Where the gem is now: a falling gem is hit in flight.
-            Piece* hit = nullptr;
+            // Where the gem is now: a falling gem is hit in flight. The cell's
+            // own gem comes first where another passes over it: a run frozen
+            // for this storm waits to be struck, and a gem flying by must
+            // not take its strike and leave it waiting for good.
+            auto covers = [px, py](const Piece* gem) {
+                return gem != nullptr && px >= gem->mX && px < gem->mX + kCellSize && py >= gem->mY &&
+                       py < gem->mY + kCellSize;
+            };
+            Piece* own = board.mBoard[py / kCellSize][px / kCellSize];
+            Piece* hit = covers(own) ? own : nullptr;
             for (int row = 0; row < kBoardRows && hit == nullptr; ++row)
                 for (int col = 0; col < kBoardCols && hit == nullptr; ++col) {
-                    Piece* gem = board.mBoard[row][col];
-                    if (gem != nullptr && px >= gem->mX && px < gem->mX + kCellSize && py >= gem->mY &&
-                        py < gem->mY + kCellSize)
-                        hit = gem;
+                    if (covers(board.mBoard[row][col]))
+                        hit = board.mBoard[row][col];
                 }
 
             if (px != storm.mCenterX || py != storm.mCenterY)

@@ -129,6 +129,28 @@ TEST_F(LockupFixture, AStarMovedIntoARunWhileItStormsLeavesNoDestroyedGem) {
     EXPECT_TRUE(mBoard.IsBoardStill()) << GemColors(mBoard);
 }
 
+// A storm strikes the gem of each cell it passes, even where another gem is
+// drawn over that cell: a run frozen for the storm must not be passed by and
+// left on the board for good, destroyed and waiting.
+TEST_F(LockupFixture, AStormStrikesAFrozenGemThatAnotherGemOverlaps) {
+    Piece* star = mBoard.GetPieceAt(5, 5);
+    star->SetFlag(PIECEFLAG_STAR);
+    mBoard.mLightningStorms.push_back(new LightningStorm(&mBoard, star, kStormStar));
+    Piece* frozen = mBoard.GetPieceAt(3, 5);
+    frozen->mDestroyed = true;
+    frozen->mCanMove = false;
+    frozen->mScale.SetConstant(1);
+    // The gem above is caught part way into the frozen gem's cell.
+    Piece* over = mBoard.GetPieceAt(2, 5);
+    over->mCanMove = false;
+    over->mY += 100;
+    const int frozenId = frozen->mId;
+    Run(3000);
+    EXPECT_EQ(mBoard.GetPieceById(frozenId), nullptr) << "the frozen gem was never struck\n" << GemColors(mBoard);
+    EXPECT_TRUE(mBoard.mLightningStorms.empty());
+    EXPECT_TRUE(mBoard.IsBoardStill()) << GemColors(mBoard);
+}
+
 // A gem swapped into an empty cell: whatever would fall into that cell, or
 // be dealt into it at the top, waits for the swap instead of being covered
 // by the arriving gem (and lost to the grid), on the way there and back.
