@@ -25,6 +25,21 @@ void StartStuckBoard(Board& board) {
     LayOutGems(board, kStuckGems);
 }
 
+// Runs the board until it rests with no swap in play, failing at the first
+// tick a gem is found in no cell, or in two.
+void ExpectRestWithEveryGem(Board& board, const char* what) {
+    for (int tick = 0; tick < 1000 && !(board.IsBoardStill() && board.mSwapDataVector.empty()); ++tick) {
+        board.DoUpdate();
+        const std::string lost = BoardSim::GemsOffTheGrid(board);
+        if (!lost.empty()) {
+            ADD_FAILURE() << what << " at tick " << tick << ": " << lost << "\n" << GemColors(board);
+            break;
+        }
+    }
+    EXPECT_TRUE(board.IsBoardStill()) << what << "\n" << GemColors(board);
+    EXPECT_EQ(board.mPieceMap.size(), static_cast<size_t>(kBoardRows * kBoardCols)) << what;
+}
+
 class LockupFixture : public HeadlessBoardTest {
 protected:
     LockupFixture() { StartStuckBoard(mBoard); }
@@ -174,16 +189,7 @@ TEST_F(LockupFixture, AGemSwappedIntoAGapIsNotCoveredByAFallingGem) {
         board.RemovePiece(board.GetPieceAt(c.gapRow, c.gapCol));
         ASSERT_TRUE(board.TrySwap(board.GetPieceAt(c.fromRow, c.fromCol), c.gapRow, c.gapCol, false, true, false))
             << c.what;
-        for (int tick = 0; tick < 1000 && !(board.IsBoardStill() && board.mSwapDataVector.empty()); ++tick) {
-            board.DoUpdate();
-            const std::string lost = BoardSim::GemsOffTheGrid(board);
-            if (!lost.empty()) {
-                ADD_FAILURE() << c.what << " at tick " << tick << ": " << lost << "\n" << GemColors(board);
-                break;
-            }
-        }
-        EXPECT_TRUE(board.IsBoardStill()) << c.what << "\n" << GemColors(board);
-        EXPECT_EQ(board.mPieceMap.size(), static_cast<size_t>(kBoardRows * kBoardCols)) << c.what;
+        ExpectRestWithEveryGem(board, c.what);
     }
 }
 
@@ -219,16 +225,7 @@ TEST_F(LockupFixture, AGapTakesOneSwappedGemAtATime) {
         Piece* second = board.GetPieceAt(c.secondRow, c.secondCol);
         EXPECT_FALSE(board.CanSwap(second, 3, 4)) << c.what;
         board.TrySwap(second, 3, 4, false, true, false);
-        for (int tick = 0; tick < 1000 && !(board.IsBoardStill() && board.mSwapDataVector.empty()); ++tick) {
-            board.DoUpdate();
-            const std::string lost = BoardSim::GemsOffTheGrid(board);
-            if (!lost.empty()) {
-                ADD_FAILURE() << c.what << " at tick " << tick << ": " << lost << "\n" << GemColors(board);
-                break;
-            }
-        }
-        EXPECT_TRUE(board.IsBoardStill()) << c.what << "\n" << GemColors(board);
-        EXPECT_EQ(board.mPieceMap.size(), static_cast<size_t>(kBoardRows * kBoardCols)) << c.what;
+        ExpectRestWithEveryGem(board, c.what);
     }
 }
 
