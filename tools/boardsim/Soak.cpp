@@ -42,6 +42,10 @@ constexpr int kEndTicks = 2000;
 // Ticks played after input stops at most: time to rest, then to finish a
 // level.
 constexpr int kAfterInputTicks = kRestTicks + kEndTicks + 200;
+// Specials the last moves left behind go on setting each other off after
+// the player stops (Lightning's end sets them off one by one): the time to
+// rest counts from the last storm started, up to this long after the input.
+constexpr int kStormGraceTicks = 3000;
 // The longest a timed game is played for before its clock must have run out.
 constexpr int kMaxTimedInputTicks = 40000;
 
@@ -101,7 +105,7 @@ public:
         if (inputOver && mInputEnd < 0)
             mInputEnd = tick;
         if (mInputEnd >= 0)
-            return tick < mInputEnd + kAfterInputTicks && !Settled(board);
+            return tick < RestFrom() + kAfterInputTicks && !Settled(board);
         if (mReloadTick >= 0 && tick >= mReloadTick && !mReloaded && AtRest(board))
             Reload(board);
         Play(board);
@@ -239,6 +243,10 @@ private:
         return found.empty() ? nullptr : found[static_cast<size_t>(Roll(static_cast<int>(found.size())))];
     }
 
+    // Where the board's time to rest starts: the input's end, or a storm
+    // started since, within the grace.
+    int RestFrom() const { return std::clamp(mLastStormTick, mInputEnd, mInputEnd + kStormGraceTicks); }
+
     void Check(Board& board, int tick) {
         if (Left(board))
             return;
@@ -271,7 +279,10 @@ private:
             }
         mDestroyedSince.swap(destroyed);
 
-        if (mInputEnd >= 0 && tick - mInputEnd > kRestTicks && board.IsGameInProgress() &&
+        if (std::any_of(board.mLightningStorms.begin(), board.mLightningStorms.end(),
+                        [](const LightningStorm* storm) { return storm->mUpdateCnt <= 1; }))
+            mLastStormTick = tick;
+        if (mInputEnd >= 0 && tick - RestFrom() > kRestTicks && board.IsGameInProgress() &&
             (!board.IsBoardStill() || !board.mMoveDataVector.empty() || !board.mSwapDataVector.empty()))
             mFailure = "the board is not at rest " + std::to_string(kRestTicks) + " ticks after the last move (" +
                        std::to_string(board.mMoveDataVector.size()) + " moves, " +
@@ -312,6 +323,7 @@ private:
     bool mToTheEnd = false;
     int mInputTicks = 0;
     int mInputEnd = -1;
+    int mLastStormTick = -1;
     int mReachedSince = -1;
     int mClockZeroTick = -1;
     std::map<int, int> mDestroyedSince;
