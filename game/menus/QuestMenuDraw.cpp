@@ -119,6 +119,15 @@ void ScaleEffectToArt(PIEffect* effect) {
     effect->mDrawTransform = transform;
 }
 
+// A texel with no alpha changes nothing under the normal or the additive
+// blend, yet the device would still fill and blend it: with the test on it
+// is dropped first. The relics' see-through boxes and the strip's panes are
+// mostly such texels.
+void SkipClearTexels(Graphics* g, bool skip) {
+    if (Graphics3D* g3d = g->Get3D())
+        g3d->SetAlphaTest(skip ? Graphics3D::CompareFunc_Greater : Graphics3D::CompareFunc_Always, 0);
+}
+
 void DrawEffectAt(Graphics* g, PIEffect* effect, float x, float y) {
     g->TranslateF(x, y);
     effect->Draw(g);
@@ -143,11 +152,14 @@ void QuestMenu::Draw(Graphics* g) {
     }
 
     DrawTemple(g);
+    SkipClearTexels(g, true);
 
     const int originX = mWidth / 2;
     const int originY = ArtHeight() / 2;
     for (int i = 0; i < kRelicCount; ++i) {
         DrawQuestObject(g, i, originX, originY, false);
+        // The relic's own drawing leaves the test off for whatever follows.
+        SkipClearTexels(g, true);
         if (!mSocketsOnTop)
             DrawQuestObject(g, i, originX, originY, true);
     }
@@ -179,8 +191,10 @@ void QuestMenu::Draw(Graphics* g) {
         }
     }
 
-    if (mNavSlide.GetOutValue() >= 1.0)
+    if (mNavSlide.GetOutValue() >= 1.0) {
+        SkipClearTexels(g, false);
         return;
+    }
 
     const double window = mPercentageWindow.GetOutValue();
     if (window > 0.0) {
@@ -231,6 +245,7 @@ void QuestMenu::Draw(Graphics* g) {
     if (Image* right = GetImageById(IMAGE_QUESTMENU_NAVRIGHT))
         g->DrawImage(right, -screenX + navShift + Px(GetImageOffsetXById(IMAGE_QUESTMENU_NAVRIGHT)),
                      Px(GetImageOffsetYById(IMAGE_QUESTMENU_NAVRIGHT)));
+    SkipClearTexels(g, false);
 }
 
 void QuestMenu::DrawOverlay(Graphics* g, int priority) {
@@ -365,16 +380,14 @@ void QuestObject::DrawBody(Graphics* g, int x, int y) {
         g->SetColor(WhiteAlpha(mVisibility));
         g->PushColorMult();
     }
-    for (StreamerEffect* streamer : mStreamers2)
-        streamer->Draw(g, masked ? &outlineBox : nullptr);
-    for (StreamerEffect* streamer : mStreamers1)
-        streamer->Draw(g, masked ? &outlineBox : nullptr);
+    StreamerEffect::DrawAll(g, {&mStreamers2, &mStreamers1}, masked ? &outlineBox : nullptr);
     if (faded)
         g->PopColorMult();
     if (g3d != nullptr && mInfo.mMaskImage != nullptr) {
         g3d->SetMasking(Graphics3D::MaskMode_None, 0, 0.25f, 0.5f);
         g3d->ClearMask();
     }
+    SkipClearTexels(g, true);
     g->PopState();
 
     g->Translate(mShakeX, mShakeY);
@@ -383,19 +396,7 @@ void QuestObject::DrawBody(Graphics* g, int x, int y) {
     const float cy = static_cast<float>(Px(mInfo.mOffsetA.mY));
 
     if (mInfo.mMaskImage != nullptr) {
-        double shadow = mShadowCurve.GetOutValue();
-        if (mState == kRevealing)
-            shadow = std::max(0.0, shadow - mGlowCurve.GetOutValue());
-        g->SetColorizeImages(true);
-        g->SetColor(Color(0, 0, 0, static_cast<int>(255.0 * shadow)));
-        Utils::DrawImageCentered(g, mInfo.mMaskImage, static_cast<float>(Px(mInfo.mMaskOffset.mX)),
-                                 static_cast<float>(Px(mInfo.mMaskOffset.mY)));
-        if (relic != nullptr) {
-            g->SetColor(Color(90, 0, 190, 25));
-            Utils::DrawImageCentered(g, relic, cx, cy);
-            g->SetColor(Color(0, 0, 0, 100));
-            Utils::DrawImageCentered(g, relic, cx, cy);
-        }
+        DrawUnderlay(g, relic, cx, cy);
         ResetColor(g);
     }
 
@@ -434,7 +435,62 @@ void QuestObject::DrawBody(Graphics* g, int x, int y) {
         DrawGlow(g, static_cast<float>(std::min(1.0, (0.8 * flash + 0.2 * glow) * v)),
                  static_cast<float>(std::min(1.0, v * glow)), static_cast<float>(v * glow));
     }
+    SkipClearTexels(g, false);
     g->PopState();
+}
+
+void QuestObject::DrawUnderlay(Graphics* g, Image* relic, float cx, float cy) {
+    double shadow = mShadowCurve.GetOutValue();
+    if (mState == kRevealing)
+        shadow = std::max(0.0, shadow - mGlowCurve.GetOutValue());
+    const Color shadowColor(0, 0, 0, static_cast<int>(255.0 * shadow));
+    const Color tint(90, 0, 190, 25);
+    const Color dark(0, 0, 0, 100);
+    const float maskX = static_cast<float>(Px(mInfo.mMaskOffset.mX));
+    const float maskY = static_cast<float>(Px(mInfo.mMaskOffset.mY));
+
+    // A picture made while the shadow fades would be made again every
+    // frame, and a see-through colour multiplier does not spread over the
+    // layers as it does over their sum: both draw the layers one by one.
+    const bool fading = mShadowCurve.IsRunning() && shadowColor.mAlpha > 0;
+    const bool seeThrough = !g->mColorMultStack.empty() && g->mColorMultStack.back().mAlpha != 255;
+    if (!fading && !seeThrough) {
+        // Placed against the relic image's top-left corner (the mask's
+        // when there is no relic image), as the centred draws would place
+        // them to the nearest pixel.
+        Image* origin = relic != nullptr ? relic : mInfo.mMaskImage;
+        const float originX = (relic != nullptr ? cx : maskX) - static_cast<float>(origin->GetWidth()) / 2.0f;
+        const float originY = (relic != nullptr ? cy : maskY) - static_cast<float>(origin->GetHeight()) / 2.0f;
+        const auto layer = [&](Image* image, float centreX, float centreY, const Color& color) {
+            RelicUnderlay::Layer each;
+            each.mImage = image;
+            each.mWidth = image->GetWidth();
+            each.mHeight = image->GetHeight();
+            each.mX = static_cast<int>(std::lround(centreX - static_cast<float>(each.mWidth) / 2.0f - originX));
+            each.mY = static_cast<int>(std::lround(centreY - static_cast<float>(each.mHeight) / 2.0f - originY));
+            each.mColor = color;
+            return each;
+        };
+        std::vector<RelicUnderlay::Layer> layers;
+        if (shadowColor.mAlpha > 0)
+            layers.push_back(layer(mInfo.mMaskImage, maskX, maskY, shadowColor));
+        if (relic != nullptr) {
+            layers.push_back(layer(relic, cx, cy, tint));
+            layers.push_back(layer(relic, cx, cy, dark));
+        }
+        if (mUnderlay.Draw(g, layers, originX, originY))
+            return;
+    }
+
+    g->SetColorizeImages(true);
+    g->SetColor(shadowColor);
+    Utils::DrawImageCentered(g, mInfo.mMaskImage, maskX, maskY);
+    if (relic != nullptr) {
+        g->SetColor(tint);
+        Utils::DrawImageCentered(g, relic, cx, cy);
+        g->SetColor(dark);
+        Utils::DrawImageCentered(g, relic, cx, cy);
+    }
 }
 
 void QuestObject::DrawGlow(Graphics* g, float a, float b, float c) {

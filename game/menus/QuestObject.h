@@ -7,6 +7,7 @@
 
 #include "foundation/CurvedVal.h"
 #include "foundation/Point.h"
+#include "game/menus/RelicUnderlay.h"
 
 #include <vector>
 
@@ -117,6 +118,9 @@ public:
     void DrawBody(Graphics* g, int x, int y);
     void DrawSockets(Graphics* g, int x, int y);
     void DrawGlow(Graphics* g, float a, float b, float c);
+    // The shadow and the two tinted copies of the relic under its borders,
+    // at the relic's centre (cx, cy), pixels.
+    void DrawUnderlay(Graphics* g, Image* relic, float cx, float cy);
 
     int mState = kGhost;
     QuestObjectInfo mInfo;
@@ -125,6 +129,8 @@ public:
     MemoryImage* mPaleImage = nullptr;
     MemoryImage* mDarkImage = nullptr;
     float mPaleProgress = 0.0f;
+    // The still layers under the borders, laid together once.
+    RelicUnderlay mUnderlay;
     float mDarkProgress = 0.0f;
     std::vector<FloatyOrb*> mFloatyOrbs;
     // Completed quests of this relic, 0..8.

@@ -128,28 +128,82 @@ void StreamerEffect::GetQuad(GlivVertex2D* vertices, double nearRadius) {
     vertices[5] = RayVertex(o2x, o2y, 1.0f, 0.0f);
 }
 
-void StreamerEffect::Draw(Graphics* g, const TRect<float>* within) {
-    g->SetColor(Color::White);
+int StreamerEffect::GetTriangles(Graphics* g, const TRect<float>* within, GlivVertex2D (*out)[3]) {
     // Without the 3D device the ray starts at its origin: the software
     // blitter has no room for the gap.
     const double nearRadius = g->Get3D() != nullptr ? mInnerRadius : 0.0;
     GlivVertex2D triangles[2][3];
     GetQuad(&triangles[0][0], nearRadius);
-    GlivVertex2D clipped[kMostClippedTriangles][3];
-    int count = 2;
-    const GlivVertex2D(*drawn)[3] = triangles;
-    if (within != nullptr) {
-        count = ClipStreamerTriangles(triangles, 2, *within, clipped);
-        drawn = clipped;
-        if (count == 0)
-            return;
-    }
+    if (within != nullptr)
+        return ClipStreamerTriangles(triangles, 2, *within, out);
+    std::copy(&triangles[0][0], &triangles[0][0] + 6, &out[0][0]);
+    return 2;
+}
+
+Color StreamerEffect::GetColor() {
+    const Color mixed = Utils::LerpColor(Color(mColor), Color(mColor2), static_cast<float>(mColorMix));
+    return Color(mixed.mRed, mixed.mGreen, mixed.mBlue, static_cast<int>(mAlphaCurve.GetOutValue() * 255.0));
+}
+
+void StreamerEffect::Draw(Graphics* g, const TRect<float>* within) {
+    g->SetColor(Color::White);
+    GlivVertex2D triangles[kMostClippedTriangles][3];
+    const int count = GetTriangles(g, within, triangles);
+    if (count == 0)
+        return;
     g->SetColorizeImages(true);
     g->SetDrawMode(DrawMode_Additive);
-    const Color mixed = Utils::LerpColor(Color(mColor), Color(mColor2), static_cast<float>(mColorMix));
-    g->SetColor(Color(mixed.mRed, mixed.mGreen, mixed.mBlue, static_cast<int>(mAlphaCurve.GetOutValue() * 255.0)));
-    g->DrawTrianglesTex(mImage, drawn, count);
+    g->SetColor(GetColor());
+    g->DrawTrianglesTex(mImage, triangles, count);
     g->SetColor(Color::White);
+    g->SetDrawMode(DrawMode_Normal);
+    g->SetColorizeImages(false);
+}
+
+void StreamerEffect::DrawAll(Graphics* g, const std::vector<const std::vector<StreamerEffect*>*>& lists,
+                             const TRect<float>* within) {
+    if (g->Get3D() == nullptr) {
+        for (const std::vector<StreamerEffect*>* list : lists)
+            for (StreamerEffect* streamer : *list)
+                streamer->Draw(g, within);
+        return;
+    }
+    struct Group {
+        Image* mImage;
+        std::vector<GlivVertex2D> mVertices;
+    };
+    std::vector<Group> groups;
+    g->SetColorizeImages(true);
+    for (const std::vector<StreamerEffect*>* list : lists) {
+        for (StreamerEffect* streamer : *list) {
+            GlivVertex2D triangles[kMostClippedTriangles][3];
+            const int count = streamer->GetTriangles(g, within, triangles);
+            // A vertex colour of 0 would stand for the call's colour; a ray
+            // with no alpha adds nothing anyway.
+            g->SetColor(streamer->GetColor());
+            const Color color = g->GetImageColor();
+            if (count == 0 || streamer->mImage == nullptr || color.mAlpha <= 0)
+                continue;
+            const std::uint32_t diffuse = static_cast<std::uint32_t>(color.mAlpha) << 24 |
+                                          static_cast<std::uint32_t>(color.mRed) << 16 |
+                                          static_cast<std::uint32_t>(color.mGreen) << 8 |
+                                          static_cast<std::uint32_t>(color.mBlue);
+            auto group = std::find_if(groups.begin(), groups.end(),
+                                      [&](const Group& each) { return each.mImage == streamer->mImage; });
+            if (group == groups.end())
+                group = groups.insert(groups.end(), Group{streamer->mImage, {}});
+            for (int i = 0; i < count; ++i)
+                for (GlivVertex2D vertex : triangles[i]) {
+                    vertex.mDiffuse = diffuse;
+                    group->mVertices.push_back(vertex);
+                }
+        }
+    }
+    g->SetColor(Color::White);
+    g->SetDrawMode(DrawMode_Additive);
+    for (const Group& group : groups)
+        g->DrawTrianglesTex(group.mImage, reinterpret_cast<const GlivVertex2D(*)[3]>(group.mVertices.data()),
+                            static_cast<int>(group.mVertices.size() / 3));
     g->SetDrawMode(DrawMode_Normal);
     g->SetColorizeImages(false);
 }

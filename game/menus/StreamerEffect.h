@@ -7,6 +7,8 @@
 #include "foundation/Rect.h"
 #include "graphics/RenderDevice.h"
 
+#include <vector>
+
 namespace Gliv {
 
 class Graphics;
@@ -33,6 +35,12 @@ public:
     // In the caller's translation; pushes no state. With a box (pixels, in
     // the same translation) only the part of the ray inside it is drawn.
     void Draw(Graphics* g, const TRect<float>* within = nullptr);
+    // Every ray of the lists, each as Draw draws it; with the 3D device the
+    // rays of one texture go to it in one call, their colours carried by
+    // their vertices. Light added is the same sum in any order, so the
+    // grouping leaves the picture as it was.
+    static void DrawAll(Graphics* g, const std::vector<const std::vector<StreamerEffect*>*>& lists,
+                        const TRect<float>* within = nullptr);
 
     int mX = 0;
     int mY = 0;
@@ -51,6 +59,11 @@ public:
     int mColor2 = -1;
     double mColorMix = 0.0;
     Image* mImage = nullptr;
+
+private:
+    // The ray's triangles (out holds kMostClippedTriangles) and their number.
+    int GetTriangles(Graphics* g, const TRect<float>* within, GlivVertex2D (*out)[3]);
+    Color GetColor();
 };
 
 } // namespace Gliv

@@ -5,23 +5,29 @@
 // through its reveal, a quest orb in flight to its socket, the victory with
 // the fanfare coming down, and the map stopped half a relic off centre,
 // where both neighbours stand dimmed to grey 178; and, against the mask
-// alone, that a relic's rays light only its outline.
+// alone, that a relic's rays light only its outline; and that the relic's
+// still layers, laid together once, look as they do drawn one by one and
+// follow every change of what they are made from.
 // GLIV_UPDATE_GOLDEN writes the pictures instead.
 
 #include "foundation/StringUtils.h"
 #include "framework/ButtonWidget.h"
 #include "game/GameGLScene.h"
 #include "game/app/QuestDataParser.h"
+#include "game/app/Utils.h"
 #include "game/board/Announcement.h"
 #include "game/effects/GoldenPicture.h"
 #include "game/menus/QuestMenu.h"
 #include "game/menus/QuestObject.h"
+#include "game/resources/ResourceTable.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/RenderDevice.h"
 #include "particles/PIEffect.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -263,6 +269,95 @@ TEST_F(QuestMapPictures, RelicStreamersShowOnlyInsideTheRelicsMask) {
     }
     EXPECT_GT(changed, 1000);
     EXPECT_EQ(outside, 0) << "of " << changed << " pixels the rays changed";
+}
+
+// The largest difference of any colour channel between two pictures.
+int LargestDifference(const Testing::ScenePicture& a, const Testing::ScenePicture& b) {
+    int worst = 0;
+    for (size_t i = 0; i < a.mPixels.size(); ++i)
+        for (int shift = 0; shift < 24; shift += 8)
+            worst = std::max(worst, std::abs(static_cast<int>((a.mPixels[i] >> shift) & 0xFF) -
+                                             static_cast<int>((b.mPixels[i] >> shift) & 0xFF)));
+    return worst;
+}
+
+// The shadow and the two tints under a relic's borders come from one
+// picture made once; each frame must show them as drawn one by one, over a
+// background they darken, and a new shadow or a lost device must show in the
+// very next frame.
+TEST_F(QuestMapPictures, RelicUnderlayLooksAsItsLayersAndFollowsTheirChanges) {
+    Done(0, 2);
+    QuestMenu* map = OpenMap(0);
+    ASSERT_NE(map, nullptr);
+    Step(kIntroUpdates);
+    QuestObject* relic = map->mRelics[0];
+    ASSERT_EQ(relic->mState, QuestObject::kGhost);
+    Image* mask = relic->mInfo.mMaskImage;
+    Image* image = GetImageById(relic->mInfo.mImageId);
+    ASSERT_NE(mask, nullptr);
+    ASSERT_NE(image, nullptr);
+    // Only the still layers are left to draw.
+    std::vector<StreamerEffect*> streamers1, streamers2;
+    std::vector<BorderEffect*> borders1, borders2;
+    std::swap(streamers1, relic->mStreamers1);
+    std::swap(streamers2, relic->mStreamers2);
+    std::swap(borders1, relic->mBorders1);
+    std::swap(borders2, relic->mBorders2);
+    relic->mShakeX = relic->mShakeY = 0;
+
+    const int originX = map->mX + map->mWidth / 2;
+    const int originY = map->mY + kHeight / 2;
+    const auto background = [](Graphics& g) {
+        g.SetColor(Color(200, 180, 120, 255));
+        g.FillRect(0, 0, kWidth, kHeight);
+        g.SetColor(Color::White);
+    };
+    const auto cached = [&](Graphics& g) {
+        background(g);
+        relic->DrawBody(&g, originX, originY);
+    };
+    const auto oneByOne = [&](int shadow) {
+        return [&, shadow](Graphics& g) {
+            background(g);
+            g.SetColorizeImages(true);
+            g.SetColor(Color(0, 0, 0, shadow));
+            Utils::DrawImageCentered(&g, mask, static_cast<float>(originX + relic->mInfo.mMaskOffset.mX),
+                                     static_cast<float>(originY + relic->mInfo.mMaskOffset.mY));
+            const float cx = static_cast<float>(originX + relic->mInfo.mOffsetA.mX);
+            const float cy = static_cast<float>(originY + relic->mInfo.mOffsetA.mY);
+            g.SetColor(Color(90, 0, 190, 25));
+            Utils::DrawImageCentered(&g, image, cx, cy);
+            g.SetColor(Color(0, 0, 0, 100));
+            Utils::DrawImageCentered(&g, image, cx, cy);
+            g.SetColorizeImages(false);
+            g.SetColor(Color::White);
+        };
+    };
+    // A step of two in a channel: the layers are rounded once instead of
+    // three times, and the mask may stand half a pixel from its place.
+    constexpr int kTolerance = 3;
+
+    relic->mShadowCurve.SetConstant(0.3);
+    const Testing::ScenePicture first = RenderScene(cached);
+    EXPECT_LE(LargestDifference(first, RenderScene(oneByOne(76))), kTolerance);
+    const Testing::ScenePicture again = RenderScene(cached);
+    EXPECT_EQ(LargestDifference(first, again), 0);
+    EXPECT_EQ(relic->mUnderlay.GetBuildCount(), 1);
+    ASSERT_NE(relic->mUnderlay.GetPicture(), nullptr);
+
+    relic->mShadowCurve.SetConstant(0.8);
+    const Testing::ScenePicture darker = RenderScene(cached);
+    EXPECT_LE(LargestDifference(darker, RenderScene(oneByOne(204))), kTolerance);
+    EXPECT_GT(LargestDifference(first, darker), 40);
+
+    // The device drops the picture's texture: the next frame has it back.
+    mDevice->RemoveImageRenderData(const_cast<MemoryImage*>(relic->mUnderlay.GetPicture()));
+    EXPECT_EQ(LargestDifference(darker, RenderScene(cached)), 0);
+
+    std::swap(streamers1, relic->mStreamers1);
+    std::swap(streamers2, relic->mStreamers2);
+    std::swap(borders1, relic->mBorders1);
+    std::swap(borders2, relic->mBorders2);
 }
 
 } // namespace

@@ -1,0 +1,114 @@
+#include "game/menus/RelicUnderlay.h"
+
+#include "game/app/Utils.h"
+#include "graphics/Graphics.h"
+#include "graphics/Image.h"
+#include "graphics/MemoryImage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Gliv {
+
+namespace {
+
+const std::uint32_t* PixelsOf(Image* image) {
+    MemoryImage* memory = image != nullptr ? image->AsMemoryImage() : nullptr;
+    return memory != nullptr ? memory->GetBits() : nullptr;
+}
+
+int ToByte(double v) { return std::clamp(static_cast<int>(std::lround(v * 255.0)), 0, 255); }
+
+} // namespace
+
+bool RelicUnderlay::Layer::operator==(const Layer& other) const {
+    return mImage == other.mImage && mWidth == other.mWidth && mHeight == other.mHeight && mX == other.mX &&
+           mY == other.mY && mColor == other.mColor;
+}
+
+RelicUnderlay::RelicUnderlay() = default;
+
+RelicUnderlay::~RelicUnderlay() = default;
+
+bool RelicUnderlay::Composite(const std::vector<Layer>& layers, int left, int top, int width, int height,
+                              std::uint32_t* out) {
+    std::vector<const std::uint32_t*> pixels;
+    for (const Layer& layer : layers) {
+        const std::uint32_t* bits = PixelsOf(layer.mImage);
+        if (bits == nullptr || layer.mImage->GetWidth() != layer.mWidth || layer.mImage->GetHeight() != layer.mHeight)
+            return false;
+        pixels.push_back(bits);
+    }
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            // Premultiplied colour and coverage of the layers so far.
+            double r = 0.0, gr = 0.0, b = 0.0, a = 0.0;
+            for (size_t i = 0; i < layers.size(); ++i) {
+                const Layer& layer = layers[i];
+                const int lx = x + left - layer.mX;
+                const int ly = y + top - layer.mY;
+                if (lx < 0 || ly < 0 || lx >= layer.mWidth || ly >= layer.mHeight)
+                    continue;
+                const std::uint32_t texel = pixels[i][ly * layer.mWidth + lx];
+                const double sa = ((texel >> 24) & 0xFF) / 255.0 * layer.mColor.mAlpha / 255.0;
+                if (sa <= 0.0)
+                    continue;
+                const double sr = ((texel >> 16) & 0xFF) / 255.0 * layer.mColor.mRed / 255.0;
+                const double sg = ((texel >> 8) & 0xFF) / 255.0 * layer.mColor.mGreen / 255.0;
+                const double sb = (texel & 0xFF) / 255.0 * layer.mColor.mBlue / 255.0;
+                r = sr * sa + r * (1.0 - sa);
+                gr = sg * sa + gr * (1.0 - sa);
+                b = sb * sa + b * (1.0 - sa);
+                a = sa + a * (1.0 - sa);
+            }
+            std::uint32_t pixel = 0;
+            if (a > 0.0)
+                pixel = static_cast<std::uint32_t>(ToByte(a)) << 24 | static_cast<std::uint32_t>(ToByte(r / a)) << 16 |
+                        static_cast<std::uint32_t>(ToByte(gr / a)) << 8 | static_cast<std::uint32_t>(ToByte(b / a));
+            out[y * width + x] = pixel;
+        }
+    }
+    return true;
+}
+
+bool RelicUnderlay::Draw(Graphics* g, const std::vector<Layer>& layers, float x, float y) {
+    if (layers.empty())
+        return true;
+    if (!mPicture || layers != mLayers) {
+        int left = layers[0].mX, top = layers[0].mY;
+        int right = left + layers[0].mWidth, bottom = top + layers[0].mHeight;
+        for (const Layer& layer : layers) {
+            left = std::min(left, layer.mX);
+            top = std::min(top, layer.mY);
+            right = std::max(right, layer.mX + layer.mWidth);
+            bottom = std::max(bottom, layer.mY + layer.mHeight);
+        }
+        if (right <= left || bottom <= top)
+            return false;
+        auto picture = std::make_unique<MemoryImage>();
+        picture->SetImageMode(true, true);
+        picture->Create(right - left, bottom - top);
+        std::uint32_t* bits = picture->GetBits();
+        if (bits == nullptr || !Composite(layers, left, top, right - left, bottom - top, bits)) {
+            mPicture.reset();
+            mLayers.clear();
+            return false;
+        }
+        picture->CommitBits();
+        mPicture = std::move(picture);
+        mLayers = layers;
+        mLeft = left;
+        mTop = top;
+        ++mBuilds;
+    }
+    const Color before = g->GetColor();
+    const bool colorized = g->GetColorizeImages();
+    g->SetColorizeImages(false);
+    g->SetColor(Color::White);
+    Utils::DrawImageF(g, mPicture.get(), x + static_cast<float>(mLeft), y + static_cast<float>(mTop), 0);
+    g->SetColor(before);
+    g->SetColorizeImages(colorized);
+    return true;
+}
+
+} // namespace Gliv

@@ -1,0 +1,67 @@
+#pragma once
+
+// The still layers under a relic: its shadow (the mask in black) and the
+// relic tinted twice. Drawn one over the other each frame they cost three
+// passes over the relic's box; laid together once into a picture of their
+// own they cost one. The picture is made again whenever any layer's image,
+// size, place or colour differs from what it was made from, and it keeps
+// its pixels in memory, so a lost device gets it back from them.
+
+#include "foundation/Color.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Gliv {
+
+class Graphics;
+class Image;
+class MemoryImage;
+
+class RelicUnderlay {
+public:
+    // An image placed by its top-left corner (pixels, against the relic
+    // image's top-left) and drawn colourised by mColor in the normal mode.
+    struct Layer {
+        Image* mImage = nullptr;
+        int mWidth = 0;
+        int mHeight = 0;
+        int mX = 0;
+        int mY = 0;
+        Color mColor;
+
+        bool operator==(const Layer& other) const;
+    };
+
+    RelicUnderlay();
+    ~RelicUnderlay();
+    RelicUnderlay(const RelicUnderlay&) = delete;
+    RelicUnderlay& operator=(const RelicUnderlay&) = delete;
+
+    // The layers bottom first, as one picture whose layer origin is at
+    // (x, y) in the caller's translation. False, having drawn nothing, when
+    // an image has no pixels to read: the caller draws the layers itself.
+    bool Draw(Graphics* g, const std::vector<Layer>& layers, float x, float y);
+    // The picture now held (null before the first Draw), and how many times
+    // it was made.
+    const MemoryImage* GetPicture() const { return mPicture.get(); }
+    int GetBuildCount() const { return mBuilds; }
+
+    // Each layer over the ones before it, as the device's normal blend
+    // lays them over any background: straight (not premultiplied) colour
+    // and the alpha that covers the background as the layers together do.
+    // The picture's top-left is at (left, top) against the layers' origin;
+    // out holds width x height pixels.
+    static bool Composite(const std::vector<Layer>& layers, int left, int top, int width, int height,
+                          std::uint32_t* out);
+
+private:
+    std::unique_ptr<MemoryImage> mPicture;
+    std::vector<Layer> mLayers;
+    int mLeft = 0;
+    int mTop = 0;
+    int mBuilds = 0;
+};
+
+} // namespace Gliv
