@@ -19,6 +19,7 @@
 #include "game/effects/GoldenPicture.h"
 #include "game/menus/QuestMenu.h"
 #include "game/menus/QuestObject.h"
+#include "game/menus/StreamerEffect.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/RenderDevice.h"
@@ -358,6 +359,47 @@ TEST_F(QuestMapPictures, RelicUnderlayLooksAsItsLayersAndFollowsTheirChanges) {
     std::swap(streamers2, relic->mStreamers2);
     std::swap(borders1, relic->mBorders1);
     std::swap(borders2, relic->mBorders2);
+}
+
+// A relic's rays go to the device a texture at a time, each ray's colour in
+// its vertices: light adds up in any order, so the picture is the one the
+// rays give drawn one by one, also while the relic fades in.
+TEST_F(QuestMapPictures, RaysSentTogetherLightAsRaysSentOneByOne) {
+    Done(0, 3);
+    QuestMenu* map = OpenMap(0);
+    ASSERT_NE(map, nullptr);
+    Step(kIntroUpdates);
+    QuestObject* relic = map->mRelics[0];
+    ASSERT_GT(relic->mStreamers2.size(), 100u);
+    const float originX = static_cast<float>(map->mX + map->mWidth / 2 + relic->mInfo.mOffsetC.mX);
+    const float originY = static_cast<float>(map->mY + kHeight / 2 + relic->mInfo.mOffsetC.mY);
+    for (const float visibility : {1.0f, 0.4f}) {
+        SCOPED_TRACE(visibility);
+        const auto rays = [&](bool together) {
+            return [&, together](Graphics& g) {
+                g.TranslateF(originX, originY);
+                g.SetColor(Color::WhiteWithAlpha(visibility));
+                g.PushColorMult();
+                if (together) {
+                    StreamerEffect::DrawAll(&g, {&relic->mStreamers2, &relic->mStreamers1});
+                } else {
+                    for (StreamerEffect* streamer : relic->mStreamers2)
+                        streamer->Draw(&g);
+                    for (StreamerEffect* streamer : relic->mStreamers1)
+                        streamer->Draw(&g);
+                }
+                g.PopColorMult();
+            };
+        };
+        const Testing::ScenePicture together = RenderScene(rays(true));
+        const Testing::ScenePicture oneByOne = RenderScene(rays(false));
+        // Each ray's sum is rounded to a byte as it lands, in another order.
+        EXPECT_LE(LargestDifference(together, oneByOne), 2);
+        int lit = 0;
+        for (const std::uint32_t pixel : together.mPixels)
+            lit += (pixel & 0xFFFFFFu) != 0 ? 1 : 0;
+        EXPECT_GT(lit, 10000);
+    }
 }
 
 } // namespace
