@@ -1700,7 +1700,11 @@ private:
                     gemsSince = mClock.Now();
                 }
             }
-            if (!SameGems(ReadCells(), cells)) {
+            // A gem left selected (a game resumed with one) takes the first
+            // click as its own swap, which goes back, and the second click
+            // selects that gem: it spins, and may read as another colour.
+            // That cell changed alone is no move made.
+            if (!SameGems(ReadCells(), cells, (*move)[2], (*move)[3])) {
                 ++played;
                 ++turn;
             } else {
@@ -1771,10 +1775,12 @@ private:
     // its colour one way or the other from one picture to the next, and a
     // swap read as made only because of them went back and is tried again
     // for ever.
-    static bool SameGems(const Cells& a, const Cells& b) {
+    // The cell at skipRow, skipCol, if given, is left out too.
+    static bool SameGems(const Cells& a, const Cells& b, int skipRow = -1, int skipCol = -1) {
         for (int row = 0; row < 8; ++row)
             for (int col = 0; col < 8; ++col)
-                if (a.mKinds[row][col] == kPlainGem && b.mKinds[row][col] == kPlainGem &&
+                if ((row != skipRow || col != skipCol) && a.mKinds[row][col] == kPlainGem &&
+                    b.mKinds[row][col] == kPlainGem &&
                     a.mColours[row][col] != b.mColours[row][col])
                     return false;
         return true;
