@@ -69,12 +69,14 @@ Buffer::Buffer(const Buffer& other)
       mReadBitPos(other.mReadBitPos) {
     Assign(other.mBytes.get(), other.mSize);
     mWriteBitShift = other.mWriteBitShift;
+    SyncAlignedCapacity();
 }
 
 Buffer::Buffer(Buffer&& other) noexcept
     : mBytes(std::move(other.mBytes)),
       mSize(std::exchange(other.mSize, 0)),
       mCapacity(std::exchange(other.mCapacity, 0)),
+      mAlignedCapacity(std::exchange(other.mAlignedCapacity, 0)),
       mDataBitSize(std::exchange(other.mDataBitSize, 0)),
       mWriteBitPosAtSize(std::exchange(other.mWriteBitPosAtSize, 0)),
       mReadBitPos(std::exchange(other.mReadBitPos, 0)),
@@ -87,6 +89,7 @@ Buffer& Buffer::operator=(const Buffer& other) {
         mWriteBitPosAtSize = other.mWriteBitPosAtSize;
         mReadBitPos = other.mReadBitPos;
         mWriteBitShift = other.mWriteBitShift;
+        SyncAlignedCapacity();
     }
     return *this;
 }
@@ -96,6 +99,7 @@ Buffer& Buffer::operator=(Buffer&& other) noexcept {
         mBytes = std::move(other.mBytes);
         mSize = std::exchange(other.mSize, 0);
         mCapacity = std::exchange(other.mCapacity, 0);
+        mAlignedCapacity = std::exchange(other.mAlignedCapacity, 0);
         mDataBitSize = std::exchange(other.mDataBitSize, 0);
         mWriteBitPosAtSize = std::exchange(other.mWriteBitPosAtSize, 0);
         mReadBitPos = std::exchange(other.mReadBitPos, 0);
@@ -113,6 +117,7 @@ void Buffer::Grow(size_t count) {
         std::memcpy(bytes.get(), mBytes.get(), mSize);
     mBytes = std::move(bytes);
     mCapacity = capacity;
+    SyncAlignedCapacity();
 }
 
 void Buffer::Assign(const uchar* bytes, size_t count) {
@@ -192,6 +197,7 @@ void Buffer::Clear() {
     mSize = 0;
     mReadBitPos = 0;
     mWriteBitShift = 0;
+    SyncAlignedCapacity();
     SetDataBitSize(0);
 }
 

@@ -42,9 +42,9 @@ public:
     // is on a byte boundary, the usual case; the bit path is out of line.
     void WriteByte(uchar value)
     {
-        if (!IsWriteAligned())
-            return AppendByteSlow(value);
-        *Extend(1) = value;
+        if (!HasAlignedRoom(1))
+            return WriteOwnBytes(&value, 1);
+        mBytes[mSize++] = value;
     }
     void WriteNumBits(int value, int bitCount);
     void WriteBoolean(bool value) { WriteByte(value ? 1 : 0); }
@@ -65,7 +65,7 @@ public:
     void WriteString(const std::string& text)
     {
         const auto length = static_cast<unsigned short>(text.size());
-        if (!IsWriteAligned() || text.size() > 0xFFFF)
+        if (text.size() > 0xFFFF || !HasAlignedRoom(2 + text.size()))
             return WriteStringSlow(text);
         const uchar header[2] = {static_cast<uchar>(length), static_cast<uchar>(length >> 8)};
         const auto* bytes = reinterpret_cast<const uchar*>(text.data());
@@ -175,8 +175,18 @@ private:
     // alone. It only moves forward until Clear, so the data's bit size is
     // worked out when asked (DataBitSize) rather than kept up on every write.
     int WriteBitPos() const { return static_cast<int>(static_cast<int64_t>(mSize) * 8 + mWriteBitShift); }
-    void SetWriteBitPos(int bits) { mWriteBitShift = bits - static_cast<int64_t>(mSize) * 8; }
+    void SetWriteBitPos(int bits)
+    {
+        mWriteBitShift = bits - static_cast<int64_t>(mSize) * 8;
+        SyncAlignedCapacity();
+    }
     bool IsWriteAligned() const { return (mWriteBitShift & 7) == 0; }
+    // Whether count bytes can be appended at a byte-aligned write position
+    // without growing: the one test on the inline write paths, since the
+    // room they see is none while the position is mid-byte.
+    bool HasAlignedRoom(size_t count) const { return mSize + count <= mAlignedCapacity; }
+    // Kept up wherever the capacity or the write position's alignment changes.
+    void SyncAlignedCapacity() { mAlignedCapacity = IsWriteAligned() ? mCapacity : 0; }
     // The larger of the size last set and the write position, if anything
     // was written since.
     int DataBitSize() const
@@ -189,10 +199,9 @@ private:
         mDataBitSize = bits;
         mWriteBitPosAtSize = WriteBitPos();
     }
-    // Room for count more bytes at the end of the data, which the caller
-    // fills whole; the write position moves past them with the size. Growth
-    // is out of line so that the usual case, room already there, is a
-    // compare and an add.
+    // Room for count more bytes at the end of the data, growing it if need
+    // be, which the caller fills whole; the write position moves past them
+    // with the size.
     uchar* Extend(size_t count)
     {
         if (mCapacity - mSize < count)
@@ -212,16 +221,18 @@ private:
     template <size_t N>
     void WriteFixed(const uchar (&bytes)[N])
     {
-        if (!IsWriteAligned())
+        if (!HasAlignedRoom(N))
             return WriteOwnBytes(bytes, N);
-        std::memcpy(Extend(N), bytes, N);
+        std::memcpy(mBytes.get() + mSize, bytes, N);
+        mSize += N;
     }
-    // A length header and count bytes after it, at a byte-aligned write
-    // position; the bytes must not lie in this buffer's data.
+    // A length header and count bytes after it, where HasAlignedRoom said
+    // they fit; the bytes must not lie in this buffer's data.
     template <size_t N>
     void AppendWithHeader(const uchar (&header)[N], const uchar* bytes, size_t count)
     {
-        uchar* at = Extend(N + count);
+        uchar* at = mBytes.get() + mSize;
+        mSize += N + count;
         std::memcpy(at, header, N);
         if (count != 0)
             std::memcpy(at + N, bytes, count);
@@ -229,7 +240,7 @@ private:
     // A length and the bytes after it; the bytes must not lie in this buffer's data.
     void WriteBlock(const uchar* bytes, size_t count)
     {
-        if (!IsWriteAligned() || count > 0x7FFFFFFF / 8)
+        if (count > 0x7FFFFFFF / 8 || !HasAlignedRoom(4 + count))
             return WriteBlockSlow(bytes, count);
         const auto length = static_cast<unsigned>(count);
         const uchar header[4] = {static_cast<uchar>(length), static_cast<uchar>(length >> 8),
@@ -265,6 +276,8 @@ private:
     std::unique_ptr<uchar[]> mBytes;
     size_t mSize = 0;
     size_t mCapacity = 0;
+    // mCapacity while the write position is byte-aligned, else 0.
+    size_t mAlignedCapacity = 0;
     // As set by Clear, SetData or a block read into this buffer, when the
     // write position stood at mWriteBitPosAtSize.
     int mDataBitSize = 0;

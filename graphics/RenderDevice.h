@@ -38,6 +38,19 @@ struct GlivVertex2D {
 };
 static_assert(sizeof(GlivVertex2D) == 32);
 
+// A vertex at (x, y) showing the image at (u, v); a diffuse of 0 takes the
+// colour of the call.
+inline GlivVertex2D MakeVertex2D(float x, float y, float u, float v, std::uint32_t diffuse = 0)
+{
+    GlivVertex2D vertex;
+    vertex.mX = x;
+    vertex.mY = y;
+    vertex.mDiffuse = diffuse;
+    vertex.mU = u;
+    vertex.mV = v;
+    return vertex;
+}
+
 // A vertex of DrawPrimitiveEx. Its bytes are laid out by the vertex-format
 // mask passed with it, so it is only ever reached through pointers.
 struct GlivVertex;

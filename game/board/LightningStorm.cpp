@@ -45,16 +45,6 @@ using BoardDraw::Px;
 
 float Distance(float x1, float y1, float x2, float y2) { return std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1)); }
 
-GlivVertex2D Vertex(float x, float y, float u, float v)
-{
-    GlivVertex2D vertex;
-    vertex.mX = x;
-    vertex.mY = y;
-    vertex.mU = u;
-    vertex.mV = v;
-    return vertex;
-}
-
 void DrawTriangles(Graphics* g, Image* image, const GlivVertex2D (*triangles)[3], int count, const Color& color,
                    int times)
 {
@@ -163,8 +153,8 @@ void LightningZap::Draw(Graphics* g)
         for (int c = 0; c < 6; ++c) {
             const float x = corners[c].mX * scale;
             const float y = corners[c].mY * scale;
-            glow[k * 6 + c] = Vertex(x, y, onB[c] ? 1.0f : 0.0f, v[c]);
-            core[k * 6 + c] = Vertex(x, y, onB[c] ? coreU1 : coreU0, v[c]);
+            glow[k * 6 + c] = MakeVertex2D(x, y, onB[c] ? 1.0f : 0.0f, v[c]);
+            core[k * 6 + c] = MakeVertex2D(x, y, onB[c] ? coreU1 : coreU0, v[c]);
         }
     }
     const auto* glowTriangles = reinterpret_cast<const GlivVertex2D(*)[3]>(glow.data());
@@ -473,8 +463,8 @@ void LightningStorm::DrawLightning(Graphics* g)
         const Lightning::Point* p = bolt->mPoints;
 
         if (g->Get3D() != nullptr) {
-            auto a = [&](int k, float u) { return Vertex(p[k].mAX * scale, p[k].mAY * scale, u, k / 7.0f); };
-            auto b = [&](int k) { return Vertex(p[k].mBX * scale, p[k].mBY * scale, 1.0f, k / 7.0f); };
+            auto a = [&](int k, float u) { return MakeVertex2D(p[k].mAX * scale, p[k].mAY * scale, u, k / 7.0f); };
+            auto b = [&](int k) { return MakeVertex2D(p[k].mBX * scale, p[k].mBY * scale, 1.0f, k / 7.0f); };
             GlivVertex2D triangles[12][3];
             int n = 0;
             triangles[n][0] = a(0, 0.5f);

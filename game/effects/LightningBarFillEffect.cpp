@@ -23,15 +23,6 @@ float ArtScale() {
     return gOrvoApp != nullptr && gOrvoApp->mArtRes > 0 ? static_cast<float>(gOrvoApp->mArtRes) / 1200.0f : 1.0f;
 }
 
-GlivVertex2D Vertex(float x, float y, float u, float v) {
-    GlivVertex2D vertex;
-    vertex.mX = x;
-    vertex.mY = y;
-    vertex.mU = u;
-    vertex.mV = v;
-    return vertex;
-}
-
 } // namespace
 
 LightningBarFillEffect::LightningBarFillEffect() : Effect(TYPE_CUSTOM) {}
@@ -83,23 +74,23 @@ void LightningBarFillEffect::Draw(Graphics* g) {
         GlivVertex2D tris[12][3];
         int n = 0;
         const float last = kPointCount - 1;
-        tris[n++][0] = Vertex(p[0].mX0 * s, p[0].mY0 * s, 0.5f, 0);
-        tris[0][1] = Vertex(p[1].mX0 * s, p[1].mY0 * s, 0, 1 / last);
-        tris[0][2] = Vertex(p[1].mX1 * s, p[1].mY1 * s, 1, 1 / last);
+        tris[n++][0] = MakeVertex2D(p[0].mX0 * s, p[0].mY0 * s, 0.5f, 0);
+        tris[0][1] = MakeVertex2D(p[1].mX0 * s, p[1].mY0 * s, 0, 1 / last);
+        tris[0][2] = MakeVertex2D(p[1].mX1 * s, p[1].mY1 * s, 1, 1 / last);
         for (int i = 1; i < kPointCount - 2; ++i) {
             const float v0 = static_cast<float>(i) / last;
             const float v1 = static_cast<float>(i + 1) / last;
-            tris[n][0] = Vertex(p[i].mX0 * s, p[i].mY0 * s, 0, v0);
-            tris[n][1] = Vertex(p[i].mX1 * s, p[i].mY1 * s, 1, v0);
-            tris[n++][2] = Vertex(p[i + 1].mX0 * s, p[i + 1].mY0 * s, 0, v1);
-            tris[n][0] = Vertex(p[i].mX1 * s, p[i].mY1 * s, 1, v0);
-            tris[n][1] = Vertex(p[i + 1].mX1 * s, p[i + 1].mY1 * s, 1, v1);
-            tris[n++][2] = Vertex(p[i + 1].mX0 * s, p[i + 1].mY0 * s, 0, v1);
+            tris[n][0] = MakeVertex2D(p[i].mX0 * s, p[i].mY0 * s, 0, v0);
+            tris[n][1] = MakeVertex2D(p[i].mX1 * s, p[i].mY1 * s, 1, v0);
+            tris[n++][2] = MakeVertex2D(p[i + 1].mX0 * s, p[i + 1].mY0 * s, 0, v1);
+            tris[n][0] = MakeVertex2D(p[i].mX1 * s, p[i].mY1 * s, 1, v0);
+            tris[n][1] = MakeVertex2D(p[i + 1].mX1 * s, p[i + 1].mY1 * s, 1, v1);
+            tris[n++][2] = MakeVertex2D(p[i + 1].mX0 * s, p[i + 1].mY0 * s, 0, v1);
         }
         const int end = kPointCount - 1;
-        tris[n][0] = Vertex(p[end - 1].mX0 * s, p[end - 1].mY0 * s, 0, (last - 1) / last);
-        tris[n][1] = Vertex(p[end - 1].mX1 * s, p[end - 1].mY1 * s, 1, (last - 1) / last);
-        tris[n++][2] = Vertex(p[end].mX0 * s, p[end].mY0 * s, 0.5f, 1);
+        tris[n][0] = MakeVertex2D(p[end - 1].mX0 * s, p[end - 1].mY0 * s, 0, (last - 1) / last);
+        tris[n][1] = MakeVertex2D(p[end - 1].mX1 * s, p[end - 1].mY1 * s, 1, (last - 1) / last);
+        tris[n++][2] = MakeVertex2D(p[end].mX0 * s, p[end].mY0 * s, 0.5f, 1);
         g->SetColorizeImages(true);
         g->SetColor(kBoltColor);
         g->DrawTrianglesTex(texture, tris, n);

@@ -51,16 +51,6 @@ std::uint32_t Packed(const Color& c, float alpha) {
            static_cast<std::uint32_t>(c.mBlue);
 }
 
-GlivVertex2D Vertex(float x, float y, float u, float v, std::uint32_t color) {
-    GlivVertex2D vertex;
-    vertex.mX = x;
-    vertex.mY = y;
-    vertex.mU = u;
-    vertex.mV = v;
-    vertex.mDiffuse = color;
-    return vertex;
-}
-
 // A textured strip along one segment: four stations, the start and the end
 // each widened by the thickness so that neighbouring segments overlap.
 void DrawBoltSegment(Graphics* g, Image* image, float x0, float y0, float x1, float y1, const Color& color,
@@ -82,8 +72,8 @@ void DrawBoltSegment(Graphics* g, Image* image, float x0, float y0, float x1, fl
     GlivVertex2D strip[8];
     for (int i = 0; i < 4; ++i) {
         const std::uint32_t packed = Packed(color, i < 2 ? alpha0 : alpha1);
-        strip[i * 2] = Vertex(sx[i] + nx, sy[i] + ny, su[i], 0, packed);
-        strip[i * 2 + 1] = Vertex(sx[i] - nx, sy[i] - ny, su[i], 1, packed);
+        strip[i * 2] = MakeVertex2D(sx[i] + nx, sy[i] + ny, su[i], 0, packed);
+        strip[i * 2 + 1] = MakeVertex2D(sx[i] - nx, sy[i] - ny, su[i], 1, packed);
     }
     g->PushState();
     g->SetDrawMode(DrawMode_Additive);

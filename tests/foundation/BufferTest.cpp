@@ -413,16 +413,20 @@ TEST(BufferTest, CopiesAndMovesCarryContentAndPositions) {
 
     const std::vector<std::pair<const char*, std::function<Buffer(Buffer&)>>> makers = {
         {"copy", [](Buffer& from) { return Buffer(from); }},
+        // The targets of assignment first hold more than the source, so that
+        // they keep room to spare after it.
         {"copy assignment", [](Buffer& from) {
              Buffer to;
-             to.WriteLong(-1);
+             for (int i = 0; i < 200; ++i)
+                 to.WriteLong(-1);
              to = from;
              return to;
          }},
         {"move", [](Buffer& from) { return Buffer(std::move(from)); }},
         {"move assignment", [](Buffer& from) {
              Buffer to;
-             to.WriteLong(-1);
+             for (int i = 0; i < 200; ++i)
+                 to.WriteLong(-1);
              to = std::move(from);
              return to;
          }},
@@ -435,8 +439,14 @@ TEST(BufferTest, CopiesAndMovesCarryContentAndPositions) {
         EXPECT_EQ(to.GetDataLenBits(), bits) << name;
         // Reading and writing go on where the source stood.
         EXPECT_EQ(to.ReadString(), "copy") << name;
+        // A whole byte still lands off the byte boundary the source stood on.
+        to.WriteByte(0xA5);
+        Bytes shifted = content;
+        shifted.back() = static_cast<uchar>(shifted.back() | (0xA5 << bits % 8));
+        shifted.push_back(static_cast<uchar>(0xA5 >> (8 - bits % 8)));
+        EXPECT_EQ(ContentOf(to), shifted) << name;
         to.WriteNumBits(1, 1);
-        EXPECT_EQ(to.GetDataLenBits(), bits + 1) << name;
+        EXPECT_EQ(to.GetDataLenBits(), bits + 9) << name;
         if (moves) {
             // The moved-from buffer is empty and starts over.
             EXPECT_EQ(from.GetDataLen(), 0) << name;

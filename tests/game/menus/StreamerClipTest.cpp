@@ -9,15 +9,6 @@
 namespace Gliv {
 namespace {
 
-GlivVertex2D Corner(float x, float y, float u, float v) {
-    GlivVertex2D vertex;
-    vertex.mX = x;
-    vertex.mY = y;
-    vertex.mU = u;
-    vertex.mV = v;
-    return vertex;
-}
-
 struct UV {
     float u;
     float v;
@@ -50,8 +41,8 @@ std::optional<UV> SampleAll(const GlivVertex2D (*triangles)[3], int count, float
 // covers, with the same texture coordinates, and nothing outside the box.
 TEST(StreamerClip, TheCutRayCoversTheBoxPartOfTheRayWithItsOwnTexture) {
     const GlivVertex2D ray[2][3] = {
-        {Corner(10, 400, 0, 0), Corner(60, 20, 1, 1), Corner(40, 20, 0, 1)},
-        {Corner(60, 20, 1, 1), Corner(10, 400, 0, 0), Corner(210, 380, 1, 0)},
+        {MakeVertex2D(10, 400, 0, 0), MakeVertex2D(60, 20, 1, 1), MakeVertex2D(40, 20, 0, 1)},
+        {MakeVertex2D(60, 20, 1, 1), MakeVertex2D(10, 400, 0, 0), MakeVertex2D(210, 380, 1, 0)},
     };
     struct Case {
         const char* name;
