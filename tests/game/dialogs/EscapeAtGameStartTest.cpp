@@ -133,9 +133,10 @@ TEST_F(EscapeAtGameStart, TheBoardAfterTheContinueQuestionHasTheKeys)
     for (const int answer : {Dialog::kFirstButtonId, Dialog::kSecondButtonId}) {
         SCOPED_TRACE(answer == Dialog::kFirstButtonId ? "Continue" : "New");
         mApp.StartClassicGame();
-        ASSERT_NE(mApp.mBoard, nullptr);
-        ASSERT_TRUE(RunUntil([this] { return mApp.mBoard->IsBoardStill(); }));
-        ASSERT_TRUE(mApp.mBoard->SaveGame());
+        auto* first = dynamic_cast<Board*>(mApp.mBoard);
+        ASSERT_NE(first, nullptr);
+        ASSERT_TRUE(RunUntil([first] { return first->IsBoardStill(); }));
+        ASSERT_TRUE(first->SaveGame());
         mApp.DiscardBoard();
         mApp.ProcessSafeDeleteWidgets();
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the polish tour at another art height from the 768 one: every
-pointer coordinate scaled by the heights' ratio and rounded, the starts
-given the new height; board corners are design units and stay.
+pointer coordinate scaled by the windows' heights and rounded, the starts
+given the new height; board corners are design units and stay. The
+scripted player's display is 1280 x 1024, so the 1200-line art opens in a
+1280 x 960 window there.
 
     python3 tests/play/tour/scale.py 600
 """
@@ -9,9 +11,14 @@ import pathlib
 import sys
 
 
+# The window's height the scripted player's display gives each art height.
+WINDOW_HEIGHT = {600: 600, 768: 768, 1200: 960}
+
+
 def scaled(lines, art):
-    ratio = art / 768
-    note = f"# The 768 tour scaled to {art} lines.\n"
+    ratio = WINDOW_HEIGHT[art] / 768
+    window = "" if WINDOW_HEIGHT[art] == art else f", in a {WINDOW_HEIGHT[art]}-line window"
+    note = f"# The 768 tour scaled to {art} lines{window}.\n"
     for line in lines:
         words = line.split()
         if words[:1] == ["start"]:
