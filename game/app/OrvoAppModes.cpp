@@ -22,12 +22,14 @@ namespace Gliv {
 namespace {
 
 // The keys go to the dialog on top of a new board, or to the board. A dialog
-// the board opened before it was shown (Zen's intro) was stacked while no one
-// had the keys: when it closes they go to the board.
+// up as the board is shown hands the keys, when it closes, to the board
+// rather than to whoever had them when it opened: no one, for a dialog the
+// board opened before it was shown (Zen's intro), or the screen the board
+// now hides, for the question that continued a saved game.
 void FocusBoard(WidgetManager& manager, const std::list<Dialog*>& dialogs, Widget* board) {
+    auto isDialog = [&](Widget* widget) { return std::find(dialogs.begin(), dialogs.end(), widget) != dialogs.end(); };
     for (ModalLayer& layer : manager.mModalLayers)
-        if (layer.mPrevFocusWidget == nullptr &&
-            std::find(dialogs.begin(), dialogs.end(), layer.mModalWidget) != dialogs.end())
+        if (isDialog(layer.mModalWidget) && !isDialog(layer.mPrevFocusWidget))
             layer.mPrevFocusWidget = board;
     manager.SetFocus(dialogs.empty() ? board : dialogs.back());
 }

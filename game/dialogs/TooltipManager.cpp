@@ -69,17 +69,22 @@ void TooltipManager::RequestTooltip(Widget* owner, const std::wstring& title, co
     tip.mTitleFont = titleFont != nullptr ? titleFont : GetFontById(FONT_TOOLTIP_BOLD);
     tip.mBodyFont = bodyFont != nullptr ? bodyFont : GetFontById(FONT_TOOLTIP);
     tip.mColor = Color(color);
-    tip.mBoxWidth = width;
 
     Image* frame = GetImageById(IMAGE_TOOLTIP);
     const int minimum = (frame != nullptr ? frame->mHeight : 0) - Units(20);
-    // Each text is measured in its own font, and the box grows with both: a
-    // title that wraps pushes the body down instead of running into it.
+    // Each text is measured in its own font, and the box grows with both. A
+    // title a little wider than the box asked for widens it, up to twice
+    // that, so a name and its count ("Fire Keeper (0/50)") stay on one line;
+    // a title that still wraps pushes the body down instead of running into it.
     Graphics measure(nullptr);
+    if (!title.empty() && tip.mTitleFont != nullptr) {
+        measure.SetFont(tip.mTitleFont);
+        width = std::max(width, std::min(measure.StringWidth(title) + Units(80), 2 * width));
+    }
+    tip.mBoxWidth = width;
     const int wrapWidth = width - Units(80);
     int titleHeight = 0;
     if (!title.empty() && tip.mTitleFont != nullptr) {
-        measure.SetFont(tip.mTitleFont);
         titleHeight = GetWordWrappedHeight(&measure, wrapWidth, title, tip.mTitleFont->GetLineSpacing());
     }
     int bodyHeight = 0;

@@ -60,6 +60,9 @@ QuilAnim* Anim(const char* name) {
 }
 // The tube's glass, across, in design units.
 constexpr float kTubeGlassWidth = 104;
+// The width a score's letters may take in the plate's 300-unit window, the
+// rest left to the glow around them.
+constexpr float kScoreRoom = 240;
 
 PIEffect* Particles(const char* name) { return GetPIEffectById(GetResourceIdByName(name)); }
 Image* NamedImage(const char* name) {
@@ -384,7 +387,12 @@ void SpeedBoard::DrawScore(Graphics* g) {
     auto* layered = dynamic_cast<ImageFont*>(font);
     if (layered != nullptr)
         layered->PushLayerColor("GLOW", Color(0, 0, 0, 159));
-    DrawTextCentered(g, font, FormatNumber(mDispPoints), PxF(242), PxF(210), 1.0f,
+    // The plate's window is 300 units wide about the score's centre; a long
+    // score shrinks so that its glow stays off the window's rim.
+    const std::wstring text = FormatNumber(mDispPoints);
+    const float width = font != nullptr ? static_cast<float>(font->StringWidth(text)) : 0.0f;
+    const float room = PxF(kScoreRoom);
+    DrawTextCentered(g, font, text, PxF(242), PxF(210), width > room ? room / width : 1.0f,
                      Color(255, 255, 255, AlphaByte(GetBoardAlpha())));
     if (layered != nullptr)
         layered->PopLayerColor("GLOW");

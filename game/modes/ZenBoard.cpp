@@ -112,6 +112,10 @@ SoundManager* Sounds() { return gOrvoApp != nullptr ? gOrvoApp->mSoundManager : 
 // The layout scale: art height over the 1200-line design height.
 double LayoutScale() { return BoardDraw::ArtHeight() / 1200.0; }
 
+// The height a mantra line takes on screen, the glow around its letters
+// included, over its letters' own height.
+constexpr float kAffirmationGlowReach = 1.5f;
+
 int Scaled(double designUnits) { return static_cast<int>(designUnits * BoardDraw::ArtHeight() / 1200.0); }
 
 void PlaySound(int resourceId, double volume) {
@@ -613,15 +617,20 @@ void ZenBoard::DrawNormalAffirmation(Graphics* g) {
     g->SetFont(font);
     g->SetColor(Color(255, 255, 255, static_cast<int>(a * 255)));
     // The line sits in the channel of the frame under the board, which it
-    // must not cross: centred on the channel and shrunk to fit it.
+    // must not cross: centred on the channel and shrunk until its whole
+    // height, descenders and the glow around the letters included, and its
+    // width fit inside.
     const TRect<int> channel = GetLevelBarRect();
     const float channelTop = static_cast<float>(Scaled(channel.mY));
     const float channelHeight = static_cast<float>(Scaled(channel.mHeight));
     const float textWidth = static_cast<float>(std::max(1, font->StringWidth(mAffirmationText)));
-    const float ascent = static_cast<float>(std::max(1, font->GetAscent()));
-    const float fit = std::min({1.0f, channelHeight / ascent, 0.95f * static_cast<float>(Scaled(channel.mWidth)) / textWidth});
-    const int x = Scaled(mHudSlide.GetOutValue()) + Scaled(1037);
-    const float baseline = channelTop + (channelHeight + ascent * fit) / 2.0f;
+    const float ascent = static_cast<float>(font->GetAscent());
+    const float descent = static_cast<float>(font->GetDescent());
+    const float lineHeight = std::max(1.0f, kAffirmationGlowReach * (ascent + descent));
+    const float fit = std::min({1.0f, channelHeight / lineHeight,
+                                0.9f * static_cast<float>(Scaled(channel.mWidth)) / textWidth});
+    const int x = Scaled(mHudSlide.GetOutValue()) + Scaled(channel.mX + channel.mWidth / 2.0);
+    const float baseline = channelTop + channelHeight / 2.0f + fit * (ascent - descent) / 2.0f;
     Utils::PushScale(g, fit, fit, static_cast<float>(x), baseline);
     WriteCentered(g, mAffirmationText, x, static_cast<int>(baseline));
     Utils::PopScale(g);
@@ -849,7 +858,9 @@ void ZenBoard::DrawScore(Graphics* g) {
         layered->PopLayerColor("GLOW");
 }
 
-void ZenBoard::DrawBottomWidget(Graphics* g) { Board::DrawBottomWidget(g); }
+// The board's bottom panel holds the clock, which an endless game does not
+// keep: an empty box would be left where it stood.
+void ZenBoard::DrawBottomWidget(Graphics*) {}
 
 // An endless game keeps no clock, and the necklace stands for the level bar.
 bool ZenBoard::WantDrawTimer() { return false; }

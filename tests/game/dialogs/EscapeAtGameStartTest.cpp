@@ -122,6 +122,49 @@ TEST_F(EscapeAtGameStart, EachPressTakesAwayOnlyTheDialogOnTopThenTheBoardOpensI
     }
 }
 
+// A saved game is offered back by a question asked over the screen that
+// started it; whichever way it is answered, the board that follows has the
+// keys, not the screen it hides.
+TEST_F(EscapeAtGameStart, TheBoardAfterTheContinueQuestionHasTheKeys)
+{
+    mApp.mProfile->SetFlag(FLAG_HINTS_OFF, true);
+    Widget screen;
+    mApp.mWidgetManager->AddWidget(&screen);
+    for (const int answer : {Dialog::kFirstButtonId, Dialog::kSecondButtonId}) {
+        SCOPED_TRACE(answer == Dialog::kFirstButtonId ? "Continue" : "New");
+        mApp.StartClassicGame();
+        auto* first = dynamic_cast<Board*>(mApp.mBoard);
+        ASSERT_NE(first, nullptr);
+        ASSERT_TRUE(RunUntil([first] { return first->IsBoardStill(); }));
+        ASSERT_TRUE(first->SaveGame());
+        mApp.DiscardBoard();
+        mApp.ProcessSafeDeleteWidgets();
+
+        mApp.mWidgetManager->SetFocus(&screen);
+        mApp.StartClassicGame();
+        Dialog* question = Top();
+        ASSERT_NE(question, nullptr) << "the saved game is offered";
+        ASSERT_TRUE(RunUntil([&] { return Settled(question); }));
+        question->ButtonDepress(answer);
+        ASSERT_TRUE(RunUntil([&] { return !Shown(question); }));
+        // The new game's help page, if it has one, goes first.
+        while (Top() != nullptr)
+            mApp.KillDialog(Top()->mId);
+        mApp.ProcessSafeDeleteWidgets();
+        EXPECT_EQ(mApp.mWidgetManager->mFocusWidget, mApp.mBoard->GetWidget());
+        mApp.mWidgetManager->KeyDown(KeyCode_Escape);
+        mApp.mWidgetManager->KeyUp(KeyCode_Escape);
+        EXPECT_NE(mApp.GetDialog(kOptionsDialogId), nullptr) << "Escape on the board opens its options";
+        while (Top() != nullptr)
+            mApp.KillDialog(Top()->mId);
+        mApp.ProcessSafeDeleteWidgets();
+        mApp.mBoard->DeleteSavedGame();
+        mApp.DiscardBoard();
+        mApp.ProcessSafeDeleteWidgets();
+    }
+    mApp.mWidgetManager->RemoveWidget(&screen);
+}
+
 // The tooltip layer is made before any board; a board added later must not
 // cover the tips it asks for.
 TEST_F(EscapeAtGameStart, TheTooltipLayerStaysInFrontOfEveryNewBoard)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -184,8 +185,9 @@ TEST_F(TooltipManagerTest, BoxesArePlacedByDirection)
 TEST_F(TooltipManagerTest, BoxHeightsFollowTheTextWithTheFrameAsMinimum)
 {
     const int minimum = GetImageById(IMAGE_TOOLTIP)->mHeight - 20;
-    // 320 wide wraps at 240 pixels: 24 characters a line.
-    const std::wstring longTitle(60, L'x');
+    // 320 wide grows to twice that for a long title and wraps at 560
+    // pixels: 56 characters a line, three lines for 150.
+    const std::wstring longTitle(150, L'x');
     const struct {
         const wchar_t* label;
         std::wstring title, body;
@@ -228,14 +230,49 @@ TEST_F(TooltipManagerTest, TheBodyStartsFortyUnitsDownOrBelowTheTitlesLastLineAn
     const int fortyDown = 100 + 30 + 40 + mFont.GetAscent();
     EXPECT_EQ(drawn(L"Title").first, fortyDown);
     EXPECT_EQ(drawn(L"").first, fortyDown);
-    // 100 characters wrap at 32 a line (400 less 80, 10 pixels each): four
-    // title lines of 20, the body below the fourth.
-    const auto [body, lastTitleLine] = drawn(std::wstring(100, L'x'));
+    // 250 characters wrap at 72 a line (the box grown to twice its 400, less
+    // 80, 10 pixels each): four title lines of 20, the body below the fourth.
+    const auto [body, lastTitleLine] = drawn(std::wstring(250, L'x'));
     EXPECT_EQ(body, 100 + 30 + 80 + mFont.GetAscent());
     EXPECT_GE(body, lastTitleLine + mFont.GetLineSpacing());
     const Tooltip& tip = mTooltips.mTooltips.at(0);
     EXPECT_LE(body - mFont.GetAscent() + mFont.GetLineSpacing(), tip.mBoxY + tip.mBoxHeight - 40)
         << "the body's line ends inside the frame's inner edge";
+}
+
+TEST_F(TooltipManagerTest, ATitleWiderThanTheBoxWidensItToKeepOneLineUpToTwiceItsWidth)
+{
+    // The box asked for is 400 wide, its text 320: titles of 10-pixel
+    // characters, their box and how many lines the title takes.
+    const struct {
+        int characters, width, lines;
+    } cases[] = {
+        {20, 400, 1},             // fits as asked
+        {38, 380 + 80, 1},        // a name and its count, a little too wide
+        {72, 800, 1},             // just fits at twice the width
+        {73, 800, 2},             // no wider than twice: it wraps
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.characters);
+        mTooltips.ClearTooltips();
+        // Words of 9 characters and a space, so the title can wrap.
+        std::wstring title;
+        for (int i = 0; i < c.characters; ++i)
+            title += i % 10 == 9 ? L' ' : L'x';
+        Request(L"Body", {500, 300}, 0, title, 0);
+        const Tooltip& tip = mTooltips.mTooltips.at(0);
+        EXPECT_EQ(tip.mBoxWidth, c.width);
+        EXPECT_EQ(tip.mBoxX, 500 - c.width / 2) << "centred on the point";
+        Testing::RecordingRenderTarget recording(1600, 1200);
+        Graphics g(&recording.mTarget);
+        mFont.mDrawn.clear();
+        mTooltips.Draw(&g);
+        int titleLines = 0;
+        for (const auto& d : mFont.mDrawn)
+            titleLines += d.mText != L"Body" ? 1 : 0;
+        EXPECT_EQ(titleLines, c.lines);
+        EXPECT_EQ(tip.mBodyTop, std::max(40, 20 * c.lines));
+    }
 }
 
 } // namespace

@@ -1,0 +1,225 @@
+// Text the side panels and frames print must stay inside the boxes drawn for
+// it at every art height: Zen's mantra in the channel of the frame under the
+// board, Lightning's score in its window, and no empty box left where Zen
+// keeps no clock. Each is drawn through OpenGL on the built data over black,
+// and the lit pixels are held to the box.
+
+#include "foundation/CurvedVal.h"
+#include "foundation/EncodingParser.h"
+#include "game/GameGLScene.h"
+#include "game/modes/AffirmationReader.h"
+#include "game/modes/SpeedBoard.h"
+#include "game/modes/ZenBoard.h"
+#include "game/modes/ZenIntroDialog.h"
+#include "game/profile/Profile.h"
+#include "graphics/Graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+namespace {
+
+// Where the art puts a box, in design units (1200 a screen high).
+struct DesignBox {
+    double mX, mY, mWidth, mHeight;
+};
+
+// The screen is 1920 design units wide; each art height draws it whole.
+struct ArtHeight {
+    int mArt;
+    int mWidth;
+};
+constexpr ArtHeight kArtHeights[] = {{600, 960}, {768, 1229}, {1200, 1920}};
+
+// The lit pixels of a picture: their bounding box, and how many of them fall
+// outside a box.
+struct LitPixels {
+    int mCount = 0;
+    int mOutside = 0;
+    int mLeft = 1 << 30, mTop = 1 << 30, mRight = -1, mBottom = -1;
+};
+
+bool IsLit(std::uint32_t pixel)
+{
+    // A glow's faint fringe counts too: a box is for all that is drawn.
+    return (pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF) > 24;
+}
+
+class HudTextFitGLTest : public Testing::GameGLScene, public testing::WithParamInterface<ArtHeight> {
+protected:
+    static void SetUpTestSuite() { OpenContext("hud text", 1920, 1920); }
+    static void TearDownTestSuite() { CloseContext(); }
+
+    void SetUp() override
+    {
+        const ArtHeight art = GetParam();
+        SetUpScene({.width = art.mWidth,
+                    .height = art.mArt,
+                    .backBufferHeight = art.mWidth,
+                    .artRes = art.mArt,
+                    .serveResources = true});
+    }
+
+    void PrepareApp() override
+    {
+        CurvedVal::SetUpdateCounter(&mCurveClock);
+        mApp.mProfile->SetFlag(FLAG_ZEN_INTRO_SHOWN, true);
+    }
+
+    void TearDown() override
+    {
+        mApp.KillDialog(ZenIntroDialog::kDialogId, true, true);
+        mApp.ProcessSafeDeleteWidgets();
+        mZen.reset();
+        mSpeed.reset();
+        CurvedVal::SetUpdateCounter(nullptr);
+        TearDownScene();
+    }
+
+    double Scale() const { return GetParam().mArt / 1200.0; }
+
+    LitPixels Measure(const Testing::ScenePicture& picture, const DesignBox& box) const
+    {
+        const double s = Scale();
+        const double left = box.mX * s;
+        const double top = box.mY * s;
+        const double right = (box.mX + box.mWidth) * s;
+        const double bottom = (box.mY + box.mHeight) * s;
+        LitPixels lit;
+        for (int y = 0; y < picture.mHeight; ++y)
+            for (int x = 0; x < picture.mWidth; ++x) {
+                if (!IsLit(picture.At(x, y)))
+                    continue;
+                ++lit.mCount;
+                // A pixel counts as inside when it overlaps the box at all.
+                if (x + 1 <= left || x >= right || y + 1 <= top || y >= bottom)
+                    ++lit.mOutside;
+                lit.mLeft = std::min(lit.mLeft, x);
+                lit.mRight = std::max(lit.mRight, x);
+                lit.mTop = std::min(lit.mTop, y);
+                lit.mBottom = std::max(lit.mBottom, y);
+            }
+        return lit;
+    }
+
+    // The pixels where two pictures differ, lit; the rest black.
+    static Testing::ScenePicture Difference(const Testing::ScenePicture& a, const Testing::ScenePicture& b)
+    {
+        Testing::ScenePicture d = a;
+        for (size_t i = 0; i < d.mPixels.size(); ++i)
+            d.mPixels[i] = a.mPixels[i] == b.mPixels[i] ? 0xFF000000u : 0xFFFFFFFFu;
+        return d;
+    }
+
+    ZenBoard& Zen()
+    {
+        mZen = std::make_unique<ZenBoard>();
+        mZen->Resize(0, 0, GetParam().mWidth, GetParam().mArt);
+        mZen->mRand.Seed(5);
+        mZen->Reset();
+        mZen->FillInBlanks(false);
+        for (int tick = 0; tick < 3000 && !mZen->IsBoardStill(); ++tick) {
+            ++mCurveClock;
+            mZen->Update();
+        }
+        return *mZen;
+    }
+
+    int mCurveClock = 0;
+    std::unique_ptr<ZenBoard> mZen;
+    std::unique_ptr<SpeedBoard> mSpeed;
+};
+
+// Every mantra the game ships, in its own words.
+std::vector<std::wstring> ShippedMantras()
+{
+    std::vector<std::wstring> mantras;
+    for (const char* name : {"calm.txt", "confidence.txt", "gratitude.txt"}) {
+        std::ifstream in(std::string(GAME_DATA_DIR) + "/affirmations/" + name, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EncodingParser parser;
+        parser.SetStringSource(std::wstring(bytes.begin(), bytes.end()));
+        AffirmationFile file;
+        ReadAffirmations(parser, &file);
+        mantras.insert(mantras.end(), file.mAffirmations.begin(), file.mAffirmations.end());
+        mantras.insert(mantras.end(), file.mSubliminalAffirmations.begin(), file.mSubliminalAffirmations.end());
+    }
+    return mantras;
+}
+
+TEST_P(HudTextFitGLTest, ZenLeavesNoEmptyBoxWhereOtherModesKeepTheirClock)
+{
+    ZenBoard& board = Zen();
+    ASSERT_GT(board.GetHudAlpha(), 0.99f);
+    const Testing::ScenePicture hud = RenderScene([&](Graphics& g) { board.DrawHUD(&g); });
+    const double panelX = board.GetSidePanelX();
+    ASSERT_GT(Measure(hud, {panelX - 210, 0, 420, 1200}).mCount, 0) << "the panel draws its score and necklace";
+    // The side panel's clock box stood under the score, 420 wide, from 625 to
+    // 775 down the screen.
+    const LitPixels clockBox = Measure(hud, {panelX - 210, 625, 420, 150});
+    EXPECT_EQ(clockBox.mCount - clockBox.mOutside, 0) << "something is drawn where the clock stood";
+}
+
+TEST_P(HudTextFitGLTest, TheLongestMantraStaysInsideTheChannelUnderTheBoard)
+{
+    std::vector<std::wstring> mantras = ShippedMantras();
+    ASSERT_FALSE(mantras.empty());
+    // A player's line may be longer than ours: it shrinks to fit as well.
+    mantras.push_back(L"I let every long and winding thought drift by like clouds over a wide and quiet sea.");
+    ZenBoard& board = Zen();
+    Profile* profile = mApp.mProfile;
+    profile->MantraOn = true;
+    profile->MantraSubliminal = false;
+    // Halfway through its showing a line is at full strength.
+    board.mAffirmationProgress = 0.45f;
+    // The channel of the frame under the board: the bar's rectangle.
+    const TRect<int> bar = board.GetLevelBarRect();
+    const DesignBox channel{static_cast<double>(bar.mX), static_cast<double>(bar.mY),
+                            static_cast<double>(bar.mWidth), static_cast<double>(bar.mHeight)};
+    board.mAffirmationText.clear();
+    const Testing::ScenePicture without = RenderWidget(board);
+    for (const std::wstring& mantra : mantras) {
+        SCOPED_TRACE(testing::Message() << std::string(mantra.begin(), mantra.end()));
+        board.mAffirmationText = mantra;
+        const LitPixels lit = Measure(Difference(RenderWidget(board), without), channel);
+        ASSERT_GT(lit.mCount, 0) << "the mantra is drawn";
+        EXPECT_EQ(lit.mOutside, 0) << "pixels at x " << lit.mLeft << ".." << lit.mRight << ", y " << lit.mTop
+                                   << ".." << lit.mBottom;
+        EXPECT_LE(lit.mRight - lit.mLeft + 1, static_cast<int>(channel.mWidth * Scale()) + 1);
+    }
+}
+
+TEST_P(HudTextFitGLTest, LightningsLargestScoreStaysInsideItsWindow)
+{
+    mSpeed = std::make_unique<SpeedBoard>();
+    mSpeed->Resize(0, 0, GetParam().mWidth, GetParam().mArt);
+    mSpeed->mRand.Seed(11);
+    mSpeed->Reset();
+    ASSERT_GT(mSpeed->GetBoardAlpha(), 0.99f);
+    // The plate's window as the art cuts it, its 3-unit rim left to the rim.
+    const DesignBox window{92 + 1.5, 165 + 1.5, 300 - 3, 90 - 3};
+    for (const int points : {0, 48'250, 999'999, 9'999'999}) {
+        SCOPED_TRACE(points);
+        mSpeed->mDispPoints = points;
+        const LitPixels lit = Measure(RenderScene([&](Graphics& g) { mSpeed->DrawScore(&g); }), window);
+        ASSERT_GT(lit.mCount, 0) << "the score is drawn";
+        EXPECT_EQ(lit.mOutside, 0) << "pixels at x " << lit.mLeft << ".." << lit.mRight << ", y " << lit.mTop
+                                   << ".." << lit.mBottom;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ArtHeights, HudTextFitGLTest, testing::ValuesIn(kArtHeights),
+                         [](const testing::TestParamInfo<ArtHeight>& info) {
+                             return "Art" + std::to_string(info.param.mArt);
+                         });
+
+} // namespace
+} // namespace Gliv
