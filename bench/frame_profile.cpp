@@ -639,13 +639,9 @@ void DialogOverBoard(benchmark::State& state, Scene& scene, const std::function<
     scene.mBackdrop->mVisible = backdrop;
     Dialog* dialog = make();
     app.AddDialog(kDialogId, dialog);
-    auto update = [&] {
-        scene.mBackdrop->Update();
-        ModalFlags flags;
-        flags.mAboveFlags = kFlagUpdate;
-        flags.mBelowFlags = kFlagUpdate;
-        dialog->UpdateAll(&flags);
-    };
+    // The widget manager's own update: the backdrop and the dialog take their
+    // update once per tick of the manager, as in the game.
+    auto update = [&] { app.mWidgetManager->UpdateFrame(); };
     for (int i = 0; i < kSettleUpdates; ++i)
         update();
     Profile(state, scene, update, [&] { scene.DrawBoardAndDialogs(); });
