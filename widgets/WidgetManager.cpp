@@ -108,11 +108,6 @@ bool WidgetManager::DrawScreen()
     }
     mMinDeferredPriority = INT_MAX;
     mDeferredOverlays.clear();
-    // Overlays are deferred only by the widgets drawn below, so a screen with
-    // nothing to draw leaves the device's screen closed: a still screen costs
-    // the driver nothing between updates.
-    if (dirtyCount == 0)
-        return false;
 
     Graphics g(mScreenImage);
     mCurrentGraphics = &g;
@@ -120,7 +115,7 @@ bool WidgetManager::DrawScreen()
     auto* deviceScreen = dynamic_cast<DeviceImage*>(mScreenImage);
     const bool locked = deviceScreen && deviceScreen->LockSurface();
     bool drew = false;
-    {
+    if (dirtyCount != 0) {
         Graphics screen(g);
         screen.Translate(-mVirtualArea.mX, -mVirtualArea.mY);
         const bool is3D = mApp ? mApp->Is3DAccelerated() : false;

@@ -116,26 +116,13 @@ void CrystalBall::Update()
         mBallEffect = DuplicateEffect(PIEFFECT_CRYSTALBALL);
     if (!mRaysEffect)
         mRaysEffect = DuplicateEffect(PIEFFECT_CRYSTALRAYS);
-    // An orb put away under a board or a hidden menu is seen by no one: its
-    // effects wait, so a covered title costs nothing to run.
-    if (IsShown())
-        for (PIEffect* effect : {mBallEffect, mRaysEffect})
-            if (effect)
-                effect->Update();
+    for (PIEffect* effect : {mBallEffect, mRaysEffect})
+        if (effect)
+            effect->Update();
     if (mIsOver)
         mHoverGlow = std::min(1.0f, mHoverGlow + kHoverGlowStep);
     else
         mHoverGlow = std::max(0.0f, mHoverGlow - kHoverGlowStep);
-}
-
-bool CrystalBall::IsShown() const
-{
-    if (!mVisible)
-        return false;
-    for (const WidgetContainer* parent = mParent; parent != nullptr; parent = parent->mParent)
-        if (const auto* widget = dynamic_cast<const Widget*>(parent); widget != nullptr && !widget->mVisible)
-            return false;
-    return true;
 }
 
 void CrystalBall::Resize(int x, int y, int width, int height)

@@ -24,8 +24,6 @@ public:
     ~CrystalBall() override;
 
     void Update() override;
-    // Visible, and every widget it lies in too.
-    bool IsShown() const;
     void Draw(Graphics* g) override;
     using ButtonWidget::Resize;
     void Resize(int x, int y, int width, int height) override;
