@@ -583,31 +583,35 @@ bool AtCentre(MainMenu* menu)
            !menu->mLoaderGroupPending;
 }
 
-// The title at rest at its centre, its stars and orbs going on.
-void BM_Title(benchmark::State& state)
+// The height's game run on to the title at rest at its centre; null, the
+// benchmark skipped, when it never gets there.
+AppScreens* AtTitle(benchmark::State& state)
 {
     AppScreens* screens = GetAppScreens(state);
     if (screens == nullptr)
-        return;
+        return nullptr;
     ScreensApp& app = *screens->mApp;
     if (!app.RunUntil([&] { return AtCentre(app.Menu()); })) {
         state.SkipWithError("the title screen did not reach its centre");
-        return;
+        return nullptr;
     }
-    Profile(state, screens->GetScreen(), [&] { screens->Update(); }, [&] { screens->Draw(); });
+    return screens;
+}
+
+// The title at rest at its centre, its stars and orbs going on.
+void BM_Title(benchmark::State& state)
+{
+    if (AppScreens* screens = AtTitle(state))
+        Profile(state, screens->GetScreen(), [&] { screens->Update(); }, [&] { screens->Draw(); });
 }
 
 // The mode picker opened over the title and come to rest.
 void BM_Picker(benchmark::State& state)
 {
-    AppScreens* screens = GetAppScreens(state);
+    AppScreens* screens = AtTitle(state);
     if (screens == nullptr)
         return;
     ScreensApp& app = *screens->mApp;
-    if (!app.RunUntil([&] { return AtCentre(app.Menu()); })) {
-        state.SkipWithError("the title screen did not reach its centre");
-        return;
-    }
     MainMenu* menu = app.Menu();
     menu->ButtonDepress(MainMenu::kPlayId);
     if (!app.RunUntil([&] {
