@@ -18,21 +18,33 @@
 #include "GameBenchSupport.h"
 
 #include "game/board/Piece.h"
+#include "framework/Dialog.h"
+#include "game/dialogs/EndLevelDialog.h"
+#include "game/dialogs/HelpDialog.h"
+#include "game/dialogs/HintDialog.h"
+#include "game/dialogs/OptionsDialog.h"
 #include "game/dialogs/UnderDialogWidget.h"
 #include "game/effects/HyperspaceUltra.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/PlayMenu.h"
 #include "game/menus/QuestMenu.h"
 #include "game/menus/QuestObject.h"
+#include "game/modes/ClassicBoard.h"
 #include "game/modes/DigBoard.h"
 #include "game/modes/InfernoBoard.h"
 #include "game/modes/PokerBoard.h"
 #include "game/modes/SpeedBoard.h"
 #include "game/modes/ZenBoard.h"
+#include "game/profile/HighScoreMgr.h"
 #include "game/quest/ButterflyBoard.h"
 #include "game/quest/DigBackground.h"
 #include "game/quest/DigGoal.h"
+#include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
+#include "graphics/IGraphicsDriver.h"
 #include "graphics/RenderDevice.h"
 #include "graphics/opengl/GLStats.h"
+#include "platform/sdl/Folders.h"
 #include "tools/boardsim/BoardSim.h"
 #include "widgets/WidgetContainer.h"
 #include "widgets/WidgetManager.h"
@@ -41,9 +53,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include <time.h>
 
@@ -82,6 +96,29 @@ struct Scene : Bench::GameBenchScene {
         mBoard->DrawOverlay(&g, 1);
     }
 
+    // The dialogs' backdrop over the board, as the game lays it under every
+    // dialog.
+    void ShowBackdrop()
+    {
+        if (mBackdrop)
+            return;
+        mBackdrop = std::make_unique<UnderDialogWidget>();
+        mBackdrop->Resize(0, 0, mApp->mWidth, mApp->mHeight);
+        mApp->mScreenPlacement = TRect<int>(0, 0, mApp->mWidth, mApp->mHeight);
+        mApp->mWidgetManager->mVirtualArea = TRect<int>(0, 0, mApp->mWidth, mApp->mHeight);
+        mApp->mWidgetManager->AddWidget(mBackdrop.get());
+        mApp->mWidgetManager->mScreenImage = mGL.mDriver->GetScreenImage();
+        mApp->mDialogBackdropAlpha = 1.0f;
+    }
+
+    // The board, then the widgets over it (the backdrop and any dialog).
+    void DrawBoardAndDialogs()
+    {
+        DrawBoard();
+        Graphics g(mGL.mDriver->GetScreenImage());
+        mApp->mWidgetManager->DrawWidgetsTo(&g);
+    }
+
     std::unique_ptr<UnderDialogWidget> mBackdrop;
     DigGoal* mGoal = nullptr;
 };
@@ -111,13 +148,20 @@ double ClockReadNs()
     return static_cast<double>(ThreadCpuNs() - start) / (kReads + 1);
 }
 
+// Where a profiled frame goes: the device's driver and the screen's size.
+struct Screen {
+    IGraphicsDriver* mDriver;
+    int mWidth;
+    int mHeight;
+};
+
 // Draws kFrames frames, each after update (not timed), and sets the counters.
-void Profile(benchmark::State& state, Scene& scene, const std::function<void()>& update,
+void Profile(benchmark::State& state, const Screen& screen, const std::function<void()>& update,
              const std::function<void()>& draw, int warmFrames = kWarmFrames)
 {
     auto frame = [&] {
         draw();
-        scene.mGL.mDriver->Redraw(nullptr);
+        screen.mDriver->Redraw(nullptr);
         gGL.Finish();
     };
     for (int i = 0; i < warmFrames; ++i) {
@@ -148,13 +192,20 @@ void Profile(benchmark::State& state, Scene& scene, const std::function<void()>&
     }
     StopGLCounting();
     const double frames = static_cast<double>(state.iterations());
-    const double screenPixels = static_cast<double>(scene.mApp->mWidth) * static_cast<double>(scene.mApp->mHeight);
+    const double screenPixels = static_cast<double>(screen.mWidth) * static_cast<double>(screen.mHeight);
     state.counters["our_cpu_ms"] = ourNs / frames / 1e6;
     state.counters["driver_cpu_ms"] = driverNs / frames / 1e6;
     state.counters["draws"] = draws / frames;
     state.counters["states"] = states / frames;
     state.counters["upload_bytes"] = bytes / frames;
     state.counters["overdraw"] = pixels / frames / screenPixels;
+}
+
+void Profile(benchmark::State& state, Scene& scene, const std::function<void()>& update,
+             const std::function<void()>& draw, int warmFrames = kWarmFrames)
+{
+    Profile(state, Screen{scene.mGL.mDriver.get(), scene.mApp->mWidth, scene.mApp->mHeight}, update, draw,
+            warmFrames);
 }
 
 bool Ready(benchmark::State& state, const Scene& scene)
@@ -193,14 +244,7 @@ void BM_DialogBackdropOverBoard(benchmark::State& state)
     Scene& scene = GetScene("board", static_cast<int>(state.range(0)));
     if (!Ready(state, scene))
         return;
-    if (!scene.mBackdrop) {
-        scene.mBackdrop = std::make_unique<UnderDialogWidget>();
-        scene.mBackdrop->Resize(0, 0, scene.mApp->mWidth, scene.mApp->mHeight);
-        scene.mApp->mScreenPlacement = TRect<int>(0, 0, scene.mApp->mWidth, scene.mApp->mHeight);
-        scene.mApp->mWidgetManager->AddWidget(scene.mBackdrop.get());
-        scene.mApp->mWidgetManager->mScreenImage = scene.mGL.mDriver->GetScreenImage();
-        scene.mApp->mDialogBackdropAlpha = 1.0f;
-    }
+    scene.ShowBackdrop();
     Profile(
         state, scene, [&] { scene.mBackdrop->Update(); },
         [&] {
@@ -385,6 +429,306 @@ void BM_IdleZen(benchmark::State& state)
     Idle(state, scene, [&] { scene.mBoard->Update(); }, [&] { scene.DrawBoard(); });
 }
 
+// The screens before a game: the game itself started as the player starts
+// it, on a window of its own, its loop left at the screen to profile and the
+// frames drawn after the loop, outside any update. Its settings and saves go
+// to a folder of their own; the player is named, so no welcome dialog shows.
+class ScreensApp : public OrvoApp {
+public:
+    ScreensApp()
+    {
+        mSingleInstance = false;
+        mFactories.mCreateMainMenu = [] { return new MainMenu(); };
+    }
+
+    // Runs the game's loop until stop holds after an update (true) or the
+    // step limit passes (false).
+    bool RunUntil(const std::function<bool()>& stop)
+    {
+        mStop = stop;
+        mStopped = false;
+        mSteps = 0;
+        mQuitting = false;
+        Start();
+        mStop = nullptr;
+        return mStopped;
+    }
+
+    void UpdateFrames() override
+    {
+        if (mProfile != nullptr && mProfile->mUserName.empty())
+            mProfile->mUserName = L"Ada";
+        OrvoApp::UpdateFrames();
+        if (!mStop || mStopped)
+            return;
+        if (mStop() && mGraphicsDriver != nullptr && mGraphicsDriver->GetScreenImage() != nullptr) {
+            mStopped = true;
+            mQuitting = true;
+        } else if (++mSteps > kStepLimit) {
+            mQuitting = true;
+        }
+    }
+
+    MainMenu* Menu() { return dynamic_cast<MainMenu*>(mMainMenu); }
+
+    static constexpr int kStepLimit = 30000;
+    std::function<bool()> mStop;
+    bool mStopped = false;
+    int mSteps = 0;
+};
+
+// The data folder the game reads beside this program.
+bool LinkDataFolder()
+{
+    namespace fs = std::filesystem;
+    const fs::path here = Host::GetExecutableFolder();
+    const fs::path data = here / "data";
+    std::error_code error;
+    if (!fs::exists(data) && fs::exists(Bench::GameDataFolder()))
+        fs::create_directory_symlink(fs::canonical(Bench::GameDataFolder()), data, error);
+    return fs::exists(data / "properties" / "resources.xml");
+}
+
+struct AppScreens {
+    explicit AppScreens(int height)
+    {
+        gScene.reset();
+        gSceneKey.clear();
+        char folder[] = "/tmp/frame_profile.XXXXXX";
+        if (mkdtemp(folder) == nullptr || !LinkDataFolder()) {
+            mError = "no settings folder or no built game data beside the program";
+            return;
+        }
+        mFolder = folder;
+        setenv("XDG_DATA_HOME", mFolder.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", mFolder.c_str(), 1);
+        mApp = std::make_unique<ScreensApp>();
+        mApp->HandleCmdLineParam("-" + std::to_string(height), "");
+        mApp->Init();
+    }
+
+    ~AppScreens()
+    {
+        if (mApp) {
+            mApp->mQuitting = false;
+            mApp->Shutdown();
+            mApp.reset();
+        }
+        if (!mFolder.empty()) {
+            std::error_code error;
+            std::filesystem::remove_all(mFolder, error);
+        }
+    }
+
+    Screen GetScreen()
+    {
+        return Screen{mApp->mGraphicsDriver, mApp->mWidth, mApp->mHeight};
+    }
+
+    // One update of the game between profiled frames.
+    void Update() { mApp->UpdateFrames(); }
+
+    void Draw()
+    {
+        DeviceImage* screen = mApp->mGraphicsDriver->GetScreenImage();
+        const bool locked = screen->LockSurface();
+        {
+            Graphics g(screen);
+            mApp->mWidgetManager->DrawWidgetsTo(&g);
+        }
+        if (locked)
+            screen->UnlockSurface();
+    }
+
+    std::unique_ptr<ScreensApp> mApp;
+    std::string mFolder;
+    std::string mError;
+};
+
+std::unique_ptr<AppScreens> gAppScreens;
+
+AppScreens* GetAppScreens(benchmark::State& state)
+{
+    const int height = static_cast<int>(state.range(0));
+    if (!gAppScreens || gAppScreens->mApp == nullptr || gAppScreens->mApp->mHeight != height) {
+        gAppScreens.reset();
+        gAppScreens = std::make_unique<AppScreens>(height);
+    }
+    if (!gAppScreens->mError.empty()) {
+        state.SkipWithError(gAppScreens->mError.c_str());
+        return nullptr;
+    }
+    return gAppScreens.get();
+}
+
+// The title while the game loads behind it: the sky brightens with the
+// progress, before the intro.
+void BM_Loading(benchmark::State& state)
+{
+    AppScreens* screens = GetAppScreens(state);
+    if (screens == nullptr)
+        return;
+    ScreensApp& app = *screens->mApp;
+    if (!app.RunUntil([&] { return app.Menu() != nullptr && !app.Menu()->mReady && app.Menu()->mSmoothedProgress > 0.6f; })) {
+        state.SkipWithError("the loading screen was not met");
+        return;
+    }
+    // The loading goes on behind the frames, as it does for the player.
+    Profile(state, screens->GetScreen(), [] {}, [&] { screens->Draw(); });
+}
+
+bool AtCentre(MainMenu* menu)
+{
+    return menu != nullptr && menu->mReady && menu->mIntro.GetOutValue() == 0.0 && !menu->mTitleAlpha.IsRunning() &&
+           !menu->mLoaderGroupPending;
+}
+
+// The height's game run on to the title at rest at its centre; null, the
+// benchmark skipped, when it never gets there.
+AppScreens* AtTitle(benchmark::State& state)
+{
+    AppScreens* screens = GetAppScreens(state);
+    if (screens == nullptr)
+        return nullptr;
+    ScreensApp& app = *screens->mApp;
+    if (!app.RunUntil([&] { return AtCentre(app.Menu()); })) {
+        state.SkipWithError("the title screen did not reach its centre");
+        return nullptr;
+    }
+    return screens;
+}
+
+// The title at rest at its centre, its stars and orbs going on.
+void BM_Title(benchmark::State& state)
+{
+    if (AppScreens* screens = AtTitle(state))
+        Profile(state, screens->GetScreen(), [&] { screens->Update(); }, [&] { screens->Draw(); });
+}
+
+// The mode picker opened over the title and come to rest.
+void BM_Picker(benchmark::State& state)
+{
+    AppScreens* screens = AtTitle(state);
+    if (screens == nullptr)
+        return;
+    ScreensApp& app = *screens->mApp;
+    MainMenu* menu = app.Menu();
+    menu->ButtonDepress(MainMenu::kPlayId);
+    if (!app.RunUntil([&] {
+            PlayMenu* picker = menu->mPlayMenu;
+            return picker->mShow.GetOutValue() == 1.0 && picker->mShow.HasReachedEnd();
+        })) {
+        state.SkipWithError("the mode picker did not open");
+        return;
+    }
+    Profile(state, screens->GetScreen(), [&] { screens->Update(); }, [&] { screens->Draw(); });
+    gAppScreens.reset();
+}
+
+// A dialog shown over the scene's board as the game shows it: on the
+// backdrop (a hint goes without one, the board seen through), zoomed in and
+// come to rest before frames count; the dialogs read the game's resources
+// through the application.
+void DialogOverBoard(benchmark::State& state, Scene& scene, const std::function<Dialog*()>& make,
+                     bool backdrop = true)
+{
+    constexpr int kDialogId = 4000;
+    constexpr int kSettleUpdates = 150;
+    OrvoApp& app = *scene.mApp;
+    ResourceManager* own = app.mResourceManager;
+    app.mResourceManager = scene.mResources.get();
+    if (app.mHighScoreMgr == nullptr)
+        app.mHighScoreMgr = new HighScoreMgr();
+    scene.ShowBackdrop();
+    scene.mBackdrop->mVisible = backdrop;
+    Dialog* dialog = make();
+    app.AddDialog(kDialogId, dialog);
+    // The widget manager's own update: the backdrop and the dialog take their
+    // update once per tick of the manager, as in the game.
+    auto update = [&] { app.mWidgetManager->UpdateFrame(); };
+    for (int i = 0; i < kSettleUpdates; ++i)
+        update();
+    Profile(state, scene, update, [&] { scene.DrawBoardAndDialogs(); });
+    app.KillDialog(kDialogId, true, true);
+    app.ProcessSafeDeleteWidgets();
+    app.mResourceManager = own;
+    scene.mBackdrop->mVisible = true;
+}
+
+void BM_OptionsOverBoard(benchmark::State& state)
+{
+    Scene& scene = GetScene("board", static_cast<int>(state.range(0)));
+    if (Ready(state, scene))
+        DialogOverBoard(state, scene, [] { return new OptionsDialog(true); });
+}
+
+void BM_HelpOverBoard(benchmark::State& state)
+{
+    Scene& scene = GetScene("board", static_cast<int>(state.range(0)));
+    if (Ready(state, scene))
+        DialogOverBoard(state, scene, [] { return new HelpDialog(0, true); });
+}
+
+void BM_HintOverBoard(benchmark::State& state)
+{
+    Scene& scene = GetScene("board", static_cast<int>(state.range(0)));
+    if (Ready(state, scene))
+        DialogOverBoard(state, scene, [] {
+            return new HintDialog(L"FLAME GEMS", L"Match four gems in a row to make a flame gem.", false, true);
+        }, false);
+}
+
+// A mode's end-of-game dialog over its finished board, as the game picks it.
+template <typename ModeBoard>
+void EndDialog(benchmark::State& state, const char* mode, const wchar_t* table, int secretIndex = 0)
+{
+    const int height = static_cast<int>(state.range(0));
+    Scene& scene = GetScene(std::string("end ") + mode, height);
+    if (!Ready(state, scene))
+        return;
+    if (dynamic_cast<ModeBoard*>(scene.mBoard.get()) == nullptr) {
+        bool started = true;
+        if constexpr (std::is_base_of_v<QuestBoard, ModeBoard>)
+            started = scene.StartSecretMode<ModeBoard>(mode, secretIndex, WidthFor(height), height) != nullptr;
+        else
+            scene.StartMode<ModeBoard>(WidthFor(height), height);
+        if (!started) {
+            state.SkipWithError(scene.mError.c_str());
+            return;
+        }
+    }
+    DialogOverBoard(state, scene, [&] { return CreateEndLevelDialogFor(scene.mBoard.get(), table); });
+}
+
+void BM_ClassicEndDialog(benchmark::State& state) { EndDialog<ClassicBoard>(state, "classic", L"Classic"); }
+void BM_LightningEndDialog(benchmark::State& state) { EndDialog<SpeedBoard>(state, "lightning", L"Lightning"); }
+void BM_PokerEndDialog(benchmark::State& state) { EndDialog<PokerBoard>(state, "poker", L"Poker", 0); }
+void BM_ButterfliesEndDialog(benchmark::State& state)
+{
+    EndDialog<ButterflyBoard>(state, "butterflies", L"Butterflies", 1);
+}
+void BM_IceStormEndDialog(benchmark::State& state) { EndDialog<InfernoBoard>(state, "icestorm", L"Ice Storm", 2); }
+void BM_MineEndDialog(benchmark::State& state) { EndDialog<DigBoard>(state, "diamondmine", L"Diamond Mine", 3); }
+
+// Classic while a lightning storm runs: a hypercube set off on the board's
+// middle gem whenever the last storm and its cascade are over.
+void BM_ClassicStorm(benchmark::State& state)
+{
+    Scene& scene = GetScene("board", static_cast<int>(state.range(0)));
+    if (!Ready(state, scene))
+        return;
+    Board& board = *scene.mBoard;
+    Profile(
+        state, scene,
+        [&] {
+            if (board.mLightningStorms.empty() && board.IsBoardStill())
+                if (Piece* piece = board.GetPieceAt(kBoardRows / 2, kBoardCols / 2))
+                    board.DoHypercube(piece, piece->mColor);
+            board.DoUpdate();
+        },
+        [&] { scene.DrawBoard(); });
+}
+
 void BM_PokerInPlay(benchmark::State& state) { SecretMode<PokerBoard>(state, "poker", 0); }
 void BM_ButterfliesInPlay(benchmark::State& state) { SecretMode<ButterflyBoard>(state, "butterflies", 1); }
 void BM_IceStormInPlay(benchmark::State& state) { SecretMode<InfernoBoard>(state, "icestorm", 2); }
@@ -394,9 +738,28 @@ void Heights(benchmark::internal::Benchmark* b)
     b->Arg(600)->Arg(768)->Arg(1200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kFrames);
 }
 
+void AppHeight(benchmark::internal::Benchmark* b, int height)
+{
+    b->Arg(height)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kFrames);
+}
+
+// Each height's game goes from loading to the title to the picker once.
+BENCHMARK(BM_Loading)->Apply([](auto* b) { AppHeight(b, 600); });
+BENCHMARK(BM_Title)->Apply([](auto* b) { AppHeight(b, 600); });
+BENCHMARK(BM_Picker)->Apply([](auto* b) { AppHeight(b, 600); });
+BENCHMARK(BM_Loading)->Apply([](auto* b) { AppHeight(b, 768); });
+BENCHMARK(BM_Title)->Apply([](auto* b) { AppHeight(b, 768); });
+BENCHMARK(BM_Picker)->Apply([](auto* b) { AppHeight(b, 768); });
+BENCHMARK(BM_Loading)->Apply([](auto* b) { AppHeight(b, 1200); });
+BENCHMARK(BM_Title)->Apply([](auto* b) { AppHeight(b, 1200); });
+BENCHMARK(BM_Picker)->Apply([](auto* b) { AppHeight(b, 1200); });
 BENCHMARK(BM_ClassicAtRest)->Apply(Heights);
 BENCHMARK(BM_ClassicCascade)->Apply(Heights);
 BENCHMARK(BM_DialogBackdropOverBoard)->Apply(Heights);
+BENCHMARK(BM_ClassicStorm)->Apply(Heights);
+BENCHMARK(BM_OptionsOverBoard)->Apply(Heights);
+BENCHMARK(BM_HelpOverBoard)->Apply(Heights);
+BENCHMARK(BM_HintOverBoard)->Apply(Heights);
 BENCHMARK(BM_HyperspaceFlight)->Apply(Heights);
 BENCHMARK(BM_QuestMapAtRest)->Apply(Heights);
 BENCHMARK(BM_QuestMapFiveRelics)->Apply(Heights);
@@ -406,6 +769,12 @@ BENCHMARK(BM_ButterfliesInPlay)->Apply(Heights);
 BENCHMARK(BM_IceStormInPlay)->Apply(Heights);
 BENCHMARK(BM_ZenInPlay)->Apply(Heights);
 BENCHMARK(BM_LightningInPlay)->Apply(Heights);
+BENCHMARK(BM_ClassicEndDialog)->Apply(Heights);
+BENCHMARK(BM_LightningEndDialog)->Apply(Heights);
+BENCHMARK(BM_PokerEndDialog)->Apply(Heights);
+BENCHMARK(BM_ButterfliesEndDialog)->Apply(Heights);
+BENCHMARK(BM_IceStormEndDialog)->Apply(Heights);
+BENCHMARK(BM_MineEndDialog)->Apply(Heights);
 
 void IdleHeights(benchmark::internal::Benchmark* b)
 {

@@ -50,6 +50,9 @@ public:
 
     InfernoBoard();
     ~InfernoBoard() override;
+    // Its own drawing (the ice columns and the iceberg) is not listed among what it shows: it
+    // redraws on every update.
+    bool DrawsMotion() override { return true; }
 
     // The board's own virtual operations, after the quest board's.
     virtual void UpdateWindSound(double volume);

@@ -43,6 +43,9 @@ public:
 
     PokerBoard();
     ~PokerBoard() override;
+    // Its own drawing (the cards and their flourishes) is not listed among what it shows: it
+    // redraws on every update.
+    bool DrawsMotion() override { return true; }
 
     // The hand names, announced and warned about.
     static void InitPokerBoardStatics();

@@ -454,6 +454,9 @@ void SpeedBoard::Update() {
         UpdateMusic();
     UpdateShake();
     UpdateBlazingStretch();
+    // The clock, the tube and the panel move after the board's own look at
+    // its picture.
+    MarkDirtyIfChanged();
 }
 
 void SpeedBoard::UpdateMusic() {

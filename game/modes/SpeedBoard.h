@@ -66,6 +66,7 @@ public:
     void DrawScore(Graphics* g) override;
     bool WantLevelBar() override;
     bool DrawsMotion() override;
+    void ListShown(std::vector<double>& shown) override;
     bool WantCountdownBar() override;
     // What the Last Hurrah scored: the points since the time ran out.
     int GetLastHurrahPoints() override;

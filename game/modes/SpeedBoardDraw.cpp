@@ -204,8 +204,30 @@ void SpeedBoard::DrawHUD(Graphics* g) { DrawBottomWidget(g); }
 // The bar over the board is the side panel's: the frame draws none.
 bool SpeedBoard::WantLevelBar() { return false; }
 
-// The time bar drains and its collection effects fly on every update.
-bool SpeedBoard::DrawsMotion() { return true; }
+// The panel's animations, the arcs and sparks, the flying time gems and the
+// "Last Hurrah" move on their own while they play; the draining bar and the
+// tube are listed among what the board shows.
+bool SpeedBoard::DrawsMotion() {
+    if (Board::DrawsMotion() || mLastHurrahCurve.GetOutValue() != 0 ||
+        (mCollectFXManager != nullptr && !mCollectFXManager->mEffectMap.empty()))
+        return true;
+    for (const char* name : kPanelAnims)
+        if (QuilAnim* anim = Anim(name); anim != nullptr && anim->IsActive())
+            return true;
+    for (const char* name :
+         {"PIEFFECT_LIGHTNING_POWERED_LEFTRIGHT", "PIEFFECT_LIGHTNING_POWERED_MEGASHARD", "PIEFFECT_COUNTDOWNBAR"})
+        if (PIEffect* effect = Particles(name); effect != nullptr && effect->mParticleCount > 0)
+            return true;
+    return false;
+}
+
+void SpeedBoard::ListShown(std::vector<double>& shown) {
+    Board::ListShown(shown);
+    shown.insert(shown.end(), {mEnergyCurve.GetOutValue(), mTimeTextCurve.GetOutValue(),
+                               mEnergizeFlash.IsInitialized() ? mEnergizeFlash.GetOutValue() : 0.0,
+                               static_cast<double>(mBarPixelOffset), static_cast<double>(GetLevelPct()),
+                               static_cast<double>(IsTimeRunningOut())});
+}
 bool SpeedBoard::WantCountdownBar() { return false; }
 
 void SpeedBoard::DrawFrame(Graphics* g) {

@@ -26,6 +26,9 @@ public:
 
     BalanceBoard();
     ~BalanceBoard() override;
+    // Its own drawing (the pans and their rig) is not listed among what it shows: it
+    // redraws on every update.
+    bool DrawsMotion() override { return true; }
 
     void Update() override;
     void Draw(Graphics* g) override;

@@ -39,6 +39,9 @@ public:
 
     ButterflyBoard();
     ~ButterflyBoard() override;
+    // Its own drawing (the butterflies and the spider) is not listed among what it shows: it
+    // redraws on every update.
+    bool DrawsMotion() override { return true; }
 
     // Widget and board operations.
     void Update() override;

@@ -87,7 +87,7 @@ void ClearGoal::PieceDestroyed(Piece* piece) {
     QuestGoal::PieceDestroyed(piece);
 }
 
-ClearBombsGoal::ClearBombsGoal(QuestBoard* board) : QuestGoal(board) { mBombs = Param(mQuestBoard, "Bombs"); }
+ClearBombsGoal::ClearBombsGoal(QuestBoard* board) : CountingGoal(board) { mBombs = Param(mQuestBoard, "Bombs"); }
 
 void ClearBombsGoal::ReadQuestParams() { mBombs = Param(mQuestBoard, "Bombs"); }
 
@@ -153,7 +153,7 @@ bool PreserverGoal::IsFillAcceptable(std::vector<Piece*>& /*newPieces*/) {
     return false;
 }
 
-ScoreGoal::ScoreGoal(QuestBoard* board) : QuestGoal(board) { mAcceptPoints = true; }
+ScoreGoal::ScoreGoal(QuestBoard* board) : CountingGoal(board) { mAcceptPoints = true; }
 
 void ScoreGoal::ReadQuestParams() { mScore = Param(mQuestBoard, "Score"); }
 

@@ -14,15 +14,23 @@
 
 namespace Gliv {
 
+// What every counting goal shares: it draws nothing of its own, so its
+// board redraws only when what the board itself shows changes.
+class CountingGoal : public QuestGoal {
+public:
+    using QuestGoal::QuestGoal;
+    bool DrawsMotion() override { return false; }
+};
+
 // The goals that measure (arsenal, detonator, preserver) measure afresh every
 // update while the level points are below the target and write the value to
 // the score and the level points; once the target is reached both stay where
 // they are, even if the value falls again.
 
 // Flame gems on the board at once ("Gems").
-class ArsenalGoal : public QuestGoal {
+class ArsenalGoal : public CountingGoal {
 public:
-    using QuestGoal::QuestGoal;
+    using CountingGoal::CountingGoal;
     void ReadQuestParams() override;
     int GetLevelPointsTarget() override { return mGems; }
     void StepUpdate() override;
@@ -32,9 +40,9 @@ public:
 
 // Every destroyed piece counts; the target grows with the board level
 // ("Gems" + "GemsPerLevel" x level, capped by "GemsMax" when above 0).
-class ClearGoal : public QuestGoal {
+class ClearGoal : public CountingGoal {
 public:
-    using QuestGoal::QuestGoal;
+    using CountingGoal::CountingGoal;
     void ReadQuestParams() override;
     int GetLevelPointsTarget() override;
     void PieceDestroyed(Piece* piece) override;
@@ -45,7 +53,7 @@ public:
 };
 
 // Destroyed bombs of either kind count ("Bombs").
-class ClearBombsGoal : public QuestGoal {
+class ClearBombsGoal : public CountingGoal {
 public:
     explicit ClearBombsGoal(QuestBoard* board);
     void ReadQuestParams() override;
@@ -57,11 +65,11 @@ public:
 
 // The most gems one move has cleared, cascades included, against a fixed 20.
 // "Gems" is read like the sister goals' but does not set the target.
-class DetonatorGoal : public QuestGoal {
+class DetonatorGoal : public CountingGoal {
 public:
     static constexpr int kTarget = 20;
 
-    using QuestGoal::QuestGoal;
+    using CountingGoal::CountingGoal;
     void ReadQuestParams() override;
     int GetLevelPointsTarget() override { return kTarget; }
     void StepUpdate() override;
@@ -70,9 +78,9 @@ public:
 };
 
 // Destroyed flame gems count, supernovas among them ("FlameGems").
-class FirestormGoal : public QuestGoal {
+class FirestormGoal : public CountingGoal {
 public:
-    using QuestGoal::QuestGoal;
+    using CountingGoal::CountingGoal;
     void ReadQuestParams() override;
     int GetLevelPointsTarget() override { return mFlameGems; }
     void DoUpdate() override;
@@ -90,11 +98,11 @@ private:
 // Gems of one colour on the board at once ("Gems", "Color"). A deal that
 // already holds the target is dealt again (up to kMaxDealRedraws times), so
 // that no quest is won before its first move.
-class PreserverGoal : public QuestGoal {
+class PreserverGoal : public CountingGoal {
 public:
     static constexpr int kMaxDealRedraws = 1000;
 
-    using QuestGoal::QuestGoal;
+    using CountingGoal::CountingGoal;
     void ReadQuestParams() override;
     int GetLevelPointsTarget() override { return mGems; }
     void StepUpdate() override;
@@ -113,7 +121,7 @@ public:
 // The level points follow the score ("Score"). A quest board scores nothing
 // of its own accord, so the goal lets the board's points through: without
 // them a score quest could never be completed.
-class ScoreGoal : public QuestGoal {
+class ScoreGoal : public CountingGoal {
 public:
     explicit ScoreGoal(QuestBoard* board);
     void ReadQuestParams() override;
@@ -126,9 +134,9 @@ public:
 // Counts updates over a span of "SurviveSec" seconds and starts again: the
 // level bar fills and empties, the target is never reached, and the
 // challenge board decides how the game ends.
-class SurvivalGoal : public QuestGoal {
+class SurvivalGoal : public CountingGoal {
 public:
-    using QuestGoal::QuestGoal;
+    using CountingGoal::CountingGoal;
     void ReadQuestParams() override;
     int GetLevelPointsTarget() override { return mSurviveTicks; }
     void StepUpdate() override;

@@ -40,6 +40,9 @@ public:
 
     FillerBoard();
     ~FillerBoard() override;
+    // Its own drawing (the filled rows) is not listed among what it shows: it
+    // redraws on every update.
+    bool DrawsMotion() override { return true; }
 
     void Update() override;
     void Draw(Graphics* g) override;

@@ -17,6 +17,9 @@ public:
 
     IgnitionBoard();
     ~IgnitionBoard() override;
+    // Its own drawing (the burners) is not listed among what it shows: it
+    // redraws on every update.
+    bool DrawsMotion() override { return true; }
 
     void Update() override;
     void Draw(Graphics* g) override;

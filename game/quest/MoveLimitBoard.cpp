@@ -84,6 +84,16 @@ void MoveLimitBoard::Update() {
     }
     if (IsBoardStill() && mMovesLeft == 0 && !mGameOverCalled)
         GameOver(true);
+    MarkDirtyIfChanged();
+}
+
+void MoveLimitBoard::ListShown(std::vector<double>& shown) {
+    QuestBoard::ListShown(shown);
+    shown.push_back(mMovesLeft);
+    shown.push_back(GetMoveWarningColor().mAlpha);
+    // The sweep's glow shows only while it lights one of the ticks left.
+    const bool lit = mTickSweep > -kSweepReach && mTickSweep < static_cast<float>(mMovesLeft - 1) + kSweepReach;
+    shown.push_back(lit && mMoveLimit > 0 ? mTickSweep : kSweepStart);
 }
 
 void MoveLimitBoard::KeyChar(wchar_t ch) { QuestBoard::KeyChar(ch); }

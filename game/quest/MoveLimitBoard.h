@@ -26,6 +26,7 @@ public:
     void DrawBottomFrame(Graphics* g) override;
     void DrawCountdownBar(Graphics* g) override;
     void DrawHUD(Graphics* g) override;
+    void ListShown(std::vector<double>& shown) override;
 
     // The share of moves left, which the bar shows; 0 without moves.
     float GetMovesFraction();

@@ -1,6 +1,7 @@
 #include "game/quest/QuestBoard.h"
 
 #include "foundation/StringUtils.h"
+#include "framework/ButtonWidget.h"
 #include "game/app/OrvoApp.h"
 #include "game/profile/Profile.h"
 #include "game/quest/QuestGoal.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <iterator>
+#include <vector>
 
 namespace Gliv {
 
@@ -238,9 +240,23 @@ bool QuestBoard::WantTopFrame() { return mGoal != nullptr ? mGoal->WantTopFrame(
 
 bool QuestBoard::WantBottomFrame() { return mGoal != nullptr ? mGoal->WantBottomFrame() : Board::WantBottomFrame(); }
 
-// A quest's goal draws its own moving parts (pans, ice, a drill, fluttering
-// wings) from its state each update: the board redraws on every one.
-bool QuestBoard::DrawsMotion() { return true; }
+// A goal that draws moving parts of its own (pans, walls, a drill, wings)
+// has the board redrawn on every update; a counting goal draws nothing, and
+// its board redraws only when what it shows changes. So does a board with
+// no goal to ask, and one zooming to or from the map.
+bool QuestBoard::DrawsMotion() {
+    return mGoal == nullptr || mGoal->DrawsMotion() || IsZooming() || Board::DrawsMotion();
+}
+
+void QuestBoard::ListShown(std::vector<double>& shown) {
+    Board::ListShown(shown);
+    // The description reads "more" lit while the mouse is over it.
+    shown.push_back(mHelpButton != nullptr && mHelpButton->mIsOver ? 1 : 0);
+    shown.push_back(static_cast<double>(GetBottomWidgetOffset()));
+    shown.push_back(GetLevelPct());
+    if (mGoal != nullptr)
+        mGoal->ListShown(shown);
+}
 
 bool QuestBoard::WantLevelBar() { return mGoal != nullptr ? mGoal->WantLevelBar() : Board::WantLevelBar(); }
 

@@ -98,6 +98,7 @@ public:
     bool WantBottomFrame() override;
     bool WantLevelBar() override;
     bool DrawsMotion() override;
+    void ListShown(std::vector<double>& shown) override;
     int GetTutorialSeed() override;
     int GetBoardCenterX() override;
     int GetSidePanelX() override;
@@ -255,6 +256,8 @@ private:
     void RunCompletionBadgeCheck();
     void UpdateExitCurves();
     void UpdateEntryZoom();
+    // The quest's own steps of an update the game is not held on.
+    void UpdateQuestFlow();
     void DrawZoomed(ModalFlags* flags, Graphics* g);
 
 public:

@@ -65,9 +65,14 @@ std::wstring UserName() {
 void QuestBoard::Update() {
     Board::Update();
     UpdateEntryZoom();
-    if (mPaused || mInReplay || DialogOpen(kDialogBadgeAward))
-        return;
+    if (!mPaused && !mInReplay && !DialogOpen(kDialogBadgeAward))
+        UpdateQuestFlow();
+    // The zoom, the goal's count and the way out move after the board's own
+    // look at its picture.
+    MarkDirtyIfChanged();
+}
 
+void QuestBoard::UpdateQuestFlow() {
     if (!mSecretMode && mGameStats[kStatGameOver] == kLostReturnTick) {
         ReturnToQuestMap(nullptr, false);
         mExitZoomCurve.SetInValue(0.5);

@@ -107,6 +107,13 @@ public:
     // Once per quest-board update after its end countdown; the default
     // counts the updates on which the game is not held.
     virtual void StepUpdate();
+    // Whether the goal's own drawing may change on any update (pans, walls,
+    // sand, a drill, wings), so that the board redraws on every one; a goal
+    // that draws nothing of its own answers false.
+    virtual bool DrawsMotion() { return true; }
+    // What the goal's own drawing shows, added to the board's list so that a
+    // change of it asks for a redraw.
+    virtual void ListShown(std::vector<double>& /*shown*/) {}
     virtual void DrawPre(Graphics* /*g*/) {}
     virtual void DrawOverlayPre(Graphics* /*g*/) {}
     // In place of the board's gems and cascades popups.

@@ -19,6 +19,9 @@ public:
 
     RainbowRunBoard();
     ~RainbowRunBoard() override;
+    // Its own drawing (the pattern of steps) is not listed among what it shows: it
+    // redraws on every update.
+    bool DrawsMotion() override { return true; }
 
     void Update() override;
     void Draw(Graphics* g) override;

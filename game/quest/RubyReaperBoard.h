@@ -15,6 +15,9 @@ public:
 
     RubyReaperBoard();
     ~RubyReaperBoard() override;
+    // Its own drawing (the reaper and the rubies) is not listed among what it shows: it
+    // redraws on every update.
+    bool DrawsMotion() override { return true; }
 
     void Draw(Graphics* g) override;
     int GetTimeLimit() override { return mTimeLimit; }

@@ -11,8 +11,10 @@
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
 #include "game/dialogs/EndLevelDialog.h"
+#include "game/modes/ChallengeBoards.h"
 #include "game/modes/IceColumn.h"
 #include "game/modes/InfernoBoard.h"
+#include "game/quest/MoveLimitBoard.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +34,10 @@ constexpr int kUpdates = 1200;
 
 class BoardRedraw : public testing::Test, public Testing::ModeBoardsApp {
 protected:
-    void SetUp() override { ASSERT_TRUE(mLoaded) << mResources->GetErrorText(); }
+    void SetUp() override {
+        ASSERT_TRUE(mLoaded) << mResources->GetErrorText();
+        FillChallengeBoardFactories(mApp.mFactories);
+    }
 
     Board* Playing() { return dynamic_cast<Board*>(mApp.mBoard); }
 
@@ -49,6 +54,9 @@ protected:
                 }
                 shown.insert(shown.end(), {piece->mX, piece->mY, static_cast<double>(piece->mColor), piece->mRotPct,
                                            piece->mAlpha.GetOutValue(), piece->mScale.GetOutValue()});
+                // A bomb shows the moves or seconds it has left.
+                if (piece->IsFlagSet(PIECEFLAG_COUNTDOWN))
+                    shown.push_back(piece->mCounter);
                 // A hint's arrow bobs over its gem on every update it shows.
                 if (piece->mHintArrow.IsInitialized() && piece->mHintArrow.GetOutValue() > 0)
                     shown.push_back(board.mTickCount);
@@ -59,6 +67,8 @@ protected:
         if (board.WantDrawTimer())
             shown.push_back(board.IsTimedMode() ? (std::max(0, board.GetTicksLeft()) + 99) / 100
                                                 : board.mGameTicks / 100);
+        if (auto* limited = dynamic_cast<MoveLimitBoard*>(&board))
+            shown.push_back(limited->mMovesLeft);
         if (auto* storm = dynamic_cast<InfernoBoard*>(&board))
             for (const auto& column : storm->mColumns)
                 shown.push_back(column->mHeight);
@@ -81,6 +91,12 @@ const Mode kModes[] = {
     {"Butterflies", [](OrvoApp& app) { app.StartSecretGame(1); }},
     {"IceStorm", [](OrvoApp& app) { app.StartSecretGame(2); }},
     {"DiamondMine", [](OrvoApp& app) { app.StartSecretGame(3); }},
+    // Quests of a counting goal on four of the challenges: no clock, a move
+    // limit with its ticks, a clock running down, bombs counting down.
+    {"QuestNoLose", [](OrvoApp& app) { app.StartQuest(0); }},
+    {"QuestMoveLimit", [](OrvoApp& app) { app.StartQuest(2); }},
+    {"QuestTimeLimit", [](OrvoApp& app) { app.StartQuest(3); }},
+    {"QuestTimeBomb", [](OrvoApp& app) { app.StartQuest(5); }},
 };
 
 // Each mode on a fresh application, with the background animated and not:
@@ -122,6 +138,9 @@ TEST_P(EveryBoard, AsksForARedrawWhenWhatItDrawsMoves) {
 // A board at rest, nothing on it moving and the background still: once the
 // deal has landed and the first hint has come and gone, an update that leaves
 // what the board shows as it was asks for no redraw, so the screen stays idle.
+// The boards whose clock drains a bar on every update (Lightning, a timed
+// quest) never rest while it runs, and a move limit's ticks keep a glow
+// sweeping over them.
 class RestingBoard : public BoardRedraw, public testing::WithParamInterface<Mode> {};
 
 TEST_P(RestingBoard, AsksForNoRedrawWhileNothingItDrawsChanges) {
@@ -164,7 +183,7 @@ TEST_P(RestingBoard, AsksForNoRedrawWhileNothingItDrawsChanges) {
     mApp.DiscardBoard();
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, RestingBoard, testing::Values(kModes[0], kModes[1]),
+INSTANTIATE_TEST_SUITE_P(Modes, RestingBoard, testing::Values(kModes[0], kModes[1], kModes[7], kModes[10]),
                          [](const testing::TestParamInfo<Mode>& info) { return std::string(info.param.mName); });
 
 INSTANTIATE_TEST_SUITE_P(Modes, EveryBoard, testing::Combine(testing::ValuesIn(kModes), testing::Bool()),
