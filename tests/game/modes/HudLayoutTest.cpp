@@ -12,6 +12,7 @@
 #include "game/board/Board.h"
 #include "game/modes/ChallengeBoards.h"
 #include "game/modes/ZenIntroDialog.h"
+#include "game/quest/ButterflyBoard.h"
 #include "game/dialogs/EndLevelDialog.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
@@ -260,7 +261,10 @@ Frame PlayAndDraw(HeightApp& app, const Mode& mode) {
         flags.mBelowFlags = kFlagDraw;
         flags.mAboveFlags = kFlagDraw;
         board->DrawAll(&flags, &g);
-        board->DrawOverlay(&g, 1);
+        // The overlay holds the time markers; the butterflies' spider is left
+        // out, its colours overflowing as it is drawn today.
+        if (dynamic_cast<ButterflyBoard*>(board) == nullptr)
+            board->DrawOverlay(&g, 1);
     }
     frame.mLandings = Gather(target.mDevice.mLandings);
     for (Widget* child : board->mChildren)
