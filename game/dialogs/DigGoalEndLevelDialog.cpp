@@ -203,7 +203,10 @@ void DigGoalEndLevelDialog::SpawnSparkle() {
 
 void DigGoalEndLevelDialog::Draw(Graphics* g) {
     const Treasure& treasure = GetTreasure();
-    EndLevelDrawing::SetDialogFontColors(g, kWhite, kWhite, kClear);
+    // A layer's colour pushed later is multiplied into this one: a clear glow
+    // here would put out the glow of the new top-score row. Every other text
+    // of the dialog clears its glow itself.
+    EndLevelDrawing::SetDialogFontColors(g, kWhite, kWhite, kWhite);
     EndLevelDrawing::DrawBox(g, IMAGE_GAMEOVER_DIALOG, 85, 0, 1430, 1200);
     EndLevelDrawing::DrawPlaced(g, IMAGE_GAMEOVER_STAMP, -160, 0);
     g->SetColor(kWhite);

@@ -15,7 +15,9 @@
 #include "game/dialogs/RankBarWidget.h"
 #include "game/dialogs/SpeedEndLevelDialog.h"
 #include "game/effects/GoldenPicture.h"
+#include "game/app/QuestDataParser.h"
 #include "game/modes/ClassicBoard.h"
+#include "game/modes/DigBoard.h"
 #include "game/modes/InfernoBoard.h"
 #include "game/modes/PokerBoard.h"
 #include "game/modes/SpeedBoard.h"
@@ -33,6 +35,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +105,11 @@ protected:
         mDialog = dynamic_cast<EndLevelDialog*>(CreateEndLevelDialogFor(&board, table));
         ASSERT_NE(mDialog, nullptr);
         mApp.AddDialog(EndLevelDialog::kId, mDialog);
+        CountUp(board);
+    }
+
+    // Runs the open dialog's count-up, and the rank bar's after it, to the end.
+    void CountUp(Board& board) {
         for (int update = 0; update < EndLevelDialog::kCountUpUpdates + 40; ++update) {
             ++mUpdates;
             mDialog->Update();
@@ -118,7 +126,7 @@ protected:
         ASSERT_EQ(mDialog->mRankBar->mDispRankPoints, rankPoints);
     }
 
-    ::testing::AssertionResult MatchesGolden(const std::string& name) {
+    std::vector<std::uint32_t> Render() {
         Graphics g(mTarget.get());
         g.SetColor(Color(20, 24, 40, 255));
         g.FillRect(0, 0, kWidth, kHeight);
@@ -128,7 +136,11 @@ protected:
         mDialog->DrawAll(&flags, &g);
         mDevice->Flush(2);
         EXPECT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
-        const std::vector<std::uint32_t> pixels(mTarget->mBits.get(), mTarget->mBits.get() + kWidth * kHeight);
+        return std::vector<std::uint32_t>(mTarget->mBits.get(), mTarget->mBits.get() + kWidth * kHeight);
+    }
+
+    ::testing::AssertionResult MatchesGolden(const std::string& name) {
+        const std::vector<std::uint32_t> pixels = Render();
         if (const char* prefix = std::getenv("GLIV_END_DIALOG_PNG"))
             Testing::WritePicturePng(pixels, kWidth, kHeight, std::string(prefix) + name);
         return Testing::MatchesGoldenPicture(Testing::ShrinkPicture(pixels, kWidth, kHeight, kBlock),
@@ -231,6 +243,121 @@ TEST_F(EndLevelDialogGLTest, PokerWithItsHandChart) {
     Finish(board, L"Poker");
     ASSERT_NE(dynamic_cast<PokerEndLevelDialog*>(mDialog), nullptr);
     EXPECT_TRUE(MatchesGolden("end_poker.png"));
+}
+
+// Where each top-score row's text lies down the picture (at 1200 lines): the
+// rows shown plain are written in the rows' gold, so each is a band of gold
+// lines across the scores' column.
+std::vector<std::pair<int, int>> GoldRowBands(const std::vector<std::uint32_t>& pixels) {
+    const auto gold = [](std::uint32_t p) {
+        const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+        return r > 200 && g > 150 && g < 230 && b < 140;
+    };
+    std::vector<std::pair<int, int>> bands;
+    bool inBand = false;
+    for (int y = 300; y < 800; ++y) {
+        int count = 0;
+        for (int x = 1150; x < 1390; ++x)
+            count += gold(pixels[static_cast<size_t>(y * kWidth + x)]) ? 1 : 0;
+        if (count >= 8 && !inBand)
+            bands.emplace_back(y, y);
+        if (count >= 8)
+            bands.back().second = y;
+        inBand = count >= 8;
+    }
+    // The section's label above the rows is a gold bar taller than a line,
+    // the box's edges are thinner than one.
+    std::erase_if(bands, [](const std::pair<int, int>& band) {
+        return band.second - band.first > 45 || band.second - band.first < 10;
+    });
+    return bands;
+}
+
+// The glow: pixels of the box that turn yellow when the row is drawn as new.
+std::vector<int> GlowLines(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& plain) {
+    const auto yellow = [](std::uint32_t p) {
+        const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+        return r > 120 && g > 120 && b * 2 < g && std::abs(r - g) < 70;
+    };
+    std::vector<int> lines;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 810; x < 1400; ++x) {
+            const size_t i = static_cast<size_t>(y * kWidth + x);
+            if (yellow(shown[i]) && !yellow(plain[i])) {
+                lines.push_back(y);
+            }
+        }
+    return lines;
+}
+
+// A game that ends with a score for the table: the dialog it opens glows
+// the row that holds the score, and no other. The mine ends through its own
+// board, as it does in play.
+TEST_F(EndLevelDialogGLTest, TheNewTopScoreRowGlowsAndNoOther) {
+    for (const bool mine : {false, true}) {
+        SCOPED_TRACE(mine ? "Diamond Mine" : "Classic");
+        const int score = 512300;
+        const wchar_t* tableName = mine ? L"Diamond Mine" : L"Classic";
+        Board* board = nullptr;
+        if (mine) {
+            QuestDataParser parser;
+            ASSERT_TRUE(parser.LoadDescriptor(
+                (std::filesystem::path(GLIV_TEST_DATA_DIR) / ".." / ".." / "data" / "properties" / "secret.cfg")
+                    .string()));
+            auto* dig = Keep(NewQuestBoard<DigBoard>(QuestBoard::kSecretQuestIdBase + QuestBoard::kSecretDiamondMine,
+                                                     true));
+            dig->SetParams(parser.mQuestData.at(QuestBoard::kSecretDiamondMine).mParams);
+            ASSERT_EQ(dig->GetQuestTitle(), tableName);
+            dig->Reset();
+            dig->NewGame();
+            mApp.mFactories.mCreateEndLevelDialog = CreateEndLevelDialogFor;
+            PlayedGame(*dig, 0);
+            // The mine's treasure is its level's points.
+            dig->mLevelPoints = score;
+            dig->GameOver(true);
+            dig->GameOverExit();
+            mDialog = dynamic_cast<EndLevelDialog*>(dig->mEndLevelDialog);
+            ASSERT_NE(mDialog, nullptr);
+            board = dig;
+        } else {
+            board = Keep(new ClassicBoard());
+            PlayedGame(*board, score);
+            mApp.mHighScoreMgr->GetTable(tableName).Submit(L"Wren", score);
+            mDialog = dynamic_cast<EndLevelDialog*>(CreateEndLevelDialogFor(board, tableName));
+            ASSERT_NE(mDialog, nullptr);
+            mApp.AddDialog(EndLevelDialog::kId, mDialog);
+        }
+        CountUp(*board);
+        const HighScoreTable& table = mApp.mHighScoreMgr->GetTable(tableName);
+        int held = -1;
+        for (int row = 0; row < EndLevelDialog::kTopScoreCount; ++row)
+            if (table.mEntries[row].mScore == score && table.mEntries[row].mName == L"Wren")
+                held = row;
+        ASSERT_GE(held, 0) << "the score is in the table's top rows";
+
+        const std::vector<std::uint32_t> shown = Render();
+        for (HighScoreEntry& entry : mDialog->mTopScores)
+            entry.mIsNew = false;
+        const std::vector<std::uint32_t> plain = Render();
+        if (const char* prefix = std::getenv("GLIV_END_DIALOG_PNG"))
+            Testing::WritePicturePng(shown, kWidth, kHeight, std::string(prefix) + (mine ? "glow_mine.png" : "glow_classic.png"));
+        const std::vector<std::pair<int, int>> bands = GoldRowBands(plain);
+        ASSERT_EQ(bands.size(), static_cast<size_t>(EndLevelDialog::kTopScoreCount));
+        const std::vector<int> glow = GlowLines(shown, plain);
+        ASSERT_GT(glow.size(), 400u) << "the new row glows";
+        // The glow reaches a little past its row's letters, never into the
+        // rows either side.
+        const size_t row = static_cast<size_t>(held);
+        const int above = row > 0 ? bands[row - 1].second : 0;
+        const int below = row + 1 < bands.size() ? bands[row + 1].first : kHeight;
+        for (int y : glow) {
+            ASSERT_GT(y, above);
+            ASSERT_LT(y, below);
+        }
+        mApp.KillDialog(EndLevelDialog::kId);
+        mApp.ProcessSafeDeleteWidgets();
+        mDialog = nullptr;
+    }
 }
 
 } // namespace
