@@ -30,11 +30,12 @@ namespace {
 constexpr const char* kReplayOfferFadeCurve = "b;0,1,0.02,1,~###         ~####";
 // However a replay goes, the live game is back after twenty seconds.
 constexpr int kReplayTickLimit = 2000;
-// A frame is kept every few ticks of play, for a few seconds; the rewind
-// shows one a tick, so it runs that many times faster than the play did and
-// never for long.
+// A frame is kept every few ticks while gems move, for half a minute; the
+// rewind shows one a tick, so it runs that many times faster than the play
+// did, and skips frames evenly so that it never lasts long.
 constexpr int kRewindFrameEvery = 3;
-constexpr int kRewindKeptTicks = 400;
+constexpr int kRewindKeptTicks = 3000;
+constexpr size_t kRewindMaxSteps = 120;
 constexpr int kRewindShake = 3;
 constexpr int kRewindStreakHeight = 10;
 
@@ -122,6 +123,12 @@ bool Board::StartRewind() {
             mRewindFrames.push_back(it->mTick);
     if (mRewindFrames.empty())
         return false;
+    if (mRewindFrames.size() > kRewindMaxSteps) {
+        std::vector<int> steps;
+        for (size_t i = 0; i < kRewindMaxSteps; ++i)
+            steps.push_back(mRewindFrames[i * (mRewindFrames.size() - 1) / (kRewindMaxSteps - 1)]);
+        mRewindFrames = steps;
+    }
     mRewinding = true;
     mRewindStep = 0;
     mRewindRand.Seed(static_cast<unsigned>(mRewindFrames.front()));
@@ -154,6 +161,10 @@ void Board::BeginRewindFrame(Graphics*) {
     mRecordingFrame = false;
     GraphicsRecorder* recorder = gGraphicsRecorder;
     if (recorder == nullptr || !WantsReplays() || mInReplay)
+        return;
+    // A board at rest looks as its last moving frame did: the rewind starts
+    // from there however long the player waited before asking.
+    if (IsBoardStill() && mMoveDataVector.empty() && mSwapDataVector.empty())
         return;
     const int last = recorder->GetLastTick();
     // Frames from a later tick than the board's own are of a game since

@@ -124,9 +124,14 @@ protected:
         for (int tick = 0; tick < 3000 && !(mBoard->mReplayOffered && mBoard->IsBoardStill()); ++tick)
             Keep(Tick());
         ASSERT_TRUE(mBoard->mReplayOffered);
-        // A moment at rest, as a player takes before pressing REPLAY.
-        for (int tick = 0; tick < 20; ++tick)
-            Keep(Tick());
+        mRestTick = mBoard->mTickCount;
+        // Five seconds at rest before the player presses REPLAY.
+        for (int tick = 0; tick < 500; ++tick) {
+            if (tick % 50 == 0)
+                Keep(RenderWidget(*mBoard));
+            mBoard->DoUpdate();
+        }
+        Keep(RenderWidget(*mBoard));
     }
 
     // The picture as drawn at the board's tick.
@@ -147,19 +152,20 @@ protected:
     std::unique_ptr<RewindBoard> mBoard;
     std::map<int, std::vector<int>> mLive;
     int mMoveTick = 0;
+    int mRestTick = 0;
 };
 
 TEST_F(RewindTest, TheScreenWindsBackThroughTheKeptFramesNewestFirstThenTheMovePlaysAndTheGameReturns) {
     PlayTheMove();
     ASSERT_FALSE(HasFatalFailure());
     const std::string live = StateOf(*mBoard);
-    const int pressTick = mBoard->mTickCount;
-
-    // A frame kept every few ticks, back past the move's start.
+    // A frame kept every few ticks while the move played, from its start
+    // until the board came to rest, and none of the board at rest.
     const std::vector<int> kept = KeptFrames();
     ASSERT_GE(kept.size(), 10u);
     EXPECT_LE(kept.front(), mMoveTick + 3);
-    EXPECT_GE(kept.back(), pressTick - 3);
+    EXPECT_GE(kept.back(), mRestTick - 3);
+    EXPECT_LE(kept.back(), mRestTick);
     for (size_t i = 1; i < kept.size(); ++i)
         EXPECT_GE(kept[i] - kept[i - 1], 3) << "frames at " << kept[i - 1] << " and " << kept[i];
 
