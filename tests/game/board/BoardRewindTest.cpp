@@ -269,6 +269,8 @@ TEST_F(RewindTest, ClicksAndSavesDuringTheRewindHoldTheLiveGame) {
     EXPECT_EQ(GemColors(*mBoard), liveColors);
     while (mApp.GetDialog(kOptionsDialog) != nullptr)
         mApp.KillDialog(kOptionsDialog);
+    // Gone before the fonts it draws with.
+    mApp.ProcessSafeDeleteWidgets();
 
     // Leaving the game mid-rewind silences the whir and leaves the recorder
     // drawing for whatever comes next.
