@@ -244,7 +244,11 @@ void Board::Reset() {
     mClockStart = gOrvoApp != nullptr ? gOrvoApp->mTickCount : 0;
     mClockShown = 0;
     mClockSpare = 0;
-    // A game started over ends any replay and offers no move of the old one.
+    // A game started over ends any replay and offers no move of the old one,
+    // nor a picture of it to wind back through.
+    EndRewind();
+    if (gGraphicsRecorder != nullptr)
+        gGraphicsRecorder->DiscardFromTick(INT_MIN);
     mInReplay = false;
     mParkedGame = Buffer();
     mParkedTutorials.clear();

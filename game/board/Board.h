@@ -417,6 +417,16 @@ public:
     // Ends the replay whose moves have played out, bringing the live game back.
     void UpdateReplay();
     void EndReplay();
+    // Winds the board's picture back through its recorded frames before a
+    // replay; false when no frame since the replay's start is kept.
+    bool StartRewind();
+    void EndRewind();
+    // Keeps a frame of what the board draws through the recorder, every few
+    // ticks of live play, and forgets frames too old to wind back through.
+    void BeginRewindFrame(Graphics* g);
+    void EndRewindFrame();
+    // The recorded frame the rewind stands at, in place of the live gems.
+    void DrawRewindFrame(Graphics* g);
     void HideReplayButton();
     void LayoutReplayWidget();
     void PlayDeferredSounds();
@@ -596,6 +606,14 @@ public:
     bool mReplayDesync = false;
     bool mRewinding = false;
     MersenneTwister mRewindRand;
+    // Ticks of the recorded frames the rewind shows, newest first, and the
+    // one it stands at.
+    std::vector<int> mRewindFrames;
+    size_t mRewindStep = 0;
+    // The picture's tremble and the streak across it for this step.
+    int mRewindShakeX = 0;
+    int mRewindStreakY = -1;
+    bool mRecordingFrame = false;
 
     // Display state and small counters.
     CurvedVal mReplayOfferCurve;

@@ -125,7 +125,13 @@ void Board::DrawAll(ModalFlags* flags, Graphics* g)
 void Board::Draw(Graphics* g)
 {
     DeferOverlay(kBoardOverlayPriority);
-    DrawGameElements(g);
+    if (mRewinding) {
+        DrawRewindFrame(g);
+    } else {
+        BeginRewindFrame(g);
+        DrawGameElements(g);
+        EndRewindFrame();
+    }
     DrawHUD(g);
 }
 

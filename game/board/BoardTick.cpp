@@ -203,10 +203,11 @@ void Board::DoUpdate() {
         // show the bar draw them, and a board without a countdown leaves them be.
         if (PIEffect* sparks = IsTimedMode() ? GetPIEffectById(GetResourceIdByName("PIEFFECT_COUNTDOWNBAR")) : nullptr)
             sparks->Update();
-        if (mChainIntensity > 0 && mSpeedFireEffect != nullptr)
+        if (mChainIntensity > 0 && mSpeedFireEffect != nullptr && !mRewinding)
             mSpeedFireEffect->Update();
     }
 
+    const bool wasInReplay = mInReplay;
     if (WantsReplays()) {
         // Once a tick, on every path through it: an offer this tick's game
         // update makes shows from the next tick.
@@ -218,7 +219,9 @@ void Board::DoUpdate() {
         UpdateReplay();
     }
 
-    if (mRewinding)
+    // The tick that brings the live game back does nothing more: the game
+    // goes on from the next one exactly as it was parked.
+    if (mRewinding || (wasInReplay && !mInReplay))
         return;
 
     if (mDragging && gOrvoApp != nullptr && gOrvoApp->mWidgetManager != nullptr)

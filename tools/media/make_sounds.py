@@ -299,6 +299,11 @@ EFFECTS["quest_get"] = ["synth", "0.9", "pluck", "G5", "pluck", "D6", "pluck", "
                         "remix", "-", "fade", "0", "0.9", "0.6", "vol", "0.45", "reverb", "40"]
 EFFECTS["replay_popup"] = ["synth", "0.3", "sine", "500-1000", "fade", "0.005", "0.3", "0.25", "vol", "0.35",
                            "reverb", "20"]
+# Winding back to the last move: a thin tape whir warbling 16 times a
+# second over a hiss band; the second holds whole cycles of every tone and
+# of the warble, so the loop has no seam.
+EFFECTS["rewind"] = ["synth", "1.0", "sawtooth", "1400", "sine", "2100", "remix", "-", "synth", "1.0", "pinknoise",
+                     "mix", "bandpass", "1800", "1q", "tremolo", "16", "50", "norm", "-12"]
 
 # The quest map: a stone-and-glass tap for a quest medallion and a soft
 # chime as the pointer reaches one; the chime calling the player to a newly
