@@ -307,8 +307,9 @@ CfgMachine::CfgMachine(CfgCompiler* compiler) : mCompiler(compiler) {
 }
 
 CfgMachine::~CfgMachine() {
-    for (CfgScope* scope : mScopes)
-        delete scope;
+    // The root scope, first, holds the store of every symbol: it goes last.
+    for (auto scope = mScopes.rbegin(); scope != mScopes.rend(); ++scope)
+        delete *scope;
 }
 
 void CfgMachine::MachineDestroy() {
@@ -332,20 +333,13 @@ bool CfgMachine::MachineDisassembleToFile(const std::string& fileName) {
     return DisassembleToFile(fileName);
 }
 
-void CfgMachine::Emit(unsigned long word) {
-    if (mNoEmit)
-        return;
-    mCode.push_back(static_cast<uint32_t>(word));
-    mStepsCurrent = false;
-}
-
 CfgScope* CfgMachine::PushFunctionScope(ZANTO::SLexToken* name) {
-    std::string text = StrFormat("%0.*s", static_cast<int>(name->length), name->text);
-    if (mFunctions.count(text))
+    const auto [entry, added] = mFunctions.try_emplace(std::string(name->text, name->length), nullptr);
+    if (!added)
         throw ZantoException(FormatTokenError(mCompiler, name, "Duplicate function"));
     auto* scope = new CfgScope(mCompiler, mCurScope, static_cast<int32_t>(mScopes.size()), true);
     mScopes.push_back(scope);
-    mFunctions.emplace(std::move(text), scope);
+    entry->second = scope;
     mCurScope = scope;
     return scope;
 }
