@@ -368,6 +368,7 @@ enum StepKind : uint16_t {
     kStepLoadDiv,
     kStepLoadMod,
     kStepLoadArithmetic,
+    kStepLoadLoadArithmetic,
     kStepLoadCompare,
     kStepLoadCompareJt,
     kStepLoadCompareJf,
@@ -409,7 +410,12 @@ void CfgMachine::DecodeSteps() {
                     step.mKind = kStepStorePop;
                 break;
             }
-            if (IsIntArithmetic(next)) {
+            // Two loads and the int arithmetic on them: the second Load's own
+            // step, decoded below, names its symbol.
+            if (next == CfgOpLoad && pc + 6 < size && IsIntArithmetic(mCode[pc + 6])) {
+                step.mKind = kStepLoadLoadArithmetic;
+                step.mOperation = static_cast<uint16_t>(mCode[pc + 6]);
+            } else if (IsIntArithmetic(next)) {
                 step.mKind = next == CfgOpAdd   ? kStepLoadAdd
                              : next == CfgOpSub ? kStepLoadSub
                              : next == CfgOpMul ? kStepLoadMul
@@ -506,7 +512,8 @@ bool CfgMachine::Execute(CfgScope* scope, CfgMachineValue* result) {
         &&opUnary, &&opCast,  &&opCast,   &&opCast,  &&opCast,  &&opBinary, &&opBinary, &&opBinary,
         &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opBinary,
         &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opLog, &&opFail, &&opOffEnd,
-        &&opLoadAdd, &&opLoadSub, &&opLoadMul, &&opLoadDiv, &&opLoadMod, &&opLoadArithmetic, &&opLoadCompare, &&opLoadCompareJump,
+        &&opLoadAdd, &&opLoadSub, &&opLoadMul, &&opLoadDiv, &&opLoadMod, &&opLoadArithmetic, &&opLoadLoadArithmetic,
+        &&opLoadCompare, &&opLoadCompareJump,
         &&opLoadCompareJump, &&opStorePop,
     };
     static_assert(std::size(kLabels) == kStepKinds, "a label for every kind of step");
@@ -589,6 +596,21 @@ opLoadArithmetic: {
     CFG_FUSED_INT_LOAD(1);
     SetIntSlot(slots[depth - 1], IntArithmetic(step->mOperation, slots[depth - 1].mInt, operand));
     CFG_NEXT(4);
+}
+opLoadLoadArithmetic: {
+    // Both symbols plain ints, room for the result and the budget for the
+    // three instructions; otherwise the first Load runs alone.
+    const CfgSymbol* left = step->mSymbol;
+    const CfgSymbol* right = step[3].mKind == kStepFail ? nullptr : step[3].mSymbol;
+    if (stepsLeft < 2 || !right || depth >= mSlots.size() || left->mValue.mType != CfgValueInt ||
+        right->mValue.mType != CfgValueInt || left->mSymbolType == SymbolProperty ||
+        right->mSymbolType == SymbolProperty)
+        goto opLoad;
+    stepsLeft -= 2;
+    slots[depth] = Slot{CfgValueInt, IntArithmetic(step->mOperation, left->mValue.mInt, right->mValue.mInt),
+                        left->mValue.mFloat};
+    ++depth;
+    CFG_NEXT(7);
 }
 opLoadCompare: {
     CFG_FUSED_INT_LOAD(1);
