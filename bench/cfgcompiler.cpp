@@ -107,6 +107,16 @@ Programs MakeWholePrograms() {
     return p;
 }
 
+Gliv::ICfgMachine* CompileFile(Gliv::ICfgCompiler& compiler) {
+    std::string error;
+    Gliv::ICfgMachine* machine = compiler.CompilerCreateMachineFromFile("bench.cfg", error);
+    if (!machine)
+        std::fprintf(stderr, "%s\n", error.c_str());
+    return machine;
+}
+
+// The compiler builds its parser's tables at its first compile, once for the
+// application: a compile here comes after that, as Lua's state is made first.
 Gliv::ICfgCompiler& Compiler(TextFiles*& files) {
     static TextFiles* sFiles = nullptr;
     static Gliv::ICfgCompiler* sCompiler = [] {
@@ -115,7 +125,11 @@ Gliv::ICfgCompiler& Compiler(TextFiles*& files) {
         new Gliv::GlivAppBase();
         sFiles = new TextFiles();
         Gliv::gDataFileSystem = sFiles;
-        return Gliv::CompilerCreate();
+        Gliv::ICfgCompiler* compiler = Gliv::CompilerCreate();
+        sFiles->mText = "var int warm = 1;";
+        if (Gliv::ICfgMachine* machine = CompileFile(*compiler))
+            machine->MachineDestroy();
+        return compiler;
     }();
     files = sFiles;
     return *sCompiler;
@@ -125,17 +139,17 @@ Gliv::ICfgMachine* CompileCfg(const std::string& text) {
     TextFiles* files = nullptr;
     Gliv::ICfgCompiler& compiler = Compiler(files);
     files->mText = text;
-    std::string error;
-    Gliv::ICfgMachine* machine = compiler.CompilerCreateMachineFromFile("bench.cfg", error);
-    if (!machine)
-        std::fprintf(stderr, "%s\n", error.c_str());
-    return machine;
+    return CompileFile(compiler);
 }
 
 void BM_CompileCfg(benchmark::State& state) {
     const Programs programs = MakeCompilePrograms(static_cast<int>(state.range(0)));
+    TextFiles* files = nullptr;
+    Gliv::ICfgCompiler& compiler = Compiler(files);
+    // The text is the file's, as Lua's is its buffer: set before the clock runs.
+    files->mText = programs.cfg;
     for (auto _ : state) {
-        Gliv::ICfgMachine* machine = CompileCfg(programs.cfg);
+        Gliv::ICfgMachine* machine = CompileFile(compiler);
         if (!machine) {
             state.SkipWithError("does not compile");
             return;

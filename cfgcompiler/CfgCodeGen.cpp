@@ -97,18 +97,6 @@ std::string TokenText(const SLexToken* token) {
     return std::string(token->text, token->length);
 }
 
-// The items of a left-nested list (pairs of earlier items and the last one), in
-// source order. Lists nest as deep as they are long, so no recursion here.
-std::vector<IPrsNode*> ListItems(IPrsNode* node) {
-    std::vector<IPrsNode*> items;
-    while (node && node->NodeGetTag() == TagPair) {
-        items.push_back(Child(node, 1));
-        node = Child(node, 0);
-    }
-    items.push_back(node);
-    std::reverse(items.begin(), items.end());
-    return items;
-}
 
 // A float literal's value, exponent included. Digits only: the literal has no sign.
 double FloatLiteralValue(const std::string& text) {
@@ -149,11 +137,29 @@ public:
     // under the list's node.
     void ListItemsOf(IPrsNode* list) {
         const DepthGuard guard(mDepth);
-        for (IPrsNode* item : ListItems(list))
-            Node(item);
+        ForEachListItem(list, [this](IPrsNode* item) { Node(item); });
     }
 
 private:
+    // Calls fn on each item of a left-nested list (pairs of earlier items and
+    // the last one) in source order. Lists nest as deep as they are long, so
+    // no recursion here; the items wait on one stack shared with the lists
+    // that fn itself walks, read by index as the stack may grow under fn.
+    template <typename Fn>
+    void ForEachListItem(IPrsNode* node, Fn&& fn) {
+        const size_t mark = mListItems.size();
+        while (node && node->NodeGetTag() == TagPair) {
+            mListItems.push_back(Child(node, 1));
+            node = Child(node, 0);
+        }
+        mListItems.push_back(node);
+        for (size_t i = mListItems.size(); i-- > mark;) {
+            IPrsNode* item = mListItems[i];
+            fn(item);
+        }
+        mListItems.resize(mark);
+    }
+
     void Generate(IPrsNode* node);
     void EmitSymbol(uint32_t opcode, const CfgSymbol* symbol) {
         mMachine->Emit(opcode);
@@ -227,6 +233,7 @@ private:
     CfgMachine* mMachine;
     int mDepth = 0;
     std::vector<Attribute> mAttributes;
+    std::vector<IPrsNode*> mListItems;
     // Where the attributes of the children of the node being generated begin.
     size_t mFloor = 0;
 };
@@ -265,8 +272,7 @@ void CodeGen::Generate(IPrsNode* node) {
         Literal(node, tag);
         break;
     case TagPair:
-        for (IPrsNode* item : ListItems(node))
-            Node(item);
+        ForEachListItem(node, [this](IPrsNode* item) { Node(item); });
         break;
     case TagEmpty:
         mMachine->Emit(CfgOpNop);
@@ -425,9 +431,9 @@ void CodeGen::Return(IPrsNode* node) {
 }
 
 void CodeGen::Declarators(IPrsNode* node, ECfgMachineValueType type, ESymbolType kind) {
-    for (IPrsNode* declarator : ListItems(node)) {
+    ForEachListItem(node, [&](IPrsNode* declarator) {
         if (!declarator || declarator->NodeGetTag() != TagDeclarator)
-            continue;
+            return;
         IPrsNode* name = Child(declarator, 0);
         // The symbol exists before its initial value, which may use it.
         CfgSymbol* symbol = mMachine->mCurScope->AddSymbol(name->NodeGetToken(), kind, type);
@@ -436,20 +442,20 @@ void CodeGen::Declarators(IPrsNode* node, ECfgMachineValueType type, ESymbolType
             EmitSymbol(CfgOpStore, symbol);
             mMachine->Emit(CfgOpPop);
         }
-    }
+    });
 }
 
 void CodeGen::Function(IPrsNode* node) {
     CfgScope* function = mMachine->PushFunctionScope(Child(node, 0)->NodeGetToken());
     if (IPrsNode* returnType = Child(node, 2))
         function->mReturnType = TypeOfTypeNode(returnType);
-    for (IPrsNode* parameter : ListItems(Child(node, 3))) {
+    ForEachListItem(Child(node, 3), [&](IPrsNode* parameter) {
         if (!parameter || parameter->NodeGetTag() != TagParameter)
-            continue;
+            return;
         CfgSymbol* symbol = function->AddSymbol(Child(parameter, 1)->NodeGetToken(), SymbolVariable,
                                                 TypeOfTypeNode(Child(parameter, 0)));
         function->mArgs.push_back(symbol);
-    }
+    });
     // Running code steps over the body.
     const size_t pastBody = EmitJump(CfgOpJmp);
     function->mEntry = static_cast<int32_t>(mMachine->mCode.size());
@@ -618,12 +624,12 @@ void CodeGen::Call(IPrsNode* node) {
     CfgScope* function = found->second;
     int count = 0;
     if (IPrsNode* arguments = Child(node, 1)) {
-        for (IPrsNode* argument : ListItems(arguments)) {
+        ForEachListItem(arguments, [&](IPrsNode* argument) {
             if (!argument || argument->NodeGetTag() != TagArgument)
-                continue;
+                return;
             Node(Child(argument, 0));
             ++count;
-        }
+        });
     }
     const int expected = static_cast<int>(function->mArgs.size());
     if (count != expected)

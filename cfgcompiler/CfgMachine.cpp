@@ -307,8 +307,9 @@ CfgMachine::CfgMachine(CfgCompiler* compiler) : mCompiler(compiler) {
 }
 
 CfgMachine::~CfgMachine() {
-    for (CfgScope* scope : mScopes)
-        delete scope;
+    // The root scope, first, holds the store of every symbol: it goes last.
+    for (auto scope = mScopes.rbegin(); scope != mScopes.rend(); ++scope)
+        delete *scope;
 }
 
 void CfgMachine::MachineDestroy() {
@@ -332,20 +333,13 @@ bool CfgMachine::MachineDisassembleToFile(const std::string& fileName) {
     return DisassembleToFile(fileName);
 }
 
-void CfgMachine::Emit(unsigned long word) {
-    if (mNoEmit)
-        return;
-    mCode.push_back(static_cast<uint32_t>(word));
-    mStepsCurrent = false;
-}
-
 CfgScope* CfgMachine::PushFunctionScope(ZANTO::SLexToken* name) {
-    std::string text = StrFormat("%0.*s", static_cast<int>(name->length), name->text);
-    if (mFunctions.count(text))
+    const auto [entry, added] = mFunctions.try_emplace(std::string(name->text, name->length), nullptr);
+    if (!added)
         throw ZantoException(FormatTokenError(mCompiler, name, "Duplicate function"));
     auto* scope = new CfgScope(mCompiler, mCurScope, static_cast<int32_t>(mScopes.size()), true);
     mScopes.push_back(scope);
-    mFunctions.emplace(std::move(text), scope);
+    entry->second = scope;
     mCurScope = scope;
     return scope;
 }
@@ -374,6 +368,7 @@ enum StepKind : uint16_t {
     kStepLoadDiv,
     kStepLoadMod,
     kStepLoadArithmetic,
+    kStepLoadLoadArithmetic,
     kStepLoadCompare,
     kStepLoadCompareJt,
     kStepLoadCompareJf,
@@ -415,7 +410,12 @@ void CfgMachine::DecodeSteps() {
                     step.mKind = kStepStorePop;
                 break;
             }
-            if (IsIntArithmetic(next)) {
+            // Two loads and the int arithmetic on them: the second Load's own
+            // step, decoded below, names its symbol.
+            if (next == CfgOpLoad && pc + 6 < size && IsIntArithmetic(mCode[pc + 6])) {
+                step.mKind = kStepLoadLoadArithmetic;
+                step.mOperation = static_cast<uint16_t>(mCode[pc + 6]);
+            } else if (IsIntArithmetic(next)) {
                 step.mKind = next == CfgOpAdd   ? kStepLoadAdd
                              : next == CfgOpSub ? kStepLoadSub
                              : next == CfgOpMul ? kStepLoadMul
@@ -512,7 +512,8 @@ bool CfgMachine::Execute(CfgScope* scope, CfgMachineValue* result) {
         &&opUnary, &&opCast,  &&opCast,   &&opCast,  &&opCast,  &&opBinary, &&opBinary, &&opBinary,
         &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opBinary,
         &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opLog, &&opFail, &&opOffEnd,
-        &&opLoadAdd, &&opLoadSub, &&opLoadMul, &&opLoadDiv, &&opLoadMod, &&opLoadArithmetic, &&opLoadCompare, &&opLoadCompareJump,
+        &&opLoadAdd, &&opLoadSub, &&opLoadMul, &&opLoadDiv, &&opLoadMod, &&opLoadArithmetic, &&opLoadLoadArithmetic,
+        &&opLoadCompare, &&opLoadCompareJump,
         &&opLoadCompareJump, &&opStorePop,
     };
     static_assert(std::size(kLabels) == kStepKinds, "a label for every kind of step");
@@ -595,6 +596,21 @@ opLoadArithmetic: {
     CFG_FUSED_INT_LOAD(1);
     SetIntSlot(slots[depth - 1], IntArithmetic(step->mOperation, slots[depth - 1].mInt, operand));
     CFG_NEXT(4);
+}
+opLoadLoadArithmetic: {
+    // Both symbols plain ints, room for the result and the budget for the
+    // three instructions; otherwise the first Load runs alone.
+    const CfgSymbol* left = step->mSymbol;
+    const CfgSymbol* right = step[3].mKind == kStepFail ? nullptr : step[3].mSymbol;
+    if (stepsLeft < 2 || !right || depth >= mSlots.size() || left->mValue.mType != CfgValueInt ||
+        right->mValue.mType != CfgValueInt || left->mSymbolType == SymbolProperty ||
+        right->mSymbolType == SymbolProperty)
+        goto opLoad;
+    stepsLeft -= 2;
+    slots[depth] = Slot{CfgValueInt, IntArithmetic(step->mOperation, left->mValue.mInt, right->mValue.mInt),
+                        left->mValue.mFloat};
+    ++depth;
+    CFG_NEXT(7);
 }
 opLoadCompare: {
     CFG_FUSED_INT_LOAD(1);

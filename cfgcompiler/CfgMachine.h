@@ -10,7 +10,7 @@
 #include "platform/macos/ICfgMachine.h"
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -83,7 +83,12 @@ public:
     bool MachineExecuteFunction(const char* name, CfgMachineValue* result) override;
     bool MachineDisassembleToFile(const std::string& fileName) override;
 
-    void Emit(unsigned long word);
+    void Emit(unsigned long word) {
+        if (mNoEmit)
+            return;
+        mCode.push_back(static_cast<uint32_t>(word));
+        mStepsCurrent = false;
+    }
     // Throws ZantoException when a function of that name exists already.
     CfgScope* PushFunctionScope(ZANTO::SLexToken* name);
     // Runs from the scope's entry. False when the run was stopped: a stack
@@ -96,7 +101,7 @@ public:
     CfgCompiler* mCompiler = nullptr;
     std::vector<CfgScope*> mScopes;
     bool mNoEmit = false;
-    std::map<std::string, CfgScope*> mFunctions;
+    std::unordered_map<std::string, CfgScope*> mFunctions;
     CfgScope* mRootScope = nullptr;
     CfgScope* mCurScope = nullptr;
     std::vector<uint32_t> mCode;

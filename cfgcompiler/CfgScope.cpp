@@ -3,15 +3,31 @@
 #include "cfgcompiler/CfgCompiler.h"
 #include "cfgcompiler/zanto/ZantoLexer.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace Gliv {
 
-CfgScope::CfgScope(CfgCompiler* compiler, CfgScope* parent, int32_t index, bool isFunction)
-    : mCompiler(compiler), mParent(parent), mIndex(index), mIsFunction(isFunction) {}
-
-CfgScope::~CfgScope() {
-    for (CfgSymbol* symbol : mSymbols)
-        delete symbol;
+CfgSymbol* CfgSymbolStore::NewSymbol() {
+    if (mUsed == mBlockSize) {
+        mBlockSize = mBlockSize ? std::min<size_t>(mBlockSize * 2, 4096) : 16;
+        mBlocks.push_back(std::make_unique<CfgSymbol[]>(mBlockSize));
+        mUsed = 0;
+    }
+    return &mBlocks.back()[mUsed++];
 }
+
+CfgScope::CfgScope(CfgCompiler* compiler, CfgScope* parent, int32_t index, bool isFunction)
+    : mCompiler(compiler), mParent(parent), mIndex(index), mIsFunction(isFunction) {
+    if (parent) {
+        mStore = parent->mStore;
+    } else {
+        mOwnStore = std::make_unique<CfgSymbolStore>();
+        mStore = mOwnStore.get();
+    }
+}
+
+CfgScope::~CfgScope() = default;
 
 CfgSymbol* CfgScope::GetSymbol(const std::string& name) {
     for (CfgScope* scope = this; scope; scope = scope->mParent) {
@@ -33,7 +49,9 @@ CfgSymbol* CfgScope::AddSymbol(ZANTO::SLexToken* token, ESymbolType kind, ECfgMa
 
 CfgSymbol* CfgScope::AddTempSymbol(ESymbolType kind, ECfgMachineValueType type) {
     ++mTempCount;
-    return NewSymbol("$T" + std::to_string(mTempCount), kind, type);
+    char name[16] = {'$', 'T'};
+    const auto end = std::to_chars(name + 2, name + sizeof(name), mTempCount).ptr;
+    return NewSymbol(std::string(name, end), kind, type);
 }
 
 CfgScope* CfgScope::GetNearestFunctionScope() {
@@ -44,7 +62,7 @@ CfgScope* CfgScope::GetNearestFunctionScope() {
 }
 
 CfgSymbol* CfgScope::NewSymbol(std::string name, ESymbolType kind, ECfgMachineValueType type) {
-    auto* symbol = new CfgSymbol;
+    CfgSymbol* symbol = mStore->NewSymbol();
     symbol->mSymbolType = kind;
     symbol->mValue = CfgMachineValue(type);
     symbol->mName = std::move(name);

@@ -7,6 +7,7 @@
 
 #include "foundation/CfgMachineValue.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +34,19 @@ struct CfgSymbol {
     std::string mName;
     int32_t mIndex = -1;
     CfgScope* mScope = nullptr;
+};
+
+// The symbols of one program: a program has a symbol per literal, so they come
+// from a few growing blocks that all go with the program rather than one
+// allocation each.
+class CfgSymbolStore {
+public:
+    CfgSymbol* NewSymbol();
+
+private:
+    std::vector<std::unique_ptr<CfgSymbol[]>> mBlocks;
+    size_t mBlockSize = 0;
+    size_t mUsed = 0;
 };
 
 class CfgScope {
@@ -63,6 +77,9 @@ public:
     ECfgMachineValueType mReturnType = CfgValueNone;
 
 private:
+    // The root scope owns the store of every scope under it.
+    std::unique_ptr<CfgSymbolStore> mOwnStore;
+    CfgSymbolStore* mStore = nullptr;
     CfgSymbol* NewSymbol(std::string name, ESymbolType kind, ECfgMachineValueType type);
 };
 

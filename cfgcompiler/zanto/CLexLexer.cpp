@@ -214,6 +214,8 @@ bool CLexLexer::LexDestroy()
 bool CLexLexer::LexCaseSensitivity(bool sensitive)
 {
     caseSensitive = sensitive;
+    if (finalized)
+        BuildScanClasses();
     return true;
 }
 
@@ -748,6 +750,15 @@ void CLexLexer::BuildByteClasses()
             table[state * classes + k] = dfaTable[state * dfaWidth + representative[k]];
     classTable = table;
     classCount = classes;
+    BuildScanClasses();
+}
+
+void CLexLexer::BuildScanClasses()
+{
+    for (int c = 0; c < 256; ++c) {
+        const int folded = !caseSensitive && c >= 'A' && c <= 'Z' ? c + 32 : c;
+        scanClass[c] = c == '\r' ? kSkipByte : byteClass[folded];
+    }
 }
 
 bool CLexLexer::LexFinalize()
@@ -798,18 +809,28 @@ char CLexLexer::LexGetChar(bool advance)
 
 void CLexLexer::AdvanceOver(const char* from, uint32_t length)
 {
+    // Counted in locals: the text's bytes could alias the members.
+    uint32_t atLine = line;
+    uint32_t atColumn = column;
     for (uint32_t i = 0; i < length; ++i) {
-        char c = from[i];
+        const char c = from[i];
+        // Most bytes are none of the three below, all of which are under '\r'.
+        if (uint8_t(c) > '\r') {
+            ++atColumn;
+            continue;
+        }
         if (c == '\r')
             continue;
-        ++column;
+        ++atColumn;
         if (c == '\n') {
-            ++line;
-            column = 0;
+            ++atLine;
+            atColumn = 0;
         } else if (c == '\t') {
-            column += tabWidth - 1;
+            atColumn += tabWidth - 1;
         }
     }
+    line = atLine;
+    column = atColumn;
     text = from + length;
 }
 
@@ -840,16 +861,13 @@ unsigned long CLexLexer::GetToken(bool advance, SLexToken* token)
             const uint16_t* table = classTable;
             const int width = classCount;
             const SLexDfaAccept* accept = dfaAccept;
-            const bool fold = !caseSensitive;
             int state = dfaStart;
             int matched = -1;
             for (uint32_t i = 1; start[i - 1] != 0; ++i) {
-                uint8_t c = uint8_t(start[i - 1]);
-                if (c == '\r')
+                const uint16_t k = scanClass[uint8_t(start[i - 1])];
+                if (k == kSkipByte)
                     continue;
-                if (fold && c >= 'A' && c <= 'Z')
-                    c = uint8_t(c + 32);
-                const uint16_t next = table[state * width + byteClass[c]];
+                const uint16_t next = table[state * width + k];
                 if (next == kNoState)
                     break;
                 state = next;

@@ -109,6 +109,7 @@ private:
     uint8_t RegexItem(const char*& cursor);
 
     void BuildByteClasses();
+    void BuildScanClasses();
     void ComputeEpsilonClosure(CLexBitSet& set);
     // Moves set over c into target (cleared first); false when nothing moves.
     bool Move(const CLexBitSet& set, uint8_t c, CLexBitSet& target) const;
@@ -131,6 +132,10 @@ private:
     SLexDfaAccept* dfaAccept = nullptr;
     // The minimised table again, by byte class (byteClass) instead of by byte.
     uint8_t byteClass[256] = {};
+    // What the scanner looks up for a byte: its class after case folding, or
+    // kSkipByte for a byte that tokens step over ('\r').
+    static constexpr uint16_t kSkipByte = 0xFFFF;
+    uint16_t scanClass[256] = {};
     int classCount = 0;
     uint16_t* classTable = nullptr;
     uint32_t line = 0;

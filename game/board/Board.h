@@ -423,7 +423,7 @@ public:
     void EndRewind();
     // Keeps a frame of what the board draws through the recorder, every few
     // ticks of live play, and forgets frames too old to wind back through.
-    void BeginRewindFrame(Graphics* g);
+    void BeginRewindFrame();
     void EndRewindFrame();
     // The recorded frame the rewind stands at, in place of the live gems.
     void DrawRewindFrame(Graphics* g);

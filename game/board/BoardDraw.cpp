@@ -128,7 +128,7 @@ void Board::Draw(Graphics* g)
     if (mRewinding) {
         DrawRewindFrame(g);
     } else {
-        BeginRewindFrame(g);
+        BeginRewindFrame();
         DrawGameElements(g);
         EndRewindFrame();
     }

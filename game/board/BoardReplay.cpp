@@ -157,7 +157,7 @@ void Board::EndRewind() {
     }
 }
 
-void Board::BeginRewindFrame(Graphics*) {
+void Board::BeginRewindFrame() {
     mRecordingFrame = false;
     GraphicsRecorder* recorder = gGraphicsRecorder;
     if (recorder == nullptr || !WantsReplays() || mInReplay)
