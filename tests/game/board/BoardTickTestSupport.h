@@ -3,6 +3,7 @@
 // Boards laid out by hand for the tick and swap tests, run headless: an
 // application without Init, a profile, no device.
 
+#include "framework/AppTestSupport.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
@@ -49,6 +50,9 @@ class HeadlessBoardTest : public testing::Test {
 protected:
     HeadlessBoardTest() { mApp.mProfile = new Profile(); }
 
+    // The application writes its settings and player list when it goes:
+    // into scratch folders, never the user's own.
+    ScopedHostFolders mFolders;
     OrvoApp mApp;
 };
 
