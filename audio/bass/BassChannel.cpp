@@ -128,6 +128,10 @@ uint32_t ModuleChannel::Render(float* out, uint32_t frames, double rate, std::ve
 }
 
 void ModuleChannel::ApplyFlags() {
+    // Modules mix with linear interpolation: no load asks for the sinc
+    // filter, and the eight-tap default costs the sound thread about twice
+    // as much for every note that plays.
+    openmpt_module_set_render_param(mModule, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 2);
     openmpt_module_set_repeat_count(mModule, (mFlags & kMusicLoop) ? -1 : 0);
     openmpt_module_set_render_param(mModule, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH,
                                     (mFlags & kMusicRamp) ? -1 : 0);

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -301,6 +303,39 @@ TEST(BassOutput, MusicMixesIntoTheEffectsOutputUntilTheLibraryStops) {
     ASSERT_TRUE(library.Stop());
     output.Render(out.data(), 1024);
     EXPECT_EQ(Peak(out), 0.0f);
+}
+
+// A square wave played well below the output rate: mixed by straight lines
+// between its samples the output never passes the square's own level, where
+// a windowed-sinc filter rings past it at every edge.
+TEST(BassModuleMixing, ASquareWaveNeverRingsPastItsLevel) {
+    ModuleWriter writer(1);
+    writer.AddSample("square", MakeSquareCycle(32), 64, 0, 32);
+    const int pattern = writer.AddPattern();
+    writer.SetCell(pattern, 0, 0, {0, 1, 0, 0});
+    writer.AddOrder(pattern);
+    const std::vector<uint8_t> bytes = writer.Build();
+    ASSERT_FALSE(bytes.empty());
+
+    BassLibrary library;
+    ASSERT_TRUE(library.Init(0, 44100, 0, nullptr));
+    ASSERT_TRUE(library.Start());
+    const Handle music = library.MusicLoad(bytes.data(), bytes.size(), kMusicRamp);
+    ASSERT_NE(music, 0u);
+    ASSERT_TRUE(library.ChannelPlay(music, true));
+    RenderFrames(library, 4096);  // past the note's volume ramp
+    const std::vector<float> out = RenderFrames(library, 22050);
+    // The channel's pan gives each side a level of its own.
+    for (size_t side = 0; side < 2; ++side) {
+        std::vector<float> levels;
+        for (size_t i = side; i < out.size(); i += 2)
+            levels.push_back(std::fabs(out[i]));
+        std::nth_element(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2),
+                         levels.end());
+        const float plateau = levels[levels.size() / 2];
+        ASSERT_GT(plateau, 0.01f) << "side " << side << ": the note does not sound";
+        EXPECT_LE(*std::max_element(levels.begin(), levels.end()), plateau * 1.001f) << "side " << side;
+    }
 }
 
 } // namespace
