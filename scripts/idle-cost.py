@@ -3,13 +3,15 @@
 the scripted player (tests/play) on a display of its own and prints the share
 of a core the game's process (every thread: the renderer's and the sound's
 too) used between each step "sleep 0.1" and the end of the "sleep 10" after
-it, the screen left alone.
+it, the screen left alone, and how it splits among the threads (by name: the
+game's own, the renderer's, the sound's).
 
     scripts/idle-cost.py [build folder, default build/default] [script...]
 
 Needs the targets orvolite3, playscript and playsave built, and Xvfb.
 """
 import os
+import re
 import subprocess
 import sys
 import time
@@ -45,10 +47,36 @@ def game_pid(root):
     return None
 
 
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as stat:
+def cpu_seconds(path):
+    with open(f"{path}/stat") as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def thread_seconds(pid):
+    """CPU seconds of each live thread of the process, keyed by thread id."""
+    threads = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/comm") as comm:
+                threads[tid] = (comm.read().strip(), cpu_seconds(f"/proc/{pid}/task/{tid}"))
+        except OSError:
+            pass
+    return threads
+
+
+def thread_group(name):
+    # Numbered worker threads count as one group (the renderer's pool).
+    return re.sub(r"[-_:]?\d+$", "", name) or name
+
+
+def split(before, after, seconds):
+    groups = {}
+    for tid, (name, used) in after.items():
+        spent = used - before.get(tid, (name, 0.0))[1]
+        groups[thread_group(name)] = groups.get(thread_group(name), 0.0) + spent
+    return " ".join(f"{name} {100 * spent / seconds:.1f}%" for name, spent in
+                    sorted(groups.items(), key=lambda item: -item[1]) if spent > 0)
 
 
 def main():
@@ -64,21 +92,25 @@ def main():
              "--goldens", os.path.join(SOURCE, "tests", "data", "play"),
              "--playsave", os.path.join(build, "tools", "playsave", "playsave"), script],
             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env)
-        shares, start = [], None
+        shares, splits, start = [], [], None
         for line in player.stdout:
             step = line.rstrip()
             if step.endswith("sleep 0.1"):
                 pid = game_pid(player.pid)
-                start = (pid, time.monotonic(), cpu_seconds(pid))
+                start = (pid, time.monotonic(), cpu_seconds(f"/proc/{pid}"), thread_seconds(pid))
             elif step.endswith("sleep 10") and start is not None:
-                pid, began, used = start
-                shares.append(100 * (cpu_seconds(pid) - used) / (time.monotonic() - began))
+                pid, began, used, threads = start
+                seconds = time.monotonic() - began
+                shares.append(100 * (cpu_seconds(f"/proc/{pid}") - used) / seconds)
+                splits.append(split(threads, thread_seconds(pid), seconds))
                 start = None
             elif "FAILED" in line:
                 print(step)
         if player.wait() != 0:
             status = 1
         print(os.path.basename(script), " ".join(f"{share:.0f}%" for share in shares), flush=True)
+        for share, threads in zip(shares, splits):
+            print(f"  {share:.0f}%: {threads}", flush=True)
     return status
 
 
