@@ -36,6 +36,7 @@
 #include "game/modes/SpeedBoard.h"
 #include "game/modes/ZenBoard.h"
 #include "game/profile/HighScoreMgr.h"
+#include "game/profile/Profile.h"
 #include "game/quest/ButterflyBoard.h"
 #include "game/quest/DigBackground.h"
 #include "game/quest/DigGoal.h"
@@ -368,7 +369,14 @@ void PlainMode(benchmark::State& state, const char* mode)
     Profile(state, scene, [&] { scene.mBoard->Update(); }, [&] { scene.DrawBoard(); });
 }
 
-void BM_ZenInPlay(benchmark::State& state) { PlainMode<ZenBoard>(state, "zen"); }
+// Zen as a player who has met its welcome: a first game would wait under the
+// welcome dialog, its board not drawn at all.
+void BM_ZenInPlay(benchmark::State& state)
+{
+    if (Scene& scene = GetScene("zen", static_cast<int>(state.range(0))); scene.mApp && scene.mApp->mProfile)
+        scene.mApp->mProfile->SetFlag(FLAG_ZEN_INTRO_SHOWN, true);
+    PlainMode<ZenBoard>(state, "zen");
+}
 void BM_LightningInPlay(benchmark::State& state) { PlainMode<SpeedBoard>(state, "lightning"); }
 
 int64_t ProcessCpuNs()
@@ -424,6 +432,7 @@ void BM_IdleZen(benchmark::State& state)
     Scene& scene = GetScene("zen", height);
     if (!Ready(state, scene))
         return;
+    scene.mApp->mProfile->SetFlag(FLAG_ZEN_INTRO_SHOWN, true);
     if (dynamic_cast<ZenBoard*>(scene.mBoard.get()) == nullptr)
         scene.StartMode<ZenBoard>(WidthFor(height), height);
     Idle(state, scene, [&] { scene.mBoard->Update(); }, [&] { scene.DrawBoard(); });
