@@ -487,6 +487,7 @@ void BaseOpenGLRenderDevice::SetDepthState(Graphics3D::ECompareFunc compare, boo
 void BaseOpenGLRenderDevice::SetAlphaTest(Graphics3D::ECompareFunc compare, int reference)
 {
     const bool enable = compare != Graphics3D::CompareFunc_Always;
+    mAlphaTestByCaller = enable;
     SetFlushingFirst(this, mStateManager->GetRenderState(SM::Render_AlphaTestEnable), IntValue(enable ? 1 : 0));
     SetFlushingFirst(this, mStateManager->GetRenderState(SM::Render_AlphaFunc), IntValue(compare));
     SetFlushingFirst(this, mStateManager->GetRenderState(SM::Render_AlphaRef), IntValue(reference));

@@ -78,6 +78,13 @@ public:
 protected:
     // Sets the blend states for the draw mode, honouring SetBlend's overrides.
     void SetupBlend(int drawMode);
+    // Turns the alpha test on for a draw whose clear fragments change
+    // nothing, off for one whose clear fragments count; a test the caller set
+    // is left alone.
+    void SkipClearFragments(int source, int dest);
+    // Set while the alpha test is the caller's own (SetAlphaTest with a
+    // compare other than Always).
+    bool mAlphaTestByCaller = false;
     // PreDraw, texture data and blend states before an image is drawn; null
     // when the image cannot be drawn.
     TextureData* PrepareImage(Image* image, int drawMode);

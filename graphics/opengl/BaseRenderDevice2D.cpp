@@ -85,6 +85,34 @@ void BaseRenderDevice::SetupBlend(int drawMode)
         FlushBatch();
         destState.SetValue(StateValue::FromInt(dest));
     }
+    SkipClearFragments(source, dest);
+}
+
+// A fragment of alpha 0 blended by its alpha, over what is there or added to
+// it, leaves colour and alpha as they were, yet the device still fills and
+// blends it: with the alpha test on it is dropped first. Pictures'
+// see-through margins and the space around glyphs are much of what a 2D
+// frame fills. A draw that writes depth keeps its clear fragments, which
+// write depth where the picture is clear.
+void BaseRenderDevice::SkipClearFragments(int source, int dest)
+{
+    if (mAlphaTestByCaller)
+        return;
+    const bool skip = source == Graphics3D::BlendMode_SrcAlpha &&
+                      (dest == Graphics3D::BlendMode_InvSrcAlpha || dest == Graphics3D::BlendMode_One) &&
+                      mStateManager->GetRenderState(SM::Render_ZWriteEnable).GetInt() == 0;
+    const auto set = [this](int item, int value) {
+        RenderStateManager::State& state = mStateManager->GetRenderState(item);
+        if (state.GetInt() != value) {
+            FlushBatch();
+            state.SetValue(StateValue::FromInt(value));
+        }
+    };
+    set(SM::Render_AlphaTestEnable, skip ? 1 : 0);
+    if (skip) {
+        set(SM::Render_AlphaFunc, Graphics3D::CompareFunc_Greater);
+        set(SM::Render_AlphaRef, 0);
+    }
 }
 
 TextureData* BaseRenderDevice::PrepareImage(Image* image, int drawMode)

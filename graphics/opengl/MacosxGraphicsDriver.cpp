@@ -342,6 +342,8 @@ bool MacosxGraphicsDriver::Redraw(const void*)
     restoreContext->PushState();
     mRenderDevice.PushTransform(GlivMatrix3(true), false);
 
+    // The screen is copied whole, its clear pixels too.
+    mRenderDevice.SetAlphaTest(Graphics3D::CompareFunc_Always, 0);
     states.SetViewport(1, 1, 1, 1, 0.1f, 0.2f);
     states.CommitDirtyStates();
     states.SetViewport(0, 0, static_cast<unsigned long>(mViewWidth), static_cast<unsigned long>(mViewHeight), 0.0f,

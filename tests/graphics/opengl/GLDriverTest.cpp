@@ -230,6 +230,83 @@ TEST_F(GLDriverTest, SettledFramesUploadNothingAndAChangedPictureShows)
     driver.RemoveImageRenderData(&picture);
 }
 
+// A picture's clear texels cost no fill, yet the frame shows as if they
+// were drawn: a 32 x 32 picture, clear but for a 16 x 16 middle (a half
+// see-through ring round an opaque core), counts only those 16 x 16 texels in
+// each blend that drops clear fragments, and leaves the window as its middle
+// drawn alone does. The screen's own clear pixels still show when presented.
+TEST_F(GLDriverTest, ClearTexelsCostNoFillAndChangeNothing)
+{
+    constexpr int kSize = 64;
+    mHost.mSettings.mWidth = kSize;
+    mHost.mSettings.mHeight = kSize;
+    mHost.mViewWidth = kSize;
+    mHost.mViewHeight = kSize;
+    MacosxGraphicsDriver& driver = MakeDriver();
+    DeviceImage* screen = driver.GetScreenImage();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->mWidth, kSize);
+
+    DeviceImage picture;
+    picture.Create(32, 32);
+    DeviceImage middle;
+    middle.Create(16, 16);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const bool inside = x >= 8 && x < 24 && y >= 8 && y < 24;
+            const bool core = x >= 10 && x < 22 && y >= 10 && y < 22;
+            // Clear texels keep a colour: only their alpha makes them clear.
+            const std::uint32_t texel = core ? 0xFFFF0000u : inside ? 0x8000FF00u : 0x00FFFFFFu;
+            picture.GetBits()[y * 32 + x] = texel;
+            if (inside)
+                middle.GetBits()[(y - 8) * 16 + (x - 8)] = texel;
+        }
+    }
+    picture.BitsChanged();
+    middle.BitsChanged();
+
+    struct Case {
+        const char* mName;
+        int mDrawMode;
+        Color mColor;
+    };
+    const Case cases[] = {
+        {"normal", DrawMode_Normal, Color::White},
+        {"normal, half see-through", DrawMode_Normal, Color(255, 255, 255, 128)},
+        {"additive", DrawMode_Additive, Color::White},
+    };
+    GLSampleCounter samples;
+    // The upper half of the screen is covered by a see-through fill, the
+    // lower half left clear (alpha 0); the picture straddles the two.
+    auto frame = [&](Image* image, int x, int y, const Case& each) {
+        samples.Begin();
+        {
+            Graphics g(screen);
+            g.Get3D()->ClearColorBuffer(Color(40, 80, 120, 0));
+            g.SetColor(Color(10, 20, 30, 200));
+            g.FillRect(0, 0, kSize, kSize / 2);
+            g.SetDrawMode(each.mDrawMode);
+            g.SetColorizeImages(each.mColor.mAlpha != 255);
+            g.SetColor(each.mColor);
+            g.DrawImage(image, x, y);
+        }
+        driver.Redraw(nullptr);
+        const uint64_t drawn = samples.End();
+        return std::make_pair(ReadWindow(kSize, kSize), drawn);
+    };
+    for (const Case& each : cases) {
+        const auto [whole, wholePixels] = frame(&picture, 8, 16, each);
+        const auto [alone, alonePixels] = frame(&middle, 16, 24, each);
+        // The fill, the picture's non-clear texels and the presenting copy.
+        EXPECT_EQ(wholePixels, uint64_t{kSize} * kSize / 2 + 16u * 16u + uint64_t{kSize} * kSize) << each.mName;
+        EXPECT_EQ(wholePixels, alonePixels) << each.mName;
+        EXPECT_TRUE(whole == alone) << each.mName << ": the clear texels changed the picture";
+        ExpectNear(At(whole, 2, kSize - 3), Rgb{40, 80, 120}, 0, "the screen's clear pixels are presented");
+    }
+    driver.RemoveImageRenderData(&picture);
+    driver.RemoveImageRenderData(&middle);
+}
+
 class GLDriverPresent : public GLDriverTest, public testing::WithParamInterface<bool> {};
 
 // A 64 x 48 virtual screen shown full screen on a 256 x 96 display: scaled
