@@ -4,6 +4,7 @@
 // must still leave the folders of the person running the tests alone.
 
 #include "game/app/OrvoApp.h"
+#include "game/profile/Profile.h"
 #include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,8 @@ void LetAnApplicationGo()
 {
     {
         OrvoApp app;
+        app.mProfile = new Profile();
+        app.mProfile->mUserName = L"Ada";
     }
     const std::vector<std::string> config = FilesUnder(FolderOf("XDG_CONFIG_HOME", ".config"));
     const std::vector<std::string> data = FilesUnder(FolderOf("XDG_DATA_HOME", ".local/share"));
