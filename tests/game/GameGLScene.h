@@ -5,6 +5,7 @@
 // the tests that hold whole game scenes against pictures.
 
 #include "framework/AppTestSupport.h"
+#include "game/DecodeOnceApp.h"
 #include "support/RequireGL.h"
 #include "game/app/OrvoApp.h"
 #include "game/dialogs/DialogTestSupport.h"
@@ -195,7 +196,7 @@ protected:
     RecordingGraphicsApp mGraphicsApp;
     ScopedHostFolders mFolders;
     RequestLoggingSounds mSounds;
-    OrvoApp mApp;
+    DecodeOnceApp mApp;
     std::unique_ptr<CustomResourceManager> mResources;
     ResourceManager* mOwnResources = nullptr;
     bool mServing = false;

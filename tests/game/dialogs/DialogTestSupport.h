@@ -6,6 +6,7 @@
 
 #include "audio/SoundManager.h"
 #include "framework/AppTestSupport.h"
+#include "game/DecodeOnceApp.h"
 #include "game/app/OrvoApp.h"
 #include "game/resources/CustomResourceManager.h"
 #include "game/resources/ResourceTable.h"
@@ -54,7 +55,7 @@ public:
 
     ScopedHostFolders mFolders;
     RequestLoggingSounds mSounds;
-    OrvoApp mApp;
+    DecodeOnceApp mApp;
     std::unique_ptr<CustomResourceManager> mResources;
     bool mLoaded = false;
 };
