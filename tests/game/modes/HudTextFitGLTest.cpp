@@ -242,6 +242,9 @@ TEST_P(HudTextFitGLTest, LightningsStoredTimeSitsInsideItsTubeWithADarkGlow)
         });
     };
     auto brightness = [](std::uint32_t p) { return (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF); };
+    // The first picture of a new board loads what it draws: it is not
+    // compared.
+    draw(1);
     for (const double energy : {0.0, 0.5, 1.0}) {
         SCOPED_TRACE(testing::Message() << "energy " << energy);
         mSpeed->mEnergyCurve.SetConstant(energy);
