@@ -58,8 +58,14 @@ QuilAnim* Anim(const char* name) {
         anim->mArtScale = 1.0f;
     return anim;
 }
-// The tube's glass, across, in design units.
-constexpr float kTubeGlassWidth = 104;
+// The tube's clear glass between its rims, across, in design units, and the
+// room the stored time leaves on either side so it reads as written on the
+// glass rather than wedged into it.
+constexpr float kTubeGlassWidth = 102;
+constexpr float kTubeTextMargin = 8;
+// How far the score font's glow reaches beyond its letters, in design units
+// at full size.
+constexpr float kTubeTextGlowReach = 11;
 // The width a score's letters may take in the plate's 300-unit window, the
 // rest left to the glow around them.
 constexpr float kScoreRoom = 240;
@@ -289,12 +295,13 @@ void SpeedBoard::DrawLightningHUD(Graphics* g) {
     auto* tubeLayers = dynamic_cast<ImageFont*>(tubeFont);
     if (tubeLayers != nullptr)
         tubeLayers->PushLayerColor("GLOW", Color(0, 0, 0, 159));
-    // The stored time stays inside the tube: a text wider than its glass
-    // is narrowed to it.
+    // The stored time, its glow included, stays inside the tube's glass
+    // with a margin: a wider text is narrowed to fit.
     const std::wstring tubeText = TubeText(e);
     const int tubeTextWidth = tubeFont != nullptr ? tubeFont->StringWidth(tubeText) : 0;
+    const float tubeTextExtent = static_cast<float>(tubeTextWidth) + 2 * PxF(kTubeTextGlowReach);
     const float tubeTextScale =
-        tubeTextWidth > 0 ? std::min(1.0f, PxF(kTubeGlassWidth) / static_cast<float>(tubeTextWidth)) : 1.0f;
+        tubeTextWidth > 0 ? std::min(1.0f, PxF(kTubeGlassWidth - 2 * kTubeTextMargin) / tubeTextExtent) : 1.0f;
     DrawTextCentered(g, tubeFont, tubeText, PxF(186), PxF(442), tubeTextScale,
                      Color(255, 255, 255, AlphaByte(textAlpha)));
     if (tubeLayers != nullptr)

@@ -47,12 +47,15 @@ void FramedBox(cairo_t* cr, double x, double y, double w, double h, double radiu
 }
 
 // Three cels stacked, normal, hovered and pressed, of a tab shape rounded
-// on top and square below, in a hue of its own.
+// on top and square below, in a hue of its own. The open tab is a disabled
+// button that shows its pressed cel, so that cel is the tab in front: full
+// height and lit. The normal and hovered cels are tabs behind it, lower and
+// dimmer, the hovered one a little lighter.
 ArtCanvas TabCels(int height, Rgb hue)
 {
     return CelGrid(1, 3, 370, 110, height, [hue](cairo_t* cr, int cel) {
-        const double light = cel == 1 ? 1.2 : cel == 2 ? 0.7 : 1.0;
-        const double sink = cel == 2 ? 4 : 0;
+        const double light = cel == 2 ? 1.15 : cel == 1 ? 0.85 : 0.62;
+        const double sink = cel == 2 ? 0 : 10;
         auto path = [&](double inset) {
             const double x = 6 + inset, y = 6 + sink + inset, w = 358 - 2 * inset, h = 104 - sink - inset;
             const double r = 30 - inset;

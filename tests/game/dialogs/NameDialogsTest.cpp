@@ -157,6 +157,35 @@ TEST_F(NameDialogTest, TheWelcomeDialogHasOnlyAGoButtonAndNoWayToCancel)
     EXPECT_EQ(welcome->mNameEdit->mWidth, 360);
 }
 
+// Escape, sent where the game sends keys (the name box has the focus),
+// cancels a dialog that has a way back; the first player's welcome has none
+// and stays until a name is given.
+TEST_F(NameDialogTest, EscapeCancelsANameDialogThatHasCancelAndNeverTheWelcome)
+{
+    struct Row {
+        const char* what;
+        NewUserDialog* (*make)();
+        std::vector<std::pair<int, int>> depressed;
+    };
+    const Row rows[] = {
+        {"a new player from the player list", [] { return new NewUserDialog(false, true); },
+         {{NewUserDialog::kNewUserId, Dialog::kSecondButtonId}}},
+        {"a rename", [] { return new NewUserDialog(true, true); },
+         {{NewUserDialog::kRenameId, Dialog::kSecondButtonId}}},
+        {"the first player's welcome", []() -> NewUserDialog* { return new WelcomeDialog(); }, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        mListener.mDepressed.clear();
+        NewUserDialog* dialog = Open(row.make());
+        Focus(dialog);
+        Press(KeyCode_Escape);
+        EXPECT_EQ(mListener.mDepressed, row.depressed);
+        mApp.KillDialog(dialog->mId);
+        mApp.ProcessSafeDeleteWidgets();
+    }
+}
+
 class NameDialogClipboardTest : public NameDialogTest {
 protected:
     void SetUp() override

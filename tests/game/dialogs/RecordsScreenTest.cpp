@@ -13,12 +13,16 @@
 #include "game/dialogs/RecordsScreen.h"
 #include "game/dialogs/StatsTab.h"
 #include "game/profile/HighScoreMgr.h"
+#include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "graphics/MemoryImage.h"
 #include "graphics/Font.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -97,6 +101,72 @@ TEST_F(RecordsScreenTest, TabButtonsSwitchWhenTheyGoDownWithThePressSound)
     Press(TabButton(0));
     EXPECT_TRUE(mScreen->mHighScoresTab->mVisible);
     EXPECT_FALSE(mScreen->mStatsTab->mVisible);
+}
+
+// The open tab stands in front of the others, whichever it is: drawn as the
+// screen draws it, its body reaches higher than any closed tab's and is
+// lighter than the same tab closed, hovered or not.
+TEST_F(RecordsScreenTest, TheOpenTabStandsInFrontOfTheClosedOnes)
+{
+    struct Look {
+        int top = -1;
+        double light = 0;
+    };
+    // The body alone: the label is left out, so only the tab's own picture
+    // counts.
+    auto look = [](OrvoDialogButton* button) {
+        const std::wstring label = button->mLabel;
+        button->mLabel.clear();
+        MemoryImage target;
+        target.Create(button->mWidth, button->mHeight);
+        std::uint32_t* pixels = target.GetBits();
+        std::fill(pixels, pixels + button->mWidth * button->mHeight, 0u);
+        target.BitsChanged();
+        {
+            Graphics g(&target);
+            button->Draw(&g);
+        }
+        button->mLabel = label;
+        pixels = target.GetBits();
+        Look result;
+        double sum = 0;
+        int count = 0;
+        for (int y = 0; y < button->mHeight; ++y)
+            for (int x = 0; x < button->mWidth; ++x) {
+                const std::uint32_t p = pixels[y * button->mWidth + x];
+                if ((p >> 24) < 200)
+                    continue;
+                if (result.top < 0)
+                    result.top = y;
+                sum += ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3.0;
+                ++count;
+            }
+        result.light = count > 0 ? sum / count : 0;
+        return result;
+    };
+    // Each tab's look while it is open, then while another is.
+    Look asOpen[RecordsScreen::kTabCount];
+    for (int open = 0; open < RecordsScreen::kTabCount; ++open) {
+        mScreen->SetTab(open);
+        asOpen[open] = look(TabButton(open));
+        ASSERT_GE(asOpen[open].top, 0) << "tab " << open << " draws";
+    }
+    for (int open = 0; open < RecordsScreen::kTabCount; ++open) {
+        mScreen->SetTab(open);
+        for (int closed = 0; closed < RecordsScreen::kTabCount; ++closed) {
+            if (closed == open)
+                continue;
+            SCOPED_TRACE(testing::Message() << "tab " << open << " open, tab " << closed << " closed");
+            for (const double hover : {0.0, 1.0}) {
+                TabButton(closed)->mHoverAlpha = hover;
+                const Look behind = look(TabButton(closed));
+                EXPECT_LT(asOpen[open].top, behind.top) << "hover " << hover;
+                // The tabs differ in hue: each is held to itself open.
+                EXPECT_GT(asOpen[closed].light, behind.light * 1.15) << "hover " << hover;
+            }
+            TabButton(closed)->mHoverAlpha = 0;
+        }
+    }
 }
 
 TEST_F(RecordsScreenTest, HoverSoundsPlayOnceForTabAndModeButtons)

@@ -473,6 +473,22 @@ TEST_F(QuestMapButtons, BackHandsThePickerAPictureAndLeavesAfterTheUpdate) {
     mApp.ProcessSafeDeleteWidgets();
 }
 
+// Escape reaches the map through the focus, as the game sends keys, and
+// leaves it as its Back button does.
+TEST_F(QuestMapButtons, EscapeGoesBackToThePickerAsBackDoes) {
+    OpenTitleScreen();
+    QuestMenu* map = OpenMap();
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(mApp.mWidgetManager->mFocusWidget, map);
+    mPlaying.mPlayed.clear();
+    mApp.mWidgetManager->KeyDown(KeyCode_Escape);
+    EXPECT_EQ(mApp.mQuestMenu, nullptr);
+    EXPECT_EQ(map->mParent, nullptr);
+    EXPECT_TRUE(mMainMenu->mVisible);
+    EXPECT_EQ(Sounds(SOUND_BACKTOMAIN), 1);
+    mApp.ProcessSafeDeleteWidgets();
+}
+
 TEST_F(QuestMapButtons, BackAtTheEndOfTheVictoryPlaysOnlyTheWayBack) {
     OpenTitleScreen();
     QuestMenu* map = OpenMap();

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -213,6 +214,64 @@ TEST_P(HudTextFitGLTest, LightningsLargestScoreStaysInsideItsWindow)
         ASSERT_GT(lit.mCount, 0) << "the score is drawn";
         EXPECT_EQ(lit.mOutside, 0) << "pixels at x " << lit.mLeft << ".." << lit.mRight << ", y " << lit.mTop
                                    << ".." << lit.mBottom;
+    }
+}
+
+TEST_P(HudTextFitGLTest, LightningsStoredTimeSitsInsideItsTubeWithADarkGlow)
+{
+    mSpeed = std::make_unique<SpeedBoard>();
+    mSpeed->Resize(0, 0, GetParam().mWidth, GetParam().mArt);
+    mSpeed->mRand.Seed(11);
+    mSpeed->Reset();
+    ASSERT_GT(mSpeed->GetBoardAlpha(), 0.99f);
+    // The tube as the art cuts it: 110 wide from x 131, 322 high from y 290,
+    // its glass rim 4 units thick. The time is written on the clear glass
+    // between the rims, with room to spare on either side.
+    constexpr double kRim = 4;
+    constexpr double kMargin = 6;
+    const DesignBox room{131 + kRim + kMargin, 290 + kRim, 110 - 2 * (kRim + kMargin), 322 - 2 * kRim};
+    const double s = Scale();
+    // Over a mid grey the dark glow shows, as it does over the lit tube.
+    const Color grey(128, 128, 128);
+    auto draw = [&](double textShown) {
+        mSpeed->mTimeTextCurve.SetConstant(textShown);
+        return RenderScene([&](Graphics& g) {
+            g.SetColor(grey);
+            g.FillRect(0, 0, GetParam().mWidth, GetParam().mArt);
+            mSpeed->DrawLightningHUD(&g);
+        });
+    };
+    auto brightness = [](std::uint32_t p) { return (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF); };
+    // The first picture of a new board loads what it draws: it is not
+    // compared.
+    draw(1);
+    for (const double energy : {0.0, 0.5, 1.0}) {
+        SCOPED_TRACE(testing::Message() << "energy " << energy);
+        mSpeed->mEnergyCurve.SetConstant(energy);
+        const Testing::ScenePicture without = draw(0);
+        const Testing::ScenePicture with = draw(1);
+        int changed = 0, outside = 0, darker = 0, lighter = 0;
+        int left = 1 << 30, right = -1;
+        for (int y = 0; y < with.mHeight; ++y)
+            for (int x = 0; x < with.mWidth; ++x) {
+                const int before = static_cast<int>(brightness(without.At(x, y)));
+                const int after = static_cast<int>(brightness(with.At(x, y)));
+                if (std::abs(after - before) <= 12)
+                    continue;
+                ++changed;
+                darker += after < before - 90;
+                lighter += after > before + 90;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                if (x < room.mX * s || x + 1 > (room.mX + room.mWidth) * s || y < room.mY * s ||
+                    y + 1 > (room.mY + room.mHeight) * s)
+                    ++outside;
+            }
+        ASSERT_GT(changed, 0) << "the stored time is drawn";
+        EXPECT_EQ(outside, 0) << "drawn at x " << left << ".." << right << " for the room's "
+                              << room.mX * s << ".." << (room.mX + room.mWidth) * s;
+        EXPECT_GT(lighter, 0) << "the letters are light";
+        EXPECT_GT(darker, changed / 10) << "a dark glow rings them";
     }
 }
 
