@@ -9,6 +9,11 @@ shares no batch. Prints one line a file, relative to the source root: the
 file and its batch, or the file alone.
 
     unity-clashes.py [--batch-size N] <source-root> <folder>...
+    unity-clashes.py --alone <source-root> <folder>...
+
+With --alone it lists only the files to compile on their own, the others
+left to share batches in any order: then any name two files share is a clash,
+and so is any name a header declares.
 """
 import os
 import re
@@ -124,9 +129,14 @@ def hides_header_name(names, declared):
 def main():
     args = sys.argv[1:]
     batch_size = 8
+    alone_only = False
     if args[:1] == ["--batch-size"]:
         batch_size = max(1, int(args[1]))
         args = args[2:]
+    elif args[:1] == ["--alone"]:
+        batch_size = None
+        alone_only = True
+        args = args[1:]
     root = args[0]
     for folder in args[1:]:
         directory = os.path.join(root, folder)
@@ -142,11 +152,16 @@ def main():
                 continue
             path = os.path.join(folder, name)
             names = local_names(os.path.join(directory, name))
-            if hides_header_name(names, declared):
+            if alone_only:
+                names = dict.fromkeys(names)
+                if declared.keys() & names.keys() or (batches and batches[0][0].keys() & names.keys()):
+                    print(path)
+                    continue
+            elif hides_header_name(names, declared):
                 print(path)
                 continue
             for number, batch in enumerate(batches):
-                if batch[1] < batch_size and not clash(names, batch[0]):
+                if (batch_size is None or batch[1] < batch_size) and not clash(names, batch[0]):
                     break
             else:
                 number, batch = len(batches), [{}, 0]
@@ -154,7 +169,8 @@ def main():
             for key, origin in names.items():
                 batch[0].setdefault(key, origin)
             batch[1] += 1
-            print("%s %s_%d" % (path, folder.replace("/", "_"), number))
+            if not alone_only:
+                print("%s %s_%d" % (path, folder.replace("/", "_"), number))
 
 
 if __name__ == "__main__":
