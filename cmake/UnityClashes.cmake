@@ -1,11 +1,14 @@
 # The sanitizer build compiles each target's sources in batches (unity build):
-# the common headers are then read once a batch rather than once a file. A
-# file that defines a file-local name (anonymous namespace, static, macro,
-# using-declaration) a neighbour in its folder also defines is compiled on its
-# own: scripts/unity-clashes.py finds them when configuring. It reads
-# declarations, not the language: a clash it misses shows as a redefinition or
-# an ambiguous call in the ci build, and its file is listed here. Only a new
-# configure sees names added to files already there.
+# the common headers are then read, and the templates they instantiate made,
+# once a batch rather than once a file. scripts/unity-clashes.py reads which
+# files define the same file-local name (anonymous namespace, static, macro,
+# using-declaration) when configuring. In the libraries and tools such a file
+# is compiled on its own; the test programs, whose fixtures and helpers share
+# names far more often, have their files sorted into batches that hold no
+# clash. A file defining a name its folder's headers declare is compiled on
+# its own. The script reads declarations, not the language: a clash it misses
+# shows as a redefinition or an ambiguous call in the ci build, and its file
+# is listed here. Only a new configure sees names added to files already there.
 # Clashes the script misses, from the source root: RelicOutlines.h and
 # Profile.h both define the relic count, so the files that include the first
 # keep away from those that include the second.
@@ -24,19 +27,41 @@ set(GLIV_UNITY_OFF_TARGETS
 if(CMAKE_UNITY_BUILD)
   find_package(Python3 COMPONENTS Interpreter REQUIRED)
   file(GLOB tool_folders LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tools/*)
+  set(test_folders)
+  foreach(folder IN LISTS GLIV_LIBRARY_FOLDERS)
+    string(REPLACE "/" "_" name ${folder})
+    if(TARGET test_${name})
+      list(APPEND test_folders tests/${folder})
+    endif()
+  endforeach()
+  set(batch_size ${CMAKE_UNITY_BUILD_BATCH_SIZE})
+  if(NOT batch_size)
+    set(batch_size 8)
+  endif()
   execute_process(
-    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/unity-clashes.py ${PROJECT_SOURCE_DIR}
-            ${GLIV_LIBRARY_FOLDERS} game tests/support ${tool_folders}
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/unity-clashes.py --alone
+            ${PROJECT_SOURCE_DIR} ${GLIV_LIBRARY_FOLDERS} game tests/support ${tool_folders}
     OUTPUT_VARIABLE found_clashes
     COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/unity-clashes.py --batch-size ${batch_size}
+            ${PROJECT_SOURCE_DIR} ${test_folders}
+    OUTPUT_VARIABLE batches
+    COMMAND_ERROR_IS_FATAL ANY)
   string(REPLACE "\n" ";" found_clashes "${found_clashes}")
-  list(APPEND GLIV_UNITY_ALONE ${found_clashes})
+  string(REPLACE "\n" ";" batches "${batches}")
   foreach(target IN LISTS GLIV_UNITY_OFF_TARGETS)
     if(TARGET ${target})
       set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
     endif()
   endforeach()
-  foreach(file IN LISTS GLIV_UNITY_ALONE)
+  foreach(line IN LISTS batches found_clashes GLIV_UNITY_ALONE)
+    if(NOT line)
+      continue()
+    endif()
+    string(REPLACE " " ";" line "${line}")
+    list(GET line 0 file)
+    list(LENGTH line fields)
     if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${file})
       continue()
     endif()
@@ -54,7 +79,20 @@ if(CMAKE_UNITY_BUILD)
     else()
       get_filename_component(dir ${file} DIRECTORY)
     endif()
-    set_source_files_properties(${PROJECT_SOURCE_DIR}/${file} DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}
-                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    if(fields EQUAL 2)
+      list(GET line 1 batch)
+      set_source_files_properties(${PROJECT_SOURCE_DIR}/${file} DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}
+                                  PROPERTIES UNITY_GROUP ${batch})
+    else()
+      set_source_files_properties(${PROJECT_SOURCE_DIR}/${file} DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}
+                                  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+  # The test programs take the script's batches; a file it left out is
+  # compiled on its own.
+  foreach(folder IN LISTS test_folders)
+    string(REGEX REPLACE "^tests/" "" folder ${folder})
+    string(REPLACE "/" "_" name ${folder})
+    set_target_properties(test_${name} PROPERTIES UNITY_BUILD_MODE GROUP)
   endforeach()
 endif()

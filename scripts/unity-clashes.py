@@ -1,12 +1,19 @@
 #!/usr/bin/env python3
-"""Lists the source files that cannot share a unity-build batch with their
-neighbours: those that define, at file scope and local to the file (inside an
-anonymous namespace, static, or a macro), a name another file of the same
-folder also defines, or one a header of the folder declares at namespace
-scope. The first file to use a name keeps its place in the batches; the
-others are listed, one per line, relative to the source root.
+"""Sorts the source files of each folder into unity-build batches whose
+files do not clash: two files clash when both define, at file scope and local
+to the file (inside an anonymous namespace, static, or a macro), the same
+name, or bring the same name in from different places. Each file goes to the
+first batch, in name order, that has room and none of its names. A file
+defining a name that a header of its folder declares at namespace scope
+shares no batch. Prints one line a file, relative to the source root: the
+file and its batch, or the file alone.
 
-    unity-clashes.py <source-root> <folder>...
+    unity-clashes.py [--batch-size N] <source-root> <folder>...
+    unity-clashes.py --alone <source-root> <folder>...
+
+With --alone it lists only the files to compile on their own, the others
+left to share batches in any order: then any name two files share is a clash,
+and so is any name a header declares.
 """
 import os
 import re
@@ -19,13 +26,20 @@ DECLARATION = re.compile(
 USING = re.compile(r"^using\s+(\w+)\s*=")
 STATIC = re.compile(r"^static\s+(?!_assert)(?:[\w:<>,\s\*&]+?)\b(\w+)\s*(?:\(|=|\[|\{|;)")
 DEFINE = re.compile(r"^\s*#\s*define\s+(\w+)")
-USING_DECLARATION = re.compile(r"^using\s+(?:typename\s+)?[\w:]*::(\w+)\s*;")
+USING_DECLARATION = re.compile(r"^using\s+(?:typename\s+)?([\w:]*::(\w+))\s*;")
+# The test framework's macros name a test, not a file-local entity: the tests
+# of one program have distinct names in any case. Its matchers name a class.
+TEST_MACRO = re.compile(r"^(?:TEST|TEST_F|TEST_P|TYPED_TEST\w*|INSTANTIATE_\w+|REGISTER_\w+|GTEST_\w+)\s*\(")
+MATCHER = re.compile(r"^MATCHER\w*\s*\(\s*(\w+)")
 KEYWORDS = {"namespace", "template", "return", "if", "for", "while", "switch", "operator", "public", "private",
             "protected", "static_assert", "struct", "class", "enum", "using", "typedef", "const", "constexpr"}
 
 
 def local_names(path):
-    names = set()
+    """The file-local names of a source file: each maps to what it names
+    elsewhere when a using-declaration brings it in, to None when the file
+    defines it."""
+    names = {}
     depth = 0          # brace depth
     anonymous = []     # brace depths at which anonymous namespaces opened
     with open(path, encoding="utf-8", errors="replace") as f:
@@ -37,7 +51,7 @@ def local_names(path):
         stripped = line.strip()
         match = DEFINE.match(line)
         if match:
-            names.add("#" + match.group(1))
+            names["#" + match.group(1)] = None
             continue
         if stripped.startswith("#"):
             continue
@@ -48,17 +62,23 @@ def local_names(path):
         match = USING_DECLARATION.match(raw)
         if match:
             # Brought into a namespace for the rest of the batch: it meets a
-            # neighbour's own function of that name.
-            names.add(match.group(1))
+            # neighbour's own function of that name, though not the same
+            # name brought in from the same place.
+            names.setdefault(match.group(2), match.group(1).lstrip(":"))
             continue
-        if in_anonymous and raw[:1] not in (" ", "\t", "}", ")"):
-            match = USING.match(stripped) or DECLARATION.match(stripped)
+        if in_anonymous and raw[:1] not in (" ", "\t", "}", ")") and not TEST_MACRO.match(stripped):
+            alias = USING.match(stripped)
+            if alias:
+                # Declaring an alias again for the same type is allowed.
+                names[alias.group(1)] = "=" + re.sub(r"\s+", "", stripped[alias.end():])
+                continue
+            match = MATCHER.match(stripped) or DECLARATION.match(stripped)
             if match and match.group(1) not in KEYWORDS:
-                names.add(match.group(1))
+                names[match.group(1)] = None
         elif not anonymous and raw.startswith("static "):
             match = STATIC.match(stripped)
             if match and match.group(1) not in KEYWORDS:
-                names.add(match.group(1))
+                names[match.group(1)] = None
         if re.match(r"^namespace\s*\{", stripped):
             anonymous.append(depth)
         for ch in line:
@@ -73,39 +93,84 @@ def local_names(path):
 
 def header_names(path):
     """Names a header declares at namespace scope (which this code base does
-    not indent)."""
-    names = set()
+    not indent), each mapped to the type an alias of that name stands for."""
+    names = {}
     with open(path, encoding="utf-8", errors="replace") as f:
         text = re.sub(r"/\*.*?\*/", "", f.read(), flags=re.S)
     for raw in text.splitlines():
         line = re.sub(r"//.*", "", raw)
         if line[:1] in ("", " ", "\t", "#", "}", ")") or line.startswith(("namespace", "template", "public", "private")):
             continue
-        match = USING_DECLARATION.match(line) or USING.match(line) or DECLARATION.match(line)
+        match = USING_DECLARATION.match(line)
+        if match:
+            names[match.group(2)] = None
+            continue
+        match = USING.match(line)
+        if match:
+            names[match.group(1)] = "=" + re.sub(r"\s+", "", line[match.end():])
+            continue
+        match = DECLARATION.match(line)
         if match and match.group(1) not in KEYWORDS:
-            names.add(match.group(1))
+            names[match.group(1)] = None
     return names
 
 
+def clash(names, taken):
+    return any(name in taken and (origin is None or taken[name] != origin) for name, origin in names.items())
+
+
+def hides_header_name(names, declared):
+    """Whether a file defines a name its folder's headers declare; a name it
+    brings in by a using-declaration is the header's own."""
+    return any(name in declared and (origin is None or (origin.startswith("=") and declared[name] != origin))
+               for name, origin in names.items())
+
+
 def main():
-    root = sys.argv[1]
-    for folder in sys.argv[2:]:
+    args = sys.argv[1:]
+    batch_size = 8
+    alone_only = False
+    if args[:1] == ["--batch-size"]:
+        batch_size = max(1, int(args[1]))
+        args = args[2:]
+    elif args[:1] == ["--alone"]:
+        batch_size = None
+        alone_only = True
+        args = args[1:]
+    root = args[0]
+    for folder in args[1:]:
         directory = os.path.join(root, folder)
         if not os.path.isdir(directory):
             continue
-        declared = set()
+        declared = {}
         for name in os.listdir(directory):
             if name.endswith(".h"):
-                declared |= header_names(os.path.join(directory, name))
-        taken = set()
+                declared.update(header_names(os.path.join(directory, name)))
+        batches = []   # [names, file count]
         for name in sorted(os.listdir(directory)):
             if not name.endswith(".cpp"):
                 continue
+            path = os.path.join(folder, name)
             names = local_names(os.path.join(directory, name))
-            if names & taken or names & declared:
-                print(os.path.join(folder, name))
+            if alone_only:
+                names = dict.fromkeys(names)
+                if declared.keys() & names.keys() or (batches and batches[0][0].keys() & names.keys()):
+                    print(path)
+                    continue
+            elif hides_header_name(names, declared):
+                print(path)
+                continue
+            for number, batch in enumerate(batches):
+                if (batch_size is None or batch[1] < batch_size) and not clash(names, batch[0]):
+                    break
             else:
-                taken |= names
+                number, batch = len(batches), [{}, 0]
+                batches.append(batch)
+            for key, origin in names.items():
+                batch[0].setdefault(key, origin)
+            batch[1] += 1
+            if not alone_only:
+                print("%s %s_%d" % (path, folder.replace("/", "_"), number))
 
 
 if __name__ == "__main__":
