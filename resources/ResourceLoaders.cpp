@@ -300,11 +300,11 @@ bool ResourceManager::DoLoadSound(SoundRes* res) {
 
 std::unique_ptr<QuilAnim> ResourceManager::NewRecordAnim(const QuilAnimRes* res) const {
     auto anim = std::make_unique<QuilAnim>(0, nullptr);
-    if (ArtFolderPrefixLength(res->mPath, "images", mSourceArtRes) != 0 && mSourceArtRes > 0) {
-        const float scale = static_cast<float>(mArtRes) / static_cast<float>(mSourceArtRes);
-        anim->mArtScale = scale;
-        anim->mSceneScale = scale;
-    }
+    // An animation's pictures are read from beside its file, so one under the
+    // source height's folder brings pictures of that height: they are drawn
+    // scaled with the placements, like the rest of the art made for it.
+    if (ArtFolderPrefixLength(res->mPath, "images", mSourceArtRes) != 0 && mSourceArtRes > 0)
+        anim->mSceneScale = static_cast<float>(mArtRes) / static_cast<float>(mSourceArtRes);
     return anim;
 }
 

@@ -49,15 +49,7 @@ const Color kBarColor(180, 120, 70);
 constexpr float kZoomCentreX = 960;
 constexpr float kZoomCentreY = 600;
 
-// The panel's animations carry their pictures at the 1200-line size only
-// (the loader expects pictures made for the art height), so they are scaled
-// like their placements when drawn.
-QuilAnim* Anim(const char* name) {
-    QuilAnim* anim = GetQuilAnimById(GetResourceIdByName(name));
-    if (anim != nullptr)
-        anim->mArtScale = 1.0f;
-    return anim;
-}
+QuilAnim* Anim(const char* name) { return GetQuilAnimById(GetResourceIdByName(name)); }
 // The tube's clear glass between its rims, across, in design units, and the
 // room the stored time leaves on either side so it reads as written on the
 // glass rather than wedged into it.

@@ -62,11 +62,8 @@ int LevelCountdown(int base, int level, float perLevel) {
 } // namespace
 
 ButterflyBoard::ButterflyBoard() {
-    if (QuilAnim* shared = GetQuilAnimById(GetResourceIdByName("QUILANIM_ANIMS_SPIDER"))) {
+    if (QuilAnim* shared = GetQuilAnimById(GetResourceIdByName("QUILANIM_ANIMS_SPIDER")))
         mSpider = shared->Duplicate();
-        // The spider's pictures are drawn for the 1200-line art only.
-        mSpider->mArtScale = 1.0f;
-    }
 }
 
 ButterflyBoard::~ButterflyBoard() { delete mSpider; }
@@ -76,7 +73,7 @@ bool ButterflyBoard::IsBeingPulled(const Piece* piece) { return piece != nullptr
 void ButterflyBoard::Update() {
     QuestBoard::Update();
     if (mSpider != nullptr)
-        mSpider->SetTint(Color::WhiteWithAlpha(static_cast<int>(255 * GetBoardAlpha())));
+        mSpider->SetTint(Color::WhiteWithAlpha(GetBoardAlpha()));
 }
 
 void ButterflyBoard::DrawOverlay(Graphics* g, int priority) {

@@ -324,6 +324,9 @@ TEST_F(ResourceLoaders, AnimationsLoadWithTheirImagesAndArtScale) {
     file.mBounds = TRect<int>(0, 0, 8, 8);
     file.mImages = {QamImageEntry()};
     file.mImages[0].mName = "red";
+    // Authored at the picture's own size: the picture fits its place as made.
+    file.mImages[0].mAuthoredWidth = 2;
+    file.mImages[0].mAuthoredHeight = 2;
     QamFrame frame;
     QamAdd add;
     frame.mAdds = {add};
@@ -343,6 +346,9 @@ TEST_F(ResourceLoaders, AnimationsLoadWithTheirImagesAndArtScale) {
     Load("<QuilAnim id=\"walk\" path=\"walk.qam\"/>\n"
          "<QuilAnim id=\"big\" path=\"images\\1200\\walk.qam\"/>\n"
          "<QuilAnim id=\"bad\" path=\"bad.qam\"/>\n");
+    // The pictures come from beside the animation's file: one under the
+    // 1200-line folder brings 1200-line pictures, which the 768-line screen
+    // shows scaled with their placements and in the places they were made for.
     struct Case {
         const char* id;
         float scale;
@@ -353,9 +359,11 @@ TEST_F(ResourceLoaders, AnimationsLoadWithTheirImagesAndArtScale) {
         ASSERT_NE(anim, nullptr) << c.id << ": " << mManager->GetErrorText();
         EXPECT_TRUE(anim->mIsLoaded) << c.id;
         EXPECT_EQ(anim->FindLabelFrame("idle"), 0) << c.id;
-        EXPECT_FLOAT_EQ(anim->mArtScale, c.scale) << c.id;
+        EXPECT_FLOAT_EQ(anim->mArtScale, 1.0f) << c.id;
         EXPECT_FLOAT_EQ(anim->mSceneScale, c.scale) << c.id;
         ASSERT_EQ(anim->mImageEntries.size(), 1u) << c.id;
+        EXPECT_FLOAT_EQ(anim->mImageEntries[0].mTransform.m[0][2], 0.0f) << c.id;
+        EXPECT_FLOAT_EQ(anim->mImageEntries[0].mTransform.m[1][2], 0.0f) << c.id;
         ASSERT_FALSE(anim->mImageEntries[0].mImages.empty()) << c.id;
         MemoryImage* image = anim->mImageEntries[0].mImages[0].GetMemoryImage();
         ASSERT_NE(image, nullptr) << c.id;

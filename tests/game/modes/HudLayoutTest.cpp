@@ -12,7 +12,6 @@
 #include "game/board/Board.h"
 #include "game/modes/ChallengeBoards.h"
 #include "game/modes/ZenIntroDialog.h"
-#include "game/quest/ButterflyBoard.h"
 #include "game/dialogs/EndLevelDialog.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
@@ -22,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <list>
 #include <map>
@@ -36,9 +36,9 @@ namespace {
 struct Landing {
     std::string mWhat;
     double mLeft = 0, mTop = 0, mRight = 0, mBottom = 0;
-    // A picture of the art drawn for the height (a file under its height's
-    // folder) or a button; animations and pictures made at run time are
-    // placed by transforms of their own.
+    // A picture of the art drawn for the height (a file under a height's
+    // folder, an animation's pictures among them) or a button; pictures made
+    // at run time are placed by transforms of their own.
     bool mSized = true;
 
     double Width() const { return mRight - mLeft; }
@@ -63,17 +63,18 @@ public:
     void Blt(Image* image, int x, int y, const TRect<int>& src, const Color&, int) override {
         Land(image, x, y, x + src.mWidth, y + src.mHeight);
     }
-    void BltF(Image* image, float x, float y, const TRect<int>& src, const TRect<int>&, const Color&, int) override {
-        Land(image, x, y, x + src.mWidth, y + src.mHeight);
+    void BltF(Image* image, float x, float y, const TRect<int>& src, const TRect<int>& clip, const Color&,
+              int) override {
+        Land(image, x, y, x + src.mWidth, y + src.mHeight, clip);
     }
     void BltMirror(Image* image, int x, int y, const TRect<int>& src, const Color&, int) override {
         Land(image, x, y, x + src.mWidth, y + src.mHeight);
     }
-    void BltStretched(Image* image, const TRect<int>& dest, const TRect<int>&, const TRect<int>&, const Color&, int,
-                      bool, bool) override {
-        Land(image, dest.mX, dest.mY, dest.mX + dest.mWidth, dest.mY + dest.mHeight);
+    void BltStretched(Image* image, const TRect<int>& dest, const TRect<int>&, const TRect<int>& clip, const Color&,
+                      int, bool, bool) override {
+        Land(image, dest.mX, dest.mY, dest.mX + dest.mWidth, dest.mY + dest.mHeight, clip);
     }
-    void BltRotated(Image* image, float x, float y, const TRect<int>& src, const TRect<int>&, const Color&, int,
+    void BltRotated(Image* image, float x, float y, const TRect<int>& src, const TRect<int>& clip, const Color&, int,
                     double angle, float centerX, float centerY) override {
         GlivMatrix3 turn(true);
         const double c = std::cos(angle), s = std::sin(angle);
@@ -81,20 +82,30 @@ public:
         turn.m[0][1] = static_cast<float>(s);
         turn.m[1][0] = static_cast<float>(-s);
         turn.m[1][1] = static_cast<float>(c);
-        LandCorners(image, turn, x + centerX, y + centerY, -centerX, -centerY, src.mWidth, src.mHeight);
+        LandCorners(image, turn, x + centerX, y + centerY, -centerX, -centerY, src.mWidth, src.mHeight, clip);
     }
-    void BltMatrix(Image* image, float x, float y, const GlivMatrix3& matrix, const TRect<int>&, const Color&, int,
-                   const TRect<int>& src, bool) override {
-        LandCorners(image, matrix, x, y, -src.mWidth * 0.5, -src.mHeight * 0.5, src.mWidth, src.mHeight);
+    void BltMatrix(Image* image, float x, float y, const GlivMatrix3& matrix, const TRect<int>& clip, const Color&,
+                   int, const TRect<int>& src, bool) override {
+        LandCorners(image, matrix, x, y, -src.mWidth * 0.5, -src.mHeight * 0.5, src.mWidth, src.mHeight, clip);
     }
 
 private:
-    void Land(Image* image, double left, double top, double right, double bottom) {
-        mLandings.push_back({image != nullptr ? image->mFilePath : std::string(), left, top, right, bottom});
+    // Whole-pixel draws come cut to the clip already; the others are cut
+    // here the same way, so that a draw reaching past the screen's edge
+    // lands alike whichever way it is drawn.
+    void Land(Image* image, double left, double top, double right, double bottom,
+              const TRect<int>& clip = TRect<int>(-1000000, -1000000, 2000000, 2000000)) {
+        Landing l{image != nullptr ? image->mFilePath : std::string(), left, top, right, bottom};
+        l.mLeft = std::max(l.mLeft, static_cast<double>(clip.mX));
+        l.mTop = std::max(l.mTop, static_cast<double>(clip.mY));
+        l.mRight = std::min(l.mRight, static_cast<double>(clip.mX + clip.mWidth));
+        l.mBottom = std::min(l.mBottom, static_cast<double>(clip.mY + clip.mHeight));
+        if (l.mLeft < l.mRight && l.mTop < l.mBottom)
+            mLandings.push_back(l);
     }
 
     void LandCorners(Image* image, const GlivMatrix3& m, double x, double y, double dx, double dy, int width,
-                     int height) {
+                     int height, const TRect<int>& clip) {
         Landing l{image != nullptr ? image->mFilePath : std::string(), 1e9, 1e9, -1e9, -1e9};
         for (const double px : {dx, dx + width})
             for (const double py : {dy, dy + height}) {
@@ -105,7 +116,7 @@ private:
                 l.mTop = std::min(l.mTop, ty);
                 l.mBottom = std::max(l.mBottom, ty);
             }
-        mLandings.push_back(l);
+        Land(image, l.mLeft, l.mTop, l.mRight, l.mBottom, clip);
     }
 };
 
@@ -136,14 +147,14 @@ struct Mode {
     void (*mStart)(OrvoApp& app);
 };
 
-// Lightning and Ice Storm are left out until their time marker and their
-// ice columns land where the tall layout puts them at the lower heights.
 const Mode kModes[] = {
     {"Classic", [](OrvoApp& app) { app.StartClassicGame(); }},
     {"Zen", [](OrvoApp& app) { app.StartZenGame(); }},
+    {"Lightning", [](OrvoApp& app) { app.StartSpeedGame(0); }},
     {"Quest", [](OrvoApp& app) { app.StartQuest(0); }},
     {"Poker", [](OrvoApp& app) { app.StartSecretGame(0); }},
     {"Butterflies", [](OrvoApp& app) { app.StartSecretGame(1); }},
+    {"IceStorm", [](OrvoApp& app) { app.StartSecretGame(2); }},
     {"DiamondMine", [](OrvoApp& app) { app.StartSecretGame(3); }},
 };
 
@@ -180,10 +191,12 @@ std::string FontOf(const std::string& what) {
     return source.substr(0, source.rfind('_'));
 }
 
-// "images\768\ui/x.png": the file drawn for the height, under its folder.
+// "images\768\ui/x.png": the file drawn for the height, under its folder;
+// "images/1200/anims/x": an animation's picture, made for 1200 lines and
+// drawn scaled to the height.
 bool IsSizedArt(const std::string& what) {
-    const size_t first = what.find('\\');
-    const size_t second = first == std::string::npos ? first : what.find('\\', first + 1);
+    const size_t first = what.find_first_of("\\/");
+    const size_t second = first == std::string::npos ? first : what.find_first_of("\\/", first + 1);
     return second != std::string::npos && second > first + 1 &&
            what.find_first_not_of("0123456789", first + 1) == second;
 }
@@ -260,11 +273,15 @@ Frame PlayAndDraw(HeightApp& app, const Mode& mode) {
         ModalFlags flags;
         flags.mBelowFlags = kFlagDraw;
         flags.mAboveFlags = kFlagDraw;
+        // The overlays the board queues (time markers, the spider, the ice)
+        // are drawn after it, as the application's frame does.
+        WidgetManager* manager = app.mApp.mWidgetManager;
+        manager->mDeferredOverlays.clear();
+        manager->mMinDeferredPriority = INT_MAX;
+        manager->mCurrentGraphics = &g;
         board->DrawAll(&flags, &g);
-        // The overlay holds the time markers; the butterflies' spider is left
-        // out, its colours overflowing as it is drawn today.
-        if (dynamic_cast<ButterflyBoard*>(board) == nullptr)
-            board->DrawOverlay(&g, 1);
+        manager->FlushDeferredOverlayWidgets(INT_MAX);
+        manager->mCurrentGraphics = nullptr;
     }
     frame.mLandings = Gather(target.mDevice.mLandings);
     for (Widget* child : board->mChildren)

@@ -2,6 +2,7 @@
 // the pull off the top, freeing and the combo popups, the spider's choice of
 // target and its catch, and the mode's block of a saved game.
 
+#include "animation/QuilAnim.h"
 #include "foundation/Buffer.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/BoardMatchTestSupport.h"
@@ -524,6 +525,29 @@ TEST_F(ButterflyBoards, TheSpiderGoesForTheMostDangerousButterfly) {
             EXPECT_FLOAT_EQ(board.mSpiderWalkToX, c.expectedX);
         else
             EXPECT_FLOAT_EQ(board.mSpiderX, c.expectedX);
+    }
+}
+
+// The spider fades in and out with the board: its tint's alpha is the
+// board's, a colour byte, whatever the board's alpha is.
+TEST_F(ButterflyBoards, TheSpiderFadesWithTheBoardWithinAColourByte) {
+    ASSERT_TRUE(mData.LoadOne("QUILANIM_ANIMS_SPIDER")) << mData.Error();
+    class FadingBoard : public ButterflyBoard {
+    public:
+        float GetBoardAlpha() override { return mAlpha; }
+        float mAlpha = 1;
+    };
+    FadingBoard board;
+    ASSERT_NE(board.mSpider, nullptr);
+    LayOutStill(board, {}, kQuiet, true);
+    for (const float alpha : {1.0f, 0.5f, 0.0f}) {
+        board.mAlpha = alpha;
+        board.Update();
+        const Color& tint = board.mSpider->mTint;
+        EXPECT_EQ(tint.mAlpha, static_cast<int>(alpha * 255)) << alpha;
+        EXPECT_EQ(tint.mRed, 255);
+        EXPECT_EQ(tint.mGreen, 255);
+        EXPECT_EQ(tint.mBlue, 255);
     }
 }
 
