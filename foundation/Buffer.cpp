@@ -66,7 +66,7 @@ unsigned LowMask(int bits) {
 Buffer::Buffer(const Buffer& other)
     : mDataBitSize(other.mDataBitSize),
       mWriteBitPosAtSize(other.mWriteBitPosAtSize),
-      mReadBitPos(other.mReadBitPos) {
+      mReadAt(other.mReadAt) {
     Assign(other.mBytes.get(), other.mSize);
     mWriteBitShift = other.mWriteBitShift;
     SyncAlignedCapacity();
@@ -79,7 +79,7 @@ Buffer::Buffer(Buffer&& other) noexcept
       mAlignedCapacity(std::exchange(other.mAlignedCapacity, 0)),
       mDataBitSize(std::exchange(other.mDataBitSize, 0)),
       mWriteBitPosAtSize(std::exchange(other.mWriteBitPosAtSize, 0)),
-      mReadBitPos(std::exchange(other.mReadBitPos, 0)),
+      mReadAt(std::exchange(other.mReadAt, 0)),
       mWriteBitShift(std::exchange(other.mWriteBitShift, 0)) {}
 
 Buffer& Buffer::operator=(const Buffer& other) {
@@ -87,7 +87,7 @@ Buffer& Buffer::operator=(const Buffer& other) {
         Assign(other.mBytes.get(), other.mSize);
         mDataBitSize = other.mDataBitSize;
         mWriteBitPosAtSize = other.mWriteBitPosAtSize;
-        mReadBitPos = other.mReadBitPos;
+        mReadAt = other.mReadAt;
         mWriteBitShift = other.mWriteBitShift;
         SyncAlignedCapacity();
     }
@@ -102,7 +102,7 @@ Buffer& Buffer::operator=(Buffer&& other) noexcept {
         mAlignedCapacity = std::exchange(other.mAlignedCapacity, 0);
         mDataBitSize = std::exchange(other.mDataBitSize, 0);
         mWriteBitPosAtSize = std::exchange(other.mWriteBitPosAtSize, 0);
-        mReadBitPos = std::exchange(other.mReadBitPos, 0);
+        mReadAt = std::exchange(other.mReadAt, 0);
         mWriteBitShift = std::exchange(other.mWriteBitShift, 0);
     }
     return *this;
@@ -140,9 +140,10 @@ inline bool Buffer::IsByteAvailable(int bitPos) const {
 }
 
 inline int Buffer::GetBytesLeft() const {
-    if (mReadBitPos < 0)
+    const int readBitPos = ReadBitPos();
+    if (readBitPos < 0)
         return 0;
-    const int64_t left = static_cast<int64_t>(mSize) - (static_cast<int64_t>(mReadBitPos) + 7) / 8;
+    const int64_t left = static_cast<int64_t>(mSize) - (static_cast<int64_t>(readBitPos) + 7) / 8;
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -158,9 +159,7 @@ inline uchar Buffer::PeekByteAt(int bitPos) const {
 inline const uchar* Buffer::TakeAlignedBytes(int count) {
     if (!CanReadAligned(static_cast<size_t>(count)))
         return nullptr;
-    const uchar* bytes = ReadCursor();
-    mReadBitPos += count * 8;
-    return bytes;
+    return TakeCursor(static_cast<size_t>(count));
 }
 
 inline void Buffer::AppendAligned(const uchar* bytes, size_t count) {
@@ -189,20 +188,29 @@ void Buffer::WriteOwnBytes(const uchar* bytes, int count) {
     }
 }
 
+template <typename Bytes>
+void Buffer::AppendShiftedBytes(Bytes& out, int count) {
+    out.reserve(out.size() + static_cast<size_t>(count));
+    int readBitPos = ReadBitPos();
+    for (int i = 0; i < count; ++i, readBitPos += 8)
+        out.push_back(static_cast<typename Bytes::value_type>(PeekByteAt(readBitPos)));
+    SetReadBitPos(readBitPos);
+}
+
 void Buffer::SkipRemainingBytes() {
-    mReadBitPos += GetBytesLeft() * 8;
+    SetReadBitPos(ReadBitPos() + GetBytesLeft() * 8);
 }
 
 void Buffer::Clear() {
     mSize = 0;
-    mReadBitPos = 0;
+    mReadAt = 0;
     mWriteBitShift = 0;
     SyncAlignedCapacity();
     SetDataBitSize(0);
 }
 
 void Buffer::SeekFront() {
-    mReadBitPos = 0;
+    mReadAt = 0;
 }
 
 void Buffer::SetData(const std::vector<uchar>& data) {
@@ -234,11 +242,11 @@ int Buffer::GetDataLenBits() const {
 }
 
 bool Buffer::AtEnd() const {
-    return mReadBitPos >= DataBitSize();
+    return ReadBitPos() >= DataBitSize();
 }
 
 bool Buffer::ReadPastEnd() const {
-    return mReadBitPos > DataBitSize();
+    return ReadBitPos() > DataBitSize();
 }
 
 void Buffer::WriteNumBits(int value, int bitCount) {
@@ -317,43 +325,45 @@ void Buffer::WriteLine(const std::string& text) {
 }
 
 uchar Buffer::ReadByteSlow() {
-    if (!IsByteAvailable(mReadBitPos))
+    const int readBitPos = ReadBitPos();
+    if (!IsByteAvailable(readBitPos))
         return 0;
-    const uchar value = PeekByteAt(mReadBitPos);
-    mReadBitPos += 8;
-    return value;
+    SetReadBitPos(readBitPos + 8);
+    return PeekByteAt(readBitPos);
 }
 
 int Buffer::ReadNumBits(int bitCount, bool isSigned) {
     unsigned result = 0;
     unsigned lastBit = 0;
     int done = 0;
-    while (done < bitCount && mReadBitPos >= 0 && static_cast<size_t>(mReadBitPos / 8) < mSize) {
-        const int offset = mReadBitPos % 8;
+    int readBitPos = ReadBitPos();
+    while (done < bitCount && readBitPos >= 0 && static_cast<size_t>(readBitPos / 8) < mSize) {
+        const int offset = readBitPos % 8;
         const int take = std::min(8 - offset, bitCount - done);
-        const unsigned chunk = (static_cast<unsigned>(mBytes[mReadBitPos / 8]) >> offset) & LowMask(take);
+        const unsigned chunk = (static_cast<unsigned>(mBytes[readBitPos / 8]) >> offset) & LowMask(take);
         if (done < 32)
             result |= chunk << done;
         lastBit = (chunk >> (take - 1)) & 1;
         done += take;
-        mReadBitPos += take;
+        readBitPos += take;
     }
+    SetReadBitPos(readBitPos);
     if (isSigned && lastBit != 0 && bitCount < 32)
         result |= ~0u << bitCount;
     return static_cast<int>(result);
 }
 
 bool Buffer::ReadBooleanSlow() {
-    if (!IsByteAvailable(mReadBitPos))
+    if (!IsByteAvailable(ReadBitPos()))
         return false;
     return ReadByte() != 0;
 }
 
 short Buffer::ReadShortSlow() {
-    if (!IsByteAvailable(mReadBitPos))
+    if (!IsByteAvailable(ReadBitPos()))
         return 0;
     const unsigned low = ReadByte();
-    if (!IsByteAvailable(mReadBitPos))
+    if (!IsByteAvailable(ReadBitPos()))
         return static_cast<short>(low);
     const unsigned high = ReadByte();
     return static_cast<short>(static_cast<uint16_t>(low | (high << 8)));
@@ -361,7 +371,7 @@ short Buffer::ReadShortSlow() {
 
 int Buffer::ReadLongSlow() {
     uint32_t value = 0;
-    for (int i = 0; i < 4 && IsByteAvailable(mReadBitPos); ++i)
+    for (int i = 0; i < 4 && IsByteAvailable(ReadBitPos()); ++i)
         value |= static_cast<uint32_t>(ReadByte()) << (8 * i);
     return static_cast<int>(value);
 }
@@ -370,16 +380,18 @@ void Buffer::ReadBytes(uchar* bytes, int count) {
     if (bytes == nullptr || count <= 0)
         return;
     const int available = std::min(count, GetBytesLeft());
-    if (mReadBitPos % 8 == 0) {
+    int readBitPos = ReadBitPos();
+    if (readBitPos % 8 == 0) {
         if (available > 0)
-            std::memcpy(bytes, mBytes.get() + mReadBitPos / 8, static_cast<size_t>(available));
-        mReadBitPos += available * 8;
+            std::memcpy(bytes, mBytes.get() + readBitPos / 8, static_cast<size_t>(available));
+        readBitPos += available * 8;
     } else {
         for (int i = 0; i < available; ++i) {
-            bytes[i] = PeekByteAt(mReadBitPos);
-            mReadBitPos += 8;
+            bytes[i] = PeekByteAt(readBitPos);
+            readBitPos += 8;
         }
     }
+    SetReadBitPos(readBitPos);
     if (available < count)
         std::memset(bytes + available, 0, static_cast<size_t>(count - available));
 }
@@ -394,28 +406,30 @@ std::string Buffer::ReadStringSlow() {
     }
     if (const uchar* bytes = TakeAlignedBytes(length))
         return std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
-    std::string text(static_cast<size_t>(length), '\0');
-    ReadBytes(reinterpret_cast<uchar*>(text.data()), length);
+    std::string text;
+    AppendShiftedBytes(text, length);
     return text;
 }
 
 std::wstring Buffer::ReadUTF8String() {
-    if (mReadBitPos % 8 != 0)
-        mReadBitPos += 8 - mReadBitPos % 8;
+    if (const int readBitPos = ReadBitPos(); readBitPos % 8 != 0)
+        SetReadBitPos(readBitPos + 8 - readBitPos % 8);
     const int count = ReadShort();
     std::wstring text;
-    if (count <= 0 || mReadBitPos < 0)
+    int readBitPos = ReadBitPos();
+    if (count <= 0 || readBitPos < 0)
         return text;
     const uchar* end = mBytes.get() + GetDataLen();
-    const uchar* cursor = mBytes.get() + mReadBitPos / 8;
+    const uchar* cursor = mBytes.get() + readBitPos / 8;
     for (int i = 0; i < count && cursor < end; ++i) {
         unsigned codePoint = 0;
         const int used = DecodeUTF8Char(&cursor, static_cast<int>(end - cursor), &codePoint);
         if (used == 0)
             break;
         text.push_back(static_cast<wchar_t>(codePoint));
-        mReadBitPos += used * 8;
+        readBitPos += used * 8;
     }
+    SetReadBitPos(readBitPos);
     return text;
 }
 
@@ -432,8 +446,7 @@ void Buffer::ReadBufferSlow(std::vector<uchar>& bytes) {
         bytes.assign(aligned, aligned + length);
         return;
     }
-    bytes.resize(static_cast<size_t>(length));
-    ReadBytes(bytes.data(), length);
+    AppendShiftedBytes(bytes, length);
 }
 
 void Buffer::ReadBuffer(Buffer& other) {
@@ -445,7 +458,7 @@ void Buffer::ReadBuffer(Buffer& other) {
 
 std::string Buffer::ReadLine() {
     std::string line;
-    while (IsByteAvailable(mReadBitPos)) {
+    while (IsByteAvailable(ReadBitPos())) {
         const uchar c = ReadByte();
         if (c == 0 || c == '\n')
             break;
@@ -514,7 +527,7 @@ void Buffer::FromWebString(const std::string& text) {
         WriteNumBits(kWebDecodeTable[static_cast<uchar>(text[i])], take);
         remaining -= static_cast<uint32_t>(take);
     }
-    mReadBitPos = 0;
+    mReadAt = 0;
 }
 
 }  // namespace Gliv

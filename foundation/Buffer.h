@@ -84,33 +84,27 @@ public:
     {
         if (!CanReadAligned(1))
             return ReadByteSlow();
-        const uchar value = *ReadCursor();
-        mReadBitPos += 8;
-        return value;
+        return mBytes[mReadAt++];
     }
     int ReadNumBits(int bitCount, bool isSigned);
     bool ReadBoolean()
     {
         if (!CanReadAligned(1))
             return ReadBooleanSlow();
-        const bool value = *ReadCursor() != 0;
-        mReadBitPos += 8;
-        return value;
+        return mBytes[mReadAt++] != 0;
     }
     short ReadShort()
     {
         if (!CanReadAligned(2))
             return ReadShortSlow();
-        const uchar* bytes = ReadCursor();
-        mReadBitPos += 16;
+        const uchar* bytes = TakeCursor(2);
         return static_cast<short>(static_cast<unsigned short>(bytes[0] | (bytes[1] << 8)));
     }
     int ReadLong()
     {
         if (!CanReadAligned(4))
             return ReadLongSlow();
-        const uchar* bytes = ReadCursor();
-        mReadBitPos += 32;
+        const uchar* bytes = TakeCursor(4);
         return static_cast<int>(static_cast<unsigned>(bytes[0]) | (static_cast<unsigned>(bytes[1]) << 8) |
                                 (static_cast<unsigned>(bytes[2]) << 16) | (static_cast<unsigned>(bytes[3]) << 24));
     }
@@ -118,11 +112,12 @@ public:
     std::string ReadString()
     {
         if (CanReadAligned(2)) {
-            const uchar* header = ReadCursor();
-            const int length = static_cast<short>(static_cast<unsigned short>(header[0] | (header[1] << 8)));
-            if (length > 0 && CanReadAligned(2 + static_cast<size_t>(length))) {
-                mReadBitPos += (2 + length) * 8;
-                return std::string(reinterpret_cast<const char*>(header + 2), static_cast<size_t>(length));
+            const uchar* header = mBytes.get() + mReadAt;
+            const unsigned length = header[0] | (header[1] << 8);
+            // A negative length, its top bit set, takes the slow path, which consumes only the length.
+            if (length < 0x8000 && CanReadAligned(2 + size_t{length})) {
+                mReadAt += 2 + size_t{length};
+                return std::string(reinterpret_cast<const char*>(header + 2), length);
             }
         }
         return ReadStringSlow();
@@ -131,15 +126,15 @@ public:
     void ReadBuffer(std::vector<uchar>& bytes)
     {
         if (CanReadAligned(4)) {
-            const uchar* header = ReadCursor();
-            const int length = static_cast<int>(static_cast<unsigned>(header[0]) | (static_cast<unsigned>(header[1]) << 8) |
-                                                (static_cast<unsigned>(header[2]) << 16) |
-                                                (static_cast<unsigned>(header[3]) << 24));
-            if (length > 0 && CanReadAligned(4 + static_cast<size_t>(length))) {
-                mReadBitPos += 32 + length * 8;
-                // Every byte is overwritten, so a vector reused at one size is not cleared first.
-                bytes.resize(static_cast<size_t>(length));
-                std::memcpy(bytes.data(), header + 4, static_cast<size_t>(length));
+            const uchar* header = mBytes.get() + mReadAt;
+            const unsigned length = static_cast<unsigned>(header[0]) | (static_cast<unsigned>(header[1]) << 8) |
+                                    (static_cast<unsigned>(header[2]) << 16) |
+                                    (static_cast<unsigned>(header[3]) << 24);
+            // One compare takes lengths from 1 to the largest positive int;
+            // empty and negative ones go the slow way.
+            if (length - 1 < 0x7FFFFFFFu && CanReadAligned(4 + size_t{length})) {
+                mReadAt += 4 + size_t{length};
+                bytes.assign(header + 4, header + 4 + length);
                 return;
             }
         }
@@ -160,16 +155,31 @@ public:
     void FromWebString(const std::string& text);
 
 private:
-    // Whether the read position is byte-aligned with count bytes there. A
-    // negative position has the top bit set, so one test refuses it and an
-    // unaligned one alike.
-    bool CanReadAligned(size_t count) const
+    // The read position is kept as a byte index while it is byte-aligned and
+    // not negative, so an inline read tests it against the size alone and
+    // moves it by its byte count. Any other position is kReadOffGrid with the
+    // bit position in the low 32 bits: far past any size, so the same test
+    // sends it to the bit path.
+    static constexpr size_t kReadOffGrid = size_t{1} << 62;
+    int ReadBitPos() const
     {
-        const auto position = static_cast<unsigned>(mReadBitPos);
-        return (position & 0x80000007u) == 0 && (position >> 3) + count <= mSize;
+        return mReadAt < kReadOffGrid ? static_cast<int>(mReadAt * 8) : static_cast<int>(static_cast<uint32_t>(mReadAt));
     }
-    // The bytes at the read position; only where CanReadAligned said so.
-    const uchar* ReadCursor() const { return mBytes.get() + (static_cast<unsigned>(mReadBitPos) >> 3); }
+    void SetReadBitPos(int bits)
+    {
+        mReadAt = bits >= 0 && bits % 8 == 0 ? static_cast<size_t>(bits / 8)
+                                             : kReadOffGrid | static_cast<uint32_t>(bits);
+    }
+    // Whether count bytes lie whole at a byte-aligned read position.
+    bool CanReadAligned(size_t count) const { return mReadAt + count <= mSize; }
+    // The bytes at the read position, which moves past them; only where
+    // CanReadAligned said so.
+    const uchar* TakeCursor(size_t count)
+    {
+        const uchar* at = mBytes.get() + mReadAt;
+        mReadAt += count;
+        return at;
+    }
     // The write position is kept as its distance from the end of the data,
     // so a byte-aligned write that appends moves it with the data's size
     // alone. It only moves forward until Clear, so the data's bit size is
@@ -269,6 +279,10 @@ private:
     void AppendByteSlow(uchar value);
     // For sources that cannot lie inside the data.
     void WriteOwnBytes(const uchar* bytes, int count);
+    // Appends count bytes from a read position off the byte grid, where
+    // GetBytesLeft says they are there.
+    template <typename Bytes>
+    void AppendShiftedBytes(Bytes& out, int count);
     void SkipRemainingBytes();
 
     // The data is the first mSize of mCapacity bytes; the rest is room to
@@ -282,7 +296,8 @@ private:
     // write position stood at mWriteBitPosAtSize.
     int mDataBitSize = 0;
     int mWriteBitPosAtSize = 0;
-    int mReadBitPos = 0;
+    // See ReadBitPos.
+    size_t mReadAt = 0;
     // The write position less the data's size in bits.
     int64_t mWriteBitShift = 0;
 };

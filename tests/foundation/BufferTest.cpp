@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,6 +114,78 @@ TEST(BufferTest, ReadsBackAMixedRecordAtOddBitOffsets) {
     EXPECT_EQ(buffer.ReadLine(), "last line");
     EXPECT_TRUE(buffer.AtEnd());
     EXPECT_FALSE(buffer.ReadPastEnd());
+}
+
+// Seeded runs of every kind of value at every bit offset, each read back
+// as written, and the data ending exactly where the last one did.
+TEST(BufferTest, SeededMixesOfValuesReadBackAtEveryBitOffset) {
+    enum Kind { kBits, kByte, kBoolean, kShort, kLong, kString, kBlock, kKinds };
+    struct Value {
+        Kind kind;
+        int number;
+        int bitCount;
+        std::string text;
+    };
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        std::mt19937 random(seed);
+        auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        std::vector<Value> values;
+        Buffer buffer;
+        int bits = 0;
+        for (int i = 0; i < 40; ++i) {
+            Value v{static_cast<Kind>(below(kKinds)), static_cast<int>(random()), 8, {}};
+            switch (v.kind) {
+            case kBits:
+                v.bitCount = 1 + below(31);
+                v.number &= static_cast<int>((1u << v.bitCount) - 1);
+                buffer.WriteNumBits(v.number, v.bitCount);
+                break;
+            case kByte: v.number &= 0xFF; buffer.WriteByte(static_cast<uchar>(v.number)); break;
+            case kBoolean: v.number &= 1; buffer.WriteBoolean(v.number != 0); break;
+            case kShort:
+                v.number = static_cast<short>(v.number);
+                v.bitCount = 16;
+                buffer.WriteShort(static_cast<short>(v.number));
+                break;
+            case kLong: v.bitCount = 32; buffer.WriteLong(v.number); break;
+            case kString:
+            case kBlock:
+                for (int n = below(24); n > 0; --n)
+                    v.text.push_back(static_cast<char>(random()));
+                v.bitCount = (v.kind == kString ? 16 : 32) + 8 * static_cast<int>(v.text.size());
+                if (v.kind == kString)
+                    buffer.WriteString(v.text);
+                else
+                    buffer.WriteBuffer(Bytes(v.text.begin(), v.text.end()));
+                break;
+            case kKinds: break;
+            }
+            bits += v.bitCount;
+            values.push_back(v);
+        }
+        ASSERT_EQ(buffer.GetDataLenBits(), bits) << "seed " << seed;
+
+        Bytes block{0xEE};
+        for (size_t i = 0; i < values.size(); ++i) {
+            const Value& v = values[i];
+            switch (v.kind) {
+            case kBits: EXPECT_EQ(buffer.ReadNumBits(v.bitCount, false), v.number) << "seed " << seed << " value " << i; break;
+            case kByte: EXPECT_EQ(buffer.ReadByte(), v.number) << "seed " << seed << " value " << i; break;
+            case kBoolean: EXPECT_EQ(buffer.ReadBoolean(), v.number != 0) << "seed " << seed << " value " << i; break;
+            case kShort: EXPECT_EQ(buffer.ReadShort(), v.number) << "seed " << seed << " value " << i; break;
+            case kLong: EXPECT_EQ(buffer.ReadLong(), v.number) << "seed " << seed << " value " << i; break;
+            case kString: EXPECT_EQ(buffer.ReadString(), v.text) << "seed " << seed << " value " << i; break;
+            case kBlock:
+                buffer.ReadBuffer(block);
+                EXPECT_EQ(block, Bytes(v.text.begin(), v.text.end())) << "seed " << seed << " value " << i;
+                break;
+            case kKinds: break;
+            }
+        }
+        EXPECT_TRUE(buffer.AtEnd()) << "seed " << seed;
+        EXPECT_FALSE(buffer.ReadPastEnd()) << "seed " << seed;
+        EXPECT_EQ(buffer.ReadByte(), 0) << "seed " << seed;
+    }
 }
 
 TEST(BufferTest, ReadsSignedBitFields) {
