@@ -237,8 +237,10 @@ TEST(CfgMachine, StepBudgetCountsEveryInstruction) {
           CfgOpStore, 0, 2, CfgOpPop, CfgOpLoad, 0, 2, CfgOpRet, CfgOpEnd},
          10, 4},
     };
+    // Every budget short of a complete run, so that it runs out inside each fused
+    // step as well as between them.
     for (const Case& c : cases) {
-        for (uint64_t budget : {c.steps - 1, c.steps}) {
+        for (uint64_t budget = 0; budget <= c.steps; ++budget) {
             SCOPED_TRACE(std::string(c.name) + ", budget " + std::to_string(budget));
             MachinePtr machine(new CfgMachine(nullptr));
             CfgScope* root = machine->mRootScope;
