@@ -357,8 +357,9 @@ namespace {
 // that do not exist become a Fail step: the run stops there, as it would reading
 // the words. The step after the last word stops a run that falls off the code.
 // A Load followed by int arithmetic or a comparison (and the conditional jump
-// after it), and a Store followed by a Pop, each run as one step when the words
-// allow; a jump into a later word still finds that word's own step.
+// after it), a chain of int arithmetic on loads, and a Store followed by a Pop,
+// each run as one step when the words allow; a jump into a later word still
+// finds that word's own step.
 enum StepKind : uint16_t {
     kStepFail = CfgOpLog + 1,
     kStepOffEnd,
@@ -368,12 +369,18 @@ enum StepKind : uint16_t {
     kStepLoadDiv,
     kStepLoadMod,
     kStepLoadArithmetic,
-    kStepLoadLoadArithmetic,
+    kStepIntChain,
     kStepLoadCompare,
     kStepLoadCompareJt,
     kStepLoadCompareJf,
     kStepStorePop,
     kStepKinds,
+};
+
+// A chain link's operation: an arithmetic opcode, or one of these two.
+enum ChainOperation : uint16_t {
+    kChainDivByLiteral = CfgOpLog + 1,
+    kChainModByLiteral,
 };
 
 bool IsIntArithmetic(uint32_t opcode) {
@@ -384,12 +391,90 @@ bool IsComparison(uint32_t opcode) {
     return opcode >= CfgOpCmpLT && opcode <= CfgOpCmpNE;
 }
 
+// A value's type and int read as one word, type in the low half.
+uint64_t TypeAndInt(const CfgMachineValue& value) {
+    static_assert(offsetof(CfgMachineValue, mType) == 0 && offsetof(CfgMachineValue, mInt) == 4,
+                  "type and int side by side");
+    uint64_t word;
+    std::memcpy(&word, &value, sizeof(word));
+    return word;
+}
+
+using Wide = unsigned __int128;
+
+// The quotient and remainder of a 32-bit magnitude by a divisor of at least 2,
+// given ceil(2^64 / divisor): exact for every 32-bit magnitude, a multiply or
+// two in place of a division.
+uint32_t QuotientByReciprocal(uint32_t magnitude, uint64_t reciprocal) {
+    return static_cast<uint32_t>((static_cast<Wide>(reciprocal) * magnitude) >> 64);
+}
+
+uint32_t RemainderByReciprocal(uint32_t magnitude, uint64_t reciprocal, uint32_t divisor) {
+    const uint64_t fraction = reciprocal * magnitude;
+    return static_cast<uint32_t>((static_cast<Wide>(fraction) * divisor) >> 64);
+}
+
+uint32_t Magnitude(int32_t value) {
+    return value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+}
+
 } // namespace
+
+void CfgMachine::DecodeChain(size_t pc, Step& step) {
+    const size_t size = mCode.size();
+    // Properties read the application on every load: they run alone.
+    const auto plainSymbol = [this](uint32_t scope, uint32_t slot) -> CfgSymbol* {
+        CfgSymbol* symbol = FindSymbol(scope, slot);
+        return symbol && symbol->mSymbolType != SymbolProperty ? symbol : nullptr;
+    };
+    if (step.mSymbol->mSymbolType == SymbolProperty)
+        return;
+    Chain chain{static_cast<uint32_t>(mLinks.size()), 0, 3, 1, nullptr, false};
+    size_t at = pc + 3;
+    while (at + 3 < size && mCode[at] == CfgOpLoad && IsIntArithmetic(mCode[at + 3])) {
+        const CfgSymbol* symbol = plainSymbol(mCode[at + 1], mCode[at + 2]);
+        if (!symbol)
+            break;
+        ChainLink link{symbol, 0, 0, 0, static_cast<uint16_t>(mCode[at + 3])};
+        const uint32_t divisor = Magnitude(symbol->mValue.mInt);
+        if ((link.mOperation == CfgOpDiv || link.mOperation == CfgOpMod) && symbol->mSymbolType == SymbolConstant &&
+            symbol->mValue.mType == CfgValueInt && divisor >= 2) {
+            link.mOperation = link.mOperation == CfgOpDiv ? kChainDivByLiteral : kChainModByLiteral;
+            link.mReciprocal = UINT64_MAX / divisor + 1;
+            link.mLiteral = TypeAndInt(symbol->mValue);
+            link.mDivisor = divisor;
+        }
+        mLinks.push_back(link);
+        ++chain.mLinks;
+        chain.mWords += 4;
+        chain.mInstructions += 2;
+        at += 4;
+    }
+    if (chain.mLinks == 0)
+        return;
+    if (at + 2 < size && mCode[at] == CfgOpStore) {
+        chain.mStore = plainSymbol(mCode[at + 1], mCode[at + 2]);
+        if (chain.mStore) {
+            chain.mWords += 3;
+            ++chain.mInstructions;
+            chain.mPop = at + 3 < size && mCode[at + 3] == CfgOpPop;
+            if (chain.mPop) {
+                ++chain.mWords;
+                ++chain.mInstructions;
+            }
+        }
+    }
+    step.mKind = kStepIntChain;
+    step.mTarget = static_cast<uint32_t>(mChains.size());
+    mChains.push_back(chain);
+}
 
 void CfgMachine::DecodeSteps() {
     const size_t size = mCode.size();
     const auto clampTarget = [size](uint32_t target) { return static_cast<uint32_t>(std::min<size_t>(target, size)); };
     mSteps.assign(size + 1, Step{CfgOpNop, 0, 0, nullptr});
+    mChains.clear();
+    mLinks.clear();
     mSteps[size].mKind = kStepOffEnd;
     for (size_t pc = 0; pc < size; ++pc) {
         Step& step = mSteps[pc];
@@ -410,11 +495,8 @@ void CfgMachine::DecodeSteps() {
                     step.mKind = kStepStorePop;
                 break;
             }
-            // Two loads and the int arithmetic on them: the second Load's own
-            // step, decoded below, names its symbol.
-            if (next == CfgOpLoad && pc + 6 < size && IsIntArithmetic(mCode[pc + 6])) {
-                step.mKind = kStepLoadLoadArithmetic;
-                step.mOperation = static_cast<uint16_t>(mCode[pc + 6]);
+            if (next == CfgOpLoad) {
+                DecodeChain(pc, step);
             } else if (IsIntArithmetic(next)) {
                 step.mKind = next == CfgOpAdd   ? kStepLoadAdd
                              : next == CfgOpSub ? kStepLoadSub
@@ -479,6 +561,8 @@ bool CfgMachine::Execute(CfgScope* scope, CfgMachineValue* result) {
     if (entry >= mCode.size())
         return false;
     const Step* const steps = mSteps.data();
+    const Chain* const chains = mChains.data();
+    const ChainLink* const links = mLinks.data();
     if (mSlots.size() < 64)
         mSlots.resize(64);
     Slot* slots = mSlots.data();
@@ -512,7 +596,7 @@ bool CfgMachine::Execute(CfgScope* scope, CfgMachineValue* result) {
         &&opUnary, &&opCast,  &&opCast,   &&opCast,  &&opCast,  &&opBinary, &&opBinary, &&opBinary,
         &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opBinary,
         &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opLog, &&opFail, &&opOffEnd,
-        &&opLoadAdd, &&opLoadSub, &&opLoadMul, &&opLoadDiv, &&opLoadMod, &&opLoadArithmetic, &&opLoadLoadArithmetic,
+        &&opLoadAdd, &&opLoadSub, &&opLoadMul, &&opLoadDiv, &&opLoadMod, &&opLoadArithmetic, &&opIntChain,
         &&opLoadCompare, &&opLoadCompareJump,
         &&opLoadCompareJump, &&opStorePop,
     };
@@ -597,20 +681,71 @@ opLoadArithmetic: {
     SetIntSlot(slots[depth - 1], IntArithmetic(step->mOperation, slots[depth - 1].mInt, operand));
     CFG_NEXT(4);
 }
-opLoadLoadArithmetic: {
-    // Both symbols plain ints, room for the result and the budget for the
-    // three instructions; otherwise the first Load runs alone.
-    const CfgSymbol* left = step->mSymbol;
-    const CfgSymbol* right = step[3].mKind == kStepFail ? nullptr : step[3].mSymbol;
-    if (stepsLeft < 2 || !right || depth >= mSlots.size() || left->mValue.mType != CfgValueInt ||
-        right->mValue.mType != CfgValueInt || left->mSymbolType == SymbolProperty ||
-        right->mSymbolType == SymbolProperty)
+opIntChain: {
+    // Every symbol a plain int, room for the two loads the words push and the
+    // budget for every instruction; otherwise the first Load runs alone. Nothing
+    // is written before the end, so leaving midway loses nothing.
+    const Chain& chain = chains[step->mTarget];
+    const CfgSymbol* first = step->mSymbol;
+    const uint64_t firstWord = TypeAndInt(first->mValue);
+    if (stepsLeft < chain.mInstructions - 1 || depth + 2 > mSlots.size() ||
+        static_cast<uint32_t>(firstWord) != CfgValueInt)
         goto opLoad;
-    stepsLeft -= 2;
-    slots[depth] = Slot{CfgValueInt, IntArithmetic(step->mOperation, left->mValue.mInt, right->mValue.mInt),
-                        left->mValue.mFloat};
-    ++depth;
-    CFG_NEXT(7);
+    int32_t value = static_cast<int32_t>(firstWord >> 32);
+    for (const ChainLink *link = links + chain.mFirstLink, *end = link + chain.mLinks; link != end; ++link) {
+        const uint64_t word = TypeAndInt(link->mSymbol->mValue);
+        if (static_cast<uint32_t>(word) != CfgValueInt)
+            goto opLoad;
+        const int32_t operand = static_cast<int32_t>(word >> 32);
+        const uint32_t bits = static_cast<uint32_t>(value);
+        switch (link->mOperation) {
+        case CfgOpAdd:
+            value = static_cast<int32_t>(bits + static_cast<uint32_t>(operand));
+            break;
+        case CfgOpSub:
+            value = static_cast<int32_t>(bits - static_cast<uint32_t>(operand));
+            break;
+        case CfgOpMul:
+            value = static_cast<int32_t>(bits * static_cast<uint32_t>(operand));
+            break;
+        case kChainDivByLiteral:
+            if (word == link->mLiteral) {
+                const uint32_t quotient = QuotientByReciprocal(Magnitude(value), link->mReciprocal);
+                value = static_cast<int32_t>((value < 0) != (operand < 0) ? 0u - quotient : quotient);
+                break;
+            }
+            value = IntArithmetic(CfgOpDiv, value, operand);
+            break;
+        case kChainModByLiteral:
+            if (word == link->mLiteral) {
+                const uint32_t remainder = RemainderByReciprocal(Magnitude(value), link->mReciprocal, link->mDivisor);
+                value = static_cast<int32_t>(value < 0 ? 0u - remainder : remainder);
+                break;
+            }
+            value = IntArithmetic(CfgOpMod, value, operand);
+            break;
+        default:
+            value = IntArithmetic(link->mOperation, value, operand);
+            break;
+        }
+    }
+    stepsLeft -= chain.mInstructions - 1;
+    // The result keeps the first load's float half, as the stack slot it grew
+    // in would.
+    if (chain.mStore) {
+        CfgMachineValue& stored = chain.mStore->mValue;
+        const double half = first->mValue.mFloat;
+        stored.mType = CfgValueInt;
+        stored.mInt = value;
+        stored.mFloat = half;
+        if (!stored.mString.empty())
+            stored.mString.clear();
+    }
+    if (!chain.mPop) {
+        slots[depth] = Slot{CfgValueInt, value, first->mValue.mFloat};
+        ++depth;
+    }
+    CFG_NEXT(chain.mWords);
 }
 opLoadCompare: {
     CFG_FUSED_INT_LOAD(1);

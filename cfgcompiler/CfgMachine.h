@@ -116,6 +116,30 @@ private:
         uint32_t mTarget;
         CfgSymbol* mSymbol;
     };
+    // A run of int arithmetic that starts with two loads and goes on with a load
+    // and an operation at a time, perhaps ending in a store (and its pop): run
+    // as one step, the value kept in a register until its end. It stands for
+    // mInstructions instructions over mWords words; its operations are mLinks
+    // entries of mLinks from mFirstLink.
+    struct Chain {
+        uint32_t mFirstLink;
+        uint32_t mLinks;
+        uint32_t mWords;
+        uint32_t mInstructions;
+        CfgSymbol* mStore;
+        bool mPop;
+    };
+    // One operation of a chain on its loaded symbol. A division or remainder by
+    // a literal other than 0, 1 or -1 carries the literal as it was read (type
+    // and int in one word) and a multiplier that divides by its magnitude; a
+    // literal found changed falls back to the plain operation.
+    struct ChainLink {
+        const CfgSymbol* mSymbol;
+        uint64_t mReciprocal;
+        uint64_t mLiteral;
+        uint32_t mDivisor;
+        uint16_t mOperation;
+    };
     // A stack entry: ints, floats and bools unboxed; a string's text sits in
     // mTexts at the same depth.
     struct Slot {
@@ -129,6 +153,9 @@ private:
     CfgSymbol* FindSymbol(uint32_t scope, uint32_t slot) const;
     // Reads every word as the instruction a jump to it would run.
     void DecodeSteps();
+    // Makes the Load at pc the start of a chain of int arithmetic when the words
+    // after it make one.
+    void DecodeChain(size_t pc, Step& step);
     CfgMachineValue ValueAt(size_t depth) const;
     static void SetIntSlot(Slot& slot, int32_t value);
     static void AppendText(std::wstring& to, const Slot& slot, const std::wstring& text);
@@ -136,6 +163,8 @@ private:
 
     uint64_t mStepBudget = kDefaultStepBudget;
     std::vector<Step> mSteps;
+    std::vector<Chain> mChains;
+    std::vector<ChainLink> mLinks;
     bool mStepsCurrent = false;
     std::vector<Slot> mSlots;
     std::vector<std::wstring> mTexts;

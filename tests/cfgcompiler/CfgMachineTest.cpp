@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace Gliv {
@@ -224,9 +226,21 @@ TEST(CfgMachine, StepBudgetCountsEveryInstruction) {
         {"store and pop", {CfgOpLoad, 0, 0, CfgOpStore, 0, 2, CfgOpPop, CfgOpLoad, 0, 2, CfgOpRet, CfgOpEnd}, 5, 6},
         {"jump onto the operation after a load",
          {CfgOpLoad, 0, 0, CfgOpLoad, 0, 1, CfgOpJmp, 11, CfgOpLoad, 0, 0, CfgOpDiv, CfgOpRet, CfgOpEnd}, 5, 1},
+        {"chain stored and popped",
+         {CfgOpLoad, 0, 0, CfgOpLoad, 0, 1, CfgOpSub, CfgOpLoad, 0, 1, CfgOpMod, CfgOpStore, 0, 2, CfgOpPop, CfgOpLoad,
+          0, 2, CfgOpRet, CfgOpEnd},
+         9, 2},
+        {"chain stored and left on the stack",
+         {CfgOpLoad, 0, 0, CfgOpLoad, 0, 1, CfgOpMul, CfgOpStore, 0, 2, CfgOpRet, CfgOpEnd}, 5, 24},
+        {"jump into the middle of a chain",
+         {CfgOpLoad, 0, 0, CfgOpJmp, 8, CfgOpLoad, 0, 1, CfgOpLoad, 0, 0, CfgOpSub, CfgOpLoad, 0, 1, CfgOpAdd,
+          CfgOpStore, 0, 2, CfgOpPop, CfgOpLoad, 0, 2, CfgOpRet, CfgOpEnd},
+         10, 4},
     };
+    // Every budget short of a complete run, so that it runs out inside each fused
+    // step as well as between them.
     for (const Case& c : cases) {
-        for (uint64_t budget : {c.steps - 1, c.steps}) {
+        for (uint64_t budget = 0; budget <= c.steps; ++budget) {
             SCOPED_TRACE(std::string(c.name) + ", budget " + std::to_string(budget));
             MachinePtr machine(new CfgMachine(nullptr));
             CfgScope* root = machine->mRootScope;
@@ -240,6 +254,105 @@ TEST(CfgMachine, StepBudgetCountsEveryInstruction) {
             const bool completes = budget >= c.steps;
             EXPECT_EQ(machine->Execute(root, &result), completes);
             EXPECT_TRUE(SameValue(result, IntValue(completes ? c.expected : -1)));
+        }
+    }
+}
+
+// Division and remainder by a literal against 64-bit arithmetic, for divisors of
+// every size and sign and dividends at the edges, at the divisor's multiples and
+// at random; the literal changed between runs must be divided by anew.
+TEST(CfgMachine, DivisionAndRemainderByALiteralTruncateTowardZero) {
+    std::vector<int32_t> divisors = {2,       3,        7,          10,     1000,      641,    65536,
+                                     -2,      -3,       -1000,      INT_MAX, INT_MIN,  INT_MIN + 1, 1 << 30,
+                                     0x7FFF,  -65537,   1,          -1,     0,         999'999'937};
+    std::mt19937 random(81);
+    for (int i = 0; i < 20; ++i)
+        divisors.push_back(static_cast<int32_t>(random()));
+    const auto expected = [](uint32_t opcode, int32_t n, int32_t d) {
+        if (d == 0 || (n == INT_MIN && d == -1))
+            return 0;
+        const int64_t wide = opcode == CfgOpDiv ? int64_t{n} / d : int64_t{n} % d;
+        return static_cast<int>(wide);
+    };
+    for (uint32_t opcode : {CfgOpDiv, CfgOpMod}) {
+        for (int32_t divisor : divisors) {
+            SCOPED_TRACE(std::to_string(divisor) + (opcode == CfgOpDiv ? " divides" : " takes the remainder"));
+            MachinePtr machine(new CfgMachine(nullptr));
+            CfgScope* root = machine->mRootScope;
+            CfgSymbol* dividend = root->AddTempSymbol(SymbolVariable, CfgValueInt);
+            CfgSymbol* literal = root->AddTempSymbol(SymbolConstant, CfgValueInt);
+            literal->mValue = IntValue(divisor);
+            Testing::EmitWords(*machine, {CfgOpLoad, 0u, 0u, CfgOpLoad, 0u, 1u, opcode, CfgOpRet, CfgOpEnd});
+            std::vector<int32_t> dividends = {0, 1, -1, 2, -2, INT_MAX, INT_MIN, INT_MIN + 1, INT_MAX - 1};
+            for (int64_t k : {1, 2, 3, 1000, 2'000'000}) {
+                for (int64_t near : {k * divisor - 1, k * divisor, k * divisor + 1, -k * divisor - 1, -k * divisor,
+                                     -k * divisor + 1}) {
+                    if (near >= INT_MIN && near <= INT_MAX)
+                        dividends.push_back(static_cast<int32_t>(near));
+                }
+            }
+            for (int i = 0; i < 300; ++i)
+                dividends.push_back(static_cast<int32_t>(random()));
+            for (int32_t n : dividends) {
+                dividend->mValue = IntValue(n);
+                CfgMachineValue result;
+                ASSERT_TRUE(machine->Execute(root, &result));
+                ASSERT_TRUE(SameValue(result, IntValue(expected(opcode, n, divisor)))) << n;
+            }
+            literal->mValue = IntValue(divisor == 7 ? 5 : 7);
+            dividend->mValue = IntValue(-100);
+            CfgMachineValue result;
+            ASSERT_TRUE(machine->Execute(root, &result));
+            EXPECT_TRUE(SameValue(result, IntValue(expected(opcode, -100, literal->mValue.mInt))));
+        }
+    }
+}
+
+// A run of loads and arithmetic gives what its instructions give one by one:
+// the working type changes midway, a store goes to a variable the run also
+// loads, and the stack keeps what the run leaves on it.
+TEST(CfgMachine, ChainsOfArithmeticGiveWhatTheirInstructionsGive) {
+    struct Case {
+        const char* name;
+        CfgMachineValue middle;
+        std::vector<unsigned long> code;
+        std::vector<CfgMachineValue> results; // of three runs one after the other
+    };
+    // Slot 0: 3, slot 1: 5, slot 2: the variable c (0 at first), slot 3: 1000,
+    // slot 4: the case's middle operand.
+    const std::vector<unsigned long> statement = {CfgOpLoad, 0, 0, CfgOpLoad, 0, 1,     CfgOpMul, CfgOpLoad, 0, 2,
+                                                  CfgOpAdd,  CfgOpLoad, 0, 4, CfgOpMod, CfgOpLoad, 0, 0, CfgOpSub,
+                                                  CfgOpStore, 0, 2, CfgOpPop, CfgOpLoad, 0, 2, CfgOpRet, CfgOpEnd};
+    const Case cases[] = {
+        {"ints all along", IntValue(1000), statement, {IntValue(12), IntValue(24), IntValue(36)}},
+        {"a negative divisor", IntValue(-7), statement, {IntValue(-2), IntValue(3), IntValue(1)}},
+        {"a float midway makes floats, stored too", FloatValue(4.5), statement,
+         {FloatValue(-1.5), FloatValue(-3.0), FloatValue(0.0)}},
+        {"a text midway joins",
+         StringValue(L"!"),
+         {CfgOpLoad, 0, 0, CfgOpLoad, 0, 4, CfgOpAdd, CfgOpLoad, 0, 1, CfgOpAdd, CfgOpStore, 0, 2, CfgOpPop, CfgOpLoad,
+          0, 2, CfgOpRet, CfgOpEnd},
+         {StringValue(L"3!5"), StringValue(L"3!5"), StringValue(L"3!5")}},
+        {"a result left on the stack under the next",
+         IntValue(9),
+         {CfgOpLoad, 0, 0, CfgOpLoad, 0, 4, CfgOpSub, CfgOpStore, 0, 2, CfgOpLoad, 0, 1, CfgOpSub, CfgOpRet, CfgOpEnd},
+         {IntValue(-11), IntValue(-11), IntValue(-11)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MachinePtr machine(new CfgMachine(nullptr));
+        CfgScope* root = machine->mRootScope;
+        root->AddTempSymbol(SymbolConstant, CfgValueInt)->mValue = IntValue(3);
+        root->AddTempSymbol(SymbolConstant, CfgValueInt)->mValue = IntValue(5);
+        root->AddTempSymbol(SymbolVariable, CfgValueInt)->mValue = IntValue(0);
+        root->AddTempSymbol(SymbolConstant, CfgValueInt)->mValue = IntValue(1000);
+        root->AddTempSymbol(SymbolConstant, c.middle.mType)->mValue = c.middle;
+        for (unsigned long word : c.code)
+            machine->Emit(word);
+        for (const CfgMachineValue& expected : c.results) {
+            CfgMachineValue result;
+            ASSERT_TRUE(machine->Execute(root, &result));
+            EXPECT_TRUE(SameValue(result, expected)) << ToString(result.ToString());
         }
     }
 }
