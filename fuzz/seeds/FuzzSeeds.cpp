@@ -34,6 +34,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -51,6 +52,35 @@ namespace fs = std::filesystem;
 
 fs::path gRoot;
 int gFailures = 0;
+
+// The seed writers build real boards, and the application under them keeps
+// its settings and player list when it goes: point the host folders at a
+// scratch folder so making seeds never touches the user's own.
+class ScratchHostFolders {
+public:
+    ScratchHostFolders() {
+        std::string pattern = (fs::temp_directory_path() / "fuzzseeds-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            return;
+        mRoot = pattern;
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "HOME"}) {
+            const fs::path folder = mRoot / name;
+            fs::create_directories(folder);
+            setenv(name, folder.c_str(), 1);
+        }
+    }
+    ~ScratchHostFolders() {
+        std::error_code ignored;
+        if (!mRoot.empty())
+            fs::remove_all(mRoot, ignored);
+    }
+    ScratchHostFolders(const ScratchHostFolders&) = delete;
+    ScratchHostFolders& operator=(const ScratchHostFolders&) = delete;
+    bool Made() const { return !mRoot.empty(); }
+
+private:
+    fs::path mRoot;
+};
 
 void Put(const std::string& target, const std::string& name, const Bytes& bytes) {
     if (bytes.empty()) {
@@ -610,7 +640,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: fuzzseeds <corpus folder> <tests/data folder>\n");
         return 2;
     }
-    gRoot = argv[1];
+    gRoot = fs::absolute(argv[1]);
+    const ScratchHostFolders hostFolders;
+    if (!hostFolders.Made()) {
+        std::fprintf(stderr, "fuzzseeds: no scratch folder for the application's settings\n");
+        return 1;
+    }
     TextSeeds(argv[2]);
     Put("res_streams", "two-groups.rsp", ResStreams());
 
