@@ -11,10 +11,20 @@
 # is listed here. Only a new configure sees names added to files already there.
 # Clashes the script misses, from the source root: RelicOutlines.h and
 # Profile.h both define the relic count, so the files that include the first
-# keep away from those that include the second.
+# keep away from those that include the second (the quest map tests that
+# include the first too). The resource table test takes a whole fixture table
+# in by a using-directive, whose lookups then meet the game's own. The platform tests that bring
+# the test driver application in by a using-declaration make it ambiguous with
+# the platform's own DriverApp in any batch whose later files name that one.
 set(GLIV_UNITY_ALONE
   game/menus/QuestObject.cpp
   game/menus/RelicOutlines.cpp
+  tests/game/menus/QuestMapDataTest.cpp
+  tests/game/menus/RelicOutlinesTest.cpp
+  tests/game/resources/ResourceTableTest.cpp
+  tests/platform/macos/DriverInputTest.cpp
+  tests/platform/macos/ScreenOverlayTest.cpp
+  tests/platform/macos/ScreenPresentationTest.cpp
 )
 
 # Targets whose files share so many file-local names that they are built
