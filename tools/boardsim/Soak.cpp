@@ -288,11 +288,14 @@ private:
                        std::to_string(board.mMoveDataVector.size()) + " moves, " +
                        std::to_string(board.mSwapDataVector.size()) + " swaps in play)";
 
-        // An untimed level whose points are reached must complete.
+        // An untimed level whose points are reached must complete. It ends
+        // only after a settled move with nothing pending, so a player who
+        // keeps moving holds it back for as long as the input lasts: the
+        // wait counts from where the board's time to rest starts.
         const int target = board.GetLevelPointsTarget();
         const bool reached = !mTimed && target > 0 && board.mLevelPoints >= target && board.IsGameInProgress();
         mReachedSince = reached ? (mReachedSince < 0 ? tick : mReachedSince) : -1;
-        if (mReachedSince >= 0 && tick - mReachedSince > kEndTicks)
+        if (mReachedSince >= 0 && mInputEnd >= 0 && tick - std::max(mReachedSince, RestFrom()) > kEndTicks)
             mFailure = "level points " + std::to_string(board.mLevelPoints) + " of " + std::to_string(target) +
                        " reached at tick " + std::to_string(mReachedSince) + " but the level never completes";
 

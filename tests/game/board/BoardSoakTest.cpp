@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace Gliv {
 namespace {
@@ -23,6 +26,27 @@ TEST(BoardSoak, ShortSoakOverEveryKindOfGame) {
     const BoardSim::SoakResult result = BoardSim::RunSoak(options, failures);
     EXPECT_EQ(result.mGames, options.mGames);
     EXPECT_EQ(result.mFailures, 0) << failures.str();
+}
+
+// An untimed level ends only after a settled move with nothing pending, so a
+// player who keeps moving holds it back. In this quest the red gems reach
+// their count at tick 208, the player goes on moving until tick 1657 and the
+// last move's cascades run on for some 700 ticks more: the level completes
+// in its own time and the game is sound.
+TEST(BoardSoak, LevelReachedWhileThePlayerMovesOnCompletesAfterTheInput) {
+    BoardSim::SoakOptions options;
+    options.mDataDir = GAME_DATA_DIR;
+    options.mFirstSeed = 87676;
+    options.mGames = 1;
+    options.mOnly = "quest:6";
+    const std::vector<std::string> kinds = BoardSim::SoakKinds(options.mDataDir);
+    ASSERT_NE(std::find(kinds.begin(), kinds.end(), options.mOnly), kinds.end());
+    std::ostringstream failures;
+    const BoardSim::SoakResult result = BoardSim::RunSoak(options, failures);
+    EXPECT_EQ(result.mGames, 1);
+    EXPECT_EQ(result.mFailures, 0) << failures.str();
+    // Played out past the input's end to the level's completion.
+    EXPECT_GT(result.mTicks, 2300);
 }
 
 } // namespace
