@@ -446,6 +446,17 @@ void Board::UpdateDetonations() {
             ++counted;
             AddPoints(cx, cy, 20, white, -1, true, true, moveId);
             ExplodeAt(cx, cy);
+            // The blast is centred where the gem is seen. A gem set off in
+            // flight belongs to a cell lower down that the blast may miss:
+            // it would stay behind as a plain gem, and one that led a storm
+            // still carries that storm's charge, which no later storm will
+            // strike, so a run it joins would wait for it for good. It goes
+            // with its own blast wherever its cell is.
+            if (Piece* left = GetPieceById(id); left != nullptr && !left->mDestroyed && left->mCanDestroy &&
+                                                 !left->mSwelling && left->mSpecialCreateTicks == 0) {
+                left->mExploding = true;
+                SmashPiece(left, cx, cy, true, true);
+            }
             ++exploded;
             explodedX += cx;
             continue;

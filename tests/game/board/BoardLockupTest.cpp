@@ -1,6 +1,7 @@
 // A player who moves at any moment must never freeze the board: swaps of
 // gems still falling, records of arrived swaps, a star moved into a run
-// while its own storm runs, and the hint that comes back after every pause.
+// while its own storm runs, a star set off in flight, and the hint that
+// comes back after every pause.
 
 #include "BoardTickTestSupport.h"
 
@@ -162,6 +163,34 @@ TEST_F(LockupFixture, AStormStrikesAFrozenGemThatAnotherGemOverlaps) {
     const int frozenId = frozen->mId;
     Run(3000);
     EXPECT_EQ(mBoard.GetPieceById(frozenId), nullptr) << "the frozen gem was never struck\n" << GemColors(mBoard);
+    EXPECT_TRUE(mBoard.mLightningStorms.empty());
+    EXPECT_TRUE(mBoard.IsBoardStill()) << GemColors(mBoard);
+}
+
+// A star caught in flight by a flame blast: its storm holds it part way down,
+// above the cell it is falling to, and its last step sets it off as a flame
+// where it is seen. It must go with that blast, not stay behind still
+// charged from leading the storm, where no later storm strikes it and a run
+// it joins stays destroyed for good.
+TEST_F(LockupFixture, AStarSetOffInFlightGoesWithItsOwnBlast) {
+    for (int row = 2; row <= 4; ++row)
+        mBoard.RemovePiece(mBoard.GetPieceAt(row, 2));
+    Piece* star = mBoard.GetPieceAt(5, 2);
+    star->SetFlag(PIECEFLAG_STAR);
+    star->mY = static_cast<float>(mBoard.GetRowY(2) + 17);
+    star->mFallVelocity = 6;
+    star->mExplodeSourceFlags = 1 << PIECEFLAG_FLAME;
+    const int starId = star->mId;
+    mBoard.mLightningStorms.push_back(new LightningStorm(&mBoard, star, kStormStar));
+    for (int tick = 0; tick < 3000 && !(mBoard.mLightningStorms.empty() && mBoard.IsBoardStill()); ++tick)
+        mBoard.DoUpdate();
+    EXPECT_EQ(mBoard.GetPieceById(starId), nullptr) << "the star outlived its own blast\n" << GemColors(mBoard);
+    for (int row = 0; row < kBoardRows; ++row)
+        for (int col = 0; col < kBoardCols; ++col) {
+            if (const Piece* gem = mBoard.GetPieceAt(row, col)) {
+                EXPECT_EQ(gem->mElectrocutePercent, 0) << "gem at " << row << "," << col << " still charged";
+            }
+        }
     EXPECT_TRUE(mBoard.mLightningStorms.empty());
     EXPECT_TRUE(mBoard.IsBoardStill()) << GemColors(mBoard);
 }
