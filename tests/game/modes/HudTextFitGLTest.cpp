@@ -134,6 +134,15 @@ protected:
         return *mZen;
     }
 
+    // A seeded Lightning board fitted to this case's screen.
+    void StartSpeedBoard()
+    {
+        mSpeed = std::make_unique<SpeedBoard>();
+        mSpeed->Resize(0, 0, GetParam().mWidth, GetParam().mArt);
+        mSpeed->mRand.Seed(11);
+        mSpeed->Reset();
+    }
+
     int mCurveClock = 0;
     std::unique_ptr<ZenBoard> mZen;
     std::unique_ptr<SpeedBoard> mSpeed;
@@ -200,10 +209,7 @@ TEST_P(HudTextFitGLTest, TheLongestMantraStaysInsideTheChannelUnderTheBoard)
 
 TEST_P(HudTextFitGLTest, LightningsLargestScoreStaysInsideItsWindow)
 {
-    mSpeed = std::make_unique<SpeedBoard>();
-    mSpeed->Resize(0, 0, GetParam().mWidth, GetParam().mArt);
-    mSpeed->mRand.Seed(11);
-    mSpeed->Reset();
+    StartSpeedBoard();
     ASSERT_GT(mSpeed->GetBoardAlpha(), 0.99f);
     // The plate's window as the art cuts it, its 3-unit rim left to the rim.
     const DesignBox window{92 + 1.5, 165 + 1.5, 300 - 3, 90 - 3};
@@ -219,10 +225,7 @@ TEST_P(HudTextFitGLTest, LightningsLargestScoreStaysInsideItsWindow)
 
 TEST_P(HudTextFitGLTest, LightningsStoredTimeSitsInsideItsTubeWithADarkGlow)
 {
-    mSpeed = std::make_unique<SpeedBoard>();
-    mSpeed->Resize(0, 0, GetParam().mWidth, GetParam().mArt);
-    mSpeed->mRand.Seed(11);
-    mSpeed->Reset();
+    StartSpeedBoard();
     ASSERT_GT(mSpeed->GetBoardAlpha(), 0.99f);
     // The tube as the art cuts it: 110 wide from x 131, 322 high from y 290,
     // its glass rim 4 units thick. The time is written on the clear glass

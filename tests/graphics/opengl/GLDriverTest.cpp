@@ -61,6 +61,16 @@ protected:
         return *mDriver;
     }
 
+    // A driver whose settings, window and screen are all size x size.
+    MacosxGraphicsDriver& MakeSquareDriver(int size)
+    {
+        mHost.mSettings.mWidth = size;
+        mHost.mSettings.mHeight = size;
+        mHost.mViewWidth = size;
+        mHost.mViewHeight = size;
+        return MakeDriver();
+    }
+
     // The window's back buffer, rows top-first.
     std::vector<std::uint32_t> ReadWindow(int width, int height)
     {
@@ -179,11 +189,7 @@ TEST_F(GLDriverTest, ResizeRebuildsTheScreenImageOnlyWhenTheVirtualScreenChanges
 TEST_F(GLDriverTest, SettledFramesUploadNothingAndAChangedPictureShows)
 {
     constexpr int kSize = 64;
-    mHost.mSettings.mWidth = kSize;
-    mHost.mSettings.mHeight = kSize;
-    mHost.mViewWidth = kSize;
-    mHost.mViewHeight = kSize;
-    MacosxGraphicsDriver& driver = MakeDriver();
+    MacosxGraphicsDriver& driver = MakeSquareDriver(kSize);
     DeviceImage* screen = driver.GetScreenImage();
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->mWidth, kSize);
@@ -238,11 +244,7 @@ TEST_F(GLDriverTest, SettledFramesUploadNothingAndAChangedPictureShows)
 TEST_F(GLDriverTest, ClearTexelsCostNoFillAndChangeNothing)
 {
     constexpr int kSize = 64;
-    mHost.mSettings.mWidth = kSize;
-    mHost.mSettings.mHeight = kSize;
-    mHost.mViewWidth = kSize;
-    mHost.mViewHeight = kSize;
-    MacosxGraphicsDriver& driver = MakeDriver();
+    MacosxGraphicsDriver& driver = MakeSquareDriver(kSize);
     DeviceImage* screen = driver.GetScreenImage();
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->mWidth, kSize);
