@@ -20,6 +20,7 @@
 #include "particles/PIEffect.h"
 #include "widgets/WidgetManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Gliv {
@@ -327,9 +328,17 @@ void InfernoBoard::DrawIceberg(Graphics* g)
 {
     g->PushState();
     ApplyDim(g, kIcebergDim);
-    if (Image* iceberg = GetImageById(IMAGE_QUEST_INFERNO_LAVA_ICEBERG))
+    if (Image* iceberg = GetImageById(IMAGE_QUEST_INFERNO_LAVA_ICEBERG)) {
+        // The iceberg lies on the screen's foot. Its art for a smaller height
+        // is rounded to whole pixels on its own, so its top, truncated as
+        // well, could leave a line of the backdrop under it: it is placed by
+        // its foot, where the design puts that.
+        const int top = GetImageOffsetYById(IMAGE_QUEST_INFERNO_LAVA_ICEBERG);
+        const int designHeight =
+            static_cast<int>(std::lround(iceberg->GetHeight() * 1200.0 / std::max(1, ArtHeight())));
         g->DrawImage(iceberg, Px(GetImageOffsetXById(IMAGE_QUEST_INFERNO_LAVA_ICEBERG) - kPlacementShiftX),
-                     Px(GetImageOffsetYById(IMAGE_QUEST_INFERNO_LAVA_ICEBERG)));
+                     Px(top + designHeight) - iceberg->GetHeight());
+    }
     g->PopState();
 }
 
