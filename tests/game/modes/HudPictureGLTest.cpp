@@ -110,7 +110,7 @@ public:
 
     // The mode started as the player starts it, played with no input until
     // its board has come in whole with its clock running, and drawn.
-    HudPicture Play(void (*start)(OrvoApp&)) {
+    HudPicture Play(void (*start)(OrvoApp&), int moreUpdates) {
         SeedRandom(77);
         std::srand(77);
         start(App());
@@ -135,6 +135,8 @@ public:
         for (int i = 0; i < 300; ++i)
             step();
         for (int i = 0; i < 3000 && !shown(); ++i)
+            step();
+        for (int i = 0; i < moreUpdates; ++i)
             step();
         // Zen's return after its welcome runs on the application's loop,
         // which this stand-in does not: the layout it returns to is looked at.
@@ -327,6 +329,9 @@ void WriteForLooking(const HudPicture& picture, const std::string& name) {
 struct HudMode {
     const char* mName;
     void (*mStart)(OrvoApp& app);
+    // Updates played on once the board is in: Ice Storm's columns rise
+    // through the board for a while before the picture is taken.
+    int mMoreUpdates = 0;
 };
 
 const HudMode kHudModes[] = {
@@ -336,7 +341,7 @@ const HudMode kHudModes[] = {
     {"Quest", [](OrvoApp& app) { app.StartQuest(0); }},
     {"Poker", [](OrvoApp& app) { app.StartSecretGame(0); }},
     {"Butterflies", [](OrvoApp& app) { app.StartSecretGame(1); }},
-    {"IceStorm", [](OrvoApp& app) { app.StartSecretGame(2); }},
+    {"IceStorm", [](OrvoApp& app) { app.StartSecretGame(2); }, 2500},
     {"DiamondMine", [](OrvoApp& app) { app.StartSecretGame(3); }},
 };
 
@@ -361,7 +366,7 @@ TEST_F(HudPictures, EveryModeAtEveryArtHeightIsTheTallPictureMadeSmaller) {
         ASSERT_TRUE(scene.mLoaded);
         for (const HudMode& mode : kHudModes) {
             SCOPED_TRACE(std::string(mode.mName) + " at 1200");
-            tall[mode.mName] = scene.Play(mode.mStart);
+            tall[mode.mName] = scene.Play(mode.mStart, mode.mMoreUpdates);
             ASSERT_FALSE(tall[mode.mName].mPixels.empty());
             WriteForLooking(tall[mode.mName], std::string(mode.mName) + "-1200");
         }
@@ -372,7 +377,7 @@ TEST_F(HudPictures, EveryModeAtEveryArtHeightIsTheTallPictureMadeSmaller) {
         for (const HudMode& mode : kHudModes) {
             const std::string name = std::string(mode.mName) + "-" + std::to_string(height);
             SCOPED_TRACE(name);
-            const HudPicture seen = scene.Play(mode.mStart);
+            const HudPicture seen = scene.Play(mode.mStart, mode.mMoreUpdates);
             ASSERT_FALSE(seen.mPixels.empty());
             const HudPicture expected = Resampled(tall[mode.mName], seen.mWidth, seen.mHeight);
             const std::vector<bool> stray = Mismatches(Softened(seen), Softened(expected));
