@@ -70,6 +70,9 @@ public:
         mDevice->mBackBufferHeight = mWidth;
         mDriver.mDevice3D = mDevice.get();
         mGraphicsApp.mDriver = &mDriver;
+        // The height's resources in place of the ones the application came
+        // with, which hold pictures of the shared set freed at the end.
+        mBoards.mResources.reset();
         mResources = std::make_unique<CustomResourceManager>(&App());
         mResources->mSourceArtRes = kTallArt;
         mResources->mArtRes = artRes;
