@@ -261,12 +261,13 @@ private:
     // Replaces the data with count bytes, which may lie in the data itself.
     void Assign(const uchar* bytes, size_t count);
     void WriteStringSlow(const std::string& text);
-    std::string ReadStringSlow();
-    void ReadBufferSlow(std::vector<uchar>& bytes);
-    uchar ReadByteSlow();
-    bool ReadBooleanSlow();
-    short ReadShortSlow();
-    int ReadLongSlow();
+    // Marked cold so the inline reads lay out their fast path straight.
+    [[gnu::cold]] std::string ReadStringSlow();
+    [[gnu::cold]] void ReadBufferSlow(std::vector<uchar>& bytes);
+    [[gnu::cold]] uchar ReadByteSlow();
+    [[gnu::cold]] bool ReadBooleanSlow();
+    [[gnu::cold]] short ReadShortSlow();
+    [[gnu::cold]] int ReadLongSlow();
 
     // Inline and defined in Buffer.cpp, their only user, so the hot paths
     // inline them even in position-independent builds.
