@@ -283,7 +283,9 @@ public:
     virtual bool TrySwap(Piece* piece, int row, int col, bool option1, bool option2, bool option3);
     virtual void PieceDestroyedInSwap(Piece* piece);
     virtual void CelDestroyedBySpecial(int col, int row);
-    virtual void ExplodeAt(int x, int y);
+    // A flame blast centred at (x, y), set off by the given gem; with none,
+    // by the gem of the cell under the point.
+    virtual void ExplodeAt(int x, int y, const Piece* source = nullptr);
     // The refill's run test: a multiplier gem dropped in this tick lies in a
     // run. Runs of plain gems are for match processing to find.
     virtual bool HasSets();

@@ -216,11 +216,12 @@ void Board::RemovePiece(Piece* piece) {
     delete piece;
 }
 
-void Board::ExplodeAt(int x, int y) {
+void Board::ExplodeAt(int x, int y, const Piece* source) {
     const bool large = WantLargeFlameBlast();
     const int col = GetColAt(x - GetBoardX());
     const int row = GetRowAt(y - GetBoardY());
-    const Piece* source = GetPieceAt(row, col);
+    if (!source)
+        source = GetPieceAt(row, col);
     const int sourceId = source ? source->mId : -1;
     const int moveId = source ? source->mMoveCreditId : -1;
     const int sourceFlags = (source ? source->mFlags | source->mExplodeSourceFlags : 0) | (1 << PIECEFLAG_FLAME);
@@ -242,9 +243,7 @@ void Board::ExplodeAt(int x, int y) {
                 continue;
             CelDestroyedBySpecial(c, r);
             Piece* piece = GetPieceAt(r, c);
-            // A special that is still being made survives the blast that made it.
-            if (!piece || piece->mDestroyed || !piece->mCanDestroy || piece->mSwelling ||
-                piece->mSpecialCreateTicks > 0)
+            if (!piece || !piece->CanBeBlasted())
                 continue;
             if (piece->mId != sourceId) {
                 UpdatePieceMoveId(piece, moveId);

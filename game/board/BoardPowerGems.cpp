@@ -390,7 +390,7 @@ void Board::UpdateDetonations() {
             // The gem itself outlasts its blast: it is a matched gem on its way.
             const int createTicks = piece->mSpecialCreateTicks;
             piece->mSpecialCreateTicks = 1;
-            ExplodeAt(cx, cy);
+            ExplodeAt(cx, cy, piece);
             if ((piece = GetPieceById(id))) {
                 piece->mSpecialCreateTicks = createTicks;
                 piece->ClearFlag(PIECEFLAG_BLAST_TRIGGER);
@@ -445,15 +445,16 @@ void Board::UpdateDetonations() {
                 AddStat(kStatFlameDetonated, 1, moveId, true);
             ++counted;
             AddPoints(cx, cy, 20, white, -1, true, true, moveId);
-            ExplodeAt(cx, cy);
             // The blast is centred where the gem is seen. A gem set off in
-            // flight belongs to a cell lower down that the blast may miss:
-            // it would stay behind as a plain gem, and one that led a storm
-            // still carries that storm's charge, which no later storm will
-            // strike, so a run it joins would wait for it for good. It goes
-            // with its own blast wherever its cell is.
-            if (Piece* left = GetPieceById(id); left != nullptr && !left->mDestroyed && left->mCanDestroy &&
-                                                 !left->mSwelling && left->mSpecialCreateTicks == 0) {
+            // flight belongs to a cell lower down: the blast is still its
+            // own, not that of whichever gem owns the cell under its centre,
+            // which is only caught by it. The blast may miss the gem's own
+            // cell: it would stay behind as a plain gem, and one that led a
+            // storm still carries that storm's charge, which no later storm
+            // will strike, so a run it joins would wait for it for good. It
+            // goes with its own blast wherever its cell is.
+            ExplodeAt(cx, cy, piece);
+            if (Piece* left = GetPieceById(id); left != nullptr && left->CanBeBlasted()) {
                 left->mExploding = true;
                 SmashPiece(left, cx, cy, true, true);
             }

@@ -53,6 +53,9 @@ public:
     void ClearFlags() { mFlags = 0; }
     void ClearDisallowedFlags() { mDisallowedFlags = 0; }
     bool IsBoostGem() const { return IsFlagSet(PIECEFLAG_DETONATOR) || IsFlagSet(PIECEFLAG_SCRAMBLER); }
+    // Whether a flame blast over the gem takes it. A special that is still
+    // being made survives the blast that made it.
+    bool CanBeBlasted() const { return !mDestroyed && mCanDestroy && !mSwelling && mSpecialCreateTicks <= 0; }
 
     void BindEffect(Effect* effect);
     void ClearBoundEffects();

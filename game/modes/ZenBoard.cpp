@@ -349,8 +349,8 @@ void ZenBoard::SwapSucceeded(SwapData& swap) {
         ShowNextAffirmation();
 }
 
-void ZenBoard::ExplodeAt(int x, int y) {
-    Board::ExplodeAt(x, y);
+void ZenBoard::ExplodeAt(int x, int y, const Piece* source) {
+    Board::ExplodeAt(x, y, source);
     mZenSpeedCurve.SetCurve(kExplosionSlowdown);
 }
 

@@ -57,7 +57,7 @@ public:
     bool GameOver(bool announce) override;
     float GetHudAlpha() override;
     void SwapSucceeded(SwapData& swap) override;
-    void ExplodeAt(int x, int y) override;
+    void ExplodeAt(int x, int y, const Piece* source = nullptr) override;
     void DoUpdate() override;
     bool LoadModeState(Buffer& buffer) override;
     void DrawTopWidget(Graphics* g) override;

@@ -18,6 +18,11 @@
 namespace Gliv::Testing {
 namespace {
 
+// Board statistics: points, gems destroyed, flame gems detonated.
+constexpr int kPointsStat = 1;
+constexpr int kGemsDestroyedStat = 4;
+constexpr int kFlameDetonatedStat = 12;
+
 // A settled board with no runs and no hints.
 void StartStuckBoard(Board& board) {
     board.Reset();
@@ -192,6 +197,58 @@ TEST_F(LockupFixture, AStarSetOffInFlightGoesWithItsOwnBlast) {
             }
         }
     EXPECT_TRUE(mBoard.mLightningStorms.empty());
+    EXPECT_TRUE(mBoard.IsBoardStill()) << GemColors(mBoard);
+}
+
+// A flame gem set off while it falls blasts where it is seen, over the cell
+// of another gem still on its way down. That gem is only caught by the
+// blast: a special there fires its own blast in turn, and every gem the
+// blast takes counts for the falling gem's move, whatever the caught gem
+// carried.
+TEST_F(LockupFixture, AFlameSetOffInFlightSetsOffTheSpecialItBlastsOver) {
+    constexpr int kMoveId = 7;
+    mBoard.mMoveDataVector.emplace_back();
+    mBoard.mMoveDataVector.back().mMoveId = kMoveId;
+    // Column 2 drops as one down to row 5, each gem 2 cells less 17 units
+    // above its own: the flame of row 5 is seen in row 3, and row 3's gem,
+    // seen in row 1, is the gem of the cell under the flame's centre.
+    for (int row = 0; row <= 5; ++row) {
+        Piece* gem = mBoard.GetPieceAt(row, 2);
+        gem->mY -= 2 * kCellSize - 17;
+        gem->mFallVelocity = 6;
+    }
+    Piece* flame = mBoard.GetPieceAt(5, 2);
+    flame->SetFlag(PIECEFLAG_FLAME);
+    flame->mMoveCreditId = kMoveId;
+    flame->mExplodeDelay = 1;
+    Piece* caught = mBoard.GetPieceAt(3, 2);
+    caught->SetFlag(PIECEFLAG_FLAME);
+    ASSERT_EQ(caught->mMoveCreditId, -1);
+    const int caughtId = caught->mId;
+    ASSERT_EQ(mBoard.GetRowAt(static_cast<int>(flame->GetScreenCenterY()) - mBoard.GetBoardY()), 3);
+
+    const auto moveStats = [&]() -> const MoveData& { return mBoard.mMoveDataVector.front(); };
+    mBoard.DoUpdate();
+    ASSERT_EQ(mBoard.mMoveDataVector.size(), 1U);
+    EXPECT_EQ(mBoard.GetStat(kFlameDetonatedStat), 1);
+    caught = mBoard.GetPieceById(caughtId);
+    ASSERT_NE(caught, nullptr) << "the caught flame went without its blast\n" << GemColors(mBoard);
+    EXPECT_FALSE(caught->mDestroyed);
+    EXPECT_GT(caught->mExplodeDelay, 0) << "the caught flame was not set off";
+    EXPECT_EQ(caught->mMoveCreditId, kMoveId);
+    EXPECT_GT(mBoard.GetStat(kGemsDestroyedStat), 0);
+    EXPECT_EQ(moveStats().mStats[kGemsDestroyedStat], mBoard.GetStat(kGemsDestroyedStat));
+    EXPECT_EQ(moveStats().mStats[kPointsStat], mBoard.GetStat(kPointsStat));
+
+    // The caught flame's own blast, still for the same move.
+    for (int tick = 0; tick < 200 && mBoard.GetPieceById(caughtId) != nullptr; ++tick)
+        mBoard.DoUpdate();
+    EXPECT_EQ(mBoard.GetPieceById(caughtId), nullptr);
+    ASSERT_FALSE(mBoard.mMoveDataVector.empty());
+    EXPECT_EQ(mBoard.GetStat(kFlameDetonatedStat), 2);
+    EXPECT_EQ(moveStats().mStats[kFlameDetonatedStat], 2);
+    for (int tick = 0; tick < 3000 && !(mBoard.IsBoardStill() && mBoard.mMoveDataVector.empty()); ++tick)
+        mBoard.DoUpdate();
     EXPECT_TRUE(mBoard.IsBoardStill()) << GemColors(mBoard);
 }
 
