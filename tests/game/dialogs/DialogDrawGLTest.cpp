@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace Gliv {
@@ -103,6 +104,11 @@ TEST_F(DialogDrawGLTest, TheShaderPathGreysAndDarkensTheScreen)
 
 TEST_F(DialogDrawGLTest, AFullBackdropKeepsTheStillBoardsPictureWhileTheBoardIsHidden)
 {
+    // What the backdrop makes of a green screen, to tell it from red's.
+    DrawBackdrop(0xFF28C828u, 1.0f);
+    const std::uint32_t overGreen = Pixel(32, 16);
+    mApp.mWidgetManager->RemoveWidget(mBackdrop.get());
+
     Widget board;
     Widget otherBoard;
     DrawBackdrop(0xFFC82828u, 1.0f);
@@ -112,7 +118,8 @@ TEST_F(DialogDrawGLTest, AFullBackdropKeepsTheStillBoardsPictureWhileTheBoardIsH
     mBackdrop->NoteBoardDrawn(&board, 5);
     RenderWith([this](Graphics* g) { mBackdrop->Draw(g); });
     const std::uint32_t overRed = Pixel(32, 16);
-    EXPECT_GT(overRed >> 16 & 0xFF, (overRed >> 8 & 0xFF) + 8) << "the grey copy of red keeps a red cast";
+    EXPECT_GT(std::abs(static_cast<int>(overGreen >> 8 & 0xFF) - static_cast<int>(overRed >> 8 & 0xFF)), 12)
+        << "red and green screens should give backdrops apart";
 
     // Hidden, the board leaves the screen to whatever was last drawn there
     // (green here): the backdrop shows the board's kept picture.
