@@ -120,6 +120,12 @@ public:
     // One update of the application's backdrop level (0..1) from the open
     // dialogs; shows, places and hides the widget with it.
     virtual void UpdateLevel(float* level) = 0;
+    // Whether a board need not draw this frame: the backdrop stands fully
+    // over it and keeps a copy of its picture as it was at changes (the
+    // count of the board's changes). Asked before the board draws.
+    virtual bool HidesBoard(const Widget* board, int changes) = 0;
+    // The board drew its picture at changes this frame, under the backdrop.
+    virtual void NoteBoardDrawn(const Widget* board, int changes) = 0;
 };
 
 // A dialog that asks for a player's name, as the application reads it back.

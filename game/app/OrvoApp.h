@@ -227,6 +227,9 @@ public:
     // The one tooltip layer; screens ask it for tooltips.
     Widget* mTooltipManager = nullptr;
     IDialogBackdrop* mDialogBackdrop = nullptr;
+    // The dialog backdrop last drawn, that boards under it ask whether they
+    // are hidden; null when none is.
+    IDialogBackdrop* mShownBackdrop = nullptr;
     WindowedButtonWidget* mWindowedButton = nullptr;
     ResizeWidget* mResizeWidget = nullptr;
     float mDialogBackdropAlpha = 0.0f;

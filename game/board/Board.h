@@ -341,6 +341,14 @@ public:
     void Draw(Graphics* g) override;
     void DrawAll(ModalFlags* flags, Graphics* g) override;
     void DrawOverlay(Graphics* g, int priority) override;
+    // Whether the dialog backdrop covers the board and keeps its picture as
+    // it is now, so that nothing of the board need be drawn.
+    bool IsHiddenUnderBackdrop();
+    // Every redraw the board asks for counts as a change of its picture.
+    using Widget::MarkDirty;
+    using Widget::MarkDirtyFull;
+    void MarkDirty() override;
+    void MarkDirtyFull() override;
     virtual void CreateButtons();
     virtual void LayoutButtons();
     // Takes the buttons off the board, so that CreateButtons makes those of
@@ -716,6 +724,8 @@ public:
     std::vector<Announcement*> mAnnouncements;
     // What the picture showed at the last update, as ListShown gives it.
     std::vector<double> mShown;
+    // How many times the board asked for a redraw: the picture's version.
+    int mShownChanges = 0;
     Messager* mMessager = nullptr;
     std::vector<int> mSpareVector;
     BadgeManager* mBadgeManager = nullptr;

@@ -106,8 +106,20 @@ using BoardDraw::AlphaByte;
 using BoardDraw::Px;
 using BoardDraw::PxF;
 
+bool Board::IsHiddenUnderBackdrop()
+{
+    IDialogBackdrop* backdrop = gOrvoApp != nullptr ? gOrvoApp->mShownBackdrop : nullptr;
+    return backdrop != nullptr && backdrop->HidesBoard(this, mShownChanges);
+}
+
 void Board::DrawAll(ModalFlags* flags, Graphics* g)
 {
+    // Under a full backdrop that keeps the board's picture, drawing it again
+    // would be filled and then covered.
+    if (IsHiddenUnderBackdrop())
+        return;
+    if (gOrvoApp != nullptr && gOrvoApp->mShownBackdrop != nullptr)
+        gOrvoApp->mShownBackdrop->NoteBoardDrawn(this, mShownChanges);
     // While the level changes, the transition's backdrop lies behind the
     // board, where the transition stands.
     if (mHyperspace != nullptr) {
@@ -374,7 +386,7 @@ void Board::DrawHypercube(Graphics* g, Piece* piece)
 
 void Board::DrawOverlay(Graphics* g, int priority)
 {
-    if (priority != kBoardOverlayPriority)
+    if (priority != kBoardOverlayPriority || IsHiddenUnderBackdrop())
         return;
     const int screenW = gOrvoApp != nullptr ? gOrvoApp->mWidth : mWidth;
     const int screenH = gOrvoApp != nullptr ? gOrvoApp->mHeight : mHeight;

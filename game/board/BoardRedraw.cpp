@@ -96,6 +96,18 @@ void Board::ListShown(std::vector<double>& shown)
         shown.push_back(Value(curve));
 }
 
+void Board::MarkDirty()
+{
+    ++mShownChanges;
+    Widget::MarkDirty();
+}
+
+void Board::MarkDirtyFull()
+{
+    ++mShownChanges;
+    Widget::MarkDirtyFull();
+}
+
 void Board::MarkDirtyIfChanged()
 {
     std::vector<double> shown;

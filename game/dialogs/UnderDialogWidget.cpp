@@ -5,6 +5,7 @@
 #include "game/dialogs/DialogBackdrop.h"
 #include "game/app/OrvoApp.h"
 #include "game/dialogs/DialogUnits.h"
+#include "game/effects/Background.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
@@ -56,8 +57,11 @@ UnderDialogWidget::UnderDialogWidget()
 
 UnderDialogWidget::~UnderDialogWidget()
 {
+    if (gOrvoApp != nullptr && gOrvoApp->mShownBackdrop == this)
+        gOrvoApp->mShownBackdrop = nullptr;
     delete mFirstBuffer;
     delete mSecondBuffer;
+    delete mBoardPicture;
 }
 
 void UnderDialogWidget::CreateBuffers()
@@ -81,6 +85,83 @@ void UnderDialogWidget::UpdateLevel(float* level)
 {
     if (gAppBase != nullptr)
         DialogBackdrop::Update(gAppBase, this, level);
+}
+
+bool UnderDialogWidget::HidesBoard(const Widget* board, int changes)
+{
+    if (!mVisible || BackdropLevel() < 1.0f || mKeptBoard != board || mKeptChanges != changes)
+        return false;
+    mBoardHidden = true;
+    return true;
+}
+
+void UnderDialogWidget::NoteBoardDrawn(const Widget* board, int changes)
+{
+    mDrawnBoard = board;
+    mDrawnChanges = changes;
+}
+
+bool UnderDialogWidget::StillBelow(const Widget* board)
+{
+    if (mManager == nullptr)
+        return true;
+    for (Widget* widget : mManager->mChildren) {
+        if (widget == this)
+            return true;
+        if (!widget->mVisible || widget == board)
+            continue;
+        const auto* background = dynamic_cast<const Background*>(widget);
+        if (background == nullptr || background->mAnimStarted)
+            return false;
+    }
+    return true;
+}
+
+void UnderDialogWidget::KeepBoardPicture(Image* screen, const TRect<int>& present)
+{
+    if (mBoardPicture == nullptr || mBoardPicture->mWidth != present.mWidth ||
+        mBoardPicture->mHeight != present.mHeight) {
+        delete mBoardPicture;
+        auto* image = gAppBase != nullptr ? new DeviceImage(static_cast<IGraphicsApp*>(gAppBase)) : new DeviceImage();
+        image->mFlags |= ImageFlag_RenderTarget;
+        image->Create(present.mWidth, present.mHeight);
+        image->CreateRenderData();
+        mBoardPicture = image;
+    }
+    Graphics copy(mBoardPicture);
+    Graphics3D* device = copy.Get3D();
+    if (device == nullptr)
+        return;
+    // A copy, the screen's alpha and all, not a blend over what was there.
+    device->SetBlend(Graphics3D::BlendMode_One, Graphics3D::BlendMode_Zero);
+    copy.DrawImage(screen, present, present);
+    device->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
+}
+
+Image* UnderDialogWidget::ChooseSource(Image* screen, const TRect<int>& present)
+{
+    const Widget* drawn = mDrawnBoard;
+    const int changes = mDrawnChanges;
+    const bool hidden = mBoardHidden;
+    mDrawnBoard = nullptr;
+    mBoardHidden = false;
+    if (BackdropLevel() < 1.0f) {
+        mKeptBoard = nullptr;
+        return screen;
+    }
+    if (drawn != nullptr && StillBelow(drawn)) {
+        // The board drew a picture the kept one does not show yet.
+        KeepBoardPicture(screen, present);
+        mKeptBoard = drawn;
+        mKeptChanges = changes;
+        return screen;
+    }
+    // Kept, and the board hid under it (or did not draw at all: the screen
+    // then holds this backdrop's own last frame, not the board).
+    if (mKeptBoard != nullptr && (hidden || drawn == nullptr) && StillBelow(mKeptBoard))
+        return mBoardPicture;
+    mKeptBoard = nullptr;
+    return screen;
 }
 
 void UnderDialogWidget::Update()
@@ -112,11 +193,14 @@ void UnderDialogWidget::DrawShaded(Graphics* g, Image* screen, const TRect<int>&
 {
     if (mFirstBuffer == nullptr)
         CreateBuffers();
+    if (gOrvoApp != nullptr)
+        gOrvoApp->mShownBackdrop = this;
     const float level = BackdropLevel();
     const float t = static_cast<float>(mTickCount);
     const int w = present.mWidth;
     const int h = present.mHeight;
     const TRect<int> quarter(0, 0, w / 4, h / 4);
+    Image* source = ChooseSource(screen, present);
 
     Graphics first(mFirstBuffer);
     Graphics3D* firstDevice = first.Get3D();
@@ -132,10 +216,10 @@ void UnderDialogWidget::DrawShaded(Graphics* g, Image* screen, const TRect<int>&
         grey->SetFloatArray("Params", params, 4);
     }
     WithEffect(firstDevice, grey, [&] {
-        first.DrawImage(screen, quarter, TRect<int>(0, 0, w, h));
+        first.DrawImage(source, quarter, TRect<int>(0, 0, w, h));
         // A strip of the last column right of the copy, so the warp never
         // pulls in black from outside it.
-        first.DrawImage(screen, TRect<int>(w / 4, 0, 4, h / 4), TRect<int>(w - 1, 0, 1, h));
+        first.DrawImage(source, TRect<int>(w / 4, 0, 4, h / 4), TRect<int>(w - 1, 0, 1, h));
     });
 
     secondDevice->ClearColorBuffer(Color(0, 0, 0, 255));

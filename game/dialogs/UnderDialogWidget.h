@@ -3,7 +3,8 @@
 // The full-screen layer just beneath the topmost dialog: a grey, slowly
 // warping quarter-size copy of the screen behind it, or a black veil where
 // there are no pixel shaders. Its strength is the application's backdrop
-// level.
+// level. Fully risen over a board that stands still, it keeps a copy of the
+// board's picture and the board leaves off drawing what would be covered.
 
 #include "widgets/Widget.h"
 #include "game/app/AppFactories.h"
@@ -23,15 +24,37 @@ public:
     void CreateBuffers() override;
     Widget* GetWidget() override { return this; }
     void UpdateLevel(float* level) override;
+    bool HidesBoard(const Widget* board, int changes) override;
+    void NoteBoardDrawn(const Widget* board, int changes) override;
 
     void Update() override;
     void Draw(Graphics* g) override;
 
     DeviceImage* mFirstBuffer = nullptr;
     DeviceImage* mSecondBuffer = nullptr;
+    // The screen as the board under the backdrop last drew it, full size.
+    DeviceImage* mBoardPicture = nullptr;
 
 private:
     void DrawShaded(Graphics* g, Image* screen, const TRect<int>& present);
+    // The picture the grey stage reads this frame: the kept copy of the
+    // board's picture, or the screen (kept first when a still board has
+    // just drawn on it under the full backdrop).
+    Image* ChooseSource(Image* screen, const TRect<int>& present);
+    // Whether everything drawn under the backdrop is the board or a picture
+    // that does not move.
+    bool StillBelow(const Widget* board);
+    void KeepBoardPicture(Image* screen, const TRect<int>& present);
+
+    // The board the kept picture is of, at which count of its changes; null
+    // when no picture is kept.
+    const Widget* mKeptBoard = nullptr;
+    int mKeptChanges = 0;
+    // This frame: the board drew (at mDrawnChanges), or it asked and was
+    // hidden.
+    const Widget* mDrawnBoard = nullptr;
+    int mDrawnChanges = 0;
+    bool mBoardHidden = false;
 };
 
 } // namespace Gliv

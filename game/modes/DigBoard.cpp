@@ -72,6 +72,8 @@ void DigBoard::Update() {
 }
 
 void DigBoard::DrawOverlay(Graphics* g, int priority) {
+    if (IsHiddenUnderBackdrop())
+        return;
     if (DigGoal* goal = GetDigGoal(); goal != nullptr && mSecretMode)
         goal->DrawClearedBanner(g, true);
     QuestBoard::DrawOverlay(g, priority);

@@ -183,6 +183,8 @@ void InfernoBoard::DrawScore(Graphics* g)
 
 void InfernoBoard::DrawOverlay(Graphics* g, int priority)
 {
+    if (IsHiddenUnderBackdrop())
+        return;
     g->PushState();
     g->SetColor(Color::WhiteWithAlpha(GetBoardAlpha()));
     g->SetColorizeImages(true);

@@ -510,6 +510,8 @@ void PokerBoard::DrawFullHouseFlourish(Graphics* g) {
 }
 
 void PokerBoard::DrawOverlay(Graphics* g, int priority) {
+    if (IsHiddenUnderBackdrop())
+        return;
     QuestBoard::DrawOverlay(g, priority);
     if (priority != 1)
         return;

@@ -239,6 +239,8 @@ void SpeedBoard::DrawFrame(Graphics* g) {
 }
 
 void SpeedBoard::DrawOverlay(Graphics* g, int priority) {
+    if (IsHiddenUnderBackdrop())
+        return;
     DrawLightningHUD(g);
     if (mCollectFXManager != nullptr)
         mCollectFXManager->Draw(g);

@@ -903,6 +903,8 @@ void ZenBoard::Draw(Graphics* g) {
 }
 
 void ZenBoard::DrawOverlay(Graphics* g, int priority) {
+    if (IsHiddenUnderBackdrop())
+        return;
     Board::DrawOverlay(g, priority);
     DrawBreatheTexts(g);
 }

@@ -77,6 +77,8 @@ void ButterflyBoard::Update() {
 }
 
 void ButterflyBoard::DrawOverlay(Graphics* g, int priority) {
+    if (IsHiddenUnderBackdrop())
+        return;
     if (mSpider != nullptr) {
         g->PushState();
         g->Translate(mSpider->mX, mSpider->mY);

@@ -449,6 +449,8 @@ void QuestBoard::DrawPiece(Graphics* g, Piece* piece) {
 }
 
 void QuestBoard::DrawOverlay(Graphics* g, int priority) {
+    if (IsHiddenUnderBackdrop())
+        return;
     if (mGoal != nullptr)
         mGoal->DrawOverlayPre(g);
     Board::DrawOverlay(g, priority);

@@ -154,6 +154,55 @@ TEST_F(BoardDrawSceneTest, ADealtBoardMatchesItsGoldenPictureWithinTolerance)
                                               kHeight / 10, "board/dealt_board_seed7.png"));
 }
 
+// A backdrop that keeps the board's picture at one count of its changes, as
+// the dialog backdrop does once it has fully risen over a still board.
+class KeepingBackdrop : public IDialogBackdrop {
+public:
+    Widget* GetWidget() override { return nullptr; }
+    void CreateBuffers() override {}
+    void UpdateLevel(float*) override {}
+    bool HidesBoard(const Widget* board, int changes) override { return board == mKept && changes == mKeptChanges; }
+    void NoteBoardDrawn(const Widget* board, int changes) override
+    {
+        mDrawn = board;
+        mDrawnChanges = changes;
+    }
+
+    const Widget* mKept = nullptr;
+    int mKeptChanges = 0;
+    const Widget* mDrawn = nullptr;
+    int mDrawnChanges = -1;
+};
+
+TEST_F(BoardDrawSceneTest, ABoardHiddenUnderTheBackdropDrawsNothingUntilItChanges)
+{
+    DealBoard(7);
+    KeepingBackdrop backdrop;
+    mApp.mShownBackdrop = &backdrop;
+    RenderBoard();
+    ASSERT_EQ(backdrop.mDrawn, mBoard.get()) << "a board the backdrop keeps no picture of draws, and says so";
+    const std::vector<std::uint32_t> drawn = mPixels;
+    EXPECT_GT(Brightness(drawn, 0, 0, kWidth, kHeight), 10.0);
+
+    // Kept as it is: the frame stays black, not even the overlay drawn.
+    backdrop.mKept = mBoard.get();
+    backdrop.mKeptChanges = backdrop.mDrawnChanges;
+    backdrop.mDrawn = nullptr;
+    RenderBoard();
+    EXPECT_EQ(backdrop.mDrawn, nullptr);
+    EXPECT_EQ(std::count(mPixels.begin(), mPixels.end(), mPixels[0]), static_cast<long>(mPixels.size()));
+    EXPECT_LT(Brightness(mPixels, 0, 0, kWidth, kHeight), 1.0);
+
+    // Anything the board asks a redraw for makes the kept picture old: the
+    // board draws again, the same picture, at its new count.
+    mBoard->MarkDirty();
+    RenderBoard();
+    EXPECT_EQ(backdrop.mDrawn, mBoard.get());
+    EXPECT_NE(backdrop.mDrawnChanges, backdrop.mKeptChanges);
+    EXPECT_EQ(mPixels, drawn);
+    mApp.mShownBackdrop = nullptr;
+}
+
 TEST_F(BoardDrawSceneTest, EveryCellShowsItsGemInTheGemsColour)
 {
     DealBoard(7);

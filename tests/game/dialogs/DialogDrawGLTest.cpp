@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace Gliv {
@@ -99,6 +100,42 @@ TEST_F(DialogDrawGLTest, TheShaderPathGreysAndDarkensTheScreen)
     ExpectNear(expected, 32, 16, "red screen");
     const std::uint32_t pixel = Pixel(32, 16);
     EXPECT_LT(static_cast<int>(pixel >> 16 & 0xFF) - static_cast<int>(pixel & 0xFF), 160 / 2);
+}
+
+TEST_F(DialogDrawGLTest, AFullBackdropKeepsTheStillBoardsPictureWhileTheBoardIsHidden)
+{
+    // What the backdrop makes of a green screen, to tell it from red's.
+    DrawBackdrop(0xFF28C828u, 1.0f);
+    const std::uint32_t overGreen = Pixel(32, 16);
+    mApp.mWidgetManager->RemoveWidget(mBackdrop.get());
+
+    Widget board;
+    Widget otherBoard;
+    DrawBackdrop(0xFFC82828u, 1.0f);
+    EXPECT_FALSE(mBackdrop->HidesBoard(&board, 5)) << "no picture of the board is kept yet";
+
+    // The board draws red under the risen backdrop at its fifth change.
+    mBackdrop->NoteBoardDrawn(&board, 5);
+    RenderWith([this](Graphics* g) { mBackdrop->Draw(g); });
+    const std::uint32_t overRed = Pixel(32, 16);
+    EXPECT_GT(std::abs(static_cast<int>(overGreen >> 8 & 0xFF) - static_cast<int>(overRed >> 8 & 0xFF)), 12)
+        << "red and green screens should give backdrops apart";
+
+    // Hidden, the board leaves the screen to whatever was last drawn there
+    // (green here): the backdrop shows the board's kept picture.
+    EXPECT_FALSE(mBackdrop->HidesBoard(&board, 6)) << "a board that changed draws";
+    EXPECT_FALSE(mBackdrop->HidesBoard(&otherBoard, 5));
+    EXPECT_TRUE(mBackdrop->HidesBoard(&board, 5));
+    mApp.mWidgetManager->mScreenImage = MakeImage(kWidth, kHeight, [](int, int) { return 0xFF28C828u; });
+    RenderWith([this](Graphics* g) { mBackdrop->Draw(g); });
+    ExpectNear(overRed, 32, 16, "kept picture");
+
+    // Falling, the backdrop lets the board show through: it draws again.
+    mApp.mDialogBackdropAlpha = 0.96f;
+    EXPECT_FALSE(mBackdrop->HidesBoard(&board, 5));
+    mApp.mDialogBackdropAlpha = 1.0f;
+    mBackdrop->mVisible = false;
+    EXPECT_FALSE(mBackdrop->HidesBoard(&board, 5));
 }
 
 TEST_F(DialogDrawGLTest, WithoutPixelShadersTheBackdropIsABlackVeil)
