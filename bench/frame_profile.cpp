@@ -628,10 +628,13 @@ void BM_Loading(benchmark::State& state)
     Profile(state, screens->GetScreen(), [] {}, [&] { screens->Draw(); });
 }
 
+// The orbs' sparkle joins them only once the loading thread has loaded the
+// effects, which at the large art comes well after the title has settled.
 bool AtCentre(MainMenu* menu)
 {
     return menu != nullptr && menu->mReady && menu->mIntro.GetOutValue() == 0.0 && !menu->mTitleAlpha.IsRunning() &&
-           !menu->mLoaderGroupPending;
+           !menu->mLoaderGroupPending && menu->mOptionsOrb->mBallEffect != nullptr &&
+           menu->mOptionsOrb->mRaysEffect != nullptr;
 }
 
 // The height's game run on to the title at rest at its centre; null, the
