@@ -7,7 +7,8 @@
 // counted by a samples-passed query, over the screen's pixels; presenting the
 // frame itself is one screen of them). Frames are counted after three warm
 // frames (the mine after a few scrolls), so a screen that settles uploads
-// nothing. Needs a display (run under
+// nothing. Each screen is drawn as the game draws it: the quest map in its
+// temple, its relics where the map puts them. Needs a display (run under
 // xvfb-run -a -s "-screen 0 1920x1200x24" with LIBGL_ALWAYS_SOFTWARE=1 for the
 // software renderer) and the built data folder beside the program.
 // The idle cases run a second of updates at a time as the game's loop does,
@@ -19,16 +20,17 @@
 
 #include "game/board/Piece.h"
 #include "framework/Dialog.h"
+#include "game/app/OrvoP3DListener.h"
 #include "game/dialogs/EndLevelDialog.h"
 #include "game/dialogs/HelpDialog.h"
 #include "game/dialogs/HintDialog.h"
 #include "game/dialogs/OptionsDialog.h"
 #include "game/dialogs/UnderDialogWidget.h"
+#include "game/effects/Background.h"
 #include "game/effects/HyperspaceUltra.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/PlayMenu.h"
 #include "game/menus/QuestMenu.h"
-#include "game/menus/QuestObject.h"
 #include "game/modes/ClassicBoard.h"
 #include "game/modes/DigBoard.h"
 #include "game/modes/InfernoBoard.h"
@@ -118,6 +120,19 @@ struct Scene : Bench::GameBenchScene {
         DrawBoard();
         Graphics g(mGL.mDriver->GetScreenImage());
         mApp->mWidgetManager->DrawWidgetsTo(&g);
+    }
+
+    // The quest map on relic as the game shows it: in its temple, whose model
+    // the game's loading thread loads.
+    QuestMenu* ShowMap(int relic)
+    {
+        if (mApp->mQuestTempleMesh == nullptr)
+            mApp->mQuestTempleMesh = mGL.mDriver->LoadMesh("questtemple.p3d", mApp->mQuestTempleListener);
+        if (mApp->mQuestTempleMesh == nullptr) {
+            mError = "the quest temple's model does not load";
+            return nullptr;
+        }
+        return ShowQuestMap(relic, 250);
     }
 
     std::unique_ptr<UnderDialogWidget> mBackdrop;
@@ -283,39 +298,66 @@ void BM_HyperspaceFlight(benchmark::State& state)
     delete flight;
 }
 
-// The quest map resting on relic 2, where only that relic is near enough to
-// be drawn; with allRelics every relic is drawn fully first, the most the
-// relics can ask of a frame.
-void QuestMap(benchmark::State& state, bool allRelics)
+// The quest map resting on relic 2 of a fresh profile, where only that
+// relic (a ghost) is near enough to be drawn.
+void BM_QuestMapAtRest(benchmark::State& state)
 {
     Scene& scene = GetScene("questmap", static_cast<int>(state.range(0)));
     if (!Ready(state, scene))
         return;
-    OrvoApp& app = *scene.mApp;
-    if (scene.mMap == nullptr && scene.ShowQuestMap(2, 250) == nullptr) {
+    if (scene.mMap == nullptr && scene.ShowMap(2) == nullptr) {
         state.SkipWithError(scene.mError.c_str());
         return;
     }
+    Profile(state, scene, [&] { scene.mApp->UpdateFrames(); },
+            [&] {
+                Graphics g(scene.mGL.mDriver->GetScreenImage());
+                scene.mApp->mWidgetManager->DrawWidgetsTo(&g);
+            });
+}
+
+// Five quests done of each relic: all five relics revealed, with their glows,
+// green glass and sockets, each drawn where the map puts it. At rest on
+// relic 2 one relic is drawn; half-way to relic 3, as the map passes between
+// them, two are, each faded by its distance: the most the relics ask of a
+// frame in play.
+void QuestMapRevealed(benchmark::State& state, bool between)
+{
+    constexpr int kRevealedDone = 5;
+    constexpr int kRelic = 2;
+    Scene& scene = GetScene("questmap revealed", static_cast<int>(state.range(0)));
+    if (!Ready(state, scene))
+        return;
+    if (scene.mMap == nullptr) {
+        // The first relic revealed unlocked the mine long ago: no dialog
+        // says so over the map.
+        Gliv::Profile& profile = *scene.mApp->mProfile;
+        for (auto& relic : profile.mQuestDone)
+            for (int slot = 0; slot < kRevealedDone; ++slot)
+                relic[slot] = 1;
+        for (bool& unlocked : profile.mModeUnlocked)
+            unlocked = true;
+        if (scene.ShowMap(kRelic) == nullptr) {
+            state.SkipWithError(scene.mError.c_str());
+            return;
+        }
+    }
     QuestMenu* map = scene.mMap;
     Profile(
-        state, scene, [&] { app.UpdateFrames(); },
+        state, scene,
+        [&] {
+            map->mCurrentRelic = kRelic;
+            map->mScroll = map->mScrollTarget = between ? kRelic + 0.5 : kRelic;
+            scene.mApp->UpdateFrames();
+        },
         [&] {
             Graphics g(scene.mGL.mDriver->GetScreenImage());
-            if (allRelics) {
-                g.Translate(map->mX, map->mY);
-                for (QuestObject* relic : map->mRelics) {
-                    relic->mVisibility = 1.0f;
-                    relic->DrawBody(&g, map->mWidth / 2, app.mHeight / 2);
-                    relic->DrawSockets(&g, map->mWidth / 2, app.mHeight / 2);
-                }
-                g.Translate(-map->mX, -map->mY);
-            }
-            app.mWidgetManager->DrawWidgetsTo(&g);
+            scene.mApp->mWidgetManager->DrawWidgetsTo(&g);
         });
 }
 
-void BM_QuestMapAtRest(benchmark::State& state) { QuestMap(state, false); }
-void BM_QuestMapFiveRelics(benchmark::State& state) { QuestMap(state, true); }
+void BM_QuestMapRevealedAtRest(benchmark::State& state) { QuestMapRevealed(state, false); }
+void BM_QuestMapRevealedBetween(benchmark::State& state) { QuestMapRevealed(state, true); }
 
 // Diamond Mine while the board scrolls down: the tiles leave the upper rows
 // whenever the board rests, so the drill takes it down again.
@@ -586,10 +628,13 @@ void BM_Loading(benchmark::State& state)
     Profile(state, screens->GetScreen(), [] {}, [&] { screens->Draw(); });
 }
 
+// The orbs' sparkle joins them only once the loading thread has loaded the
+// effects, which at the large art comes well after the title has settled.
 bool AtCentre(MainMenu* menu)
 {
     return menu != nullptr && menu->mReady && menu->mIntro.GetOutValue() == 0.0 && !menu->mTitleAlpha.IsRunning() &&
-           !menu->mLoaderGroupPending;
+           !menu->mLoaderGroupPending && menu->mOptionsOrb->mBallEffect != nullptr &&
+           menu->mOptionsOrb->mRaysEffect != nullptr;
 }
 
 // The height's game run on to the title at rest at its centre; null, the
@@ -624,8 +669,12 @@ void BM_Picker(benchmark::State& state)
     MainMenu* menu = app.Menu();
     menu->ButtonDepress(MainMenu::kPlayId);
     if (!app.RunUntil([&] {
+            // At rest once the overworld's still has faded from over its
+            // animation.
             PlayMenu* picker = menu->mPlayMenu;
-            return picker->mShow.GetOutValue() == 1.0 && picker->mShow.HasReachedEnd();
+            Background* overworld = menu->mOverworldBackground;
+            return picker->mShow.GetOutValue() == 1.0 && picker->mShow.HasReachedEnd() &&
+                   (overworld == nullptr || !overworld->mImageAlpha.IsRunning());
         })) {
         state.SkipWithError("the mode picker did not open");
         return;
@@ -771,7 +820,8 @@ BENCHMARK(BM_HelpOverBoard)->Apply(Heights);
 BENCHMARK(BM_HintOverBoard)->Apply(Heights);
 BENCHMARK(BM_HyperspaceFlight)->Apply(Heights);
 BENCHMARK(BM_QuestMapAtRest)->Apply(Heights);
-BENCHMARK(BM_QuestMapFiveRelics)->Apply(Heights);
+BENCHMARK(BM_QuestMapRevealedAtRest)->Apply(Heights);
+BENCHMARK(BM_QuestMapRevealedBetween)->Apply(Heights);
 BENCHMARK(BM_MineScroll)->Apply(Heights);
 BENCHMARK(BM_PokerInPlay)->Apply(Heights);
 BENCHMARK(BM_ButterfliesInPlay)->Apply(Heights);

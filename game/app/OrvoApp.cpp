@@ -56,6 +56,7 @@ OrvoApp::OrvoApp() {
     mPrefsKey = "Vorpex\\Orvolite3";
     mTitle = L"Orvolite 3";
 
+    mTempleListener = new OrvoP3DListener();
     mQuestTempleListener = new OrvoP3DListener();
     for (OrvoP3DListener*& listener : mGemMeshListeners)
         listener = new OrvoP3DListener();
@@ -113,6 +114,7 @@ OrvoApp::~OrvoApp() {
     DeleteMeshes();
     delete mHighScoreMgr;
     mHighScoreMgr = nullptr;
+    delete mTempleListener;
     delete mQuestTempleListener;
     for (OrvoP3DListener* listener : mGemMeshListeners)
         delete listener;

@@ -246,6 +246,7 @@ public:
     Mesh* mBoardMesh = nullptr;
     Mesh* mWarpTubeMesh = nullptr;
     Mesh* mWarpTubeCapMesh = nullptr;
+    OrvoP3DListener* mTempleListener = nullptr;
     OrvoP3DListener* mQuestTempleListener = nullptr;
     OrvoP3DListener* mGemMeshListeners[kGemColors] = {};
     OrvoP3DListener* mBoardMeshListener = nullptr;

@@ -44,12 +44,6 @@ int Scaled(int units, int artRes) {
     return units * artRes / 1200;
 }
 
-// The one listener of the title screen's temple mesh.
-OrvoP3DListener* GetTempleListener() {
-    static OrvoP3DListener listener;
-    return &listener;
-}
-
 const char* const kQuestObjectEffects[] = {"PIEFFECT_QUESTOBJ_EMIT", "PIEFFECT_QUESTOBJ_EMIT_TOP",
                                            "PIEFFECT_QUESTOBJ_EMIT_COMPLETE"};
 
@@ -107,7 +101,7 @@ void OrvoApp::Init() {
     SetCursorImage(1, GetImageById(IMAGE_CURSOR_HAND));
     SetCursorImage(2, GetImageById(IMAGE_CURSOR_DRAGGING));
 
-    mTempleMesh = mGraphicsDriver ? mGraphicsDriver->LoadMesh("temple.p3d", GetTempleListener()) : nullptr;
+    mTempleMesh = mGraphicsDriver ? mGraphicsDriver->LoadMesh("temple.p3d", mTempleListener) : nullptr;
     if (!mTempleMesh) {
         MsgBox("temple.p3d!", "Fail!", 0);
         Shutdown();

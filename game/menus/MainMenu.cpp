@@ -219,9 +219,11 @@ void MainMenu::UpdateVisibility() {
     const bool covered = mPlayMenu->mLaunchZoom.GetOutValue() >= 1.0 || boardCovers || app->mMenu != nullptr;
     mVisible = !covered;
     mActive = !covered && mPlayMenu->mShow.GetOutValue() < 1.0;
-    if (mMainBackground)
-        mMainBackground->mVisible = mVisible;
     mPlayOrb->mVisible = mActive;
+    // Under the shown picker the title's own backdrop would be filled, a
+    // screen and more, only to be painted over.
+    if (mMainBackground)
+        mMainBackground->mVisible = mVisible && !mPlayMenu->CoversScreen();
     if (!mActive)
         mPlayOrb->mBackground.Release();
 }

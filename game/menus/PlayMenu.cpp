@@ -205,6 +205,17 @@ bool PlayMenu::IsHidden() {
     return mShow.GetOutValue(mShow.GetInValue()) == 0;
 }
 
+bool PlayMenu::CoversScreen() {
+    const Background* overworld = mOwner != nullptr ? mOwner->mOverworldBackground : nullptr;
+    const CrystalBall* playOrb = mOwner != nullptr ? mOwner->mPlayOrb : nullptr;
+    if (overworld == nullptr || (playOrb != nullptr && playOrb->mVisible))
+        return false;
+    // A tint would draw the picture through a colour multiplier, maybe
+    // see-through.
+    return mShow.GetOutValue() != 0 && overworld->mAnim != nullptr && overworld->mAnim->mIsLoaded &&
+           overworld->mAnimStarted && overworld->mColor == Color::White;
+}
+
 void PlayMenu::ButtonPress(int) {}
 
 void PlayMenu::ButtonMouseEnter(int id) {

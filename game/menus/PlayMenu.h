@@ -51,6 +51,10 @@ public:
     void ResetHighlights();
     bool IsShowing();
     bool IsHidden();
+    // Whether the picker lays the overworld's animation under its orbs this
+    // frame: its first picture is opaque and fills the screen, so nothing
+    // drawn before it shows.
+    bool CoversScreen();
 
     // The hover text of a mode: its description, or for a locked secret mode
     // its unlock text (then *lockKey is the main mode that unlocks it, else -1).

@@ -2,7 +2,8 @@
 // title screen has reached its centre, PLAY opens the picker, and when it has
 // settled the frame is read back from the window and held, four times
 // smaller, against a golden picture under tests/data/menus.
-// GLIV_UPDATE_GOLDEN writes it instead.
+// GLIV_UPDATE_GOLDEN writes it instead. The same frame's fill, counted by the
+// device, is held against what the picker lays on the screen.
 
 #include "game/app/CrystalBall.h"
 #include "game/FrameCapture.h"
@@ -36,6 +37,46 @@ constexpr int kSettleUpdates = 200;
 constexpr int kPictureUpdate = 1000;
 // The welcome dialog a fresh player gets at the title screen.
 constexpr int kWelcomeDialogId = 1;
+
+// The pixels the device fills while the widgets draw one frame: counting
+// starts before any widget draws and ends when the frame is read back (with
+// depth testing off, every fragment written counts).
+GLuint gFillQuery = 0;
+
+class FillStart : public Widget {
+public:
+    FillStart() {
+        mAcceptsMouse = false;
+        mZOrder = -1000;
+    }
+    void Draw(Graphics*) override {
+        if (!mWanted)
+            return;
+        mWanted = false;
+        mStarted = true;
+        glGenQueries(1, &gFillQuery);
+        glBeginQuery(GL_SAMPLES_PASSED, gFillQuery);
+    }
+    bool mWanted = false;
+    bool mStarted = false;
+};
+
+class FillCapture : public Testing::FrameCapture {
+public:
+    void Draw(Graphics* g) override {
+        const bool now = mWanted && !mDone;
+        FrameCapture::Draw(g);
+        if (now && mDone && mStart.mStarted) {
+            glEndQuery(GL_SAMPLES_PASSED);
+            GLuint64 samples = 0;
+            glGetQueryObjectui64v(gFillQuery, GL_QUERY_RESULT, &samples);
+            glDeleteQueries(1, &gFillQuery);
+            mFill = samples;
+        }
+    }
+    FillStart mStart;
+    uint64_t mFill = 0;
+};
 
 class ScriptedPickerApp : public OrvoApp {
 public:
@@ -78,6 +119,8 @@ public:
         if (mGrab.mParent == nullptr) {
             mGrab.Resize(0, 0, 1, 1);
             mWidgetManager->AddWidget(&mGrab);
+            mGrab.mStart.Resize(0, 0, 1, 1);
+            mWidgetManager->AddWidget(&mGrab.mStart);
         }
         // The slow motions that no two runs share stand still: the hint's
         // pulse, the orbs' swirl and their float.
@@ -89,6 +132,8 @@ public:
         if (mPicker->mShow.GetOutValue() == 1.0 && !mPicker->mShow.IsRunning() && ++mSettledUpdates == kSettleUpdates) {
             mGrab.mWanted = true;
             mGrab.MarkDirty();
+            mGrab.mStart.mWanted = true;
+            mGrab.mStart.MarkDirty();
         }
     }
 
@@ -96,7 +141,7 @@ public:
     int mUpdates = 0;
     int mSettledUpdates = 0;
     PlayMenu* mPicker = nullptr;
-    Testing::FrameCapture mGrab;
+    FillCapture mGrab;
 };
 
 TEST(PlayMenuPicture, PickerOverTheTitleScreenAtArt1200) {
@@ -117,10 +162,21 @@ TEST(PlayMenuPicture, PickerOverTheTitleScreenAtArt1200) {
         EXPECT_TRUE(Testing::MatchesGoldenPicture(
             Testing::ShrinkPicture(app->mGrab.mPixels, app->mGrab.mWidth, app->mGrab.mHeight, kShrink), width, height,
             "menus/picker.png"));
+        // The overworld's picture is opaque and fills the screen (one screen
+        // of pixels); its glow is a 1000 x 640 picture at most a little
+        // enlarged, and the eight orbs with their labels and the centre text
+        // take well under half a screen. Whatever lies under the picture,
+        // the title's own backdrop among it, would be filled for nothing.
+        const double screens = static_cast<double>(app->mGrab.mFill) /
+                               (static_cast<double>(app->mGrab.mWidth) * static_cast<double>(app->mGrab.mHeight));
+        EXPECT_TRUE(app->mGrab.mStart.mStarted);
+        EXPECT_LE(screens, 2.5) << "screens of pixels filled for the picker";
     }
 
     if (app->mGrab.mParent)
         app->mGrab.mParent->RemoveWidget(&app->mGrab);
+    if (app->mGrab.mStart.mParent)
+        app->mGrab.mStart.mParent->RemoveWidget(&app->mGrab.mStart);
 }
 
 } // namespace
