@@ -34,8 +34,9 @@ void FocusBoard(WidgetManager& manager, const std::list<Dialog*>& dialogs, Widge
     manager.SetFocus(dialogs.empty() ? board : dialogs.back());
 }
 
-// A board comes after the tooltip layer; the tips it asks for (a gem's, the
-// Zen options') must show over it, not under its gems and buttons.
+// A board or a menu comes after the tooltip layer; the tips it asks for (a
+// gem's, the Zen options', a quest's on the map) must show over it, not
+// under its pictures and buttons.
 void KeepTooltipsInFront(WidgetManager& manager, Widget* tooltips) {
     if (tooltips != nullptr && tooltips->mParent != nullptr)
         manager.BringToFront(tooltips);
@@ -163,6 +164,7 @@ void OrvoApp::DoMenu(bool restartQuestMusic) {
     if (mFactories.mCreateMenu) {
         mMenu = mFactories.mCreateMenu(mWidgetManager->mVirtualArea);
         mWidgetManager->AddWidget(mMenu);
+        KeepTooltipsInFront(*mWidgetManager, mTooltipManager);
         mWidgetManager->SetFocus(mMenu);
     }
     SwitchMusic(L"MainMenu");
@@ -192,12 +194,14 @@ void OrvoApp::ShowMainMenu() {
         mMainMenu->GetWidget()->SetVisible(true);
         mWidgetManager->SetFocus(mMainMenu->GetWidget());
         mWidgetManager->BringToFront(mMainMenu->GetWidget());
+        KeepTooltipsInFront(*mWidgetManager, mTooltipManager);
         return;
     }
     if (mFactories.mCreateMainMenu) {
         mMainMenu = mFactories.mCreateMainMenu();
         mMainMenu->SetBounds(TRect<int>(Scaled(-160), 0, Scaled(1920), Scaled(1200)));
         mWidgetManager->AddWidget(mMainMenu->GetWidget());
+        KeepTooltipsInFront(*mWidgetManager, mTooltipManager);
     }
 }
 
@@ -211,6 +215,7 @@ void OrvoApp::ShowSecretMenu() {
     mSecretMenu = mFactories.mCreateSecretMenu();
     mSecretMenu->Resize(mWidgetManager->mVirtualArea);
     mWidgetManager->AddWidget(mSecretMenu);
+    KeepTooltipsInFront(*mWidgetManager, mTooltipManager);
     mWidgetManager->SetFocus(mSecretMenu);
     SwitchMusic(L"SecretMenu");
 }
@@ -229,6 +234,7 @@ void OrvoApp::ShowQuestMenu(bool discardBoard) {
         return;
     }
     mQuestMenu->Show();
+    KeepTooltipsInFront(*mWidgetManager, mTooltipManager);
     if (discardBoard)
         DiscardBoard();
     // A jingle (a song with "_" in its name) hands over to the map's song

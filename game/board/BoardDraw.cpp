@@ -276,11 +276,24 @@ void Board::DrawPiece(Graphics* g, Piece* piece)
 
     g->PushState();
     g->SetColorizeImages(true);
+    const float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(mTickCount + piece->mId * 7) * 0.08f);
+    // A flame gem's heat pulses in a halo of its own colour behind it: added
+    // over the gem it would drive the gem's strongest channel to its end and
+    // turn its hue, an orange gem yellow and a blue one white.
+    if (piece->IsFlagSet(PIECEFLAG_FLAME)) {
+        const Color heat = BoardDraw::FlameGlowColor(piece->mColor);
+        const float amount = 0.25f + (BoardDraw::kFlameGlowPeak - 0.25f) * pulse;
+        g->SetDrawMode(DrawMode_Additive);
+        g->SetColor(Color(heat.mRed, heat.mGreen, heat.mBlue, AlphaByte(amount * alpha)));
+        Utils::DrawImageRotated(g, sheet, cel, cx, cy, 0.0, sx * BoardDraw::kFlameHaloScale,
+                                scale * BoardDraw::kFlameHaloScale);
+        g->SetDrawMode(DrawMode_Normal);
+    }
     g->SetColor(Color(255, 255, 255, AlphaByte(alpha)));
     Utils::DrawImageRotated(g, sheet, cel, cx, cy, 0.0, sx, scale);
 
-    // Glows drawn additively over the gem: the hint flash, a flame gem's
-    // heat, a star gem's shimmer and a gem filling with a storm's charge.
+    // Glows drawn additively over the gem: the hint flash, a star gem's
+    // shimmer and a gem filling with a storm's charge.
     g->SetDrawMode(DrawMode_Additive);
     auto glow = [&](const Color& color, float amount) {
         if (amount <= 0)
@@ -290,26 +303,34 @@ void Board::DrawPiece(Graphics* g, Piece* piece)
     };
     if (piece->mHintFlash.IsInitialized())
         glow(Color(255, 255, 255), 0.6f * static_cast<float>(piece->mHintFlash.GetOutValue()));
-    const float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(mTickCount + piece->mId * 7) * 0.08f);
-    if (piece->IsFlagSet(PIECEFLAG_FLAME))
-        glow(BoardDraw::FlameGlowColor(piece->mColor), 0.25f + (BoardDraw::kFlameGlowPeak - 0.25f) * pulse);
     if (piece->IsFlagSet(PIECEFLAG_STAR))
         glow(Color(255, 255, 255), 0.2f + 0.4f * pulse);
     glow(Color(200, 220, 255), piece->mElectrocutePercent);
 
-    // Light from the effects over the board, when the board shows in full.
+    // Light from the effects over the board, when the board shows in full:
+    // point lights that fall off with the square of their reach. The gem is
+    // added again in each light's colour, all of them together at most a
+    // share of its own brightness, so the lights a flame gem keeps making
+    // warm a blue or green gem without washing it out.
     if (mPostFXManager != nullptr && GetBoardAlpha() >= 1.0f) {
         const float pieceX = piece->GetScreenCenterX();
         const float pieceY = piece->GetScreenCenterY();
-        for (const auto& [type, effect] : mPostFXManager->mEffectMap) {
-            if (effect->mLightRadius <= 0 || effect->mLightPieceId == piece->mId)
-                continue;
-            const float dist = std::hypot(effect->mX - pieceX, effect->mY - pieceY);
-            if (dist >= effect->mLightRadius)
-                continue;
-            glow(effect->mColor, effect->mLightIntensity * (1.0f - dist / effect->mLightRadius) *
-                                     static_cast<float>(effect->mColor.mAlpha) / 255.0f);
-        }
+        auto lightOf = [&](const Effect& effect) {
+            if (effect.mLightRadius <= 0 || effect.mLightPieceId == piece->mId)
+                return 0.0f;
+            const float reach = 1.0f - std::hypot(effect.mX - pieceX, effect.mY - pieceY) / effect.mLightRadius;
+            if (reach <= 0)
+                return 0.0f;
+            return std::min(1.0f, effect.mLightIntensity * reach * reach) *
+                   static_cast<float>(effect.mColor.mAlpha) / 255.0f;
+        };
+        float total = 0;
+        for (const auto& [type, effect] : mPostFXManager->mEffectMap)
+            total += std::max(0.0f, lightOf(*effect));
+        const float share = total > BoardDraw::kLightShare ? BoardDraw::kLightShare / total : 1.0f;
+        if (total > 0)
+            for (const auto& [type, effect] : mPostFXManager->mEffectMap)
+                glow(effect->mColor, lightOf(*effect) * share);
     }
     g->PopState();
 

@@ -26,11 +26,15 @@ void DrawTextCentered(Graphics* g, Font* font, const std::wstring& text, float x
                       const Color& color);
 // A gem colour's body colour, as our gem art paints it.
 Color GemBodyColor(int color);
-// The tint a flame gem's heat is added in: its own body colour, so the glow
-// brightens the gem without turning a blue or green one white.
+// The tint of a flame gem's heat: its own body colour, so the halo reads as
+// that gem's fire.
 Color FlameGlowColor(int gemColor);
-// The strongest the flame's glow gets, of the gem drawn under it.
+// The strongest the flame's halo gets, of the gem's own brightness.
 constexpr float kFlameGlowPeak = 0.6f;
+// The halo is the gem's own shape, this much larger, behind it.
+constexpr float kFlameHaloScale = 1.3f;
+// The most an effect's light adds to a gem, of the gem's own brightness.
+constexpr float kLightShare = 0.35f;
 
 } // namespace BoardDraw
 

@@ -488,8 +488,11 @@ void ZenOptionsDialog::ShowSafetyInfo(bool withEnable)
         button->mLabel = L"ENABLE";
     } else {
         button->Resize(dialog->mWidth / 2 - U(100), button->mY, U(200), button->mHeight);
-        // Out of the dialog's button layout: later layouts leave it centred.
+        // Out of the dialog's button layout, which places only a first
+        // button: later layouts leave it centred. As the second button it is
+        // still the one Escape presses.
         dialog->mFirstButton = nullptr;
+        dialog->mSecondButton = button;
     }
 }
 

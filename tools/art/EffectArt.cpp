@@ -105,11 +105,41 @@ void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int
 
 } // namespace
 
+// The flame gem's fire: one cel for each moment of a puff's life, which the
+// game picks as the puff's alpha rises. A small hot flame at first, the puff
+// swells, reddens and fades to nothing by the last cel. Puffs are added over
+// the board by the hundred around a burning gem, so each is faint, and the
+// colour is the fire's own: the game tints it white (pink for a yellow gem),
+// which keeps it.
 ArtCanvas RenderFireParticle(int height)
 {
-    ArtCanvas canvas = DesignCanvas(64, 64, height);
-    RadialBlob(canvas.Cr(), 32, 32, 31, 1, 1, 0.5);
-    return canvas;
+    return CelGrid(8, 8, 64, 64, height, [](cairo_t* cr, int cel) {
+        const double t = cel / 63.0;
+        const double strength = 0.25 * std::min(1.0, t / 0.08) * (1 - t) * (1 - t);
+        if (strength <= 0)
+            return;
+        // Yellow, then orange, then a dull red.
+        double red = 1, green = 0, blue = 0;
+        if (t < 0.35) {
+            const double u = t / 0.35;
+            green = 0.7 - 0.25 * u;
+            blue = 0.25 - 0.15 * u;
+        } else {
+            const double u = (t - 0.35) / 0.65;
+            red = 1 - 0.4 * u;
+            green = 0.45 - 0.3 * u;
+            blue = 0.1 - 0.05 * u;
+        }
+        const double radius = 31 * (0.55 + 0.45 * std::sqrt(t));
+        cairo_pattern_t* blob = cairo_pattern_create_radial(32, 32, 0, 32, 32, radius);
+        cairo_pattern_add_color_stop_rgba(blob, 0, red, green, blue, strength);
+        cairo_pattern_add_color_stop_rgba(blob, 0.5, red, green, blue, strength * 0.6);
+        cairo_pattern_add_color_stop_rgba(blob, 1, red, green, blue, 0);
+        cairo_set_source(cr, blob);
+        cairo_arc(cr, 32, 32, radius, 0, 2 * kPi);
+        cairo_fill(cr);
+        cairo_pattern_destroy(blob);
+    });
 }
 
 // The fire's sparks: a hot point in a soft halo, tinted and added by the

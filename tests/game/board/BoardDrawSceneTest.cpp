@@ -10,6 +10,7 @@
 #include "game/board/Announcement.h"
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
+#include "game/effects/EffectsManager.h"
 #include "game/dialogs/DialogTestSupport.h"
 #include "game/GameGLScene.h"
 #include "game/effects/GoldenPicture.h"
@@ -296,14 +297,84 @@ TEST_F(BoardDrawSceneTest, AFlameGemsGlowKeepsTheGemsHue)
                 const HueSat& before = plain[static_cast<size_t>(row * kBoardCols + col)];
                 const HueSat& after = flaming[static_cast<size_t>(row * kBoardCols + col)];
                 const double turn = std::abs(after.hue - before.hue);
-                EXPECT_LT(std::min(turn, 360 - turn), 30) << "gem colour " << piece->mColor << " at " << row << ","
-                                                         << col << " tick " << tick;
-                EXPECT_GT(after.sat, 0.75 * before.sat) << "gem colour " << piece->mColor << " at " << row << ","
-                                                         << col << " tick " << tick << " washed out";
+                EXPECT_LT(std::min(turn, 360 - turn), 4) << "gem colour " << piece->mColor << " at " << row << ","
+                                                        << col << " tick " << tick;
+                EXPECT_GT(after.sat, 0.9 * before.sat) << "gem colour " << piece->mColor << " at " << row << ","
+                                                       << col << " tick " << tick << " washed out";
                 ++checked;
             }
     }
     EXPECT_GT(checked, 100);
+}
+
+TEST_F(BoardDrawSceneTest, AFlameGemInItsFireKeepsItsColour)
+{
+    // The fire's sparks, puffs and lights run as they do in play: a flame gem
+    // of each colour burns for a while on a still board. Over the frames the
+    // middle of the gem keeps the hue and most of the colour of the plain
+    // gem (a spark crossing it may turn one frame), and what the fire adds
+    // around it is fire-coloured, not a white cloud.
+    auto middle = [this](int row, int col) {
+        double sum[3] = {0, 0, 0};
+        for (int y = CellY(row) + 22; y < CellY(row) + 42; ++y)
+            for (int x = CellX(col) + 22; x < CellX(col) + 42; ++x)
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += Pixel(x, y) >> (16 - 8 * c) & 0xFF;
+        return HueSatOf(sum[0], sum[1], sum[2]);
+    };
+    constexpr int kFrames = 6;
+    for (int colour = 0; colour < kGemColorCount; ++colour) {
+        if (colour == 1)
+            continue;
+        SCOPED_TRACE(colour);
+        DealBoard(7);
+        // The gem of the colour nearest the board's middle.
+        int row = -1, col = -1;
+        for (int r = 0; r < kBoardRows; ++r)
+            for (int c = 0; c < kBoardCols; ++c)
+                if (mBoard->GetPieceAt(r, c)->mColor == colour &&
+                    (row < 0 || std::abs(r - 3.5) + std::abs(c - 3.5) < std::abs(row - 3.5) + std::abs(col - 3.5))) {
+                    row = r;
+                    col = c;
+                }
+        ASSERT_GE(row, 0);
+        RenderBoard();
+        const HueSat plain = middle(row, col);
+        const std::vector<std::uint32_t> plainPixels = mPixels;
+        mBoard->GetPieceAt(row, col)->SetFlag(PIECEFLAG_FLAME, true);
+        std::vector<double> turns, saturations;
+        double added[3] = {0, 0, 0};
+        for (int frame = 0; frame < kFrames; ++frame) {
+            for (int tick = 0; tick < 40; ++tick) {
+                mBoard->DoUpdate();
+                mBoard->mPostFXManager->Update();
+            }
+            RenderBoard();
+            if (const char* folder = std::getenv("GLIV_FLAME_PNG_DIR"))
+                WritePng(std::string(folder) + "/flame-" + std::to_string(colour) + "-" + std::to_string(frame) +
+                         ".png");
+            const HueSat burning = middle(row, col);
+            const double turn = std::abs(burning.hue - plain.hue);
+            turns.push_back(std::min(turn, 360 - turn));
+            saturations.push_back(burning.sat);
+            // The light the fire adds over the cell and a little around it.
+            for (int y = CellY(row) - 8; y < CellY(row) + 72; ++y)
+                for (int x = CellX(col) - 8; x < CellX(col) + 72; ++x)
+                    for (int c = 0; c < 3; ++c) {
+                        const int shift = 16 - 8 * c;
+                        const int now = static_cast<int>(Pixel(x, y) >> shift & 0xFF);
+                        const int before = static_cast<int>(plainPixels[static_cast<size_t>(y * kWidth + x)] >>
+                                                            shift & 0xFF);
+                        added[c] += std::max(0, now - before);
+                    }
+        }
+        std::sort(turns.begin(), turns.end());
+        std::sort(saturations.begin(), saturations.end());
+        EXPECT_LT(turns[kFrames / 2], 12) << "the gem's hue turns";
+        EXPECT_GT(saturations[kFrames / 2], 0.8 * plain.sat) << "the gem is washed out";
+        const HueSat fire = HueSatOf(added[0], added[1], added[2]);
+        EXPECT_GT(fire.sat, 0.5) << "the fire is a pale cloud: " << added[0] << " " << added[1] << " " << added[2];
+    }
 }
 
 TEST_F(BoardDrawSceneTest, TheCountsOfAMoveWaitUnderADialog)
@@ -370,8 +441,8 @@ TEST_F(BoardDrawSceneTest, StateOfPlayShowsOnTheBoard)
         {"the level bar fills from the left", [](Board& b) { b.mLevelBarPct = 0.5f; }, 280, 566, 200, 12, Brighter},
         {"a banner dims the board", [](Board& b) { new Announcement(&b, L"LEVEL 2"); }, CellX(0), CellY(0), 64, 64,
          Darker},
-        {"a flame gem burns", [](Board& b) { b.GetPieceAt(2, 2)->SetFlag(PIECEFLAG_FLAME); }, CellX(2) + 12,
-         CellY(2) + 12, 40, 40, Brighter},
+        {"a flame gem glows around it", [](Board& b) { b.GetPieceAt(2, 2)->SetFlag(PIECEFLAG_FLAME); }, CellX(2),
+         CellY(2), 64, 64, Brighter},
         {"a hypercube takes the gem's place", [](Board& b) { b.GetPieceAt(4, 5)->SetFlag(PIECEFLAG_HYPERCUBE); },
          CellX(5) + 8, CellY(4) + 8, 48, 48, Changed},
         {"the hint arrow points at the gem to move",

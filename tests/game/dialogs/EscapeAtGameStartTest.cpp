@@ -4,7 +4,9 @@
 // the next press opens its options.
 
 #include "framework/Dialog.h"
+#include "game/app/AppFactories.h"
 #include "game/app/OrvoApp.h"
+#include "game/board/Announcement.h"
 #include "game/board/Board.h"
 #include "game/dialogs/HelpDialog.h"
 #include "game/dialogs/HintDialog.h"
@@ -165,32 +167,93 @@ TEST_F(EscapeAtGameStart, TheBoardAfterTheContinueQuestionHasTheKeys)
     mApp.mWidgetManager->RemoveWidget(&screen);
 }
 
-// The tooltip layer is made before any board; a board added later must not
-// cover the tips it asks for.
-TEST_F(EscapeAtGameStart, TheTooltipLayerStaysInFrontOfEveryNewBoard)
+// The quest map as the application reaches it: a screen that adds itself
+// to the tree when shown, as the map does.
+class StandInQuestMap : public Widget, public IQuestMenu {
+public:
+    Widget* GetWidget() override { return this; }
+    void Show() override
+    {
+        if (mParent == nullptr)
+            gOrvoApp->mWidgetManager->AddWidget(this);
+        SetVisible(true);
+    }
+    int GetCurrentRelic() override { return 0; }
+    int GetCurrentQuest() override { return 0; }
+    bool IsCurrentQuestDone() override { return false; }
+    void SetAnnouncement(Announcement* announcement, bool) override { delete announcement; }
+    void ShowBackground() override {}
+    void BoardReturning() override {}
+};
+
+// The tooltip layer is made before any board or menu after the title; a
+// screen added later must not cover the tips it asks for.
+TEST_F(EscapeAtGameStart, TheTooltipLayerStaysInFrontOfEveryNewBoardAndMenu)
 {
     auto* tooltips = new TooltipManager();
     mApp.mTooltipManager = tooltips;
     mApp.mWidgetManager->AddWidget(tooltips);
-    const std::function<void(OrvoApp&)> starts[] = {
-        [](OrvoApp& app) { app.StartClassicGame(); },
-        [](OrvoApp& app) { app.StartSpeedGame(0); },
-        [](OrvoApp& app) { app.StartZenGame(); },
+    mApp.mFactories.mCreateQuestMenu = [] { return new StandInQuestMap(); };
+    mApp.mFactories.mCreateMenu = [](const TRect<int>&) { return new Widget(); };
+    mApp.mFactories.mCreateSecretMenu = [] { return new Widget(); };
+    struct Screen {
+        const char* what;
+        // Shows the screen and returns its widget.
+        Widget* (*show)(OrvoApp&);
     };
-    for (const auto& start : starts) {
-        start(mApp);
-        ASSERT_NE(mApp.mBoard, nullptr);
+    const Screen screens[] = {
+        {"Classic", [](OrvoApp& app) {
+             app.StartClassicGame();
+             return app.mBoard != nullptr ? app.mBoard->GetWidget() : nullptr;
+         }},
+        {"Lightning", [](OrvoApp& app) {
+             app.StartSpeedGame(0);
+             return app.mBoard != nullptr ? app.mBoard->GetWidget() : nullptr;
+         }},
+        {"Zen", [](OrvoApp& app) {
+             app.StartZenGame();
+             return app.mBoard != nullptr ? app.mBoard->GetWidget() : nullptr;
+         }},
+        {"the quest map", [](OrvoApp& app) {
+             app.ShowQuestMenu(false);
+             return app.mQuestMenu != nullptr ? app.mQuestMenu->GetWidget() : nullptr;
+         }},
+        {"the button menu of the modes", [](OrvoApp& app) {
+             app.DoMenu(false);
+             return app.mMenu;
+         }},
+        {"the secret modes' menu", [](OrvoApp& app) {
+             app.ShowSecretMenu();
+             return app.mSecretMenu;
+         }},
+    };
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.what);
+        Widget* shown = screen.show(mApp);
+        ASSERT_NE(shown, nullptr);
         const auto& order = mApp.mWidgetManager->mChildren;
-        const auto board = std::find(order.begin(), order.end(), mApp.mBoard->GetWidget());
+        const auto at = std::find(order.begin(), order.end(), shown);
         const auto layer = std::find(order.begin(), order.end(), static_cast<Widget*>(tooltips));
-        ASSERT_NE(board, order.end());
+        ASSERT_NE(at, order.end());
         ASSERT_NE(layer, order.end());
-        EXPECT_LT(std::distance(order.begin(), board), std::distance(order.begin(), layer));
+        EXPECT_LT(std::distance(order.begin(), at), std::distance(order.begin(), layer));
         while (Top() != nullptr)
             mApp.KillDialog(Top()->mId);
         mApp.ProcessSafeDeleteWidgets();
         mApp.DiscardBoard();
+        if (mApp.mQuestMenu != nullptr) {
+            mApp.mWidgetManager->RemoveWidget(mApp.mQuestMenu->GetWidget());
+            delete mApp.mQuestMenu->GetWidget();
+            mApp.mQuestMenu = nullptr;
+        }
         mApp.ProcessSafeDeleteWidgets();
+    }
+    for (Widget** menu : {&mApp.mMenu, &mApp.mSecretMenu}) {
+        if (*menu != nullptr) {
+            mApp.mWidgetManager->RemoveWidget(*menu);
+            delete *menu;
+            *menu = nullptr;
+        }
     }
     mApp.mWidgetManager->RemoveWidget(tooltips);
     mApp.mTooltipManager = nullptr;

@@ -1,6 +1,7 @@
 // Escape in a game: on the board it opens the options as the menu button
 // does, and each dialog over the board answers it by backing out, the key
-// going where the game sends it, to the focused widget.
+// going where the game sends it, to the focused widget. Zen's options panel,
+// which is no registered dialog, backs out the same way.
 
 #include "HelpHintTestSupport.h"
 
@@ -10,6 +11,8 @@
 #include "game/dialogs/HintDialog.h"
 #include "game/dialogs/NewUserDialog.h"
 #include "game/dialogs/OptionsDialog.h"
+#include "game/modes/ZenBoard.h"
+#include "game/modes/ZenOptionsDialog.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +23,10 @@ namespace {
 constexpr int kOptionsDialogId = 21;
 constexpr int kResetDialogId = 22;
 constexpr int kMessageBoxId = 0;
+// What a row opens when it is no registered dialog: the board itself, or
+// Zen's options panel.
+constexpr int kTheBoard = -1;
+constexpr int kZenPanel = -2;
 
 class EscapeKeyTest : public GameDialogTest {
 protected:
@@ -34,9 +41,16 @@ protected:
 
     // A game on screen as the application shows one: the board in the tree
     // with the focus.
-    Board& ShowBoard()
+    Board& ShowBoard(bool zen)
     {
-        Board& board = MakeBoard();
+        if (zen) {
+            mApp.mProfile->SetFlag(FLAG_ZEN_INTRO_SHOWN, true);
+            mBoard = std::make_unique<ZenBoard>();
+            mApp.mBoard = mBoard.get();
+        } else {
+            MakeBoard();
+        }
+        Board& board = *mBoard;
         board.mRand.Seed(3);
         board.Reset();
         board.NewGame();
@@ -64,14 +78,15 @@ TEST_F(EscapeKeyTest, EscapeOpensTheOptionsOnTheBoardAndBacksOutOfEveryDialogOve
 {
     struct Row {
         const char* what;
-        // Opens what Escape answers; returns the dialog id to watch, or -1
-        // for the board itself.
+        // Opens what Escape answers; returns the dialog id to watch, or
+        // kTheBoard or kZenPanel.
         int (*open)(EscapeKeyTest&, Board&);
         // After Escape.
         bool (*answered)(EscapeKeyTest&, Board&, int id);
+        bool zen = false;
     };
     const Row rows[] = {
-        {"the board opens its options as the menu button does", [](EscapeKeyTest&, Board&) { return -1; },
+        {"the board opens its options as the menu button does", [](EscapeKeyTest&, Board&) { return kTheBoard; },
          [](EscapeKeyTest& t, Board&, int) { return t.App().GetDialog(kOptionsDialogId) != nullptr; }},
         {"the options go back to the game",
          [](EscapeKeyTest&, Board& b) {
@@ -118,11 +133,37 @@ TEST_F(EscapeKeyTest, EscapeOpensTheOptionsOnTheBoardAndBacksOutOfEveryDialogOve
              return static_cast<int>(NewUserDialog::kRenameId);
          },
          [](EscapeKeyTest& t, Board&, int id) { return t.Gone(id); }},
+        {"Zen's options panel goes back to its board",
+         [](EscapeKeyTest&, Board& b) {
+             b.ButtonDepress(static_cast<ZenBoard&>(b).mModeButton->mId);
+             return kZenPanel;
+         },
+         [](EscapeKeyTest& t, Board& b, int) {
+             auto& zen = static_cast<ZenBoard&>(b);
+             return !zen.mOptionsOpen && zen.mOptionsDialog == nullptr &&
+                    t.App().mWidgetManager->mFocusWidget == &b;
+         },
+         true},
+        {"a notice over Zen's options closes and leaves the panel open",
+         [](EscapeKeyTest& t, Board& b) {
+             b.ButtonDepress(static_cast<ZenBoard&>(b).mModeButton->mId);
+             static_cast<ZenBoard&>(b).mOptionsDialog->ButtonDepress(ZenOptionsDialog::Button_SafetyLink);
+             t.App().mWidgetManager->SetFocus(t.App().GetDialog(ZenOptionsDialog::kSafetyInfoDialogId));
+             return static_cast<int>(ZenOptionsDialog::kSafetyInfoDialogId);
+         },
+         [](EscapeKeyTest& t, Board& b, int id) {
+             auto& zen = static_cast<ZenBoard&>(b);
+             return t.Gone(id) && zen.mOptionsOpen && zen.mOptionsDialog != nullptr;
+         },
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        Board& board = ShowBoard();
+        Board& board = ShowBoard(row.zen);
         ASSERT_NE(board.mMenuButton, nullptr);
+        if (row.zen) {
+            ASSERT_NE(static_cast<ZenBoard&>(board).mModeButton, nullptr);
+        }
         const int id = row.open(*this, board);
         if (id >= 0) {
             ASSERT_NE(mApp.GetDialog(id), nullptr);
@@ -130,7 +171,7 @@ TEST_F(EscapeKeyTest, EscapeOpensTheOptionsOnTheBoardAndBacksOutOfEveryDialogOve
         }
         mApp.mWidgetManager->KeyDown(KeyCode_Escape);
         EXPECT_TRUE(row.answered(*this, board, id));
-        if (id >= 0 && id != kOptionsDialogId) {
+        if (id != kTheBoard && id != kOptionsDialogId) {
             EXPECT_EQ(mApp.GetDialog(kOptionsDialogId), nullptr) << "one Escape, one step back";
         }
         LeaveBoard();

@@ -483,12 +483,14 @@ TEST_F(ZenOptionsTest, ClickHereShowsTheNoticeWithOneCentredOkAndChangesNothing)
     Dialog* notice = mApp.GetDialog(ZenOptionsDialog::kSafetyInfoDialogId);
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->mHeader, L"SAFETY INFORMATION");
-    EXPECT_EQ(notice->mSecondButton, nullptr);
     DialogButton* ok = nullptr;
+    int buttons = 0;
     for (Widget* child : notice->mChildren)
-        if (auto* button = dynamic_cast<DialogButton*>(child))
+        if (auto* button = dynamic_cast<DialogButton*>(child)) {
             ok = button;
-    ASSERT_NE(ok, nullptr);
+            ++buttons;
+        }
+    ASSERT_EQ(buttons, 1);
     EXPECT_EQ(ok->mLabel, L"OK");
     EXPECT_EQ(ok->mWidth, 200);
     EXPECT_EQ(ok->mX + ok->mWidth / 2, notice->mWidth / 2);
