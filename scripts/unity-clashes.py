@@ -20,6 +20,7 @@ DECLARATION = re.compile(
     r"^(?:template\s*<.*>\s*)?(?:(?:static|inline|constexpr|const|extern|thread_local|unsigned|signed|long|short)\s+)*"
     r"(?:struct|class|union|enum(?:\s+class)?|using|typedef)?\s*"
     r"(?:[\w:]+(?:<[^;{}()]*>)?[\s\*&]+)*?(\w+)\s*(?:\(|=|\[|\{|;|:(?!:))")
+ENUM = re.compile(r"^enum(?!\s+(?:class|struct)\b)[^{;()]*\{([^}]*)\}", re.M)
 USING = re.compile(r"^using\s+(\w+)\s*=")
 STATIC = re.compile(r"^static\s+(?!_assert)(?:[\w:<>,\s\*&]+?)\b(\w+)\s*(?:\(|=|\[|\{|;)")
 DEFINE = re.compile(r"^\s*#\s*define\s+(\w+)")
@@ -42,6 +43,13 @@ def local_names(path):
     with open(path, encoding="utf-8", errors="replace") as f:
         text = f.read()
     text = re.sub(r"/\*.*?\*/", "", text, flags=re.S)
+    # The enumerators of an unscoped enum at namespace scope (which this code
+    # base does not indent) are names of that scope, though listed indented.
+    for match in ENUM.finditer(text):
+        for enumerator in re.sub(r"//.*", "", match.group(1)).split(","):
+            name = re.match(r"\s*(\w+)", enumerator)
+            if name:
+                names[name.group(1)] = None
     for raw in text.splitlines():
         line = re.sub(r"//.*", "", raw)
         line = re.sub(r'"(?:\\.|[^"\\])*"', '""', line)
