@@ -48,6 +48,9 @@ if(CMAKE_UNITY_BUILD)
             ${test_folders}
     OUTPUT_VARIABLE batches
     COMMAND_ERROR_IS_FATAL ANY)
+  # A change to how the script reads clashes sorts the batches again.
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${PROJECT_SOURCE_DIR}/scripts/unity-clashes.py)
   string(REPLACE "\n" ";" batches "${batches}")
   set(batched_dirs)
   foreach(line IN LISTS batches GLIV_UNITY_ALONE)
