@@ -1,14 +1,15 @@
 # The sanitizer build compiles each target's sources in batches (unity build):
 # the common headers are then read, and the templates they instantiate made,
-# once a batch rather than once a file. scripts/unity-clashes.py reads which
-# files define the same file-local name (anonymous namespace, static, macro,
-# using-declaration) when configuring. In the libraries and tools such a file
-# is compiled on its own; the test programs, whose fixtures and helpers share
-# names far more often, have their files sorted into batches that hold no
-# clash. A file defining a name its folder's headers declare is compiled on
-# its own. The script reads declarations, not the language: a clash it misses
-# shows as a redefinition or an ambiguous call in the ci build, and its file
-# is listed here. Only a new configure sees names added to files already there.
+# once a batch rather than once a file. Files that define the same file-local
+# name (anonymous namespace, static, macro, using-declaration) go to different
+# batches: scripts/unity-clashes.py sorts each folder's files into batches
+# that hold no clash when configuring, and a file defining a name its
+# folder's headers declare is compiled on its own. Setting each clashing file
+# apart instead left a third of the game's files compiled alone, each paying
+# for every header it reads. The script reads declarations, not the
+# language: a clash it misses shows as a redefinition or an ambiguous call in
+# the ci build, and its file is listed here. Only a new configure sees names
+# added to files already there.
 # Clashes the script misses, from the source root: RelicOutlines.h and
 # Profile.h both define the relic count, so the files that include the first
 # keep away from those that include the second (the quest map tests that
@@ -27,13 +28,6 @@ set(GLIV_UNITY_ALONE
   tests/platform/macos/ScreenPresentationTest.cpp
 )
 
-# Targets whose files share so many file-local names that they are built
-# file by file.
-set(GLIV_UNITY_OFF_TARGETS
-  gliv_tools_art
-  gliv_tools_media
-)
-
 if(CMAKE_UNITY_BUILD)
   find_package(Python3 COMPONENTS Interpreter REQUIRED)
   file(GLOB tool_folders LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tools/*)
@@ -49,23 +43,17 @@ if(CMAKE_UNITY_BUILD)
     set(batch_size 8)
   endif()
   execute_process(
-    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/unity-clashes.py --alone
-            ${PROJECT_SOURCE_DIR} ${GLIV_LIBRARY_FOLDERS} game tests/support ${tool_folders}
-    OUTPUT_VARIABLE found_clashes
-    COMMAND_ERROR_IS_FATAL ANY)
-  execute_process(
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/unity-clashes.py --batch-size ${batch_size}
-            ${PROJECT_SOURCE_DIR} ${test_folders}
+            ${PROJECT_SOURCE_DIR} ${GLIV_LIBRARY_FOLDERS} game tests/support ${tool_folders}
+            ${test_folders}
     OUTPUT_VARIABLE batches
     COMMAND_ERROR_IS_FATAL ANY)
-  string(REPLACE "\n" ";" found_clashes "${found_clashes}")
+  # A change to how the script reads clashes sorts the batches again.
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${PROJECT_SOURCE_DIR}/scripts/unity-clashes.py)
   string(REPLACE "\n" ";" batches "${batches}")
-  foreach(target IN LISTS GLIV_UNITY_OFF_TARGETS)
-    if(TARGET ${target})
-      set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
-    endif()
-  endforeach()
-  foreach(line IN LISTS batches found_clashes GLIV_UNITY_ALONE)
+  set(batched_dirs)
+  foreach(line IN LISTS batches GLIV_UNITY_ALONE)
     if(NOT line)
       continue()
     endif()
@@ -75,21 +63,21 @@ if(CMAKE_UNITY_BUILD)
     if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${file})
       continue()
     endif()
-    # The directory whose CMakeLists makes the target that builds the file.
+    # The directory whose CMakeLists makes the target that builds the file:
+    # the nearest above it that has one.
     if(file MATCHES "^tests/")
       if(NOT TARGET gliv_test_support)
         continue()
       endif()
       set(dir tests)
-    elseif(file MATCHES "^tools/")
-      get_filename_component(dir ${file} DIRECTORY)
-      if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-        set(dir tools)
-      endif()
     else()
       get_filename_component(dir ${file} DIRECTORY)
+      while(NOT EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+        get_filename_component(dir ${dir} DIRECTORY)
+      endwhile()
     endif()
-    if(fields EQUAL 2)
+    list(APPEND batched_dirs ${dir})
+    if(fields EQUAL 2 AND NOT file IN_LIST GLIV_UNITY_ALONE)
       list(GET line 1 batch)
       set_source_files_properties(${PROJECT_SOURCE_DIR}/${file} DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}
                                   PROPERTIES UNITY_GROUP ${batch})
@@ -98,11 +86,16 @@ if(CMAKE_UNITY_BUILD)
                                   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
-  # The test programs take the script's batches; a file it left out is
-  # compiled on its own.
-  foreach(folder IN LISTS test_folders)
-    string(REGEX REPLACE "^tests/" "" folder ${folder})
-    string(REPLACE "/" "_" name ${folder})
-    set_target_properties(test_${name} PROPERTIES UNITY_BUILD_MODE GROUP)
+  # The targets of those folders take the script's batches; a file it did
+  # not sort, a generated one among them, is compiled on its own.
+  list(REMOVE_DUPLICATES batched_dirs)
+  foreach(dir IN LISTS batched_dirs)
+    get_property(targets DIRECTORY ${PROJECT_SOURCE_DIR}/${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+      endif()
+    endforeach()
   endforeach()
 endif()

@@ -3,17 +3,14 @@
 files do not clash: two files clash when both define, at file scope and local
 to the file (inside an anonymous namespace, static, or a macro), the same
 name, or bring the same name in from different places. Each file goes to the
-first batch, in name order, that has room and none of its names. A file
+first batch, in name order, that has room and none of its names. A folder's
+files include those of its subfolders that build no target of their own (no
+CMakeLists.txt) and are not named themselves. A file
 defining a name that a header of its folder declares at namespace scope
 shares no batch. Prints one line a file, relative to the source root: the
 file and its batch, or the file alone.
 
     unity-clashes.py [--batch-size N] <source-root> <folder>...
-    unity-clashes.py --alone <source-root> <folder>...
-
-With --alone it lists only the files to compile on their own, the others
-left to share batches in any order: then any name two files share is a clash,
-and so is any name a header declares.
 """
 import os
 import re
@@ -23,6 +20,7 @@ DECLARATION = re.compile(
     r"^(?:template\s*<.*>\s*)?(?:(?:static|inline|constexpr|const|extern|thread_local|unsigned|signed|long|short)\s+)*"
     r"(?:struct|class|union|enum(?:\s+class)?|using|typedef)?\s*"
     r"(?:[\w:]+(?:<[^;{}()]*>)?[\s\*&]+)*?(\w+)\s*(?:\(|=|\[|\{|;|:(?!:))")
+ENUM = re.compile(r"^enum(?!\s+(?:class|struct)\b)[^{;()]*\{([^}]*)\}", re.M)
 USING = re.compile(r"^using\s+(\w+)\s*=")
 STATIC = re.compile(r"^static\s+(?!_assert)(?:[\w:<>,\s\*&]+?)\b(\w+)\s*(?:\(|=|\[|\{|;)")
 DEFINE = re.compile(r"^\s*#\s*define\s+(\w+)")
@@ -45,6 +43,13 @@ def local_names(path):
     with open(path, encoding="utf-8", errors="replace") as f:
         text = f.read()
     text = re.sub(r"/\*.*?\*/", "", text, flags=re.S)
+    # The enumerators of an unscoped enum at namespace scope (which this code
+    # base does not indent) are names of that scope, though listed indented.
+    for match in ENUM.finditer(text):
+        for enumerator in re.sub(r"//.*", "", match.group(1)).split(","):
+            name = re.match(r"\s*(\w+)", enumerator)
+            if name:
+                names[name.group(1)] = None
     for raw in text.splitlines():
         line = re.sub(r"//.*", "", raw)
         line = re.sub(r'"(?:\\.|[^"\\])*"', '""', line)
@@ -129,39 +134,33 @@ def hides_header_name(names, declared):
 def main():
     args = sys.argv[1:]
     batch_size = 8
-    alone_only = False
     if args[:1] == ["--batch-size"]:
         batch_size = max(1, int(args[1]))
         args = args[2:]
-    elif args[:1] == ["--alone"]:
-        batch_size = None
-        alone_only = True
-        args = args[1:]
     root = args[0]
-    for folder in args[1:]:
-        directory = os.path.join(root, folder)
-        if not os.path.isdir(directory):
+    folders = args[1:]
+    for folder in folders:
+        if not os.path.isdir(os.path.join(root, folder)):
             continue
+        parts = [folder] + sorted(
+            os.path.join(folder, sub) for sub in os.listdir(os.path.join(root, folder))
+            if os.path.isdir(os.path.join(root, folder, sub)) and os.path.join(folder, sub) not in folders
+            and not os.path.exists(os.path.join(root, folder, sub, "CMakeLists.txt")))
         declared = {}
-        for name in os.listdir(directory):
-            if name.endswith(".h"):
-                declared.update(header_names(os.path.join(directory, name)))
+        for part in parts:
+            for name in os.listdir(os.path.join(root, part)):
+                if name.endswith(".h"):
+                    declared.update(header_names(os.path.join(root, part, name)))
         batches = []   # [names, file count]
-        for name in sorted(os.listdir(directory)):
-            if not name.endswith(".cpp"):
+        for path in sorted(os.path.join(part, name) for part in parts for name in os.listdir(os.path.join(root, part))):
+            if not path.endswith(".cpp"):
                 continue
-            path = os.path.join(folder, name)
-            names = local_names(os.path.join(directory, name))
-            if alone_only:
-                names = dict.fromkeys(names)
-                if declared.keys() & names.keys() or (batches and batches[0][0].keys() & names.keys()):
-                    print(path)
-                    continue
-            elif hides_header_name(names, declared):
+            names = local_names(os.path.join(root, path))
+            if hides_header_name(names, declared):
                 print(path)
                 continue
             for number, batch in enumerate(batches):
-                if (batch_size is None or batch[1] < batch_size) and not clash(names, batch[0]):
+                if batch[1] < batch_size and not clash(names, batch[0]):
                     break
             else:
                 number, batch = len(batches), [{}, 0]
@@ -169,8 +168,7 @@ def main():
             for key, origin in names.items():
                 batch[0].setdefault(key, origin)
             batch[1] += 1
-            if not alone_only:
-                print("%s %s_%d" % (path, folder.replace("/", "_"), number))
+            print("%s %s_%d" % (path, folder.replace("/", "_"), number))
 
 
 if __name__ == "__main__":
