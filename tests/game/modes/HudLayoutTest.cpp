@@ -9,6 +9,7 @@
 #include "foundation/StringUtils.h"
 #include "framework/Dialog.h"
 #include "game/ModeBoardsApp.h"
+#include "game/ModeStarts.h"
 #include "game/board/Board.h"
 #include "game/modes/ChallengeBoards.h"
 #include "game/modes/ZenIntroDialog.h"
@@ -142,22 +143,6 @@ public:
     }
 };
 
-struct Mode {
-    const char* mName;
-    void (*mStart)(OrvoApp& app);
-};
-
-const Mode kModes[] = {
-    {"Classic", [](OrvoApp& app) { app.StartClassicGame(); }},
-    {"Zen", [](OrvoApp& app) { app.StartZenGame(); }},
-    {"Lightning", [](OrvoApp& app) { app.StartSpeedGame(0); }},
-    {"Quest", [](OrvoApp& app) { app.StartQuest(0); }},
-    {"Poker", [](OrvoApp& app) { app.StartSecretGame(0); }},
-    {"Butterflies", [](OrvoApp& app) { app.StartSecretGame(1); }},
-    {"IceStorm", [](OrvoApp& app) { app.StartSecretGame(2); }},
-    {"DiamondMine", [](OrvoApp& app) { app.StartSecretGame(3); }},
-};
-
 // Past the deal and its fall, with the clock running; the notices and hints
 // go as a player sends them away.
 constexpr int kUpdates = 300;
@@ -223,7 +208,7 @@ std::vector<Landing> Gather(const std::vector<Landing>& landings) {
     return gathered;
 }
 
-Frame PlayAndDraw(HeightApp& app, const Mode& mode) {
+Frame PlayAndDraw(HeightApp& app, const Testing::ModeStart& mode) {
     Frame frame;
     SeedRandom(77);
     mode.mStart(app.mApp);
@@ -369,10 +354,10 @@ TEST(HudLayout, EveryModeAtEveryArtHeightIsTheTallLayoutScaled) {
     for (const int height : heights) {
         HeightApp app(height);
         ASSERT_TRUE(app.mLoaded) << app.mResources->GetErrorText();
-        for (const Mode& mode : kModes)
+        for (const Testing::ModeStart& mode : Testing::kModeStarts)
             frames[mode.mName][height] = PlayAndDraw(app, mode);
     }
-    for (const Mode& mode : kModes) {
+    for (const Testing::ModeStart& mode : Testing::kModeStarts) {
         for (const int height : heights) {
             SCOPED_TRACE(std::string(mode.mName) + " at " + std::to_string(height));
             const Frame& frame = frames[mode.mName][height];

@@ -15,6 +15,7 @@
 #include "framework/AppTestSupport.h"
 #include "framework/Dialog.h"
 #include "game/ModeBoardsApp.h"
+#include "game/ModeStarts.h"
 #include "game/board/Board.h"
 #include "game/effects/GoldenPicture.h"
 #include "game/modes/ChallengeBoards.h"
@@ -28,6 +29,8 @@
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 #include <algorithm>
 #include <climits>
@@ -329,24 +332,9 @@ void WriteForLooking(const HudPicture& picture, const std::string& name) {
                                          std::string(folder) + "/" + name + ".png"));
 }
 
-struct HudMode {
-    const char* mName;
-    void (*mStart)(OrvoApp& app);
-    // Updates played on once the board is in: Ice Storm's columns rise
-    // through the board for a while before the picture is taken.
-    int mMoreUpdates = 0;
-};
-
-const HudMode kHudModes[] = {
-    {"Classic", [](OrvoApp& app) { app.StartClassicGame(); }},
-    {"Zen", [](OrvoApp& app) { app.StartZenGame(); }},
-    {"Lightning", [](OrvoApp& app) { app.StartSpeedGame(0); }},
-    {"Quest", [](OrvoApp& app) { app.StartQuest(0); }},
-    {"Poker", [](OrvoApp& app) { app.StartSecretGame(0); }},
-    {"Butterflies", [](OrvoApp& app) { app.StartSecretGame(1); }},
-    {"IceStorm", [](OrvoApp& app) { app.StartSecretGame(2); }, 2500},
-    {"DiamondMine", [](OrvoApp& app) { app.StartSecretGame(3); }},
-};
+// Updates played on once the board is in: Ice Storm's columns rise through
+// the board for a while before the picture is taken.
+int MoreUpdates(const Testing::ModeStart& mode) { return std::string_view(mode.mName) == "IceStorm" ? 2500 : 0; }
 
 class HudPictures : public testing::Test {
 protected:
@@ -367,9 +355,9 @@ TEST_F(HudPictures, EveryModeAtEveryArtHeightIsTheTallPictureMadeSmaller) {
     {
         HeightScene scene(kTallArt);
         ASSERT_TRUE(scene.mLoaded);
-        for (const HudMode& mode : kHudModes) {
+        for (const Testing::ModeStart& mode : Testing::kModeStarts) {
             SCOPED_TRACE(std::string(mode.mName) + " at 1200");
-            tall[mode.mName] = scene.Play(mode.mStart, mode.mMoreUpdates);
+            tall[mode.mName] = scene.Play(mode.mStart, MoreUpdates(mode));
             ASSERT_FALSE(tall[mode.mName].mPixels.empty());
             WriteForLooking(tall[mode.mName], std::string(mode.mName) + "-1200");
         }
@@ -377,10 +365,10 @@ TEST_F(HudPictures, EveryModeAtEveryArtHeightIsTheTallPictureMadeSmaller) {
     for (const int height : {768, 600}) {
         HeightScene scene(height);
         ASSERT_TRUE(scene.mLoaded);
-        for (const HudMode& mode : kHudModes) {
+        for (const Testing::ModeStart& mode : Testing::kModeStarts) {
             const std::string name = std::string(mode.mName) + "-" + std::to_string(height);
             SCOPED_TRACE(name);
-            const HudPicture seen = scene.Play(mode.mStart, mode.mMoreUpdates);
+            const HudPicture seen = scene.Play(mode.mStart, MoreUpdates(mode));
             ASSERT_FALSE(seen.mPixels.empty());
             const HudPicture expected = Resampled(tall[mode.mName], seen.mWidth, seen.mHeight);
             const std::vector<bool> stray = Mismatches(Softened(seen), Softened(expected));
