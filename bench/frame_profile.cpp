@@ -20,6 +20,7 @@
 
 #include "game/board/Piece.h"
 #include "framework/Dialog.h"
+#include "game/app/CrystalBall.h"
 #include "game/app/OrvoP3DListener.h"
 #include "game/dialogs/EndLevelDialog.h"
 #include "game/dialogs/HelpDialog.h"

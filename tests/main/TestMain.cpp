@@ -1,89 +1,17 @@
 // The entry point of every test program. A run gets home, configuration,
 // data, cache, state and runtime folders of its own, made before the first
-// test starts and removed after the last. Code under test writes the player's
-// settings and saves (the game's application writes both when it goes), and
-// any fixture may forget to point it elsewhere: here no test can reach the
-// folders of the person running the tests, whether ctest started the program
-// or a person did. Programs the tests start inherit the same folders.
+// test starts and removed after the last (ScratchHome.h), whether ctest
+// started the program or a person did.
+
+#include "ScratchHome.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <sys/stat.h>
-#include <system_error>
-#include <unistd.h>
-
-namespace {
-
-namespace fs = std::filesystem;
-
-class ScratchHome {
-public:
-    ScratchHome()
-    {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/gliv-home-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::perror("gliv test: no scratch home folder");
-            return;
-        }
-        mRoot = pattern;
-        KeepDisplayReachable();
-        mMade = Point("HOME", "home") && Point("XDG_CONFIG_HOME", "config") && Point("XDG_DATA_HOME", "data") &&
-                Point("XDG_CACHE_HOME", "cache") && Point("XDG_STATE_HOME", "state") &&
-                Point("XDG_RUNTIME_DIR", "runtime");
-        if (!mMade)
-            std::perror("gliv test: no scratch home folders");
-    }
-    ~ScratchHome()
-    {
-        std::error_code ignored;
-        if (!mRoot.empty())
-            fs::remove_all(mRoot, ignored);
-    }
-    ScratchHome(const ScratchHome&) = delete;
-    ScratchHome& operator=(const ScratchHome&) = delete;
-
-    bool IsValid() const { return mMade; }
-
-private:
-    // The folders are made private to the user, as a runtime folder must be.
-    bool Point(const char* name, const char* folder)
-    {
-        const fs::path path = mRoot / folder;
-        if (mkdir(path.c_str(), 0700) != 0)
-            return false;
-        return setenv(name, path.c_str(), 1) == 0;
-    }
-
-    // The X and Wayland clients find their display through the home and
-    // runtime folders when not told outright: they are told before those
-    // folders change, so the tests still reach the display they were given.
-    static void KeepDisplayReachable()
-    {
-        const char* home = std::getenv("HOME");
-        if (std::getenv("XAUTHORITY") == nullptr && home != nullptr && home[0] == '/')
-            setenv("XAUTHORITY", (fs::path(home) / ".Xauthority").c_str(), 1);
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if (wayland != nullptr && wayland[0] != '/' && runtime != nullptr && runtime[0] == '/')
-            setenv("WAYLAND_DISPLAY", (fs::path(runtime) / wayland).c_str(), 1);
-    }
-
-    fs::path mRoot;
-    bool mMade = false;
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     testing::InitGoogleMock(&argc, argv);
-    ScratchHome home;
+    Gliv::Testing::ScratchHome home;
     if (!home.IsValid())
         return 1;
     return RUN_ALL_TESTS();
