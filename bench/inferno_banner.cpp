@@ -56,7 +56,7 @@ struct Scene : Bench::GameBenchScene {
     {
         const std::uint32_t* bits = mInferno->mBannerImage->GetBits();
         int count = 0;
-        for (int i = 0; i < mInferno->mBannerImage->GetPixelCount(); ++i)
+        for (std::size_t i = 0; i < mInferno->mBannerImage->GetPixelCount(); ++i)
             count += (bits[i] >> 24) != 0 ? 1 : 0;
         return count;
     }
