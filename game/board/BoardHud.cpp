@@ -48,6 +48,10 @@ constexpr int kBarY = 1056;
 constexpr int kBarWidth = 984;
 constexpr int kBarHeight = 30;
 constexpr int kPanelWidth = 420;
+// A side panel that stands further left than half a plate from the screen's
+// edge (the mine's, beside its drill) gets plates only as wide as fit there,
+// still centred on it.
+constexpr int kPanelEdgeMargin = 10;
 constexpr int kTopPanelY = 75;
 constexpr int kTopPanelHeight = 330;
 constexpr int kScorePanelY = 425;
@@ -66,6 +70,11 @@ const Color kLabelColor(235, 200, 225);
 std::wstring Widen(const char* text)
 {
     return std::wstring(text, text + std::char_traits<char>::length(text));
+}
+
+int PanelWidth(int centre)
+{
+    return std::clamp(2 * (centre - kPanelEdgeMargin), 0, kPanelWidth);
 }
 
 // A panel in the dialogs' framed box.
@@ -247,9 +256,10 @@ void Board::DrawHUD(Graphics* g)
 void Board::DrawTopWidget(Graphics* g)
 {
     const float alpha = GetHudAlpha();
-    const int left = mLayoutOffsetX + GetSidePanelX() - kPanelWidth / 2;
+    const int width = PanelWidth(mLayoutOffsetX + GetSidePanelX());
+    const int left = mLayoutOffsetX + GetSidePanelX() - width / 2;
     const int top = mLayoutOffsetY + kTopPanelY - static_cast<int>(GetHudSlideOffset());
-    DrawPanel(g, left, top, kPanelWidth, kTopPanelHeight, alpha);
+    DrawPanel(g, left, top, width, kTopPanelHeight, alpha);
     const float cx = PxF(static_cast<float>(mLayoutOffsetX + GetSidePanelX()));
     DrawTextCentered(g, GetFontById(FONT_DIALOG_BUTTONS), GetTitle(), cx, PxF(static_cast<float>(top + 62)), 1.0f,
                      Color(kLabelColor.mRed, kLabelColor.mGreen, kLabelColor.mBlue, AlphaByte(alpha)));
@@ -287,9 +297,10 @@ void Board::DrawTopWidgetIcon(Graphics* g)
 void Board::DrawScore(Graphics* g)
 {
     const float alpha = GetHudAlpha();
-    const int left = mLayoutOffsetX + GetSidePanelX() - kPanelWidth / 2;
+    const int width = PanelWidth(mLayoutOffsetX + GetSidePanelX());
+    const int left = mLayoutOffsetX + GetSidePanelX() - width / 2;
     const int top = mLayoutOffsetY + kScorePanelY - static_cast<int>(GetHudSlideOffset());
-    DrawPanel(g, left, top, kPanelWidth, kScorePanelHeight, alpha);
+    DrawPanel(g, left, top, width, kScorePanelHeight, alpha);
     const float cx = PxF(static_cast<float>(mLayoutOffsetX + GetSidePanelX()));
     DrawTextCentered(g, GetFontById(FONT_DIALOG_SMALL_TEXT), L"SCORE", cx, PxF(static_cast<float>(top + 50)), 1.0f,
                      Color(kLabelColor.mRed, kLabelColor.mGreen, kLabelColor.mBlue, AlphaByte(alpha)));
@@ -310,9 +321,10 @@ std::wstring Board::GetScoreText()
 void Board::DrawBottomWidget(Graphics* g)
 {
     const float alpha = GetHudAlpha();
-    const int left = mLayoutOffsetX + GetSidePanelX() - kPanelWidth / 2;
+    const int width = PanelWidth(mLayoutOffsetX + GetSidePanelX());
+    const int left = mLayoutOffsetX + GetSidePanelX() - width / 2;
     const int top = mLayoutOffsetY + kBottomPanelY + GetBottomWidgetOffset() - static_cast<int>(GetHudSlideOffset());
-    DrawPanel(g, left, top, kPanelWidth, kBottomPanelHeight, alpha);
+    DrawPanel(g, left, top, width, kBottomPanelHeight, alpha);
     if (WantDrawTimer())
         DrawTimer(g);
 }

@@ -382,6 +382,14 @@ void ButterflyBoard::DrawFrame(Graphics* g) {
     if (Image* web = GetImageById(GetResourceIdByName("IMAGE_BUTTERFLY_WEB")))
         g->DrawImage(web, Px(GetBoardX() - 167), 0);
     QuestBoard::DrawFrame(g);
+}
+
+void ButterflyBoard::DrawHUD(Graphics* g) {
+    DrawFlower(g);
+    QuestBoard::DrawHUD(g);
+}
+
+void ButterflyBoard::DrawFlower(Graphics* g) {
     const char* stem = mSecretMode ? "IMAGE_BUTTERFLY_FLOWER_SECRET_STEM" : "IMAGE_BUTTERFLY_FLOWER_QUEST_STEM";
     const int baseY = mSecretMode ? 363 : 290;
     for (const char* name : {"IMAGE_BUTTERFLY_FLOWER_FLOWER", stem}) {

@@ -72,6 +72,10 @@ public:
     bool WantLevelBar() override { return false; }
     void UpdateGame() override;
     void DrawFrame(Graphics* g) override;
+    // The flower stands in the side panel behind its plates: its stem runs
+    // down under the clock, whose digits stay whole over it.
+    void DrawHUD(Graphics* g) override;
+    void DrawFlower(Graphics* g);
     void QuestHelpDone() override;
 
     // One wave of butterflies into the bottom row.

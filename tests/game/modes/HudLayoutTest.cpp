@@ -3,7 +3,8 @@
 // same screen scaled by its height over 1200. Each draw of a frame is caught
 // at the device with where it lands, and the frame at 600 and 768 is held
 // against the one at 1200: each picture lands where the 1200 one does,
-// scaled; the buttons lie on the screen and stand apart.
+// scaled; the buttons lie on the screen and stand apart; the side panel's
+// plates stand on the screen round their words, which nothing covers.
 
 #include "foundation/GlivMatrix.h"
 #include "foundation/StringUtils.h"
@@ -316,6 +317,36 @@ void CheckButtonsStandApart(const Frame& frame) {
                 << frame.mButtons[i] << " and " << frame.mButtons[j] << " overlap";
 }
 
+bool IsPlate(const Landing& l) { return l.mWhat.find("dialog_background") != std::string::npos; }
+
+// The side panel's plates (the score's, the clock's) stand whole on the
+// screen, each round the words it carries; and nothing drawn after those
+// words lies over them, so the clock's digits read whole.
+void CheckSidePanelPlates(const Frame& frame) {
+    for (size_t p = 0; p < frame.mLandings.size(); ++p) {
+        const Landing& plate = frame.mLandings[p];
+        if (!IsPlate(plate))
+            continue;
+        // A plate reaching past an edge comes cut to it.
+        EXPECT_TRUE(plate.mLeft > 0 && plate.mRight < frame.mWidth) << plate << " runs past the screen's edge";
+        for (size_t t = p + 1; t < frame.mLandings.size(); ++t) {
+            const Landing& words = frame.mLandings[t];
+            if (!IsFont(words.mWhat) || !Inside(words, plate, 0))
+                continue;
+            const double off = (words.mLeft + words.mRight) / 2 - (plate.mLeft + plate.mRight) / 2;
+            EXPECT_LE(std::abs(off), 2.5 + 0.02 * plate.Width()) << words << " stands off the middle of " << plate;
+            for (size_t later = t + 1; later < frame.mLandings.size(); ++later) {
+                const Landing& over = frame.mLandings[later];
+                // A picture's box grazing the words' box, as a gem's clear
+                // margin does under a title, hides nothing.
+                const double height = std::min(over.mBottom, words.mBottom) - std::max(over.mTop, words.mTop);
+                if (!IsFont(over.mWhat) && !IsPlate(over) && Overlap(over, words) && height > words.Height() / 4)
+                    ADD_FAILURE() << over << " is drawn over " << words;
+            }
+        }
+    }
+}
+
 // The same frame at a lower height lands everything where the 1200-line one
 // does, scaled: the same pictures in the same order, each in its place.
 void CheckScaledFrom(const Frame& frame, const Frame& tall, double factor) {
@@ -364,6 +395,7 @@ TEST(HudLayout, EveryModeAtEveryArtHeightIsTheTallLayoutScaled) {
             ASSERT_FALSE(frame.mLandings.empty());
             CheckButtonsOnScreen(frame);
             CheckButtonsStandApart(frame);
+            CheckSidePanelPlates(frame);
             if (height != 1200)
                 CheckScaledFrom(frame, frames[mode.mName][1200], height / 1200.0);
         }

@@ -84,6 +84,7 @@ protected:
                    g.SetColor(Color(20, 30, 60, 255));
                    g.FillRect(0, 0, kWidth, kHeight);
                    mBoard->DrawFrame(&g);
+                   mBoard->DrawFlower(&g);
                    mBoard->DrawPieces(&g);
                    mBoard->DrawOverlay(&g, 0);
                })
