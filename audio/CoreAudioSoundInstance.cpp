@@ -3,6 +3,7 @@
 #include "audio/ChannelLock.h"
 #include "audio/SoundSlot.h"
 #include "audio/host/FormatConverter.h"
+#include "audio/host/OutputUnit.h"
 #include "audio/host/StereoMixer.h"
 #include "audio/host/Varispeed.h"
 
@@ -97,6 +98,7 @@ bool CoreAudioSoundInstance::Play(bool looping, bool autoRelease) {
     int dormant = kDormant;
     mState.compare_exchange_strong(dormant, kPlayRequested, std::memory_order_acq_rel);
     SetBits(kPlay);
+    AudioHost::OutputUnit::NotifyWork();
     return true;
 }
 

@@ -98,6 +98,10 @@ struct GameBenchScene {
         mBoard.reset();
         mResources.reset();
         if (mApp) {
+            // The meshes hold their textures as shared images: they go
+            // first, or their references would be given back into freed
+            // entries (and an image freed twice) when the application goes.
+            mApp->DeleteMeshes();
             // The fonts' pictures are the application's shared images; they
             // give their textures back before the driver goes.
             mApp->DeleteSharedImages();

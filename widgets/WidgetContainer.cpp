@@ -297,6 +297,20 @@ void WidgetContainer::MarkDirty(Widget* child)
     }
 }
 
+void WidgetContainer::MarkDirtyRect(const TRect<int>& rect)
+{
+    if (rect.mWidth <= 0 || rect.mHeight <= 0)
+        return;
+    if (!mParent) {
+        mDirty = true;
+        return;
+    }
+    TRect<int> inParent(rect.mX + mX, rect.mY + mY, rect.mWidth, rect.mHeight);
+    if (mClip)
+        inParent = inParent.Intersection(GetRect());
+    mParent->MarkDirtyRect(inParent);
+}
+
 void WidgetContainer::AddedToManager(WidgetManager* manager)
 {
     for (Widget* child : mChildren) {

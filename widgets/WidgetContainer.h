@@ -77,6 +77,11 @@ public:
     virtual void MarkDirtyFull();
     virtual void MarkDirtyFull(Widget* child);
     virtual void MarkDirty(Widget* child);
+    // Only the rectangle, in this container's coordinates, shows otherwise:
+    // the next screen draw repaints that part of the screen alone, every
+    // widget over it drawn clipped to it, unless something else asks for a
+    // whole widget's redraw.
+    virtual void MarkDirtyRect(const TRect<int>& rect);
     virtual void AddedToManager(WidgetManager* manager);
     virtual void RemovedFromManager(WidgetManager* manager);
     virtual void Update();

@@ -5,6 +5,7 @@
 #include "widgets/IWidgetApp.h"
 #include "widgets/Widget.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -97,6 +98,22 @@ bool WidgetManager::UpdateFrameF(float fraction)
     return mDirty;
 }
 
+void WidgetManager::MarkDirtyRect(const TRect<int>& rect)
+{
+    if (rect.mWidth <= 0 || rect.mHeight <= 0)
+        return;
+    mDirty = true;
+    if (mDirtyArea.mWidth <= 0 || mDirtyArea.mHeight <= 0) {
+        mDirtyArea = rect;
+        return;
+    }
+    const int left = std::min(mDirtyArea.mX, rect.mX);
+    const int top = std::min(mDirtyArea.mY, rect.mY);
+    const int right = std::max(mDirtyArea.mX + mDirtyArea.mWidth, rect.mX + rect.mWidth);
+    const int bottom = std::max(mDirtyArea.mY + mDirtyArea.mHeight, rect.mY + rect.mHeight);
+    mDirtyArea = TRect<int>(left, top, right - left, bottom - top);
+}
+
 bool WidgetManager::DrawScreen()
 {
     ModalFlags flags;
@@ -105,6 +122,19 @@ bool WidgetManager::DrawScreen()
     for (Widget* widget : mChildren) {
         if (widget->mDirty && widget->mVisible)
             ++dirtyCount;
+    }
+    TRect<int> area = mDirtyArea.Intersection(mVirtualArea);
+    mDirtyArea = TRect<int>();
+    // Whole widgets are redrawn anyway: those over the rectangle join them,
+    // so that it is repainted whole.
+    if (dirtyCount != 0 && area.mWidth > 0 && area.mHeight > 0) {
+        for (Widget* widget : mChildren) {
+            if (widget->mVisible && !widget->mDirty && widget->GetRect().Intersects(area)) {
+                MarkDirty(widget);
+                ++dirtyCount;
+            }
+        }
+        area = TRect<int>();
     }
     mMinDeferredPriority = INT_MAX;
     mDeferredOverlays.clear();
@@ -135,12 +165,49 @@ bool WidgetManager::DrawScreen()
             screen.PopState();
             drew = true;
         }
+    } else if (area.mWidth > 0 && area.mHeight > 0) {
+        // Overlays deferred by the widgets drawn keep to the rectangle too.
+        g.ClipRect(area.mX - mVirtualArea.mX, area.mY - mVirtualArea.mY, area.mWidth, area.mHeight);
+        DrawDirtyArea(&g, &flags, area);
+        drew = true;
     }
     FlushDeferredOverlayWidgets(INT_MAX);
     if (locked)
         deviceScreen->UnlockSurface();
     mCurrentGraphics = nullptr;
     return drew;
+}
+
+void WidgetManager::DrawDirtyArea(Graphics* g, ModalFlags* flags, const TRect<int>& area)
+{
+    auto first = mChildren.begin();
+    for (auto it = mChildren.begin(); it != mChildren.end(); ++it) {
+        Widget* widget = *it;
+        if (widget->mVisible && !widget->mSeeThrough && !widget->mTranslucent &&
+            widget->Contains(area.mX, area.mY) &&
+            widget->Contains(area.mX + area.mWidth - 1, area.mY + area.mHeight - 1))
+            first = it;
+    }
+    Graphics screen(*g);
+    screen.Translate(-mVirtualArea.mX, -mVirtualArea.mY);
+    const bool is3D = mApp ? mApp->Is3DAccelerated() : false;
+    bool reached = false;
+    for (auto it = mChildren.begin(); it != mChildren.end(); ++it) {
+        Widget* widget = *it;
+        if (widget == mModalWidget)
+            flags->mPastModal = true;
+        reached = reached || it == first;
+        if (!reached || !widget->mVisible || !widget->GetRect().Intersects(area))
+            continue;
+        screen.PushState();
+        if (is3D)
+            screen.SetLinearBlend(true);
+        else
+            screen.SetFastStretch(true);
+        screen.Translate(widget->mX, widget->mY);
+        widget->DrawAll(flags, &screen);
+        screen.PopState();
+    }
 }
 
 void WidgetManager::DrawWidgetsTo(Graphics* g)

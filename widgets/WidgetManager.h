@@ -42,11 +42,15 @@ public:
 
     void DisableWidget(Widget* widget) override;
     void SetFocus(Widget* widget) override;
+    // In virtual-screen coordinates; gathered into one rectangle until the
+    // next screen draw.
+    void MarkDirtyRect(const TRect<int>& rect) override;
 
     // One frame of updates; true once anything was ever marked dirty.
     bool UpdateFrame();
     bool UpdateFrameF(float fraction);
-    // Redraws the dirty top-level widgets into mScreenImage; true when any was drawn.
+    // Redraws the dirty top-level widgets into mScreenImage, or, when none is
+    // dirty, the dirty rectangle alone; true when anything was drawn.
     bool DrawScreen();
     // Draws every visible top-level widget, dirty or not, into g.
     void DrawWidgetsTo(Graphics* g);
@@ -134,6 +138,8 @@ public:
     std::list<ModalLayer> mModalLayers;
     TRect<int> mVirtualArea;
     TRect<int> mWindowArea;
+    // What MarkDirtyRect gathered since the last screen draw; empty for none.
+    TRect<int> mDirtyArea;
     bool mMouseInside = false;
     int mLastMouseX = 0;
     int mLastMouseY = 0;
@@ -146,6 +152,9 @@ public:
     int mWidgetFlags = kFlagUpdate | kFlagDraw | kFlagClip | kFlagMouse | kFlagFocus;
 
 private:
+    // Repaints mDirtyArea: every visible top-level widget over it, from the
+    // frontmost opaque one that covers it all, clipped to it.
+    void DrawDirtyArea(Graphics* g, ModalFlags* flags, const TRect<int>& area);
     void SetBaseModal(Widget* widget, const FlagMask& belowMask);
     void EnterWidget(Widget* widget);
     void LeaveWidget(Widget* widget);

@@ -63,8 +63,10 @@ bool BassLibrary::Start() {
         mStarted = true;
         useOutput = mUsesOutput;
     }
-    if (useOutput)
+    if (useOutput) {
         AudioHost::OutputUnit::AddMusicSource(this);
+        AudioHost::OutputUnit::NotifyWork();
+    }
     return true;
 }
 
@@ -150,15 +152,18 @@ bool BassLibrary::StreamFree(Handle stream) {
 }
 
 bool BassLibrary::ChannelPlay(Handle handle, bool restart) {
-    std::lock_guard<std::mutex> hold(mMutex);
-    Channel* channel = FindChannel(handle);
-    if (!channel)
-        return false;
-    if (restart || channel->mEnded) {
-        channel->Rewind();
-        channel->mEnded = false;
+    {
+        std::lock_guard<std::mutex> hold(mMutex);
+        Channel* channel = FindChannel(handle);
+        if (!channel)
+            return false;
+        if (restart || channel->mEnded) {
+            channel->Rewind();
+            channel->mEnded = false;
+        }
+        channel->mState = kActivePlaying;
     }
-    channel->mState = kActivePlaying;
+    AudioHost::OutputUnit::NotifyWork();
     return true;
 }
 
@@ -250,6 +255,16 @@ void BassLibrary::Render(float* out, uint32_t frames) {
 
 void BassLibrary::MixMusic(float* out, uint32_t frames, double sampleRate) {
     Mix(out, frames, sampleRate);
+}
+
+bool BassLibrary::IsMixing() {
+    std::lock_guard<std::mutex> hold(mMutex);
+    if (!mStarted)
+        return false;
+    for (auto& [handle, channel] : mChannels)
+        if (channel->mState == kActivePlaying)
+            return true;
+    return false;
 }
 
 void BassLibrary::Mix(float* out, uint32_t frames, double sampleRate) {

@@ -115,6 +115,7 @@ public:
     void Render(float* out, uint32_t frames);
 
     void MixMusic(float* out, uint32_t frames, double sampleRate) override;
+    bool IsMixing() override;
 
 private:
     struct PendingSync {

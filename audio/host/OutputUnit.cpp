@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 
 namespace Gliv::AudioHost {
 
@@ -20,6 +21,28 @@ struct MusicSources {
 MusicSources& GetMusicSources() {
     static MusicSources* const sources = new MusicSources;
     return *sources;
+}
+
+bool AnyMusicMixing() {
+    MusicSources& sources = GetMusicSources();
+    std::lock_guard<std::mutex> hold(sources.mMutex);
+    for (IMusicSource* source : sources.mList)
+        if (source->IsMixing())
+            return true;
+    return false;
+}
+
+// Wakes the devices' render threads sleeping with nothing to mix; never
+// destroyed, as the music sources.
+struct WorkSignal {
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    uint64_t mGeneration = 0;
+};
+
+WorkSignal& GetWorkSignal() {
+    static WorkSignal* const signal = new WorkSignal;
+    return *signal;
 }
 
 void MixMusicSources(float* out, uint32_t frames, double sampleRate) {
@@ -42,6 +65,15 @@ void OutputUnit::RemoveMusicSource(IMusicSource* source) {
     MusicSources& sources = GetMusicSources();
     std::lock_guard<std::mutex> hold(sources.mMutex);
     std::erase(sources.mList, source);
+}
+
+void OutputUnit::NotifyWork() {
+    WorkSignal& signal = GetWorkSignal();
+    {
+        std::lock_guard<std::mutex> hold(signal.mMutex);
+        ++signal.mGeneration;
+    }
+    signal.mChanged.notify_all();
 }
 
 OutputUnit::OutputUnit(double sampleRate)
@@ -92,6 +124,65 @@ void OutputUnit::RenderCycles(float* out, uint32_t frames) {
         out += 2 * static_cast<size_t>(slice);
         frames -= slice;
     }
+}
+
+bool OutputUnit::HasWork() {
+    return (mMixer && mMixer->HasInput()) || AnyMusicMixing();
+}
+
+void OutputUnit::RenderForDevice(float* out, uint32_t frames, bool mayBlock) {
+    WorkSignal& signal = GetWorkSignal();
+    uint64_t generation = 0;
+    {
+        std::unique_lock<std::mutex> wait(signal.mMutex);
+        if (mayBlock)
+            signal.mChanged.wait(wait, [&] {
+                return mDeviceClosing ||
+                       (mDeviceRunning.load(std::memory_order_relaxed) &&
+                        (!mIdle || signal.mGeneration != mIdleGeneration));
+            });
+        generation = signal.mGeneration;
+    }
+    std::lock_guard<std::mutex> cycle(mCycleMutex);
+    if (!mDeviceRunning.load(std::memory_order_acquire)) {
+        std::fill_n(out, 2 * static_cast<size_t>(frames), 0.0f);
+        return;
+    }
+    RenderCycles(out, frames);
+    // Work announced during the cycles moved the generation on, so the
+    // next call does not sleep through it.
+    mIdle = !HasWork();
+    mIdleGeneration = generation;
+}
+
+void OutputUnit::StartDevice() {
+    WorkSignal& signal = GetWorkSignal();
+    {
+        std::lock_guard<std::mutex> hold(signal.mMutex);
+        mDeviceRunning.store(true, std::memory_order_release);
+    }
+    signal.mChanged.notify_all();
+}
+
+void OutputUnit::StopDevice() {
+    WorkSignal& signal = GetWorkSignal();
+    {
+        std::lock_guard<std::mutex> hold(signal.mMutex);
+        mDeviceRunning.store(false, std::memory_order_release);
+    }
+    signal.mChanged.notify_all();
+    // A cycle in progress ends before Stop returns.
+    std::lock_guard<std::mutex> cycle(mCycleMutex);
+}
+
+void OutputUnit::CloseDevice() {
+    WorkSignal& signal = GetWorkSignal();
+    {
+        std::lock_guard<std::mutex> hold(signal.mMutex);
+        mDeviceClosing = true;
+        mDeviceRunning.store(false, std::memory_order_release);
+    }
+    signal.mChanged.notify_all();
 }
 
 PullOutputUnit::PullOutputUnit(double sampleRate) : OutputUnit(sampleRate) {}

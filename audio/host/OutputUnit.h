@@ -22,6 +22,9 @@ public:
     // Adds frames frames of interleaved stereo float at sampleRate into out.
     // Runs on the render thread.
     virtual void MixMusic(float* out, uint32_t frames, double sampleRate) = 0;
+    // Whether MixMusic would add anything now. A source that starts to
+    // calls OutputUnit::NotifyWork after.
+    virtual bool IsMixing() = 0;
 
 protected:
     ~IMusicSource() = default;
@@ -52,6 +55,9 @@ public:
     // Once RemoveMusicSource returns, no output calls the source again.
     static void AddMusicSource(IMusicSource* source);
     static void RemoveMusicSource(IMusicSource* source);
+    // Something may be audible that was not: a device's render thread that
+    // found nothing to mix and sleeps renders again.
+    static void NotifyWork();
 
     virtual void Start() = 0;
     // Once Stop returns no render cycle runs until the next Start.
@@ -63,7 +69,30 @@ protected:
     // cycles of at most kMaxFramesPerSlice frames, each followed by the hook.
     void RenderCycles(float* out, uint32_t frames);
 
+    // For a device's own render thread, each time it wants frames: silence
+    // while the device is stopped, else the render cycles. When the last
+    // call left nothing to mix (no fed bus, no music playing) and no work
+    // has been announced since, it sleeps first, until NotifyWork, Stop or
+    // CloseDevice; with mayBlock false it renders the silence instead.
+    void RenderForDevice(float* out, uint32_t frames, bool mayBlock);
+    // Under the device's render thread: renders follow StartDevice, and no
+    // render cycle runs once StopDevice returns; CloseDevice lets a sleeping
+    // thread go for good before the device is closed.
+    void StartDevice();
+    void StopDevice();
+    void CloseDevice();
+
 private:
+    bool HasWork();
+
+    std::mutex mCycleMutex;
+    // Under the work signal's lock.
+    std::atomic<bool> mDeviceRunning{false};
+    bool mDeviceClosing = false;
+    // The render thread's own.
+    bool mIdle = false;
+    uint64_t mIdleGeneration = 0;
+
     double mSampleRate;
     StereoMixer* mMixer = nullptr;
     PostRenderHook mHook = nullptr;

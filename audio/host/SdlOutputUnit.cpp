@@ -1,9 +1,15 @@
 // The output unit on an SDL audio device: SDL's audio thread is the render
-// thread, and pausing the device is how the unit stops.
+// thread. SDL keeps that thread waking once a buffer (86 times a second)
+// even while its device is paused, so the device plays on from the first
+// Start and the thread sleeps in the callback whenever nothing is left to
+// mix; the device's buffer has drained by then, so the next sound starts no
+// later than it would have.
 
 #include "audio/host/OutputUnit.h"
 
 #include <SDL.h>
+
+#include <cstring>
 
 namespace Gliv::AudioHost {
 
@@ -16,6 +22,7 @@ public:
     SdlOutputUnit() : OutputUnit(kDefaultSampleRate) {}
 
     ~SdlOutputUnit() override {
+        CloseDevice();
         if (mDevice != 0)
             SDL_CloseAudioDevice(mDevice);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -33,17 +40,26 @@ public:
         wanted.userdata = this;
         SDL_AudioSpec obtained{};
         mDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+        // PipeWire calls back on its own thread, which must not sleep.
+        const char* driver = SDL_GetCurrentAudioDriver();
+        mMayBlock = driver == nullptr || std::strcmp(driver, "pipewire") != 0;
         return mDevice != 0;
     }
 
+    // SDL holds the device's lock through a callback, one that sleeps too:
+    // the device is unpaused once, before any callback can sleep.
     void Start() override {
-        SDL_PauseAudioDevice(mDevice, 0);
+        StartDevice();
+        if (!mUnpaused) {
+            SDL_PauseAudioDevice(mDevice, 0);
+            mUnpaused = true;
+        }
         mRunning.store(true, std::memory_order_release);
     }
 
-    // Pausing waits for a callback in progress, and none follows.
+    // A callback in progress ends first, and none renders after.
     void Stop() override {
-        SDL_PauseAudioDevice(mDevice, 1);
+        StopDevice();
         mRunning.store(false, std::memory_order_release);
     }
 
@@ -54,11 +70,13 @@ public:
 private:
     static void Callback(void* ref, Uint8* stream, int length) {
         auto* unit = static_cast<SdlOutputUnit*>(ref);
-        unit->RenderCycles(reinterpret_cast<float*>(stream),
-                           static_cast<uint32_t>(length) / static_cast<uint32_t>(2 * sizeof(float)));
+        unit->RenderForDevice(reinterpret_cast<float*>(stream),
+                              static_cast<uint32_t>(length) / static_cast<uint32_t>(2 * sizeof(float)), unit->mMayBlock);
     }
 
     SDL_AudioDeviceID mDevice = 0;
+    bool mMayBlock = true;
+    bool mUnpaused = false;
     std::atomic<bool> mRunning{false};
 };
 

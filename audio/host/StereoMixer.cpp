@@ -78,6 +78,13 @@ float StereoMixer::GetPan(uint32_t bus) const {
     return bus < mBusCount ? mBuses[bus].mPan.load(std::memory_order_relaxed) : 0.5f;
 }
 
+bool StereoMixer::HasInput() const {
+    for (uint32_t i = 0; i < mBusCount; ++i)
+        if (mBuses[i].mProc || mBuses[i].mSource)
+            return true;
+    return false;
+}
+
 void StereoMixer::Render(uint32_t frames, float* left, float* right) {
     frames = std::min(frames, kMaxFramesPerSlice);
     std::fill_n(left, frames, 0.0f);

@@ -40,6 +40,9 @@ public:
     void SetPan(uint32_t bus, float pan);
     float GetPan(uint32_t bus) const;
 
+    // Whether any bus is fed: a mixer with none renders silence.
+    bool HasInput() const;
+
     // Mixes frames (at most kMaxFramesPerSlice) frames into left and right.
     void Render(uint32_t frames, float* left, float* right);
 

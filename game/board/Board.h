@@ -259,8 +259,12 @@ public:
     // text): an update that changes one asks for a redraw.
     virtual void ListShown(std::vector<double>& shown);
     // Asks for a redraw when the picture moves or what it shows has changed
-    // since the last update; a board at rest asks for none.
+    // since the last update; a board at rest asks for none, and one whose
+    // clock alone has turned asks for the clock's area alone.
     void MarkDirtyIfChanged();
+    // The pixels the clock's text can cover, in the board's coordinates;
+    // empty where the time shows elsewhere too (a timed game's bar).
+    virtual TRect<int> GetClockArea();
     virtual void RemovePiece(Piece* piece);
     virtual void UnregisterPieceId(int id);
     virtual bool FindSets();
@@ -726,6 +730,8 @@ public:
     std::vector<double> mShown;
     // How many times the board asked for a redraw: the picture's version.
     int mShownChanges = 0;
+    // Where ListShown put the clock's text in mShown.
+    size_t mShownClockIndex = 0;
     Messager* mMessager = nullptr;
     std::vector<int> mSpareVector;
     BadgeManager* mBadgeManager = nullptr;

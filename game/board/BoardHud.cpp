@@ -329,6 +329,22 @@ void Board::DrawBottomWidget(Graphics* g)
         DrawTimer(g);
 }
 
+TRect<int> Board::GetClockArea()
+{
+    // Under a dialog's backdrop the board's picture is kept whole; a kept
+    // picture takes a whole redraw.
+    if (IsTimedMode() || !WantDrawTimer() || (gOrvoApp != nullptr && gOrvoApp->mShownBackdrop != nullptr))
+        return {};
+    // The panel the clock sits on, and a margin for the text's edges.
+    constexpr int kMargin = 16;
+    const int left = mLayoutOffsetX + GetSidePanelX() - kPanelWidth / 2 - kMargin;
+    const int top = mLayoutOffsetY + kBottomPanelY + GetBottomWidgetOffset() - static_cast<int>(GetHudSlideOffset()) -
+                    kMargin;
+    const int right = left + kPanelWidth + 2 * kMargin;
+    const int bottom = top + kBottomPanelHeight + 2 * kMargin;
+    return TRect<int>(Px(left) + Px(mShakeX), Px(top) + Px(mShakeY), Px(right) - Px(left), Px(bottom) - Px(top));
+}
+
 void Board::DrawTimer(Graphics* g)
 {
     // A timed game counts down what is left; any other counts up its play.

@@ -29,6 +29,16 @@ bool Pulses(Piece* piece)
            (piece->mHintArrow.IsInitialized() && piece->mHintArrow.GetOutValue() > 0);
 }
 
+bool OnlyClockTurned(const std::vector<double>& shown, const std::vector<double>& before, size_t clock)
+{
+    if (shown.size() != before.size() || clock >= shown.size())
+        return false;
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (i != clock && shown[i] != before[i])
+            return false;
+    return true;
+}
+
 double Value(CurvedVal& curve) { return curve.IsInitialized() ? curve.GetOutValue() : 0.0; }
 
 } // namespace
@@ -67,6 +77,7 @@ void Board::ListShown(std::vector<double>& shown)
         }
     // The clock as its text reads: a timed game shows what is left, rounded
     // up, any other its play time.
+    mShownClockIndex = shown.size();
     const int clock = !WantDrawTimer() ? 0 : IsTimedMode() ? (std::max(0, GetTicksLeft()) + 99) / 100 : mGameTicks / 100;
     shown.insert(shown.end(),
                  {static_cast<double>(clock), static_cast<double>(GetTimeWarningColor().mAlpha),
@@ -113,8 +124,17 @@ void Board::MarkDirtyIfChanged()
     std::vector<double> shown;
     shown.reserve(mShown.size());
     ListShown(shown);
-    if (DrawsMotion() || shown != mShown)
+    if (DrawsMotion()) {
         MarkDirty();
+    } else if (shown != mShown) {
+        const TRect<int> clockArea = GetClockArea();
+        if (OnlyClockTurned(shown, mShown, mShownClockIndex) && clockArea.mWidth > 0 && clockArea.mHeight > 0) {
+            ++mShownChanges;
+            MarkDirtyRect(clockArea);
+        } else {
+            MarkDirty();
+        }
+    }
     mShown = std::move(shown);
 }
 

@@ -4,13 +4,17 @@
 #include "framework/WidgetTestDoubles.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/Image.h"
+#include "graphics/MemoryImage.h"
 #include "widgets/WidgetManager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace Gliv {
 namespace {
@@ -299,6 +303,158 @@ TEST_F(WidgetTree, ScreenDrawRedrawsOnlyDirtyTopLevelWidgetsWithTheirSubtrees)
     mLog.clear();
     EXPECT_FALSE(mManager.DrawScreen());
     EXPECT_THAT(mLog, IsEmpty());
+}
+
+// An opaque backdrop, a translucent board over it holding a clock, and a
+// translucent overlay the board defers over everything.
+class ClockScene {
+public:
+    // Notes the overlay's clip and shades the whole screen.
+    class Board : public LoggingWidget {
+    public:
+        explicit Board(ClockScene* scene) : LoggingWidget("board", &scene->mLog, 0, 0, 200, 150), mScene(scene) {}
+        void DrawOverlay(Graphics* g, int priority) override
+        {
+            LoggingWidget::DrawOverlay(g, priority);
+            mScene->Note(g);
+            g->SetColor(Color(255, 0, 0, 60));
+            g->FillRect(0, 0, 200, 150);
+        }
+        ClockScene* mScene;
+    };
+
+    explicit ClockScene(int seconds) : mScreen(nullptr), mSeconds(seconds)
+    {
+        mManager.Resize(TRect<int>(0, 0, 200, 150), TRect<int>(0, 0, 200, 150));
+        mScreen.Create(200, 150);
+        mManager.mScreenImage = &mScreen;
+        mBack.mOnDraw = [this](Graphics* g) {
+            Note(g);
+            for (int band = 0; band < 10; ++band) {
+                g->SetColor(Color(20 * band, 255 - 20 * band, 90, 255));
+                g->FillRect(0, 15 * band, 200, 15);
+            }
+        };
+        mBoard.mTranslucent = true;
+        mBoard.mOnDraw = [this](Graphics* g) {
+            Note(g);
+            g->SetColor(Color(0, 0, 0, 100));
+            g->FillRect(0, 0, 200, 150);
+            mBoard.DeferOverlay(1);
+        };
+        mClock.mOnDraw = [this](Graphics* g) {
+            Note(g);
+            g->SetColor(Color(255, 255, 255, 160));
+            g->FillRect(5, 5, 4 * mSeconds, 10);
+        };
+        mManager.AddWidget(&mBack);
+        mManager.AddWidget(&mBoard);
+        mBoard.AddWidget(&mClock);
+        mManager.MarkAllDirty();
+        mManager.DrawScreen();
+        mLog.clear();
+        mClips.clear();
+        mPixelsOffered = 0;
+        mManager.mDirty = false;
+    }
+
+    ~ClockScene()
+    {
+        mBoard.RemoveWidget(&mClock);
+        mManager.RemoveWidget(&mBoard);
+        mManager.RemoveWidget(&mBack);
+        mManager.mScreenImage = nullptr;
+    }
+
+    // Every pixel a draw could touch, its clip's area, is counted.
+    void Note(Graphics* g)
+    {
+        mClips.push_back(g->mClipRect);
+        mPixelsOffered += g->mClipRect.mWidth * g->mClipRect.mHeight;
+    }
+
+    std::vector<std::uint32_t> Pixels()
+    {
+        const std::uint32_t* bits = mScreen.GetBits();
+        return std::vector<std::uint32_t>(bits, bits + 200 * 150);
+    }
+
+    // The screen a whole redraw paints with the clock at seconds.
+    static std::vector<std::uint32_t> WholeRedraw(int seconds)
+    {
+        ClockScene whole(seconds);
+        return whole.Pixels();
+    }
+
+    std::vector<std::string> mLog;
+    WidgetManager mManager{nullptr};
+    MemoryImage mScreen;
+    LoggingWidget mBack{"back", &mLog, 0, 0, 200, 150};
+    Board mBoard{this};
+    // At (120, 100) on the screen.
+    LoggingWidget mClock{"clock", &mLog, 120, 100, 60, 20};
+    int mSeconds;
+    std::vector<TRect<int>> mClips;
+    long mPixelsOffered = 0;
+};
+
+TEST_F(WidgetTree, DirtyRectangleRepaintsItsPartOfTheScreenAlone)
+{
+    ClockScene scene(3);
+    scene.mSeconds = 7;
+    scene.mClock.MarkDirtyRect(TRect<int>(0, 0, 40, 20));
+    EXPECT_TRUE(scene.mManager.UpdateFrame());
+    EXPECT_FALSE(scene.mBack.mDirty || scene.mBoard.mDirty || scene.mClock.mDirty);
+    scene.mLog.clear();
+    ASSERT_TRUE(scene.mManager.DrawScreen());
+
+    // Each widget over the rectangle drew once, clipped to it, the overlay too:
+    // four times its pixels, where a whole redraw offers four screens.
+    EXPECT_THAT(scene.mLog,
+                ElementsAre("back Draw 0,0", "board Draw 0,0", "clock Draw 120,100", "board Overlay 1 0,0"));
+    for (const TRect<int>& clip : scene.mClips)
+        EXPECT_EQ(clip, TRect<int>(120, 100, 40, 20));
+    EXPECT_EQ(scene.mPixelsOffered, 4 * 40 * 20);
+    EXPECT_TRUE(scene.Pixels() == ClockScene::WholeRedraw(7)) << "the repaint differs from a whole redraw";
+
+    scene.mLog.clear();
+    EXPECT_FALSE(scene.mManager.DrawScreen());
+    EXPECT_THAT(scene.mLog, IsEmpty());
+}
+
+TEST_F(WidgetTree, DirtyRectangleBesideADirtyWidgetRedrawsWhatLiesUnderIt)
+{
+    ClockScene scene(3);
+    LoggingWidget corner("corner", &scene.mLog, 0, 0, 10, 10);
+    scene.mManager.AddWidget(&corner);
+    for (Widget* w : std::initializer_list<Widget*>{&scene.mBack, &scene.mBoard, &scene.mClock})
+        w->mDirty = false;
+    corner.mDirty = true;
+    scene.mSeconds = 9;
+    scene.mClock.MarkDirtyRect(TRect<int>(0, 0, 40, 20));
+    scene.mManager.DrawScreen();
+    scene.mManager.RemoveWidget(&corner);
+    EXPECT_THAT(scene.mLog, ElementsAre("back Draw 0,0", "board Draw 0,0", "clock Draw 120,100", "corner Draw 0,0",
+                                        "board Overlay 1 0,0"));
+    EXPECT_TRUE(scene.Pixels() == ClockScene::WholeRedraw(9));
+}
+
+TEST_F(WidgetTree, DirtyRectangleIsCutToItsClippingParentsAndTheScreen)
+{
+    ClockScene scene(3);
+    // Half of it lies outside the clock, which clips; its parent takes the rest.
+    scene.mClock.MarkDirtyRect(TRect<int>(50, 10, 30, 30));
+    EXPECT_EQ(scene.mManager.mDirtyArea, TRect<int>(170, 110, 10, 10));
+    scene.mBoard.MarkDirtyRect(TRect<int>(190, -10, 30, 30));
+    EXPECT_EQ(scene.mManager.mDirtyArea, TRect<int>(170, 0, 30, 120));
+    scene.mManager.DrawScreen();
+    // The back, the board and the overlay; the clock clips to itself.
+    const TRect<int> area(170, 0, 30, 120);
+    ASSERT_EQ(scene.mClips.size(), 4u);
+    for (size_t i : {0u, 1u, 3u})
+        EXPECT_EQ(scene.mClips[i], area) << i;
+    EXPECT_EQ(scene.mClips[2], TRect<int>(170, 100, 10, 20));
+    EXPECT_EQ(scene.mManager.mDirtyArea, TRect<int>());
 }
 
 TEST_F(WidgetTree, DrawingIsClippedToClippingWidgets)

@@ -41,6 +41,12 @@ protected:
 
     Board* Playing() { return dynamic_cast<Board*>(mApp.mBoard); }
 
+    // The whole board, or a part of the screen over it.
+    bool AskedForRedraw(Board& board) {
+        const TRect<int>& area = mApp.mWidgetManager->mDirtyArea;
+        return board.mDirty || (area.mWidth > 0 && area.mHeight > 0 && area.Intersects(board.GetRect()));
+    }
+
     // What a frame of the board shows, read from the board's state apart
     // from any redraw bookkeeping: where each gem stands and how, the score
     // shown, the clock, and the ice columns of a storm.
@@ -119,12 +125,13 @@ TEST_P(EveryBoard, AsksForARedrawWhenWhatItDrawsMoves) {
                 mApp.KillDialog(dialog->mId);
         // The screen has drawn what was asked for.
         board->mDirty = false;
+        mApp.mWidgetManager->mDirtyArea = TRect<int>();
         mApp.mWidgetManager->UpdateFrame();
         mApp.ProcessSafeDeleteWidgets();
         const std::vector<double> after = Shown(*board);
         if (after != before) {
             ++moved;
-            if (!board->mDirty && ++missed <= 3)
+            if (!AskedForRedraw(*board) && ++missed <= 3)
                 ADD_FAILURE() << "update " << i << " moved what the board draws without a redraw";
         }
         before = after;
@@ -150,11 +157,13 @@ TEST_P(RestingBoard, AsksForNoRedrawWhileNothingItDrawsChanges) {
     GetParam().mStart(mApp);
     Board* board = Playing();
     ASSERT_NE(board, nullptr);
+    WidgetManager& manager = *mApp.mWidgetManager;
     auto step = [&] {
         for (Dialog* dialog : std::list<Dialog*>(mApp.mDialogOrder))
             mApp.KillDialog(dialog->mId);
         board->mDirty = false;
-        mApp.mWidgetManager->UpdateFrame();
+        manager.mDirtyArea = TRect<int>();
+        manager.UpdateFrame();
         mApp.ProcessSafeDeleteWidgets();
     };
     for (int i = 0; i < kSettleUpdates; ++i)
@@ -165,17 +174,44 @@ TEST_P(RestingBoard, AsksForNoRedrawWhileNothingItDrawsChanges) {
     int redraws = 0;
     int changes = 0;
     int idleRedraws = 0;
+    int clockTurns = 0;
+    // Pixels asked for on the turns of the clock alone.
+    long clockPixels = 0;
+    const long screenPixels = static_cast<long>(board->mWidth) * board->mHeight;
     for (int i = 0; i < kWatchedUpdates; ++i) {
+        const int clockBefore = board->mGameTicks / 100;
         step();
         const std::vector<double> after = Shown(*board);
         const bool changed = after != before;
+        const bool asked = AskedForRedraw(*board);
         changes += changed ? 1 : 0;
-        redraws += board->mDirty ? 1 : 0;
-        if (board->mDirty && !changed && ++idleRedraws <= 3)
+        redraws += asked ? 1 : 0;
+        if (asked && !changed && ++idleRedraws <= 3)
             ADD_FAILURE() << "update " << i << " asked for a redraw with nothing changed";
+        std::vector<double> withoutClock = after;
+        std::vector<double> beforeWithoutClock = before;
+        if (changed && board->mGameTicks / 100 != clockBefore && !board->IsTimedMode() && board->WantDrawTimer()) {
+            // The clock's entry is the last but the mode's own.
+            const size_t clock = after.size() - 1 - (dynamic_cast<MoveLimitBoard*>(board) != nullptr ? 1 : 0) -
+                                 (dynamic_cast<InfernoBoard*>(board) != nullptr
+                                      ? dynamic_cast<InfernoBoard*>(board)->mColumns.size()
+                                      : 0);
+            withoutClock.erase(withoutClock.begin() + static_cast<long>(clock));
+            beforeWithoutClock.erase(beforeWithoutClock.begin() + static_cast<long>(clock));
+            if (withoutClock == beforeWithoutClock) {
+                ++clockTurns;
+                clockPixels += board->mDirty ? screenPixels
+                                             : static_cast<long>(manager.mDirtyArea.mWidth) * manager.mDirtyArea.mHeight;
+            }
+        }
         before = after;
     }
     EXPECT_EQ(idleRedraws, 0);
+    // A turn of the clock alone repaints its panel, an eighth of the board
+    // at most, where a whole redraw repainted the board and what lies behind.
+    if (clockTurns > 0) {
+        EXPECT_LE(clockPixels, clockTurns * screenPixels / 8) << clockTurns << " turns";
+    }
     // What did change (the clock's seconds, a hint's arrow) was drawn.
     EXPECT_EQ(redraws, changes);
     // The board stood at rest for most of the watch.
