@@ -64,6 +64,10 @@ std::wstring AddCharSpacers(const std::wstring& text) {
     return spaced;
 }
 
+std::wstring HighScoreText(int score) {
+    return AddCharSpacers(score < 0 ? std::wstring(L"-") : FormatNumber(score));
+}
+
 EndLevelDialog::EndLevelDialog(Board* board)
     : OrvoDialog(nullptr, nullptr, kId, true, L"", L"", L"", ButtonMode_None), mBoard(board) {
     mLevelStats = board->mLevelStats;
@@ -215,7 +219,7 @@ void EndLevelDialog::DrawTopScoreRows(Graphics* g) {
             font, {{"OUTLINE", kOutline},
                    {"GLOW", isNew ? Color(255, 255, 0, NewRowGlowAlpha(mUpdateCount)) : kClear}});
         const int y = Units(kTopRowTop + kTopRowStep * static_cast<int>(row));
-        const std::wstring score = AddCharSpacers(FormatNumber(entry.mScore));
+        const std::wstring score = HighScoreText(entry.mScore);
         g->WriteString(WStrFormat(L"%d.", static_cast<int>(row % kTopScoreCount) + 1), Units(830), y, -1, -1,
                        true, 0, -1, -1);
         if (font != nullptr)

@@ -30,6 +30,10 @@ class RankBarWidget;
 // game-over font draws '~' as the narrow gap that spaces score digits.
 std::wstring AddCharSpacers(const std::wstring& text);
 
+// The score a high-score row shows, spaced: a row no one has scored in yet
+// holds -1, and shows a dash in place of a score.
+std::wstring HighScoreText(int score);
+
 class EndLevelDialog : public OrvoDialog {
 public:
     static constexpr int kId = 38;

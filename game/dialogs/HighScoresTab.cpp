@@ -146,7 +146,7 @@ void HighScoresTab::Draw(Graphics* g)
             Utils::SetFontLayerColor(layered, "OUTLINE", Color(64, 24, 8));
             Utils::SetFontLayerColor(layered, "GLOW", Color(0, 0, 0, 0));
         }
-        const std::wstring score = AddCharSpacers(FormatNumber(entry.mScore));
+        const std::wstring score = HighScoreText(entry.mScore);
         g->WriteString(std::to_wstring(i + 1) + L".", Units(kRankRight), baseline, -1, 1, true, 0, -1, -1);
         g->WriteString(FitName(rowFont, entry.mName, score), Units(840), baseline, -1, -1, true, 0, -1, -1);
         g->WriteString(score, Units(kScoreRight), baseline, -1, 1, true, 0, -1, -1);

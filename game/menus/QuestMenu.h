@@ -50,6 +50,12 @@ public:
     // The updates the announcement holds before a won quest is recorded.
     static constexpr int kAnnouncementUpdates = 280;
 
+    // The map's title, broken where it reads well, and the box at the top of
+    // the screen it is written in, pixels at an art height: the box holds
+    // each line whole at every art height, so no word wraps on its own.
+    static constexpr wchar_t kTitleText[] = L"Complete quests to restore\nthe Lost Relics of Orvolite";
+    static TRect<int> TitleBox(int artHeight);
+
     // A sound to play once the menu's update count reaches mPlayTick; the
     // id is a sound resource id (SOUND_...), as the board's deferred sounds.
     struct DeferredSound {

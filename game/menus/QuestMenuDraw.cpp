@@ -57,8 +57,6 @@ constexpr int kSocketHoverInset = 20;
 constexpr int kOrbSockets = 4;
 constexpr int kAllSockets = 8;
 
-constexpr wchar_t kTitleText[] = L"Complete quests to restore the\nLost Relics of Orvolite";
-
 int ArtHeight() { return gOrvoApp != nullptr ? gOrvoApp->mArtRes : 1200; }
 
 int Px(int units) { return units * ArtHeight() / 1200; }
@@ -136,6 +134,11 @@ void DrawEffectAt(Graphics* g, PIEffect* effect, float x, float y) {
 
 } // namespace
 
+TRect<int> QuestMenu::TitleBox(int artHeight) {
+    const auto px = [artHeight](int units) { return units * artHeight / 1200; };
+    return TRect<int>(px(560), px(20), px(800), px(160));
+}
+
 void QuestMenu::Draw(Graphics* g) {
     mOrbHover = false;
 
@@ -182,7 +185,9 @@ void QuestMenu::Draw(Graphics* g) {
                 font->PushLayerColor("OUTLINE", Color(0xB06030));
                 font->PushLayerColor("GLOW", Color(0x000000));
                 g->SetFont(font);
-                g->WriteWordWrapped(TRect<int>(Px(560), Px(20) + o, Px(800), Px(160)), kTitleText, -1, 0);
+                TRect<int> box = TitleBox(ArtHeight());
+                box.mY += o;
+                g->WriteWordWrapped(box, kTitleText, -1, 0);
                 font->PopLayerColor("Main");
                 font->PopLayerColor("OUTLINE");
                 font->PopLayerColor("GLOW");

@@ -17,8 +17,6 @@
 
 namespace Gliv::Testing {
 
-namespace fs = std::filesystem;
-
 class ScratchHome {
 public:
     ScratchHome()
@@ -41,7 +39,7 @@ public:
     {
         std::error_code ignored;
         if (!mRoot.empty())
-            fs::remove_all(mRoot, ignored);
+            std::filesystem::remove_all(mRoot, ignored);
     }
     ScratchHome(const ScratchHome&) = delete;
     ScratchHome& operator=(const ScratchHome&) = delete;
@@ -52,7 +50,7 @@ private:
     // The folders are made private to the user, as a runtime folder must be.
     bool Point(const char* name, const char* folder)
     {
-        const fs::path path = mRoot / folder;
+        const std::filesystem::path path = mRoot / folder;
         if (mkdir(path.c_str(), 0700) != 0)
             return false;
         return setenv(name, path.c_str(), 1) == 0;
@@ -65,14 +63,14 @@ private:
     {
         const char* home = std::getenv("HOME");
         if (std::getenv("XAUTHORITY") == nullptr && home != nullptr && home[0] == '/')
-            setenv("XAUTHORITY", (fs::path(home) / ".Xauthority").c_str(), 1);
+            setenv("XAUTHORITY", (std::filesystem::path(home) / ".Xauthority").c_str(), 1);
         const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         if (wayland != nullptr && wayland[0] != '/' && runtime != nullptr && runtime[0] == '/')
-            setenv("WAYLAND_DISPLAY", (fs::path(runtime) / wayland).c_str(), 1);
+            setenv("WAYLAND_DISPLAY", (std::filesystem::path(runtime) / wayland).c_str(), 1);
     }
 
-    fs::path mRoot;
+    std::filesystem::path mRoot;
     bool mMade = false;
 };
 

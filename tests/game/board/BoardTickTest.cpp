@@ -438,5 +438,57 @@ TEST_F(LiveTick, DeferredSoundsPlayOnTheirClockTick) {
     EXPECT_TRUE(mLive.mDeferredSounds.empty());
 }
 
+// A player opens the options mid-cascade and closes them again. The dialog
+// holds the game, gems in mid-fall and all; once it closes the cascade plays
+// on, the board's picture changes again (so a backdrop that kept a copy of
+// the held board drops it), and the board comes to rest with the score and
+// gems the same move makes with no dialog at all.
+TEST_F(LiveTick, OptionsOpenedMidCascadeHoldTheBoardWhichThenEndsAsItWouldHave) {
+    const auto settled = [](LiveBoard& board) {
+        board.mRand.Seed(5);
+        board.Reset();
+        board.mTutorialFlags = 1 << FLAG_HINTS_OFF;
+        board.mHasSettled = true;
+        board.mGoTicks = -1;
+        board.mHintDelay = 1 << 20;
+        LayOutGems(board, kOneMoveGems);
+        ASSERT_TRUE(board.QueueSwap(board.GetPieceAt(1, 0), 0, 0, false, true, false));
+    };
+    const auto runToRest = [](LiveBoard& board) {
+        for (int frame = 0; frame < 3000 && !(frame > 10 && board.IsBoardStill() && board.mSwapDataVector.empty() && board.mQueuedMoves.empty()); ++frame)
+            board.Update();
+    };
+    LiveBoard alone;
+    settled(alone);
+    runToRest(alone);
+    ASSERT_TRUE(alone.IsBoardStill());
+    ASSERT_GT(alone.mPoints, 0);
+
+    settled(mLive);
+    for (int frame = 0; frame < 40; ++frame)
+        mLive.Update();
+    ASSERT_FALSE(mLive.IsBoardStill()) << "the cascade should be under way";
+    auto options = std::make_unique<Dialog>(nullptr, nullptr, 21, true, L"", L"", L"", 0);
+    mApp.mDialogsById[21] = options.get();
+    const int tickAtOpen = mLive.mTickCount;
+    const std::string gemsAtOpen = GemColors(mLive);
+    for (int frame = 0; frame < 300; ++frame)
+        mLive.Update();
+    EXPECT_EQ(mLive.mTickCount, tickAtOpen) << "the dialog holds the game";
+    EXPECT_EQ(GemColors(mLive), gemsAtOpen);
+    EXPECT_FALSE(mLive.IsBoardStill()) << "the held cascade is not at rest";
+    mApp.mDialogsById.erase(21);
+    options.reset();
+
+    const int changesAtClose = mLive.mShownChanges;
+    for (int frame = 0; frame < 10; ++frame)
+        mLive.Update();
+    EXPECT_GT(mLive.mShownChanges, changesAtClose) << "the board stood still after the dialog closed";
+    runToRest(mLive);
+    EXPECT_TRUE(mLive.IsBoardStill());
+    EXPECT_EQ(mLive.mPoints, alone.mPoints);
+    EXPECT_EQ(GemColors(mLive), GemColors(alone));
+}
+
 } // namespace
 } // namespace Gliv::Testing

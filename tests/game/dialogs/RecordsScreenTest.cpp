@@ -3,6 +3,7 @@
 
 #include "RecordsTestSupport.h"
 
+#include "foundation/Buffer.h"
 #include "foundation/StringUtils.h"
 #include "game/app/OrvoDialogButton.h"
 #include "game/dialogs/BadgeWidget.h"
@@ -278,6 +279,36 @@ TEST_F(RecordsTablesTest, AMissingTableIsMadeEmptyAndTheTablesAreFlaggedChanged)
     // Rows are read at every draw: a score entered later shows.
     classic.Submit(L"Zed", 77000);
     EXPECT_EQ(tab.mTables[0]->mEntries[0].mScore, 77000);
+}
+
+// A table a player's file holds only in part (a file cut short keeps the
+// rows it holds whole) keeps its empty rows at start-up: the defaults fill
+// only a table whose first row is empty. Those rows show a dash, not the -1
+// they hold, on the records page and in a game's top scores alike.
+TEST_F(RecordsTablesTest, RowsNoOneScoredInShowADash)
+{
+    ASSERT_TRUE(mData.mLoaded);
+    HighScoreMgr saved;
+    for (int row = 0; row < 3; ++row)
+        saved.Submit(L"Classic", L"Ann", 90000 - row);
+    Buffer full;
+    saved.Write(full);
+    // Cut inside the Classic table's fourth row.
+    Buffer cut;
+    cut.SetData(full.GetDataPtr(), full.GetDataLen() - 90);
+    HighScoreMgr& scores = *mData.mApp.mHighScoreMgr;
+    ASSERT_TRUE(scores.Read(cut));
+    scores.FillDefaults(L"Classic", 35000, 5000, 10000, true);
+
+    HighScoresTab tab;
+    const HighScoreTable& classic = *tab.mTables[0];
+    EXPECT_EQ(classic.mEntries[2].mScore, 89998);
+    EXPECT_EQ(HighScoreText(classic.mEntries[2].mScore), L"8~9~,~9~9~8~");
+    for (int row = 3; row < HighScoreTable::kRowCount; ++row) {
+        ASSERT_EQ(classic.mEntries[row].mScore, -1) << row;
+        EXPECT_EQ(HighScoreText(classic.mEntries[row].mScore), L"-~") << row;
+    }
+    EXPECT_EQ(HighScoreText(0), L"0~");
 }
 
 } // namespace

@@ -4,9 +4,13 @@
 // and glints; the buttons carry the looks the map asks for; and the files
 // the map opens by path (temple mesh, sky) are there.
 
+#include "foundation/StringUtils.h"
+#include "game/menus/QuestMenu.h"
 #include "game/menus/RelicOutlines.h"
 #include "game/resources/CustomResourceManager.h"
 #include "game/resources/ResourceTable.h"
+#include "graphics/Font.h"
+#include "graphics/Graphics.h"
 #include "graphics/Image.h"
 
 #include "resources/ResourceTestSupport.h"
@@ -232,6 +236,47 @@ TEST_F(QuestMapData, TheSkyReachesTheMapsRightEdgeAtEveryRelic)
         const int widthUnits = (width * 1200 + art - 1) / art;
         for (int relic = 0; relic < kRelicCount; ++relic)
             EXPECT_GE(-822 * relic - 160 + widthUnits, 1920 - 160) << "relic " << relic;
+    }
+}
+
+// The title is written word-wrapped in its box at the top of the map. With
+// the title's own font at each art height the box must hold each of the
+// title's lines whole, one under the other: a word the box cannot hold
+// wraps alone onto a line of its own and the title reads in broken pieces.
+TEST_F(QuestMapData, TheTitleReadsInItsOwnLinesInsideItsBoxAtEveryArtHeight)
+{
+    const std::wstring title = QuestMenu::kTitleText;
+    std::vector<std::wstring> lines(1);
+    for (wchar_t c : title) {
+        if (c == L'\n')
+            lines.emplace_back();
+        else
+            lines.back() += c;
+    }
+    for (const std::wstring& line : lines)
+        EXPECT_NE(line.find(L' '), std::wstring::npos) << "a line of one word";
+    for (int art : {600, 768, 1200}) {
+        SCOPED_TRACE(art);
+        CustomResourceManager manager(&mApp);
+        manager.mSourceArtRes = 1200;
+        manager.mArtRes = art;
+        ASSERT_TRUE(manager.ReadManifest("properties/resources.xml")) << manager.GetErrorText();
+        auto found = manager.mFontMap.find("FONT_FLAREGOTHIC32");
+        ASSERT_NE(found, manager.mFontMap.end());
+        bool fromProgram = false;
+        ASSERT_TRUE(manager.DoLoadResource(found->second, &fromProgram)) << manager.GetErrorText();
+        Font* font = static_cast<FontRes*>(found->second)->mFont;
+        ASSERT_NE(font, nullptr);
+
+        const TRect<int> box = QuestMenu::TitleBox(art);
+        Graphics measure(nullptr);
+        measure.SetFont(font);
+        for (const std::wstring& line : lines)
+            EXPECT_LE(font->StringWidth(line), box.mWidth) << "too wide: " << WStringToString(line);
+        int breaks = 0;
+        const int height = measure.GetWordWrappedHeight(box.mWidth, title, -1, nullptr, &breaks);
+        EXPECT_EQ(breaks, static_cast<int>(lines.size()) - 1) << "the box broke a line of its own";
+        EXPECT_LE(height, box.mHeight);
     }
 }
 
