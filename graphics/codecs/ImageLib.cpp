@@ -99,6 +99,16 @@ std::unique_ptr<Image> LoadOnePass(const std::string& name, bool lookForAlpha, i
     return image;
 }
 
+std::unique_ptr<Image> Decode(const std::string& name, const DecodeSettings& settings) {
+    if (settings.mLookupMode != 0)
+        return LoadOnePass(name, settings.mAlphaCompanions, settings.mLookupMode, settings.mAlphaOnlyColor);
+    if (auto image = LoadOnePass(name, settings.mAlphaCompanions, kArchiveOnly, settings.mAlphaOnlyColor))
+        return image;
+    return LoadOnePass(name, settings.mAlphaCompanions, kDiskOnly, settings.mAlphaOnlyColor);
+}
+
+std::atomic<IDecodedStore*> sDecodedStore{nullptr};
+
 } // namespace
 
 Image::~Image() {
@@ -117,12 +127,19 @@ std::unique_ptr<Image> GetImage(const std::string& name, bool lookForAlpha, int 
     return GetImage(name, CurrentDecodeSettings(lookForAlpha, lookupMode));
 }
 
+void SetDecodedStore(IDecodedStore* store) {
+    sDecodedStore.store(store, std::memory_order_release);
+}
+
 std::unique_ptr<Image> GetImage(const std::string& name, const DecodeSettings& settings) {
-    if (settings.mLookupMode != 0)
-        return LoadOnePass(name, settings.mAlphaCompanions, settings.mLookupMode, settings.mAlphaOnlyColor);
-    if (auto image = LoadOnePass(name, settings.mAlphaCompanions, kArchiveOnly, settings.mAlphaOnlyColor))
-        return image;
-    return LoadOnePass(name, settings.mAlphaCompanions, kDiskOnly, settings.mAlphaOnlyColor);
+    IDecodedStore* store = sDecodedStore.load(std::memory_order_acquire);
+    if (store)
+        if (std::unique_ptr<Image> kept = store->Find(name, settings))
+            return kept;
+    std::unique_ptr<Image> image = Decode(name, settings);
+    if (store && image)
+        store->Keep(name, settings, *image);
+    return image;
 }
 
 std::unique_ptr<Image> GetImageOnePass(const std::string& name, bool lookForAlpha, int lookupMode) {

@@ -58,6 +58,21 @@ struct DecodeSettings {
     bool operator==(const DecodeSettings&) const = default;
 };
 
+// A store of decoded pictures that GetImage asks before it decodes a file and
+// hands each picture it decodes. None is installed unless a program installs
+// one: the tests share the pictures of a data folder no test changes between
+// the many applications a test program makes. May be called on any thread.
+class IDecodedStore {
+public:
+    virtual ~IDecodedStore() = default;
+    // A picture of the caller's own, or null when the store has none.
+    virtual std::unique_ptr<Image> Find(const std::string& name, const DecodeSettings& settings) = 0;
+    virtual void Keep(const std::string& name, const DecodeSettings& settings, const Image& image) = 0;
+};
+
+// Null removes the store; installed and removed while no picture is decoded.
+void SetDecodedStore(IDecodedStore* store);
+
 // What GetImage(name, lookForAlpha, lookupMode) loads with at this moment.
 DecodeSettings CurrentDecodeSettings(bool lookForAlpha = true, int lookupMode = -1);
 

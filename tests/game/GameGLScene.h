@@ -5,7 +5,6 @@
 // the tests that hold whole game scenes against pictures.
 
 #include "framework/AppTestSupport.h"
-#include "game/DecodeOnceApp.h"
 #include "support/RequireGL.h"
 #include "game/app/OrvoApp.h"
 #include "game/dialogs/DialogTestSupport.h"
@@ -22,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -110,8 +108,8 @@ protected:
     // with device3D false in software into a memory image of the same size.
     ScenePicture RenderScene(const std::function<void(Graphics&)>& draw, bool device3D = true)
     {
-        ScenePicture picture{std::vector<std::uint32_t>(static_cast<size_t>(mSceneWidth * mSceneHeight)), mSceneWidth,
-                             mSceneHeight};
+        ScenePicture picture{{}, mSceneWidth, mSceneHeight};
+        const size_t count = static_cast<size_t>(mSceneWidth) * static_cast<size_t>(mSceneHeight);
         if (device3D) {
             Graphics g(mTarget.get());
             EXPECT_NE(g.Get3D(), nullptr);
@@ -120,7 +118,7 @@ protected:
             draw(g);
             mDevice->Flush(2);
             EXPECT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
-            std::copy(mTarget->mBits.get(), mTarget->mBits.get() + picture.mPixels.size(), picture.mPixels.begin());
+            Opaque(mTarget->mBits.get(), count, picture.mPixels);
         } else {
             MemoryImage target;
             target.Create(mSceneWidth, mSceneHeight);
@@ -131,11 +129,8 @@ protected:
                 g.FillRect(0, 0, mSceneWidth, mSceneHeight);
                 draw(g);
             }
-            const std::uint32_t* bits = target.GetBits();
-            std::copy(bits, bits + picture.mPixels.size(), picture.mPixels.begin());
+            Opaque(target.GetBits(), count, picture.mPixels);
         }
-        for (std::uint32_t& pixel : picture.mPixels)
-            pixel |= 0xFF000000u;
         return picture;
     }
 
@@ -189,6 +184,18 @@ protected:
     {
     }
 
+    // The pixels made opaque. Tests that draw a frame a tick read back
+    // hundreds of frames, and the tests' code is built unoptimised: a vector
+    // filled with zeros first, or a loop through its iterators, cost more
+    // than the drawing.
+    static void Opaque(const std::uint32_t* bits, size_t count, std::vector<std::uint32_t>& pixels)
+    {
+        pixels.assign(bits, bits + count);
+        std::uint32_t* pixel = pixels.data();
+        for (size_t i = 0; i < count; ++i)
+            pixel[i] |= 0xFF000000u;
+    }
+
     static inline std::unique_ptr<HiddenGLContext> sGL;
     std::unique_ptr<MacosxRenderDevice> mDevice;
     std::unique_ptr<TestGraphicsDriver> mDriver;
@@ -196,7 +203,7 @@ protected:
     RecordingGraphicsApp mGraphicsApp;
     ScopedHostFolders mFolders;
     RequestLoggingSounds mSounds;
-    DecodeOnceApp mApp;
+    OrvoApp mApp;
     std::unique_ptr<CustomResourceManager> mResources;
     ResourceManager* mOwnResources = nullptr;
     bool mServing = false;

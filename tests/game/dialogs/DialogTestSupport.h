@@ -6,7 +6,6 @@
 
 #include "audio/SoundManager.h"
 #include "framework/AppTestSupport.h"
-#include "game/DecodeOnceApp.h"
 #include "game/app/OrvoApp.h"
 #include "game/resources/CustomResourceManager.h"
 #include "game/resources/ResourceTable.h"
@@ -55,7 +54,7 @@ public:
 
     ScopedHostFolders mFolders;
     RequestLoggingSounds mSounds;
-    DecodeOnceApp mApp;
+    OrvoApp mApp;
     std::unique_ptr<CustomResourceManager> mResources;
     bool mLoaded = false;
 };

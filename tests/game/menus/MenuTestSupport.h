@@ -6,7 +6,7 @@
 
 #include "audio/SoundManager.h"
 #include "framework/AppTestSupport.h"
-#include "game/DecodeOnceApp.h"
+#include "game/app/OrvoApp.h"
 #include "game/dialogs/NewUserDialog.h"
 #include "game/profile/Profile.h"
 #include "game/resources/CustomResourceManager.h"
@@ -37,7 +37,7 @@ public:
     int mNextId = 1;
 };
 
-class TitleTestApp : public DecodeOnceApp {
+class TitleTestApp : public OrvoApp {
 public:
     double GetLoadingThreadProgress() override { return mProgress; }
     bool Is3DAccelerated() override { return m3D; }

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Gliv {
 namespace {
@@ -131,6 +135,48 @@ TEST_F(ImageLoadingTest, LookupModeDecidesWhereEachFileIsFound) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(FirstPixel("gem", c.mMode), c.mExpected) << c.mMode;
+}
+
+// A store that remembers what it was handed and serves one picture of its
+// own for the name it holds.
+class RecordingStore : public ImageLib::IDecodedStore {
+public:
+    std::unique_ptr<ImageLib::Image> Find(const std::string& name, const ImageLib::DecodeSettings& settings) override {
+        mAsked.push_back(name);
+        if (name != mServes)
+            return nullptr;
+        EXPECT_EQ(settings.mLookupMode, 3);
+        auto image = std::make_unique<ImageLib::Image>();
+        image->mWidth = image->mHeight = 1;
+        image->mBits = new uint32_t[1]{kGrey80};
+        return image;
+    }
+    void Keep(const std::string& name, const ImageLib::DecodeSettings&, const ImageLib::Image& image) override {
+        mKept.emplace_back(name, image.mBits[0]);
+    }
+
+    std::string mServes;
+    std::vector<std::string> mAsked;
+    std::vector<std::pair<std::string, uint32_t>> mKept;
+};
+
+TEST_F(ImageLoadingTest, AnInstalledStoreIsAskedFirstAndHandedWhatIsDecoded) {
+    WritePngPixels("red.png", 2, 2, Solid(2, 2, kRed));
+    WritePngPixels("green.png", 2, 2, Solid(2, 2, kGreen));
+    RecordingStore store;
+    store.mServes = "green";
+    ImageLib::SetDecodedStore(&store);
+    // Decoded and kept; served by the store, the file unread and nothing
+    // kept; a file that cannot be read is not kept.
+    EXPECT_EQ(FirstPixel("red"), kRed);
+    EXPECT_EQ(FirstPixel("green"), kGrey80);
+    EXPECT_EQ(FirstPixel("missing"), std::nullopt);
+    ImageLib::SetDecodedStore(nullptr);
+    EXPECT_EQ(FirstPixel("green"), kGreen);
+
+    EXPECT_EQ(store.mAsked, (std::vector<std::string>{"red", "green", "missing"}));
+    ASSERT_EQ(store.mKept.size(), 1u);
+    EXPECT_EQ(store.mKept[0], std::make_pair(std::string("red"), kRed));
 }
 
 } // namespace
