@@ -1,16 +1,19 @@
 // One frame of the quest map at art 1200 on a 1600 x 1200 window through the
-// OpenGL device: the temple, the five relics (each a ghost with its two
-// border bands and 150 light streamers), the progress strip, the quest
-// buttons and the overlays, drawn as the widget manager draws the screen.
-// Case 0 is the map at rest on relic 2, where only that relic is near
-// enough to be drawn; case 1 draws all five relics fully, the most the
-// relics can ask of a frame. The goal is 60 frames a second (16.7 ms).
+// OpenGL device: the temple (its model loaded as the game's loading thread
+// loads it), the relics (each a ghost with its two border bands and 150 light
+// streamers), the progress strip, the quest buttons and the overlays, drawn
+// as the widget manager draws the screen. Case 0 is the map at rest on
+// relic 2, where only that relic is near enough to be drawn; case 1 holds the
+// map half-way to relic 3, where both are drawn where the map puts them, each
+// faded by its distance: the most the relics ask of a frame in play. The goal
+// is 60 frames a second (16.7 ms).
 // Needs a display (run under xvfb-run) and the built data folder beside the
 // program (build/<preset>/game/data); the renderer is named in the context.
 // No peer library draws this scene.
 
 #include "GameBenchSupport.h"
 
+#include "game/app/OrvoP3DListener.h"
 #include "game/menus/QuestMenu.h"
 #include "game/menus/QuestObject.h"
 #include "graphics/Graphics.h"
@@ -38,6 +41,11 @@ struct Scene : Bench::GameBenchScene {
     Scene() : GameBenchScene("quest_map_frame", kScreenWidth, kScreenHeight, 7) {
         if (!mError.empty())
             return;
+        mApp->mQuestTempleMesh = mGL.mDriver->LoadMesh("questtemple.p3d", mApp->mQuestTempleListener);
+        if (mApp->mQuestTempleMesh == nullptr) {
+            mError = "the quest temple's model does not load";
+            return;
+        }
         if (ShowQuestMap(kShownRelic, kSettleUpdates) == nullptr)
             return;
         for (QuestObject* relic : mMap->mRelics)
@@ -48,23 +56,19 @@ struct Scene : Bench::GameBenchScene {
                          std::to_string(relic != nullptr ? relic->mBorders2.size() : 0) + " borders";
     }
 
-    // The screen as the widget manager draws it; with allRelics every relic
-    // is drawn fully first, where the current one stands.
-    void DrawFrame(DeviceImage* screen, bool allRelics) {
+    // The screen as the widget manager draws it.
+    void DrawFrame(DeviceImage* screen) {
         {
             Graphics g(screen);
-            if (allRelics) {
-                g.Translate(mMap->mX, mMap->mY);
-                for (QuestObject* relic : mMap->mRelics) {
-                    relic->mVisibility = 1.0f;
-                    relic->DrawBody(&g, mMap->mWidth / 2, kScreenHeight / 2);
-                    relic->DrawSockets(&g, mMap->mWidth / 2, kScreenHeight / 2);
-                }
-                g.Translate(-mMap->mX, -mMap->mY);
-            }
             mApp->mWidgetManager->DrawWidgetsTo(&g);
         }
         Present();
+    }
+
+    // The map held on the shown relic, or half-way to the next.
+    void Hold(bool between) {
+        mMap->mCurrentRelic = kShownRelic;
+        mMap->mScroll = mMap->mScrollTarget = between ? kShownRelic + 0.5 : kShownRelic;
     }
 };
 
@@ -81,16 +85,20 @@ void BM_QuestMapFrame(benchmark::State& state) {
         state.SkipWithError(scene.mError.c_str());
         return;
     }
-    const bool allRelics = state.range(0) == 1;
+    const bool between = state.range(0) == 1;
     DeviceImage* screen = scene.mGL.mDriver->GetScreenImage();
     // The first frames upload the pictures and build the relics' grey copies.
-    for (int warm = 0; warm < 3; ++warm)
-        scene.DrawFrame(screen, allRelics);
+    for (int warm = 0; warm < 3; ++warm) {
+        scene.Hold(between);
+        scene.mApp->UpdateFrames();
+        scene.DrawFrame(screen);
+    }
     for (auto _ : state) {
         state.PauseTiming();
+        scene.Hold(between);
         scene.mApp->UpdateFrames();
         state.ResumeTiming();
-        scene.DrawFrame(screen, allRelics);
+        scene.DrawFrame(screen);
     }
     Bench::CountFrames(state);
 }

@@ -16,6 +16,7 @@
 #include "game/effects/Hyperspace.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
+#include "graphics/Graphics3D.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/RenderDevice.h"
@@ -121,14 +122,23 @@ void Board::DrawAll(ModalFlags* flags, Graphics* g)
     if (gOrvoApp != nullptr && gOrvoApp->mShownBackdrop != nullptr)
         gOrvoApp->mShownBackdrop->NoteBoardDrawn(this, mShownChanges);
     // While the level changes, the transition's backdrop lies behind the
-    // board, where the transition stands.
+    // board, where the transition stands, and what of it covers the board
+    // is drawn first, the board laid behind it.
+    bool occluded = false;
+    Graphics3D* g3d = g->Get3D();
     if (mHyperspace != nullptr) {
         g->PushState();
         g->Translate(mHyperspace->mX, mHyperspace->mY);
         mHyperspace->DrawBackground(g);
+        occluded = g3d != nullptr && mHyperspace->DrawOccluder(g);
         g->PopState();
     }
     g->PushState();
+    if (occluded) {
+        constexpr float kBehindTransition = 0.9999f;
+        g3d->SetDepthState(Graphics3D::CompareFunc_Less, false);
+        g3d->SetBltDepth(kBehindTransition);
+    }
     g->Translate(Px(mShakeX), Px(mShakeY));
     Widget::DrawAll(flags, g);
     g->PopState();

@@ -8,6 +8,7 @@
 #include "game/resources/ResourceTable.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
+#include "graphics/Graphics3D.h"
 #include "resources/ResourceManager.h"
 
 #include <algorithm>
@@ -293,6 +294,16 @@ void Background::Draw(Graphics* g) {
     if (mImage.GetImage() == nullptr && mStage2Thread.IsBusy())
         mStage2Thread.WaitForTask();
 
+    // Behind everything the occluder drew, in front of the cleared depth.
+    constexpr float kBehindOccluder = 0.9999f;
+    Graphics3D* g3d = g->Get3D();
+    const bool occluded = g3d != nullptr && mOccluder && mOccluder(g);
+    if (occluded) {
+        g->PushState();
+        g3d->SetDepthState(Graphics3D::CompareFunc_Less, false);
+        g3d->SetBltDepth(kBehindOccluder);
+    }
+
     const bool tinted = mColor != Color::White;
     if (tinted) {
         g->SetColor(mColor);
@@ -340,6 +351,8 @@ void Background::Draw(Graphics* g) {
         g->FillRect(0, 0, mWidth, mHeight);
         g->PopState();
     }
+    if (occluded)
+        g->PopState();
 }
 
 SharedImageRef Background::GetBackgroundImage(bool wait, bool releaseAnim) {

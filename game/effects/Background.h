@@ -16,6 +16,7 @@
 #include "widgets/Widget.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -91,6 +92,11 @@ public:
     CurvedVal mImageAlpha;
     CurvedVal mFlash;
     Color mColor = Color::White;
+    // What stands in front of the picture, drawn first through the 3D device
+    // when set, writing the depth of what it covers: the picture is then laid
+    // only where it left the depth clear, not filled and then covered. Returns
+    // false when it drew nothing.
+    std::function<bool(Graphics*)> mOccluder;
 
 private:
     static void Stage1Proc(void* background);

@@ -24,6 +24,11 @@ public:
 
     // What must appear behind the board while the transition runs.
     virtual void DrawBackground(Graphics* g) = 0;
+    // Drawn before the board through the 3D device: what of the transition
+    // is opaque and in front of the board, its depth written, so that the
+    // board is laid only where it leaves the depth clear rather than filled
+    // and then covered. False when it drew nothing.
+    virtual bool DrawOccluder(Graphics*) { return false; }
     // The factor on the opacity of every gem the board draws.
     virtual float GetPieceAlpha() { return 1.0f; }
     virtual bool IsUsing3DTransition() = 0;

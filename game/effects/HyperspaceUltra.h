@@ -67,6 +67,8 @@ public:
     void Update() override;
     void Draw(Graphics* g) override;
     void DrawBackground(Graphics* g) override;
+    // In the flight, the tube.
+    bool DrawOccluder(Graphics* g) override;
     // Keys go nowhere while the transition holds the focus.
     void KeyDown(KeyCode) override {}
     float GetPieceAlpha() override;
@@ -105,6 +107,9 @@ public:
     int mLastLandSoundTick = 0;
     // The board's shattering picture; owned, null without resources.
     QuilAnim* mShatter = nullptr;
+    // The tube was drawn before the board this frame; the flight's own
+    // drawing takes it.
+    bool mTubeDrawnFirst = false;
 
 private:
     void SetPhase(int phase);

@@ -108,9 +108,15 @@ void HyperspaceUltra::SetCameraTransforms(Graphics3D* g3d) const
 void HyperspaceUltra::Draw(Graphics* g)
 {
     Graphics3D* g3d = g->Get3D();
+    const bool tubeDrawn = mTubeDrawnFirst;
+    mTubeDrawnFirst = false;
     if (g3d == nullptr || mPhase <= Phase_Reset || mPhase >= Phase_Landed)
         return;
-    g3d->ClearDepthBuffer();
+    if (!tubeDrawn) {
+        g3d->ClearDepthBuffer();
+        if (mPhase == Phase_Flight)
+            DrawTubePass(g);
+    }
     const int frame = GetFrame();
     switch (mPhase) {
     case Phase_TubeEntry:
@@ -125,7 +131,6 @@ void HyperspaceUltra::Draw(Graphics* g)
         DrawShatter(g);
         break;
     case Phase_Flight:
-        DrawTubePass(g);
         DrawTubeCapPass(g);
         if (frame <= 119)
             DrawShatter(g);
@@ -140,6 +145,20 @@ void HyperspaceUltra::Draw(Graphics* g)
         break;
     }
     DrawGemPass(g);
+}
+
+bool HyperspaceUltra::DrawOccluder(Graphics* g)
+{
+    // In the flight the tube's opaque walls cover most of the board; the cap
+    // at its end is added to what lies under it, the board too. Landing, the
+    // camera has left the tube, which then covers nothing of the board.
+    Graphics3D* g3d = g->Get3D();
+    if (g3d == nullptr || mPhase != Phase_Flight)
+        return false;
+    g3d->ClearDepthBuffer();
+    DrawTubePass(g);
+    mTubeDrawnFirst = true;
+    return true;
 }
 
 void HyperspaceUltra::DrawGemPass(Graphics* g)

@@ -178,6 +178,8 @@ QuestMenu::~QuestMenu() {
     }
 
     if (mBackground != nullptr) {
+        // It may outlive the map until the safe delete.
+        mBackground->mOccluder = nullptr;
         if (mBackground->mParent != nullptr)
             mBackground->mParent->RemoveWidget(mBackground);
         if (gOrvoApp != nullptr)
@@ -206,6 +208,8 @@ void QuestMenu::LoadBackground() {
     // 1920-unit span: the panorama's still must lie where its animation
     // does, or until the animation takes over the map opened on a later
     // relic shows the menu under it.
+    if (gOrvoApp->Is3DAccelerated())
+        mBackground->mOccluder = [this](Graphics* g) { return DrawTempleBeforeSky(g); };
     mBackground->mCentered = false;
     mBackground->Resize(Scaled(-160), 0, Scaled(1920), Scaled(1200));
     if (QuilAnim* anim = mBackground->GetAnimation(true)) {

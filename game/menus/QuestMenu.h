@@ -132,6 +132,11 @@ public:
     void PlaceCamera(Graphics* g);
     void DrawTemple(Graphics* g);
     void DrawTemple2D(Graphics* g);
+    // The temple drawn by the sky before the sky itself, so that the sky and
+    // its glow are laid only where the temple's opaque faces leave them seen;
+    // false (the sky drawn whole, the temple over it) in the victory, whose
+    // fanfare lies between them, or while the map is not shown.
+    bool DrawTempleBeforeSky(Graphics* g);
     // Relic i at the origin (x, y), pixels: its body, or its sockets and orbs.
     void DrawQuestObject(Graphics* g, int relic, int x, int y, bool sockets);
     // Back to the mode picker with a picture of the map; the map is freed
@@ -212,6 +217,8 @@ public:
     CurvedVal mRelicStatesFade;
     // While an orb flies the relics' sockets are drawn in the overlay.
     bool mSocketsOnTop = false;
+    // The sky drew the temple this frame; the map's own drawing takes it.
+    bool mTempleDrawnBeforeSky = false;
     std::vector<DeferredSound> mDeferredSounds;
     Widget* mHiddenWidget = nullptr;
 };

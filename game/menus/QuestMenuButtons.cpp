@@ -128,6 +128,8 @@ void QuestMenu::ReturnToPlayMenu() {
     }
 
     if (mBackground != nullptr) {
+        // It may outlive the map until the safe delete.
+        mBackground->mOccluder = nullptr;
         if (mBackground->mParent != nullptr)
             mBackground->mParent->RemoveWidget(mBackground);
         app->SafeDeleteWidget(mBackground);

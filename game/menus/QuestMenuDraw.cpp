@@ -154,7 +154,10 @@ void QuestMenu::Draw(Graphics* g) {
         g->PopState();
     }
 
-    DrawTemple(g);
+    if (mTempleDrawnBeforeSky)
+        mTempleDrawnBeforeSky = false;
+    else
+        DrawTemple(g);
     SkipClearTexels(g, true);
 
     const int originX = mWidth / 2;

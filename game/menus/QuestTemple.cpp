@@ -83,6 +83,14 @@ void QuestMenu::DrawTemple(Graphics* g) {
     g->PopState();
 }
 
+bool QuestMenu::DrawTempleBeforeSky(Graphics* g) {
+    if (mVictory || !mVisible || mParent == nullptr || g->Get3D() == nullptr)
+        return false;
+    DrawTemple(g);
+    mTempleDrawnBeforeSky = true;
+    return true;
+}
+
 void QuestMenu::DrawTemple2D(Graphics* g) {
     Image* floor = GetImageById(IMAGE_2DONLY_QUESTMENU_FLOOR);
     if (floor == nullptr)

@@ -17,6 +17,7 @@
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/Mesh.h"
+#include "graphics/opengl/GLStats.h"
 #include "graphics/opengl/MacosxRenderDevice.h"
 #include "support/GraphicsTestDoubles.h"
 #include "support/HiddenGLContext.h"
@@ -47,6 +48,15 @@ public:
             return nullptr;
         return mesh.release();
     }
+};
+
+// The flight that may be told to draw as if the tube covered nothing of the
+// board: the board whole, the tube over it.
+class PlainOrderFlight : public HyperspaceUltra {
+public:
+    using HyperspaceUltra::HyperspaceUltra;
+    bool DrawOccluder(Graphics* g) override { return !mPlain && HyperspaceUltra::DrawOccluder(g); }
+    bool mPlain = false;
 };
 
 class BoardHyperspaceGLTest : public Testing::GameGLScene {
@@ -108,12 +118,17 @@ protected:
         return flight;
     }
 
-    // The board, then the transition in front of it, as the screen has them.
-    std::vector<std::uint32_t> Render(HyperspaceUltra* flight)
+    // The board, then the transition in front of it, as the screen has them;
+    // written, when given, counts the pixels they write.
+    std::vector<std::uint32_t> Render(HyperspaceUltra* flight, uint64_t* written = nullptr)
     {
         Graphics g(mTarget.get());
         g.SetColor(Color(0, 0, 0, 255));
         g.FillRect(0, 0, kWidth, kHeight);
+        mDevice->Flush(1);
+        GLSampleCounter samples;
+        if (written != nullptr)
+            samples.Begin();
         ModalFlags flags;
         flags.mBelowFlags = kFlagDraw;
         flags.mAboveFlags = kFlagDraw;
@@ -123,6 +138,8 @@ protected:
         flight->Draw(&g);
         g.PopState();
         mDevice->Flush(2);
+        if (written != nullptr)
+            *written = samples.End();
         EXPECT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
         std::vector<std::uint32_t> pixels(mTarget->mBits.get(), mTarget->mBits.get() + kWidth * kHeight);
         if (const char* prefix = std::getenv("GLIV_HYPERSPACE_PNG"))
@@ -173,6 +190,33 @@ TEST_F(BoardHyperspaceGLTest, MidFlightTheGemsFlyInDepthDownTheTube)
     EXPECT_GT(Brightness(frame), 20.0);
     EXPECT_TRUE(
         Testing::MatchesGoldenPicture(Testing::ShrinkPicture(frame, kWidth, kHeight, 4), kWidth / 4, kHeight / 4, "board/hyperspace_flight_150.png"));
+}
+
+// Mid-flight the tube's opaque walls cover most of the board: the board is
+// laid only where they leave it seen, so the frame fills at least a third of
+// a screen less, and the picture is the very one of the board drawn whole
+// with the tube over it.
+TEST_F(BoardHyperspaceGLTest, MidFlightTheBoardIsLaidOnlyWhereTheTubeLeavesItSeen)
+{
+    SeedRandom(1);
+    auto* flight = new PlainOrderFlight(mBoard.get(), mApp.mHyperspaceAnims[0]);
+    flight->Resize(-160 * 600 / 1200, 0, 1920 * 600 / 1200, 600);
+    mBoard->mHyperspace = flight;
+    UpdateUntilFrame(flight, 150);
+    ASSERT_EQ(flight->mPhase, HyperspaceUltra::Phase_Flight);
+    // The first frame the device draws here stands apart, whatever the
+    // order: the pictures compared come after it.
+    Render(flight);
+    uint64_t written = 0;
+    const std::vector<std::uint32_t> shown = Render(flight, &written);
+    flight->mPlain = true;
+    uint64_t plainWritten = 0;
+    const std::vector<std::uint32_t> plain = Render(flight, &plainWritten);
+    EXPECT_LT(static_cast<double>(written), static_cast<double>(plainWritten) - kWidth * kHeight / 3.0);
+    int differing = 0;
+    for (size_t i = 0; i < shown.size(); ++i)
+        differing += shown[i] != plain[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(BoardHyperspaceGLTest, GemsLiftOffTheBoardBeforeTheTube)
