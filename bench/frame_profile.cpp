@@ -115,10 +115,10 @@ struct Scene : Bench::GameBenchScene {
         mApp->mDialogBackdropAlpha = 1.0f;
     }
 
-    // The board, then the widgets over it (the backdrop and any dialog).
+    // The board among the widgets, as the game has it: over its background,
+    // under the backdrop and any dialog.
     void DrawBoardAndDialogs()
     {
-        DrawBoard();
         Graphics g(mGL.mDriver->GetScreenImage());
         mApp->mWidgetManager->DrawWidgetsTo(&g);
     }
@@ -700,8 +700,23 @@ void DialogOverBoard(benchmark::State& state, Scene& scene, const std::function<
         app.mHighScoreMgr = new HighScoreMgr();
     scene.ShowBackdrop();
     scene.mBackdrop->mVisible = backdrop;
+    // The player has closed whatever the board opened at its start (a
+    // secret mode's quest help) before its game could end.
+    while (!app.mDialogOrder.empty()) {
+        const int id = app.mDialogOrder.back()->mId;
+        scene.mBoard->DialogClosed(id);
+        app.KillDialog(id, true, true);
+    }
+    app.ProcessSafeDeleteWidgets();
+    // The board is drawn in its place among the widgets; it takes no updates,
+    // so that a game the profile never ended does not play on under its end.
+    Board& board = *scene.mBoard;
+    const FlagMask boardMask = board.mFlagMask;
+    board.mFlagMask.mClear |= kFlagUpdate;
+    app.mWidgetManager->AddWidget(&board);
     Dialog* dialog = make();
     app.AddDialog(kDialogId, dialog);
+    app.mWidgetManager->PutBehind(scene.mBackdrop.get(), dialog);
     // The widget manager's own update: the backdrop and the dialog take their
     // update once per tick of the manager, as in the game.
     auto update = [&] { app.mWidgetManager->UpdateFrame(); };
@@ -710,6 +725,8 @@ void DialogOverBoard(benchmark::State& state, Scene& scene, const std::function<
     Profile(state, scene, update, [&] { scene.DrawBoardAndDialogs(); });
     app.KillDialog(kDialogId, true, true);
     app.ProcessSafeDeleteWidgets();
+    app.mWidgetManager->RemoveWidget(&board);
+    board.mFlagMask = boardMask;
     app.mResourceManager = own;
     scene.mBackdrop->mVisible = true;
 }
