@@ -4,7 +4,6 @@
 #include "widgets/WidgetManager.h"
 #include "game/dialogs/DialogBackdrop.h"
 #include "game/app/OrvoApp.h"
-#include "game/board/Board.h"
 #include "game/dialogs/DialogUnits.h"
 #include "game/effects/Background.h"
 #include "game/resources/ResourceTable.h"
@@ -100,26 +99,6 @@ void UnderDialogWidget::NoteBoardDrawn(const Widget* board, int changes)
 {
     mDrawnBoard = board;
     mDrawnChanges = changes;
-}
-
-bool UnderDialogWidget::HidesStill(const Widget* widget)
-{
-    if (!mVisible || BackdropLevel() < 1.0f || mKeptBoard == nullptr || mManager == nullptr ||
-        !StillBelow(mKeptBoard))
-        return false;
-    // Only the widgets beneath are looked at, so a kept board that has gone
-    // is never read.
-    bool below = false;
-    const Board* board = nullptr;
-    for (Widget* child : mManager->mChildren) {
-        if (child == this)
-            break;
-        below = below || child == widget;
-        if (child == mKeptBoard)
-            board = dynamic_cast<const Board*>(child);
-    }
-    // The board hides this frame too: it has not changed since the copy.
-    return below && board != nullptr && board->mShownChanges == mKeptChanges;
 }
 
 bool UnderDialogWidget::StillBelow(const Widget* board)

@@ -26,7 +26,6 @@ public:
     void UpdateLevel(float* level) override;
     bool HidesBoard(const Widget* board, int changes) override;
     void NoteBoardDrawn(const Widget* board, int changes) override;
-    bool HidesStill(const Widget* widget) override;
 
     void Update() override;
     void Draw(Graphics* g) override;

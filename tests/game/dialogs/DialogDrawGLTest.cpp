@@ -6,8 +6,6 @@
 #include "widgets/WidgetManager.h"
 #include "game/dialogs/TooltipManager.h"
 #include "game/dialogs/UnderDialogWidget.h"
-#include "game/board/Board.h"
-#include "game/effects/Background.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -138,55 +136,6 @@ TEST_F(DialogDrawGLTest, AFullBackdropKeepsTheStillBoardsPictureWhileTheBoardIsH
     mApp.mDialogBackdropAlpha = 1.0f;
     mBackdrop->mVisible = false;
     EXPECT_FALSE(mBackdrop->HidesBoard(&board, 5));
-}
-
-TEST_F(DialogDrawGLTest, ABoardsStillBackgroundHidesWithTheBoardWhileTheBackdropKeepsItsPicture)
-{
-    // The background (no picture loaded: it fills dark red), the board over
-    // it and the full backdrop over both, as the game stacks them.
-    Background background(L"", false, false);
-    background.Resize(0, 0, kWidth, kHeight);
-    background.mZOrder = -1;
-    Board board;
-    board.Resize(0, 0, kWidth, kHeight);
-    Widget above;
-    mApp.mWidgetManager->AddWidget(&background);
-    mApp.mWidgetManager->AddWidget(&board);
-    DrawBackdrop(0xFFC82828u, 1.0f);
-    mApp.mWidgetManager->AddWidget(&above);
-    mApp.mShownBackdrop = mBackdrop.get();
-    const auto drawBackground = [&] { RenderWith([&](Graphics* g) { background.Draw(g); }); };
-    const std::uint32_t red = 0xFF400000u;
-
-    drawBackground();
-    EXPECT_FALSE(mBackdrop->HidesStill(&background)) << "no picture is kept yet";
-    ExpectNear(red, 32, 16, "background drawn");
-
-    // The board draws under the risen backdrop, which keeps the picture.
-    mBackdrop->NoteBoardDrawn(&board, board.mShownChanges);
-    RenderWith([this](Graphics* g) { mBackdrop->Draw(g); });
-    ASSERT_TRUE(mBackdrop->HidesBoard(&board, board.mShownChanges));
-    EXPECT_TRUE(mBackdrop->HidesStill(&background));
-    EXPECT_FALSE(mBackdrop->HidesStill(&above)) << "a widget over the backdrop is seen";
-    drawBackground();
-    ExpectNear(Grey(100), 32, 16, "hidden background");
-
-    // The board changes: it draws again, and so does its background.
-    board.MarkDirty();
-    EXPECT_FALSE(mBackdrop->HidesStill(&background));
-    drawBackground();
-    ExpectNear(red, 32, 16, "background under a changed board");
-
-    // Falling, the backdrop lets the background show through.
-    mBackdrop->NoteBoardDrawn(&board, board.mShownChanges);
-    RenderWith([this](Graphics* g) { mBackdrop->Draw(g); });
-    ASSERT_TRUE(mBackdrop->HidesStill(&background));
-    mApp.mDialogBackdropAlpha = 0.96f;
-    EXPECT_FALSE(mBackdrop->HidesStill(&background));
-
-    mApp.mShownBackdrop = nullptr;
-    for (Widget* widget : {static_cast<Widget*>(&background), static_cast<Widget*>(&board), &above})
-        mApp.mWidgetManager->RemoveWidget(widget);
 }
 
 TEST_F(DialogDrawGLTest, WithoutPixelShadersTheBackdropIsABlackVeil)
