@@ -41,3 +41,30 @@ function(gliv_add_tool_library name)
   target_link_libraries(gliv_tools_${name} PUBLIC ${ARG_DEPS} gliv_sanitize PRIVATE gliv_warnings)
   set_property(GLOBAL APPEND PROPERTY GLIV_TOOL_LIBRARIES gliv_tools_${name})
 endfunction()
+
+# gliv_add_generator(<program> <library> SOURCES sources...): a program of
+# tools/ that writes the game's data at build time from the tool library
+# <library>. The sanitizer build keeps that library instrumented for the tests
+# that link it, and compiles the program a copy of the library's sources of its
+# own, uninstrumented and optimised: the font generator ran three
+# times slower sanitized at -O1 than the copy costs to compile. Call it after
+# the library's last target_sources.
+function(gliv_add_generator program library)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  if(NOT GLIV_SANITIZE)
+    add_executable(${program} ${ARG_SOURCES})
+    target_link_libraries(${program} PRIVATE ${library} gliv_warnings)
+    return()
+  endif()
+  get_target_property(sources ${library} SOURCES)
+  get_target_property(definitions ${library} COMPILE_DEFINITIONS)
+  get_target_property(libraries ${library} LINK_LIBRARIES)
+  list(REMOVE_ITEM libraries gliv_sanitize)
+  add_executable(${program} ${ARG_SOURCES} ${sources})
+  target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(definitions)
+    target_compile_definitions(${program} PRIVATE ${definitions})
+  endif()
+  target_link_libraries(${program} PRIVATE ${libraries} gliv_warnings)
+  target_compile_options(${program} PRIVATE -O2)
+endfunction()

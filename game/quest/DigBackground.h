@@ -36,6 +36,8 @@ public:
     // The flat fill behind the board.
     virtual void DrawBackdrop(Graphics* g);
     virtual void DrawAll(Graphics* g);
+    // The widget's own DrawAll stays callable beside the shaft's.
+    using Background::DrawAll;
 
     // The shaft's brightness at a depth in rows: 255 to 4 rows, 100 from 44.
     static int DepthLevel(double depth);

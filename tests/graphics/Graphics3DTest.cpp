@@ -115,7 +115,11 @@ TEST_F(Graphics3DTest, LightingSetsTheDefaultMaterialOnlyWhenTurnedOnAndAsked)
                              "SetMaterialSpecular 255,255,255,255 -1 0.000000", "SetCurrentContext 100",
                              "SetMaterialEmissive 0,0,0,255 -1"}));
 
-    for (const auto& [enable, material] : {std::pair{false, true}, std::pair{true, false}}) {
+    for (const auto& setting : {std::pair{false, true}, std::pair{true, false}}) {
+        // Plain variables, not a structured binding: clang lets a lambda
+        // capture a binding only from version 16.
+        const bool enable = setting.first;
+        const bool material = setting.second;
         const Calls calls =
             CallsOf([&](Graphics&, Graphics3D& g3d) { g3d.SetLightingEnabled(enable, material); });
         EXPECT_EQ(calls, (Calls{"SetCurrentContext 100", "SetLightingEnabled " + std::to_string(enable)}));

@@ -267,8 +267,8 @@ constexpr double kCollarBottom = 596;
 constexpr double kCollarHeight = 40;
 Texture TubeCollars()
 {
-    const int height = static_cast<int>(kCollarBottom + kCollarHeight - kCollarTop);
-    return Picture("tube_collars.png", kCollarWidth, height, [height](Tools::ArtCanvas& canvas) {
+    constexpr int height = static_cast<int>(kCollarBottom + kCollarHeight - kCollarTop);
+    return Picture("tube_collars.png", kCollarWidth, height, [](Tools::ArtCanvas& canvas) {
         cairo_t* cr = canvas.Cr();
         for (double y : {0.0, height - kCollarHeight}) {
             Tools::RoundedRectPath(cr, 2, y + 2, kCollarWidth - 4, kCollarHeight - 4, 12);
