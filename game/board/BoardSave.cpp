@@ -55,6 +55,15 @@ void WriteFloat(Buffer& out, float value) {
     out.WriteLong(static_cast<int>(bits));
 }
 
+// The truncated copy older readers take: a factor that is not a number or
+// past an int's range has no truncation, and writes 0 (the float after it
+// is what marks such a save damaged).
+int TruncatedForOlderReaders(float value) {
+    if (!(value > static_cast<float>(INT_MIN) && value < static_cast<float>(INT_MAX)))
+        return 0;
+    return static_cast<int>(value);
+}
+
 void WriteDouble(Buffer& out, double value) {
     uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
@@ -429,7 +438,7 @@ bool Board::SaveGameState(Buffer& buffer) {
     out.WriteLong(mLastMatchGap);
     out.WriteLong(mMatchCount);
     WriteCurvedVal(out, mSpeedCurve);
-    out.WriteLong(static_cast<int>(mSpeedFactor));
+    out.WriteLong(TruncatedForOlderReaders(mSpeedFactor));
     WriteFloat(out, mSpeedFactor);
     out.WriteUTF8String(mChainText);
     for (CurvedVal& curve : mSpeedMeterCurves)
