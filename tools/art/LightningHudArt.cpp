@@ -10,9 +10,12 @@ namespace Gliv::Tools {
 
 namespace {
 
-// The trough: 1144 x 56 design units; the bar's fill covers its left 1024.
-constexpr double kTroughWidth = 1144;
+// The trough: 1100 x 56 design units, placed centred over the board's middle
+// (1035 units across), so that it ends 15 units short of the screen's right
+// edge (1600); the bar's fill covers all of it but its right 120 units.
+constexpr double kTroughWidth = 1100;
 constexpr double kTroughHeight = 56;
+constexpr double kBarWidth = kTroughWidth - 120;
 
 // The marker is drawn centred 64 units right of the fill end, so its needle
 // sits 64 units left of the picture's middle.
@@ -90,7 +93,7 @@ ArtCanvas RenderLightningTopBack(int height)
     cairo_set_source_rgba(cr, 0.9, 0.8, 0.6, 0.35);
     cairo_set_line_width(cr, 2);
     for (int i = 1; i < 10; ++i) {
-        const double x = 1024.0 * i / 10;
+        const double x = kBarWidth * i / 10;
         cairo_move_to(cr, x, 10);
         cairo_line_to(cr, x, kTroughHeight - 10);
     }

@@ -4,7 +4,8 @@
 // at the device with where it lands, and the frame at 600 and 768 is held
 // against the one at 1200: each picture lands where the 1200 one does,
 // scaled; the buttons lie on the screen and stand apart; the side panel's
-// plates stand on the screen round their words, which nothing covers.
+// plates stand on the screen round their words, which nothing covers; and
+// Lightning's time tube lies whole on the screen.
 
 #include "foundation/GlivMatrix.h"
 #include "foundation/StringUtils.h"
@@ -347,6 +348,19 @@ void CheckSidePanelPlates(const Frame& frame) {
     }
 }
 
+// Lightning's time bar lies in a tube over the board: the tube stands whole
+// on the screen, both its rounded ends inside the window.
+void CheckTopTube(const Frame& frame, bool lightning) {
+    bool drawn = false;
+    for (const Landing& l : frame.mLandings)
+        if (l.mWhat.find("top_back_lightning") != std::string::npos) {
+            drawn = true;
+            // A tube reaching past an edge comes cut to it.
+            EXPECT_TRUE(l.mLeft > 0 && l.mRight < frame.mWidth) << l << " runs past the screen's edge";
+        }
+    EXPECT_TRUE(drawn || !lightning) << "Lightning's time tube is not drawn";
+}
+
 // The same frame at a lower height lands everything where the 1200-line one
 // does, scaled: the same pictures in the same order, each in its place.
 void CheckScaledFrom(const Frame& frame, const Frame& tall, double factor) {
@@ -396,6 +410,7 @@ TEST(HudLayout, EveryModeAtEveryArtHeightIsTheTallLayoutScaled) {
             CheckButtonsOnScreen(frame);
             CheckButtonsStandApart(frame);
             CheckSidePanelPlates(frame);
+            CheckTopTube(frame, std::string(mode.mName) == "Lightning");
             if (height != 1200)
                 CheckScaledFrom(frame, frames[mode.mName][1200], height / 1200.0);
         }
