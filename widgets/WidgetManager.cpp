@@ -154,15 +154,8 @@ bool WidgetManager::DrawScreen()
                 flags.mPastModal = true;
             if (!widget->mDirty || !widget->mVisible)
                 continue;
-            screen.PushState();
-            if (is3D)
-                screen.SetLinearBlend(true);
-            else
-                screen.SetFastStretch(true);
-            screen.Translate(widget->mX, widget->mY);
-            widget->DrawAll(&flags, &screen);
+            DrawChild(&screen, &flags, widget, is3D);
             widget->mDirty = false;
-            screen.PopState();
             drew = true;
         }
     } else if (area.mWidth > 0 && area.mHeight > 0) {
@@ -199,15 +192,20 @@ void WidgetManager::DrawDirtyArea(Graphics* g, ModalFlags* flags, const TRect<in
         reached = reached || it == first;
         if (!reached || !widget->mVisible || !widget->GetRect().Intersects(area))
             continue;
-        screen.PushState();
-        if (is3D)
-            screen.SetLinearBlend(true);
-        else
-            screen.SetFastStretch(true);
-        screen.Translate(widget->mX, widget->mY);
-        widget->DrawAll(flags, &screen);
-        screen.PopState();
+        DrawChild(&screen, flags, widget, is3D);
     }
+}
+
+void WidgetManager::DrawChild(Graphics* screen, ModalFlags* flags, Widget* widget, bool is3D)
+{
+    screen->PushState();
+    if (is3D)
+        screen->SetLinearBlend(true);
+    else
+        screen->SetFastStretch(true);
+    screen->Translate(widget->mX, widget->mY);
+    widget->DrawAll(flags, screen);
+    screen->PopState();
 }
 
 void WidgetManager::DrawWidgetsTo(Graphics* g)

@@ -155,6 +155,8 @@ private:
     // Repaints mDirtyArea: every visible top-level widget over it, from the
     // frontmost opaque one that covers it all, clipped to it.
     void DrawDirtyArea(Graphics* g, ModalFlags* flags, const TRect<int>& area);
+    // One top-level widget at its place, in the screen's blend mode.
+    void DrawChild(Graphics* screen, ModalFlags* flags, Widget* widget, bool is3D);
     void SetBaseModal(Widget* widget, const FlagMask& belowMask);
     void EnterWidget(Widget* widget);
     void LeaveWidget(Widget* widget);

@@ -7,6 +7,7 @@
 #include "game/app/HyperspaceAnimData.h"
 #include "game/app/OrvoApp.h"
 #include "game/GameGLScene.h"
+#include "game/MeshGraphicsDriver.h"
 #include "game/app/Utils.h"
 #include "game/board/Board.h"
 #include "game/dialogs/DialogTestSupport.h"
@@ -35,21 +36,6 @@
 namespace Gliv {
 namespace {
 
-// Hands out the test's device and loads models through it, as the
-// application's driver does.
-class MeshGraphicsDriver : public Testing::TestGraphicsDriver {
-public:
-    Mesh* LoadMesh(const std::string& fileName, MeshListener* listener) override
-    {
-        auto mesh = std::make_unique<Mesh>();
-        mesh->SetListener(listener);
-        mesh->mFileName = fileName;
-        if (mDevice3D == nullptr || !mDevice3D->LoadMesh(mesh.get()))
-            return nullptr;
-        return mesh.release();
-    }
-};
-
 // The flight that may be told to draw as if the tube covered nothing of the
 // board: the board whole, the tube over it.
 class PlainOrderFlight : public HyperspaceUltra {
@@ -68,7 +54,7 @@ public:
     static void TearDownTestSuite() { CloseContext(); }
 
 protected:
-    BoardHyperspaceGLTest() : GameGLScene(std::make_unique<MeshGraphicsDriver>()) {}
+    BoardHyperspaceGLTest() : GameGLScene(std::make_unique<Testing::MeshGraphicsDriver>()) {}
 
     void SetUp() override
     {

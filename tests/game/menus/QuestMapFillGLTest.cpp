@@ -7,6 +7,7 @@
 // whole with the temple over it.
 
 #include "game/GameGLScene.h"
+#include "game/MeshGraphicsDriver.h"
 #include "game/app/OrvoP3DListener.h"
 #include "game/effects/Background.h"
 #include "game/menus/QuestMenu.h"
@@ -32,22 +33,9 @@ constexpr int kHeight = 1200;
 constexpr int kIntroUpdates = 200;
 constexpr double kScreensBudget = 3.0;
 
-// Loads models through the test's device, as the application's driver does.
-class MeshGraphicsDriver : public Testing::TestGraphicsDriver {
-public:
-    Mesh* LoadMesh(const std::string& fileName, MeshListener* listener) override {
-        auto mesh = std::make_unique<Mesh>();
-        mesh->SetListener(listener);
-        mesh->mFileName = fileName;
-        if (mDevice3D == nullptr || !mDevice3D->LoadMesh(mesh.get()))
-            return nullptr;
-        return mesh.release();
-    }
-};
-
 class QuestMapFill : public Testing::GameGLScene {
 protected:
-    QuestMapFill() : GameGLScene(std::make_unique<MeshGraphicsDriver>()) {}
+    QuestMapFill() : GameGLScene(std::make_unique<Testing::MeshGraphicsDriver>()) {}
 
     static void SetUpTestSuite() { OpenContext("QuestMapFill", kWidth, kHeight); }
     static void TearDownTestSuite() { CloseContext(); }

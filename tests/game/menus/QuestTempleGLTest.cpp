@@ -6,6 +6,7 @@
 // GLIV_UPDATE_GOLDEN writes the pictures instead.
 
 #include "game/GameGLScene.h"
+#include "game/MeshGraphicsDriver.h"
 #include "game/app/OrvoP3DListener.h"
 #include "game/effects/GoldenPicture.h"
 #include "game/menus/QuestMenu.h"
@@ -24,22 +25,9 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kShrink = 4;
 
-// Loads models through the test's device, as the application's driver does.
-class MeshGraphicsDriver : public Testing::TestGraphicsDriver {
-public:
-    Mesh* LoadMesh(const std::string& fileName, MeshListener* listener) override {
-        auto mesh = std::make_unique<Mesh>();
-        mesh->SetListener(listener);
-        mesh->mFileName = fileName;
-        if (mDevice3D == nullptr || !mDevice3D->LoadMesh(mesh.get()))
-            return nullptr;
-        return mesh.release();
-    }
-};
-
 class QuestTemplePictures : public Testing::GameGLScene {
 protected:
-    QuestTemplePictures() : GameGLScene(std::make_unique<MeshGraphicsDriver>()) {}
+    QuestTemplePictures() : GameGLScene(std::make_unique<Testing::MeshGraphicsDriver>()) {}
 
     static void SetUpTestSuite() { OpenContext("QuestTemplePictures", kWidth, kHeight); }
     static void TearDownTestSuite() { CloseContext(); }
