@@ -11,6 +11,7 @@
 #include "game/app/OrvoP3DListener.h"
 #include "game/effects/Background.h"
 #include "game/menus/QuestMenu.h"
+#include "game/QuestMapTeardown.h"
 #include "graphics/Mesh.h"
 #include "particles/PIEffect.h"
 #include "graphics/RenderDevice.h"
@@ -61,19 +62,8 @@ protected:
     }
 
     void TearDown() override {
-        if (mApp.mQuestMenu != nullptr) {
-            Widget* map = mApp.mQuestMenu->GetWidget();
-            if (map->mParent != nullptr)
-                map->mParent->RemoveWidget(map);
-            delete map;
-            mApp.mQuestMenu = nullptr;
-        }
-        mApp.ProcessSafeDeleteWidgets();
-        for (auto& effects : mApp.mQuestObjectEffects) {
-            for (auto& [name, effect] : effects)
-                delete effect;
-            effects.clear();
-        }
+        Testing::DiscardQuestMap(mApp);
+        Testing::DeleteQuestObjectEffects(mApp);
         if (mDevice)
             mApp.DeleteMeshes();
         TearDownScene();

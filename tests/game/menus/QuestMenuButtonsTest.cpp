@@ -21,6 +21,7 @@
 #include "game/quest/QuestBoard.h"
 #include "game/resources/CustomResourceManager.h"
 #include "game/resources/ResourceTable.h"
+#include "game/QuestMapTeardown.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
@@ -140,14 +141,7 @@ protected:
     }
     ~QuestMapButtons() override {
         DiscardBoard();
-        if (mApp.mQuestMenu != nullptr) {
-            Widget* map = mApp.mQuestMenu->GetWidget();
-            if (map->mParent != nullptr)
-                map->mParent->RemoveWidget(map);
-            delete map;
-            mApp.mQuestMenu = nullptr;
-        }
-        mApp.ProcessSafeDeleteWidgets();
+        Testing::DiscardQuestMap(mApp);
         if (mMainMenu) {
             mApp.mMainMenu = nullptr;
             if (mMainMenu->mParent != nullptr)

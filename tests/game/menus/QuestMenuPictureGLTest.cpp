@@ -21,6 +21,7 @@
 #include "game/menus/QuestObject.h"
 #include "game/menus/StreamerEffect.h"
 #include "game/resources/ResourceTable.h"
+#include "game/QuestMapTeardown.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/RenderDevice.h"
 #include "particles/PIEffect.h"
@@ -72,20 +73,8 @@ protected:
     }
 
     void TearDown() override {
-        if (mApp.mQuestMenu != nullptr) {
-            Widget* map = mApp.mQuestMenu->GetWidget();
-            if (map->mParent != nullptr)
-                map->mParent->RemoveWidget(map);
-            delete map;
-            mApp.mQuestMenu = nullptr;
-        }
-        mApp.ProcessSafeDeleteWidgets();
-        // The relics' particle effects hold pictures the scene's teardown frees.
-        for (auto& effects : mApp.mQuestObjectEffects) {
-            for (auto& [name, effect] : effects)
-                delete effect;
-            effects.clear();
-        }
+        Testing::DiscardQuestMap(mApp);
+        Testing::DeleteQuestObjectEffects(mApp);
         TearDownScene();
     }
 
