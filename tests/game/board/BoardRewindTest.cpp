@@ -110,33 +110,66 @@ protected:
         return sum / static_cast<double>(a.size());
     }
 
+    // A frame drawn as RenderWidget draws it, without reading it back: most
+    // frames are drawn only for the recorder and the replay, and reading one
+    // back, with the sanitizer's allocations and the copies of the frame,
+    // costs more than drawing it.
+    void Draw() {
+        Graphics g(mTarget.get());
+        EXPECT_NE(g.Get3D(), nullptr);
+        g.SetColor(Color(0, 0, 0, 255));
+        g.FillRect(0, 0, mSceneWidth, mSceneHeight);
+        ModalFlags flags;
+        flags.mBelowFlags = kFlagDraw;
+        flags.mAboveFlags = kFlagDraw;
+        mBoard->DrawAll(&flags, &g);
+        mDevice->Flush(2);
+    }
+
+    // The frame drawn last.
+    ScenePicture ReadBack() {
+        ScenePicture picture{{}, mSceneWidth, mSceneHeight};
+        EXPECT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
+        Opaque(mTarget->mBits.get(), static_cast<size_t>(mSceneWidth) * static_cast<size_t>(mSceneHeight),
+               picture.mPixels);
+        return picture;
+    }
+
     // One tick of the board, then a frame drawn as the screen draws it.
-    ScenePicture Tick() {
+    void Tick() {
         mBoard->DoUpdate();
-        return RenderWidget(*mBoard);
+        Draw();
     }
 
     // The one move of the layout, played with a frame drawn each tick until
-    // the board rests and offers it again; the picture of every tick kept.
+    // the board rests and offers it again; the picture of every frame the
+    // recorder kept, the only frames a rewind can show, kept too.
     void PlayTheMove() {
         ASSERT_TRUE(mBoard->QueueSwap(mBoard->GetPieceAt(1, 0), 0, 0, false, true, false));
         mMoveTick = mBoard->mTickCount;
-        for (int tick = 0; tick < 3000 && !(mBoard->mReplayOffered && mBoard->IsBoardStill()); ++tick)
-            Keep(Tick());
+        for (int tick = 0; tick < 3000 && !(mBoard->mReplayOffered && mBoard->IsBoardStill()); ++tick) {
+            Tick();
+            KeepIfRecorded();
+        }
         ASSERT_TRUE(mBoard->mReplayOffered);
         mRestTick = mBoard->mTickCount;
         // Five seconds at rest before the player presses REPLAY.
         for (int tick = 0; tick < 500; ++tick) {
-            if (tick % 50 == 0)
-                Keep(RenderWidget(*mBoard));
+            if (tick % 50 == 0) {
+                Draw();
+                KeepIfRecorded();
+            }
             mBoard->DoUpdate();
         }
-        Keep(RenderWidget(*mBoard));
+        Draw();
+        KeepIfRecorded();
     }
 
-    // The picture as drawn at the board's tick.
-    void Keep(const ScenePicture& picture) {
-        mLive[mBoard->mTickCount] = BoardArea(picture);
+    // The picture of the frame drawn last, at the board's tick, when the
+    // recorder kept that frame.
+    void KeepIfRecorded() {
+        if (gGraphicsRecorder->GetLastTick() == mBoard->mTickCount && !mLive.contains(mBoard->mTickCount))
+            mLive[mBoard->mTickCount] = BoardArea(ReadBack());
     }
 
     // Ticks of the frames the recorder holds, oldest first.
@@ -186,9 +219,9 @@ TEST_F(RewindTest, TheScreenWindsBackThroughTheKeptFramesNewestFirstThenTheMoveP
     ASSERT_GE(due.size(), 5u);
     std::set<std::vector<int>> seen;
     size_t step = 0;
-    for (ScenePicture shown = RenderWidget(*mBoard); mBoard->mRewinding; shown = Tick(), ++step) {
+    for (Draw(); mBoard->mRewinding; Tick(), ++step) {
         ASSERT_LT(step, due.size()) << "the rewind runs past its frames";
-        const std::vector<int> area = BoardArea(shown);
+        const std::vector<int> area = BoardArea(ReadBack());
         seen.insert(area);
         int nearest = -1;
         double best = 1e9;
@@ -278,7 +311,7 @@ TEST_F(RewindTest, ClicksAndSavesDuringTheRewindHoldTheLiveGame) {
     ASSERT_TRUE(mBoard->mRewinding);
     RecordingSoundInstance* whir = mLoops.Of(SOUND_REWIND).back();
     ASSERT_TRUE(whir->mPlaying);
-    RenderWidget(*mBoard);
+    Draw();
     mBoard.reset();
     EXPECT_GT(whir->mReleases, 0);
     EXPECT_FALSE(gGraphicsRecorder->mSuppressDrawing);
