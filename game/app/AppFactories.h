@@ -126,6 +126,9 @@ public:
     virtual bool HidesBoard(const Widget* board, int changes) = 0;
     // The board drew its picture at changes this frame, under the backdrop.
     virtual void NoteBoardDrawn(const Widget* board, int changes) = 0;
+    // Whether a still picture beneath the board (its background) need not
+    // draw this frame: the kept copy holds it, and the board hides too.
+    virtual bool HidesStill(const Widget* widget) = 0;
 };
 
 // A dialog that asks for a player's name, as the application reads it back.

@@ -11,6 +11,7 @@
 #include "game/profile/Profile.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
+#include "graphics/Graphics3D.h"
 #include "graphics/Image.h"
 #include "resources/ResourceManager.h"
 
@@ -144,14 +145,34 @@ void HelpDialog::Update()
 
 void HelpDialog::Draw(Graphics* g)
 {
+    // The page's box is opaque but for its rim, and lies over half the
+    // dialog: its opaque texels are laid first, marked in the depth buffer,
+    // and what the page then covers (the dialog's own box) is not filled
+    // beneath them. Drawn again in its place, the box adds only its rim.
+    Image* box = GetImageById(IMAGE_DIALOG_BLACK_BOX);
+    Graphics3D* device = box != nullptr ? g->Get3D() : nullptr;
+    if (device != nullptr) {
+        constexpr float kPageDepth = 0.5f;
+        g->PushState();
+        device->ClearDepthBuffer();
+        device->SetDepthState(Graphics3D::CompareFunc_Always, true);
+        device->SetBltDepth(kPageDepth);
+        device->SetAlphaTest(Graphics3D::CompareFunc_GreaterEqual, 255);
+        g->SetColor(Color(255, 255, 255));
+        g->DrawImageBox(mPageRect, box);
+        device->SetAlphaTest(Graphics3D::CompareFunc_Always, 0);
+        device->SetDepthState(Graphics3D::CompareFunc_Less, false);
+    }
     OrvoDialog::Draw(g);
     g->SetFont(GetFontById(FONT_DIALOG_SMALL_TEXT));
     // Pale, as the dialog's lines: black would vanish into our dark art.
     g->SetColor(Color(236, 226, 244));
     g->DrawString(L"Don't show hints", Units(1100), Units(1050));
     g->SetColor(Color(255, 255, 255));
-    if (Image* box = GetImageById(IMAGE_DIALOG_BLACK_BOX))
+    if (box != nullptr)
         g->DrawImageBox(mPageRect, box);
+    if (device != nullptr)
+        g->PopState();
     if (!mZoomCurve.IsRunning())
         mReadyForPage = true;
 }

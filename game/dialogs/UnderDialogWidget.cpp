@@ -4,6 +4,7 @@
 #include "widgets/WidgetManager.h"
 #include "game/dialogs/DialogBackdrop.h"
 #include "game/app/OrvoApp.h"
+#include "game/board/Board.h"
 #include "game/dialogs/DialogUnits.h"
 #include "game/effects/Background.h"
 #include "game/resources/ResourceTable.h"
@@ -101,6 +102,43 @@ void UnderDialogWidget::NoteBoardDrawn(const Widget* board, int changes)
     mDrawnChanges = changes;
 }
 
+bool UnderDialogWidget::HidesStill(const Widget* widget)
+{
+    if (!mVisible || BackdropLevel() < 1.0f || mKeptBoard == nullptr || mManager == nullptr ||
+        !CoversScreen() || !StillBelow(mKeptBoard))
+        return false;
+    // Only the widgets beneath are looked at, so a kept board that has gone
+    // is never read.
+    bool below = false;
+    const Board* board = nullptr;
+    for (Widget* child : mManager->mChildren) {
+        if (child == this)
+            break;
+        below = below || child == widget;
+        if (child == mKeptBoard)
+            board = dynamic_cast<const Board*>(child);
+    }
+    // The board hides this frame too: it has not changed since the copy.
+    return below && board != nullptr && board->mShownChanges == mKeptChanges;
+}
+
+TRect<int> UnderDialogWidget::PresentRect() const
+{
+    if (gAppBase != nullptr && gAppBase->mScreenPlacement.mWidth > 0)
+        return TRect<int>(0, 0, gAppBase->mScreenPlacement.mWidth, gAppBase->mScreenPlacement.mHeight);
+    return TRect<int>(0, 0, mWidth, mHeight);
+}
+
+bool UnderDialogWidget::CoversScreen() const
+{
+    // Where the full backdrop's copy leaves part of the screen uncovered
+    // (a screen wider than the placement), what lies beneath is seen there.
+    const Image* screen = mManager != nullptr ? mManager->mScreenImage : nullptr;
+    const TRect<int> present = PresentRect();
+    return screen != nullptr && mX == 0 && mY == 0 && present.mWidth >= screen->mWidth &&
+           present.mHeight >= screen->mHeight;
+}
+
 bool UnderDialogWidget::StillBelow(const Widget* board)
 {
     if (mManager == nullptr)
@@ -176,9 +214,7 @@ void UnderDialogWidget::Draw(Graphics* g)
     if (mManager != nullptr)
         mManager->FlushDeferredOverlayWidgets(INT_MAX);
     Image* screen = mManager != nullptr ? mManager->mScreenImage : nullptr;
-    TRect<int> present(0, 0, mWidth, mHeight);
-    if (gAppBase != nullptr && gAppBase->mScreenPlacement.mWidth > 0)
-        present = TRect<int>(0, 0, gAppBase->mScreenPlacement.mWidth, gAppBase->mScreenPlacement.mHeight);
+    const TRect<int> present = PresentRect();
     Graphics3D* device = g->Get3D();
     if (screen != nullptr && device != nullptr && gAppBase != nullptr && gAppBase->mGraphicsDriver != nullptr &&
         device->SupportsPixelShaders()) {
@@ -250,7 +286,16 @@ void UnderDialogWidget::DrawShaded(Graphics* g, Image* screen, const TRect<int>&
 
     g->SetColorizeImages(true);
     g->SetColor(Color(255, 255, 255, static_cast<int>(255 * level)));
+    // Fully risen, the copy replaces what lies beneath rather than blending
+    // over it: the widgets it hides may then leave their pixels undrawn, an
+    // older frame's, and none of them may come through.
+    Graphics3D* device = g->Get3D();
+    const bool replace = level >= 1.0f && device != nullptr;
+    if (replace)
+        device->SetBlend(Graphics3D::BlendMode_One, Graphics3D::BlendMode_Zero);
     g->DrawImage(mSecondBuffer, present, quarter);
+    if (replace)
+        device->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
 }
 
 } // namespace Gliv

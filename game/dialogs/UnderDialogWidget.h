@@ -26,6 +26,7 @@ public:
     void UpdateLevel(float* level) override;
     bool HidesBoard(const Widget* board, int changes) override;
     void NoteBoardDrawn(const Widget* board, int changes) override;
+    bool HidesStill(const Widget* widget) override;
 
     void Update() override;
     void Draw(Graphics* g) override;
@@ -36,6 +37,10 @@ public:
     DeviceImage* mBoardPicture = nullptr;
 
 private:
+    // Where the backdrop lays its copy: the screen's placement.
+    TRect<int> PresentRect() const;
+    // Whether the copy, laid at the placement, covers the whole screen.
+    bool CoversScreen() const;
     void DrawShaded(Graphics* g, Image* screen, const TRect<int>& present);
     // The picture the grey stage reads this frame: the kept copy of the
     // board's picture, or the screen (kept first when a still board has

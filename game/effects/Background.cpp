@@ -289,6 +289,11 @@ void Background::Update() {
 }
 
 void Background::Draw(Graphics* g) {
+    // Under the risen dialog backdrop the kept copy of the board's picture
+    // holds this one too: drawn, it would be covered whole.
+    if (IDialogBackdrop* backdrop = gOrvoApp != nullptr ? gOrvoApp->mShownBackdrop : nullptr;
+        backdrop != nullptr && backdrop->HidesStill(this))
+        return;
     if (mStage1Thread.IsBusy())
         mStage1Thread.WaitForTask();
     if (mImage.GetImage() == nullptr && mStage2Thread.IsBusy())

@@ -168,6 +168,7 @@ public:
         mDrawn = board;
         mDrawnChanges = changes;
     }
+    bool HidesStill(const Widget*) override { return false; }
 
     const Widget* mKept = nullptr;
     int mKeptChanges = 0;

@@ -6,9 +6,12 @@
 #include "widgets/WidgetManager.h"
 #include "game/dialogs/TooltipManager.h"
 #include "game/dialogs/UnderDialogWidget.h"
+#include "game/board/Board.h"
+#include "game/effects/Background.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/opengl/GLStats.h"
 #include "graphics/opengl/MacosxRenderDevice.h"
 #include "support/GLRenderTargetFixture.h"
 
@@ -17,6 +20,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace Gliv {
 namespace {
@@ -136,6 +141,153 @@ TEST_F(DialogDrawGLTest, AFullBackdropKeepsTheStillBoardsPictureWhileTheBoardIsH
     mApp.mDialogBackdropAlpha = 1.0f;
     mBackdrop->mVisible = false;
     EXPECT_FALSE(mBackdrop->HidesBoard(&board, 5));
+}
+
+TEST_F(DialogDrawGLTest, ABoardsStillBackgroundHidesWithTheBoardWhileTheBackdropKeepsItsPicture)
+{
+    // The background (no picture loaded: it fills dark red), the board over
+    // it and the full backdrop over both, as the game stacks them.
+    Background background(L"", false, false);
+    background.Resize(0, 0, kWidth, kHeight);
+    background.mZOrder = -1;
+    Board board;
+    board.Resize(0, 0, kWidth, kHeight);
+    Widget above;
+    mApp.mWidgetManager->AddWidget(&background);
+    mApp.mWidgetManager->AddWidget(&board);
+    DrawBackdrop(0xFFC82828u, 1.0f);
+    mApp.mWidgetManager->AddWidget(&above);
+    mApp.mShownBackdrop = mBackdrop.get();
+    const auto drawBackground = [&] { RenderWith([&](Graphics* g) { background.Draw(g); }); };
+    const std::uint32_t red = 0xFF400000u;
+
+    drawBackground();
+    EXPECT_FALSE(mBackdrop->HidesStill(&background)) << "no picture is kept yet";
+    ExpectNear(red, 32, 16, "background drawn");
+
+    // The board draws under the risen backdrop, which keeps the picture.
+    mBackdrop->NoteBoardDrawn(&board, board.mShownChanges);
+    RenderWith([this](Graphics* g) { mBackdrop->Draw(g); });
+    ASSERT_TRUE(mBackdrop->HidesBoard(&board, board.mShownChanges));
+    EXPECT_TRUE(mBackdrop->HidesStill(&background));
+    EXPECT_FALSE(mBackdrop->HidesStill(&above)) << "a widget over the backdrop is seen";
+    drawBackground();
+    ExpectNear(Grey(100), 32, 16, "hidden background");
+
+    // The board changes: it draws again, and so does its background.
+    board.MarkDirty();
+    EXPECT_FALSE(mBackdrop->HidesStill(&background));
+    drawBackground();
+    ExpectNear(red, 32, 16, "background under a changed board");
+
+    // Falling, the backdrop lets the background show through.
+    mBackdrop->NoteBoardDrawn(&board, board.mShownChanges);
+    RenderWith([this](Graphics* g) { mBackdrop->Draw(g); });
+    ASSERT_TRUE(mBackdrop->HidesStill(&background));
+    mApp.mDialogBackdropAlpha = 0.96f;
+    EXPECT_FALSE(mBackdrop->HidesStill(&background));
+
+    mApp.mShownBackdrop = nullptr;
+    for (Widget* widget : {static_cast<Widget*>(&background), static_cast<Widget*>(&board), &above})
+        mApp.mWidgetManager->RemoveWidget(widget);
+}
+
+// The screen as the game leaves it between frames: whatever the last frame
+// drew there. A frame the risen backdrop keeps draws the board's background
+// only where its copy does not cover: over an old frame of any colour the
+// picture is the one drawn from a cleared screen, and the one drawn with the
+// background laid whole beneath the copy.
+class BackdropOverOldFrameGLTest : public DialogDrawGLTest {
+protected:
+    void SetUp() override
+    {
+        DialogDrawGLTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        mBackground.Resize(0, 0, kWidth, kHeight);
+        mBackground.mZOrder = -1;
+        mBoard.Resize(0, 0, kWidth, kHeight);
+        mApp.mWidgetManager->AddWidget(&mBackground);
+        mApp.mWidgetManager->AddWidget(&mBoard);
+        DrawBackdrop(0xFF000000u, 1.0f);
+        // The target is the screen the backdrop copies from, as in the game.
+        mApp.mWidgetManager->mScreenImage = mTarget.get();
+        mApp.mShownBackdrop = mBackdrop.get();
+    }
+    void TearDown() override
+    {
+        mApp.mShownBackdrop = nullptr;
+        if (mBackdrop)
+            for (Widget* widget : {static_cast<Widget*>(&mBackground), static_cast<Widget*>(&mBoard)})
+                mApp.mWidgetManager->RemoveWidget(widget);
+        DialogDrawGLTest::TearDown();
+    }
+
+    // One frame over an old one of a colour: the background, the board (a
+    // stand-in that draws nothing, noted as drawn unless it hides) and the
+    // backdrop, as the widget manager lays them. Gives the pixels and the
+    // pixels the device wrote.
+    std::pair<std::vector<std::uint32_t>, std::uint64_t> Frame(const Color& old, bool wholeBackground = false)
+    {
+        std::uint64_t written = 0;
+        RenderWith([&](Graphics* g) {
+            g->SetColor(old);
+            g->FillRect(0, 0, kWidth, kHeight);
+            mDevice->Flush(1);
+            GLSampleCounter samples;
+            samples.Begin();
+            if (wholeBackground)
+                mApp.mShownBackdrop = nullptr;
+            mBackground.Draw(g);
+            mApp.mShownBackdrop = mBackdrop.get();
+            if (!mBackdrop->HidesBoard(&mBoard, mBoard.mShownChanges))
+                mBackdrop->NoteBoardDrawn(&mBoard, mBoard.mShownChanges);
+            mBackdrop->Draw(g);
+            mDevice->Flush(2);
+            written = samples.End();
+        });
+        return {std::vector<std::uint32_t>(mTarget->mBits.get(), mTarget->mBits.get() + kWidth * kHeight), written};
+    }
+
+    static int Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+    {
+        int differing = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            differing += (a[i] & 0xFFFFFFu) != (b[i] & 0xFFFFFFu) ? 1 : 0;
+        return differing;
+    }
+
+    Background mBackground{L"", false, false};
+    Board mBoard;
+};
+
+TEST_F(BackdropOverOldFrameGLTest, NothingOfAnOldFrameShowsThroughTheKeptBackdrop)
+{
+    // The first frame keeps the board's picture; the backdrop then stands
+    // still (no update between frames), so every frame after is one picture.
+    Frame(Color(0, 0, 0));
+    ASSERT_TRUE(mBackdrop->HidesBoard(&mBoard, mBoard.mShownChanges));
+    ASSERT_TRUE(mBackdrop->HidesStill(&mBackground));
+    const auto [overMagenta, written] = Frame(Color(255, 0, 255));
+    const auto [overBlack, writtenOverBlack] = Frame(Color(0, 0, 0));
+    const auto [whole, wholeWritten] = Frame(Color(255, 0, 255), true);
+    EXPECT_EQ(Differing(overMagenta, overBlack), 0);
+    EXPECT_EQ(Differing(overMagenta, whole), 0);
+    // The background's screen is left out.
+    EXPECT_EQ(written, writtenOverBlack);
+    EXPECT_LE(written + kWidth * kHeight, wholeWritten);
+}
+
+TEST_F(BackdropOverOldFrameGLTest, WhereTheCopyLeavesTheScreenUncoveredTheBackgroundDraws)
+{
+    // A screen wider than the placement the copy is laid at.
+    mApp.mScreenPlacement = TRect<int>(0, 0, kWidth - 16, kHeight);
+    Frame(Color(0, 0, 0));
+    ASSERT_TRUE(mBackdrop->HidesBoard(&mBoard, mBoard.mShownChanges));
+    EXPECT_FALSE(mBackdrop->HidesStill(&mBackground));
+    const auto [overMagenta, written] = Frame(Color(255, 0, 255));
+    const auto [overBlack, writtenOverBlack] = Frame(Color(0, 0, 0));
+    EXPECT_EQ(Differing(overMagenta, overBlack), 0);
 }
 
 TEST_F(DialogDrawGLTest, WithoutPixelShadersTheBackdropIsABlackVeil)

@@ -8,6 +8,7 @@
 #include "framework/Checkbox.h"
 #include "game/GameGLScene.h"
 #include "game/app/OrvoApp.h"
+#include "game/dialogs/DialogUnits.h"
 #include "game/dialogs/HelpDialog.h"
 #include "game/dialogs/HelpWindow.h"
 #include "game/dialogs/HintDialog.h"
@@ -19,6 +20,7 @@
 #include "game/resources/ResourceTable.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
+#include "graphics/opengl/GLStats.h"
 #include "graphics/opengl/MacosxRenderDevice.h"
 #include "support/GraphicsTestDoubles.h"
 #include "support/HiddenGLContext.h"
@@ -26,8 +28,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Gliv {
@@ -128,6 +132,53 @@ TEST_F(DialogsGoldenGLTest, HelpPageOfClassic)
     for (int i = 0; i < 100; ++i)
         dialog->Update();
     ExpectGolden(dialog, 4, "dialogs/help_classic.png");
+}
+
+TEST_F(DialogsGoldenGLTest, TheHelpDialogsBoxIsNotFilledUnderItsOpaquePage)
+{
+    auto* dialog = new HelpDialog(21, false);
+    mApp.AddDialog(dialog);
+    Open(dialog);
+    Image* page = GetImageById(IMAGE_DIALOG_BLACK_BOX);
+    ASSERT_NE(page, nullptr);
+    // The dialog's own drawing over a dark plain screen (its page's
+    // animations are children, drawn after), and the pixels it wrote.
+    const auto draw = [&](const std::function<void(Graphics&)>& drawDialog) {
+        Graphics g(mTarget.get());
+        g.SetColor(Color(20, 30, 60, 255));
+        g.FillRect(0, 0, kWidth, kHeight);
+        mDevice->Flush(1);
+        GLSampleCounter samples;
+        samples.Begin();
+        g.PushState();
+        g.Translate(dialog->mX, dialog->mY);
+        drawDialog(g);
+        g.PopState();
+        mDevice->Flush(2);
+        const std::uint64_t written = samples.End();
+        EXPECT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
+        return std::make_pair(std::vector<std::uint32_t>(mTarget->mBits.get(), mTarget->mBits.get() + kWidth * kHeight),
+                              written);
+    };
+    const auto [shown, written] = draw([&](Graphics& g) { dialog->Draw(&g); });
+    // The same drawn plainly: the dialog's box, its line, the page over both.
+    const auto [plain, plainWritten] = draw([&](Graphics& g) {
+        dialog->Dialog::Draw(&g);
+        g.SetFont(GetFontById(FONT_DIALOG_SMALL_TEXT));
+        g.SetColor(Color(236, 226, 244));
+        g.DrawString(L"Don't show hints", Units(1100), Units(1050));
+        g.SetColor(Color(255, 255, 255));
+        g.DrawImageBox(dialog->mPageRect, page);
+    });
+    int differing = 0;
+    for (size_t i = 0; i < shown.size(); ++i)
+        differing += (shown[i] & 0xFFFFFFu) != (plain[i] & 0xFFFFFFu) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    // The page's middle is filled once, not over the dialog's box: the
+    // dialog and its page write about one screen.
+    const double screens = static_cast<double>(written) / (kWidth * kHeight);
+    EXPECT_GT(plainWritten, written + dialog->mPageRect.mWidth * dialog->mPageRect.mHeight / 2);
+    EXPECT_LE(screens, 1.1);
 }
 
 TEST_F(DialogsGoldenGLTest, HintWithTheDisableBox)
