@@ -221,6 +221,13 @@ public:
     static std::wstring GetDepthCounterText(double depth);
     // The treasure total blinks on the ticks left of its flash.
     static bool IsTreasureTotalFlashing(int flashTicks);
+    // The depth counter's middle, in design units: over the drill.
+    int GetDepthCounterCenterX();
+    // The boxes of the depth counter and of the treasure total as the font
+    // writes them, in pixels: from the line's top to its foot, as wide as
+    // the text's advance.
+    TRect<int> GetDepthCounterRect(Font* font, const std::wstring& counter);
+    TRect<int> GetTreasureTotalRect(Font* font, const std::wstring& total);
 
     std::vector<ArtifactData> mArtifacts;
     CurvedVal mArtifactPossRange;

@@ -39,14 +39,32 @@ void DrawPlaced(Graphics* g, const char* name, int x = 0, int y = 0) {
         g->DrawImage(image, Px(GetImageOffsetXById(id) + x), Px(GetImageOffsetYById(id) + y));
 }
 
-// The depth counter's digit places, right to left, in design units.
-constexpr int kDepthRightX = 660;
-constexpr int kDepthDigitStep = 46;
-constexpr int kDepthBaselineY = 950;
+// The drilling animation is drawn this far left of the board's left edge,
+// and its housing's top edge is at kDrillHousingTop.
+constexpr int kDrillAnimLeft = 678;
+constexpr int kDrillHousingTop = 930;
+// The depth counter sits on the drill, its middle this far left of the
+// board: over the drill's axis, and midway between the buttons and the
+// board once the mine has moved the board to its place, so that it keeps
+// clear of both. Its places are kDepthDigitStep apart, in design units.
+constexpr int kDepthCounterFromBoard = 84;
+constexpr int kDepthDigitStep = 40;
+constexpr int kDepthBaselineY = kDrillHousingTop - 10;
+// The treasure total's baseline, over the chest.
+constexpr int kTreasureTotalBaselineY = 90;
 // The counter shows tenths of rows in three places; from here on it reads MAX.
 constexpr int kDepthMaxShown = 1000;
 // The total blinks orange on every other stretch of this many ticks.
 constexpr int kFlashStretchTicks = 20;
+
+// The middle of place i (0 to 2, left to right) of a counter centred at
+// centre, in pixels.
+float DepthPlaceX(int centre, int place) {
+    return Utils::Round(PxF(static_cast<float>(centre + kDepthDigitStep * (place - 1))));
+}
+
+// Where text centred at x by Graphics::WriteString starts.
+int CentredStart(float x, int width) { return static_cast<int>(x) + (0 - width) / 2; }
 
 struct TooltipRow {
     const wchar_t* mTitle;
@@ -75,6 +93,33 @@ std::wstring DigGoal::GetDepthCounterText(double depth) {
     return text;
 }
 
+int DigGoal::GetDepthCounterCenterX() { return GetBoardX() - kDepthCounterFromBoard; }
+
+TRect<int> DigGoal::GetDepthCounterRect(Font* font, const std::wstring& counter) {
+    const int top = static_cast<int>(PxF(kDepthBaselineY)) - font->GetAscent();
+    const int centre = GetDepthCounterCenterX();
+    if (counter.size() != 3 || counter == L"MAX") {
+        const int width = font->StringWidth(counter);
+        return TRect<int>(CentredStart(PxF(static_cast<float>(centre)), width), top, width, font->GetHeight());
+    }
+    const int first = font->StringWidth(counter.substr(0, 1));
+    const int last = font->StringWidth(counter.substr(2, 1));
+    const int left = CentredStart(DepthPlaceX(centre, 0), first);
+    const int right = CentredStart(DepthPlaceX(centre, 2), last) + last;
+    return TRect<int>(left, top, right - left, font->GetHeight());
+}
+
+TRect<int> DigGoal::GetTreasureTotalRect(Font* font, const std::wstring& total) {
+    // Centred over the chest, wherever the data places it.
+    const int chestId = GetResourceIdByName("IMAGE_QUEST_DIG_BOARD_CHEST_BOTTOM");
+    const Image* chest = GetImageById(chestId);
+    const float centre =
+        PxF(static_cast<float>(GetImageOffsetXById(chestId))) + (chest != nullptr ? chest->GetWidth() / 2.0f : 0.0f);
+    const int width = font->StringWidth(total);
+    return TRect<int>(static_cast<int>(Utils::Round(centre - width / 2.0f)),
+                      static_cast<int>(PxF(kTreasureTotalBaselineY)) - font->GetAscent(), width, font->GetHeight());
+}
+
 bool DigGoal::IsTreasureTotalFlashing(int flashTicks) {
     return flashTicks > 0 && (flashTicks / kFlashStretchTicks) % 2 == 1;
 }
@@ -93,7 +138,7 @@ void DigGoal::DrawOverlayPre(Graphics* g) {
 
     if (secret) {
         g->PushState();
-        g->Translate(Px(GetBoardX() - 678), 0);
+        g->Translate(Px(GetBoardX() - kDrillAnimLeft), 0);
         if (QuilAnim* digging = GetQuilAnimById(GetResourceIdByName("QUILANIM_QUEST_DIG_DIAMONDMINEUI")))
             digging->Draw(g);
         DrawDigBarGlow(g);
@@ -118,19 +163,26 @@ void DigGoal::DrawOverlayPre(Graphics* g) {
             g->PopState();
         }
 
+        g->PopState();
+
         if (Font* depthFont = GetFontById(GetResourceIdByName("FONT_DIALOG_QUEST_DIG_DEPTH_TEXT"))) {
+            g->PushState();
             g->SetFont(depthFont);
             g->SetColor(Color(0, 0, 0, 255));
             const std::wstring counter = GetDepthCounterText(GetCurrentDepth());
-            // Written right to left; the X of MAX sits a little to the left.
-            for (int i = 0; i < 3; ++i) {
-                const wchar_t ch = counter[2 - i];
-                const float shift = counter == L"MAX" && i == 0 ? -2.0f : 0.0f;
-                const float x = Utils::Round(PxF(static_cast<float>(kDepthRightX - kDepthDigitStep * i) + shift));
-                Utils::WriteStringF(g, std::wstring(1, ch), x, PxF(kDepthBaselineY), 0, 0, true, 0, -1, -1);
+            const float baseline = PxF(kDepthBaselineY);
+            if (counter == L"MAX") {
+                // A word, not places: written whole, as the font spaces it.
+                Utils::WriteStringF(g, counter, static_cast<float>(GetDepthCounterRect(depthFont, counter).mX),
+                                    baseline, -1, -1, true, 0, -1, -1);
+            } else {
+                // Each digit centred on its place: the counter never shifts as it turns.
+                for (int i = 0; i < 3; ++i)
+                    Utils::WriteStringF(g, std::wstring(1, counter[i]), DepthPlaceX(GetDepthCounterCenterX(), i),
+                                        baseline, 0, 0, true, 0, -1, -1);
             }
+            g->PopState();
         }
-        g->PopState();
 
         if (mQuestBoard->IsTimeRunningOut()) {
             g->PushState();
@@ -176,12 +228,13 @@ void DigGoal::DrawOverlayPre(Graphics* g) {
         if (layered != nullptr)
             layered->PushLayerColor("GLOW", Color(0, 0, 0, 0x9F));
         const std::wstring total = WStrFormat(L"$%,d", mQuestBoard->GetLevelPoints());
-        const float x = static_cast<float>(Px(mQuestBoard->GetSidePanelX()));
+        const TRect<int> box = GetTreasureTotalRect(totalFont, total);
+        const float x = static_cast<float>(box.mX);
         g->SetColor(Color(0xFF, 0xFF, 0x00, 255));
-        Utils::WriteStringF(g, total, x, PxF(90), 0, 0, true, 0, -1, -1);
+        Utils::WriteStringF(g, total, x, PxF(kTreasureTotalBaselineY), -1, -1, true, 0, -1, -1);
         if (IsTreasureTotalFlashing(mTreasureFlashTicks)) {
             g->SetColor(Color(0xFF, 0xAA, 0x00, 255));
-            Utils::WriteStringF(g, total, x, PxF(90), 0, 0, true, 0, -1, -1);
+            Utils::WriteStringF(g, total, x, PxF(kTreasureTotalBaselineY), -1, -1, true, 0, -1, -1);
         }
         if (layered != nullptr)
             layered->PopLayerColor("GLOW");

@@ -178,8 +178,20 @@ void QuestBoard::DrawScore(Graphics* g)
     // Butterflies flower stands there), so the score goes on the plate under
     // the top widget's window, which is drawn whenever the goal leaves the
     // score to the board.
+    // The header font's pink outline and glow fill the hole of a small
+    // digit (a 0 read as an I on the smallest art): on the dark plate a dark
+    // rim keeps the strokes apart.
+    ImageFont* layered = LayeredFont(FONT_DIALOG_HEADER);
+    if (layered != nullptr) {
+        layered->PushLayerColor("OUTLINE", Color::Black);
+        layered->PushLayerColor("GLOW", Color(0, 0, 0, 128));
+    }
     DrawTextCentered(g, GetFontById(FONT_DIALOG_HEADER), GetScoreText(), PxF(static_cast<float>(GetSidePanelX())),
                      PxF(static_cast<float>(kScorePlateY)), 1.0f, Color(255, 255, 255, AlphaByte(GetHudAlpha())));
+    if (layered != nullptr) {
+        layered->PopLayerColor("OUTLINE");
+        layered->PopLayerColor("GLOW");
+    }
 }
 
 void QuestBoard::DrawBottomWidget(Graphics* g)

@@ -35,9 +35,10 @@
 //                               wait until the region, averaged over 8x8
 //                               blocks, matches goldens/<name>.png (close
 //                               on the whole, and no 2x2 blocks far off: a
-//                               label moved or missing fails); when
-//                               updating goldens, take it once the region has
-//                               stopped changing, no sooner than <s> seconds
+//                               label moved or missing fails), looking no
+//                               sooner than <s> seconds; when updating
+//                               goldens, take it once the region has
+//                               stopped changing
 //   lit <region> [fraction]     the region is drawn: enough pixels are not
 //                               black, and it holds more than a few colours
 //   mark <tag> <region>         remember what the region shows
@@ -1011,8 +1012,10 @@ private:
     void Await(const std::string& name, const Region& region, double timeout, double mean, double after) {
         const std::string path = mGoldens + "/" + name + ".png";
         const auto start = mClock.Now();
+        // The screen gets that long to settle whether the golden is being
+        // written or compared: a dialog counting up may already match it.
+        mClock.Wait(after);
         if (mUpdating && !fs::exists(path)) {
-            mClock.Wait(after);
             Picture last = Shrink(Grab(region));
             while (mClock.Since(start) < timeout) {
                 mClock.Wait(0.5);
