@@ -112,9 +112,9 @@ SoundManager* Sounds() { return gOrvoApp != nullptr ? gOrvoApp->mSoundManager : 
 // The layout scale: art height over the 1200-line design height.
 double LayoutScale() { return BoardDraw::ArtHeight() / 1200.0; }
 
-// The height a mantra line takes on screen, the glow around its letters
+// The height a mantra line takes on screen, the rim around its letters
 // included, over its letters' own height.
-constexpr float kAffirmationGlowReach = 1.5f;
+constexpr float kAffirmationRimReach = 1.0f;
 
 int Scaled(double designUnits) { return static_cast<int>(designUnits * BoardDraw::ArtHeight() / 1200.0); }
 
@@ -394,13 +394,16 @@ void ZenBoard::UpdateOptionsTip() {
     if (!WantTutorial(kOptionsTutorial) || mBoardZoomCurve.GetOutValue() != 1 || GetBoardAlpha() != 1 ||
         mTickCount < kTipDelayUpdates || App() == nullptr || !App()->mFactories.mRequestTooltip)
         return;
-    // The tip stands over the button it is about, its arrow on the button's
-    // top edge, wherever the side panel's layout puts the button.
-    TPoint<int> anchor(Scaled(GetSidePanelX()), Scaled(690));
-    if (mModeButton != nullptr && mModeButton->mVisible)
-        anchor = TPoint<int>(mModeButton->mX + mModeButton->mWidth / 2, mModeButton->mY);
+    // The hint and menu buttons stand over the Zen options button, and the
+    // frame under the board below it: the tip stands beside it, over the
+    // board's corner, its arrow on the button's top right corner so that the
+    // box, as high as the tooltip frame at the least, stays clear of the
+    // frame. A button not shown has no tip.
+    if (mModeButton == nullptr || !mModeButton->mVisible)
+        return;
+    const TPoint<int> anchor(mModeButton->mX + mModeButton->mWidth - mModeButton->mHeight / 6, mModeButton->mY);
     App()->mFactories.mRequestTooltip(this, L"Zen Options", L"^FFAACC^Customize your Zen experience here!", anchor,
-                                      Scaled(320), 1, 0, 0, -1);
+                                      Scaled(480), 2, 0, 0, -1);
 }
 
 void ZenBoard::ButtonDepress(int id) {
@@ -612,21 +615,25 @@ void ZenBoard::DrawNormalAffirmation(Graphics* g) {
     if (font == nullptr)
         return;
     ImageFont* layered = AsImageFont(font);
-    if (layered != nullptr)
+    // The font's wide glow would take half the channel's height from the
+    // letters, which are then too small to read on the smaller screens: the
+    // line is drawn without it, its thin rim kept.
+    if (layered != nullptr) {
         layered->PushLayerColor("MAIN", Color(255, 255, 255));
+        layered->PushLayerColor("GLOW", Color(0, 0, 0, 0));
+    }
     g->SetFont(font);
     g->SetColor(Color(255, 255, 255, static_cast<int>(a * 255)));
     // The line sits in the channel of the frame under the board, which it
     // must not cross: centred on the channel and shrunk until its whole
-    // height, descenders and the glow around the letters included, and its
-    // width fit inside.
+    // height, descenders and rim included, and its width fit inside.
     const TRect<int> channel = GetLevelBarRect();
     const float channelTop = static_cast<float>(Scaled(channel.mY));
     const float channelHeight = static_cast<float>(Scaled(channel.mHeight));
     const float textWidth = static_cast<float>(std::max(1, font->StringWidth(mAffirmationText)));
     const float ascent = static_cast<float>(font->GetAscent());
     const float descent = static_cast<float>(font->GetDescent());
-    const float lineHeight = std::max(1.0f, kAffirmationGlowReach * (ascent + descent));
+    const float lineHeight = std::max(1.0f, kAffirmationRimReach * (ascent + descent));
     const float fit = std::min({1.0f, channelHeight / lineHeight,
                                 0.9f * static_cast<float>(Scaled(channel.mWidth)) / textWidth});
     const int x = Scaled(mHudSlide.GetOutValue()) + Scaled(channel.mX + channel.mWidth / 2.0);
@@ -634,8 +641,10 @@ void ZenBoard::DrawNormalAffirmation(Graphics* g) {
     Utils::PushScale(g, fit, fit, static_cast<float>(x), baseline);
     WriteCentered(g, mAffirmationText, x, static_cast<int>(baseline));
     Utils::PopScale(g);
-    if (layered != nullptr)
+    if (layered != nullptr) {
+        layered->PopLayerColor("GLOW");
         layered->PopLayerColor("MAIN");
+    }
 }
 
 void ZenBoard::DrawSubliminalAffirmation(Graphics* g) {

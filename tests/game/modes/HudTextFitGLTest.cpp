@@ -1,12 +1,14 @@
 // Text the side panels and frames print must stay inside the boxes drawn for
 // it at every art height: Zen's mantra in the channel of the frame under the
-// board, Lightning's score in its window, and no empty box left where Zen
-// keeps no clock. Each is drawn through OpenGL on the built data over black,
+// board and large enough to read, Lightning's score in its window, no empty
+// box left where Zen keeps no clock, and Zen's first tip over none of it. Each is drawn through OpenGL on the built data over black,
 // and the lit pixels are held to the box.
 
 #include "foundation/CurvedVal.h"
 #include "foundation/EncodingParser.h"
 #include "game/GameGLScene.h"
+#include "game/app/OrvoButton.h"
+#include "game/dialogs/TooltipManager.h"
 #include "game/modes/AffirmationReader.h"
 #include "game/modes/SpeedBoard.h"
 #include "game/modes/ZenBoard.h"
@@ -148,8 +150,9 @@ protected:
     std::unique_ptr<SpeedBoard> mSpeed;
 };
 
-// Every mantra the game ships, in its own words.
-std::vector<std::wstring> ShippedMantras()
+// Every mantra the game ships, in its own words; the single words flashed
+// past only with the subliminal ones.
+std::vector<std::wstring> ShippedMantras(bool withSubliminal = true)
 {
     std::vector<std::wstring> mantras;
     for (const char* name : {"calm.txt", "confidence.txt", "gratitude.txt"}) {
@@ -160,7 +163,9 @@ std::vector<std::wstring> ShippedMantras()
         AffirmationFile file;
         ReadAffirmations(parser, &file);
         mantras.insert(mantras.end(), file.mAffirmations.begin(), file.mAffirmations.end());
-        mantras.insert(mantras.end(), file.mSubliminalAffirmations.begin(), file.mSubliminalAffirmations.end());
+        if (withSubliminal)
+            mantras.insert(mantras.end(), file.mSubliminalAffirmations.begin(),
+                           file.mSubliminalAffirmations.end());
     }
     return mantras;
 }
@@ -205,6 +210,98 @@ TEST_P(HudTextFitGLTest, TheLongestMantraStaysInsideTheChannelUnderTheBoard)
                                    << ".." << lit.mBottom;
         EXPECT_LE(lit.mRight - lit.mLeft + 1, static_cast<int>(channel.mWidth * Scale()) + 1);
     }
+}
+
+// The lowest a mantra's letters may stand and still be read at a glance, in
+// window pixels: a capital's height in the smallest text the game writes.
+constexpr int kReadableLetterHeight = 9;
+
+TEST_P(HudTextFitGLTest, EveryShippedMantraIsTallEnoughToRead)
+{
+    // The lines written in the channel; each has a capital or a tall letter.
+    const std::vector<std::wstring> mantras = ShippedMantras(false);
+    ASSERT_FALSE(mantras.empty());
+    ZenBoard& board = Zen();
+    mApp.mProfile->MantraOn = true;
+    mApp.mProfile->MantraSubliminal = false;
+    board.mAffirmationProgress = 0.45f;
+    board.mAffirmationText.clear();
+    const Testing::ScenePicture without = RenderWidget(board);
+    for (const std::wstring& mantra : mantras) {
+        SCOPED_TRACE(std::string(mantra.begin(), mantra.end()));
+        board.mAffirmationText = mantra;
+        const Testing::ScenePicture with = RenderWidget(board);
+        // The letters proper, bright white, not the rim's fringe.
+        int top = 1 << 30, bottom = -1;
+        for (int y = 0; y < with.mHeight; ++y)
+            for (int x = 0; x < with.mWidth; ++x) {
+                const std::uint32_t p = with.At(x, y);
+                if (p != without.At(x, y) && (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) > 200) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        ASSERT_GE(bottom, top) << "the mantra is drawn";
+        EXPECT_GE(bottom - top + 1, kReadableLetterHeight);
+    }
+}
+
+TEST_P(HudTextFitGLTest, ZensFirstTipPointsAtItsButtonAndCoversNoButtonNorPanel)
+{
+    TooltipManager tips;
+    mApp.mFactories.mRequestTooltip = [&tips](Widget* owner, const std::wstring& title, const std::wstring& body,
+                                              const TPoint<int>& anchor, int width, int arrowDirection, int delay,
+                                              int extraHeight, int color) {
+        tips.RequestTooltip(owner, title, body, anchor, width, arrowDirection, delay, nullptr, nullptr,
+                            extraHeight, color);
+    };
+    ZenBoard& board = Zen();
+    // A game started from the menu makes its buttons at its start.
+    board.CreateButtons();
+    // The tip comes once the board has stood a while.
+    for (int tick = 0; tick < 1000 && tips.mTooltips.empty(); ++tick) {
+        ++mCurveClock;
+        board.Update();
+    }
+    mApp.mFactories.mRequestTooltip = nullptr;
+    ASSERT_EQ(tips.mTooltips.size(), 1u) << "the new player's tip comes up";
+    const Tooltip& tip = tips.mTooltips.front();
+    const TRect<int> box(tip.mBoxX, tip.mBoxY, tip.mBoxWidth, tip.mBoxHeight);
+    auto overlaps = [](const TRect<int>& a, const TRect<int>& b) {
+        return a.mX < b.mX + b.mWidth && b.mX < a.mX + a.mWidth && a.mY < b.mY + b.mHeight && b.mY < a.mY + a.mHeight;
+    };
+    // Its arrow ends on the button it names.
+    ASSERT_NE(board.mModeButton, nullptr);
+    const OrvoButton& named = *board.mModeButton;
+    EXPECT_EQ(named.mLabel, L"ZEN OPTIONS");
+    EXPECT_GE(tip.mAnchorX, named.mX);
+    EXPECT_LE(tip.mAnchorX, named.mX + named.mWidth);
+    EXPECT_GE(tip.mAnchorY, named.mY);
+    EXPECT_LE(tip.mAnchorY, named.mY + named.mHeight);
+    for (const OrvoButton* button : {board.mHintButton, board.mMenuButton, board.mModeButton}) {
+        ASSERT_NE(button, nullptr);
+        SCOPED_TRACE(std::string(button->mLabel.begin(), button->mLabel.end()));
+        EXPECT_FALSE(overlaps(box, TRect<int>(button->mX, button->mY, button->mWidth, button->mHeight)))
+            << "tip at " << box.mX << "," << box.mY << " " << box.mWidth << "x" << box.mHeight;
+    }
+    // The side panel with the score, and the frames over and under the board
+    // with the mantra's channel, are what the HUD draws besides the buttons:
+    // none of it lies under the box.
+    for (OrvoButton* button : {board.mHintButton, board.mMenuButton, board.mModeButton})
+        button->mVisible = false;
+    const Testing::ScenePicture hud = RenderScene([&](Graphics& g) {
+        board.DrawHUD(&g);
+        board.DrawFrame(&g);
+    });
+    int covered = 0, lit = 0;
+    for (int y = 0; y < hud.mHeight; ++y)
+        for (int x = 0; x < hud.mWidth; ++x)
+            if (IsLit(hud.At(x, y))) {
+                ++lit;
+                covered += overlaps(box, TRect<int>(x, y, 1, 1)) ? 1 : 0;
+            }
+    ASSERT_GT(lit, 0) << "the HUD is drawn";
+    EXPECT_EQ(covered, 0) << "tip at " << box.mX << "," << box.mY << " " << box.mWidth << "x" << box.mHeight;
 }
 
 TEST_P(HudTextFitGLTest, LightningsLargestScoreStaysInsideItsWindow)
