@@ -31,8 +31,9 @@ constexpr double kDefaultSize = 0.17;
 constexpr int kOrbCels = 40;
 constexpr int kUpdatesPerCel = 4;
 constexpr float kHoverGlowStep = 0.05f;
-// Updates after which the effects' sparkle has settled (longer than a
-// particle lives), so a ball shown again looks as if they had run on.
+// A hidden ball runs its effects' first five seconds all the same: the
+// picker's balls, made hidden under the title, open with their sparkle
+// already under way.
 constexpr int kEffectSettleUpdates = 500;
 // Scale steps of the effects (Resize) and of the drawing (Draw) per unit of
 // the reference size; the two differ.
