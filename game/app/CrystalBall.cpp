@@ -31,6 +31,10 @@ constexpr double kDefaultSize = 0.17;
 constexpr int kOrbCels = 40;
 constexpr int kUpdatesPerCel = 4;
 constexpr float kHoverGlowStep = 0.05f;
+// A hidden ball runs its effects' first five seconds all the same: the
+// picker's balls, made hidden under the title, open with their sparkle
+// already under way.
+constexpr int kEffectSettleUpdates = 500;
 // Scale steps of the effects (Resize) and of the drawing (Draw) per unit of
 // the reference size; the two differ.
 constexpr double kEffectSizeRefFactor = 0.00195;
@@ -116,13 +120,27 @@ void CrystalBall::Update()
         mBallEffect = DuplicateEffect(PIEFFECT_CRYSTALBALL);
     if (!mRaysEffect)
         mRaysEffect = DuplicateEffect(PIEFFECT_CRYSTALRAYS);
-    for (PIEffect* effect : {mBallEffect, mRaysEffect})
-        if (effect)
-            effect->Update();
+    // The title's and the picker's balls stay in the tree under every
+    // screen after them, each running its two effects every update.
+    if (mEffectUpdates < kEffectSettleUpdates || Shown()) {
+        for (PIEffect* effect : {mBallEffect, mRaysEffect})
+            if (effect)
+                effect->Update();
+        if (mBallEffect || mRaysEffect)
+            ++mEffectUpdates;
+    }
     if (mIsOver)
         mHoverGlow = std::min(1.0f, mHoverGlow + kHoverGlowStep);
     else
         mHoverGlow = std::max(0.0f, mHoverGlow - kHoverGlowStep);
+}
+
+bool CrystalBall::Shown() const
+{
+    for (const WidgetContainer* at = this; at != nullptr; at = at->mParent)
+        if (const auto* widget = dynamic_cast<const Widget*>(at); widget != nullptr && !widget->mVisible)
+            return false;
+    return true;
 }
 
 void CrystalBall::Resize(int x, int y, int width, int height)

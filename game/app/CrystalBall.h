@@ -24,6 +24,8 @@ public:
     ~CrystalBall() override;
 
     void Update() override;
+    // Neither the ball nor any container above it is hidden.
+    bool Shown() const;
     void Draw(Graphics* g) override;
     using ButtonWidget::Resize;
     void Resize(int x, int y, int width, int height) override;
@@ -67,6 +69,9 @@ public:
     float mLabelGrow = 0.0f;
     // Updates since construction; drives the orb animation.
     int mFrameCount = 0;
+    // Updates the effects have run; once they have settled into their
+    // steady sparkle, a hidden ball stops running them.
+    int mEffectUpdates = 0;
     // Deferred overlay widgets up to this priority are drawn after the ball.
     int mOverlayFlushPriority = -1;
     // No animation, rays or lens, and a half-transparent orb.

@@ -147,6 +147,7 @@ void MainMenu::CreateBackgrounds() {
         mMainBackground->mClip = false;
         mMainBackground->mImgScale = 0.5;
         mMainBackground->mDrawScale = 2.0;
+        mMainBackground->mOccluder = [this](Graphics* g) { return DrawTempleBeforeSky(g); };
     } else {
         mMainBackground = new Background(L"images\\NonResize\\2donly\\mainmenu\\background", true, true);
         mMainBackground->mClip = false;

@@ -118,6 +118,7 @@ public:
     bool mPanelsCreated = false;
     bool mMusicSwitched = false;
     bool mActive = false;
+    bool mTempleDrawnBeforeSky = false;
     bool mLoaderGroupPending = false;
     CurvedVal mIntro;
     std::vector<MainMenuStar> mStars;
@@ -143,6 +144,12 @@ private:
 
     void DrawSky(Graphics* g);
     void DrawScene(Graphics* g);
+    // The temple drawn first, under the sky's widget, when the title at rest
+    // draws it over that sky: the sky is then laid only where the temple
+    // leaves it seen.
+    bool DrawTempleBeforeSky(Graphics* g);
+    bool TempleOverSky();
+    void DrawTemple(Graphics* g);
     void DrawTexts(Graphics* g);
     void DrawLoadingRing(Graphics* g);
 };

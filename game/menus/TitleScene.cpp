@@ -245,12 +245,10 @@ void MainMenu::DrawScene(Graphics* g) {
         return;
     }
 
-    g->PushState();
-    LookThroughCamera(g3d, mCamera);
-    const GlivMatrix4 identity(true);
-    if (1.9 - 2.1 * mSmoothedProgress < 1.0 && app->mTempleMesh != nullptr)
-        g3d->RenderMesh(app->mTempleMesh, identity, Color::White, true);
-    g->PopState();
+    if (mTempleDrawnBeforeSky)
+        mTempleDrawnBeforeSky = false;
+    else
+        DrawTemple(g);
 
     if (mOptionsOrb->mVisible) {
         if (Image* swirl = GetImageById(IMAGE_CRYSTAL_SHADOW)) {
@@ -264,6 +262,35 @@ void MainMenu::DrawScene(Graphics* g) {
             g->PopState();
         }
     }
+}
+
+void MainMenu::DrawTemple(Graphics* g) {
+    OrvoApp* app = gOrvoApp;
+    Graphics3D* g3d = g->Get3D();
+    if (g3d == nullptr || !(1.9 - 2.1 * mSmoothedProgress < 1.0) || app->mTempleMesh == nullptr)
+        return;
+    g->PushState();
+    LookThroughCamera(g3d, mCamera);
+    const GlivMatrix4 identity(true);
+    g3d->RenderMesh(app->mTempleMesh, identity, Color::White, true);
+    g->PopState();
+}
+
+// What Draw lays between the sky's widget and the temple: the logos, or the
+// stars while the intro runs, would then land over a temple drawn first.
+bool MainMenu::TempleOverSky() {
+    return mActive && mVisible && mUpdateCount != 0 && mLogos.empty() && mLogoBackdropAlpha <= 0.0f &&
+           mIntro.GetOutValue() <= 0.0;
+}
+
+bool MainMenu::DrawTempleBeforeSky(Graphics* g) {
+    OrvoApp* app = gOrvoApp;
+    if (!TempleOverSky() || g->Get3D() == nullptr || !(1.9 - 2.1 * mSmoothedProgress < 1.0) ||
+        app->mTempleMesh == nullptr)
+        return false;
+    DrawTemple(g);
+    mTempleDrawnBeforeSky = true;
+    return true;
 }
 
 void MainMenu::DrawTexts(Graphics* g) {

@@ -6,6 +6,7 @@
 #include "particles/PIEffect.h"
 #include "support/GLRenderTargetFixture.h"
 #include "support/TestParticleApp.h"
+#include "widgets/Widget.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,55 @@ TEST(CrystalBall, ResizeScalesBothEffectsBySizeAndExpansion)
             EXPECT_NEAR(effect->mDrawTransform.m[0][0], c.scaleX, 1e-4) << c.size << " " << c.expand;
             EXPECT_NEAR(effect->mDrawTransform.m[1][1], c.scaleY, 1e-4) << c.size << " " << c.expand;
         }
+    }
+}
+
+// The title's and the picker's balls stay in the widget tree under every
+// screen after them: once their sparkle has settled, a ball that cannot be
+// seen runs no effect step, and one seen again runs them on.
+TEST(CrystalBall, HiddenBallRunsNoEffectStepsOnceItsSparkleHasSettled)
+{
+    TestParticleApp particles;
+    struct Case {
+        const char* name;
+        int updatesBeforeHiding;
+        bool hideBall;
+        bool hideParent;
+        int stepsWhileHidden;
+    };
+    constexpr int kHidden = 50;
+    const Case cases[] = {
+        {"shown", 600, false, false, kHidden},
+        {"hidden itself", 600, true, false, 0},
+        {"under a hidden container", 600, false, true, 0},
+        // A picker never yet opened still gets its sparkle going.
+        {"hidden before settling", 10, true, false, kHidden},
+    };
+    for (const Case& c : cases) {
+        Widget parent;
+        auto* ball = new CrystalBall(L"", 1, nullptr);
+        ball->mBallEffect = new PIEffect();
+        ball->mRaysEffect = new PIEffect();
+        parent.AddWidget(ball);
+        for (int i = 0; i < c.updatesBeforeHiding; ++i)
+            ball->Update();
+        ball->mVisible = !c.hideBall;
+        parent.mVisible = !c.hideParent;
+        const int before = ball->mBallEffect->mUpdateCount;
+        const int raysBefore = ball->mRaysEffect->mUpdateCount;
+        for (int i = 0; i < kHidden; ++i)
+            ball->Update();
+        EXPECT_EQ(ball->mBallEffect->mUpdateCount - before, c.stepsWhileHidden) << c.name;
+        EXPECT_EQ(ball->mRaysEffect->mUpdateCount - raysBefore, c.stepsWhileHidden) << c.name;
+        // The ball's own animation and hover glow go on either way.
+        EXPECT_EQ(ball->mFrameCount, c.updatesBeforeHiding + kHidden) << c.name;
+
+        ball->mVisible = true;
+        parent.mVisible = true;
+        ball->Update();
+        EXPECT_EQ(ball->mBallEffect->mUpdateCount - before, c.stepsWhileHidden + 1) << c.name;
+        parent.RemoveWidget(ball);
+        delete ball;
     }
 }
 

@@ -1,0 +1,175 @@
+// What the title screen at rest fills through the OpenGL device at art 600
+// on the built data: the game is played until the title has reached its
+// centre, its updates are then held so that nothing moves, and the same
+// moment is drawn twice, as the game draws it (the temple first, the sky's
+// widget laid only where the temple leaves it seen) and with the sky drawn
+// whole and the temple over it. The pictures are the same pixel for pixel;
+// the first fills fewer pixels, within three screens (four with the frame's
+// presentation), counted by the device's samples query.
+
+#include "game/FrameCapture.h"
+#include "game/ScriptedGameRun.h"
+#include "game/app/OrvoApp.h"
+#include "game/effects/Background.h"
+#include "game/menus/MainMenu.h"
+#include "widgets/WidgetManager.h"
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Gliv {
+namespace {
+
+// Counted from the end of loading: the test's time limit bounds loading.
+constexpr int kUpdateLimit = 30000;
+// After the title has reached its centre: its orbs have grown and the
+// voice's welcome has begun.
+constexpr int kSettleUpdates = 200;
+constexpr int kWelcomeDialogId = 1;
+constexpr double kScreensBudget = 3.0;
+
+GLuint gFillQuery = 0;
+
+// Drawn before every other widget: starts the count of pixels written.
+class FillStart : public Widget {
+public:
+    FillStart() {
+        mAcceptsMouse = false;
+        mZOrder = -1000;
+    }
+    void Draw(Graphics*) override {
+        if (!mWanted)
+            return;
+        mWanted = false;
+        mStarted = true;
+        glGenQueries(1, &gFillQuery);
+        glBeginQuery(GL_SAMPLES_PASSED, gFillQuery);
+    }
+    bool mWanted = false;
+    bool mStarted = false;
+};
+
+// Drawn after every other widget: reads the frame back and ends the count.
+class FillCapture : public Testing::FrameCapture {
+public:
+    void Draw(Graphics* g) override {
+        const bool now = mWanted && !mDone;
+        FrameCapture::Draw(g);
+        if (now && mDone && mStart.mStarted) {
+            glEndQuery(GL_SAMPLES_PASSED);
+            GLuint64 samples = 0;
+            glGetQueryObjectui64v(gFillQuery, GL_QUERY_RESULT, &samples);
+            glDeleteQueries(1, &gFillQuery);
+            mFill = samples;
+        }
+    }
+    FillStart mStart;
+    uint64_t mFill = 0;
+};
+
+struct Frame {
+    std::vector<std::uint32_t> mPixels;
+    uint64_t mFill = 0;
+    int mWidth = 0;
+    int mHeight = 0;
+};
+
+class ScriptedTitleApp : public OrvoApp {
+public:
+    ScriptedTitleApp() {
+        mSingleInstance = false;
+        mFactories.mCreateMainMenu = [] { return new MainMenu(); };
+    }
+
+    void OnLoaderFinished() override {
+        OrvoApp::OnLoaderFinished();
+        mLoaderFinished = true;
+    }
+
+    void UpdateFrames() override {
+        if (mFrames.size() == 2 || mUpdates > kUpdateLimit || mHeldUpdates > kSettleUpdates) {
+            Shutdown();
+            return;
+        }
+        auto* menu = dynamic_cast<MainMenu*>(mMainMenu);
+        if (mSettledUpdates < kSettleUpdates) {
+            OrvoApp::UpdateFrames();
+            if (mLoaderFinished)
+                ++mUpdates;
+            KillDialog(kWelcomeDialogId);
+            if (menu != nullptr && menu->mReady && menu->mIntro.GetOutValue() == 0.0 &&
+                !menu->mTitleAlpha.IsRunning() && !menu->mLoaderGroupPending)
+                ++mSettledUpdates;
+            return;
+        }
+        // Held from here on: each frame draws the very same moment.
+        ++mHeldUpdates;
+        if (mGrab.mParent == nullptr) {
+            mGrab.Resize(0, 0, 1, 1);
+            mWidgetManager->AddWidget(&mGrab);
+            mGrab.mStart.Resize(0, 0, 1, 1);
+            mWidgetManager->AddWidget(&mGrab.mStart);
+        }
+        if (mGrab.mDone) {
+            mFrames.push_back({mGrab.mPixels, mGrab.mFill, mGrab.mWidth, mGrab.mHeight});
+            mGrab.mDone = false;
+            mGrab.mStart.mStarted = false;
+            mGrab.mFill = 0;
+            // The second frame: the sky whole, the temple drawn over it.
+            Background* sky = menu->mMainBackground;
+            if (mFrames.size() == 1)
+                mOccluded = static_cast<bool>(sky->mOccluder);
+            sky->mOccluder = nullptr;
+            if (mFrames.size() == 2)
+                return;
+        }
+        mGrab.mWanted = true;
+        mGrab.mStart.mWanted = true;
+        mWidgetManager->MarkAllDirty();
+    }
+
+    bool mLoaderFinished = false;
+    int mUpdates = 0;
+    int mSettledUpdates = 0;
+    int mHeldUpdates = 0;
+    bool mOccluded = false;
+    FillCapture mGrab;
+    std::vector<Frame> mFrames;
+};
+
+TEST(TitleFill, AtRestTheSkyIsLaidOnlyWhereTheTempleLeavesItSeen) {
+    Testing::ScriptedGameRun run;
+
+    auto app = std::make_unique<ScriptedTitleApp>();
+    Testing::ScriptedGameRun::Play(*app, {"-600"});
+
+    EXPECT_TRUE(run.mBoxes.empty()) << testing::PrintToString(run.mBoxes);
+    ASSERT_EQ(app->mFrames.size(), 2u) << "the title did not settle within " << app->mUpdates
+                                       << " updates after loading; loading finished: " << app->mLoaderFinished;
+    EXPECT_TRUE(app->mOccluded) << "the title's sky has no occluder";
+    const Frame& shown = app->mFrames[0];
+    const Frame& whole = app->mFrames[1];
+    ASSERT_EQ(shown.mWidth, 800);
+    ASSERT_EQ(shown.mHeight, 600);
+    ASSERT_EQ(shown.mPixels.size(), whole.mPixels.size());
+    const double screens = static_cast<double>(shown.mFill) / (shown.mWidth * shown.mHeight);
+    EXPECT_GT(screens, 1.0);
+    EXPECT_LE(screens, kScreensBudget) << "screens of pixels filled for the title at rest";
+    EXPECT_GT(whole.mFill, shown.mFill) << screens;
+    int differing = 0;
+    for (size_t i = 0; i < shown.mPixels.size(); ++i)
+        differing += shown.mPixels[i] != whole.mPixels[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+
+    for (Widget* widget : {static_cast<Widget*>(&app->mGrab), static_cast<Widget*>(&app->mGrab.mStart)})
+        if (widget->mParent)
+            widget->mParent->RemoveWidget(widget);
+}
+
+} // namespace
+} // namespace Gliv
