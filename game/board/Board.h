@@ -728,6 +728,8 @@ public:
     std::vector<Announcement*> mAnnouncements;
     // What the picture showed at the last update, as ListShown gives it.
     std::vector<double> mShown;
+    // The list being built at this update, kept to reuse its storage.
+    std::vector<double> mShownNext;
     // How many times the board asked for a redraw: the picture's version.
     int mShownChanges = 0;
     // Where ListShown put the clock's text in mShown.

@@ -11,6 +11,7 @@
 #include "game/resources/ResourceTable.h"
 
 #include <initializer_list>
+#include <utility>
 
 namespace Gliv {
 
@@ -121,8 +122,10 @@ void Board::MarkDirtyFull()
 
 void Board::MarkDirtyIfChanged()
 {
-    std::vector<double> shown;
-    shown.reserve(mShown.size());
+    // The list is built into a kept vector and swapped, so an update with
+    // nothing moving allocates nothing.
+    std::vector<double>& shown = mShownNext;
+    shown.clear();
     ListShown(shown);
     if (DrawsMotion()) {
         MarkDirty();
@@ -135,7 +138,7 @@ void Board::MarkDirtyIfChanged()
             MarkDirty();
         }
     }
-    mShown = std::move(shown);
+    std::swap(mShown, mShownNext);
 }
 
 } // namespace Gliv
