@@ -14,9 +14,12 @@ namespace Gliv {
 
 namespace {
 
+// Never destroyed: a window held by a static object (an application kept
+// for the life of the process) goes at exit after every static made before
+// it, a registry made by its own first use among them.
 std::map<uint32_t, GlivWindow*>& WindowRegistry() {
-    static std::map<uint32_t, GlivWindow*> windows;
-    return windows;
+    static auto* windows = new std::map<uint32_t, GlivWindow*>();
+    return *windows;
 }
 
 bool HasAspect(GlivSize aspect) {

@@ -420,5 +420,32 @@ TEST_F(ZenTest, ButtonsAreIgnoredLongAfterAGameEnded) {
     EXPECT_EQ(board.mOptionsDialog, nullptr);
 }
 
+
+// A board at rest, played by a new player (no mantra, no breath: their fades
+// are motion), asks for no redraw until the idle hint makes a gem glow.
+TEST_F(ZenTest, ARestingBoardAsksNoRedrawUntilTheHintGlows) {
+    ASSERT_FALSE(Player().MantraOn);
+    ASSERT_FALSE(Player().BreathOn);
+    ZenBoard board;
+    board.Reset();
+    board.mHasSettled = true;
+    constexpr std::array<const char*, kBoardRows> oneMove = {"01134560", "12345601", "23456012", "34560123",
+                                                             "45601234", "56012345", "60123456", "01234560"};
+    for (int row = 0; row < kBoardRows; ++row)
+        for (int col = 0; col < kBoardCols; ++col)
+            board.CreatePiece(row, col)->mColor = oneMove[row][col] - '0';
+    // The HUD comes in over the first three seconds.
+    for (int frame = 0; frame < 400; ++frame)
+        board.Update();
+    const int settled = board.mShownChanges;
+    // The hint comes after 15 s with no move: 1500 updates.
+    for (int frame = 400; frame < 1490; ++frame)
+        board.Update();
+    EXPECT_EQ(board.mShownChanges, settled) << "redraws asked with nothing moving";
+    for (int frame = 1490; frame < 1600; ++frame)
+        board.Update();
+    EXPECT_GT(board.mShownChanges, settled) << "the hint's glow is drawn";
+}
+
 } // namespace
 } // namespace Gliv
