@@ -121,6 +121,13 @@ public:
     double mSpeedFactor = 1.0;
     uint64_t mLastPresentTime = 0;
     uint64_t mNextPresentTime = 0;
+    // Draws are held to the display's refresh rate: without a swap that
+    // waits for the display (none under a virtual server, or when the driver
+    // ignores the swap interval) a draw after every update would make 100
+    // frames a second, the ones beyond the display's rate never seen. 0 draws
+    // after every update.
+    int mRefreshHz = 60;
+    double mNextDrawMs = 0.0;
     int mActiveCursor = 0;
     SoundManager* mSoundManager = nullptr;
     bool mHasFocus = true;

@@ -167,6 +167,9 @@ private:
     void PacedFrame();
     void SampleLag();
     void NoticeLoaderFinished();
+    // How long until the next draw is due at the display's rate; 0 or less when it is.
+    double DrawWaitMs() const;
+    void NoteDraw();
     void HandGraphicsDriverToResStreams();
     bool EnsurePrefsDomain();
     // True when another copy of the program holds the single-instance lock.

@@ -23,6 +23,8 @@ namespace Gliv {
 namespace {
 
 constexpr GlivSize kMinContentSize{320.0f, 240.0f};
+// The common display's rate, for a host that does not say its own.
+constexpr int kUnknownRefreshHz = 60;
 constexpr uint16_t kVirtualKeyQ = 12;
 constexpr uint32_t kKeyEquivalentModifiers = kShiftKeyMask | kControlKeyMask | kAlternateKeyMask | kCommandKeyMask;
 
@@ -244,6 +246,8 @@ void CreateMainWindow(MacosxAppDriver& driver) {
     window->SetContentView(view.get());
     driver.mView = std::move(view);
     driver.mWindow = std::move(window);
+    const int hz = Host::GetDisplayRefreshRate(driver.mWindow->GetScreenIndex());
+    app.mRefreshHz = hz > 0 ? hz : kUnknownRefreshHz;
 }
 
 void ShowMainWindow(MacosxAppDriver& driver) {

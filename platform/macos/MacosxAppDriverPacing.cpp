@@ -82,6 +82,24 @@ bool MacosxAppDriver::UpdateAppStep(bool* updated) {
     return true;
 }
 
+double MacosxAppDriver::DrawWaitMs() const {
+    if (mApp->mRefreshHz <= 0)
+        return 0.0;
+    return mApp->mNextDrawMs - static_cast<double>(Host::GetClockMs());
+}
+
+void MacosxAppDriver::NoteDraw() {
+    DriverApp& app = *mApp;
+    if (app.mRefreshHz <= 0)
+        return;
+    // The next draw is due one refresh after this one was, so draws on the
+    // 10 ms update grid average the display's rate; after a long pause the
+    // count starts again from now.
+    const double interval = 1000.0 / app.mRefreshHz;
+    const double now = static_cast<double>(Host::GetClockMs());
+    app.mNextDrawMs = now - app.mNextDrawMs < interval ? app.mNextDrawMs + interval : now + interval;
+}
+
 void MacosxAppDriver::NoticeLoaderFinished() {
     DriverApp& app = *mApp;
     if (app.mLoaderReturned && !app.mLoaderWrapUpDone) {
@@ -112,11 +130,16 @@ void MacosxAppDriver::PacedFrame() {
     int slept = 0;
 
     bool finish = app.mStepPhase != kPhaseUpdate && app.mStepPhase != kPhaseSettle;
+    // A burst of catch-up updates cut short by the backlog limit is drawn at
+    // once, so a long catch-up still shows, and outside the display's
+    // cadence: the first draw once caught up is not held back by it.
+    bool behind = false;
     if (app.mStepPhase == kPhaseUpdate) {
         ++app.mUpdateBurstCount;
         const int limit = static_cast<int>(std::ceil(app.mBacklogLimit * app.mSpeedFactor));
         if ((app.mUpdateBurstCount >= limit && app.mLoaderWrapUpDone) || app.mLagMs < period) {
             finish = true;
+            behind = app.mLagMs >= period;
         } else {
             NoticeLoaderFinished();
             app.UpdateFrames();
@@ -146,10 +169,15 @@ void MacosxAppDriver::PacedFrame() {
     if (finish) {
         app.mStepPhase = kPhaseDone;
         app.mUpdateBurstCount = 0;
-        if (app.mUpdatedSinceDraw) {
+        const double drawWait = DrawWaitMs();
+        if (app.mUpdatedSinceDraw && (behind || drawWait <= 0.0)) {
+            if (!behind)
+                NoteDraw();
             Redraw(false);
         } else {
-            const int wait = static_cast<int>(period - app.mLagMs);
+            int wait = static_cast<int>(period - app.mLagMs);
+            if (app.mUpdatedSinceDraw)
+                wait = std::min(wait, static_cast<int>(std::ceil(drawWait)));
             if (wait > 0) {
                 SleepMs(wait);
                 slept = wait;

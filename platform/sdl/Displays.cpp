@@ -51,4 +51,13 @@ bool GetDisplayUsableBounds(int index, TRect<int>* bounds) {
     return ToRect(SDL_GetDisplayUsableBounds(index, &rect), rect, bounds);
 }
 
+int GetDisplayRefreshRate(int index) {
+    if (index < 0 || index >= GetDisplayCount())
+        return 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(index, &mode) != 0)
+        return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 } // namespace Gliv::Host

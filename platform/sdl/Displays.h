@@ -20,5 +20,7 @@ int GetDisplayCount();
 bool GetDisplayBounds(int index, TRect<int>* bounds);
 // The bounds less the panels and docks of the desktop.
 bool GetDisplayUsableBounds(int index, TRect<int>* bounds);
+// The display's refresh rate in hertz; 0 when the host does not say.
+int GetDisplayRefreshRate(int index);
 
 } // namespace Gliv::Host

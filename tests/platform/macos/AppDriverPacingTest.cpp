@@ -61,6 +61,8 @@ protected:
         Host::SetClock(&mClock);
         mApp = std::make_unique<PacedApp>(&mClock);
         mApp->mSingleInstance = false;
+        // A display that shows every update, unless a test says otherwise.
+        mApp->mRefreshHz = 100;
         Driver().SetEventPump(&mPump);
     }
 
@@ -223,6 +225,39 @@ TEST_F(AppDriverPacing, SmoothUpdatesKeepTheFixedRate) {
     RunFor(1000);
     EXPECT_NEAR(mApp->mUpdates - before, 100, 2);
 }
+
+struct DrawRateCase {
+    int refreshHz;
+    int draws;
+};
+
+class AppDriverDrawRate : public AppDriverPacing, public testing::WithParamInterface<DrawRateCase> {};
+
+// With no swap that waits for the display, a second of updates draws no more
+// frames than the display shows, and never fewer: only frames the display had
+// no time to show are skipped. The updates keep their fixed rate whatever the
+// display's.
+TEST_P(AppDriverDrawRate, DrawsAreHeldToTheDisplayRate) {
+    const DrawRateCase c = GetParam();
+    mApp->mRefreshHz = c.refreshHz;
+    RunFor(200);
+    const int updatesBefore = mApp->mUpdates;
+    mApp->mLog.clear();
+    RunFor(1000);
+    EXPECT_EQ(mApp->mUpdates - updatesBefore, 100);
+    EXPECT_EQ(std::count(mApp->mLog.begin(), mApp->mLog.end(), 'D'), c.draws);
+    // Never two draws between two updates, never an update left undrawn
+    // longer than a refresh allows.
+    EXPECT_EQ(mApp->mLog.find("DD"), std::string::npos) << mApp->mLog;
+    const int longestRun = c.refreshHz > 0 ? (100 + c.refreshHz - 1) / c.refreshHz : 1;
+    EXPECT_EQ(mApp->mLog.find(std::string(static_cast<size_t>(longestRun) + 1, 'U')), std::string::npos)
+        << mApp->mLog;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, AppDriverDrawRate,
+                         testing::Values(DrawRateCase{60, 60}, DrawRateCase{50, 50}, DrawRateCase{30, 30},
+                                         DrawRateCase{75, 75}, DrawRateCase{100, 100}, DrawRateCase{144, 100},
+                                         DrawRateCase{0, 100}));
 
 TEST_F(AppDriverPacing, UnchangedScreenIsPresentedOncePerSecond) {
     std::vector<uint64_t> presents;
