@@ -62,4 +62,44 @@ public:
     std::vector<std::uint32_t> mPixels;
 };
 
+// Drawn before every other widget: starts counting the pixels the device
+// writes, once asked to.
+class FillStart : public Widget {
+public:
+    FillStart() {
+        mAcceptsMouse = false;
+        mZOrder = -1000;
+    }
+    void Draw(Graphics*) override {
+        if (!mWanted)
+            return;
+        mWanted = false;
+        mStarted = true;
+        glGenQueries(1, &mQuery);
+        glBeginQuery(GL_SAMPLES_PASSED, mQuery);
+    }
+    bool mWanted = false;
+    bool mStarted = false;
+    GLuint mQuery = 0;
+};
+
+// Reads the frame back and ends the count its start began: the pixels the
+// device wrote for the whole frame (with depth testing off, every fragment).
+class FillCapture : public FrameCapture {
+public:
+    void Draw(Graphics* g) override {
+        const bool now = mWanted && !mDone;
+        FrameCapture::Draw(g);
+        if (now && mDone && mStart.mStarted) {
+            glEndQuery(GL_SAMPLES_PASSED);
+            GLuint64 samples = 0;
+            glGetQueryObjectui64v(mStart.mQuery, GL_QUERY_RESULT, &samples);
+            glDeleteQueries(1, &mStart.mQuery);
+            mFill = samples;
+        }
+    }
+    FillStart mStart;
+    std::uint64_t mFill = 0;
+};
+
 } // namespace Gliv::Testing

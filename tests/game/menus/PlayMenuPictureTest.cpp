@@ -38,45 +38,7 @@ constexpr int kPictureUpdate = 1000;
 // The welcome dialog a fresh player gets at the title screen.
 constexpr int kWelcomeDialogId = 1;
 
-// The pixels the device fills while the widgets draw one frame: counting
-// starts before any widget draws and ends when the frame is read back (with
-// depth testing off, every fragment written counts).
-GLuint gFillQuery = 0;
-
-class FillStart : public Widget {
-public:
-    FillStart() {
-        mAcceptsMouse = false;
-        mZOrder = -1000;
-    }
-    void Draw(Graphics*) override {
-        if (!mWanted)
-            return;
-        mWanted = false;
-        mStarted = true;
-        glGenQueries(1, &gFillQuery);
-        glBeginQuery(GL_SAMPLES_PASSED, gFillQuery);
-    }
-    bool mWanted = false;
-    bool mStarted = false;
-};
-
-class FillCapture : public Testing::FrameCapture {
-public:
-    void Draw(Graphics* g) override {
-        const bool now = mWanted && !mDone;
-        FrameCapture::Draw(g);
-        if (now && mDone && mStart.mStarted) {
-            glEndQuery(GL_SAMPLES_PASSED);
-            GLuint64 samples = 0;
-            glGetQueryObjectui64v(gFillQuery, GL_QUERY_RESULT, &samples);
-            glDeleteQueries(1, &gFillQuery);
-            mFill = samples;
-        }
-    }
-    FillStart mStart;
-    uint64_t mFill = 0;
-};
+using Testing::FillCapture;
 
 class ScriptedPickerApp : public OrvoApp {
 public:

@@ -33,44 +33,7 @@ constexpr int kSettleUpdates = 200;
 constexpr int kWelcomeDialogId = 1;
 constexpr double kScreensBudget = 3.0;
 
-GLuint gFillQuery = 0;
-
-// Drawn before every other widget: starts the count of pixels written.
-class FillStart : public Widget {
-public:
-    FillStart() {
-        mAcceptsMouse = false;
-        mZOrder = -1000;
-    }
-    void Draw(Graphics*) override {
-        if (!mWanted)
-            return;
-        mWanted = false;
-        mStarted = true;
-        glGenQueries(1, &gFillQuery);
-        glBeginQuery(GL_SAMPLES_PASSED, gFillQuery);
-    }
-    bool mWanted = false;
-    bool mStarted = false;
-};
-
-// Drawn after every other widget: reads the frame back and ends the count.
-class FillCapture : public Testing::FrameCapture {
-public:
-    void Draw(Graphics* g) override {
-        const bool now = mWanted && !mDone;
-        FrameCapture::Draw(g);
-        if (now && mDone && mStart.mStarted) {
-            glEndQuery(GL_SAMPLES_PASSED);
-            GLuint64 samples = 0;
-            glGetQueryObjectui64v(gFillQuery, GL_QUERY_RESULT, &samples);
-            glDeleteQueries(1, &gFillQuery);
-            mFill = samples;
-        }
-    }
-    FillStart mStart;
-    uint64_t mFill = 0;
-};
+using Testing::FillCapture;
 
 struct Frame {
     std::vector<std::uint32_t> mPixels;
