@@ -149,7 +149,8 @@ private:
     // leaves it seen.
     bool DrawTempleBeforeSky(Graphics* g);
     bool TempleOverSky();
-    void DrawTemple(Graphics* g);
+    // Whether there was a temple to draw.
+    bool DrawTemple(Graphics* g);
     void DrawTexts(Graphics* g);
     void DrawLoadingRing(Graphics* g);
 };

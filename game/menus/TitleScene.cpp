@@ -264,16 +264,17 @@ void MainMenu::DrawScene(Graphics* g) {
     }
 }
 
-void MainMenu::DrawTemple(Graphics* g) {
+bool MainMenu::DrawTemple(Graphics* g) {
     OrvoApp* app = gOrvoApp;
     Graphics3D* g3d = g->Get3D();
     if (g3d == nullptr || !(1.9 - 2.1 * mSmoothedProgress < 1.0) || app->mTempleMesh == nullptr)
-        return;
+        return false;
     g->PushState();
     LookThroughCamera(g3d, mCamera);
     const GlivMatrix4 identity(true);
     g3d->RenderMesh(app->mTempleMesh, identity, Color::White, true);
     g->PopState();
+    return true;
 }
 
 // What Draw lays between the sky's widget and the temple: the logos, or the
@@ -284,13 +285,8 @@ bool MainMenu::TempleOverSky() {
 }
 
 bool MainMenu::DrawTempleBeforeSky(Graphics* g) {
-    OrvoApp* app = gOrvoApp;
-    if (!TempleOverSky() || g->Get3D() == nullptr || !(1.9 - 2.1 * mSmoothedProgress < 1.0) ||
-        app->mTempleMesh == nullptr)
-        return false;
-    DrawTemple(g);
-    mTempleDrawnBeforeSky = true;
-    return true;
+    mTempleDrawnBeforeSky = TempleOverSky() && DrawTemple(g);
+    return mTempleDrawnBeforeSky;
 }
 
 void MainMenu::DrawTexts(Graphics* g) {
