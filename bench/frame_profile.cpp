@@ -56,12 +56,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include <time.h>
 
@@ -69,7 +71,7 @@ namespace {
 
 using namespace Gliv;
 
-constexpr int kWarmFrames = 3;
+constexpr int kWarmFrames = 30;
 constexpr int kFrames = 30;
 // The mine shows new art as it goes down; a few scrolls first let each
 // picture it shows be met once before frames count.
@@ -188,6 +190,7 @@ void Profile(benchmark::State& state, const Screen& screen, const std::function<
     GLSampleCounter samples;
     const double clockRead = ClockReadNs();
     double ourNs = 0, driverNs = 0, draws = 0, states = 0, bytes = 0, pixels = 0;
+    std::vector<double> wallMs;
     StartGLCounting(true);
     for (auto _ : state) {
         state.PauseTiming();
@@ -195,9 +198,11 @@ void Profile(benchmark::State& state, const Screen& screen, const std::function<
         state.ResumeTiming();
         gGLStats = GLStats();
         const int64_t start = ThreadCpuNs();
+        const auto wallStart = std::chrono::steady_clock::now();
         samples.Begin();
         frame();
         pixels += static_cast<double>(samples.End());
+        wallMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count());
         const int64_t spent = ThreadCpuNs() - start;
         const double calls =
             static_cast<double>(gGLStats.mDrawCalls + gGLStats.mStateChanges + gGLStats.mOtherCalls);
@@ -216,6 +221,11 @@ void Profile(benchmark::State& state, const Screen& screen, const std::function<
     state.counters["states"] = states / frames;
     state.counters["upload_bytes"] = bytes / frames;
     state.counters["overdraw"] = pixels / frames / screenPixels;
+    // The middle frame: a frame the machine's other work stalled moves the
+    // mean of a few dozen frames but not the median.
+    std::nth_element(wallMs.begin(), wallMs.begin() + static_cast<std::ptrdiff_t>(wallMs.size() / 2), wallMs.end());
+    if (!wallMs.empty())
+        state.counters["median_ms"] = wallMs[wallMs.size() / 2];
 }
 
 void Profile(benchmark::State& state, Scene& scene, const std::function<void()>& update,
@@ -646,7 +656,10 @@ AppScreens* AtTitle(benchmark::State& state)
     if (screens == nullptr)
         return nullptr;
     ScreensApp& app = *screens->mApp;
-    if (!app.RunUntil([&] { return AtCentre(app.Menu()); })) {
+    // At the small art the title reaches its centre while the loading thread
+    // still reads the temple and the flight's meshes, whose work would be
+    // billed to the title's frames.
+    if (!app.RunUntil([&] { return AtCentre(app.Menu()) && app.mLoaderReturned; })) {
         state.SkipWithError("the title screen did not reach its centre");
         return nullptr;
     }
