@@ -174,7 +174,15 @@ struct Screen {
     int mHeight;
 };
 
+int64_t ProcessCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // Draws kFrames frames, each after update (not timed), and sets the counters.
+
 void Profile(benchmark::State& state, const Screen& screen, const std::function<void()>& update,
              const std::function<void()>& draw, int warmFrames = kWarmFrames)
 {
@@ -191,6 +199,7 @@ void Profile(benchmark::State& state, const Screen& screen, const std::function<
     const double clockRead = ClockReadNs();
     double ourNs = 0, driverNs = 0, draws = 0, states = 0, bytes = 0, pixels = 0;
     std::vector<double> wallMs;
+    int64_t processNs = 0;
     StartGLCounting(true);
     for (auto _ : state) {
         state.PauseTiming();
@@ -198,11 +207,13 @@ void Profile(benchmark::State& state, const Screen& screen, const std::function<
         state.ResumeTiming();
         gGLStats = GLStats();
         const int64_t start = ThreadCpuNs();
+        const int64_t processStart = ProcessCpuNs();
         const auto wallStart = std::chrono::steady_clock::now();
         samples.Begin();
         frame();
         pixels += static_cast<double>(samples.End());
         wallMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count());
+        processNs += ProcessCpuNs() - processStart;
         const int64_t spent = ThreadCpuNs() - start;
         const double calls =
             static_cast<double>(gGLStats.mDrawCalls + gGLStats.mStateChanges + gGLStats.mOtherCalls);
@@ -217,6 +228,9 @@ void Profile(benchmark::State& state, const Screen& screen, const std::function<
     const double screenPixels = static_cast<double>(screen.mWidth) * static_cast<double>(screen.mHeight);
     state.counters["our_cpu_ms"] = ourNs / frames / 1e6;
     state.counters["driver_cpu_ms"] = driverNs / frames / 1e6;
+    // Every thread of ours, the renderer's among them: on a shared machine
+    // steadier than the wall time, which waits on whatever else runs.
+    state.counters["process_cpu_ms"] = static_cast<double>(processNs) / frames / 1e6;
     state.counters["draws"] = draws / frames;
     state.counters["states"] = states / frames;
     state.counters["upload_bytes"] = bytes / frames;
@@ -431,13 +445,6 @@ void BM_ZenInPlay(benchmark::State& state)
     PlainMode<ZenBoard>(state, "zen");
 }
 void BM_LightningInPlay(benchmark::State& state) { PlainMode<SpeedBoard>(state, "lightning"); }
-
-int64_t ProcessCpuNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 // A screen left alone: each iteration is one second of the game's 100
 // updates, a frame drawn after each update that asked for a redraw.
