@@ -80,7 +80,7 @@ void BaseOpenGLStateManager::Init()
 
 void BaseOpenGLStateManager::InitStates()
 {
-    gGL.Enable(GL_BLEND);
+    gGL.Disable(GL_BLEND);
     gGL.BlendFunc(GL_ONE, GL_ZERO);
     gGL.FrontFace(GL_CW);
 
@@ -305,8 +305,15 @@ bool BaseOpenGLStateManager::DoCommitRenderState(State* state)
     case Render_DestBlend: {
         State& src = manager->GetRenderState(Render_SrcBlend);
         State& dest = manager->GetRenderState(Render_DestBlend);
-        gGL.BlendFunc(TranslateBlend(src.GetInt()), TranslateBlend(dest.GetInt()));
-        gGL.Enable(GL_BLEND);
+        const unsigned source = TranslateBlend(src.GetInt());
+        const unsigned destination = TranslateBlend(dest.GetInt());
+        gGL.BlendFunc(source, destination);
+        // Blending one by zero is a copy: left off, it lays the same pixels,
+        // and a renderer then knows the draw hides what it covers.
+        if (source == GL_ONE && destination == GL_ZERO)
+            gGL.Disable(GL_BLEND);
+        else
+            gGL.Enable(GL_BLEND);
         src.ClearDirty(true);
         dest.ClearDirty(true);
         return true;

@@ -391,7 +391,8 @@ bool MacosxGraphicsDriver::Redraw(const void*)
         mRenderDevice.FlushBatch();
         // The texture stays the screen image's.
         shown.mPieces.clear();
-        gGL.Enable(GL_BLEND);
+        // The next draw sends its blend again, whatever the copy left set.
+        states.GetRenderState(BaseOpenGLStateManager::Render_SrcBlend).SetDirty();
     }
 
     EndScene();

@@ -43,7 +43,7 @@ protected:
 
 TEST_F(GLStateManagerTest, InitSendsBlendAndWindingOnlyThenFirstResetDisablesDepth)
 {
-    EXPECT_EQ((Calls{GLCall("Enable", GL_BLEND), GLCall("BlendFunc", GL_ONE, GL_ZERO), GLCall("FrontFace", GL_CW)}),
+    EXPECT_EQ((Calls{GLCall("Disable", GL_BLEND), GLCall("BlendFunc", GL_ONE, GL_ZERO), GLCall("FrontFace", GL_CW)}),
               mInitCalls);
     EXPECT_FALSE(mManager.HasDirtyStates());
     mManager.ResetStates();
@@ -84,6 +84,11 @@ TEST_F(GLStateManagerTest, EitherBlendFactorSendsBothAndCommitsBoth)
     SetRender(SM::Render_DestBlend, 6);
     EXPECT_EQ((Calls{GLCall("BlendFunc", GL_ONE, GL_ONE_MINUS_SRC_ALPHA), GLCall("Enable", GL_BLEND)}), Commit());
     EXPECT_FALSE(mManager.GetRenderState(SM::Render_SrcBlend).IsDirty());
+    // One by zero replaces what is drawn over: the blend goes off.
+    SetRender(SM::Render_DestBlend, 1);
+    EXPECT_EQ((Calls{GLCall("BlendFunc", GL_ONE, GL_ZERO), GLCall("Disable", GL_BLEND)}), Commit());
+    SetRender(SM::Render_SrcBlend, 5);
+    EXPECT_EQ((Calls{GLCall("BlendFunc", GL_SRC_ALPHA, GL_ZERO), GLCall("Enable", GL_BLEND)}), Commit());
 }
 
 TEST_F(GLStateManagerTest, TranslatesDirect3DBlendFactorsAndComparisons)
