@@ -14,10 +14,13 @@
 #include "game/QuestMapTeardown.h"
 #include "graphics/Mesh.h"
 #include "particles/PIEffect.h"
+#include "graphics/MemoryImage.h"
 #include "graphics/RenderDevice.h"
+#include "graphics/opengl/GLCalls.h"
 #include "graphics/opengl/GLStats.h"
 #include "widgets/WidgetManager.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -25,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Gliv {
 namespace {
@@ -33,6 +37,52 @@ constexpr int kWidth = 1600;
 constexpr int kHeight = 1200;
 constexpr int kIntroUpdates = 200;
 constexpr double kScreensBudget = 3.0;
+
+// What each draw call laid: the size of the texture it read and how it blended.
+struct LaidDraw {
+    int mTextureWidth = 0;
+    int mTextureHeight = 0;
+    bool mBlended = false;
+    int mSource = 0;
+    int mDestination = 0;
+};
+
+std::vector<LaidDraw> gLaid;
+GLCalls gUnwatched;
+
+void NoteDraw() {
+    LaidDraw draw;
+    GLint texture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    if (texture != 0) {
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &draw.mTextureWidth);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &draw.mTextureHeight);
+    }
+    draw.mBlended = glIsEnabled(GL_BLEND) == GL_TRUE;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &draw.mSource);
+    glGetIntegerv(GL_BLEND_DST_RGB, &draw.mDestination);
+    gLaid.push_back(draw);
+}
+
+// Notes every draw call the device makes while it lives.
+class DrawWatch {
+public:
+    DrawWatch() {
+        gLaid.clear();
+        gUnwatched = gGL;
+        gGL.DrawArrays = [](unsigned mode, int first, int count) {
+            NoteDraw();
+            gUnwatched.DrawArrays(mode, first, count);
+        };
+        gGL.DrawElements = [](unsigned mode, int count, unsigned type, const void* indices) {
+            NoteDraw();
+            gUnwatched.DrawElements(mode, count, type, indices);
+        };
+    }
+    ~DrawWatch() { gGL = gUnwatched; }
+    DrawWatch(const DrawWatch&) = delete;
+    DrawWatch& operator=(const DrawWatch&) = delete;
+};
 
 class QuestMapFill : public Testing::GameGLScene {
 protected:
@@ -69,6 +119,27 @@ protected:
         TearDownScene();
     }
 
+    // The map opened on relic 2 with five quests done of every relic, held
+    // half-way to relic 3: the most the map draws.
+    QuestMenu* ShowRevealedBetween() {
+        for (auto& relic : mApp.mProfile->mQuestDone)
+            for (int quest = 0; quest < 5; ++quest)
+                relic[quest] = 1;
+        // No unlock notice over the map.
+        for (bool& unlocked : mApp.mProfile->mModeUnlocked)
+            unlocked = true;
+        mApp.mProfile->mQuestRelic = 2;
+        mApp.ShowQuestMenu(false);
+        auto* map = dynamic_cast<QuestMenu*>(mApp.mQuestMenu);
+        if (map == nullptr)
+            return nullptr;
+        for (int i = 0; i < kIntroUpdates; ++i)
+            mApp.UpdateFrames();
+        map->mScroll = map->mScrollTarget = 2.5;
+        mApp.UpdateFrames();
+        return map;
+    }
+
     // The screen as the widget manager draws it, and the pixels it wrote.
     std::pair<Testing::ScenePicture, uint64_t> DrawFrame() {
         uint64_t written = 0;
@@ -86,20 +157,8 @@ protected:
 };
 
 TEST_F(QuestMapFill, BetweenTwoRevealedRelicsTheSkyIsLaidOnlyWhereTheTempleLeavesItSeen) {
-    for (auto& relic : mApp.mProfile->mQuestDone)
-        for (int quest = 0; quest < 5; ++quest)
-            relic[quest] = 1;
-    // No unlock notice over the map.
-    for (bool& unlocked : mApp.mProfile->mModeUnlocked)
-        unlocked = true;
-    mApp.mProfile->mQuestRelic = 2;
-    mApp.ShowQuestMenu(false);
-    auto* map = dynamic_cast<QuestMenu*>(mApp.mQuestMenu);
+    QuestMenu* map = ShowRevealedBetween();
     ASSERT_NE(map, nullptr);
-    for (int i = 0; i < kIntroUpdates; ++i)
-        mApp.UpdateFrames();
-    map->mScroll = map->mScrollTarget = 2.5;
-    mApp.UpdateFrames();
     ASSERT_NE(map->mRelics[2]->mVisibility, 0.0f);
     ASSERT_NE(map->mRelics[3]->mVisibility, 0.0f);
 
@@ -122,6 +181,67 @@ TEST_F(QuestMapFill, BetweenTwoRevealedRelicsTheSkyIsLaidOnlyWhereTheTempleLeave
     int differing = 0;
     for (size_t i = 0; i < shown.mPixels.size(); ++i)
         differing += shown.mPixels[i] != whole.mPixels[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+}
+
+} // namespace
+} // namespace Gliv
+
+namespace Gliv {
+namespace {
+
+// The sky's panorama has no see-through pixel: laid behind the temple it
+// replaces what lies there instead of blending over it, and the frame is the
+// very one the blended sky gives. Its light, which has see-through pixels and
+// is added, still blends.
+TEST_F(QuestMapFill, TheOpaqueSkyIsLaidAsACopyWithTheFrameOfTheBlendedSky) {
+    QuestMenu* map = ShowRevealedBetween();
+    ASSERT_NE(map, nullptr);
+    Background* sky = map->mBackground;
+    ASSERT_NE(sky, nullptr);
+    QuilAnim* anim = sky->GetAnimation(false);
+    ASSERT_NE(anim, nullptr);
+    ASSERT_GE(anim->mImageEntries.size(), 2u);
+    ASSERT_FALSE(anim->mImageEntries[0].mImages.empty());
+    auto* panorama = dynamic_cast<MemoryImage*>(anim->mImageEntries[0].mImages[0].GetImage());
+    ASSERT_NE(panorama, nullptr);
+
+    DrawFrame();
+    Testing::ScenePicture copied;
+    std::vector<LaidDraw> laid;
+    {
+        DrawWatch watch;
+        copied = DrawFrame().first;
+        laid = gLaid;
+    }
+    ASSERT_FALSE(panorama->mHasTransparency);
+    ASSERT_FALSE(panorama->mHasTranslucency);
+    // A picture wider than the device's largest texture is laid in strips
+    // of its full height; nothing else the map draws is as tall.
+    int copies = 0;
+    int blendedCopies = 0;
+    for (const LaidDraw& draw : laid) {
+        if (draw.mTextureHeight != panorama->GetHeight() || draw.mTextureWidth > panorama->GetWidth())
+            continue;
+        ++copies;
+        blendedCopies += draw.mBlended && !(draw.mSource == GL_ONE && draw.mDestination == GL_ZERO) ? 1 : 0;
+    }
+    EXPECT_GE(copies, 1);
+    EXPECT_EQ(blendedCopies, 0);
+    // Only the panorama is laid as a copy.
+    int replacing = 0;
+    for (const LaidDraw& draw : laid)
+        replacing += draw.mBlended && draw.mSource == GL_ONE && draw.mDestination == GL_ZERO ? 1 : 0;
+    EXPECT_EQ(replacing, copies);
+
+    // Called see-through, the panorama is blended as any picture is.
+    panorama->mHasTranslucency = true;
+    const Testing::ScenePicture blended = DrawFrame().first;
+    panorama->mHasTranslucency = false;
+    ASSERT_EQ(copied.mPixels.size(), blended.mPixels.size());
+    int differing = 0;
+    for (size_t i = 0; i < copied.mPixels.size(); ++i)
+        differing += copied.mPixels[i] != blended.mPixels[i] ? 1 : 0;
     EXPECT_EQ(differing, 0);
 }
 
