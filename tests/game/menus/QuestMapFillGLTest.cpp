@@ -11,6 +11,7 @@
 #include "game/app/OrvoP3DListener.h"
 #include "game/effects/Background.h"
 #include "game/menus/QuestMenu.h"
+#include "game/menus/QuestObject.h"
 #include "game/QuestMapTeardown.h"
 #include "graphics/Mesh.h"
 #include "particles/PIEffect.h"
@@ -23,6 +24,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -119,9 +121,9 @@ protected:
         TearDownScene();
     }
 
-    // The map opened on relic 2 with five quests done of every relic, held
-    // half-way to relic 3: the most the map draws.
-    QuestMenu* ShowRevealedBetween() {
+    // The map opened on relic 2 with five quests done of every relic (all
+    // five revealed), held at scroll.
+    QuestMenu* ShowRevealed(double scroll) {
         for (auto& relic : mApp.mProfile->mQuestDone)
             for (int quest = 0; quest < 5; ++quest)
                 relic[quest] = 1;
@@ -135,10 +137,13 @@ protected:
             return nullptr;
         for (int i = 0; i < kIntroUpdates; ++i)
             mApp.UpdateFrames();
-        map->mScroll = map->mScrollTarget = 2.5;
+        map->mScroll = map->mScrollTarget = scroll;
         mApp.UpdateFrames();
         return map;
     }
+
+    // Held half-way to relic 3: the most the map draws.
+    QuestMenu* ShowRevealedBetween() { return ShowRevealed(2.5); }
 
     // The screen as the widget manager draws it, and the pixels it wrote.
     std::pair<Testing::ScenePicture, uint64_t> DrawFrame() {
@@ -243,6 +248,72 @@ TEST_F(QuestMapFill, TheOpaqueSkyIsLaidAsACopyWithTheFrameOfTheBlendedSky) {
     for (size_t i = 0; i < copied.mPixels.size(); ++i)
         differing += copied.mPixels[i] != blended.mPixels[i] ? 1 : 0;
     EXPECT_EQ(differing, 0);
+}
+
+} // namespace
+} // namespace Gliv
+
+namespace Gliv {
+namespace {
+
+// Texels of a picture that are not wholly clear.
+uint64_t SeenTexels(Image* image) {
+    MemoryImage* memory = image != nullptr ? image->AsMemoryImage() : nullptr;
+    const uint32_t* bits = memory != nullptr ? memory->GetBits() : nullptr;
+    if (bits == nullptr)
+        return 0;
+    const size_t count = static_cast<size_t>(image->GetWidth()) * static_cast<size_t>(image->GetHeight());
+    return static_cast<uint64_t>(std::count_if(bits, bits + count, [](uint32_t texel) { return texel >> 24 != 0; }));
+}
+
+int LargestDifference(const Testing::ScenePicture& a, const Testing::ScenePicture& b) {
+    int worst = 0;
+    for (size_t i = 0; i < a.mPixels.size(); ++i)
+        for (int shift = 0; shift < 24; shift += 8)
+            worst = std::max(worst, std::abs(static_cast<int>((a.mPixels[i] >> shift) & 0xFF) -
+                                             static_cast<int>((b.mPixels[i] >> shift) & 0xFF)));
+    return worst;
+}
+
+// A revealed relic at rest lays its grey glows with its underlay, and its
+// green glass in one picture over them: the frame looks as the layers drawn
+// one by one (as while the relic changes), to a rounding.
+TEST_F(QuestMapFill, ARevealedRelicAtRestLaysItsGlowsAndGlassWithItsUnderlay) {
+    QuestMenu* map = ShowRevealed(2.0);
+    ASSERT_NE(map, nullptr);
+    QuestObject* relic = map->mRelics[2];
+    ASSERT_EQ(relic->mState, QuestObject::kRevealed);
+
+    DrawFrame();
+    const auto [laid, laidFill] = DrawFrame();
+    ASSERT_NE(relic->mPaleImage, nullptr);
+    ASSERT_NE(relic->mDarkImage, nullptr);
+    ASSERT_GE(relic->mPaleProgress, 1.0f);
+    ASSERT_GE(relic->mDarkProgress, 1.0f);
+    const int builds = relic->mUnderlay.GetBuildCount();
+    EXPECT_EQ(DrawFrame().second, laidFill);
+    EXPECT_EQ(relic->mUnderlay.GetBuildCount(), builds);
+
+    // The same moment drawn as while the relic completes: layer by layer.
+    relic->mState = QuestObject::kCompleting;
+    const auto [oneByOne, oneByOneFill] = DrawFrame();
+    relic->mState = QuestObject::kRevealed;
+
+    // Each layer rounded once instead of at every pass, and the light on
+    // clear texels given the least coverage.
+    constexpr int kTolerance = 3;
+    EXPECT_LE(LargestDifference(laid, oneByOne), kTolerance);
+
+    // At rest the relic stands whole in the middle of the screen and its
+    // grey glows lie within its underlay: their texels are no longer filled
+    // on their own. The green glass is laid as one picture, no larger than
+    // its panes drawn one by one.
+    const uint64_t glowTexels = SeenTexels(relic->mPaleImage) + SeenTexels(relic->mDarkImage);
+    ASSERT_GT(glowTexels, 0u);
+    ASSERT_GT(oneByOneFill, laidFill);
+    // A few of their edge texels fall outside the underlay's.
+    EXPECT_GE(static_cast<double>(oneByOneFill - laidFill), 0.999 * static_cast<double>(glowTexels))
+        << oneByOneFill << " against " << laidFill << ", glow texels " << glowTexels;
 }
 
 } // namespace
