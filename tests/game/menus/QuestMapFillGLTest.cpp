@@ -2,9 +2,11 @@
 // the built data, in its temple: with every relic revealed and the map held
 // half-way between two of them (the most the map draws), the pixels written,
 // counted by the device's samples query, stay within the frame's budget of
-// three screens (four with the frame's presentation); and the sky, laid only
+// three screens (four with the frame's presentation); the sky, laid only
 // where the temple leaves it seen, gives the very picture of the sky drawn
-// whole with the temple over it.
+// whole with the temple over it, and its opaque panorama laid as a copy the
+// very picture of it blended; and a relic at rest, its layers laid together,
+// looks as its layers drawn one by one while filling less.
 
 #include "game/GameGLScene.h"
 #include "game/MeshGraphicsDriver.h"
