@@ -318,7 +318,11 @@ void Background::Draw(Graphics* g) {
 
     bool animDrawn = false;
     if (mAnim != nullptr && mAnim->mIsLoaded && mAnimStarted) {
+        mBehindOccluder = occluded;
         mAnim->Draw(g);
+        if (mBehindOccluder)
+            g3d->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
+        mBehindOccluder = false;
         animDrawn = true;
     }
 
@@ -358,6 +362,22 @@ void Background::Draw(Graphics* g) {
     }
     if (occluded)
         g->PopState();
+}
+
+int Background::QuilAnimImagePredraw(QASpriteInst*, QAObjectInst*, QATransform*, Image* image, Graphics* g, int) {
+    Graphics3D* g3d = g->Get3D();
+    if (!mBehindOccluder || g3d == nullptr)
+        return 1;
+    // Its flags are only known once its pixels have been looked at.
+    const auto* pixels = dynamic_cast<const MemoryImage*>(image);
+    const bool opaque = pixels != nullptr && !pixels->mCommitPending && !pixels->mHasTransparency &&
+                        !pixels->mHasTranslucency && g->GetDrawMode() == DrawMode_Normal &&
+                        g->GetImageColor().mAlpha == 255;
+    if (opaque)
+        g3d->SetBlend(Graphics3D::BlendMode_One, Graphics3D::BlendMode_Zero);
+    else
+        g3d->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
+    return 1;
 }
 
 SharedImageRef Background::GetBackgroundImage(bool wait, bool releaseAnim) {

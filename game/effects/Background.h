@@ -53,6 +53,11 @@ public:
     // freezes the look and deletes the animation.
     virtual SharedImageRef GetBackgroundImage(bool wait, bool releaseAnim);
     void QuilAnimPlaySample(const std::string& name, int pan, double volume, double pitch) override;
+    // Behind the occluder, a picture of the animation with no see-through
+    // pixel, drawn whole in the normal mode, is laid as a copy rather than
+    // blended: the same pixels, without reading those it covers.
+    int QuilAnimImagePredraw(QASpriteInst* instance, QAObjectInst* object, QATransform* transform, Image* image,
+                             Graphics* g, int drawCount) override;
     using QuilAnimListener::QuilAnimCommand;
     bool QuilAnimCommand(int id, QASpriteInst* instance, const std::string& command,
                          const std::string& param) override;
@@ -99,6 +104,9 @@ public:
     std::function<bool(Graphics*)> mOccluder;
 
 private:
+    // The animation is being drawn behind what the occluder drew.
+    bool mBehindOccluder = false;
+
     static void Stage1Proc(void* background);
     static void Stage2Proc(void* background);
     // Load stage 2: the animation and its samples.

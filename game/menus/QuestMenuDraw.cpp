@@ -403,20 +403,27 @@ void QuestObject::DrawBody(Graphics* g, int x, int y) {
     const float cx = static_cast<float>(Px(mInfo.mOffsetA.mX));
     const float cy = static_cast<float>(Px(mInfo.mOffsetA.mY));
 
-    if (mInfo.mMaskImage != nullptr) {
-        DrawUnderlay(g, relic, cx, cy);
-        ResetColor(g);
-    }
-
     std::vector<BorderEffect*> borders(mBorders2);
     borders.insert(borders.end(), mBorders1.begin(), mBorders1.end());
     std::stable_sort(borders.begin(), borders.end(), BorderEffect::CompareSortKey);
+
+    bool ownLaid = false;
+    if (mInfo.mMaskImage != nullptr) {
+        ownLaid = DrawUnderlay(g, relic, cx, cy, borders.empty());
+        ResetColor(g);
+    }
+
     const int borderX = Px(mInfo.mOffsetA.mX);
     const int borderY = Px(mInfo.mOffsetA.mY);
     for (BorderEffect* border : borders) {
         g->Translate(borderX, borderY);
         border->Draw(g);
         g->Translate(-borderX, -borderY);
+    }
+    if (ownLaid) {
+        SkipClearTexels(g, false);
+        g->PopState();
+        return;
     }
 
     if (relic != nullptr) {
@@ -447,7 +454,86 @@ void QuestObject::DrawBody(Graphics* g, int x, int y) {
     g->PopState();
 }
 
-void QuestObject::DrawUnderlay(Graphics* g, Image* relic, float cx, float cy) {
+bool QuestObject::SplitAfterLight(std::vector<RelicUnderlay::Layer>* layers,
+                                  std::vector<RelicUnderlay::Layer>* over) {
+    const auto additive = [](const RelicUnderlay::Layer& layer) { return layer.mAdditive; };
+    const auto normal = [](const RelicUnderlay::Layer& layer) { return !layer.mAdditive; };
+    const auto light = std::find_if(layers->begin(), layers->end(), additive);
+    const auto after = std::find_if(light, layers->end(), normal);
+    over->assign(after, layers->end());
+    layers->erase(after, layers->end());
+    const auto overLight = std::find_if(over->begin(), over->end(), additive);
+    return std::find_if(overLight, over->end(), normal) == over->end();
+}
+
+bool QuestObject::OwnLayers(Image* relic, float cx, float cy, float originX, float originY,
+                            std::vector<RelicUnderlay::Layer>* layers) {
+    if (mState == kRevealing || mState == kCompleting || mRelicAlphaCurve.IsRunning() ||
+        mBrightenCurve.IsRunning() || mGlowCurve.IsRunning() || mFlashCurve.IsRunning())
+        return false;
+    const auto centred = [&](Image* image, float centreX, float centreY, const Color& color, bool additive) {
+        RelicUnderlay::Layer each;
+        each.mImage = image;
+        each.mWidth = image->GetWidth();
+        each.mHeight = image->GetHeight();
+        each.mX = static_cast<int>(std::lround(centreX - static_cast<float>(each.mWidth) / 2.0f - originX));
+        each.mY = static_cast<int>(std::lround(centreY - static_cast<float>(each.mHeight) / 2.0f - originY));
+        each.mColor = color;
+        each.mAdditive = additive;
+        layers->push_back(each);
+    };
+
+    if (relic != nullptr) {
+        const double opacity = mRelicAlphaCurve.GetOutValue();
+        if (opacity > 0.0) {
+            centred(relic, cx, cy, WhiteAlpha(opacity), false);
+            const double brightening = mBrightenCurve.GetOutValue();
+            if (brightening > 0.0)
+                centred(relic, cx, cy, WhiteAlpha(brightening), true);
+        }
+    }
+
+    const double glow = mGlowCurve.GetOutValue();
+    if (glow <= 0.0)
+        return true;
+    const double v = mRevealLevel;
+    const double flash = mFlashCurve.GetOutValue();
+    const float a = static_cast<float>(std::min(1.0, (0.8 * flash + 0.2 * glow) * v));
+    const float b = static_cast<float>(std::min(1.0, v * glow));
+    const float c = static_cast<float>(v * glow);
+    MakeGreyImages(10.0f);
+    if (a > 0.0f && mPaleImage != nullptr && mPaleProgress >= 1.0f)
+        centred(mPaleImage, cx, cy, WithAlpha(0xAA66FF, a), false);
+    if (b > 0.0f && mDarkImage != nullptr && mDarkProgress >= 1.0f)
+        centred(mDarkImage, cx, cy, WithAlpha(0xDDAAFF, b), true);
+    if (c > 0.0f) {
+        // Where TranslateToRelic and each glass's own placement put it.
+        Image* image = GetImageById(mInfo.mImageId);
+        if (image == nullptr)
+            return false;
+        const int k = ArtHeight();
+        const int relicX = (mInfo.mOffsetA.mX - GetImageOffsetXById(mInfo.mImageId)) * k / 1200 - image->GetWidth() / 2;
+        const int relicY = (mInfo.mOffsetA.mY - GetImageOffsetYById(mInfo.mImageId)) * k / 1200 - image->GetHeight() / 2;
+        const char* name = GetQuestObjectName(mIndex);
+        for (int i = 1; i <= 4; ++i) {
+            const int id = ImageIdByName(StrFormat("IMAGE_QUESTOBJECT_%s_GREEN_GLASS_%i", name, i));
+            Image* glass = id >= 0 ? GetImageById(id) : nullptr;
+            if (glass == nullptr)
+                continue;
+            RelicUnderlay::Layer each;
+            each.mImage = glass;
+            each.mWidth = glass->GetWidth();
+            each.mHeight = glass->GetHeight();
+            each.mX = static_cast<int>(std::lround(static_cast<float>(relicX + Px(GetImageOffsetXById(id))) - originX));
+            each.mY = static_cast<int>(std::lround(static_cast<float>(relicY + Px(GetImageOffsetYById(id))) - originY));
+            each.mColor = WhiteAlpha(c);
+            layers->push_back(each);
+        }
+    }
+    return true;
+}
+
+bool QuestObject::DrawUnderlay(Graphics* g, Image* relic, float cx, float cy, bool withOwn) {
     double shadow = mShadowCurve.GetOutValue();
     if (mState == kRevealing)
         shadow = std::max(0.0, shadow - mGlowCurve.GetOutValue());
@@ -486,8 +572,30 @@ void QuestObject::DrawUnderlay(Graphics* g, Image* relic, float cx, float cy) {
             layers.push_back(layer(relic, cx, cy, tint));
             layers.push_back(layer(relic, cx, cy, dark));
         }
-        if (mUnderlay.Draw(g, layers, originX, originY))
-            return;
+        // The relic's own layers join only pictures the 3D device lays,
+        // which can carry their added light.
+        const size_t under = layers.size();
+        std::vector<RelicUnderlay::Layer> over;
+        bool own = withOwn && g->Get3D() != nullptr && OwnLayers(relic, cx, cy, originX, originY, &layers);
+        if (own)
+            own = SplitAfterLight(&layers, &over);
+        if (!own) {
+            layers.resize(under);
+            over.clear();
+        }
+        if (mUnderlay.Draw(g, layers, originX, originY)) {
+            if (!over.empty() && !mOwnOver.Draw(g, over, originX, originY)) {
+                for (const RelicUnderlay::Layer& each : over) {
+                    g->SetColorizeImages(true);
+                    g->SetColor(each.mColor);
+                    g->SetDrawMode(each.mAdditive ? DrawMode_Additive : DrawMode_Normal);
+                    g->DrawImageF(each.mImage, originX + static_cast<float>(each.mX),
+                                  originY + static_cast<float>(each.mY));
+                }
+                g->SetDrawMode(DrawMode_Normal);
+            }
+            return own;
+        }
     }
 
     g->SetColorizeImages(true);
@@ -499,6 +607,7 @@ void QuestObject::DrawUnderlay(Graphics* g, Image* relic, float cx, float cy) {
         g->SetColor(dark);
         Utils::DrawImageCentered(g, relic, cx, cy);
     }
+    return false;
 }
 
 void QuestObject::DrawGlow(Graphics* g, float a, float b, float c) {

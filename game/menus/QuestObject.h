@@ -119,8 +119,21 @@ public:
     void DrawSockets(Graphics* g, int x, int y);
     void DrawGlow(Graphics* g, float a, float b, float c);
     // The shadow and the two tinted copies of the relic under its borders,
-    // at the relic's centre (cx, cy), pixels.
-    void DrawUnderlay(Graphics* g, Image* relic, float cx, float cy);
+    // at the relic's centre (cx, cy), pixels. With withOwn (no border lies
+    // between), the relic's own layers (its picture and glows) are laid in
+    // the same picture when none of them is changing; true when they were.
+    bool DrawUnderlay(Graphics* g, Image* relic, float cx, float cy, bool withOwn);
+    // The relic's own layers over its underlay as DrawBody draws them (its
+    // picture, brightened, then its glows), placed against (originX,
+    // originY); false when one of them is changing or cannot be laid so.
+    bool OwnLayers(Image* relic, float cx, float cy, float originX, float originY,
+                   std::vector<RelicUnderlay::Layer>* layers);
+    // A picture lays an added light as its layers drawn one by one do only
+    // when no normal layer follows the light in it: the device clamps the
+    // sum over the background at every pass, the picture only once. Moves
+    // the layers from the first normal one after a light into over; false
+    // when over would itself hold a light under a normal layer.
+    static bool SplitAfterLight(std::vector<RelicUnderlay::Layer>* layers, std::vector<RelicUnderlay::Layer>* over);
 
     int mState = kGhost;
     QuestObjectInfo mInfo;
@@ -129,8 +142,11 @@ public:
     MemoryImage* mPaleImage = nullptr;
     MemoryImage* mDarkImage = nullptr;
     float mPaleProgress = 0.0f;
-    // The still layers under the borders, laid together once.
+    // The still layers under the borders, laid together once, with the
+    // relic's own layers up to its added light when they are still too;
+    // and its own layers above the light.
     RelicUnderlay mUnderlay;
+    RelicUnderlay mOwnOver;
     float mDarkProgress = 0.0f;
     std::vector<FloatyOrb*> mFloatyOrbs;
     // Completed quests of this relic, 0..8.

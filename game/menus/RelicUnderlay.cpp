@@ -2,6 +2,7 @@
 
 #include "game/app/Utils.h"
 #include "graphics/Graphics.h"
+#include "graphics/Graphics3D.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
 
@@ -23,7 +24,11 @@ int ToByte(double v) { return std::clamp(static_cast<int>(std::lround(v * 255.0)
 
 bool RelicUnderlay::Layer::operator==(const Layer& other) const {
     return mImage == other.mImage && mWidth == other.mWidth && mHeight == other.mHeight && mX == other.mX &&
-           mY == other.mY && mColor == other.mColor;
+           mY == other.mY && mColor == other.mColor && mAdditive == other.mAdditive;
+}
+
+bool RelicUnderlay::AnyAdditive(const std::vector<Layer>& layers) {
+    return std::any_of(layers.begin(), layers.end(), [](const Layer& layer) { return layer.mAdditive; });
 }
 
 RelicUnderlay::RelicUnderlay() = default;
@@ -39,6 +44,7 @@ bool RelicUnderlay::Composite(const std::vector<Layer>& layers, int left, int to
             return false;
         pixels.push_back(bits);
     }
+    const bool premultiplied = AnyAdditive(layers);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             // Premultiplied colour and coverage of the layers so far.
@@ -56,13 +62,27 @@ bool RelicUnderlay::Composite(const std::vector<Layer>& layers, int left, int to
                 const double sr = ((texel >> 16) & 0xFF) / 255.0 * layer.mColor.mRed / 255.0;
                 const double sg = ((texel >> 8) & 0xFF) / 255.0 * layer.mColor.mGreen / 255.0;
                 const double sb = (texel & 0xFF) / 255.0 * layer.mColor.mBlue / 255.0;
+                if (layer.mAdditive) {
+                    r += sr * sa;
+                    gr += sg * sa;
+                    b += sb * sa;
+                    continue;
+                }
                 r = sr * sa + r * (1.0 - sa);
                 gr = sg * sa + gr * (1.0 - sa);
                 b = sb * sa + b * (1.0 - sa);
                 a = sa + a * (1.0 - sa);
             }
             std::uint32_t pixel = 0;
-            if (a > 0.0)
+            if (premultiplied) {
+                // Light on a clear texel gets the least coverage there is,
+                // so that a test that drops clear texels keeps it.
+                const std::uint32_t colour = static_cast<std::uint32_t>(ToByte(r)) << 16 |
+                                             static_cast<std::uint32_t>(ToByte(gr)) << 8 |
+                                             static_cast<std::uint32_t>(ToByte(b));
+                const int coverage = colour != 0 ? std::max(1, ToByte(a)) : ToByte(a);
+                pixel = static_cast<std::uint32_t>(coverage) << 24 | colour;
+            } else if (a > 0.0)
                 pixel = static_cast<std::uint32_t>(ToByte(a)) << 24 | static_cast<std::uint32_t>(ToByte(r / a)) << 16 |
                         static_cast<std::uint32_t>(ToByte(gr / a)) << 8 | static_cast<std::uint32_t>(ToByte(b / a));
             out[y * width + x] = pixel;
@@ -74,6 +94,10 @@ bool RelicUnderlay::Composite(const std::vector<Layer>& layers, int left, int to
 bool RelicUnderlay::Draw(Graphics* g, const std::vector<Layer>& layers, float x, float y) {
     if (layers.empty())
         return true;
+    const bool premultiplied = AnyAdditive(layers);
+    Graphics3D* g3d = g->Get3D();
+    if (premultiplied && g3d == nullptr)
+        return false;
     if (!mPicture || layers != mLayers) {
         int left = layers[0].mX, top = layers[0].mY;
         int right = left + layers[0].mWidth, bottom = top + layers[0].mHeight;
@@ -105,7 +129,11 @@ bool RelicUnderlay::Draw(Graphics* g, const std::vector<Layer>& layers, float x,
     const bool colorized = g->GetColorizeImages();
     g->SetColorizeImages(false);
     g->SetColor(Color::White);
+    if (premultiplied)
+        g3d->SetBlend(Graphics3D::BlendMode_One, Graphics3D::BlendMode_InvSrcAlpha);
     Utils::DrawImageF(g, mPicture.get(), x + static_cast<float>(mLeft), y + static_cast<float>(mTop), 0);
+    if (premultiplied)
+        g3d->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
     g->SetColor(before);
     g->SetColorizeImages(colorized);
     return true;

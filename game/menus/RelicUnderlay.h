@@ -1,9 +1,11 @@
 #pragma once
 
 // The still layers under a relic: its shadow (the mask in black) and the
-// relic tinted twice. Drawn one over the other each frame they cost three
-// passes over the relic's box; laid together once into a picture of their
-// own they cost one. The picture is made again whenever any layer's image,
+// relic tinted twice, and, when nothing is drawn between them and none of
+// them is changing, the relic's own layers over them (its picture, its grey
+// glows and its green glass). Drawn one over the other each frame they cost
+// a pass over the relic's box each; laid together once into a picture of
+// their own they cost one. The picture is made again whenever any layer's image,
 // size, place or colour differs from what it was made from, and it keeps
 // its pixels in memory, so a lost device gets it back from them.
 
@@ -22,7 +24,8 @@ class MemoryImage;
 class RelicUnderlay {
 public:
     // An image placed by its top-left corner (pixels, against the relic
-    // image's top-left) and drawn colourised by mColor in the normal mode.
+    // image's top-left) and drawn colourised by mColor in the normal mode,
+    // or in the additive mode.
     struct Layer {
         Image* mImage = nullptr;
         int mWidth = 0;
@@ -30,6 +33,7 @@ public:
         int mX = 0;
         int mY = 0;
         Color mColor;
+        bool mAdditive = false;
 
         bool operator==(const Layer& other) const;
     };
@@ -41,20 +45,25 @@ public:
 
     // The layers bottom first, as one picture whose layer origin is at
     // (x, y) in the caller's translation. False, having drawn nothing, when
-    // an image has no pixels to read: the caller draws the layers itself.
+    // an image has no pixels to read, or when an additive layer is asked of
+    // a drawing without the 3D device: the caller draws the layers itself.
     bool Draw(Graphics* g, const std::vector<Layer>& layers, float x, float y);
     // The picture now held (null before the first Draw), and how many times
     // it was made.
     const MemoryImage* GetPicture() const { return mPicture.get(); }
     int GetBuildCount() const { return mBuilds; }
 
-    // Each layer over the ones before it, as the device's normal blend
-    // lays them over any background: straight (not premultiplied) colour
-    // and the alpha that covers the background as the layers together do.
-    // The picture's top-left is at (left, top) against the layers' origin;
-    // out holds width x height pixels.
+    // Each layer over the ones before it, as the device's normal and
+    // additive blends lay them over any background: the alpha that covers
+    // the background as the layers together do, and the colour straight
+    // (not premultiplied), or premultiplied when a layer is additive, whose
+    // light needs no coverage (a texel with light and no coverage is given
+    // the least, 1, so that dropping clear texels keeps it). The picture's
+    // top-left is at (left, top) against the layers' origin; out holds
+    // width x height pixels.
     static bool Composite(const std::vector<Layer>& layers, int left, int top, int width, int height,
                           std::uint32_t* out);
+    static bool AnyAdditive(const std::vector<Layer>& layers);
 
 private:
     std::unique_ptr<MemoryImage> mPicture;

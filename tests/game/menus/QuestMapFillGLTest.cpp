@@ -2,29 +2,37 @@
 // the built data, in its temple: with every relic revealed and the map held
 // half-way between two of them (the most the map draws), the pixels written,
 // counted by the device's samples query, stay within the frame's budget of
-// three screens (four with the frame's presentation); and the sky, laid only
+// three screens (four with the frame's presentation); the sky, laid only
 // where the temple leaves it seen, gives the very picture of the sky drawn
-// whole with the temple over it.
+// whole with the temple over it, and its opaque panorama laid as a copy the
+// very picture of it blended; and a relic at rest, its layers laid together,
+// looks as its layers drawn one by one while filling less.
 
 #include "game/GameGLScene.h"
 #include "game/MeshGraphicsDriver.h"
 #include "game/app/OrvoP3DListener.h"
 #include "game/effects/Background.h"
 #include "game/menus/QuestMenu.h"
+#include "game/menus/QuestObject.h"
 #include "game/QuestMapTeardown.h"
 #include "graphics/Mesh.h"
 #include "particles/PIEffect.h"
+#include "graphics/MemoryImage.h"
 #include "graphics/RenderDevice.h"
+#include "graphics/opengl/GLCalls.h"
 #include "graphics/opengl/GLStats.h"
 #include "widgets/WidgetManager.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Gliv {
 namespace {
@@ -33,6 +41,52 @@ constexpr int kWidth = 1600;
 constexpr int kHeight = 1200;
 constexpr int kIntroUpdates = 200;
 constexpr double kScreensBudget = 3.0;
+
+// What each draw call laid: the size of the texture it read and how it blended.
+struct LaidDraw {
+    int mTextureWidth = 0;
+    int mTextureHeight = 0;
+    bool mBlended = false;
+    int mSource = 0;
+    int mDestination = 0;
+};
+
+std::vector<LaidDraw> gLaid;
+GLCalls gUnwatched;
+
+void NoteDraw() {
+    LaidDraw draw;
+    GLint texture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    if (texture != 0) {
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &draw.mTextureWidth);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &draw.mTextureHeight);
+    }
+    draw.mBlended = glIsEnabled(GL_BLEND) == GL_TRUE;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &draw.mSource);
+    glGetIntegerv(GL_BLEND_DST_RGB, &draw.mDestination);
+    gLaid.push_back(draw);
+}
+
+// Notes every draw call the device makes while it lives.
+class DrawWatch {
+public:
+    DrawWatch() {
+        gLaid.clear();
+        gUnwatched = gGL;
+        gGL.DrawArrays = [](unsigned mode, int first, int count) {
+            NoteDraw();
+            gUnwatched.DrawArrays(mode, first, count);
+        };
+        gGL.DrawElements = [](unsigned mode, int count, unsigned type, const void* indices) {
+            NoteDraw();
+            gUnwatched.DrawElements(mode, count, type, indices);
+        };
+    }
+    ~DrawWatch() { gGL = gUnwatched; }
+    DrawWatch(const DrawWatch&) = delete;
+    DrawWatch& operator=(const DrawWatch&) = delete;
+};
 
 class QuestMapFill : public Testing::GameGLScene {
 protected:
@@ -69,6 +123,30 @@ protected:
         TearDownScene();
     }
 
+    // The map opened on relic 2 with five quests done of every relic (all
+    // five revealed), held at scroll.
+    QuestMenu* ShowRevealed(double scroll) {
+        for (auto& relic : mApp.mProfile->mQuestDone)
+            for (int quest = 0; quest < 5; ++quest)
+                relic[quest] = 1;
+        // No unlock notice over the map.
+        for (bool& unlocked : mApp.mProfile->mModeUnlocked)
+            unlocked = true;
+        mApp.mProfile->mQuestRelic = 2;
+        mApp.ShowQuestMenu(false);
+        auto* map = dynamic_cast<QuestMenu*>(mApp.mQuestMenu);
+        if (map == nullptr)
+            return nullptr;
+        for (int i = 0; i < kIntroUpdates; ++i)
+            mApp.UpdateFrames();
+        map->mScroll = map->mScrollTarget = scroll;
+        mApp.UpdateFrames();
+        return map;
+    }
+
+    // Held half-way to relic 3: the most the map draws.
+    QuestMenu* ShowRevealedBetween() { return ShowRevealed(2.5); }
+
     // The screen as the widget manager draws it, and the pixels it wrote.
     std::pair<Testing::ScenePicture, uint64_t> DrawFrame() {
         uint64_t written = 0;
@@ -86,20 +164,8 @@ protected:
 };
 
 TEST_F(QuestMapFill, BetweenTwoRevealedRelicsTheSkyIsLaidOnlyWhereTheTempleLeavesItSeen) {
-    for (auto& relic : mApp.mProfile->mQuestDone)
-        for (int quest = 0; quest < 5; ++quest)
-            relic[quest] = 1;
-    // No unlock notice over the map.
-    for (bool& unlocked : mApp.mProfile->mModeUnlocked)
-        unlocked = true;
-    mApp.mProfile->mQuestRelic = 2;
-    mApp.ShowQuestMenu(false);
-    auto* map = dynamic_cast<QuestMenu*>(mApp.mQuestMenu);
+    QuestMenu* map = ShowRevealedBetween();
     ASSERT_NE(map, nullptr);
-    for (int i = 0; i < kIntroUpdates; ++i)
-        mApp.UpdateFrames();
-    map->mScroll = map->mScrollTarget = 2.5;
-    mApp.UpdateFrames();
     ASSERT_NE(map->mRelics[2]->mVisibility, 0.0f);
     ASSERT_NE(map->mRelics[3]->mVisibility, 0.0f);
 
@@ -123,6 +189,133 @@ TEST_F(QuestMapFill, BetweenTwoRevealedRelicsTheSkyIsLaidOnlyWhereTheTempleLeave
     for (size_t i = 0; i < shown.mPixels.size(); ++i)
         differing += shown.mPixels[i] != whole.mPixels[i] ? 1 : 0;
     EXPECT_EQ(differing, 0);
+}
+
+} // namespace
+} // namespace Gliv
+
+namespace Gliv {
+namespace {
+
+// The sky's panorama has no see-through pixel: laid behind the temple it
+// replaces what lies there instead of blending over it, and the frame is the
+// very one the blended sky gives. Its light, which has see-through pixels and
+// is added, still blends.
+TEST_F(QuestMapFill, TheOpaqueSkyIsLaidAsACopyWithTheFrameOfTheBlendedSky) {
+    QuestMenu* map = ShowRevealedBetween();
+    ASSERT_NE(map, nullptr);
+    Background* sky = map->mBackground;
+    ASSERT_NE(sky, nullptr);
+    QuilAnim* anim = sky->GetAnimation(false);
+    ASSERT_NE(anim, nullptr);
+    ASSERT_GE(anim->mImageEntries.size(), 2u);
+    ASSERT_FALSE(anim->mImageEntries[0].mImages.empty());
+    auto* panorama = dynamic_cast<MemoryImage*>(anim->mImageEntries[0].mImages[0].GetImage());
+    ASSERT_NE(panorama, nullptr);
+
+    DrawFrame();
+    Testing::ScenePicture copied;
+    std::vector<LaidDraw> laid;
+    {
+        DrawWatch watch;
+        copied = DrawFrame().first;
+        laid = gLaid;
+    }
+    ASSERT_FALSE(panorama->mHasTransparency);
+    ASSERT_FALSE(panorama->mHasTranslucency);
+    // A picture wider than the device's largest texture is laid in strips
+    // of its full height; nothing else the map draws is as tall.
+    int copies = 0;
+    int blendedCopies = 0;
+    for (const LaidDraw& draw : laid) {
+        if (draw.mTextureHeight != panorama->GetHeight() || draw.mTextureWidth > panorama->GetWidth())
+            continue;
+        ++copies;
+        blendedCopies += draw.mBlended && !(draw.mSource == GL_ONE && draw.mDestination == GL_ZERO) ? 1 : 0;
+    }
+    EXPECT_GE(copies, 1);
+    EXPECT_EQ(blendedCopies, 0);
+    // Only the panorama is laid as a copy.
+    int replacing = 0;
+    for (const LaidDraw& draw : laid)
+        replacing += draw.mBlended && draw.mSource == GL_ONE && draw.mDestination == GL_ZERO ? 1 : 0;
+    EXPECT_EQ(replacing, copies);
+
+    // Called see-through, the panorama is blended as any picture is.
+    panorama->mHasTranslucency = true;
+    const Testing::ScenePicture blended = DrawFrame().first;
+    panorama->mHasTranslucency = false;
+    ASSERT_EQ(copied.mPixels.size(), blended.mPixels.size());
+    int differing = 0;
+    for (size_t i = 0; i < copied.mPixels.size(); ++i)
+        differing += copied.mPixels[i] != blended.mPixels[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+}
+
+} // namespace
+} // namespace Gliv
+
+namespace Gliv {
+namespace {
+
+// Texels of a picture that are not wholly clear.
+uint64_t SeenTexels(Image* image) {
+    MemoryImage* memory = image != nullptr ? image->AsMemoryImage() : nullptr;
+    const uint32_t* bits = memory != nullptr ? memory->GetBits() : nullptr;
+    if (bits == nullptr)
+        return 0;
+    const size_t count = static_cast<size_t>(image->GetWidth()) * static_cast<size_t>(image->GetHeight());
+    return static_cast<uint64_t>(std::count_if(bits, bits + count, [](uint32_t texel) { return texel >> 24 != 0; }));
+}
+
+int LargestDifference(const Testing::ScenePicture& a, const Testing::ScenePicture& b) {
+    int worst = 0;
+    for (size_t i = 0; i < a.mPixels.size(); ++i)
+        for (int shift = 0; shift < 24; shift += 8)
+            worst = std::max(worst, std::abs(static_cast<int>((a.mPixels[i] >> shift) & 0xFF) -
+                                             static_cast<int>((b.mPixels[i] >> shift) & 0xFF)));
+    return worst;
+}
+
+// A revealed relic at rest lays its grey glows with its underlay, and its
+// green glass in one picture over them: the frame looks as the layers drawn
+// one by one (as while the relic changes), to a rounding.
+TEST_F(QuestMapFill, ARevealedRelicAtRestLaysItsGlowsAndGlassWithItsUnderlay) {
+    QuestMenu* map = ShowRevealed(2.0);
+    ASSERT_NE(map, nullptr);
+    QuestObject* relic = map->mRelics[2];
+    ASSERT_EQ(relic->mState, QuestObject::kRevealed);
+
+    DrawFrame();
+    const auto [laid, laidFill] = DrawFrame();
+    ASSERT_NE(relic->mPaleImage, nullptr);
+    ASSERT_NE(relic->mDarkImage, nullptr);
+    ASSERT_GE(relic->mPaleProgress, 1.0f);
+    ASSERT_GE(relic->mDarkProgress, 1.0f);
+    const int builds = relic->mUnderlay.GetBuildCount();
+    EXPECT_EQ(DrawFrame().second, laidFill);
+    EXPECT_EQ(relic->mUnderlay.GetBuildCount(), builds);
+
+    // The same moment drawn as while the relic completes: layer by layer.
+    relic->mState = QuestObject::kCompleting;
+    const auto [oneByOne, oneByOneFill] = DrawFrame();
+    relic->mState = QuestObject::kRevealed;
+
+    // Each layer rounded once instead of at every pass, and the light on
+    // clear texels given the least coverage.
+    constexpr int kTolerance = 3;
+    EXPECT_LE(LargestDifference(laid, oneByOne), kTolerance);
+
+    // At rest the relic stands whole in the middle of the screen and its
+    // grey glows lie within its underlay: their texels are no longer filled
+    // on their own. The green glass is laid as one picture, no larger than
+    // its panes drawn one by one.
+    const uint64_t glowTexels = SeenTexels(relic->mPaleImage) + SeenTexels(relic->mDarkImage);
+    ASSERT_GT(glowTexels, 0u);
+    ASSERT_GT(oneByOneFill, laidFill);
+    // A few of their edge texels fall outside the underlay's.
+    EXPECT_GE(static_cast<double>(oneByOneFill - laidFill), 0.999 * static_cast<double>(glowTexels))
+        << oneByOneFill << " against " << laidFill << ", glow texels " << glowTexels;
 }
 
 } // namespace
