@@ -3,6 +3,7 @@
 #include "audio/CustomBassMusicInterface.h"
 #include "foundation/StrFormat.h"
 #include "foundation/StringUtils.h"
+#include "framework/GlivAppBase.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoDialogButton.h"
 #include "game/app/Utils.h"
@@ -13,12 +14,18 @@
 #include "game/dialogs/RankBarWidget.h"
 #include "game/quest/QuestBoard.h"
 #include "game/resources/ResourceTable.h"
+#include "graphics/DeviceImage.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
+#include "graphics/Graphics3D.h"
+#include "graphics/IGraphicsDriver.h"
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 
 namespace Gliv {
 
@@ -118,6 +125,7 @@ EndLevelDialog::~EndLevelDialog() {
     }
     mButtons.clear();
     mRankBar = nullptr;
+    delete mKeptPicture;
 }
 
 void EndLevelDialog::SetTopScores(const std::wstring& tableName) {
@@ -143,6 +151,15 @@ void EndLevelDialog::Update() {
     mScoreCurve.IncInValue();
     ++mUpdateCount;
     MarkDirty();
+    // Kept here, between frames: from inside a widget's drawing, turning to
+    // other targets would cross the device state the frame has pushed.
+    if (!IsPictureStill())
+        return;
+    std::vector<int64_t> key = GetPictureKey();
+    if (key == mKeptKey)
+        return;
+    mKeptKey = std::move(key);
+    mPictureKept = KeepPicture();
 }
 
 int EndLevelDialog::GetShownScore() const {
@@ -154,6 +171,118 @@ int EndLevelDialog::NewRowGlowAlpha(int updateCount) {
 }
 
 void EndLevelDialog::Draw(Graphics* g) {
+    Graphics3D* device = g->Get3D();
+    if (device == nullptr || !mPictureKept || !IsPictureStill() || GetPictureKey() != mKeptKey) {
+        DrawPicture(g);
+        return;
+    }
+    // The kept colour is already weighted by its alpha, and its alpha is what
+    // of the screen shows through: the screen is scaled by it and the colour
+    // added. Where nothing was drawn, the screen shows whole and is left be.
+    g->PushState();
+    g->SetColorizeImages(false);
+    device->SetAlphaTest(Graphics3D::CompareFunc_Less, 255);
+    device->SetBlend(Graphics3D::BlendMode_One, Graphics3D::BlendMode_SrcAlpha);
+    g->DrawImage(mKeptPicture, 0, 0);
+    device->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
+    device->SetAlphaTest(Graphics3D::CompareFunc_Always, 0);
+    g->PopState();
+    if (mLiveRows.empty())
+        return;
+    // As the picture's drawing leaves the dialog's font for its rows.
+    EndLevelDrawing::SetDialogFontColors(g, kWhite, kWhite, kWhite);
+    for (const LiveRow& live : mLiveRows) {
+        g->PushState();
+        g->TranslateF(live.mX, live.mY);
+        g->SetFont(live.mFont);
+        DrawTopScoreRow(g, live.mFont, live.mRow);
+        g->PopState();
+    }
+}
+
+bool EndLevelDialog::IsPictureStill() {
+    return mZoomCurve.GetOutValue() == 1.0 && mScoreCurve.HasReachedEnd();
+}
+
+std::vector<int64_t> EndLevelDialog::GetPictureKey() {
+    const double s = mScoreCurve.GetOutValue();
+    int64_t curve = 0;
+    static_assert(sizeof(curve) == sizeof(s));
+    std::memcpy(&curve, &s, sizeof(s));
+    // Art reloaded at another height, or afresh, is drawn again.
+    std::vector<int64_t> key = {mWidth,
+                                mHeight,
+                                Units(1200),
+                                reinterpret_cast<intptr_t>(GetImageById(IMAGE_GAMEOVER_DIALOG)),
+                                reinterpret_cast<intptr_t>(GetFontById(FONT_GAMEOVER_DIALOG)),
+                                GetShownScore(),
+                                curve};
+    for (const HighScoreEntry& entry : mTopScores)
+        key.push_back(entry.mIsNew ? 1 : 0);
+    AddToPictureKey(&key);
+    return key;
+}
+
+void EndLevelDialog::AddToPictureKey(std::vector<int64_t>*) {}
+
+bool EndLevelDialog::KeepPicture() {
+    if (gAppBase == nullptr || gAppBase->mGraphicsDriver == nullptr ||
+        gAppBase->mGraphicsDriver->GetRenderDevice3D() == nullptr)
+        return false;
+    const auto target = [this] {
+        auto* image = new DeviceImage(static_cast<IGraphicsApp*>(gAppBase));
+        image->mFlags |= ImageFlag_RenderTarget;
+        image->Create(mWidth, mHeight);
+        image->CreateRenderData();
+        return image;
+    };
+    if (mKeptPicture == nullptr || mKeptPicture->mWidth != mWidth || mKeptPicture->mHeight != mHeight) {
+        delete mKeptPicture;
+        mKeptPicture = target();
+    }
+    std::unique_ptr<DeviceImage> colour(target());
+    std::unique_ptr<DeviceImage> cover(target());
+    // Drawn over clear black, each layer adds its colour weighted by its
+    // alpha and dims what it covers: the colour the picture adds to any
+    // screen.
+    const auto draw = [this](DeviceImage* image, const Color& clear, Graphics3D::EBlendMode source) {
+        Graphics picture(image);
+        Graphics3D* device = picture.Get3D();
+        if (device == nullptr)
+            return false;
+        device->ClearColorBuffer(clear);
+        device->SetBlend(source, Graphics3D::BlendMode_Default);
+        mKeeping = true;
+        mLiveRows.clear();
+        DrawPicture(&picture);
+        mKeeping = false;
+        device->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
+        return true;
+    };
+    // Drawn over white adding nothing, each plain layer scales what lies
+    // beneath by one less its alpha and an added one leaves it: how much of
+    // the screen still shows.
+    if (!draw(colour.get(), Color(0, 0, 0, 0), Graphics3D::BlendMode_Default) ||
+        !draw(cover.get(), Color(255, 255, 255, 255), Graphics3D::BlendMode_Zero))
+        return false;
+    Graphics kept(mKeptPicture);
+    Graphics3D* device = kept.Get3D();
+    if (device == nullptr)
+        return false;
+    // The colour multiplied into white of alpha 0, then the share shown added
+    // to that alpha alone.
+    device->ClearColorBuffer(Color(255, 255, 255, 0));
+    device->SetBlend(Graphics3D::BlendMode_DestColor, Graphics3D::BlendMode_Zero);
+    kept.DrawImage(colour.get(), 0, 0);
+    device->SetBlend(Graphics3D::BlendMode_One, Graphics3D::BlendMode_One);
+    kept.SetColorizeImages(true);
+    kept.SetColor(Color(0, 0, 0, 255));
+    kept.DrawImage(cover.get(), 0, 0);
+    device->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
+    return true;
+}
+
+void EndLevelDialog::DrawPicture(Graphics* g) {
     EndLevelDrawing::SetDialogFontColors(g, kWhite, kWhite, kWhite);
     EndLevelDrawing::DrawBox(g, IMAGE_GAMEOVER_DIALOG, 110, 0, 1380, 1200);
     EndLevelDrawing::DrawPlaced(g, IMAGE_GAMEOVER_STAMP, -160, 0);
@@ -212,21 +341,27 @@ void EndLevelDialog::DrawTopScoreRows(Graphics* g) {
     EndLevelDrawing::DrawBox(g, IMAGE_GAMEOVER_LIGHT_BOX, 800, 385, 600, 280);
     Font* font = g->GetFont();
     for (size_t row = 0; row < mTopScores.size(); ++row) {
-        const HighScoreEntry& entry = mTopScores[row];
-        const bool isNew = entry.mIsNew;
-        g->SetColor(isNew ? kWhite : kRowColor);
-        EndLevelDrawing::FontLayers layers(
-            font, {{"OUTLINE", kOutline},
-                   {"GLOW", isNew ? Color(255, 255, 0, NewRowGlowAlpha(mUpdateCount)) : kClear}});
-        const int y = Units(kTopRowTop + kTopRowStep * static_cast<int>(row));
-        const std::wstring score = HighScoreText(entry.mScore);
-        g->WriteString(WStrFormat(L"%d.", static_cast<int>(row % kTopScoreCount) + 1), Units(830), y, -1, -1,
-                       true, 0, -1, -1);
-        if (font != nullptr)
-            g->WriteString(FitTopScoreName(font, entry.mName, score), Units(880), y, -1, -1, true, 0, -1, -1);
-        g->WriteString(score, Units(1370), y, -1, 1, true, 0, -1, -1);
-        g->SetColor(kWhite);
+        if (mKeeping && mTopScores[row].mIsNew)
+            mLiveRows.push_back({row, g->mTransX, g->mTransY, font});
+        else
+            DrawTopScoreRow(g, font, row);
     }
+}
+
+void EndLevelDialog::DrawTopScoreRow(Graphics* g, Font* font, size_t row) {
+    const HighScoreEntry& entry = mTopScores[row];
+    const bool isNew = entry.mIsNew;
+    g->SetColor(isNew ? kWhite : kRowColor);
+    EndLevelDrawing::FontLayers layers(
+        font, {{"OUTLINE", kOutline}, {"GLOW", isNew ? Color(255, 255, 0, NewRowGlowAlpha(mUpdateCount)) : kClear}});
+    const int y = Units(kTopRowTop + kTopRowStep * static_cast<int>(row));
+    const std::wstring score = HighScoreText(entry.mScore);
+    g->WriteString(WStrFormat(L"%d.", static_cast<int>(row % kTopScoreCount) + 1), Units(830), y, -1, -1, true, 0,
+                   -1, -1);
+    if (font != nullptr)
+        g->WriteString(FitTopScoreName(font, entry.mName, score), Units(880), y, -1, -1, true, 0, -1, -1);
+    g->WriteString(score, Units(1370), y, -1, 1, true, 0, -1, -1);
+    g->SetColor(kWhite);
 }
 
 void EndLevelDialog::DrawDecorations(Graphics* g) {
