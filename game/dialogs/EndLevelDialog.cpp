@@ -3,7 +3,6 @@
 #include "audio/CustomBassMusicInterface.h"
 #include "foundation/StrFormat.h"
 #include "foundation/StringUtils.h"
-#include "framework/GlivAppBase.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoDialogButton.h"
 #include "game/app/Utils.h"
@@ -14,18 +13,14 @@
 #include "game/dialogs/RankBarWidget.h"
 #include "game/quest/QuestBoard.h"
 #include "game/resources/ResourceTable.h"
-#include "graphics/DeviceImage.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
-#include "graphics/Graphics3D.h"
-#include "graphics/IGraphicsDriver.h"
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 namespace Gliv {
 
@@ -125,7 +120,6 @@ EndLevelDialog::~EndLevelDialog() {
     }
     mButtons.clear();
     mRankBar = nullptr;
-    delete mKeptPicture;
 }
 
 void EndLevelDialog::SetTopScores(const std::wstring& tableName) {
@@ -151,8 +145,7 @@ void EndLevelDialog::Update() {
     mScoreCurve.IncInValue();
     ++mUpdateCount;
     MarkDirty();
-    // Kept here, between frames: from inside a widget's drawing, turning to
-    // other targets would cross the device state the frame has pushed.
+    // Kept here, between frames, not while the frame is drawn.
     if (!IsPictureStill())
         return;
     std::vector<int64_t> key = GetPictureKey();
@@ -171,22 +164,10 @@ int EndLevelDialog::NewRowGlowAlpha(int updateCount) {
 }
 
 void EndLevelDialog::Draw(Graphics* g) {
-    Graphics3D* device = g->Get3D();
-    if (device == nullptr || !mPictureKept || !IsPictureStill() || GetPictureKey() != mKeptKey) {
+    if (!mPictureKept || !IsPictureStill() || GetPictureKey() != mKeptKey || !mKeptPicture.Lay(g)) {
         DrawPicture(g);
         return;
     }
-    // The kept colour is already weighted by its alpha, and its alpha is what
-    // of the screen shows through: the screen is scaled by it and the colour
-    // added. Where nothing was drawn, the screen shows whole and is left be.
-    g->PushState();
-    g->SetColorizeImages(false);
-    device->SetAlphaTest(Graphics3D::CompareFunc_Less, 255);
-    device->SetBlend(Graphics3D::BlendMode_One, Graphics3D::BlendMode_SrcAlpha);
-    g->DrawImage(mKeptPicture, 0, 0);
-    device->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
-    device->SetAlphaTest(Graphics3D::CompareFunc_Always, 0);
-    g->PopState();
     if (mLiveRows.empty())
         return;
     // As the picture's drawing leaves the dialog's font for its rows.
@@ -226,60 +207,12 @@ std::vector<int64_t> EndLevelDialog::GetPictureKey() {
 void EndLevelDialog::AddToPictureKey(std::vector<int64_t>*) {}
 
 bool EndLevelDialog::KeepPicture() {
-    if (gAppBase == nullptr || gAppBase->mGraphicsDriver == nullptr ||
-        gAppBase->mGraphicsDriver->GetRenderDevice3D() == nullptr)
-        return false;
-    const auto target = [this] {
-        auto* image = new DeviceImage(static_cast<IGraphicsApp*>(gAppBase));
-        image->mFlags |= ImageFlag_RenderTarget;
-        image->Create(mWidth, mHeight);
-        image->CreateRenderData();
-        return image;
-    };
-    if (mKeptPicture == nullptr || mKeptPicture->mWidth != mWidth || mKeptPicture->mHeight != mHeight) {
-        delete mKeptPicture;
-        mKeptPicture = target();
-    }
-    std::unique_ptr<DeviceImage> colour(target());
-    std::unique_ptr<DeviceImage> cover(target());
-    // Drawn over clear black, each layer adds its colour weighted by its
-    // alpha and dims what it covers: the colour the picture adds to any
-    // screen.
-    const auto draw = [this](DeviceImage* image, const Color& clear, Graphics3D::EBlendMode source) {
-        Graphics picture(image);
-        Graphics3D* device = picture.Get3D();
-        if (device == nullptr)
-            return false;
-        device->ClearColorBuffer(clear);
-        device->SetBlend(source, Graphics3D::BlendMode_Default);
+    return mKeptPicture.Keep(mWidth, mHeight, [this](Graphics* picture) {
         mKeeping = true;
         mLiveRows.clear();
-        DrawPicture(&picture);
+        DrawPicture(picture);
         mKeeping = false;
-        device->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
-        return true;
-    };
-    // Drawn over white adding nothing, each plain layer scales what lies
-    // beneath by one less its alpha and an added one leaves it: how much of
-    // the screen still shows.
-    if (!draw(colour.get(), Color(0, 0, 0, 0), Graphics3D::BlendMode_Default) ||
-        !draw(cover.get(), Color(255, 255, 255, 255), Graphics3D::BlendMode_Zero))
-        return false;
-    Graphics kept(mKeptPicture);
-    Graphics3D* device = kept.Get3D();
-    if (device == nullptr)
-        return false;
-    // The colour multiplied into white of alpha 0, then the share shown added
-    // to that alpha alone.
-    device->ClearColorBuffer(Color(255, 255, 255, 0));
-    device->SetBlend(Graphics3D::BlendMode_DestColor, Graphics3D::BlendMode_Zero);
-    kept.DrawImage(colour.get(), 0, 0);
-    device->SetBlend(Graphics3D::BlendMode_One, Graphics3D::BlendMode_One);
-    kept.SetColorizeImages(true);
-    kept.SetColor(Color(0, 0, 0, 255));
-    kept.DrawImage(cover.get(), 0, 0);
-    device->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
-    return true;
+    });
 }
 
 void EndLevelDialog::DrawPicture(Graphics* g) {

@@ -15,6 +15,7 @@
 
 #include "foundation/CurvedVal.h"
 #include "game/app/OrvoDialog.h"
+#include "game/dialogs/KeptPicture.h"
 #include "game/profile/HighScoreMgr.h"
 
 #include <cstdint>
@@ -25,7 +26,6 @@
 namespace Gliv {
 
 class Board;
-class DeviceImage;
 class Dialog;
 class Font;
 class IAppBoard;
@@ -119,9 +119,8 @@ public:
     // Whether the kept picture is laid in place of the drawing: zoomed in,
     // counted up, and on a device that can keep it.
     bool IsPictureStill();
-    // The picture kept while the dialog stands still: its colour as laid over
-    // black, its alpha the share of what lies beneath that still shows.
-    DeviceImage* mKeptPicture = nullptr;
+    // The picture kept while the dialog stands still.
+    KeptPicture mKeptPicture;
 
 protected:
     // Adds to the key what the mode's picture shows that may yet change once

@@ -356,7 +356,7 @@ TEST_F(EndLevelDialogGLTest, AStillDialogIsLaidFromItsKeptPicture) {
         // The picture is kept on the update after the dialog came to rest.
         ++mUpdates;
         mDialog->Update();
-        ASSERT_NE(mDialog->mKeptPicture, nullptr);
+        ASSERT_NE(mDialog->mKeptPicture.GetImage(), nullptr);
         // Each game's score made its table's top five.
         const bool glows = std::any_of(mDialog->mTopScores.begin(), mDialog->mTopScores.end(),
                                        [](const HighScoreEntry& entry) { return entry.mIsNew; });
