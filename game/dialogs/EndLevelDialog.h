@@ -78,8 +78,8 @@ public:
     using OrvoDialog::ButtonDepress;
     void ButtonDepress(int id) override;
 
-    // The parts of the drawing a mode dialog may change.
-    // The whole picture, drawn plainly.
+    // The whole picture, drawn plainly, and the parts of it a mode dialog
+    // may change.
     virtual void DrawPicture(Graphics* g);
     virtual void DrawDecorations(Graphics* g);
     virtual void DrawTopScoreRows(Graphics* g);
@@ -116,8 +116,7 @@ public:
     // Updates run so far; drives the new row's glow.
     int mUpdateCount = 0;
 
-    // Whether the kept picture is laid in place of the drawing: zoomed in,
-    // counted up, and on a device that can keep it.
+    // Whether the picture stands still: zoomed in and counted up.
     bool IsPictureStill();
     // The picture kept while the dialog stands still.
     KeptPicture mKeptPicture;
