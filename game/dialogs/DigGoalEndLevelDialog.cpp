@@ -201,7 +201,14 @@ void DigGoalEndLevelDialog::SpawnSparkle() {
     mEffects->AddEffect(sparkle);
 }
 
-void DigGoalEndLevelDialog::Draw(Graphics* g) {
+void DigGoalEndLevelDialog::AddToPictureKey(std::vector<int64_t>* key) {
+    const Treasure& treasure = GetTreasure();
+    key->insert(key->end(), {treasure.mScore, treasure.mTotals[0], treasure.mTotals[1], treasure.mTotals[2],
+                             static_cast<int64_t>(treasure.mArtifacts.size()),
+                             static_cast<int64_t>(treasure.mDepthRows * 1000.0), mStats[0], mStats[25]});
+}
+
+void DigGoalEndLevelDialog::DrawPicture(Graphics* g) {
     const Treasure& treasure = GetTreasure();
     // A layer's colour pushed later is multiplied into this one: a clear glow
     // here would put out the glow of the new top-score row. Every other text

@@ -54,7 +54,7 @@ public:
     ~DigGoalEndLevelDialog() override;
 
     void Update() override;
-    void Draw(Graphics* g) override;
+    void DrawPicture(Graphics* g) override;
     void DrawContent(Graphics* g) override;
     void DrawStatLabels(Graphics* g) override;
     void DrawStatValues(Graphics* g) override;
@@ -89,6 +89,10 @@ public:
     std::vector<TRect<int>> mArtifactRects;
     // x, y, width, height in units.
     int mSparkleArea[4] = {};
+
+protected:
+    // The treasure is read from the board while it is current.
+    void AddToPictureKey(std::vector<int64_t>* key) override;
 
 private:
     void DrawTreasurePanel(Graphics* g);

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace Gliv {
 
@@ -143,6 +145,14 @@ void EndLevelDialog::Update() {
     mScoreCurve.IncInValue();
     ++mUpdateCount;
     MarkDirty();
+    // Kept here, between frames, not while the frame is drawn.
+    if (!IsPictureStill())
+        return;
+    std::vector<int64_t> key = GetPictureKey();
+    if (key == mKeptKey)
+        return;
+    mKeptKey = std::move(key);
+    mPictureKept = KeepPicture();
 }
 
 int EndLevelDialog::GetShownScore() const {
@@ -154,6 +164,58 @@ int EndLevelDialog::NewRowGlowAlpha(int updateCount) {
 }
 
 void EndLevelDialog::Draw(Graphics* g) {
+    if (!mPictureKept || !IsPictureStill() || GetPictureKey() != mKeptKey || !mKeptPicture.Lay(g)) {
+        DrawPicture(g);
+        return;
+    }
+    if (mLiveRows.empty())
+        return;
+    // As the picture's drawing leaves the dialog's font for its rows.
+    EndLevelDrawing::SetDialogFontColors(g, kWhite, kWhite, kWhite);
+    for (const LiveRow& live : mLiveRows) {
+        g->PushState();
+        g->TranslateF(live.mX, live.mY);
+        g->SetFont(live.mFont);
+        DrawTopScoreRow(g, live.mFont, live.mRow);
+        g->PopState();
+    }
+}
+
+bool EndLevelDialog::IsPictureStill() {
+    return mZoomCurve.GetOutValue() == 1.0 && mScoreCurve.HasReachedEnd();
+}
+
+std::vector<int64_t> EndLevelDialog::GetPictureKey() {
+    const double s = mScoreCurve.GetOutValue();
+    int64_t curve = 0;
+    static_assert(sizeof(curve) == sizeof(s));
+    std::memcpy(&curve, &s, sizeof(s));
+    // Art reloaded at another height, or afresh, is drawn again.
+    std::vector<int64_t> key = {mWidth,
+                                mHeight,
+                                Units(1200),
+                                reinterpret_cast<intptr_t>(GetImageById(IMAGE_GAMEOVER_DIALOG)),
+                                reinterpret_cast<intptr_t>(GetFontById(FONT_GAMEOVER_DIALOG)),
+                                GetShownScore(),
+                                curve};
+    for (const HighScoreEntry& entry : mTopScores)
+        key.push_back(entry.mIsNew ? 1 : 0);
+    AddToPictureKey(&key);
+    return key;
+}
+
+void EndLevelDialog::AddToPictureKey(std::vector<int64_t>*) {}
+
+bool EndLevelDialog::KeepPicture() {
+    return mKeptPicture.Keep(mWidth, mHeight, [this](Graphics* picture) {
+        mKeeping = true;
+        mLiveRows.clear();
+        DrawPicture(picture);
+        mKeeping = false;
+    });
+}
+
+void EndLevelDialog::DrawPicture(Graphics* g) {
     EndLevelDrawing::SetDialogFontColors(g, kWhite, kWhite, kWhite);
     EndLevelDrawing::DrawBox(g, IMAGE_GAMEOVER_DIALOG, 110, 0, 1380, 1200);
     EndLevelDrawing::DrawPlaced(g, IMAGE_GAMEOVER_STAMP, -160, 0);
@@ -212,21 +274,27 @@ void EndLevelDialog::DrawTopScoreRows(Graphics* g) {
     EndLevelDrawing::DrawBox(g, IMAGE_GAMEOVER_LIGHT_BOX, 800, 385, 600, 280);
     Font* font = g->GetFont();
     for (size_t row = 0; row < mTopScores.size(); ++row) {
-        const HighScoreEntry& entry = mTopScores[row];
-        const bool isNew = entry.mIsNew;
-        g->SetColor(isNew ? kWhite : kRowColor);
-        EndLevelDrawing::FontLayers layers(
-            font, {{"OUTLINE", kOutline},
-                   {"GLOW", isNew ? Color(255, 255, 0, NewRowGlowAlpha(mUpdateCount)) : kClear}});
-        const int y = Units(kTopRowTop + kTopRowStep * static_cast<int>(row));
-        const std::wstring score = HighScoreText(entry.mScore);
-        g->WriteString(WStrFormat(L"%d.", static_cast<int>(row % kTopScoreCount) + 1), Units(830), y, -1, -1,
-                       true, 0, -1, -1);
-        if (font != nullptr)
-            g->WriteString(FitTopScoreName(font, entry.mName, score), Units(880), y, -1, -1, true, 0, -1, -1);
-        g->WriteString(score, Units(1370), y, -1, 1, true, 0, -1, -1);
-        g->SetColor(kWhite);
+        if (mKeeping && mTopScores[row].mIsNew)
+            mLiveRows.push_back({row, g->mTransX, g->mTransY, font});
+        else
+            DrawTopScoreRow(g, font, row);
     }
+}
+
+void EndLevelDialog::DrawTopScoreRow(Graphics* g, Font* font, size_t row) {
+    const HighScoreEntry& entry = mTopScores[row];
+    const bool isNew = entry.mIsNew;
+    g->SetColor(isNew ? kWhite : kRowColor);
+    EndLevelDrawing::FontLayers layers(
+        font, {{"OUTLINE", kOutline}, {"GLOW", isNew ? Color(255, 255, 0, NewRowGlowAlpha(mUpdateCount)) : kClear}});
+    const int y = Units(kTopRowTop + kTopRowStep * static_cast<int>(row));
+    const std::wstring score = HighScoreText(entry.mScore);
+    g->WriteString(WStrFormat(L"%d.", static_cast<int>(row % kTopScoreCount) + 1), Units(830), y, -1, -1, true, 0,
+                   -1, -1);
+    if (font != nullptr)
+        g->WriteString(FitTopScoreName(font, entry.mName, score), Units(880), y, -1, -1, true, 0, -1, -1);
+    g->WriteString(score, Units(1370), y, -1, 1, true, 0, -1, -1);
+    g->SetColor(kWhite);
 }
 
 void EndLevelDialog::DrawDecorations(Graphics* g) {

@@ -8,11 +8,17 @@
 //
 // Everything it shows of the game is copied from the board when it is made,
 // so a PLAY AGAIN that resets the board leaves the dialog's numbers alone.
+//
+// Once it has zoomed in and counted up, its picture stands still but for the
+// new top-score rows' glow: the picture is then kept in a texture and laid in
+// one draw, the glowing rows written live over it.
 
 #include "foundation/CurvedVal.h"
 #include "game/app/OrvoDialog.h"
+#include "game/dialogs/KeptPicture.h"
 #include "game/profile/HighScoreMgr.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,12 +71,16 @@ public:
     void ShiftButtons(int dy);
 
     void Update() override;
-    void Draw(Graphics* g) override;
+    // The kept picture once the dialog stands still, the whole drawing
+    // otherwise.
+    void Draw(Graphics* g) final;
     void KeyDown(KeyCode key) override;
     using OrvoDialog::ButtonDepress;
     void ButtonDepress(int id) override;
 
-    // The parts of the drawing a mode dialog may change.
+    // The whole picture, drawn plainly, and the parts of it a mode dialog
+    // may change.
+    virtual void DrawPicture(Graphics* g);
     virtual void DrawDecorations(Graphics* g);
     virtual void DrawTopScoreRows(Graphics* g);
     virtual void DrawStatLabels(Graphics* g);
@@ -106,7 +116,15 @@ public:
     // Updates run so far; drives the new row's glow.
     int mUpdateCount = 0;
 
+    // Whether the picture stands still: zoomed in and counted up.
+    bool IsPictureStill();
+    // The picture kept while the dialog stands still.
+    KeptPicture mKeptPicture;
+
 protected:
+    // Adds to the key what the mode's picture shows that may yet change once
+    // the count-up is over; a changed key makes the picture kept again.
+    virtual void AddToPictureKey(std::vector<int64_t>* key);
     // The boxed layout the mode dialogs draw their content in: statistics and
     // top scores in labelled boxes, the gem counts below.
     void DrawBoxedContent(Graphics* g);
@@ -116,7 +134,28 @@ protected:
                                const std::wstring& value);
     static void WriteStatValue(Graphics* g, int row, int valueRight, const std::wstring& text);
 private:
+    // A new top-score row, written live over the kept picture: where the
+    // picture's drawing would have written it, and in which font.
+    struct LiveRow {
+        size_t mRow;
+        float mX;
+        float mY;
+        Font* mFont;
+    };
+
     void OpenBadgeGallery();
+    void DrawTopScoreRow(Graphics* g, Font* font, size_t row);
+    std::vector<int64_t> GetPictureKey();
+    // Draws the picture into mKeptPicture; false where it cannot.
+    bool KeepPicture();
+
+    // What the kept picture shows, and whether it was kept.
+    std::vector<int64_t> mKeptKey;
+    bool mPictureKept = false;
+    // While the picture is drawn to be kept: the new rows are left out and
+    // their places noted.
+    bool mKeeping = false;
+    std::vector<LiveRow> mLiveRows;
 };
 
 // The end-of-game dialog of a finished board, its class picked by the board's

@@ -141,16 +141,39 @@ void HelpDialog::Update()
             gAppBase->ResetUpdateTimers(false);
     }
     mPageFade.IncInValue();
+    // Kept between frames, once the page is up and the zoom over.
+    if (mHelpWindow == nullptr || mZoomCurve.GetOutValue() != 1.0)
+        return;
+    std::vector<int64_t> key = GetPictureKey();
+    if (key == mKeptKey)
+        return;
+    mKeptKey = std::move(key);
+    mPictureKept = mKeptPicture.Keep(mWidth, mHeight, [this](Graphics* picture) { DrawOwn(picture, false); });
+}
+
+std::vector<int64_t> HelpDialog::GetPictureKey() const
+{
+    // Art reloaded at another height, or afresh, is drawn again.
+    return {mWidth, mHeight, Units(1200), reinterpret_cast<intptr_t>(GetImageById(IMAGE_DIALOG_BLACK_BOX)),
+            reinterpret_cast<intptr_t>(mSkinImage), reinterpret_cast<intptr_t>(GetFontById(FONT_DIALOG_SMALL_TEXT))};
 }
 
 void HelpDialog::Draw(Graphics* g)
+{
+    if (!mPictureKept || mZoomCurve.GetOutValue() != 1.0 || GetPictureKey() != mKeptKey || !mKeptPicture.Lay(g))
+        DrawOwn(g, true);
+    if (!mZoomCurve.IsRunning())
+        mReadyForPage = true;
+}
+
+void HelpDialog::DrawOwn(Graphics* g, bool hideUnderPage)
 {
     // The page's box is opaque but for its rim, and lies over half the
     // dialog: its opaque texels are laid first, marked in the depth buffer,
     // and what the page then covers (the dialog's own box) is not filled
     // beneath them. Drawn again in its place, the box adds only its rim.
     Image* box = GetImageById(IMAGE_DIALOG_BLACK_BOX);
-    Graphics3D* device = box != nullptr ? g->Get3D() : nullptr;
+    Graphics3D* device = box != nullptr && hideUnderPage ? g->Get3D() : nullptr;
     if (device != nullptr) {
         constexpr float kPageDepth = 0.5f;
         g->PushState();
@@ -173,8 +196,6 @@ void HelpDialog::Draw(Graphics* g)
         g->DrawImageBox(mPageRect, box);
     if (device != nullptr)
         g->PopState();
-    if (!mZoomCurve.IsRunning())
-        mReadyForPage = true;
 }
 
 void HelpDialog::BuildHelpPage()

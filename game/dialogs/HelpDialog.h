@@ -3,13 +3,18 @@
 // HOW TO PLAY: for one help mode, a page of animations with descriptions, a
 // CLOSE or START GAME button and a "Don't show hints" box. The page is built
 // only once the opening zoom has finished, then faded in. The help mode is
-// also the profile flag that records the page as seen.
+// also the profile flag that records the page as seen. Once the page is up,
+// the dialog's own drawing (its box, title, line and the page's box) stands
+// still and is laid from a kept picture; the page's animations and words go
+// on over it.
 
 #include "foundation/CurvedVal.h"
 #include "foundation/Rect.h"
 #include "framework/Listeners.h"
 #include "game/app/OrvoDialog.h"
+#include "game/dialogs/KeptPicture.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -52,9 +57,17 @@ public:
     Checkbox* mHintsCheckbox = nullptr;
     bool mReadyForPage = false;
     CurvedVal mPageFade;
+    KeptPicture mKeptPicture;
 
 private:
     void BuildHelpPage();
+    // The dialog's own drawing; with the device, the box is not filled under
+    // the page's opaque middle.
+    void DrawOwn(Graphics* g, bool hideUnderPage);
+    std::vector<int64_t> GetPictureKey() const;
+
+    std::vector<int64_t> mKeptKey;
+    bool mPictureKept = false;
 };
 
 } // namespace Gliv

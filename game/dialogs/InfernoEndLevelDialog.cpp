@@ -134,9 +134,9 @@ int InfernoEndLevelDialog::GetBarSpacing(size_t levels)
     return kChartWidth / static_cast<int>(std::min<size_t>(levels, kChartWidth));
 }
 
-void InfernoEndLevelDialog::Draw(Graphics* g)
+void InfernoEndLevelDialog::DrawPicture(Graphics* g)
 {
-    EndLevelDialog::Draw(g);
+    EndLevelDialog::DrawPicture(g);
     DrawChart(g);
 }
 

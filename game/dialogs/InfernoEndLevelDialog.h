@@ -27,7 +27,7 @@ public:
     explicit InfernoEndLevelDialog(InfernoBoard* board);
     ~InfernoEndLevelDialog() override;
 
-    void Draw(Graphics* g) override;
+    void DrawPicture(Graphics* g) override;
     void DrawStatLabels(Graphics* g) override;
     void DrawStatValues(Graphics* g) override;
 

@@ -103,8 +103,8 @@ void PokerEndLevelDialog::DrawStatValues(Graphics* g) {
         WriteStatValue(g, row, kValueRight, FormatNumber(values[row]));
 }
 
-void PokerEndLevelDialog::Draw(Graphics* g) {
-    EndLevelDialog::Draw(g);
+void PokerEndLevelDialog::DrawPicture(Graphics* g) {
+    EndLevelDialog::DrawPicture(g);
     DrawChart(g);
 }
 

@@ -26,7 +26,7 @@ public:
     ~PokerEndLevelDialog() override;
 
     void Update() override;
-    void Draw(Graphics* g) override;
+    void DrawPicture(Graphics* g) override;
     void DrawContent(Graphics* g) override;
     void DrawStatLabels(Graphics* g) override;
     void DrawStatValues(Graphics* g) override;

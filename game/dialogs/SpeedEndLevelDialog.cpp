@@ -100,8 +100,8 @@ int SpeedEndLevelDialog::GetBarHeight(int64_t sum, int64_t unit, double s) {
     return height > 0 ? std::max(height, kMinBarHeight) : 0;
 }
 
-void SpeedEndLevelDialog::Draw(Graphics* g) {
-    EndLevelDialog::Draw(g);
+void SpeedEndLevelDialog::DrawPicture(Graphics* g) {
+    EndLevelDialog::DrawPicture(g);
     DrawChart(g);
 }
 

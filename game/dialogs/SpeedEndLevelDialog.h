@@ -22,7 +22,7 @@ public:
 
     explicit SpeedEndLevelDialog(SpeedBoard* board);
 
-    void Draw(Graphics* g) override;
+    void DrawPicture(Graphics* g) override;
     void DrawStatLabels(Graphics* g) override;
     void DrawStatValues(Graphics* g) override;
 

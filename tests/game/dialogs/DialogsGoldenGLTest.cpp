@@ -28,7 +28,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <tuple>
 #include <memory>
 #include <string>
 #include <utility>
@@ -179,6 +182,82 @@ TEST_F(DialogsGoldenGLTest, TheHelpDialogsBoxIsNotFilledUnderItsOpaquePage)
     const double screens = static_cast<double>(written) / (kWidth * kHeight);
     EXPECT_GT(plainWritten, written + dialog->mPageRect.mWidth * dialog->mPageRect.mHeight / 2);
     EXPECT_LE(screens, 1.1);
+}
+
+// Once its page is up, the help dialog's own drawing is laid from its kept
+// picture: the picture the plain drawing makes over any screen (bright
+// stripes or black, so that the colour it adds and the share of the screen
+// it lets through are both held), within a step of rounding, in one draw
+// that writes each pixel at most once. The page's animations go on over it.
+TEST_F(DialogsGoldenGLTest, TheHelpDialogOnceItsPageIsUpIsLaidFromItsKeptPicture)
+{
+    auto* dialog = new HelpDialog(21, false);
+    mApp.AddDialog(dialog);
+    Open(dialog);
+    Image* page = GetImageById(IMAGE_DIALOG_BLACK_BOX);
+    ASSERT_NE(page, nullptr);
+    const auto draw = [&](bool striped, const std::function<void(Graphics&)>& drawDialog) {
+        Graphics g(mTarget.get());
+        g.SetColor(Color(0, 0, 0, 255));
+        g.FillRect(0, 0, kWidth, kHeight);
+        if (striped) {
+            const Color stripes[] = {Color(255, 0, 255), Color(0, 255, 64), Color(255, 255, 255), Color(0, 0, 0)};
+            for (int x = 0; x < kWidth; x += 32) {
+                g.SetColor(stripes[(x / 32) % 4]);
+                g.FillRect(x, 0, 32, kHeight);
+            }
+        }
+        mDevice->Flush(1);
+        GLSampleCounter samples;
+        samples.Begin();
+        const bool counting = IsGLCounting();
+        StartGLCounting(false);
+        gGLStats = GLStats();
+        g.PushState();
+        g.Translate(dialog->mX, dialog->mY);
+        drawDialog(g);
+        g.PopState();
+        mDevice->Flush(2);
+        const std::uint64_t draws = gGLStats.mDrawCalls;
+        if (!counting)
+            StopGLCounting();
+        const std::uint64_t written = samples.End();
+        EXPECT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
+        return std::make_tuple(std::vector<std::uint32_t>(mTarget->mBits.get(), mTarget->mBits.get() + kWidth * kHeight),
+                               written, draws);
+    };
+    // While the page is not up the dialog draws itself whole.
+    const auto [early, earlyWritten, earlyDraws] = draw(false, [&](Graphics& g) { dialog->Draw(&g); });
+    EXPECT_EQ(dialog->mKeptPicture.GetImage(), nullptr);
+    EXPECT_GT(earlyDraws, 2u);
+    dialog->Update();
+    ASSERT_NE(dialog->mHelpWindow, nullptr);
+    ASSERT_NE(dialog->mKeptPicture.GetImage(), nullptr);
+    const std::uint64_t area = static_cast<std::uint64_t>(dialog->mWidth) * dialog->mHeight;
+    for (const bool striped : {true, false}) {
+        SCOPED_TRACE(striped ? "over stripes" : "over black");
+        const auto [shown, written, draws] = draw(striped, [&](Graphics& g) { dialog->Draw(&g); });
+        // The same drawn plainly: the dialog's box, its line, the page over both.
+        const auto [plain, plainWritten, plainDraws] = draw(striped, [&](Graphics& g) {
+            dialog->Dialog::Draw(&g);
+            g.SetFont(GetFontById(FONT_DIALOG_SMALL_TEXT));
+            g.SetColor(Color(236, 226, 244));
+            g.DrawString(L"Don't show hints", Units(1100), Units(1050));
+            g.SetColor(Color(255, 255, 255));
+            g.DrawImageBox(dialog->mPageRect, page);
+        });
+        int most = 0;
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (int shift : {0, 8, 16})
+                most = std::max(most, std::abs(static_cast<int>(shown[i] >> shift & 0xFF) -
+                                               static_cast<int>(plain[i] >> shift & 0xFF)));
+        // Each way rounds at its own steps: the plain drawing at every layer, the
+        // kept picture at its colour, its share shown and the blend that lays it.
+        EXPECT_LE(most, 3);
+        EXPECT_EQ(draws, 1u);
+        EXPECT_GT(plainDraws, 2u);
+        EXPECT_LE(written, area);
+    }
 }
 
 TEST_F(DialogsGoldenGLTest, HintWithTheDisableBox)

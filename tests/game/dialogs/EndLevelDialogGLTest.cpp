@@ -28,6 +28,7 @@
 #include "game/quest/QuestBoard.h"
 #include "game/quest/QuestGoalTable.h"
 #include "graphics/Graphics.h"
+#include "graphics/opengl/GLStats.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,6 +155,39 @@ protected:
         return board;
     }
 
+    // The dialog's own drawing (its children left out) over an under-layer,
+    // and how many pixels it wrote.
+    struct Drawn {
+        std::vector<std::uint32_t> mPixels;
+        std::uint64_t mWritten = 0;
+    };
+    Drawn DrawOver(bool striped, const std::function<void(Graphics&)>& draw) {
+        Graphics g(mTarget.get());
+        g.SetColor(Color(0, 0, 0, 255));
+        g.FillRect(0, 0, kWidth, kHeight);
+        if (striped) {
+            // Bright and unlike the dialog's colours, so that a wrong share of
+            // it showing through the dialog shows.
+            const Color stripes[] = {Color(255, 0, 255), Color(0, 255, 64), Color(255, 255, 255), Color(0, 0, 0)};
+            for (int x = 0; x < kWidth; x += 40) {
+                g.SetColor(stripes[(x / 40) % 4]);
+                g.FillRect(x, 0, 40, kHeight);
+            }
+        }
+        mDevice->Flush(1);
+        GLSampleCounter samples;
+        samples.Begin();
+        g.PushState();
+        draw(g);
+        g.PopState();
+        mDevice->Flush(2);
+        Drawn drawn;
+        drawn.mWritten = samples.End();
+        EXPECT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
+        drawn.mPixels.assign(mTarget->mBits.get(), mTarget->mBits.get() + kWidth * kHeight);
+        return drawn;
+    }
+
     int mUpdates = 0;
     std::vector<std::unique_ptr<Board>> mBoards;
     EndLevelDialog* mDialog = nullptr;
@@ -243,6 +278,119 @@ TEST_F(EndLevelDialogGLTest, PokerWithItsHandChart) {
     Finish(board, L"Poker");
     ASSERT_NE(dynamic_cast<PokerEndLevelDialog*>(mDialog), nullptr);
     EXPECT_TRUE(MatchesGolden("end_poker.png"));
+}
+
+// The largest difference in any colour channel between two pictures.
+int MaxChannelDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    int most = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        for (int shift : {0, 8, 16})
+            most = std::max(most, std::abs(static_cast<int>(a[i] >> shift & 0xFF) - static_cast<int>(b[i] >> shift & 0xFF)));
+    return most;
+}
+
+// Once zoomed in and counted up, every mode's dialog is laid from its kept
+// picture: the picture it draws plainly over any screen (bright stripes or
+// black, so that both the colour it adds and the share of the screen it
+// lets through are held), within a step of rounding, and in one layer: each
+// pixel written at most once, but for the new top score's row, which goes on
+// glowing over it; far fewer than its plain drawing writes.
+TEST_F(EndLevelDialogGLTest, AStillDialogIsLaidFromItsKeptPicture) {
+    const auto classic = [&] {
+        Board& board = *Keep(new ClassicBoard());
+        PlayedGame(board, 512300);
+        Finish(board, L"Classic");
+    };
+    const auto lightning = [&] {
+        auto& board = *Keep(new SpeedBoard());
+        PlayedGame(board, 70250);
+        board.mLevelStats = {{9000, 2500, 1200, 0, 0}, {14000, 6000, 3000, 0, 0}};
+        Finish(board, L"Lightning");
+    };
+    const auto butterflies = [&] {
+        Board& board = *Keep(NewQuestBoard<ButterflyBoard>(1, true));
+        PlayedGame(board, 230400);
+        Finish(board, L"Butterflies");
+    };
+    const auto mine = [&] {
+        auto& board = *Keep(NewQuestBoard<QuestBoard>(3, true));
+        delete board.mGoal;
+        board.mGoal = CreateQuestGoal(L"DIG", &board);
+        auto* goal = static_cast<DigGoal*>(board.mGoal);
+        DigGoal::ArtifactData artifact;
+        artifact.mDisplayName = L"Relic";
+        artifact.mValue = 3;
+        artifact.mImageId = IMAGE_GAMEOVER_ICON_STAR_LRG;
+        goal->mArtifacts.push_back(artifact);
+        goal->mArtifactBaseValue = 1000;
+        goal->mArtifactsFound = {0, 0};
+        goal->mCollected[0] = 41000;
+        goal->mCollected[1] = 23500;
+        goal->mCollected[2] = 13000;
+        PlayedGame(board, 77500);
+        Finish(board, L"Diamond Mine");
+    };
+    const auto iceStorm = [&] {
+        auto& board =
+            *Keep(NewQuestBoard<InfernoBoard>(QuestBoard::kSecretQuestIdBase + QuestBoard::kSecretIceStorm, true));
+        PlayedGame(board, 61800);
+        board.mLevelStats = {{5200, 1400, 600, 2100, 0}, {7400, 2600, 900, 3300, 1800}};
+        Finish(board, L"Ice Storm");
+    };
+    const auto poker = [&] {
+        auto& board = *Keep(NewQuestBoard<PokerBoard>(QuestBoard::kSecretQuestIdBase + QuestBoard::kSecretPoker, true));
+        PlayedGame(board, 148250);
+        const int hands[PokerBoard::kHandTypeCount] = {11, 6, 5, 4, 2, 1, 0};
+        std::copy(std::begin(hands), std::end(hands), board.mHandCounts);
+        Finish(board, L"Poker");
+    };
+    const struct {
+        const char* name;
+        std::function<void()> finish;
+    } modes[] = {{"Classic", classic},        {"Lightning", lightning}, {"Butterflies", butterflies},
+                 {"Diamond Mine", mine},      {"Ice Storm", iceStorm},  {"Poker", poker}};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        mode.finish();
+        ASSERT_FALSE(HasFatalFailure());
+        // The picture is kept on the update after the dialog came to rest.
+        ++mUpdates;
+        mDialog->Update();
+        ASSERT_NE(mDialog->mKeptPicture.GetImage(), nullptr);
+        // Each game's score made its table's top five.
+        const bool glows = std::any_of(mDialog->mTopScores.begin(), mDialog->mTopScores.end(),
+                                       [](const HighScoreEntry& entry) { return entry.mIsNew; });
+        ASSERT_TRUE(glows);
+        for (const bool striped : {true, false}) {
+            SCOPED_TRACE(striped ? "over stripes" : "over black");
+            const Drawn kept = DrawOver(striped, [&](Graphics& g) { mDialog->Draw(&g); });
+            const Drawn plain = DrawOver(striped, [&](Graphics& g) { mDialog->DrawPicture(&g); });
+            if (const char* prefix = std::getenv("GLIV_END_DIALOG_PNG"))
+                Testing::WritePicturePng(kept.mPixels, kWidth, kHeight,
+                                         std::string(prefix) + "kept_" + mode.name + (striped ? "_striped.png" : ".png"));
+            EXPECT_LE(MaxChannelDifference(kept.mPixels, plain.mPixels), 2);
+            const std::uint64_t screen = static_cast<std::uint64_t>(kWidth) * kHeight;
+            // One layer, and the glowing row's letters over it.
+            EXPECT_LE(kept.mWritten, screen + screen / 20);
+            EXPECT_GT(plain.mWritten, kept.mWritten + screen / 5);
+        }
+        {
+            // The glow goes on over the kept picture: half its period apart, it
+            // differs, and is still the glow the plain drawing shows.
+            const Drawn before = DrawOver(false, [&](Graphics& g) { mDialog->Draw(&g); });
+            for (int update = 0; update < 45; ++update) {
+                ++mUpdates;
+                mDialog->Update();
+            }
+            const Drawn after = DrawOver(false, [&](Graphics& g) { mDialog->Draw(&g); });
+            const Drawn plain = DrawOver(false, [&](Graphics& g) { mDialog->DrawPicture(&g); });
+            EXPECT_GT(MaxChannelDifference(before.mPixels, after.mPixels), 10);
+            EXPECT_LE(MaxChannelDifference(after.mPixels, plain.mPixels), 2);
+        }
+        mApp.KillDialog(EndLevelDialog::kId);
+        mApp.ProcessSafeDeleteWidgets();
+        mDialog = nullptr;
+    }
 }
 
 // Where each top-score row's text lies down the picture (at 1200 lines): the
