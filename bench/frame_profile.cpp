@@ -558,6 +558,28 @@ bool LinkDataFolder()
     return fs::exists(data / "properties" / "resources.xml");
 }
 
+// The game's window host with its frames finished but not swapped onto the
+// window.
+class FinishOnlyHost : public IGraphicsDriverHost {
+public:
+    explicit FinishOnlyHost(IGraphicsDriverHost& shown) : mShown(shown) {}
+
+    ScreenSettings GetScreenSettings() override { return mShown.GetScreenSettings(); }
+    void MakeGLContextCurrent() override { mShown.MakeGLContextCurrent(); }
+    void FlushOpenGL() override { gGL.Finish(); }
+    void GetMainScreenSize(int* width, int* height) override { mShown.GetMainScreenSize(width, height); }
+    void GetWindowScreenSize(int* width, int* height) override { mShown.GetWindowScreenSize(width, height); }
+    void GetViewSize(int* width, int* height) override { mShown.GetViewSize(width, height); }
+    void ScreenBoundsChanged(const TRect<int>& screenBounds, const TRect<int>& presentationRect,
+                             DeviceImage* screenImage) override
+    {
+        mShown.ScreenBoundsChanged(screenBounds, presentationRect, screenImage);
+    }
+    bool Redraw(bool force) override { return mShown.Redraw(force); }
+
+    IGraphicsDriverHost& mShown;
+};
+
 struct AppScreens {
     explicit AppScreens(int height)
     {
@@ -592,6 +614,23 @@ struct AppScreens {
     Screen GetScreen()
     {
         return Screen{mApp->mGraphicsDriver, mApp->mWidth, mApp->mHeight};
+    }
+
+    // Profiles the game's screen as the boards' rows are profiled: their
+    // window is shown by nothing but a finish, so swapping this window's
+    // buffers (a whole-window copy through the X server, 3 to 9 ms a frame
+    // at 768 lines) would weigh on these rows alone.
+    void Profile(benchmark::State& state, const std::function<void()>& update, const std::function<void()>& draw)
+    {
+        auto* driver = dynamic_cast<MacosxGraphicsDriver*>(mApp->mGraphicsDriver);
+        if (driver == nullptr || driver->mAppDriver == nullptr) {
+            state.SkipWithError("the game's graphics driver is not the OpenGL one");
+            return;
+        }
+        FinishOnlyHost host(*driver->mAppDriver);
+        driver->mAppDriver = &host;
+        ::Profile(state, GetScreen(), update, draw);
+        driver->mAppDriver = &host.mShown;
     }
 
     // One update of the game between profiled frames.
@@ -643,7 +682,7 @@ void BM_Loading(benchmark::State& state)
         return;
     }
     // The loading goes on behind the frames, as it does for the player.
-    Profile(state, screens->GetScreen(), [] {}, [&] { screens->Draw(); });
+    screens->Profile(state, [] {}, [&] { screens->Draw(); });
 }
 
 // The orbs' sparkle joins them only once the loading thread has loaded the
@@ -677,7 +716,7 @@ AppScreens* AtTitle(benchmark::State& state)
 void BM_Title(benchmark::State& state)
 {
     if (AppScreens* screens = AtTitle(state))
-        Profile(state, screens->GetScreen(), [&] { screens->Update(); }, [&] { screens->Draw(); });
+        screens->Profile(state, [&] { screens->Update(); }, [&] { screens->Draw(); });
 }
 
 // The mode picker opened over the title and come to rest.
@@ -700,7 +739,7 @@ void BM_Picker(benchmark::State& state)
         state.SkipWithError("the mode picker did not open");
         return;
     }
-    Profile(state, screens->GetScreen(), [&] { screens->Update(); }, [&] { screens->Draw(); });
+    screens->Profile(state, [&] { screens->Update(); }, [&] { screens->Draw(); });
     gAppScreens.reset();
 }
 
