@@ -11,6 +11,7 @@
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
 #include "game/dialogs/EndLevelDialog.h"
+#include "game/dialogs/UnderDialogWidget.h"
 #include "game/modes/ChallengeBoards.h"
 #include "game/modes/IceColumn.h"
 #include "game/modes/InfernoBoard.h"
@@ -170,6 +171,11 @@ TEST_P(RestingBoard, AsksForNoRedrawWhileNothingItDrawsChanges) {
         step();
     ASSERT_TRUE(board->IsGameInProgress());
     ASSERT_TRUE(board->IsBoardStill());
+    // The backdrop drawn under the opening rules stays the one last shown
+    // once it has fallen and hidden: it keeps no picture of the board.
+    UnderDialogWidget fallen;
+    fallen.mVisible = false;
+    mApp.mShownBackdrop = &fallen;
     std::vector<double> before = Shown(*board);
     int redraws = 0;
     int changes = 0;
@@ -216,6 +222,7 @@ TEST_P(RestingBoard, AsksForNoRedrawWhileNothingItDrawsChanges) {
     EXPECT_EQ(redraws, changes);
     // The board stood at rest for most of the watch.
     EXPECT_GT(kWatchedUpdates - changes, kWatchedUpdates / 2);
+    mApp.mShownBackdrop = nullptr;
     mApp.DiscardBoard();
 }
 
