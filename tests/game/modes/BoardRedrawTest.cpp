@@ -16,6 +16,7 @@
 #include "game/modes/IceColumn.h"
 #include "game/modes/InfernoBoard.h"
 #include "game/quest/MoveLimitBoard.h"
+#include "game/resources/ResourceTable.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +226,78 @@ TEST_P(RestingBoard, AsksForNoRedrawWhileNothingItDrawsChanges) {
     mApp.mShownBackdrop = nullptr;
     mApp.DiscardBoard();
 }
+
+// The idle hint on a board at rest: the hinted gem glows and the arrow bobs
+// over it for a second, and the rest of the board stands still. Each of its
+// updates repaints a rectangle around that gem and the arrow above it, never
+// the whole board, and the rectangle holds the gem's cell and (where the
+// arrow's picture is loaded) the arrow's column over it, within a few cells'
+// size.
+class HintedBoard : public BoardRedraw, public testing::WithParamInterface<Mode> {};
+
+TEST_P(HintedBoard, RepaintsTheHintedGemAndItsArrowAlone) {
+    constexpr int kSettleUpdates = 3000;
+    constexpr int kWatchedUpdates = 150;
+    mApp.mAnimateBackground = false;
+    GetParam().mStart(mApp);
+    Board* board = Playing();
+    ASSERT_NE(board, nullptr);
+    WidgetManager& manager = *mApp.mWidgetManager;
+    auto step = [&] {
+        for (Dialog* dialog : std::list<Dialog*>(mApp.mDialogOrder))
+            mApp.KillDialog(dialog->mId);
+        board->mDirty = false;
+        manager.mDirtyArea = TRect<int>();
+        manager.UpdateFrame();
+        mApp.ProcessSafeDeleteWidgets();
+    };
+    for (int i = 0; i < kSettleUpdates; ++i)
+        step();
+    ASSERT_TRUE(board->IsBoardStill());
+    board->mHintsAllowed = true;
+    board->ShowHint(false);
+    Piece* hinted = nullptr;
+    for (auto& row : board->mBoard)
+        for (Piece* piece : row)
+            if (piece != nullptr && piece->mHintArrow.IsInitialized())
+                hinted = piece;
+    ASSERT_NE(hinted, nullptr);
+    const int cell = kCellSize * mApp.mArtRes / 1200;
+    // The gem's cell on screen, and the column above it the arrow bobs in.
+    const int cellX = (board->GetBoardX() + static_cast<int>(hinted->mX)) * mApp.mArtRes / 1200 + board->mX;
+    const int cellY = (board->GetBoardY() + static_cast<int>(hinted->mY)) * mApp.mArtRes / 1200 + board->mY;
+    const TRect<int> gem(cellX, cellY, cell, cell);
+    const TRect<int> aboveGem(cellX + cell / 4, cellY - cell / 4, cell / 2, cell / 4);
+    int hintRedraws = 0;
+    for (int i = 0; i < kWatchedUpdates; ++i) {
+        const bool arrowShown = hinted->mHintArrow.GetOutValue() > 0;
+        const int clockBefore = board->mGameTicks / 100;
+        step();
+        ASSERT_FALSE(board->mDirty) << "update " << i << " redrew the whole board for its hint";
+        const TRect<int>& area = manager.mDirtyArea;
+        if (area.mWidth <= 0 || area.mHeight <= 0) {
+            EXPECT_FALSE(arrowShown) << "update " << i << " left the bobbing arrow undrawn";
+            continue;
+        }
+        ++hintRedraws;
+        EXPECT_EQ(area.Intersection(gem), gem) << "update " << i;
+        if (GetImageById(IMAGE_BOARD_HINT_ARROW) != nullptr) {
+            EXPECT_EQ(area.Intersection(aboveGem), aboveGem) << "update " << i;
+        }
+        // A turn of the clock at the same update adds its panel.
+        if (board->mGameTicks / 100 == clockBefore) {
+            EXPECT_LE(area.mWidth, 2 * cell) << "update " << i;
+            EXPECT_LE(area.mHeight, 3 * cell) << "update " << i;
+        }
+    }
+    // The hint ran its course, and each of its updates was drawn.
+    EXPECT_GE(hintRedraws, kWatchedUpdates / 2);
+    EXPECT_LT(hintRedraws, kWatchedUpdates);
+    mApp.DiscardBoard();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, HintedBoard, testing::Values(kModes[0], kModes[1]),
+                         [](const testing::TestParamInfo<Mode>& info) { return std::string(info.param.mName); });
 
 INSTANTIATE_TEST_SUITE_P(Modes, RestingBoard, testing::Values(kModes[0], kModes[1], kModes[7], kModes[10]),
                          [](const testing::TestParamInfo<Mode>& info) { return std::string(info.param.mName); });
