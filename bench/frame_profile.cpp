@@ -447,6 +447,9 @@ void Idle(benchmark::State& state, Scene& scene, bool hint = false)
     Board& board = *scene.mBoard;
     manager.AddWidget(&board);
     board.mHintsAllowed = hint;
+    // "Animate Background" off: the background stands still.
+    const bool animateBackground = scene.mApp->mAnimateBackground;
+    scene.mApp->mAnimateBackground = false;
     int sincePresent = 0;
     // How much of the screen the next draw repaints, and whether it repaints
     // any widget whole.
@@ -484,8 +487,7 @@ void Idle(benchmark::State& state, Scene& scene, bool hint = false)
         }
     };
     // What a new board shows settles first, three seconds in a row without
-    // a whole frame: Zen's opening runs several seconds, and a background
-    // loads once first drawn and then fades in.
+    // a whole frame: Zen's opening runs several seconds.
     for (int second = 0, quiet = 0; second < 60 && quiet < 3; ++second) {
         const double before = wholeFrames;
         for (int i = 0; i < kUpdatesPerSecond; ++i)
@@ -505,6 +507,7 @@ void Idle(benchmark::State& state, Scene& scene, bool hint = false)
     manager.RemoveWidget(&board);
     manager.mScreenImage = nullptr;
     board.mHintsAllowed = true;
+    scene.mApp->mAnimateBackground = animateBackground;
     const double seconds = static_cast<double>(state.iterations());
     state.counters["presents_per_s"] = presents / seconds;
     state.counters["whole_frames_per_s"] = wholeFrames / seconds;
