@@ -11,9 +11,12 @@
 // temple, its relics where the map puts them. Needs a display (run under
 // xvfb-run -a -s "-screen 0 1920x1200x24" with LIBGL_ALWAYS_SOFTWARE=1 for the
 // software renderer) and the built data folder beside the program.
-// The idle cases run a second of updates at a time as the game's loop does,
-// drawing a frame only after an update that asked for one, and give the
-// share of a core the whole process (the renderer's threads too) spent.
+// The idle cases run a second of updates at a time through the widget
+// manager as the game's loop does, drawing the screen as the game draws it
+// (the dirty widgets whole, or the dirty rectangle alone) and presenting it
+// when anything was drawn or a second has passed, and give the share of a
+// core the whole process (the renderer's threads too) spent, with the whole
+// and the partial frames a second.
 // No peer library draws these screens.
 
 #include "GameBenchSupport.h"
