@@ -43,10 +43,12 @@ protected:
 
     Board* Playing() { return dynamic_cast<Board*>(mApp.mBoard); }
 
-    // The whole board, or a part of the screen over it.
+    // The whole board, or a part of the screen (only the board asks for
+    // parts here). The board's art may reach past the window (1200-line art
+    // in a smaller one), and a part there is asked for all the same.
     bool AskedForRedraw(Board& board) {
         const TRect<int>& area = mApp.mWidgetManager->mDirtyArea;
-        return board.mDirty || (area.mWidth > 0 && area.mHeight > 0 && area.Intersects(board.GetRect()));
+        return board.mDirty || (area.mWidth > 0 && area.mHeight > 0);
     }
 
     // What a frame of the board shows, read from the board's state apart
