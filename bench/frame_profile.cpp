@@ -11,9 +11,12 @@
 // temple, its relics where the map puts them. Needs a display (run under
 // xvfb-run -a -s "-screen 0 1920x1200x24" with LIBGL_ALWAYS_SOFTWARE=1 for the
 // software renderer) and the built data folder beside the program.
-// The idle cases run a second of updates at a time as the game's loop does,
-// drawing a frame only after an update that asked for one, and give the
-// share of a core the whole process (the renderer's threads too) spent.
+// The idle cases run a second of updates at a time through the widget
+// manager as the game's loop does, drawing the screen as the game draws it
+// (the dirty widgets whole, or the dirty rectangle alone) and presenting it
+// when anything was drawn or a second has passed, and give the share of a
+// core the whole process (the renderer's threads too) spent, with the whole
+// and the partial frames a second.
 // No peer library draws these screens.
 
 #include "GameBenchSupport.h"
@@ -446,35 +449,90 @@ void BM_ZenInPlay(benchmark::State& state)
 }
 void BM_LightningInPlay(benchmark::State& state) { PlainMode<SpeedBoard>(state, "lightning"); }
 
-// A screen left alone: each iteration is one second of the game's 100
-// updates, a frame drawn after each update that asked for a redraw.
-void Idle(benchmark::State& state, Scene& scene, const std::function<void()>& update,
-          const std::function<void()>& draw)
+// A screen left alone, as the game's loop leaves it: each iteration is one
+// second of the game's 100 updates through the widget manager, the screen
+// drawn after each as the game draws it (the dirty widgets whole or, when
+// none is, the dirty rectangle alone) and presented when anything was drawn
+// or a second has passed since the last present. The board's idle hint is
+// held back, or, with hint, shown at the start of each second (its glow and
+// arrow run a second).
+void Idle(benchmark::State& state, Scene& scene, bool hint = false)
 {
     constexpr int kUpdatesPerSecond = 100;
-    // The first seconds settle what a new board shows.
-    for (int i = 0; i < 3 * kUpdatesPerSecond; ++i) {
-        update();
-        scene.mBoard->mDirty = false;
+    WidgetManager& manager = *scene.mApp->mWidgetManager;
+    const TRect<int> screen(0, 0, scene.mApp->mWidth, scene.mApp->mHeight);
+    scene.mApp->mScreenPlacement = screen;
+    manager.mVirtualArea = screen;
+    manager.mScreenImage = scene.mGL.mDriver->GetScreenImage();
+    Board& board = *scene.mBoard;
+    manager.AddWidget(&board);
+    board.mHintsAllowed = hint;
+    // "Animate Background" off: the background stands still.
+    const bool animateBackground = scene.mApp->mAnimateBackground;
+    scene.mApp->mAnimateBackground = false;
+    int sincePresent = 0;
+    // How much of the screen the next draw repaints, and whether it repaints
+    // any widget whole.
+    auto toRepaint = [&](bool& whole) {
+        whole = false;
+        double pixels = 0;
+        for (Widget* widget : manager.mChildren)
+            if (widget->mVisible && widget->mDirty) {
+                whole = true;
+                const TRect<int> shown = widget->GetRect().Intersection(screen);
+                pixels += static_cast<double>(shown.mWidth) * shown.mHeight;
+            }
+        if (!whole) {
+            const TRect<int> area = manager.mDirtyArea.Intersection(screen);
+            if (area.mWidth > 0 && area.mHeight > 0)
+                pixels = static_cast<double>(area.mWidth) * area.mHeight;
+        }
+        return pixels;
+    };
+    double wholeFrames = 0, areaFrames = 0, pixels = 0, presents = 0;
+    auto step = [&] {
+        scene.mApp->UpdateFrames();
+        bool whole = false;
+        const double repaint = toRepaint(whole);
+        const bool drew = manager.DrawScreen();
+        if (!drew && ++sincePresent < kUpdatesPerSecond)
+            return;
+        sincePresent = 0;
+        scene.mGL.mDriver->Redraw(nullptr);
+        gGL.Finish();
+        ++presents;
+        if (drew) {
+            ++(whole ? wholeFrames : areaFrames);
+            pixels += repaint;
+        }
+    };
+    // What a new board shows settles first, three seconds in a row without
+    // a whole frame: Zen's opening runs several seconds.
+    for (int second = 0, quiet = 0; second < 60 && quiet < 3; ++second) {
+        const double before = wholeFrames;
+        for (int i = 0; i < kUpdatesPerSecond; ++i)
+            step();
+        quiet = wholeFrames == before ? quiet + 1 : 0;
     }
-    double frames = 0;
+    wholeFrames = areaFrames = pixels = presents = 0;
     int64_t cpu = 0;
     for (auto _ : state) {
+        if (hint)
+            board.ShowHint(false);
         const int64_t start = ProcessCpuNs();
-        for (int i = 0; i < kUpdatesPerSecond; ++i) {
-            update();
-            if (!scene.mBoard->mDirty)
-                continue;
-            scene.mBoard->mDirty = false;
-            draw();
-            scene.mGL.mDriver->Redraw(nullptr);
-            gGL.Finish();
-            ++frames;
-        }
+        for (int i = 0; i < kUpdatesPerSecond; ++i)
+            step();
         cpu += ProcessCpuNs() - start;
     }
+    manager.RemoveWidget(&board);
+    manager.mScreenImage = nullptr;
+    board.mHintsAllowed = true;
+    scene.mApp->mAnimateBackground = animateBackground;
     const double seconds = static_cast<double>(state.iterations());
-    state.counters["frames_per_s"] = frames / seconds;
+    state.counters["presents_per_s"] = presents / seconds;
+    state.counters["whole_frames_per_s"] = wholeFrames / seconds;
+    state.counters["area_frames_per_s"] = areaFrames / seconds;
+    state.counters["screens_drawn_per_s"] = pixels / (static_cast<double>(screen.mWidth) * screen.mHeight) / seconds;
     state.counters["idle_core_pct"] = 100.0 * static_cast<double>(cpu) / 1e9 / seconds;
 }
 
@@ -483,10 +541,10 @@ void BM_IdleClassic(benchmark::State& state)
 {
     Scene& scene = GetScene("board", static_cast<int>(state.range(0)));
     if (Ready(state, scene))
-        Idle(state, scene, [&] { scene.mBoard->Update(); }, [&] { scene.DrawBoard(); });
+        Idle(state, scene);
 }
 
-void BM_IdleZen(benchmark::State& state)
+void IdleZen(benchmark::State& state, bool hint)
 {
     const int height = static_cast<int>(state.range(0));
     Scene& scene = GetScene("zen", height);
@@ -495,8 +553,12 @@ void BM_IdleZen(benchmark::State& state)
     scene.mApp->mProfile->SetFlag(FLAG_ZEN_INTRO_SHOWN, true);
     if (dynamic_cast<ZenBoard*>(scene.mBoard.get()) == nullptr)
         scene.StartMode<ZenBoard>(WidthFor(height), height);
-    Idle(state, scene, [&] { scene.mBoard->Update(); }, [&] { scene.DrawBoard(); });
+    Idle(state, scene, hint);
 }
+
+void BM_IdleZen(benchmark::State& state) { IdleZen(state, false); }
+// Zen left alone long enough for its idle hint: each second one hint runs.
+void BM_IdleZenHint(benchmark::State& state) { IdleZen(state, true); }
 
 // The screens before a game: the game itself started as the player starts
 // it, on a window of its own, its loop left at the screen to profile and the
@@ -919,5 +981,6 @@ void IdleHeights(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_IdleClassic)->Apply(IdleHeights);
 BENCHMARK(BM_IdleZen)->Apply(IdleHeights);
+BENCHMARK(BM_IdleZenHint)->Apply(IdleHeights);
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Gliv {
@@ -260,11 +261,19 @@ public:
     virtual void ListShown(std::vector<double>& shown);
     // Asks for a redraw when the picture moves or what it shows has changed
     // since the last update; a board at rest asks for none, and one whose
-    // clock alone has turned asks for the clock's area alone.
+    // clock alone has turned, or whose hint alone glows and bobs, asks for
+    // the clock's or the hinted gem's area alone.
     void MarkDirtyIfChanged();
     // The pixels the clock's text can cover, in the board's coordinates;
     // empty where the time shows elsewhere too (a timed game's bar).
     virtual TRect<int> GetClockArea();
+    // The pixels a hint can cover on the piece, in the board's coordinates:
+    // the gem's glow and the arrow over the whole of its bob.
+    TRect<int> GetHintArea(Piece* piece);
+    // Whether all that changed in shown since mShown lies in an area the
+    // board knows the bounds of (the clock's, a hint's), and that area,
+    // empty for no change.
+    bool FindChangedArea(const std::vector<double>& shown, TRect<int>& area);
     virtual void RemovePiece(Piece* piece);
     virtual void UnregisterPieceId(int id);
     virtual bool FindSets();
@@ -734,6 +743,9 @@ public:
     int mShownChanges = 0;
     // Where ListShown put the clock's text in mShown.
     size_t mShownClockIndex = 0;
+    // The pieces with a hint set at this update and where ListShown put
+    // their hint's values, in list order.
+    std::vector<std::pair<Piece*, size_t>> mShownHints;
     Messager* mMessager = nullptr;
     std::vector<int> mSpareVector;
     BadgeManager* mBadgeManager = nullptr;

@@ -332,8 +332,10 @@ void Board::DrawBottomWidget(Graphics* g)
 TRect<int> Board::GetClockArea()
 {
     // Under a dialog's backdrop the board's picture is kept whole; a kept
-    // picture takes a whole redraw.
-    if (IsTimedMode() || !WantDrawTimer() || (gOrvoApp != nullptr && gOrvoApp->mShownBackdrop != nullptr))
+    // picture takes a whole redraw. The backdrop last shown stays named once
+    // it has fallen and hidden, when it keeps nothing.
+    IDialogBackdrop* backdrop = gOrvoApp != nullptr ? gOrvoApp->mShownBackdrop : nullptr;
+    if (IsTimedMode() || !WantDrawTimer() || (backdrop != nullptr && backdrop->GetWidget()->mVisible))
         return {};
     // The panel the clock sits on, and a margin for the text's edges.
     constexpr int kMargin = 16;

@@ -2,14 +2,19 @@
 // shows otherwise, and not while it stands still, so that a board at rest
 // leaves the screen (and the processor) alone.
 
+#include "game/app/OrvoApp.h"
 #include "game/board/Announcement.h"
 #include "game/board/Board.h"
 #include "game/board/Messager.h"
 #include "game/board/Piece.h"
 #include "game/effects/EffectsManager.h"
 #include "game/effects/PointsManager.h"
+#include "game/board/BoardDrawSupport.h"
 #include "game/resources/ResourceTable.h"
+#include "graphics/Image.h"
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 
@@ -22,27 +27,89 @@ bool Busy(const EffectsManager* effects)
     return effects != nullptr && (!effects->mEffectMap.empty() || !effects->mShockwaves.empty());
 }
 
-// Gems drawn with a glow or a turn that follows the update count.
+// The values ListShown gives for a piece's hint: its glow and its strength.
+constexpr size_t kHintValues = 2;
+
+// Gems drawn with a glow or a turn that follows the update count. A hint's
+// arrow bobs too, over an area of its own.
 bool Pulses(Piece* piece)
 {
     return piece->IsFlagSet(PIECEFLAG_FLAME) || piece->IsFlagSet(PIECEFLAG_STAR) ||
-           piece->IsFlagSet(PIECEFLAG_HYPERCUBE) || piece->IsFlagSet(PIECEFLAG_BUTTERFLY) ||
-           (piece->mHintArrow.IsInitialized() && piece->mHintArrow.GetOutValue() > 0);
+           piece->IsFlagSet(PIECEFLAG_HYPERCUBE) || piece->IsFlagSet(PIECEFLAG_BUTTERFLY);
 }
 
-bool OnlyClockTurned(const std::vector<double>& shown, const std::vector<double>& before, size_t clock)
+bool HintSet(Piece* piece) { return piece->mHintArrow.IsInitialized() || piece->mHintFlash.IsInitialized(); }
+
+bool ArrowShown(Piece* piece)
 {
-    if (shown.size() != before.size() || clock >= shown.size())
-        return false;
-    for (size_t i = 0; i < shown.size(); ++i)
-        if (i != clock && shown[i] != before[i])
-            return false;
-    return true;
+    return piece->mHintArrow.IsInitialized() && piece->mHintArrow.GetOutValue() > 0 &&
+           (!piece->mHintAlpha.IsInitialized() || piece->mHintAlpha.GetOutValue() > 0);
 }
 
 double Value(CurvedVal& curve) { return curve.IsInitialized() ? curve.GetOutValue() : 0.0; }
 
+TRect<int> Union(const TRect<int>& a, const TRect<int>& b)
+{
+    if (a.mWidth <= 0 || a.mHeight <= 0)
+        return b;
+    if (b.mWidth <= 0 || b.mHeight <= 0)
+        return a;
+    const int left = std::min(a.mX, b.mX);
+    const int top = std::min(a.mY, b.mY);
+    const int right = std::max(a.mX + a.mWidth, b.mX + b.mWidth);
+    const int bottom = std::max(a.mY + a.mHeight, b.mY + b.mHeight);
+    return TRect<int>(left, top, right - left, bottom - top);
+}
+
+TRect<int> Around(float left, float top, float right, float bottom)
+{
+    // Filtered edges reach into the next pixel.
+    constexpr int kMargin = 2;
+    const int x = static_cast<int>(std::floor(left)) - kMargin;
+    const int y = static_cast<int>(std::floor(top)) - kMargin;
+    return TRect<int>(x, y, static_cast<int>(std::ceil(right)) + kMargin - x,
+                      static_cast<int>(std::ceil(bottom)) + kMargin - y);
+}
+
+// Under a shown dialog backdrop the board's picture is kept whole.
+bool BackdropShown()
+{
+    IDialogBackdrop* backdrop = gOrvoApp != nullptr ? gOrvoApp->mShownBackdrop : nullptr;
+    return backdrop != nullptr && backdrop->GetWidget()->mVisible;
+}
+
 } // namespace
+
+TRect<int> Board::GetHintArea(Piece* piece)
+{
+    using BoardDraw::PxF;
+    const float shakeX = PxF(static_cast<float>(mShakeX));
+    const float shakeY = PxF(static_cast<float>(mShakeY));
+    // The gem and its glow, a cel of the sheet at the gem's scale.
+    float halfWidth = PxF(kCellSize / 2.0f);
+    float halfHeight = halfWidth;
+    Image* sheet = GetImageById(IMAGE_GEMS_SHADOWED);
+    if (sheet != nullptr && piece->mColor >= 0 && piece->mColor < kGemColorCount) {
+        const TRect<int> cel = sheet->GetCelRect(piece->mColor);
+        halfWidth = std::max(halfWidth, cel.mWidth / 2.0f);
+        halfHeight = std::max(halfHeight, cel.mHeight / 2.0f);
+    }
+    const float scale = std::max(1.0f, std::fabs(static_cast<float>(Value(piece->mScale))));
+    const float cx = PxF(piece->GetScreenCenterX() + piece->mShakeOffsetX) + shakeX;
+    const float cy = PxF(piece->GetScreenCenterY() + piece->mShakeOffsetY) + shakeY;
+    TRect<int> area = Around(cx - halfWidth * scale, cy - halfHeight * scale, cx + halfWidth * scale,
+                             cy + halfHeight * scale);
+    // The arrow, centred over the gem, bobs 12 units up and down.
+    if (Image* arrow = GetImageById(IMAGE_BOARD_HINT_ARROW)) {
+        constexpr float kBob = 12.0f;
+        const float ax = PxF(piece->GetScreenCenterX()) + shakeX;
+        const float top = PxF(piece->GetScreenY() - 40.0f - kBob) + shakeY;
+        const float bottom = PxF(piece->GetScreenY() - 40.0f + kBob) + shakeY;
+        area = Union(area, Around(ax - arrow->mWidth / 2.0f, top - arrow->mHeight / 2.0f, ax + arrow->mWidth / 2.0f,
+                                  bottom + arrow->mHeight / 2.0f));
+    }
+    return area;
+}
 
 bool Board::DrawsMotion()
 {
@@ -62,6 +129,7 @@ bool Board::DrawsMotion()
 
 void Board::ListShown(std::vector<double>& shown)
 {
+    mShownHints.clear();
     for (auto& row : mBoard)
         for (Piece* piece : row) {
             if (piece == nullptr) {
@@ -71,10 +139,14 @@ void Board::ListShown(std::vector<double>& shown)
             shown.insert(shown.end(),
                          {static_cast<double>(piece->mId), piece->mX, piece->mY, static_cast<double>(piece->mColor),
                           static_cast<double>(piece->mFlags), piece->mRotPct, Value(piece->mAlpha),
-                          Value(piece->mScale), Value(piece->mSelectorAlpha), Value(piece->mHintFlash),
-                          Value(piece->mHintAlpha), static_cast<double>(piece->mSelected), piece->mShakeOffsetX,
-                          piece->mShakeOffsetY, piece->mHideAmount, piece->mElectrocutePercent,
-                          static_cast<double>(piece->mCounter), piece->mCounterFlip});
+                          Value(piece->mScale), Value(piece->mSelectorAlpha)});
+            if (HintSet(piece))
+                mShownHints.emplace_back(piece, shown.size());
+            shown.insert(shown.end(), {Value(piece->mHintFlash), Value(piece->mHintAlpha)});
+            static_assert(kHintValues == 2);
+            shown.insert(shown.end(), {static_cast<double>(piece->mSelected), piece->mShakeOffsetX,
+                                       piece->mShakeOffsetY, piece->mHideAmount, piece->mElectrocutePercent,
+                                       static_cast<double>(piece->mCounter), piece->mCounterFlip});
         }
     // The clock as its text reads: a timed game shows what is left, rounded
     // up, any other its play time.
@@ -120,6 +192,38 @@ void Board::MarkDirtyFull()
     Widget::MarkDirtyFull();
 }
 
+bool Board::FindChangedArea(const std::vector<double>& shown, TRect<int>& area)
+{
+    area = TRect<int>();
+    if (shown.size() != mShown.size())
+        return false;
+    size_t hint = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        while (hint < mShownHints.size() && mShownHints[hint].second + kHintValues <= i)
+            ++hint;
+        if (shown[i] == mShown[i])
+            continue;
+        if (hint < mShownHints.size() && i >= mShownHints[hint].second) {
+            if (BackdropShown())
+                return false;
+            area = Union(area, GetHintArea(mShownHints[hint].first));
+            continue;
+        }
+        const TRect<int> clock = i == mShownClockIndex ? GetClockArea() : TRect<int>();
+        if (clock.mWidth <= 0 || clock.mHeight <= 0)
+            return false;
+        area = Union(area, clock);
+    }
+    for (const auto& [piece, at] : mShownHints) {
+        if (!ArrowShown(piece))
+            continue;
+        if (BackdropShown())
+            return false;
+        area = Union(area, GetHintArea(piece));
+    }
+    return true;
+}
+
 void Board::MarkDirtyIfChanged()
 {
     // The list is built into a kept vector and swapped, so an update with
@@ -129,13 +233,13 @@ void Board::MarkDirtyIfChanged()
     ListShown(shown);
     if (DrawsMotion()) {
         MarkDirty();
-    } else if (shown != mShown) {
-        const TRect<int> clockArea = GetClockArea();
-        if (OnlyClockTurned(shown, mShown, mShownClockIndex) && clockArea.mWidth > 0 && clockArea.mHeight > 0) {
-            ++mShownChanges;
-            MarkDirtyRect(clockArea);
-        } else {
+    } else {
+        TRect<int> area;
+        if (!FindChangedArea(shown, area)) {
             MarkDirty();
+        } else if (area.mWidth > 0 && area.mHeight > 0) {
+            ++mShownChanges;
+            MarkDirtyRect(area);
         }
     }
     std::swap(mShown, mShownNext);

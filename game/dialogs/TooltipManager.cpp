@@ -121,6 +121,7 @@ void TooltipManager::RequestTooltip(Widget* owner, const std::wstring& title, co
         break;
     }
     mTooltips.push_back(tip);
+    MarkDirty();
 }
 
 void TooltipManager::ClearTooltips() { mTooltips.clear(); }
@@ -128,8 +129,12 @@ void TooltipManager::ClearTooltips() { mTooltips.clear(); }
 void TooltipManager::Update()
 {
     Widget::Update();
+    // A tooltip that has faded in and stays looks the same from one update
+    // to the next: only a fade or a tooltip gone asks for a redraw.
+    bool changed = false;
     for (std::size_t i = 0; i < mTooltips.size();) {
         Tooltip& tip = mTooltips[i];
+        const float faded = tip.mFadeLevel;
         --tip.mDelay;
         if (tip.mRequested) {
             if (tip.mDelay <= 0) {
@@ -142,13 +147,15 @@ void TooltipManager::Update()
             if (tip.mFadeLevel <= 0.0f) {
                 // The one behind moves into this slot and is handled next.
                 mTooltips.erase(mTooltips.begin() + static_cast<std::ptrdiff_t>(i));
+                changed = true;
                 continue;
             }
         }
+        changed = changed || tip.mFadeLevel != faded;
         tip.mRequested = false;
         ++i;
     }
-    if (!mTooltips.empty())
+    if (changed)
         MarkDirty();
 }
 

@@ -68,6 +68,34 @@ TEST_F(TooltipManagerTest, ARepeatedRequestKeepsOneTooltipThatFadesInAndSoundsOn
     EXPECT_EQ(SoundRequests(SOUND_TOOLTIP), 1);
 }
 
+// A tooltip held still on screen, faded in, looks the same at every update:
+// the screen stays idle under it. Its fading in and out, and its going, are
+// drawn.
+TEST_F(TooltipManagerTest, AShownTooltipAsksForARedrawOnlyWhileItFades)
+{
+    std::vector<int> redraws;
+    for (int update = 1; update <= 40; ++update) {
+        mTooltips.mDirty = false;
+        Request(L"Body", {100, 100});
+        mTooltips.Update();
+        if (mTooltips.mDirty)
+            redraws.push_back(update);
+    }
+    // Faded in by 1 / 0.04 updates, a redraw at each of them and none after.
+    ASSERT_FALSE(redraws.empty());
+    EXPECT_EQ(redraws.front(), 1);
+    EXPECT_EQ(redraws.back(), 25);
+    EXPECT_EQ(redraws.size(), 25u);
+    int fadingOut = 0;
+    while (!mTooltips.mTooltips.empty() && fadingOut < 100) {
+        mTooltips.mDirty = false;
+        mTooltips.Update();
+        EXPECT_TRUE(mTooltips.mDirty) << "fading out, update " << fadingOut;
+        ++fadingOut;
+    }
+    EXPECT_EQ(fadingOut, 25);
+}
+
 TEST_F(TooltipManagerTest, ADelayedTooltipWaitsThenSoundsOneUpdateAfterItStartsToShow)
 {
     const int delay = 5;

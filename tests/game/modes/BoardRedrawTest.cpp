@@ -11,10 +11,12 @@
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
 #include "game/dialogs/EndLevelDialog.h"
+#include "game/dialogs/UnderDialogWidget.h"
 #include "game/modes/ChallengeBoards.h"
 #include "game/modes/IceColumn.h"
 #include "game/modes/InfernoBoard.h"
 #include "game/quest/MoveLimitBoard.h"
+#include "game/resources/ResourceTable.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
@@ -41,10 +43,12 @@ protected:
 
     Board* Playing() { return dynamic_cast<Board*>(mApp.mBoard); }
 
-    // The whole board, or a part of the screen over it.
+    // The whole board, or a part of the screen (only the board asks for
+    // parts here). The board's art may reach past the window (1200-line art
+    // in a smaller one), and a part there is asked for all the same.
     bool AskedForRedraw(Board& board) {
         const TRect<int>& area = mApp.mWidgetManager->mDirtyArea;
-        return board.mDirty || (area.mWidth > 0 && area.mHeight > 0 && area.Intersects(board.GetRect()));
+        return board.mDirty || (area.mWidth > 0 && area.mHeight > 0);
     }
 
     // What a frame of the board shows, read from the board's state apart
@@ -170,6 +174,11 @@ TEST_P(RestingBoard, AsksForNoRedrawWhileNothingItDrawsChanges) {
         step();
     ASSERT_TRUE(board->IsGameInProgress());
     ASSERT_TRUE(board->IsBoardStill());
+    // The backdrop drawn under the opening rules stays the one last shown
+    // once it has fallen and hidden: it keeps no picture of the board.
+    UnderDialogWidget fallen;
+    fallen.mVisible = false;
+    mApp.mShownBackdrop = &fallen;
     std::vector<double> before = Shown(*board);
     int redraws = 0;
     int changes = 0;
@@ -216,8 +225,81 @@ TEST_P(RestingBoard, AsksForNoRedrawWhileNothingItDrawsChanges) {
     EXPECT_EQ(redraws, changes);
     // The board stood at rest for most of the watch.
     EXPECT_GT(kWatchedUpdates - changes, kWatchedUpdates / 2);
+    mApp.mShownBackdrop = nullptr;
     mApp.DiscardBoard();
 }
+
+// The idle hint on a board at rest: the hinted gem glows and the arrow bobs
+// over it for a second, and the rest of the board stands still. Each of its
+// updates repaints a rectangle around that gem and the arrow above it, never
+// the whole board, and the rectangle holds the gem's cell and (where the
+// arrow's picture is loaded) the arrow's column over it, within a few cells'
+// size.
+class HintedBoard : public BoardRedraw, public testing::WithParamInterface<Mode> {};
+
+TEST_P(HintedBoard, RepaintsTheHintedGemAndItsArrowAlone) {
+    constexpr int kSettleUpdates = 3000;
+    constexpr int kWatchedUpdates = 150;
+    mApp.mAnimateBackground = false;
+    GetParam().mStart(mApp);
+    Board* board = Playing();
+    ASSERT_NE(board, nullptr);
+    WidgetManager& manager = *mApp.mWidgetManager;
+    auto step = [&] {
+        for (Dialog* dialog : std::list<Dialog*>(mApp.mDialogOrder))
+            mApp.KillDialog(dialog->mId);
+        board->mDirty = false;
+        manager.mDirtyArea = TRect<int>();
+        manager.UpdateFrame();
+        mApp.ProcessSafeDeleteWidgets();
+    };
+    for (int i = 0; i < kSettleUpdates; ++i)
+        step();
+    ASSERT_TRUE(board->IsBoardStill());
+    board->mHintsAllowed = true;
+    board->ShowHint(false);
+    Piece* hinted = nullptr;
+    for (auto& row : board->mBoard)
+        for (Piece* piece : row)
+            if (piece != nullptr && piece->mHintArrow.IsInitialized())
+                hinted = piece;
+    ASSERT_NE(hinted, nullptr);
+    const int cell = kCellSize * mApp.mArtRes / 1200;
+    // The gem's cell on screen, and the column above it the arrow bobs in.
+    const int cellX = (board->GetBoardX() + static_cast<int>(hinted->mX)) * mApp.mArtRes / 1200 + board->mX;
+    const int cellY = (board->GetBoardY() + static_cast<int>(hinted->mY)) * mApp.mArtRes / 1200 + board->mY;
+    const TRect<int> gem(cellX, cellY, cell, cell);
+    const TRect<int> aboveGem(cellX + cell / 4, cellY - cell / 4, cell / 2, cell / 4);
+    int hintRedraws = 0;
+    for (int i = 0; i < kWatchedUpdates; ++i) {
+        const bool arrowShown = hinted->mHintArrow.GetOutValue() > 0;
+        const int clockBefore = board->mGameTicks / 100;
+        step();
+        ASSERT_FALSE(board->mDirty) << "update " << i << " redrew the whole board for its hint";
+        const TRect<int>& area = manager.mDirtyArea;
+        if (area.mWidth <= 0 || area.mHeight <= 0) {
+            EXPECT_FALSE(arrowShown) << "update " << i << " left the bobbing arrow undrawn";
+            continue;
+        }
+        ++hintRedraws;
+        EXPECT_EQ(area.Intersection(gem), gem) << "update " << i;
+        if (GetImageById(IMAGE_BOARD_HINT_ARROW) != nullptr) {
+            EXPECT_EQ(area.Intersection(aboveGem), aboveGem) << "update " << i;
+        }
+        // A turn of the clock at the same update adds its panel.
+        if (board->mGameTicks / 100 == clockBefore) {
+            EXPECT_LE(area.mWidth, 2 * cell) << "update " << i;
+            EXPECT_LE(area.mHeight, 3 * cell) << "update " << i;
+        }
+    }
+    // The hint ran its course, and each of its updates was drawn.
+    EXPECT_GE(hintRedraws, kWatchedUpdates / 2);
+    EXPECT_LT(hintRedraws, kWatchedUpdates);
+    mApp.DiscardBoard();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, HintedBoard, testing::Values(kModes[0], kModes[1]),
+                         [](const testing::TestParamInfo<Mode>& info) { return std::string(info.param.mName); });
 
 INSTANTIATE_TEST_SUITE_P(Modes, RestingBoard, testing::Values(kModes[0], kModes[1], kModes[7], kModes[10]),
                          [](const testing::TestParamInfo<Mode>& info) { return std::string(info.param.mName); });
