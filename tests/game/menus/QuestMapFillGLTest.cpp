@@ -68,6 +68,11 @@ void NoteDraw() {
     gLaid.push_back(draw);
 }
 
+// A draw that replaces what it covers: blending off, or one by zero.
+bool IsCopy(const LaidDraw& draw) {
+    return !draw.mBlended || (draw.mSource == GL_ONE && draw.mDestination == GL_ZERO);
+}
+
 // Notes every draw call the device makes while it lives.
 class DrawWatch {
 public:
@@ -231,14 +236,14 @@ TEST_F(QuestMapFill, TheOpaqueSkyIsLaidAsACopyWithTheFrameOfTheBlendedSky) {
         if (draw.mTextureHeight != panorama->GetHeight() || draw.mTextureWidth > panorama->GetWidth())
             continue;
         ++copies;
-        blendedCopies += draw.mBlended && !(draw.mSource == GL_ONE && draw.mDestination == GL_ZERO) ? 1 : 0;
+        blendedCopies += IsCopy(draw) ? 0 : 1;
     }
     EXPECT_GE(copies, 1);
     EXPECT_EQ(blendedCopies, 0);
     // Only the panorama is laid as a copy.
     int replacing = 0;
     for (const LaidDraw& draw : laid)
-        replacing += draw.mBlended && draw.mSource == GL_ONE && draw.mDestination == GL_ZERO ? 1 : 0;
+        replacing += IsCopy(draw) ? 1 : 0;
     EXPECT_EQ(replacing, copies);
 
     // Called see-through, the panorama is blended as any picture is.
