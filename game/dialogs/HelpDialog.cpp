@@ -166,6 +166,24 @@ void HelpDialog::Draw(Graphics* g)
         mReadyForPage = true;
 }
 
+bool HelpDialog::GetOpaqueArea(TRect<int>* area)
+{
+    // Zooming, the dialog is drawn scaled and its page lies elsewhere.
+    Image* box = GetImageById(IMAGE_DIALOG_BLACK_BOX);
+    if (!mVisible || box == nullptr || mZoomCurve.GetOutValue() != 1.0)
+        return false;
+    // The box's corners and edges keep its rim; the tiles between them are
+    // laid whole.
+    const int insetX = box->GetWidth() / 3;
+    const int insetY = box->GetHeight() / 3;
+    const int width = mPageRect.mWidth - 2 * insetX;
+    const int height = mPageRect.mHeight - 2 * insetY;
+    if (width <= 0 || height <= 0)
+        return false;
+    *area = TRect<int>(mX + mPageRect.mX + insetX, mY + mPageRect.mY + insetY, width, height);
+    return true;
+}
+
 void HelpDialog::DrawOwn(Graphics* g, bool hideUnderPage)
 {
     // The page's box is opaque but for its rim, and lies over half the

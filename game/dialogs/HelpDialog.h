@@ -13,6 +13,7 @@
 #include "framework/Listeners.h"
 #include "game/app/OrvoDialog.h"
 #include "game/dialogs/KeptPicture.h"
+#include "game/dialogs/OpaqueArea.h"
 
 #include <cstdint>
 #include <string>
@@ -23,7 +24,7 @@ namespace Gliv {
 class Checkbox;
 class HelpWindow;
 
-class HelpDialog : public OrvoDialog, public CheckboxListener {
+class HelpDialog : public OrvoDialog, public CheckboxListener, public IOpaqueArea {
 public:
     static constexpr int kDialogId = 19;
     static constexpr int kHintsOffFlag = 19;
@@ -49,6 +50,8 @@ public:
     void Draw(Graphics* g) override;
     // Escape closes the page (or starts the game) as its button does.
     void KeyDown(KeyCode key) override;
+    // At rest, the middle of the page's box: its inner tiles are opaque.
+    bool GetOpaqueArea(TRect<int>* area) override;
 
     int mHelpMode;
     TRect<int> mPageRect;

@@ -184,6 +184,50 @@ TEST_F(DialogsGoldenGLTest, TheHelpDialogsBoxIsNotFilledUnderItsOpaquePage)
     EXPECT_LE(screens, 1.1);
 }
 
+// The area the help dialog says it covers wholly: drawn over bright stripes
+// or over black, its pixels there are the same, before the page is up (drawn
+// whole) and after (laid from the kept picture); zooming, it says none.
+TEST_F(DialogsGoldenGLTest, TheHelpDialogsDeclaredOpaqueAreaHidesAnyScreen)
+{
+    auto* dialog = new HelpDialog(21, false);
+    mApp.AddDialog(dialog);
+    TRect<int> area;
+    EXPECT_FALSE(dialog->GetOpaqueArea(&area)) << "while it zooms in";
+    Open(dialog);
+    ASSERT_TRUE(dialog->GetOpaqueArea(&area));
+    // Most of the page: all but the box's rim.
+    EXPECT_GT(area.mWidth * area.mHeight, dialog->mPageRect.mWidth * dialog->mPageRect.mHeight * 4 / 5);
+    const auto draw = [&](bool striped) {
+        Graphics g(mTarget.get());
+        g.SetColor(Color(0, 0, 0, 255));
+        g.FillRect(0, 0, kWidth, kHeight);
+        if (striped) {
+            const Color stripes[] = {Color(255, 0, 255), Color(0, 255, 64), Color(255, 255, 255)};
+            for (int x = 0; x < kWidth; x += 4) {
+                g.SetColor(stripes[(x / 4) % 3]);
+                g.FillRect(x, 0, 4, kHeight);
+            }
+        }
+        g.PushState();
+        g.Translate(dialog->mX, dialog->mY);
+        dialog->Draw(&g);
+        g.PopState();
+        mDevice->Flush(2);
+        EXPECT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
+        std::vector<std::uint32_t> inside;
+        for (int y = area.mY; y < area.mY + area.mHeight; ++y)
+            for (int x = area.mX; x < area.mX + area.mWidth; ++x)
+                inside.push_back(mTarget->mBits[static_cast<size_t>(y * kWidth + x)] & 0xFFFFFFu);
+        return inside;
+    };
+    EXPECT_EQ(draw(true), draw(false)) << "drawn whole";
+    dialog->Update();
+    ASSERT_NE(dialog->mKeptPicture.GetImage(), nullptr);
+    EXPECT_EQ(draw(true), draw(false)) << "laid from the kept picture";
+    dialog->mZoomCurve.SetConstant(0.5);
+    EXPECT_FALSE(dialog->GetOpaqueArea(&area)) << "while it zooms out";
+}
+
 // Once its page is up, the help dialog's own drawing is laid from its kept
 // picture: the picture the plain drawing makes over any screen (bright
 // stripes or black, so that the colour it adds and the share of the screen
