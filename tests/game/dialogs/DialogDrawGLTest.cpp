@@ -327,6 +327,27 @@ TEST_F(BackdropOverOldFrameGLTest, UnderAnAreaCoveredFromAboveTheCopyIsLeftOut)
     EXPECT_EQ(written, writtenOverBlack);
 }
 
+// Only a widget drawn after the backdrop covers it: one beneath, or one
+// hidden, says what it likes and the copy is laid whole.
+TEST_F(BackdropOverOldFrameGLTest, AnAreaDeclaredBeneathTheBackdropOrHiddenIsNotLeftOut)
+{
+    OpaqueStandIn beneath(TRect<int>(8, 4, 40, 20));
+    beneath.mZOrder = -1;
+    mApp.mWidgetManager->AddWidget(&beneath);
+    OpaqueStandIn hidden(TRect<int>(8, 4, 40, 20));
+    mApp.mWidgetManager->AddWidget(&hidden);
+    hidden.SetVisible(false);
+    Frame(Color(0, 0, 0));
+    const auto [overMagenta, written] = Frame(Color(255, 0, 255));
+    beneath.mDeclares = false;
+    hidden.mDeclares = false;
+    const auto [whole, wholeWritten] = Frame(Color(255, 0, 255));
+    mApp.mWidgetManager->RemoveWidget(&beneath);
+    mApp.mWidgetManager->RemoveWidget(&hidden);
+    EXPECT_EQ(Differing(overMagenta, whole), 0);
+    EXPECT_EQ(written, wholeWritten);
+}
+
 TEST_F(BackdropOverOldFrameGLTest, WhereTheCopyLeavesTheScreenUncoveredTheBackgroundDraws)
 {
     // A screen wider than the placement the copy is laid at.
