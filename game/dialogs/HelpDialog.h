@@ -5,8 +5,8 @@
 // only once the opening zoom has finished, then faded in. The help mode is
 // also the profile flag that records the page as seen. Once the page is up,
 // the dialog's own drawing (its box, title, line and the page's box) stands
-// still and is laid from a kept picture; the page's animations and words go
-// on over it.
+// still and is laid from a kept picture; the page's animations go on over it,
+// and its words, once faded in, are laid with the picture.
 
 #include "foundation/CurvedVal.h"
 #include "foundation/Rect.h"
@@ -67,10 +67,14 @@ private:
     // The dialog's own drawing; with the device, the box is not filled under
     // the page's opaque middle.
     void DrawOwn(Graphics* g, bool hideUnderPage);
-    std::vector<int64_t> GetPictureKey() const;
+    std::vector<int64_t> GetPictureKey();
+    // Whether the page's words are up and will not change.
+    bool WordsStill();
 
     std::vector<int64_t> mKeptKey;
     bool mPictureKept = false;
+    // The kept picture holds the page's words as well.
+    bool mKeptWords = false;
 };
 
 } // namespace Gliv
