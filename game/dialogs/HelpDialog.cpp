@@ -148,22 +148,62 @@ void HelpDialog::Update()
     if (key == mKeptKey)
         return;
     mKeptKey = std::move(key);
-    mPictureKept = mKeptPicture.Keep(mWidth, mHeight, [this](Graphics* picture) { DrawOwn(picture, false); });
+    mKeptWords = WordsStill();
+    mPictureKept = mKeptPicture.Keep(mWidth, mHeight, [this](Graphics* picture) {
+        DrawOwn(picture, false);
+        if (!mKeptWords)
+            return;
+        picture->PushState();
+        picture->Translate(mHelpWindow->mX, mHelpWindow->mY);
+        mHelpWindow->DrawWords(picture, 255);
+        picture->PopState();
+    });
 }
 
-std::vector<int64_t> HelpDialog::GetPictureKey() const
+bool HelpDialog::WordsStill()
+{
+    // Once the page has faded in its words stand still.
+    return mHelpWindow != nullptr && mHelpWindow->mVisible && !mPageFade.IsRunning() &&
+           static_cast<int>(mPageFade.GetOutValue() * 255) == 255;
+}
+
+std::vector<int64_t> HelpDialog::GetPictureKey()
 {
     // Art reloaded at another height, or afresh, is drawn again.
-    return {mWidth, mHeight, Units(1200), reinterpret_cast<intptr_t>(GetImageById(IMAGE_DIALOG_BLACK_BOX)),
+    return {mWidth, mHeight, Units(1200), WordsStill() ? 1 : 0,
+            reinterpret_cast<intptr_t>(GetImageById(IMAGE_DIALOG_BLACK_BOX)),
             reinterpret_cast<intptr_t>(mSkinImage), reinterpret_cast<intptr_t>(GetFontById(FONT_DIALOG_SMALL_TEXT))};
 }
 
 void HelpDialog::Draw(Graphics* g)
 {
-    if (!mPictureKept || mZoomCurve.GetOutValue() != 1.0 || GetPictureKey() != mKeptKey || !mKeptPicture.Lay(g))
+    const bool laid =
+        mPictureKept && mZoomCurve.GetOutValue() == 1.0 && GetPictureKey() == mKeptKey && mKeptPicture.Lay(g);
+    if (!laid)
         DrawOwn(g, true);
+    // The page, drawn next, leaves out what the picture laid.
+    if (mHelpWindow != nullptr)
+        mHelpWindow->mWordsKept = laid && mKeptWords;
     if (!mZoomCurve.IsRunning())
         mReadyForPage = true;
+}
+
+bool HelpDialog::GetOpaqueArea(TRect<int>* area)
+{
+    // Zooming, the dialog is drawn scaled and its page lies elsewhere.
+    Image* box = GetImageById(IMAGE_DIALOG_BLACK_BOX);
+    if (!mVisible || box == nullptr || mZoomCurve.GetOutValue() != 1.0)
+        return false;
+    // The box's corners and edges keep its rim; the tiles between them are
+    // laid whole.
+    const int insetX = box->GetWidth() / 3;
+    const int insetY = box->GetHeight() / 3;
+    const int width = mPageRect.mWidth - 2 * insetX;
+    const int height = mPageRect.mHeight - 2 * insetY;
+    if (width <= 0 || height <= 0)
+        return false;
+    *area = TRect<int>(mX + mPageRect.mX + insetX, mY + mPageRect.mY + insetY, width, height);
+    return true;
 }
 
 void HelpDialog::DrawOwn(Graphics* g, bool hideUnderPage)

@@ -5,14 +5,15 @@
 // only once the opening zoom has finished, then faded in. The help mode is
 // also the profile flag that records the page as seen. Once the page is up,
 // the dialog's own drawing (its box, title, line and the page's box) stands
-// still and is laid from a kept picture; the page's animations and words go
-// on over it.
+// still and is laid from a kept picture; the page's animations go on over it,
+// and its words, once faded in, are laid with the picture.
 
 #include "foundation/CurvedVal.h"
 #include "foundation/Rect.h"
 #include "framework/Listeners.h"
 #include "game/app/OrvoDialog.h"
 #include "game/dialogs/KeptPicture.h"
+#include "game/dialogs/OpaqueArea.h"
 
 #include <cstdint>
 #include <string>
@@ -23,7 +24,7 @@ namespace Gliv {
 class Checkbox;
 class HelpWindow;
 
-class HelpDialog : public OrvoDialog, public CheckboxListener {
+class HelpDialog : public OrvoDialog, public CheckboxListener, public IOpaqueArea {
 public:
     static constexpr int kDialogId = 19;
     static constexpr int kHintsOffFlag = 19;
@@ -49,6 +50,8 @@ public:
     void Draw(Graphics* g) override;
     // Escape closes the page (or starts the game) as its button does.
     void KeyDown(KeyCode key) override;
+    // At rest, the middle of the page's box: its inner tiles are opaque.
+    bool GetOpaqueArea(TRect<int>* area) override;
 
     int mHelpMode;
     TRect<int> mPageRect;
@@ -64,10 +67,14 @@ private:
     // The dialog's own drawing; with the device, the box is not filled under
     // the page's opaque middle.
     void DrawOwn(Graphics* g, bool hideUnderPage);
-    std::vector<int64_t> GetPictureKey() const;
+    std::vector<int64_t> GetPictureKey();
+    // Whether the page's words are up and will not change.
+    bool WordsStill();
 
     std::vector<int64_t> mKeptKey;
     bool mPictureKept = false;
+    // The kept picture holds the page's words as well.
+    bool mKeptWords = false;
 };
 
 } // namespace Gliv

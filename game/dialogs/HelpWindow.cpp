@@ -43,30 +43,24 @@ float HelpWindow::GetItemCenterX(int item) const
     return (0.56f + static_cast<float>(item)) * static_cast<float>(GetSlotWidth());
 }
 
+int HelpWindow::GetTallestAnim() const
+{
+    int tallest = 0;
+    for (const ResourceRef& anim : mAnims)
+        tallest = std::max(tallest, anim.GetQuilAnim()->mBounds.mHeight);
+    return tallest;
+}
+
+int HelpWindow::GetRowTop() const { return mTitle.empty() ? -Units(80) : -Units(50); }
+
 void HelpWindow::Draw(Graphics* g)
 {
-    const int w = mWidth;
     const int h = mHeight;
     const int n = static_cast<int>(mAnims.size());
     const double fade = mOwner != nullptr ? mOwner->mPageFade.GetOutValue() : 1.0;
     const int alpha = static_cast<int>(fade * 255);
+    const int top = GetRowTop();
 
-    int maxH = 0;
-    for (ResourceRef& anim : mAnims)
-        maxH = std::max(maxH, anim.GetQuilAnim()->mBounds.mHeight);
-
-    g->SetFont(GetFontById(FONT_DIALOG_SMALL_TEXT));
-    g->SetColor(Color(255, 255, 255, alpha));
-    int top = -Units(80);
-    if (!mTitle.empty()) {
-        const int y = std::min(h / 2 - Units(80) - Units(50) - Units(maxH) / 2, Units(130));
-        g->WriteString(mTitle, w / 2, y, -1, 0, true, 0, -1, -1);
-        top = -Units(50);
-    }
-    if (n < 1)
-        return;
-
-    const int slot = GetSlotWidth();
     Image* glow = GetImageById(IMAGE_DIALOG_HELP_GLOW);
     for (int i = 0; i < n; ++i) {
         QuilAnim* anim = mAnims[i].GetQuilAnim();
@@ -91,14 +85,32 @@ void HelpWindow::Draw(Graphics* g)
             g->DrawImageTransformF(glow, transform, cx + static_cast<float>(xOffset),
                                    static_cast<float>(h / 2 + top));
         }
+    }
+    if (!mWordsKept)
+        DrawWords(g, alpha);
+}
 
-        g->SetFont(GetFontById(FONT_DIALOG_SMALL_TEXT));
-        g->SetColor(Color(255, 255, 255));
+void HelpWindow::DrawWords(Graphics* g, int titleAlpha)
+{
+    const int w = mWidth;
+    const int h = mHeight;
+    const int maxH = GetTallestAnim();
+    const int top = GetRowTop();
+    g->SetFont(GetFontById(FONT_DIALOG_SMALL_TEXT));
+    if (!mTitle.empty()) {
+        g->SetColor(Color(255, 255, 255, titleAlpha));
+        const int y = std::min(h / 2 - Units(80) - Units(50) - Units(maxH) / 2, Units(130));
+        g->WriteString(mTitle, w / 2, y, -1, 0, true, 0, -1, -1);
+    }
+    const int slot = GetSlotWidth();
+    g->SetColor(Color(255, 255, 255));
+    for (size_t i = 0; i < mTexts.size() && i < mAnims.size(); ++i) {
         const float factor = mWidthFactors[i];
+        const float at = static_cast<float>(i);
+        const int xOffset = Units(mXOffsets[i]);
         const TRect<int> textRect(
-            static_cast<int>((0.63f + static_cast<float>(i)) * static_cast<float>(slot) -
-                             0.5f * static_cast<float>(slot) * factor - static_cast<float>(Units(10)) +
-                             static_cast<float>(xOffset)),
+            static_cast<int>((0.63f + at) * static_cast<float>(slot) - 0.5f * static_cast<float>(slot) * factor -
+                             static_cast<float>(Units(10)) + static_cast<float>(xOffset)),
             std::max(h / 2 + Units(50) + Units(maxH) / 2 + top, Units(610)),
             static_cast<int>(static_cast<float>(slot - Units(40)) * factor), Units(200));
         g->WriteWordWrapped(textRect, mTexts[i], -1, 0);

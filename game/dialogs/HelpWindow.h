@@ -24,6 +24,9 @@ public:
     void SetVisible(bool visible) override;
     void Update() override;
     void Draw(Graphics* g) override;
+    // The title (at an alpha) and the descriptions: they do not move, and
+    // lie clear of the animations and their glows.
+    void DrawWords(Graphics* g, int titleAlpha);
 
     // The items share the width in equal slots, a tenth of a slot spare; an
     // item's centre lies a little right of its slot's middle.
@@ -38,6 +41,13 @@ public:
     std::wstring mTitle;
     // Its page fade gives the opacity.
     HelpDialog* mOwner = nullptr;
+    // This frame the words are laid with the owner's kept picture.
+    bool mWordsKept = false;
+
+private:
+    int GetTallestAnim() const;
+    // Where the row of animations sits, above the middle.
+    int GetRowTop() const;
 };
 
 } // namespace Gliv

@@ -6,6 +6,7 @@
 #include "game/app/OrvoApp.h"
 #include "game/board/Board.h"
 #include "game/dialogs/DialogUnits.h"
+#include "game/dialogs/OpaqueArea.h"
 #include "game/effects/Background.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/DeviceImage.h"
@@ -13,6 +14,7 @@
 #include "graphics/Graphics3D.h"
 #include "graphics/RenderEffect.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -293,9 +295,56 @@ void UnderDialogWidget::DrawShaded(Graphics* g, Image* screen, const TRect<int>&
     const bool replace = level >= 1.0f && device != nullptr;
     if (replace)
         device->SetBlend(Graphics3D::BlendMode_One, Graphics3D::BlendMode_Zero);
-    g->DrawImage(mSecondBuffer, present, quarter);
+    const TRect<int> covered = replace ? CoveredAbove(present) : TRect<int>();
+    if (covered.mWidth <= 0 || covered.mHeight <= 0) {
+        g->DrawImage(mSecondBuffer, present, quarter);
+    } else {
+        // Laid in the bands around what the widget above covers: each band
+        // reads the very texels the whole copy would at its pixels.
+        const int right = covered.mX + covered.mWidth;
+        const int bottom = covered.mY + covered.mHeight;
+        const TRect<int> bands[] = {
+            {0, 0, w, covered.mY},
+            {0, bottom, w, h - bottom},
+            {0, covered.mY, covered.mX, covered.mHeight},
+            {right, covered.mY, w - right, covered.mHeight},
+        };
+        for (const TRect<int>& band : bands) {
+            if (band.mWidth <= 0 || band.mHeight <= 0)
+                continue;
+            g->DrawImage(mSecondBuffer, TRect<int>(present.mX + band.mX, present.mY + band.mY, band.mWidth, band.mHeight),
+                         TRect<int>(band.mX / 4, band.mY / 4, band.mWidth / 4, band.mHeight / 4));
+        }
+    }
     if (replace)
         device->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
+}
+
+TRect<int> UnderDialogWidget::CoveredAbove(const TRect<int>& present) const
+{
+    // Only where the copy is four times its quarter exactly does a band map
+    // onto whole texels.
+    if (mManager == nullptr || present.mWidth % 4 != 0 || present.mHeight % 4 != 0)
+        return {};
+    bool above = false;
+    for (Widget* child : mManager->mChildren) {
+        if (child == this) {
+            above = true;
+            continue;
+        }
+        auto* opaque = above && child->mVisible ? dynamic_cast<IOpaqueArea*>(child) : nullptr;
+        TRect<int> area;
+        if (opaque == nullptr || !opaque->GetOpaqueArea(&area))
+            continue;
+        // In the copy's own coordinates, shrunk inward to multiples of four.
+        const int left = std::max(0, area.mX - mX - present.mX + 3) / 4 * 4;
+        const int top = std::max(0, area.mY - mY - present.mY + 3) / 4 * 4;
+        const int right = std::min(present.mWidth, area.mX + area.mWidth - mX - present.mX) / 4 * 4;
+        const int bottom = std::min(present.mHeight, area.mY + area.mHeight - mY - present.mY) / 4 * 4;
+        if (right > left && bottom > top)
+            return TRect<int>(left, top, right - left, bottom - top);
+    }
+    return {};
 }
 
 } // namespace Gliv

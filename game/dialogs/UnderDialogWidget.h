@@ -42,6 +42,10 @@ private:
     // Whether the copy, laid at the placement, covers the whole screen.
     bool CoversScreen() const;
     void DrawShaded(Graphics* g, Image* screen, const TRect<int>& present);
+    // The part of the placement that a widget drawn over this one declares
+    // it covers wholly this frame, shrunk to whole texels of the quarter-size
+    // copy; empty when there is none.
+    TRect<int> CoveredAbove(const TRect<int>& present) const;
     // The picture the grey stage reads this frame: the kept copy of the
     // board's picture, or the screen (kept first when a still board has
     // just drawn on it under the full backdrop).

@@ -5,6 +5,7 @@
 
 #include "widgets/WidgetManager.h"
 #include "game/dialogs/TooltipManager.h"
+#include "game/dialogs/OpaqueArea.h"
 #include "game/dialogs/UnderDialogWidget.h"
 #include "game/board/Board.h"
 #include "game/effects/Background.h"
@@ -243,6 +244,8 @@ protected:
             if (!mBackdrop->HidesBoard(&mBoard, mBoard.mShownChanges))
                 mBackdrop->NoteBoardDrawn(&mBoard, mBoard.mShownChanges);
             mBackdrop->Draw(g);
+            if (mAbove != nullptr)
+                mAbove->Draw(g);
             mDevice->Flush(2);
             written = samples.End();
         });
@@ -259,6 +262,26 @@ protected:
 
     Background mBackground{L"", false, false};
     Board mBoard;
+    // Drawn over the backdrop, where there is one.
+    Widget* mAbove = nullptr;
+};
+
+// A widget over the backdrop that fills an area opaque and may say so.
+class OpaqueStandIn : public Widget, public IOpaqueArea {
+public:
+    explicit OpaqueStandIn(const TRect<int>& area) : mArea(area) {}
+    bool GetOpaqueArea(TRect<int>* area) override
+    {
+        *area = mArea;
+        return mDeclares;
+    }
+    void Draw(Graphics* g) override
+    {
+        g->SetColor(Color(40, 200, 90));
+        g->FillRect(mArea);
+    }
+    TRect<int> mArea;
+    bool mDeclares = true;
 };
 
 TEST_F(BackdropOverOldFrameGLTest, NothingOfAnOldFrameShowsThroughTheKeptBackdrop)
@@ -276,6 +299,53 @@ TEST_F(BackdropOverOldFrameGLTest, NothingOfAnOldFrameShowsThroughTheKeptBackdro
     // The background's screen is left out.
     EXPECT_EQ(written, writtenOverBlack);
     EXPECT_LE(written + kWidth * kHeight, wholeWritten);
+}
+
+// Where a widget over it says it covers the screen wholly, the backdrop
+// leaves its copy out: the frame is the one drawn with the copy laid whole,
+// over an old frame of any colour, and the copy writes that much less. Its
+// bands reach in to the area's edges rounded inward to whole texels of the
+// quarter-size copy.
+TEST_F(BackdropOverOldFrameGLTest, UnderAnAreaCoveredFromAboveTheCopyIsLeftOut)
+{
+    OpaqueStandIn above(TRect<int>(9, 5, 41, 19));
+    above.Resize(0, 0, kWidth, kHeight);
+    mApp.mWidgetManager->AddWidget(&above);
+    mAbove = &above;
+    Frame(Color(0, 0, 0));
+    ASSERT_TRUE(mBackdrop->HidesBoard(&mBoard, mBoard.mShownChanges));
+    const auto [overMagenta, written] = Frame(Color(255, 0, 255));
+    const auto [overBlack, writtenOverBlack] = Frame(Color(0, 0, 0));
+    above.mDeclares = false;
+    const auto [whole, wholeWritten] = Frame(Color(255, 0, 255));
+    mApp.mWidgetManager->RemoveWidget(&above);
+    mAbove = nullptr;
+    EXPECT_EQ(Differing(overMagenta, overBlack), 0);
+    EXPECT_EQ(Differing(overMagenta, whole), 0);
+    // From 12 to 48 across and 8 to 24 down.
+    EXPECT_EQ(written + 36u * 16u, wholeWritten);
+    EXPECT_EQ(written, writtenOverBlack);
+}
+
+// Only a widget drawn after the backdrop covers it: one beneath, or one
+// hidden, says what it likes and the copy is laid whole.
+TEST_F(BackdropOverOldFrameGLTest, AnAreaDeclaredBeneathTheBackdropOrHiddenIsNotLeftOut)
+{
+    OpaqueStandIn beneath(TRect<int>(8, 4, 40, 20));
+    beneath.mZOrder = -1;
+    mApp.mWidgetManager->AddWidget(&beneath);
+    OpaqueStandIn hidden(TRect<int>(8, 4, 40, 20));
+    mApp.mWidgetManager->AddWidget(&hidden);
+    hidden.SetVisible(false);
+    Frame(Color(0, 0, 0));
+    const auto [overMagenta, written] = Frame(Color(255, 0, 255));
+    beneath.mDeclares = false;
+    hidden.mDeclares = false;
+    const auto [whole, wholeWritten] = Frame(Color(255, 0, 255));
+    mApp.mWidgetManager->RemoveWidget(&beneath);
+    mApp.mWidgetManager->RemoveWidget(&hidden);
+    EXPECT_EQ(Differing(overMagenta, whole), 0);
+    EXPECT_EQ(written, wholeWritten);
 }
 
 TEST_F(BackdropOverOldFrameGLTest, WhereTheCopyLeavesTheScreenUncoveredTheBackgroundDraws)

@@ -184,6 +184,50 @@ TEST_F(DialogsGoldenGLTest, TheHelpDialogsBoxIsNotFilledUnderItsOpaquePage)
     EXPECT_LE(screens, 1.1);
 }
 
+// The area the help dialog says it covers wholly: drawn over bright stripes
+// or over black, its pixels there are the same, before the page is up (drawn
+// whole) and after (laid from the kept picture); zooming, it says none.
+TEST_F(DialogsGoldenGLTest, TheHelpDialogsDeclaredOpaqueAreaHidesAnyScreen)
+{
+    auto* dialog = new HelpDialog(21, false);
+    mApp.AddDialog(dialog);
+    TRect<int> area;
+    EXPECT_FALSE(dialog->GetOpaqueArea(&area)) << "while it zooms in";
+    Open(dialog);
+    ASSERT_TRUE(dialog->GetOpaqueArea(&area));
+    // Most of the page: all but the box's rim.
+    EXPECT_GT(area.mWidth * area.mHeight, dialog->mPageRect.mWidth * dialog->mPageRect.mHeight * 4 / 5);
+    const auto draw = [&](bool striped) {
+        Graphics g(mTarget.get());
+        g.SetColor(Color(0, 0, 0, 255));
+        g.FillRect(0, 0, kWidth, kHeight);
+        if (striped) {
+            const Color stripes[] = {Color(255, 0, 255), Color(0, 255, 64), Color(255, 255, 255)};
+            for (int x = 0; x < kWidth; x += 4) {
+                g.SetColor(stripes[(x / 4) % 3]);
+                g.FillRect(x, 0, 4, kHeight);
+            }
+        }
+        g.PushState();
+        g.Translate(dialog->mX, dialog->mY);
+        dialog->Draw(&g);
+        g.PopState();
+        mDevice->Flush(2);
+        EXPECT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
+        std::vector<std::uint32_t> inside;
+        for (int y = area.mY; y < area.mY + area.mHeight; ++y)
+            for (int x = area.mX; x < area.mX + area.mWidth; ++x)
+                inside.push_back(mTarget->mBits[static_cast<size_t>(y * kWidth + x)] & 0xFFFFFFu);
+        return inside;
+    };
+    EXPECT_EQ(draw(true), draw(false)) << "drawn whole";
+    dialog->Update();
+    ASSERT_NE(dialog->mKeptPicture.GetImage(), nullptr);
+    EXPECT_EQ(draw(true), draw(false)) << "laid from the kept picture";
+    dialog->mZoomCurve.SetConstant(0.5);
+    EXPECT_FALSE(dialog->GetOpaqueArea(&area)) << "while it zooms out";
+}
+
 // Once its page is up, the help dialog's own drawing is laid from its kept
 // picture: the picture the plain drawing makes over any screen (bright
 // stripes or black, so that the colour it adds and the share of the screen
@@ -258,6 +302,83 @@ TEST_F(DialogsGoldenGLTest, TheHelpDialogOnceItsPageIsUpIsLaidFromItsKeptPicture
         EXPECT_GT(plainDraws, 2u);
         EXPECT_LE(written, area);
     }
+}
+
+// Once the page has faded in, its words are laid with the kept picture and
+// only the animations and their glows are drawn live: the dialog and its
+// page look as when all is drawn plainly (over bright stripes or black, to
+// within the picture's rounding) in fewer draws. Zooming out, the dialog is
+// drawn plainly and the page draws its words itself again.
+TEST_F(DialogsGoldenGLTest, TheHelpPagesWordsAreLaidWithTheKeptPictureOnceFadedIn)
+{
+    auto* dialog = new HelpDialog(21, false);
+    mApp.AddDialog(dialog);
+    Open(dialog);
+    dialog->mReadyForPage = true;
+    for (int i = 0; i < 400 && (dialog->mHelpWindow == nullptr || dialog->mPageFade.IsRunning()); ++i)
+        dialog->Update();
+    ASSERT_NE(dialog->mHelpWindow, nullptr);
+    ASSERT_FALSE(dialog->mPageFade.IsRunning());
+    ASSERT_NE(dialog->mKeptPicture.GetImage(), nullptr);
+    // The dialog and its page as a frame draws them; no update between
+    // frames, so the animations stand at one frame.
+    const auto draw = [&](bool striped) {
+        Graphics g(mTarget.get());
+        g.SetColor(Color(0, 0, 0, 255));
+        g.FillRect(0, 0, kWidth, kHeight);
+        if (striped) {
+            const Color stripes[] = {Color(255, 0, 255), Color(0, 255, 64), Color(255, 255, 255), Color(0, 0, 0)};
+            for (int x = 0; x < kWidth; x += 32) {
+                g.SetColor(stripes[(x / 32) % 4]);
+                g.FillRect(x, 0, 32, kHeight);
+            }
+        }
+        mDevice->Flush(1);
+        const bool counting = IsGLCounting();
+        StartGLCounting(false);
+        gGLStats = GLStats();
+        ModalFlags flags;
+        flags.mBelowFlags = kFlagDraw;
+        flags.mAboveFlags = kFlagDraw;
+        g.PushState();
+        g.Translate(dialog->mX, dialog->mY);
+        dialog->DrawAll(&flags, &g);
+        g.PopState();
+        mDevice->Flush(2);
+        const std::uint64_t draws = gGLStats.mDrawCalls;
+        if (!counting)
+            StopGLCounting();
+        EXPECT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
+        return std::make_pair(std::vector<std::uint32_t>(mTarget->mBits.get(), mTarget->mBits.get() + kWidth * kHeight),
+                              draws);
+    };
+    const auto most = [](const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+        int largest = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            for (int shift : {0, 8, 16})
+                largest = std::max(largest, std::abs(static_cast<int>(a[i] >> shift & 0xFF) -
+                                                     static_cast<int>(b[i] >> shift & 0xFF)));
+        return largest;
+    };
+    const auto [shownOverStripes, drawsOverStripes] = draw(true);
+    EXPECT_TRUE(dialog->mHelpWindow->mWordsKept);
+    const auto [shownOverBlack, drawsOverBlack] = draw(false);
+    dialog->mZoomCurve.SetConstant(0.5);
+    const auto [zooming, zoomingDraws] = draw(false);
+    EXPECT_FALSE(dialog->mHelpWindow->mWordsKept);
+    // Without a kept picture all is drawn plainly.
+    dialog->mKeptPicture.Drop();
+    const auto [zoomingPlain, zoomingPlainDraws] = draw(false);
+    EXPECT_EQ(most(zooming, zoomingPlain), 0);
+    dialog->mZoomCurve.SetConstant(1.0);
+    const auto [plainOverStripes, plainDrawsOverStripes] = draw(true);
+    const auto [plainOverBlack, plainDrawsOverBlack] = draw(false);
+    EXPECT_FALSE(dialog->mHelpWindow->mWordsKept);
+    EXPECT_LE(most(shownOverStripes, plainOverStripes), 3);
+    EXPECT_LE(most(shownOverBlack, plainOverBlack), 3);
+    // Two descriptions of some lines each, and the title, were many draws.
+    EXPECT_LT(drawsOverStripes + 20, plainDrawsOverStripes);
+    EXPECT_LT(drawsOverBlack + 20, plainDrawsOverBlack);
 }
 
 TEST_F(DialogsGoldenGLTest, HintWithTheDisableBox)
