@@ -4,6 +4,7 @@
 // rewrites them).
 
 #include "DialogTestSupport.h"
+#include "UnderLayer.h"
 
 #include "framework/Checkbox.h"
 #include "game/GameGLScene.h"
@@ -242,15 +243,7 @@ TEST_F(DialogsGoldenGLTest, TheHelpDialogOnceItsPageIsUpIsLaidFromItsKeptPicture
     ASSERT_NE(page, nullptr);
     const auto draw = [&](bool striped, const std::function<void(Graphics&)>& drawDialog) {
         Graphics g(mTarget.get());
-        g.SetColor(Color(0, 0, 0, 255));
-        g.FillRect(0, 0, kWidth, kHeight);
-        if (striped) {
-            const Color stripes[] = {Color(255, 0, 255), Color(0, 255, 64), Color(255, 255, 255), Color(0, 0, 0)};
-            for (int x = 0; x < kWidth; x += 32) {
-                g.SetColor(stripes[(x / 32) % 4]);
-                g.FillRect(x, 0, 32, kHeight);
-            }
-        }
+        Testing::FillUnderLayer(g, kWidth, kHeight, striped, 32);
         mDevice->Flush(1);
         GLSampleCounter samples;
         samples.Begin();
@@ -324,15 +317,7 @@ TEST_F(DialogsGoldenGLTest, TheHelpPagesWordsAreLaidWithTheKeptPictureOnceFadedI
     // frames, so the animations stand at one frame.
     const auto draw = [&](bool striped) {
         Graphics g(mTarget.get());
-        g.SetColor(Color(0, 0, 0, 255));
-        g.FillRect(0, 0, kWidth, kHeight);
-        if (striped) {
-            const Color stripes[] = {Color(255, 0, 255), Color(0, 255, 64), Color(255, 255, 255), Color(0, 0, 0)};
-            for (int x = 0; x < kWidth; x += 32) {
-                g.SetColor(stripes[(x / 32) % 4]);
-                g.FillRect(x, 0, 32, kHeight);
-            }
-        }
+        Testing::FillUnderLayer(g, kWidth, kHeight, striped, 32);
         mDevice->Flush(1);
         const bool counting = IsGLCounting();
         StartGLCounting(false);

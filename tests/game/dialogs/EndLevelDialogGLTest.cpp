@@ -4,6 +4,7 @@
 // GLIV_END_DIALOG_PNG=<prefix> also writes each full frame to look at.
 
 #include "game/GameGLScene.h"
+#include "UnderLayer.h"
 
 #include "game/board/Board.h"
 #include "game/dialogs/ButterflyEndLevelDialog.h"
@@ -163,17 +164,7 @@ protected:
     };
     Drawn DrawOver(bool striped, const std::function<void(Graphics&)>& draw) {
         Graphics g(mTarget.get());
-        g.SetColor(Color(0, 0, 0, 255));
-        g.FillRect(0, 0, kWidth, kHeight);
-        if (striped) {
-            // Bright and unlike the dialog's colours, so that a wrong share of
-            // it showing through the dialog shows.
-            const Color stripes[] = {Color(255, 0, 255), Color(0, 255, 64), Color(255, 255, 255), Color(0, 0, 0)};
-            for (int x = 0; x < kWidth; x += 40) {
-                g.SetColor(stripes[(x / 40) % 4]);
-                g.FillRect(x, 0, 40, kHeight);
-            }
-        }
+        Testing::FillUnderLayer(g, kWidth, kHeight, striped, 40);
         mDevice->Flush(1);
         GLSampleCounter samples;
         samples.Begin();

@@ -43,6 +43,17 @@ protected:
 
     Board* Playing() { return dynamic_cast<Board*>(mApp.mBoard); }
 
+    // One update of the game with no dialog in the way and the last redraw
+    // asked for forgotten, so what the update asks for stands alone.
+    void StepUnwatched(Board& board) {
+        for (Dialog* dialog : std::list<Dialog*>(mApp.mDialogOrder))
+            mApp.KillDialog(dialog->mId);
+        board.mDirty = false;
+        mApp.mWidgetManager->mDirtyArea = TRect<int>();
+        mApp.mWidgetManager->UpdateFrame();
+        mApp.ProcessSafeDeleteWidgets();
+    }
+
     // The whole board, or a part of the screen (only the board asks for
     // parts here). The board's art may reach past the window (1200-line art
     // in a smaller one), and a part there is asked for all the same.
@@ -162,14 +173,7 @@ TEST_P(RestingBoard, AsksForNoRedrawWhileNothingItDrawsChanges) {
     Board* board = Playing();
     ASSERT_NE(board, nullptr);
     WidgetManager& manager = *mApp.mWidgetManager;
-    auto step = [&] {
-        for (Dialog* dialog : std::list<Dialog*>(mApp.mDialogOrder))
-            mApp.KillDialog(dialog->mId);
-        board->mDirty = false;
-        manager.mDirtyArea = TRect<int>();
-        manager.UpdateFrame();
-        mApp.ProcessSafeDeleteWidgets();
-    };
+    auto step = [&] { StepUnwatched(*board); };
     for (int i = 0; i < kSettleUpdates; ++i)
         step();
     ASSERT_TRUE(board->IsGameInProgress());
@@ -245,14 +249,7 @@ TEST_P(HintedBoard, RepaintsTheHintedGemAndItsArrowAlone) {
     Board* board = Playing();
     ASSERT_NE(board, nullptr);
     WidgetManager& manager = *mApp.mWidgetManager;
-    auto step = [&] {
-        for (Dialog* dialog : std::list<Dialog*>(mApp.mDialogOrder))
-            mApp.KillDialog(dialog->mId);
-        board->mDirty = false;
-        manager.mDirtyArea = TRect<int>();
-        manager.UpdateFrame();
-        mApp.ProcessSafeDeleteWidgets();
-    };
+    auto step = [&] { StepUnwatched(*board); };
     for (int i = 0; i < kSettleUpdates; ++i)
         step();
     ASSERT_TRUE(board->IsBoardStill());
