@@ -422,7 +422,9 @@ TEST_F(ZenTest, ButtonsAreIgnoredLongAfterAGameEnded) {
 
 
 // A board at rest, played by a new player (no mantra, no breath: their fades
-// are motion), asks for no redraw until the idle hint makes a gem glow.
+// are motion), asks for no redraw until the idle hint makes a gem glow, but
+// while the shine sweeps over it: the shine comes at random, so the board's
+// draws are held to it rather than to a seed that keeps it away.
 TEST_F(ZenTest, ARestingBoardAsksNoRedrawUntilTheHintGlows) {
     ASSERT_FALSE(Player().MantraOn);
     ASSERT_FALSE(Player().BreathOn);
@@ -437,14 +439,19 @@ TEST_F(ZenTest, ARestingBoardAsksNoRedrawUntilTheHintGlows) {
     // The HUD comes in over the first three seconds.
     for (int frame = 0; frame < 400; ++frame)
         board.Update();
-    const int settled = board.mShownChanges;
     // The hint comes after 15 s with no move: 1500 updates.
-    for (int frame = 400; frame < 1490; ++frame)
+    for (int frame = 400; frame < 1490; ++frame) {
+        const int before = board.mShownChanges;
+        const double shine = board.mShineCurve.GetOutValue();
         board.Update();
-    EXPECT_EQ(board.mShownChanges, settled) << "redraws asked with nothing moving";
+        if (board.mShownChanges != before) {
+            EXPECT_NE(board.mShineCurve.GetOutValue(), shine) << "a redraw asked with nothing moving, update " << frame;
+        }
+    }
+    const int beforeHint = board.mShownChanges;
     for (int frame = 1490; frame < 1600; ++frame)
         board.Update();
-    EXPECT_GT(board.mShownChanges, settled) << "the hint's glow is drawn";
+    EXPECT_GT(board.mShownChanges, beforeHint) << "the hint's glow is drawn";
 }
 
 } // namespace
