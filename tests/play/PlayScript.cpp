@@ -50,6 +50,11 @@
 //                               redrawing fails
 //   same <tag> [timeout]        the tagged region shows what it showed (again,
 //                               in time: a passing effect may cross it)
+//   settled <timeout> [region]  wait until the board has settled: its gems
+//                               all there and its picture, and the region's
+//                               if given (the score), unchanged for 2 s: no
+//                               cascade, no score rolling up, no level
+//                               passing; what is read next is what stays
 //   gems <tag>                  remember the gems on the board, by colour
 //   samegems <tag> [timeout]    the board holds the same gems (in time); what
 //                               shows through between them may differ
@@ -668,6 +673,9 @@ private:
         } else if (op == "same") {
             need(2);
             Same(w[1], w.size() > 2 ? num(2) : 0);
+        } else if (op == "settled") {
+            need(2);
+            Settled(num(1), w.size() > 5 ? std::optional<Region>(region(2)) : std::nullopt);
         } else if (op == "gems") {
             need(2);
             mGems[w[1]] = ReadBoard();
@@ -1134,6 +1142,45 @@ private:
             if (mClock.Since(start) >= timeout)
                 throw ScriptError(tag + " changed: mean error " + std::to_string(d.mMean));
             Sleep(0.2);
+        }
+    }
+
+    // Game seconds the board and the region hold still before they count as
+    // settled: longer than a cascade's pause between two falls, or the
+    // moment between the last gem landing and a level's end showing.
+    static constexpr double kSettledFor = 2;
+
+    // Each picture is held against the first of its still run, not the last
+    // one taken, so that a slow fade or a roll-up too slow to show between
+    // two looks still counts as a change.
+    void Settled(double timeout, const std::optional<Region>& region) {
+        const BoardGeometry g = Geometry();
+        const Region board{static_cast<int>(g.mX), static_cast<int>(g.mY), static_cast<int>(8 * g.mCell),
+                           static_cast<int>(8 * g.mCell)};
+        auto look = [&] {
+            std::vector<Picture> pictures{Shrink(Grab(board))};
+            if (region)
+                pictures.push_back(Shrink(Grab(*region)));
+            return pictures;
+        };
+        const auto start = mClock.Now();
+        std::vector<Picture> anchor = look();
+        auto stillSince = mClock.Now();
+        bool full = !HasGaps(ReadBoard());
+        while (!full || mClock.Since(stillSince) < kSettledFor) {
+            if (mClock.Since(start) > timeout)
+                throw ScriptError("the board did not settle");
+            mClock.Wait(0.25);
+            std::vector<Picture> now = look();
+            const bool fullNow = !HasGaps(ReadBoard());
+            bool still = fullNow && full;
+            for (size_t i = 0; i < now.size() && still; ++i)
+                still = Compare(anchor[i], now[i]).mMean < 1.5;
+            if (!still) {
+                anchor = std::move(now);
+                stillSince = mClock.Now();
+                full = fullNow;
+            }
         }
     }
 
