@@ -3,6 +3,7 @@
 #include "graphics/MemoryImage.h"
 #include "platform/sdl/Clipboard.h"
 #include "platform/sdl/ShellTestSupport.h"
+#include "support/OwnDisplay.h"
 
 #include <algorithm>
 #include <memory>
@@ -10,7 +11,13 @@
 namespace Gliv {
 namespace {
 
-using HostServices = Testing::ShellTest;
+// The cursor, like the clipboard, is a display's: on a display shared with
+// tests running beside these, their windows open and close under the one
+// pointer, take the focus and set cursors of their own. Each of these tests
+// has a display of its own, opened before its window.
+class HostServices : public Testing::ShellTest {
+    Testing::OwnDisplay mDisplay{"1024x768x24"};
+};
 
 TEST_F(HostServices, TheClipboardKeepsAsciiTextOnly) {
     Driver().CopyToClipboard("high score: 12345");
