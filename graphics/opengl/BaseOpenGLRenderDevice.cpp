@@ -77,6 +77,9 @@ bool BaseOpenGLRenderDevice::BeginScene()
     gGL.ShadeModel(GL_SMOOTH);
     gGL.Disable(GL_COLOR_MATERIAL);
 
+    // The scene starts from the defaults, pushed on their own context for
+    // the scene's end to pop; the context drawing goes on in is the one that
+    // was current, which its pushes and pops keep working on.
     RenderStateManager::Context* remembered = mStateManager->GetContext();
     mStateManager->SetContext(nullptr);
     RenderStateManager::Context* defaults = mStateManager->GetDefaultContext();
@@ -84,10 +87,9 @@ bool BaseOpenGLRenderDevice::BeginScene()
     mStateManager->ResetStates();
     SetDefaultState(nullptr, true);
     defaults->PushState();
-    if (mStateManager->CommitDirtyStates())
-        return true;
+    const bool committed = mStateManager->CommitDirtyStates();
     mStateManager->SetContext(remembered);
-    return false;
+    return committed;
 }
 
 bool BaseOpenGLRenderDevice::PreDraw()

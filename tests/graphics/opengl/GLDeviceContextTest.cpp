@@ -217,5 +217,38 @@ TEST_F(GLDeviceContextTest, SwappingTheScreenImageTwiceRestoresIt)
     delete surface;
 }
 
+// A texture's drawing that pushes its state before the first draw of a
+// frame: the draw that begins the scene keeps the texture's states in force,
+// the pop finds the push made on the texture's context, and the scene's end
+// finds the scene's own push.
+TEST_F(GLDeviceContextTest, TheDrawThatBeginsASceneLeavesTheTexturesStatesAndPushesInPlace)
+{
+    RenderStateManager& states = *mDevice->mStateManager;
+    RenderStateManager::Context* own = states.GetContext();
+    RenderStateManager::Context* defaults = states.GetDefaultContext();
+    ASSERT_NE(own, defaults);
+    // The frame before ends with the texture still current.
+    mDevice->Flush(2);
+    ASSERT_FALSE(mDevice->SceneBegun());
+    ASSERT_EQ(own, states.GetContext());
+    ASSERT_TRUE(own->mRestorePoints.empty());
+    ASSERT_TRUE(defaults->mRestorePoints.empty());
+
+    mDevice->PushState();
+    mDevice->FillRect({10, 5, 8, 4}, Color(255, 0, 0, 255), 0);
+    ASSERT_TRUE(mDevice->SceneBegun());
+    EXPECT_EQ(own, states.GetContext());
+    mDevice->PopState();
+    EXPECT_TRUE(own->mRestorePoints.empty());
+    ASSERT_EQ(1u, defaults->mRestorePoints.size());
+    EXPECT_EQ(0xFFFF0000u, Pixel(10, 5));
+    EXPECT_EQ(0u, Pixel(9, 5));
+
+    mDevice->Flush(2);
+    EXPECT_FALSE(mDevice->SceneBegun());
+    EXPECT_TRUE(defaults->mRestorePoints.empty());
+    EXPECT_EQ(own, states.GetContext());
+}
+
 } // namespace
 } // namespace Gliv
