@@ -138,21 +138,29 @@ void EndLevelDialog::ShiftButtons(int dy) {
 }
 
 void EndLevelDialog::Update() {
-    // The unlock announcement holds everything here still, zoom included.
-    if (gAppBase != nullptr && gAppBase->GetDialog(kUnlockDialogId) != nullptr)
+    // The unlock announcement holds everything here still, zoom included,
+    // though not the screen's size nor the art: the key still follows them.
+    if (gAppBase != nullptr && gAppBase->GetDialog(kUnlockDialogId) != nullptr) {
+        UpdatePictureKey();
         return;
+    }
     OrvoDialog::Update();
     mScoreCurve.IncInValue();
     ++mUpdateCount;
     MarkDirty();
+    UpdatePictureKey();
     // Kept here, between frames, not while the frame is drawn.
-    if (!IsPictureStill())
+    if (mPictureKey.empty() || mPictureKey == mKeptKey)
         return;
-    std::vector<int64_t> key = GetPictureKey();
-    if (key == mKeptKey)
-        return;
-    mKeptKey = std::move(key);
+    mKeptKey = mPictureKey;
     mPictureKept = KeepPicture();
+}
+
+void EndLevelDialog::UpdatePictureKey() {
+    if (IsPictureStill())
+        mPictureKey = GetPictureKey();
+    else
+        mPictureKey.clear();
 }
 
 int EndLevelDialog::GetShownScore() const {
@@ -164,7 +172,11 @@ int EndLevelDialog::NewRowGlowAlpha(int updateCount) {
 }
 
 void EndLevelDialog::Draw(Graphics* g) {
-    if (!mPictureKept || !IsPictureStill() || GetPictureKey() != mKeptKey || !mKeptPicture.Lay(g)) {
+    // The size and the art may change between an update and the frame
+    // after it (a window resized); the rest of the key only in an update.
+    const std::array<int64_t, kScreenKeySize> screen = GetScreenKey();
+    if (!mPictureKept || mPictureKey.empty() || mPictureKey != mKeptKey ||
+        !std::equal(screen.begin(), screen.end(), mPictureKey.begin()) || !mKeptPicture.Lay(g)) {
         DrawPicture(g);
         return;
     }
@@ -185,19 +197,20 @@ bool EndLevelDialog::IsPictureStill() {
     return mZoomCurve.GetOutValue() == 1.0 && mScoreCurve.HasReachedEnd();
 }
 
+std::array<int64_t, EndLevelDialog::kScreenKeySize> EndLevelDialog::GetScreenKey() {
+    // Art reloaded at another height, or afresh, is drawn again.
+    return {mWidth, mHeight, Units(1200), reinterpret_cast<intptr_t>(GetImageById(IMAGE_GAMEOVER_DIALOG)),
+            reinterpret_cast<intptr_t>(GetFontById(FONT_GAMEOVER_DIALOG))};
+}
+
 std::vector<int64_t> EndLevelDialog::GetPictureKey() {
     const double s = mScoreCurve.GetOutValue();
     int64_t curve = 0;
     static_assert(sizeof(curve) == sizeof(s));
     std::memcpy(&curve, &s, sizeof(s));
-    // Art reloaded at another height, or afresh, is drawn again.
-    std::vector<int64_t> key = {mWidth,
-                                mHeight,
-                                Units(1200),
-                                reinterpret_cast<intptr_t>(GetImageById(IMAGE_GAMEOVER_DIALOG)),
-                                reinterpret_cast<intptr_t>(GetFontById(FONT_GAMEOVER_DIALOG)),
-                                GetShownScore(),
-                                curve};
+    const std::array<int64_t, kScreenKeySize> screen = GetScreenKey();
+    std::vector<int64_t> key(screen.begin(), screen.end());
+    key.insert(key.end(), {GetShownScore(), curve});
     for (const HighScoreEntry& entry : mTopScores)
         key.push_back(entry.mIsNew ? 1 : 0);
     AddToPictureKey(&key);

@@ -18,6 +18,7 @@
 #include "game/dialogs/KeptPicture.h"
 #include "game/profile/HighScoreMgr.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -145,11 +146,19 @@ private:
 
     void OpenBadgeGallery();
     void DrawTopScoreRow(Graphics* g, Font* font, size_t row);
+    // The key's first part: the dialog's size and the art it is drawn with.
+    static constexpr size_t kScreenKeySize = 5;
+    std::array<int64_t, kScreenKeySize> GetScreenKey();
     std::vector<int64_t> GetPictureKey();
+    // Works out the key once an update, for the update to keep the picture
+    // by and the frames drawn after it to lay it by.
+    void UpdatePictureKey();
     // Draws the picture into mKeptPicture; false where it cannot.
     bool KeepPicture();
 
-    // What the kept picture shows, and whether it was kept.
+    // What the picture shows as of the last update (empty while it is not
+    // still), what the kept picture shows, and whether it was kept.
+    std::vector<int64_t> mPictureKey;
     std::vector<int64_t> mKeptKey;
     bool mPictureKept = false;
     // While the picture is drawn to be kept: the new rows are left out and

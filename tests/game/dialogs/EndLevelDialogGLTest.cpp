@@ -384,6 +384,35 @@ TEST_F(EndLevelDialogGLTest, AStillDialogIsLaidFromItsKeptPicture) {
     }
 }
 
+// The window resized between an update and the frame drawn after it: the
+// picture kept at the old size is not laid, the dialog is drawn whole at its
+// new size, and the next update keeps the picture again.
+TEST_F(EndLevelDialogGLTest, ADialogResizedAfterItsUpdateIsDrawnWholeUntilItKeepsItsPictureAgain) {
+    Board& board = *Keep(new ClassicBoard());
+    PlayedGame(board, 512300);
+    Finish(board, L"Classic");
+    ASSERT_FALSE(HasFatalFailure());
+    ++mUpdates;
+    mDialog->Update();
+    ASSERT_NE(mDialog->mKeptPicture.GetImage(), nullptr);
+    const auto draw = [&](Graphics& g) { mDialog->Draw(&g); };
+    const Drawn laid = DrawOver(false, draw);
+    const std::uint64_t screen = static_cast<std::uint64_t>(kWidth) * kHeight;
+
+    mDialog->Resize(mDialog->mX, mDialog->mY, mDialog->mWidth - 64, mDialog->mHeight);
+    const Drawn resized = DrawOver(false, draw);
+    const Drawn plain = DrawOver(false, [&](Graphics& g) { mDialog->DrawPicture(&g); });
+    EXPECT_LE(MaxChannelDifference(resized.mPixels, plain.mPixels), 2);
+    EXPECT_GT(resized.mWritten, laid.mWritten + screen / 5);
+
+    ++mUpdates;
+    mDialog->Update();
+    ASSERT_NE(mDialog->mKeptPicture.GetImage(), nullptr);
+    EXPECT_EQ(mDialog->mKeptPicture.GetImage()->mWidth, mDialog->mWidth);
+    const Drawn laidAgain = DrawOver(false, draw);
+    EXPECT_GT(plain.mWritten, laidAgain.mWritten + screen / 5);
+}
+
 // Where each top-score row's text lies down the picture (at 1200 lines): the
 // rows shown plain are written in the rows' gold, so each is a band of gold
 // lines across the scores' column.
