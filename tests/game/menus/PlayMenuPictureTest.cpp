@@ -8,6 +8,7 @@
 #include "game/app/CrystalBall.h"
 #include "game/FrameCapture.h"
 #include "game/ScriptedGameRun.h"
+#include "game/menus/TitleRunApp.h"
 #include "game/app/OrvoApp.h"
 #include "game/effects/GoldenPicture.h"
 #include "game/menus/MainMenu.h"
@@ -40,18 +41,8 @@ constexpr int kWelcomeDialogId = 1;
 
 using Testing::FillCapture;
 
-class ScriptedPickerApp : public OrvoApp {
+class ScriptedPickerApp : public Testing::TitleRunApp {
 public:
-    ScriptedPickerApp() {
-        mSingleInstance = false;
-        mFactories.mCreateMainMenu = [] { return new MainMenu(); };
-    }
-
-    void OnLoaderFinished() override {
-        OrvoApp::OnLoaderFinished();
-        mLoaderFinished = true;
-    }
-
     void UpdateFrames() override {
         OrvoApp::UpdateFrames();
         if (mLoaderFinished)
@@ -99,7 +90,6 @@ public:
         }
     }
 
-    bool mLoaderFinished = false;
     int mUpdates = 0;
     int mSettledUpdates = 0;
     PlayMenu* mPicker = nullptr;

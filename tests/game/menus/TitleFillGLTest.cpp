@@ -9,6 +9,7 @@
 
 #include "game/FrameCapture.h"
 #include "game/ScriptedGameRun.h"
+#include "game/menus/TitleRunApp.h"
 #include "game/app/OrvoApp.h"
 #include "game/effects/Background.h"
 #include "game/menus/MainMenu.h"
@@ -42,18 +43,8 @@ struct Frame {
     int mHeight = 0;
 };
 
-class ScriptedTitleApp : public OrvoApp {
+class ScriptedTitleApp : public Testing::TitleRunApp {
 public:
-    ScriptedTitleApp() {
-        mSingleInstance = false;
-        mFactories.mCreateMainMenu = [] { return new MainMenu(); };
-    }
-
-    void OnLoaderFinished() override {
-        OrvoApp::OnLoaderFinished();
-        mLoaderFinished = true;
-    }
-
     void UpdateFrames() override {
         if (mFrames.size() == 2 || mUpdates > kUpdateLimit || mHeldUpdates > kSettleUpdates) {
             Shutdown();
@@ -96,7 +87,6 @@ public:
         mWidgetManager->MarkAllDirty();
     }
 
-    bool mLoaderFinished = false;
     int mUpdates = 0;
     int mSettledUpdates = 0;
     int mHeldUpdates = 0;

@@ -10,6 +10,7 @@
 #include "game/app/CrystalBall.h"
 #include "game/FrameCapture.h"
 #include "game/ScriptedGameRun.h"
+#include "game/menus/TitleRunApp.h"
 #include "game/app/OrvoApp.h"
 #include "game/menus/MainMenu.h"
 #include "graphics/IGraphicsDriver.h"
@@ -46,24 +47,14 @@ struct Picture {
     int mHeight = 0;
 };
 
-class ScriptedTitleApp : public OrvoApp {
+class ScriptedTitleApp : public Testing::TitleRunApp {
 public:
-    ScriptedTitleApp() {
-        mSingleInstance = false;
-        mFactories.mCreateMainMenu = [] { return new MainMenu(); };
-    }
-
     // Half way until the loading picture is taken, then the real progress.
     double GetLoadingThreadProgress() override {
         const double real = OrvoApp::GetLoadingThreadProgress();
         if (mStep == Step::Loading)
             return real >= 0.5 ? 0.5 : 0.0;
         return real;
-    }
-
-    void OnLoaderFinished() override {
-        OrvoApp::OnLoaderFinished();
-        mLoaderFinished = true;
     }
 
     void UpdateFrames() override {
@@ -175,7 +166,6 @@ public:
         }
     }
 
-    bool mLoaderFinished = false;
     int mUpdates = 0;
     Step mStep = Step::Loading;
     Testing::FrameCapture* mGrab = nullptr;

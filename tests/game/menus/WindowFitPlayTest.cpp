@@ -16,6 +16,7 @@
 #include "game/app/OrvoApp.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/PlayMenu.h"
+#include "game/menus/TitleRunApp.h"
 #include "game/menus/XScreenAccess.h"
 #include "graphics/Graphics.h"
 #include "platform/macos/GlivWindow.h"
@@ -94,15 +95,10 @@ struct Pixel {
     int mBlue = 0;
 };
 
-class FitApp : public OrvoApp {
+class FitApp : public Testing::TitleRunApp {
 public:
-    FitApp() {
-        mSingleInstance = false;
-        mFactories.mCreateMainMenu = [] { return new MainMenu(); };
-    }
-
     void OnLoaderFinished() override {
-        OrvoApp::OnLoaderFinished();
+        TitleRunApp::OnLoaderFinished();
         mLoaderFinishedAt = mUpdates;
     }
 

@@ -4,6 +4,7 @@
 
 #include "animation/QuilAnim.h"
 #include "game/GameGLScene.h"
+#include "game/MineStart.h"
 #include "game/modes/DigBoard.h"
 #include "game/quest/DigGoal.h"
 #include "game/quest/DigGoalSupport.h"
@@ -48,12 +49,8 @@ TEST_F(DigBoardGLTest, TheEndOfAMineGamePlaysTheDeathOnce) {
         SCOPED_TRACE(c.secret ? "the mine" : "a dig quest");
         mSounds.mRequests.clear();
         DigBoard board;
-        board.mSecretMode = c.secret;
         // Dirt in every row: the game may end at once.
-        board.mParams = {{"Goal", L"DIG"}, {"Time", L"90"}, {"Grids", std::wstring(64, L'1')}};
-        board.mTutorialFlags = 1 << FLAG_HINTS_OFF;
-        board.Reset();
-        board.NewGame();
+        Testing::StartMine(board, c.secret, {{"Goal", L"DIG"}, {"Time", L"90"}, {"Grids", std::wstring(64, L'1')}});
         EXPECT_EQ(digging->mCurrentLabel, "idle");
 
         board.GameOver(false);
@@ -82,11 +79,7 @@ TEST_F(DigBoardGLTest, TheTreasurePilesUpInsideTheChest) {
     const int bottom = top + chest->GetHeight() * 1200 / DigSupport::ArtHeight();
 
     DigBoard board;
-    board.mSecretMode = true;
-    board.mParams = {{"Goal", L"DIG"}, {"Time", L"90"}};
-    board.mTutorialFlags = 1 << FLAG_HINTS_OFF;
-    board.Reset();
-    board.NewGame();
+    Testing::StartMine(board, true);
     DigGoal* goal = board.GetDigGoal();
     ASSERT_NE(goal, nullptr);
     EXPECT_GT(goal->mPileWidth, 0);

@@ -7,6 +7,7 @@
 #include "foundation/MersenneTwister.h"
 #include "foundation/StringUtils.h"
 #include "framework/AppTestSupport.h"
+#include "game/MineStart.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Piece.h"
 #include "game/dialogs/DialogTestSupport.h"
@@ -47,11 +48,7 @@ protected:
     // Reset and a new game, as the quest factory starts a board.
     void Start(DigBoard& board, const Params& params, bool secret = false) {
         board.mQuestId = kQuestId;
-        board.mSecretMode = secret;
-        board.mParams = params;
-        board.mTutorialFlags = 1 << FLAG_HINTS_OFF;
-        board.Reset();
-        board.NewGame();
+        Testing::StartMine(board, secret, params);
     }
 
     static std::vector<std::wstring> Notices(EffectsManager* manager) {

@@ -7,6 +7,7 @@
 
 #include "foundation/CurvedVal.h"
 #include "game/GameGLScene.h"
+#include "game/MineStart.h"
 #include "game/app/OrvoButton.h"
 #include "game/app/Utils.h"
 #include "game/modes/DigBoard.h"
@@ -70,11 +71,7 @@ bool Overlap(const TRect<int>& a, const TRect<int>& b) {
 
 TEST_P(SecretHudLayoutGLTest, TheMineWritesItsTotalOverTheChestAndItsDepthClearOfTheButtons) {
     DigBoard board;
-    board.mSecretMode = true;
-    board.mParams = {{"Goal", L"DIG"}, {"Time", L"90"}};
-    board.mTutorialFlags = 1 << FLAG_HINTS_OFF;
-    board.Reset();
-    board.NewGame();
+    Testing::StartMine(board, true);
     DigGoal* goal = board.GetDigGoal();
     ASSERT_NE(goal, nullptr);
     ASSERT_NE(board.mMenuButton, nullptr);
