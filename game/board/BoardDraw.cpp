@@ -147,6 +147,10 @@ void Board::DrawAll(ModalFlags* flags, Graphics* g)
 void Board::Draw(Graphics* g)
 {
     DeferOverlay(kBoardOverlayPriority);
+    // Down the transition's tube the screen is covered whole; the overlay is
+    // drawn over the transition and stays.
+    if (mHyperspace != nullptr && mHyperspace->HidesBoard())
+        return;
     if (mRewinding) {
         DrawRewindFrame(g);
     } else {

@@ -29,6 +29,9 @@ public:
     // board is laid only where it leaves the depth clear rather than filled
     // and then covered. False when it drew nothing.
     virtual bool DrawOccluder(Graphics*) { return false; }
+    // The occluder drawn this frame covers the whole screen: nothing of the
+    // board behind it would be seen.
+    virtual bool HidesBoard() const { return false; }
     // The factor on the opacity of every gem the board draws.
     virtual float GetPieceAlpha() { return 1.0f; }
     virtual bool IsUsing3DTransition() = 0;

@@ -40,6 +40,15 @@ constexpr float kNearPlane = 100.0f;
 constexpr float kFarPlane = 100000.0f;
 constexpr float kTubeFarPlane = 30000.0f;
 constexpr float kFieldOfViewDegrees = 19.9f;
+// The tube model: open at its mouth, z = 0, and closed at its end, z = 12000,
+// radius 900; laid with z negated, so the flight goes down negative z.
+constexpr float kTubeRadius = 900.0f;
+constexpr float kTubeLength = 12000.0f;
+// The view's widest ray is under 20 degrees off its axis (the field of view
+// is 19.9 degrees high on a screen at most 1.6 times as wide as high):
+// looking no further than 60 degrees off the tube's axis, every ray runs on
+// down the tube.
+constexpr float kMinLookDownTube = 0.5f;
 
 constexpr const char* kCamSlideCurve = "b+0,-234,0.009091,1,####         ~~auJ";
 constexpr const char* kPieceAlphaInCurve = "b-0.02,1,0.2,1,~rgP         ~#DgP";
@@ -444,6 +453,15 @@ void HyperspaceUltra::UpdateCamera()
     mCamera.mXAxis = mCameraCoords.mRotation.mXAxis;
     mCamera.mYAxis = mCameraCoords.mRotation.mYAxis;
     mCamera.mZAxis = mCameraCoords.mRotation.mZAxis;
+}
+
+bool HyperspaceUltra::IsCameraInsideTube() const
+{
+    const GlivVector3& eye = mCameraCoords.mTranslation;
+    const float margin = 2 * kNearPlane;
+    const float reach = kTubeRadius - margin;
+    return eye.z <= 0.0f && eye.z >= -(kTubeLength - margin) && eye.x * eye.x + eye.y * eye.y <= reach * reach &&
+           mCameraCoords.mRotation.mZAxis.z >= kMinLookDownTube;
 }
 
 void HyperspaceUltra::LandGem(GemInfo& gem)

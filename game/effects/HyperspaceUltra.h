@@ -69,6 +69,9 @@ public:
     void DrawBackground(Graphics* g) override;
     // In the flight, the tube.
     bool DrawOccluder(Graphics* g) override;
+    // The tube was drawn first this frame and the camera looks down it from
+    // inside.
+    bool HidesBoard() const override;
     // Keys go nowhere while the transition holds the focus.
     void KeyDown(KeyCode) override {}
     float GetPieceAlpha() override;
@@ -80,6 +83,9 @@ public:
     static void ComputeProjection(Graphics3D::PerspectiveCamera& camera, float aspect, float farPlane);
     void GetViewMatrix(GlivMatrix4* view) const;
     int GetFrame() const;
+    // Every ray of the view runs on down the tube, from a point far enough
+    // inside it that the near plane cuts none of the tube away in front.
+    bool IsCameraInsideTube() const;
 
     int mTicks = 0;
     int mTubeTicks = 0;

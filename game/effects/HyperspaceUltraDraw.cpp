@@ -161,6 +161,8 @@ bool HyperspaceUltra::DrawOccluder(Graphics* g)
     return true;
 }
 
+bool HyperspaceUltra::HidesBoard() const { return mTubeDrawnFirst && IsCameraInsideTube(); }
+
 void HyperspaceUltra::DrawGemPass(Graphics* g)
 {
     for (const GemInfo* gem : mGemList) {

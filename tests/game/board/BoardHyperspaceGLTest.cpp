@@ -135,6 +135,26 @@ protected:
         return pixels;
     }
 
+    // The transition alone, its tube drawn first as over the board, over a
+    // screen of one colour.
+    std::vector<std::uint32_t> RenderTransitionOver(HyperspaceUltra* flight, const Color& under,
+                                                    bool* hidesBoard = nullptr)
+    {
+        Graphics g(mTarget.get());
+        g.SetColor(under);
+        g.FillRect(0, 0, kWidth, kHeight);
+        g.PushState();
+        g.Translate(flight->mX, flight->mY);
+        flight->DrawOccluder(&g);
+        if (hidesBoard != nullptr)
+            *hidesBoard = flight->HidesBoard();
+        flight->Draw(&g);
+        g.PopState();
+        mDevice->Flush(2);
+        EXPECT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
+        return std::vector<std::uint32_t>(mTarget->mBits.get(), mTarget->mBits.get() + kWidth * kHeight);
+    }
+
     static void UpdateUntilFrame(HyperspaceUltra* flight, int frame)
     {
         for (int i = 0; i < 2000 && (flight->mPhase < HyperspaceUltra::Phase_TubeEntry || flight->GetFrame() < frame);
@@ -199,6 +219,74 @@ TEST_F(BoardHyperspaceGLTest, MidFlightTheBoardIsLaidOnlyWhereTheTubeLeavesItSee
     uint64_t plainWritten = 0;
     const std::vector<std::uint32_t> plain = Render(flight, &plainWritten);
     EXPECT_LT(static_cast<double>(written), static_cast<double>(plainWritten) - kWidth * kHeight / 3.0);
+    int differing = 0;
+    for (size_t i = 0; i < shown.size(); ++i)
+        differing += shown[i] != plain[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+}
+
+// Down the tube the transition alone covers every pixel: drawn over magenta
+// and over black it gives the same picture. Every recorded flight is flown
+// through its flight phase, the camera inside the tube and out past its end;
+// the board is left out only where the frames agree.
+TEST_F(BoardHyperspaceGLTest, DownTheTubeTheTransitionCoversTheWholeScreen)
+{
+    constexpr int kFlights = 5;
+    constexpr int kFrameStep = 12;
+    for (int slot = 0; slot < kFlights; ++slot) {
+        HyperspaceUltra* flight = StartFlight(slot);
+        for (int i = 0; i < 3000 && flight->mPhase < HyperspaceUltra::Phase_Flight; ++i)
+            flight->Update();
+        // The device's first picture of the tube stands apart.
+        RenderTransitionOver(flight, Color(0, 0, 0, 255));
+        int inside = 0;
+        int outside = 0;
+        while (flight->mPhase == HyperspaceUltra::Phase_Flight) {
+            bool hides = false;
+            const std::vector<std::uint32_t> overMagenta =
+                RenderTransitionOver(flight, Color(255, 0, 255, 255), &hides);
+            const std::vector<std::uint32_t> overBlack = RenderTransitionOver(flight, Color(0, 0, 0, 255));
+            int differing = 0;
+            for (size_t i = 0; i < overMagenta.size(); ++i)
+                differing += overMagenta[i] != overBlack[i] ? 1 : 0;
+            if (hides) {
+                ++inside;
+                EXPECT_EQ(differing, 0) << "flight " << slot << " frame " << flight->GetFrame();
+            } else {
+                ++outside;
+            }
+            for (int step = 0; step < kFrameStep && flight->mPhase == HyperspaceUltra::Phase_Flight; ++step)
+                flight->Update();
+        }
+        // Most of the flight is down the tube; its end leaves it.
+        EXPECT_GT(inside, 2 * outside) << "flight " << slot;
+        EXPECT_GT(outside, 0) << "flight " << slot;
+        mBoard->mHyperspace = nullptr;
+        delete flight;
+    }
+}
+
+// Down the tube the board is not drawn at all; the frame is the very one of
+// the board drawn whole with the transition over it, less at least the
+// board's checkerboard in pixels written.
+TEST_F(BoardHyperspaceGLTest, DownTheTubeTheBoardIsNotDrawn)
+{
+    SeedRandom(1);
+    auto* flight = new PlainOrderFlight(mBoard.get(), mApp.mHyperspaceAnims[0]);
+    flight->Resize(-160 * 600 / 1200, 0, 1920 * 600 / 1200, 600);
+    mBoard->mHyperspace = flight;
+    UpdateUntilFrame(flight, 150);
+    ASSERT_EQ(flight->mPhase, HyperspaceUltra::Phase_Flight);
+    Render(flight);
+    uint64_t written = 0;
+    const std::vector<std::uint32_t> shown = Render(flight, &written);
+    flight->mPlain = true;
+    uint64_t plainWritten = 0;
+    const std::vector<std::uint32_t> plain = Render(flight, &plainWritten);
+    // The checkerboard alone is 8 by 8 cells of 50 pixels at this art.
+    constexpr double kCheckerboardPixels = 400.0 * 400.0;
+    EXPECT_LT(static_cast<double>(written), static_cast<double>(plainWritten) - kWidth * kHeight / 3.0 -
+                                                kCheckerboardPixels);
     int differing = 0;
     for (size_t i = 0; i < shown.size(); ++i)
         differing += shown[i] != plain[i] ? 1 : 0;
