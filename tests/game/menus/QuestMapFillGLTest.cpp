@@ -49,6 +49,7 @@ struct LaidDraw {
     int mTextureWidth = 0;
     int mTextureHeight = 0;
     bool mBlended = false;
+    bool mWritesColour = true;
     int mSource = 0;
     int mDestination = 0;
 };
@@ -65,14 +66,19 @@ void NoteDraw() {
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &draw.mTextureHeight);
     }
     draw.mBlended = glIsEnabled(GL_BLEND) == GL_TRUE;
+    GLboolean writes[4] = {};
+    glGetBooleanv(GL_COLOR_WRITEMASK, writes);
+    draw.mWritesColour = writes[0] || writes[1] || writes[2] || writes[3];
     glGetIntegerv(GL_BLEND_SRC_RGB, &draw.mSource);
     glGetIntegerv(GL_BLEND_DST_RGB, &draw.mDestination);
     gLaid.push_back(draw);
 }
 
-// A draw that replaces what it covers: blending off, or one by zero.
+// A draw that replaces what it covers: blending off, or one by zero. A draw
+// that writes no colour (a relic's mask, written to depth alone) replaces
+// nothing.
 bool IsCopy(const LaidDraw& draw) {
-    return !draw.mBlended || (draw.mSource == GL_ONE && draw.mDestination == GL_ZERO);
+    return draw.mWritesColour && (!draw.mBlended || (draw.mSource == GL_ONE && draw.mDestination == GL_ZERO));
 }
 
 // Notes every draw call the device makes while it lives.
