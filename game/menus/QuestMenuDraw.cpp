@@ -386,24 +386,14 @@ void QuestObject::DrawBody(Graphics* g, int x, int y) {
         g3d->SetMasking(Graphics3D::MaskMode_Inside, 0, 0.25f, 0.5f);
     }
     g->Translate(Px(mInfo.mOffsetC.mX), Px(mInfo.mOffsetC.mY));
-    // With the mask nothing outside the outline's box can show, so the long
-    // rays are cut to it before they reach the device.
-    TRect<float> outlineBox;
     const bool masked = g3d != nullptr && mInfo.mMaskImage != nullptr;
-    if (masked) {
-        const int w = mInfo.mMaskImage->GetWidth();
-        const int h = mInfo.mMaskImage->GetHeight();
-        const int left = Px(mInfo.mMaskOffset.mX) + mShakeX - w / 2 - Px(mInfo.mOffsetC.mX);
-        const int top = Px(mInfo.mMaskOffset.mY) + mShakeY - h / 2 - Px(mInfo.mOffsetC.mY);
-        outlineBox = TRect<float>(static_cast<float>(left - 1), static_cast<float>(top - 1), static_cast<float>(w + 2),
-                                  static_cast<float>(h + 2));
-    }
+    const std::vector<StreamerHalfPlane> within = masked ? RayCut() : std::vector<StreamerHalfPlane>();
     const bool faded = mVisibility < 1.0f;
     if (faded) {
         g->SetColor(WhiteAlpha(mVisibility));
         g->PushColorMult();
     }
-    StreamerEffect::DrawAll(g, {&mStreamers2, &mStreamers1}, masked ? &outlineBox : nullptr);
+    StreamerEffect::DrawAll(g, {&mStreamers2, &mStreamers1}, masked ? &within : nullptr);
     if (faded)
         g->PopColorMult();
     if (g3d != nullptr && mInfo.mMaskImage != nullptr) {
@@ -467,6 +457,30 @@ void QuestObject::DrawBody(Graphics* g, int x, int y) {
     }
     SkipClearTexels(g, false);
     g->PopState();
+}
+
+std::vector<StreamerHalfPlane> QuestObject::RayCut() {
+    if (mInfo.mMaskImage == nullptr)
+        return {};
+    // With the mask nothing outside the outline's box can show, nor outside
+    // the region round the mask's seen texels, so the long rays are cut to
+    // both before they reach the device.
+    const int w = mInfo.mMaskImage->GetWidth();
+    const int h = mInfo.mMaskImage->GetHeight();
+    const int left = Px(mInfo.mMaskOffset.mX) + mShakeX - w / 2 - Px(mInfo.mOffsetC.mX);
+    const int top = Px(mInfo.mMaskOffset.mY) + mShakeY - h / 2 - Px(mInfo.mOffsetC.mY);
+    std::vector<StreamerHalfPlane> within = BoxHalfPlanes(TRect<float>(
+        static_cast<float>(left - 1), static_cast<float>(top - 1), static_cast<float>(w + 2), static_cast<float>(h + 2)));
+    if (mMaskRegionOf != mInfo.mMaskImage) {
+        // Two pixels out: the mask may be laid half a pixel aside, and
+        // filtering spreads a seen texel half a pixel further.
+        mMaskRegion = SeenTexelRegion(mInfo.mMaskImage, 2.0f);
+        mMaskRegionOf = mInfo.mMaskImage;
+    }
+    std::vector<StreamerHalfPlane> region = mMaskRegion;
+    MoveHalfPlanes(region, static_cast<float>(left), static_cast<float>(top));
+    within.insert(within.end(), region.begin(), region.end());
+    return within;
 }
 
 bool QuestObject::SplitAfterLight(std::vector<RelicUnderlay::Layer>* layers,

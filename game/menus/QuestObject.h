@@ -8,6 +8,7 @@
 #include "foundation/CurvedVal.h"
 #include "foundation/Point.h"
 #include "game/menus/RelicUnderlay.h"
+#include "game/menus/StreamerEffect.h"
 
 #include <vector>
 
@@ -118,6 +119,10 @@ public:
     void DrawBody(Graphics* g, int x, int y);
     void DrawSockets(Graphics* g, int x, int y);
     void DrawGlow(Graphics* g, float a, float b, float c);
+    // What the streamers are cut to, in pixels where DrawBody draws them
+    // (the relic's origin moved by its streamer offset): the mask's box and
+    // the region round its seen texels. Empty without a mask.
+    std::vector<StreamerHalfPlane> RayCut();
     // The shadow and the two tinted copies of the relic under its borders,
     // at the relic's centre (cx, cy), pixels. With withOwn (no border lies
     // between), the relic's own layers (its picture and glows) are laid in
@@ -147,6 +152,12 @@ public:
     // and its own layers above the light.
     RelicUnderlay mUnderlay;
     RelicUnderlay mOwnOver;
+    // Round the seen texels of mMaskRegionOf (the mask image it was made
+    // from), in the mask's pixels: the rays are cut to it as well as to the
+    // mask's box, since none shows outside the mask. Empty when the mask's
+    // pixels cannot be read: the box alone cuts them.
+    std::vector<StreamerHalfPlane> mMaskRegion;
+    Image* mMaskRegionOf = nullptr;
     float mDarkProgress = 0.0f;
     std::vector<FloatyOrb*> mFloatyOrbs;
     // Completed quests of this relic, 0..8.

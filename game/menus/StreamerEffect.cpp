@@ -6,10 +6,14 @@
 #include "game/app/Utils.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
+#include "graphics/Image.h"
+#include "graphics/MemoryImage.h"
 #include "graphics/RenderDevice.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 
 namespace Gliv {
@@ -27,24 +31,31 @@ GlivVertex2D RayVertex(double x, double y, float u, float v) {
     return vertex;
 }
 
-// The part of a triangle inside a box, as a convex polygon of up to seven
-// corners; texture coordinates are affine over a triangle, so they follow the
-// cut edges linearly.
-int ClipTriangle(const GlivVertex2D* triangle, const TRect<float>& box, GlivVertex2D* out) {
-    GlivVertex2D a[7];
-    GlivVertex2D b[7];
+// The part of a triangle inside the half-planes, as a convex polygon of up
+// to 3 + planeCount corners; texture coordinates are affine over a triangle,
+// so they follow the cut edges linearly.
+int ClipTriangle(const GlivVertex2D* triangle, const StreamerHalfPlane* planes, int planeCount, GlivVertex2D* out) {
+    constexpr int kMostCorners = 3 + kMostClipPlanes;
+    GlivVertex2D a[kMostCorners];
+    GlivVertex2D b[kMostCorners];
     int count = 3;
     std::copy(triangle, triangle + 3, a);
-    const auto pass = [&](GlivVertex2D* in, GlivVertex2D* result, auto inside, auto cut) {
+    GlivVertex2D* in = a;
+    GlivVertex2D* result = b;
+    for (int k = 0; k < planeCount && count > 0; ++k) {
+        const StreamerHalfPlane& plane = planes[k];
+        const auto reach = [&](const GlivVertex2D& v) { return plane.mNx * v.mX + plane.mNy * v.mY; };
         int n = 0;
         for (int i = 0; i < count; ++i) {
             const GlivVertex2D& p = in[i];
             const GlivVertex2D& q = in[(i + 1) % count];
-            const bool pIn = inside(p);
+            const float rp = reach(p);
+            const float rq = reach(q);
+            const bool pIn = rp <= plane.mLimit;
             if (pIn)
                 result[n++] = p;
-            if (pIn != inside(q)) {
-                const float t = cut(p, q);
+            if (pIn != (rq <= plane.mLimit)) {
+                const float t = (plane.mLimit - rp) / (rq - rp);
                 GlivVertex2D v = p;
                 v.mX = p.mX + (q.mX - p.mX) * t;
                 v.mY = p.mY + (q.mY - p.mY) * t;
@@ -54,31 +65,28 @@ int ClipTriangle(const GlivVertex2D* triangle, const TRect<float>& box, GlivVert
             }
         }
         count = n;
-    };
-    const float left = box.mX;
-    const float top = box.mY;
-    const float right = box.mX + box.mWidth;
-    const float bottom = box.mY + box.mHeight;
-    pass(a, b, [&](const GlivVertex2D& v) { return v.mX >= left; },
-         [&](const GlivVertex2D& p, const GlivVertex2D& q) { return (left - p.mX) / (q.mX - p.mX); });
-    pass(b, a, [&](const GlivVertex2D& v) { return v.mX <= right; },
-         [&](const GlivVertex2D& p, const GlivVertex2D& q) { return (right - p.mX) / (q.mX - p.mX); });
-    pass(a, b, [&](const GlivVertex2D& v) { return v.mY >= top; },
-         [&](const GlivVertex2D& p, const GlivVertex2D& q) { return (top - p.mY) / (q.mY - p.mY); });
-    pass(b, a, [&](const GlivVertex2D& v) { return v.mY <= bottom; },
-         [&](const GlivVertex2D& p, const GlivVertex2D& q) { return (bottom - p.mY) / (q.mY - p.mY); });
-    std::copy(a, a + count, out);
+        std::swap(in, result);
+    }
+    std::copy(in, in + count, out);
     return count;
 }
 
 } // namespace
 
-int ClipStreamerTriangles(const GlivVertex2D (*triangles)[3], int count, const TRect<float>& box,
-                          GlivVertex2D (*out)[3]) {
+std::vector<StreamerHalfPlane> BoxHalfPlanes(const TRect<float>& box) {
+    return {{-1.0f, 0.0f, -box.mX},
+            {1.0f, 0.0f, box.mX + box.mWidth},
+            {0.0f, -1.0f, -box.mY},
+            {0.0f, 1.0f, box.mY + box.mHeight}};
+}
+
+int ClipStreamerTriangles(const GlivVertex2D (*triangles)[3], int count, const StreamerHalfPlane* planes,
+                          int planeCount, GlivVertex2D (*out)[3]) {
+    planeCount = std::min(planeCount, kMostClipPlanes);
     int made = 0;
     for (int i = 0; i < count; ++i) {
-        GlivVertex2D polygon[7];
-        const int corners = ClipTriangle(triangles[i], box, polygon);
+        GlivVertex2D polygon[3 + kMostClipPlanes];
+        const int corners = ClipTriangle(triangles[i], planes, planeCount, polygon);
         for (int k = 1; k + 1 < corners; ++k) {
             out[made][0] = polygon[0];
             out[made][1] = polygon[k];
@@ -87,6 +95,57 @@ int ClipStreamerTriangles(const GlivVertex2D (*triangles)[3], int count, const T
         }
     }
     return made;
+}
+
+int ClipStreamerTriangles(const GlivVertex2D (*triangles)[3], int count, const TRect<float>& box,
+                          GlivVertex2D (*out)[3]) {
+    const std::vector<StreamerHalfPlane> planes = BoxHalfPlanes(box);
+    return ClipStreamerTriangles(triangles, count, planes.data(), static_cast<int>(planes.size()), out);
+}
+
+std::vector<StreamerHalfPlane> SeenTexelRegion(Image* image, float margin) {
+    MemoryImage* memory = image != nullptr ? image->AsMemoryImage() : nullptr;
+    const std::uint32_t* bits = memory != nullptr ? memory->GetBits() : nullptr;
+    if (bits == nullptr)
+        return {};
+    constexpr int kDirections = 16;
+    std::vector<StreamerHalfPlane> planes(kDirections);
+    for (int i = 0; i < kDirections; ++i) {
+        const double angle = 2.0 * std::numbers::pi * i / kDirections;
+        planes[i].mNx = static_cast<float>(std::cos(angle));
+        planes[i].mNy = static_cast<float>(std::sin(angle));
+    }
+    // Each row's first and last seen texel hold every extreme corner.
+    std::vector<double> farthest(kDirections, -std::numeric_limits<double>::infinity());
+    const int width = image->GetWidth();
+    const int height = image->GetHeight();
+    bool seen = false;
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* row = bits + static_cast<size_t>(y) * static_cast<size_t>(width);
+        int first = 0;
+        while (first < width && row[first] >> 24 == 0)
+            ++first;
+        if (first == width)
+            continue;
+        int last = width - 1;
+        while (row[last] >> 24 == 0)
+            --last;
+        seen = true;
+        for (const double cx : {static_cast<double>(first), static_cast<double>(last + 1)})
+            for (const double cy : {static_cast<double>(y), static_cast<double>(y + 1)})
+                for (int i = 0; i < kDirections; ++i)
+                    farthest[i] = std::max(farthest[i], planes[i].mNx * cx + planes[i].mNy * cy);
+    }
+    if (!seen)
+        return {};
+    for (int i = 0; i < kDirections; ++i)
+        planes[i].mLimit = static_cast<float>(farthest[i] + margin);
+    return planes;
+}
+
+void MoveHalfPlanes(std::vector<StreamerHalfPlane>& planes, float dx, float dy) {
+    for (StreamerHalfPlane& plane : planes)
+        plane.mLimit += plane.mNx * dx + plane.mNy * dy;
 }
 
 StreamerEffect::StreamerEffect()
@@ -128,14 +187,15 @@ void StreamerEffect::GetQuad(GlivVertex2D* vertices, double nearRadius) {
     vertices[5] = RayVertex(o2x, o2y, 1.0f, 0.0f);
 }
 
-int StreamerEffect::GetTriangles(Graphics* g, const TRect<float>* within, GlivVertex2D (*out)[3]) {
+int StreamerEffect::GetTriangles(Graphics* g, const std::vector<StreamerHalfPlane>* within,
+                                 GlivVertex2D (*out)[3]) {
     // Without the 3D device the ray starts at its origin: the software
     // blitter has no room for the gap.
     const double nearRadius = g->Get3D() != nullptr ? mInnerRadius : 0.0;
     GlivVertex2D triangles[2][3];
     GetQuad(&triangles[0][0], nearRadius);
     if (within != nullptr)
-        return ClipStreamerTriangles(triangles, 2, *within, out);
+        return ClipStreamerTriangles(triangles, 2, within->data(), static_cast<int>(within->size()), out);
     std::copy(&triangles[0][0], &triangles[0][0] + 6, &out[0][0]);
     return 2;
 }
@@ -145,7 +205,7 @@ Color StreamerEffect::GetColor() {
     return Color(mixed.mRed, mixed.mGreen, mixed.mBlue, static_cast<int>(mAlphaCurve.GetOutValue() * 255.0));
 }
 
-void StreamerEffect::Draw(Graphics* g, const TRect<float>* within) {
+void StreamerEffect::Draw(Graphics* g, const std::vector<StreamerHalfPlane>* within) {
     g->SetColor(Color::White);
     GlivVertex2D triangles[kMostClippedTriangles][3];
     const int count = GetTriangles(g, within, triangles);
@@ -161,7 +221,7 @@ void StreamerEffect::Draw(Graphics* g, const TRect<float>* within) {
 }
 
 void StreamerEffect::DrawAll(Graphics* g, const std::vector<const std::vector<StreamerEffect*>*>& lists,
-                             const TRect<float>* within) {
+                             const std::vector<StreamerHalfPlane>* within) {
     if (g->Get3D() == nullptr) {
         for (const std::vector<StreamerEffect*>* list : lists)
             for (StreamerEffect* streamer : *list)

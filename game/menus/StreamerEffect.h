@@ -14,14 +14,38 @@ namespace Gliv {
 class Graphics;
 class Image;
 
-// A triangle cut by a box has at most seven corners, so five triangles; a
-// ray's two make ten.
-constexpr int kMostClippedTriangles = 10;
+// The points x, y with mNx * x + mNy * y <= mLimit.
+struct StreamerHalfPlane {
+    float mNx = 0.0f;
+    float mNy = 0.0f;
+    float mLimit = 0.0f;
+};
 
-// The parts of the triangles inside the box, as triangles (out holds
-// kMostClippedTriangles); their number.
+// The most half-planes a ray is cut by.
+constexpr int kMostClipPlanes = 20;
+// A triangle cut by n half-planes has at most 3 + n corners, so 1 + n
+// triangles; a ray's two make twice that.
+constexpr int kMostClippedTriangles = 2 * (1 + kMostClipPlanes);
+
+// A box as the four half-planes it is the inside of.
+std::vector<StreamerHalfPlane> BoxHalfPlanes(const TRect<float>& box);
+
+// The parts of the triangles inside every half-plane (at most
+// kMostClipPlanes of them), as triangles (out holds kMostClippedTriangles
+// when count is 2); their number.
+int ClipStreamerTriangles(const GlivVertex2D (*triangles)[3], int count, const StreamerHalfPlane* planes,
+                          int planeCount, GlivVertex2D (*out)[3]);
 int ClipStreamerTriangles(const GlivVertex2D (*triangles)[3], int count, const TRect<float>& box,
                           GlivVertex2D (*out)[3]);
+
+// A convex region round every texel of the image that is not wholly clear,
+// its pixels placed with the image's top-left corner at the origin: the
+// half-planes facing every sixteenth of a turn, each through the farthest
+// texel corner that way, pushed out by margin pixels. Empty when the image's
+// pixels cannot be read or none is seen.
+std::vector<StreamerHalfPlane> SeenTexelRegion(Image* image, float margin);
+// The half-planes moved by dx, dy.
+void MoveHalfPlanes(std::vector<StreamerHalfPlane>& planes, float dx, float dy);
 
 class StreamerEffect {
 public:
@@ -32,15 +56,16 @@ public:
     // Six vertices (two triangles) in pixels, the near end nearRadius design
     // units from the origin.
     void GetQuad(GlivVertex2D* vertices, double nearRadius);
-    // In the caller's translation; pushes no state. With a box (pixels, in
-    // the same translation) only the part of the ray inside it is drawn.
-    void Draw(Graphics* g, const TRect<float>* within = nullptr);
+    // In the caller's translation; pushes no state. With half-planes (pixels,
+    // in the same translation) only the part of the ray inside them all is
+    // drawn.
+    void Draw(Graphics* g, const std::vector<StreamerHalfPlane>* within = nullptr);
     // Every ray of the lists, each as Draw draws it; with the 3D device the
     // rays of one texture go to it in one call, their colours carried by
     // their vertices. Light added is the same sum in any order, so the
     // grouping leaves the picture as it was.
     static void DrawAll(Graphics* g, const std::vector<const std::vector<StreamerEffect*>*>& lists,
-                        const TRect<float>* within = nullptr);
+                        const std::vector<StreamerHalfPlane>* within = nullptr);
 
     int mX = 0;
     int mY = 0;
@@ -62,7 +87,7 @@ public:
 
 private:
     // The ray's triangles (out holds kMostClippedTriangles) and their number.
-    int GetTriangles(Graphics* g, const TRect<float>* within, GlivVertex2D (*out)[3]);
+    int GetTriangles(Graphics* g, const std::vector<StreamerHalfPlane>* within, GlivVertex2D (*out)[3]);
     Color GetColor();
 };
 

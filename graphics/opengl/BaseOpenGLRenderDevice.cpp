@@ -301,6 +301,7 @@ void BaseOpenGLRenderDevice::Clear(bool color, const Color& clearColor)
                        static_cast<float>(clearColor.GetGreen()) / 255.0f,
                        static_cast<float>(clearColor.GetBlue()) / 255.0f,
                        static_cast<float>(clearColor.GetAlpha()) / 255.0f);
+        mStateManager->AllowColorWrites();
         gGL.Clear(GL_COLOR_BUFFER_BIT);
     } else {
         gGL.ClearDepth(1.0);

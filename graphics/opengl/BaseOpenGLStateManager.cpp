@@ -82,6 +82,8 @@ void BaseOpenGLStateManager::InitStates()
 {
     gGL.Disable(GL_BLEND);
     gGL.BlendFunc(GL_ONE, GL_ZERO);
+    // The context may outlive an earlier manager that left colour writes off.
+    gGL.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gGL.FrontFace(GL_CW);
 
     // Every table is filled before any state is linked: the lists hold addresses.
@@ -276,6 +278,18 @@ unsigned BaseOpenGLStateManager::TranslateCompare(int value)
     }
 }
 
+void BaseOpenGLStateManager::AllowColorWrites()
+{
+    if (!mColorKept)
+        return;
+    gGL.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    mColorKept = false;
+    // A state is sent again only when it differs from what was sent.
+    State& source = GetRenderState(Render_SrcBlend);
+    source.mCommittedValue = StateValue::FromInt(-1);
+    source.SetDirty();
+}
+
 bool BaseOpenGLStateManager::DoGLState(State*)
 {
     return true;
@@ -309,11 +323,19 @@ bool BaseOpenGLStateManager::DoCommitRenderState(State* state)
         const unsigned destination = TranslateBlend(dest.GetInt());
         gGL.BlendFunc(source, destination);
         // Blending one by zero is a copy: left off, it lays the same pixels,
-        // and a renderer then knows the draw hides what it covers.
-        if (source == GL_ONE && destination == GL_ZERO)
+        // and a renderer then knows the draw hides what it covers. Zero by
+        // one keeps every colour as it was (a draw that writes depth alone):
+        // with colour writes off as well, a renderer need not read them.
+        const bool keeps = source == GL_ZERO && destination == GL_ONE;
+        if ((source == GL_ONE && destination == GL_ZERO) || keeps)
             gGL.Disable(GL_BLEND);
         else
             gGL.Enable(GL_BLEND);
+        if (keeps != manager->mColorKept) {
+            const unsigned char write = keeps ? GL_FALSE : GL_TRUE;
+            gGL.ColorMask(write, write, write, write);
+            manager->mColorKept = keeps;
+        }
         src.ClearDirty(true);
         dest.ClearDirty(true);
         return true;

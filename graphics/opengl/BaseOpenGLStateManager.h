@@ -111,6 +111,11 @@ public:
     State& GetScissorState(int item) { return mScissorStates[item]; }
     State& GetMiscState(int item, int stage = 0) { return mMiscStates[item][stage]; }
 
+    // Colour writes back on (after a draw that kept every colour turned them
+    // off), for a clear, which does not go through the blend; the next draw
+    // sends its blend again.
+    void AllowColorWrites();
+
     static bool DoCommitRenderState(State* state);
     static bool DoGLState(State* state);
     static bool DoCommitTransformState(State* state);
@@ -124,6 +129,9 @@ public:
 
 private:
     void InitStates();
+
+    // Colour writes are off: the committed blend is zero by one.
+    bool mColorKept = false;
 
     std::vector<State> mRenderStates;
     // Groups 1 to 5 exist only to keep the numbering; they stay empty.

@@ -22,6 +22,8 @@ namespace Gliv {
     X(void, ClearColor, (float r, float g, float b, float a), (r, g, b, a))                                       \
     X(void, ClearDepth, (double depth), (depth))                                                                  \
     X(void, ClientActiveTexture, (unsigned texture), (texture))                                                   \
+    X(void, ColorMask, (unsigned char red, unsigned char green, unsigned char blue, unsigned char alpha),         \
+      (red, green, blue, alpha))                                                                                  \
     X(void, ColorPointer, (int size, unsigned type, int stride, const void* pointer), (size, type, stride, pointer)) \
     X(void, CompileShader, (unsigned shader), (shader))                                                           \
     X(unsigned, CreateProgram, (), ())                                                                            \

@@ -14,6 +14,7 @@
 #include "game/effects/Background.h"
 #include "game/menus/QuestMenu.h"
 #include "game/menus/QuestObject.h"
+#include "game/menus/StreamerEffect.h"
 #include "game/QuestMapTeardown.h"
 #include "graphics/Mesh.h"
 #include "particles/PIEffect.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -47,6 +49,7 @@ struct LaidDraw {
     int mTextureWidth = 0;
     int mTextureHeight = 0;
     bool mBlended = false;
+    bool mWritesColour = true;
     int mSource = 0;
     int mDestination = 0;
 };
@@ -63,14 +66,19 @@ void NoteDraw() {
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &draw.mTextureHeight);
     }
     draw.mBlended = glIsEnabled(GL_BLEND) == GL_TRUE;
+    GLboolean writes[4] = {};
+    glGetBooleanv(GL_COLOR_WRITEMASK, writes);
+    draw.mWritesColour = writes[0] || writes[1] || writes[2] || writes[3];
     glGetIntegerv(GL_BLEND_SRC_RGB, &draw.mSource);
     glGetIntegerv(GL_BLEND_DST_RGB, &draw.mDestination);
     gLaid.push_back(draw);
 }
 
-// A draw that replaces what it covers: blending off, or one by zero.
+// A draw that replaces what it covers: blending off, or one by zero. A draw
+// that writes no colour (a relic's mask, written to depth alone) replaces
+// nothing.
 bool IsCopy(const LaidDraw& draw) {
-    return !draw.mBlended || (draw.mSource == GL_ONE && draw.mDestination == GL_ZERO);
+    return draw.mWritesColour && (!draw.mBlended || (draw.mSource == GL_ONE && draw.mDestination == GL_ZERO));
 }
 
 // Notes every draw call the device makes while it lives.
@@ -321,6 +329,77 @@ TEST_F(QuestMapFill, ARevealedRelicAtRestLaysItsGlowsAndGlassWithItsUnderlay) {
     // A few of their edge texels fall outside the underlay's.
     EXPECT_GE(static_cast<double>(oneByOneFill - laidFill), 0.999 * static_cast<double>(glowTexels))
         << oneByOneFill << " against " << laidFill << ", glow texels " << glowTexels;
+}
+
+} // namespace
+} // namespace Gliv
+
+namespace Gliv {
+namespace {
+
+// A fresh profile's map at rest on relic 2, a ghost: its rays are cut to the
+// region round its mask's seen texels as well as to the mask's box. No ray
+// shows outside the mask, so frames drawn so, as the rays turn, are the
+// frames of the rays cut to the box alone, to a rounding of the cut edges'
+// texture coordinates; and the region leaves out much of the box, as the
+// mask's convex hull does (63% of its box at every art height).
+TEST_F(QuestMapFill, TheGhostRelicsRaysAreCutToTheRegionRoundItsMaskWithTheSameFrame) {
+    mApp.mProfile->mQuestRelic = 2;
+    mApp.ShowQuestMenu(false);
+    auto* map = dynamic_cast<QuestMenu*>(mApp.mQuestMenu);
+    ASSERT_NE(map, nullptr);
+    for (int i = 0; i < kIntroUpdates; ++i)
+        mApp.UpdateFrames();
+    QuestObject* relic = map->mRelics[2];
+    ASSERT_EQ(relic->mState, QuestObject::kGhost);
+    ASSERT_NE(relic->mInfo.mMaskImage, nullptr);
+    ASSERT_FALSE(relic->mStreamers2.empty());
+
+    DrawFrame();
+    ASSERT_EQ(relic->mMaskRegionOf, relic->mInfo.mMaskImage);
+    ASSERT_FALSE(relic->mMaskRegion.empty());
+    const std::vector<StreamerHalfPlane> region = relic->mMaskRegion;
+
+    // What the rays are cut to: the mask's box (its first four half-planes,
+    // facing left, right, up and down) and the region; the share of the box
+    // inside it all, on the box's pixels.
+    const std::vector<StreamerHalfPlane> cutTo = relic->RayCut();
+    ASSERT_GT(cutTo.size(), 4u);
+    const int left = static_cast<int>(std::floor(-cutTo[0].mLimit));
+    const int right = static_cast<int>(std::ceil(cutTo[1].mLimit));
+    const int top = static_cast<int>(std::floor(-cutTo[2].mLimit));
+    const int bottom = static_cast<int>(std::ceil(cutTo[3].mLimit));
+    ASSERT_GE(right - left, relic->mInfo.mMaskImage->GetWidth());
+    ASSERT_GE(bottom - top, relic->mInfo.mMaskImage->GetHeight());
+    int inside = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            inside += std::all_of(cutTo.begin(), cutTo.end(),
+                                  [&](const StreamerHalfPlane& plane) {
+                                      return plane.mNx * (x + 0.5f) + plane.mNy * (y + 0.5f) <= plane.mLimit;
+                                  })
+                          ? 1
+                          : 0;
+    EXPECT_LT(static_cast<double>(inside) / (static_cast<double>(right - left) * (bottom - top)), 0.72);
+
+    constexpr int kFrames = 4;
+    constexpr int kUpdatesApart = 9;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        for (int i = 0; i < kUpdatesApart; ++i)
+            mApp.UpdateFrames();
+        const Testing::ScenePicture cut = DrawFrame().first;
+        // The region of a mask whose pixels cannot be read is empty: the box
+        // alone cuts the rays.
+        relic->mMaskRegion.clear();
+        const Testing::ScenePicture boxed = DrawFrame().first;
+        relic->mMaskRegion = region;
+        ASSERT_EQ(cut.mPixels.size(), boxed.mPixels.size());
+        int differing = 0;
+        for (size_t i = 0; i < cut.mPixels.size(); ++i)
+            differing += cut.mPixels[i] != boxed.mPixels[i] ? 1 : 0;
+        EXPECT_LE(LargestDifference(cut, boxed), 1) << "frame " << frame;
+        EXPECT_LE(differing, 100) << "frame " << frame;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "support/RequireGL.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
+#include "graphics/Graphics3D.h"
 #include "graphics/IGraphicsApp.h"
 #include "graphics/opengl/GLStats.h"
 #include "graphics/opengl/MacosxGraphicsDriver.h"
@@ -307,6 +308,53 @@ TEST_F(GLDriverTest, ClearTexelsCostNoFillAndChangeNothing)
     }
     driver.RemoveImageRenderData(&picture);
     driver.RemoveImageRenderData(&middle);
+}
+
+// A mask is written to depth alone: no pixel of the frame takes its
+// picture's colour, whatever its texels, and a clear or the presenting copy
+// that follows a mask, with nothing drawn between, still lays its colours.
+TEST_F(GLDriverTest, AMaskWritesNoColourAndTheClearAndCopyAfterItStillDo)
+{
+    constexpr int kSize = 64;
+    MacosxGraphicsDriver& driver = MakeSquareDriver(kSize);
+    DeviceImage* screen = driver.GetScreenImage();
+    ASSERT_NE(screen, nullptr);
+    DeviceImage mask;
+    mask.Create(32, 32);
+    std::fill(mask.GetBits(), mask.GetBits() + 32 * 32, 0xFFFF00FFu);
+    mask.BitsChanged();
+
+    struct Case {
+        const char* mName;
+        bool mClearAfter;
+        Rgb mExpected;
+    };
+    const Case cases[] = {
+        {"mask over a clear", false, Rgb{40, 80, 120}},
+        {"clear after a mask", true, Rgb{200, 150, 100}},
+        {"mask over another clear", false, Rgb{0, 90, 30}},
+    };
+    for (const Case& each : cases) {
+        {
+            Graphics g(screen);
+            Graphics3D* g3d = g.Get3D();
+            ASSERT_NE(g3d, nullptr);
+            g3d->ClearColorBuffer(each.mClearAfter ? Color(1, 2, 3) : Color(each.mExpected.mRed, each.mExpected.mGreen, each.mExpected.mBlue));
+            g3d->ClearMask();
+            g3d->SetMasking(Graphics3D::MaskMode_Write, 0, 0.25f, 0.5f);
+            g.DrawImage(&mask, 16, 16);
+            if (each.mClearAfter)
+                g3d->ClearColorBuffer(Color(each.mExpected.mRed, each.mExpected.mGreen, each.mExpected.mBlue));
+        }
+        driver.Redraw(nullptr);
+        const std::vector<std::uint32_t> shown = ReadWindow(kSize, kSize);
+        for (const auto& [x, y] : {std::pair{2, 2}, std::pair{32, 32}, std::pair{20, 40}, std::pair{60, 60}})
+            ExpectNear(At(shown, x, y), each.mExpected, 0, each.mName);
+        // The next frame starts from the device's own states.
+        Graphics g(screen);
+        g.Get3D()->SetMasking(Graphics3D::MaskMode_None, 0, 0.25f, 0.5f);
+    }
+    driver.RemoveImageRenderData(&mask);
 }
 
 class GLDriverPresent : public GLDriverTest, public testing::WithParamInterface<bool> {};

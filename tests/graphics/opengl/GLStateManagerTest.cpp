@@ -43,7 +43,8 @@ protected:
 
 TEST_F(GLStateManagerTest, InitSendsBlendAndWindingOnlyThenFirstResetDisablesDepth)
 {
-    EXPECT_EQ((Calls{GLCall("Disable", GL_BLEND), GLCall("BlendFunc", GL_ONE, GL_ZERO), GLCall("FrontFace", GL_CW)}),
+    EXPECT_EQ((Calls{GLCall("Disable", GL_BLEND), GLCall("BlendFunc", GL_ONE, GL_ZERO), GLCall("ColorMask", 1, 1, 1, 1),
+                     GLCall("FrontFace", GL_CW)}),
               mInitCalls);
     EXPECT_FALSE(mManager.HasDirtyStates());
     mManager.ResetStates();
@@ -89,6 +90,36 @@ TEST_F(GLStateManagerTest, EitherBlendFactorSendsBothAndCommitsBoth)
     EXPECT_EQ((Calls{GLCall("BlendFunc", GL_ONE, GL_ZERO), GLCall("Disable", GL_BLEND)}), Commit());
     SetRender(SM::Render_SrcBlend, 5);
     EXPECT_EQ((Calls{GLCall("BlendFunc", GL_SRC_ALPHA, GL_ZERO), GLCall("Enable", GL_BLEND)}), Commit());
+}
+
+// Zero by one keeps every colour (a draw that writes depth alone): the blend
+// goes off with colour writes, which come back with the next other blend, or
+// for a clear or a copy that does not blend; no draw keeping colours writes
+// them.
+TEST_F(GLStateManagerTest, ZeroByOneTurnsColourWritesOffUntilAnotherBlendOrAClear)
+{
+    SetRender(SM::Render_SrcBlend, 1);
+    SetRender(SM::Render_DestBlend, 2);
+    EXPECT_EQ((Calls{GLCall("BlendFunc", GL_ZERO, GL_ONE), GLCall("Disable", GL_BLEND),
+                     GLCall("ColorMask", 0, 0, 0, 0)}),
+              Commit());
+    SetRender(SM::Render_SrcBlend, 5);
+    SetRender(SM::Render_DestBlend, 6);
+    EXPECT_EQ((Calls{GLCall("BlendFunc", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA), GLCall("Enable", GL_BLEND),
+                     GLCall("ColorMask", 1, 1, 1, 1)}),
+              Commit());
+    mRecorder.Take();
+    mManager.AllowColorWrites();
+    EXPECT_EQ(Calls{}, mRecorder.Take());
+
+    SetRender(SM::Render_SrcBlend, 1);
+    SetRender(SM::Render_DestBlend, 2);
+    Commit();
+    mManager.AllowColorWrites();
+    EXPECT_EQ((Calls{GLCall("ColorMask", 1, 1, 1, 1)}), mRecorder.Take());
+    EXPECT_EQ((Calls{GLCall("BlendFunc", GL_ZERO, GL_ONE), GLCall("Disable", GL_BLEND),
+                     GLCall("ColorMask", 0, 0, 0, 0)}),
+              Commit());
 }
 
 TEST_F(GLStateManagerTest, TranslatesDirect3DBlendFactorsAndComparisons)
