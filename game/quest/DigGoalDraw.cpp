@@ -11,6 +11,7 @@
 #include "game/effects/DiamondEffect.h"
 #include "game/effects/EffectsManager.h"
 #include "game/quest/DigBackground.h"
+#include "game/quest/DigWallDraws.h"
 #include "game/quest/GoldCollectEffect.h"
 #include "game/quest/QuestBoard.h"
 #include "game/resources/ResourceTable.h"
@@ -59,6 +60,11 @@ constexpr WallSide kWallSides[4] = {
      "IMAGE_QUEST_DIG_BOARD_CENTER_BOTTOM_HIGHLIGHT_SHADOW"},
 };
 
+// Each cell's walls come from its neighbours in the order the tiles are
+// visited, row by row: the one above, the left, the right, the one below.
+// Each wall's highlight or shadow comes just after it.
+constexpr int kWallLayers[4] = {2, 4, 0, 6};
+
 // A picture placed by its resource placement plus the piece's corner
 // (x, y design units), under the goal's translation by minus the placement
 // of the full tile.
@@ -66,6 +72,12 @@ void DrawTileImage(Graphics* g, int id, float x, float y) {
     if (Image* image = GetImageById(id))
         g->DrawImage(image, Px(GetImageOffsetXById(id) + static_cast<int>(x)),
                      Px(GetImageOffsetYById(id) + static_cast<int>(y)));
+}
+
+void AddWall(std::vector<DigWallDraw>& walls, int layer, int id, int x, int y, Color color, bool colorize) {
+    if (Image* image = GetImageById(id))
+        walls.push_back({layer, image, Px(GetImageOffsetXById(id) + x), Px(GetImageOffsetYById(id) + y), color,
+                         colorize});
 }
 
 int DirtImageId(int value, int random) {
@@ -293,6 +305,7 @@ void DigGoal::DrawWallsAndGrass(Graphics* g) {
     g->ClipRect(GetBoardSquare());
     g->Translate(-Px(GetImageOffsetXById(fullId)), -Px(GetImageOffsetYById(fullId)));
     std::vector<Piece*> columnTops;
+    std::vector<DigWallDraw> walls;
     for (int pass = 0; pass < 5; ++pass) {
         for (int sub = 0; sub < 2; ++sub) {
             if (sub == 1) {
@@ -344,26 +357,24 @@ void DigGoal::DrawWallsAndGrass(Graphics* g) {
                         continue;
                     }
                     const int sides = tile.mColumnTop ? 3 : 4;
+                    const bool colorize = g->GetColorizeImages();
                     for (int d = 0; d < sides; ++d) {
                         const WallSide& side = kWallSides[d];
                         if (tileAt(row + side.mDRow, col + side.mDCol) != nullptr)
                             continue;
-                        const float wx = x + 128.0f * static_cast<float>(side.mDCol);
-                        const float wy = y + 128.0f * static_cast<float>(side.mDRow);
-                        DrawTileImage(g, Id(side.mWall), wx, wy);
-                        const char* extra = pass == 2 ? side.mShadow : side.mHighlight;
-                        if (extra != nullptr) {
-                            const Color wallColor = g->GetColor();
-                            if (sub == 0)
-                                g->SetColor(Color(255, 255, 255, 255));
-                            DrawTileImage(g, Id(extra), wx, wy);
-                            g->SetColor(wallColor);
-                        }
+                        const int wx = static_cast<int>(x + 128.0f * static_cast<float>(side.mDCol));
+                        const int wy = static_cast<int>(y + 128.0f * static_cast<float>(side.mDRow));
+                        AddWall(walls, kWallLayers[d], Id(side.mWall), wx, wy, tint, colorize);
+                        if (const char* extra = pass == 2 ? side.mShadow : side.mHighlight)
+                            AddWall(walls, kWallLayers[d] + 1, Id(extra), wx, wy,
+                                    sub == 0 ? Color(255, 255, 255, 255) : tint, colorize);
                     }
                     g->SetColor(before);
                     g->SetColorizeImages(colorized);
                 }
             }
+            DrawDigWalls(g, walls);
+            walls.clear();
         }
     }
     g->PopState();

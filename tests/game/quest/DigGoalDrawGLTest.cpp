@@ -7,14 +7,17 @@
 // which shows only in the upper six rows.
 
 #include "game/GameGLScene.h"
+#include "game/resources/ResourceTable.h"
 #include "game/board/BoardMatchTestSupport.h"
 #include "game/board/Piece.h"
 #include "game/effects/GoldenPicture.h"
 #include "game/quest/BlingParticleEffect.h"
 #include "game/quest/DigGoal.h"
+#include "game/quest/DigWallDraws.h"
 #include "game/quest/QuestGoalTable.h"
 #include "game/quest/TimeLimitBoard.h"
 #include "graphics/Graphics.h"
+#include "graphics/opengl/GLStats.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +221,62 @@ TEST_F(DigGoalDrawGLTest, GlitterShowsOnlyOnTreasureInTheUpperSixRows) {
     EXPECT_FALSE(sparkle({6, 1})->mVisible);
     EXPECT_FALSE(sparkle(treasure[1])->mVisible);
     EXPECT_TRUE(sparkle({5, 6})->mVisible);
+}
+
+// The walls drawn picture by picture give the picture drawn in the given
+// order, and batch to one draw a picture when no overlapping pair changes
+// places; where an earlier highlight lies under a later wall, the given order
+// stands.
+TEST_F(DigGoalDrawGLTest, WallsDrawnPictureByPictureMatchTheGivenOrder) {
+    Image* wall = GetImageById(GetResourceIdByName("IMAGE_QUEST_DIG_BOARD_CENTER_LEFT"));
+    Image* highlight = GetImageById(GetResourceIdByName("IMAGE_QUEST_DIG_BOARD_CENTER_LEFT_HIGHLIGHT"));
+    ASSERT_NE(wall, nullptr);
+    ASSERT_NE(highlight, nullptr);
+    ASSERT_NE(wall, highlight);
+    const int side = wall->GetWidth();
+    struct Case {
+        const char* mName;
+        int mStep;
+        bool mBatched;
+    };
+    const Case cases[] = {{"cells apart", side, true}, {"cells overlapping", 3, false}};
+    constexpr int kCells = 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        std::vector<DigWallDraw> draws;
+        for (int i = 0; i < kCells; ++i) {
+            const Color tint = i % 3 == 0 ? Color(255, 255, 255, 255) : Color(160, 120, 90, 255);
+            const int x = 40 + c.mStep * i;
+            const int y = 60 + (i % 2) * (side / 4);
+            draws.push_back({2, wall, x, y, tint, i % 3 != 0});
+            draws.push_back({3, highlight, x, y, Color(255, 255, 255, 255), i % 2 == 0});
+        }
+        std::uint64_t drawCalls = 0;
+        const Testing::ScenePicture batched = RenderScene([&](Graphics& g) {
+            mDevice->Flush(1);
+            const bool counting = IsGLCounting();
+            StartGLCounting(false);
+            gGLStats = GLStats();
+            DrawDigWalls(&g, draws);
+            mDevice->Flush(2);
+            drawCalls = gGLStats.mDrawCalls;
+            if (!counting)
+                StopGLCounting();
+        });
+        const Testing::ScenePicture given = RenderScene([&](Graphics& g) {
+            for (const DigWallDraw& draw : draws) {
+                g.SetColor(draw.mColor);
+                g.SetColorizeImages(draw.mColorize);
+                g.DrawImage(draw.mImage, draw.mX, draw.mY);
+            }
+            g.SetColorizeImages(false);
+        });
+        EXPECT_TRUE(batched.mPixels == given.mPixels) << "the walls' picture changed with their order";
+        if (c.mBatched)
+            EXPECT_LE(drawCalls, 2u) << "one draw a picture";
+        else
+            EXPECT_GE(drawCalls, static_cast<std::uint64_t>(2 * kCells - 1)) << "the given order, draw by draw";
+    }
 }
 
 } // namespace
