@@ -190,12 +190,12 @@ void Board::DrawGameElements(Graphics* g)
             const float show = static_cast<float>(piece->mHintArrow.GetOutValue() * piece->mHintAlpha.GetOutValue());
             if (show <= 0)
                 continue;
-            const float bob = 12.0f * std::sin(static_cast<float>(mTickCount) * 0.15f);
+            const float bob = BoardDraw::kHintArrowBob * std::sin(static_cast<float>(mTickCount) * 0.15f);
             g->PushState();
             g->SetColorizeImages(true);
             g->SetColor(Color(255, 255, 255, AlphaByte(show * GetPieceAlpha())));
             Utils::DrawImageCentered(g, arrow, PxF(piece->GetScreenCenterX()),
-                                     PxF(piece->GetScreenY() - 40.0f + bob));
+                                     PxF(piece->GetScreenY() - BoardDraw::kHintArrowRise + bob));
             g->PopState();
         }
     }

@@ -35,6 +35,10 @@ constexpr float kFlameGlowPeak = 0.6f;
 constexpr float kFlameHaloScale = 1.3f;
 // The most an effect's light adds to a gem, of the gem's own brightness.
 constexpr float kLightShare = 0.35f;
+// The hint's arrow stands this many units above its gem's top, bobbing this
+// many up and down; the board repaints that span alone while a hint shows.
+constexpr float kHintArrowRise = 40.0f;
+constexpr float kHintArrowBob = 12.0f;
 
 } // namespace BoardDraw
 

@@ -99,12 +99,13 @@ TRect<int> Board::GetHintArea(Piece* piece)
     const float cy = PxF(piece->GetScreenCenterY() + piece->mShakeOffsetY) + shakeY;
     TRect<int> area = Around(cx - halfWidth * scale, cy - halfHeight * scale, cx + halfWidth * scale,
                              cy + halfHeight * scale);
-    // The arrow, centred over the gem, bobs 12 units up and down.
+    // The arrow, centred over the gem, over the whole of its bob.
     if (Image* arrow = GetImageById(IMAGE_BOARD_HINT_ARROW)) {
-        constexpr float kBob = 12.0f;
+        using BoardDraw::kHintArrowBob;
+        using BoardDraw::kHintArrowRise;
         const float ax = PxF(piece->GetScreenCenterX()) + shakeX;
-        const float top = PxF(piece->GetScreenY() - 40.0f - kBob) + shakeY;
-        const float bottom = PxF(piece->GetScreenY() - 40.0f + kBob) + shakeY;
+        const float top = PxF(piece->GetScreenY() - kHintArrowRise - kHintArrowBob) + shakeY;
+        const float bottom = PxF(piece->GetScreenY() - kHintArrowRise + kHintArrowBob) + shakeY;
         area = Union(area, Around(ax - arrow->mWidth / 2.0f, top - arrow->mHeight / 2.0f, ax + arrow->mWidth / 2.0f,
                                   bottom + arrow->mHeight / 2.0f));
     }

@@ -132,6 +132,21 @@ void DrawEffectAt(Graphics* g, PIEffect* effect, float x, float y) {
     g->TranslateF(-x, -y);
 }
 
+// A layer of a relic's kept picture: the image centred on a point, placed
+// from the picture's origin.
+RelicUnderlay::Layer CentredLayer(Image* image, float centreX, float centreY, float originX, float originY,
+                                  const Color& color, bool additive) {
+    RelicUnderlay::Layer each;
+    each.mImage = image;
+    each.mWidth = image->GetWidth();
+    each.mHeight = image->GetHeight();
+    each.mX = static_cast<int>(std::lround(centreX - static_cast<float>(each.mWidth) / 2.0f - originX));
+    each.mY = static_cast<int>(std::lround(centreY - static_cast<float>(each.mHeight) / 2.0f - originY));
+    each.mColor = color;
+    each.mAdditive = additive;
+    return each;
+}
+
 } // namespace
 
 TRect<int> QuestMenu::TitleBox(int artHeight) {
@@ -472,15 +487,7 @@ bool QuestObject::OwnLayers(Image* relic, float cx, float cy, float originX, flo
         mBrightenCurve.IsRunning() || mGlowCurve.IsRunning() || mFlashCurve.IsRunning())
         return false;
     const auto centred = [&](Image* image, float centreX, float centreY, const Color& color, bool additive) {
-        RelicUnderlay::Layer each;
-        each.mImage = image;
-        each.mWidth = image->GetWidth();
-        each.mHeight = image->GetHeight();
-        each.mX = static_cast<int>(std::lround(centreX - static_cast<float>(each.mWidth) / 2.0f - originX));
-        each.mY = static_cast<int>(std::lround(centreY - static_cast<float>(each.mHeight) / 2.0f - originY));
-        each.mColor = color;
-        each.mAdditive = additive;
-        layers->push_back(each);
+        layers->push_back(CentredLayer(image, centreX, centreY, originX, originY, color, additive));
     };
 
     if (relic != nullptr) {
@@ -556,14 +563,7 @@ bool QuestObject::DrawUnderlay(Graphics* g, Image* relic, float cx, float cy, bo
         const float originX = (relic != nullptr ? cx : maskX) - static_cast<float>(origin->GetWidth()) / 2.0f;
         const float originY = (relic != nullptr ? cy : maskY) - static_cast<float>(origin->GetHeight()) / 2.0f;
         const auto layer = [&](Image* image, float centreX, float centreY, const Color& color) {
-            RelicUnderlay::Layer each;
-            each.mImage = image;
-            each.mWidth = image->GetWidth();
-            each.mHeight = image->GetHeight();
-            each.mX = static_cast<int>(std::lround(centreX - static_cast<float>(each.mWidth) / 2.0f - originX));
-            each.mY = static_cast<int>(std::lround(centreY - static_cast<float>(each.mHeight) / 2.0f - originY));
-            each.mColor = color;
-            return each;
+            return CentredLayer(image, centreX, centreY, originX, originY, color, false);
         };
         std::vector<RelicUnderlay::Layer> layers;
         if (shadowColor.mAlpha > 0)

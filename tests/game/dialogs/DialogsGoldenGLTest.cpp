@@ -46,6 +46,18 @@ constexpr int kHeight = 768;
 
 class DialogsGoldenGLTest : public Testing::GameGLScene {
 protected:
+    // The help dialog's own drawing done plainly, layer by layer: its box,
+    // its line, the page over both.
+    static void DrawHelpPlainly(Graphics& g, HelpDialog& dialog, Image* page)
+    {
+        dialog.Dialog::Draw(&g);
+        g.SetFont(GetFontById(FONT_DIALOG_SMALL_TEXT));
+        g.SetColor(Color(236, 226, 244));
+        g.DrawString(L"Don't show hints", Units(1100), Units(1050));
+        g.SetColor(Color(255, 255, 255));
+        g.DrawImageBox(dialog.mPageRect, page);
+    }
+
     static void SetUpTestSuite() { OpenContext("dialogs", kWidth, kHeight); }
     static void TearDownTestSuite() { CloseContext(); }
 
@@ -167,12 +179,7 @@ TEST_F(DialogsGoldenGLTest, TheHelpDialogsBoxIsNotFilledUnderItsOpaquePage)
     const auto [shown, written] = draw([&](Graphics& g) { dialog->Draw(&g); });
     // The same drawn plainly: the dialog's box, its line, the page over both.
     const auto [plain, plainWritten] = draw([&](Graphics& g) {
-        dialog->Dialog::Draw(&g);
-        g.SetFont(GetFontById(FONT_DIALOG_SMALL_TEXT));
-        g.SetColor(Color(236, 226, 244));
-        g.DrawString(L"Don't show hints", Units(1100), Units(1050));
-        g.SetColor(Color(255, 255, 255));
-        g.DrawImageBox(dialog->mPageRect, page);
+        DrawHelpPlainly(g, *dialog, page);
     });
     int differing = 0;
     for (size_t i = 0; i < shown.size(); ++i)
@@ -276,12 +283,7 @@ TEST_F(DialogsGoldenGLTest, TheHelpDialogOnceItsPageIsUpIsLaidFromItsKeptPicture
         const auto [shown, written, draws] = draw(striped, [&](Graphics& g) { dialog->Draw(&g); });
         // The same drawn plainly: the dialog's box, its line, the page over both.
         const auto [plain, plainWritten, plainDraws] = draw(striped, [&](Graphics& g) {
-            dialog->Dialog::Draw(&g);
-            g.SetFont(GetFontById(FONT_DIALOG_SMALL_TEXT));
-            g.SetColor(Color(236, 226, 244));
-            g.DrawString(L"Don't show hints", Units(1100), Units(1050));
-            g.SetColor(Color(255, 255, 255));
-            g.DrawImageBox(dialog->mPageRect, page);
+            DrawHelpPlainly(g, *dialog, page);
         });
         int most = 0;
         for (size_t i = 0; i < shown.size(); ++i)

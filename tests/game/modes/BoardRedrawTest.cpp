@@ -34,6 +34,11 @@ namespace {
 // Past the deal, the opening countdown and several seconds of the clock.
 constexpr int kUpdates = 1200;
 
+struct Mode {
+    const char* mName;
+    void (*mStart)(OrvoApp& app);
+};
+
 class BoardRedraw : public testing::Test, public Testing::ModeBoardsApp {
 protected:
     void SetUp() override {
@@ -42,6 +47,17 @@ protected:
     }
 
     Board* Playing() { return dynamic_cast<Board*>(mApp.mBoard); }
+
+    // The mode started with the background still and left alone for the
+    // given updates; null where it does not reach a board.
+    Board* StartStill(const Mode& mode, int updates) {
+        mApp.mAnimateBackground = false;
+        mode.mStart(mApp);
+        Board* board = Playing();
+        for (int i = 0; board != nullptr && i < updates; ++i)
+            StepUnwatched(*board);
+        return board;
+    }
 
     // One update of the game with no dialog in the way and the last redraw
     // asked for forgotten, so what the update asks for stands alone.
@@ -95,11 +111,6 @@ protected:
                 shown.push_back(column->mHeight);
         return shown;
     }
-};
-
-struct Mode {
-    const char* mName;
-    void (*mStart)(OrvoApp& app);
 };
 
 void PrintTo(const Mode& mode, std::ostream* out) { *out << mode.mName; }
@@ -168,14 +179,10 @@ class RestingBoard : public BoardRedraw, public testing::WithParamInterface<Mode
 TEST_P(RestingBoard, AsksForNoRedrawWhileNothingItDrawsChanges) {
     constexpr int kSettleUpdates = 3000;
     constexpr int kWatchedUpdates = 600;
-    mApp.mAnimateBackground = false;
-    GetParam().mStart(mApp);
-    Board* board = Playing();
+    Board* board = StartStill(GetParam(), kSettleUpdates);
     ASSERT_NE(board, nullptr);
     WidgetManager& manager = *mApp.mWidgetManager;
     auto step = [&] { StepUnwatched(*board); };
-    for (int i = 0; i < kSettleUpdates; ++i)
-        step();
     ASSERT_TRUE(board->IsGameInProgress());
     ASSERT_TRUE(board->IsBoardStill());
     // The backdrop drawn under the opening rules stays the one last shown
@@ -244,14 +251,10 @@ class HintedBoard : public BoardRedraw, public testing::WithParamInterface<Mode>
 TEST_P(HintedBoard, RepaintsTheHintedGemAndItsArrowAlone) {
     constexpr int kSettleUpdates = 3000;
     constexpr int kWatchedUpdates = 150;
-    mApp.mAnimateBackground = false;
-    GetParam().mStart(mApp);
-    Board* board = Playing();
+    Board* board = StartStill(GetParam(), kSettleUpdates);
     ASSERT_NE(board, nullptr);
     WidgetManager& manager = *mApp.mWidgetManager;
     auto step = [&] { StepUnwatched(*board); };
-    for (int i = 0; i < kSettleUpdates; ++i)
-        step();
     ASSERT_TRUE(board->IsBoardStill());
     board->mHintsAllowed = true;
     board->ShowHint(false);
