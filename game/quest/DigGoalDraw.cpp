@@ -74,10 +74,11 @@ void DrawTileImage(Graphics* g, int id, float x, float y) {
                      Px(GetImageOffsetYById(id) + static_cast<int>(y)));
 }
 
-void AddWall(std::vector<DigWallDraw>& walls, int layer, int id, int x, int y, Color color, bool colorize) {
+void AddWall(std::vector<DigWallDraw>& walls, DigWallCovers& covers, int layer, int id, int x, int y, Color color,
+             bool colorize) {
     if (Image* image = GetImageById(id))
         walls.push_back({layer, image, Px(GetImageOffsetXById(id) + x), Px(GetImageOffsetYById(id) + y), color,
-                         colorize});
+                         colorize, covers.Get(image)});
 }
 
 int DirtImageId(int value, int random) {
@@ -289,18 +290,44 @@ void DigGoal::DrawGameElementsPre(Graphics* g) {
     mQuestBoard->Board::DrawHUD(g);
 }
 
+Piece* DigGoal::GetDigTileAt(int row, int col) {
+    if (row < 0 || row >= kBoardRows || col < 0 || col >= kBoardCols)
+        return nullptr;
+    Piece* piece = mQuestBoard->GetPieceAt(row, col);
+    if (piece == nullptr || !piece->IsFlagSet(PIECEFLAG_DIG_TILE) || mTiles.count(piece->mId) == 0)
+        return nullptr;
+    return piece;
+}
+
+void DigGoal::AddWallDraws(std::vector<DigWallDraw>& walls, bool shadows, bool darker, bool colorized) {
+    for (int row = 0; row < kBoardRows; ++row)
+        for (int col = 0; col < kBoardCols; ++col) {
+            Piece* piece = GetDigTileAt(row, col);
+            if (piece == nullptr)
+                continue;
+            const TileData& tile = mTiles[piece->mId];
+            const Color tint(GetTileTint(row, darker));
+            const bool colorize = colorized || tint.mRed != 255 || tint.mGreen != 255 || tint.mBlue != 255;
+            const float x = piece->GetScreenX();
+            const float y = piece->GetScreenY();
+            const int sides = tile.mColumnTop ? 3 : 4;
+            for (int d = 0; d < sides; ++d) {
+                const WallSide& side = kWallSides[d];
+                if (GetDigTileAt(row + side.mDRow, col + side.mDCol) != nullptr)
+                    continue;
+                const int wx = static_cast<int>(x + 128.0f * static_cast<float>(side.mDCol));
+                const int wy = static_cast<int>(y + 128.0f * static_cast<float>(side.mDRow));
+                AddWall(walls, mWallCovers, kWallLayers[d], Id(side.mWall), wx, wy, tint, colorize);
+                if (const char* extra = shadows ? side.mShadow : side.mHighlight)
+                    AddWall(walls, mWallCovers, kWallLayers[d] + 1, Id(extra), wx, wy,
+                            darker ? tint : Color(255, 255, 255, 255), colorize);
+            }
+        }
+}
+
 void DigGoal::DrawWallsAndGrass(Graphics* g) {
     const bool secret = IsSecretSetting();
     const int fullId = Id("IMAGE_QUEST_DIG_BOARD_CENTER_FULL");
-    auto tileAt = [this](int row, int col) -> Piece* {
-        if (row < 0 || row >= kBoardRows || col < 0 || col >= kBoardCols)
-            return nullptr;
-        Piece* piece = mQuestBoard->GetPieceAt(row, col);
-        if (piece == nullptr || !piece->IsFlagSet(PIECEFLAG_DIG_TILE) || mTiles.count(piece->mId) == 0)
-            return nullptr;
-        return piece;
-    };
-
     g->PushState();
     g->ClipRect(GetBoardSquare());
     g->Translate(-Px(GetImageOffsetXById(fullId)), -Px(GetImageOffsetYById(fullId)));
@@ -327,54 +354,37 @@ void DigGoal::DrawWallsAndGrass(Graphics* g) {
                         DrawTileImage(g, Id("IMAGE_QUEST_DIG_BOARD_GRASS"), x, y);
                         continue;
                     }
-                    if (tileAt(piece->mRow, piece->mCol + 1) == nullptr)
+                    if (GetDigTileAt(piece->mRow, piece->mCol + 1) == nullptr)
                         DrawTileImage(g, Id("IMAGE_QUEST_DIG_BOARD_GRASS_RIGHT"), x, y);
-                    if (tileAt(piece->mRow, piece->mCol - 1) == nullptr)
+                    if (GetDigTileAt(piece->mRow, piece->mCol - 1) == nullptr)
                         DrawTileImage(g, Id("IMAGE_QUEST_DIG_BOARD_GRASS_LEFT"), x, y);
                 }
                 continue;
             }
+            if (pass != 0) {
+                AddWallDraws(walls, pass == 2, sub == 1, g->GetColorizeImages());
+                DrawDigWalls(g, walls);
+                walls.clear();
+                continue;
+            }
             for (int row = 0; row < kBoardRows; ++row) {
                 for (int col = 0; col < kBoardCols; ++col) {
-                    Piece* piece = tileAt(row, col);
+                    Piece* piece = GetDigTileAt(row, col);
                     if (piece == nullptr)
                         continue;
                     const TileData& tile = mTiles[piece->mId];
                     const Color tint(GetTileTint(row, sub == 1));
-                    const Color before = g->GetColor();
                     const bool colorized = g->GetColorizeImages();
                     g->SetColor(tint);
                     if (tint.mRed != 255 || tint.mGreen != 255 || tint.mBlue != 255)
                         g->SetColorizeImages(true);
-                    const float x = piece->GetScreenX();
-                    const float y = piece->GetScreenY();
-                    if (pass == 0) {
-                        if (tile.mColumnTop && sub == 0)
-                            columnTops.push_back(piece);
-                        DrawTileImage(g, fullId, x, y);
-                        g->SetColor(Color(255, 255, 255, 255));
-                        g->SetColorizeImages(colorized);
-                        continue;
-                    }
-                    const int sides = tile.mColumnTop ? 3 : 4;
-                    const bool colorize = g->GetColorizeImages();
-                    for (int d = 0; d < sides; ++d) {
-                        const WallSide& side = kWallSides[d];
-                        if (tileAt(row + side.mDRow, col + side.mDCol) != nullptr)
-                            continue;
-                        const int wx = static_cast<int>(x + 128.0f * static_cast<float>(side.mDCol));
-                        const int wy = static_cast<int>(y + 128.0f * static_cast<float>(side.mDRow));
-                        AddWall(walls, kWallLayers[d], Id(side.mWall), wx, wy, tint, colorize);
-                        if (const char* extra = pass == 2 ? side.mShadow : side.mHighlight)
-                            AddWall(walls, kWallLayers[d] + 1, Id(extra), wx, wy,
-                                    sub == 0 ? Color(255, 255, 255, 255) : tint, colorize);
-                    }
-                    g->SetColor(before);
+                    if (tile.mColumnTop && sub == 0)
+                        columnTops.push_back(piece);
+                    DrawTileImage(g, fullId, piece->GetScreenX(), piece->GetScreenY());
+                    g->SetColor(Color(255, 255, 255, 255));
                     g->SetColorizeImages(colorized);
                 }
             }
-            DrawDigWalls(g, walls);
-            walls.clear();
         }
     }
     g->PopState();

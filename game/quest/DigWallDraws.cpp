@@ -2,38 +2,149 @@
 
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "graphics/MemoryImage.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstdint>
+#include <utility>
 
 namespace Gliv {
 
 namespace {
 
+// alpha(i) gives pixel i's alpha.
+template <typename AlphaOf>
+DigWallCover FindCover(int width, int height, AlphaOf alpha) {
+    DigWallCover cover;
+    cover.mRows.resize(static_cast<std::size_t>(height), {0, 0});
+    int left = width, top = height, right = 0, bottom = 0;
+    for (int y = 0; y < height; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        int first = 0;
+        while (first < width && alpha(row + static_cast<std::size_t>(first)) == 0)
+            ++first;
+        if (first == width)
+            continue;
+        int last = width - 1;
+        while (alpha(row + static_cast<std::size_t>(last)) == 0)
+            --last;
+        cover.mRows[static_cast<std::size_t>(y)] = {first, last + 1};
+        left = std::min(left, first);
+        right = std::max(right, last + 1);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + 1);
+    }
+    if (left < right)
+        cover.mBox = TRect<int>(left, top, right - left, bottom - top);
+    return cover;
+}
+
+DigWallCover FindCover(Image* image) {
+    const int width = image->GetWidth();
+    const int height = image->GetHeight();
+    MemoryImage* memory = image->AsMemoryImage();
+    if (memory != nullptr && memory->mBits) {
+        const std::uint32_t* bits = memory->mBits.get();
+        return FindCover(width, height, [bits](std::size_t i) { return bits[i] >> 24; });
+    }
+    if (memory != nullptr && memory->mPalette && memory->mPaletteIndices) {
+        const std::uint32_t* palette = memory->mPalette.get();
+        const std::uint8_t* indices = memory->mPaletteIndices.get();
+        return FindCover(width, height, [palette, indices](std::size_t i) { return palette[indices[i]] >> 24; });
+    }
+    DigWallCover whole;
+    whole.mBox = TRect<int>(0, 0, width, height);
+    whole.mRows.assign(static_cast<std::size_t>(std::max(height, 0)), {0, width});
+    return whole;
+}
+
+TRect<int> BoxOf(const DigWallDraw& draw) {
+    const TRect<int> box =
+        draw.mCover != nullptr ? draw.mCover->mBox : TRect<int>(0, 0, draw.mImage->GetWidth(), draw.mImage->GetHeight());
+    return TRect<int>(draw.mX + box.mX, draw.mY + box.mY, box.mWidth, box.mHeight);
+}
+
+// The covered pixels of screen row y, within the draw's box.
+std::pair<int, int> RowOf(const DigWallDraw& draw, int y) {
+    const std::pair<int, int> row = draw.mCover != nullptr ? draw.mCover->mRows[static_cast<std::size_t>(y - draw.mY)]
+                                                           : std::pair<int, int>(0, draw.mImage->GetWidth());
+    return {draw.mX + row.first, draw.mX + row.second};
+}
+
+// The two draws share a pixel that both cover.
 bool Overlap(const DigWallDraw& a, const DigWallDraw& b) {
-    return a.mX < b.mX + b.mImage->GetWidth() && b.mX < a.mX + a.mImage->GetWidth() &&
-           a.mY < b.mY + b.mImage->GetHeight() && b.mY < a.mY + a.mImage->GetHeight();
+    const TRect<int> boxA = BoxOf(a);
+    const TRect<int> boxB = BoxOf(b);
+    const int top = std::max(boxA.mY, boxB.mY);
+    const int bottom = std::min(boxA.mY + boxA.mHeight, boxB.mY + boxB.mHeight);
+    if (top >= bottom || boxA.mX >= boxB.mX + boxB.mWidth || boxB.mX >= boxA.mX + boxA.mWidth)
+        return false;
+    for (int y = top; y < bottom; ++y) {
+        const std::pair<int, int> rowA = RowOf(a, y);
+        const std::pair<int, int> rowB = RowOf(b, y);
+        if (std::max(rowA.first, rowB.first) < std::min(rowA.second, rowB.second))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
 
+const DigWallCover* DigWallCovers::Get(Image* image) {
+    const MemoryImage* memory = image->AsMemoryImage();
+    const int version = memory != nullptr ? memory->mBitsVersion : 0;
+    auto found = mEntries.find(image);
+    if (found == mEntries.end() || found->second.mVersion != version || found->second.mWidth != image->GetWidth() ||
+        found->second.mHeight != image->GetHeight())
+        found = mEntries.insert_or_assign(image, Entry{version, image->GetWidth(), image->GetHeight(), FindCover(image)})
+                    .first;
+    return &found->second.mCover;
+}
+
 std::vector<std::size_t> DigWallDrawOrder(const std::vector<DigWallDraw>& draws) {
-    std::vector<std::size_t> order(draws.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    // A pair changes places exactly when the earlier has the higher layer.
-    for (std::size_t i = 0; i < draws.size(); ++i)
-        for (std::size_t j = i + 1; j < draws.size(); ++j)
-            if (draws[i].mLayer > draws[j].mLayer && Overlap(draws[i], draws[j]))
-                return order;
-    std::stable_sort(order.begin(), order.end(),
-                     [&draws](std::size_t a, std::size_t b) { return draws[a].mLayer < draws[b].mLayer; });
+    const std::size_t count = draws.size();
+    // Per draw, the draws given before it that share a covered pixel with it.
+    std::vector<std::vector<std::size_t>> before(count);
+    for (std::size_t j = 0; j < count; ++j)
+        for (std::size_t i = 0; i < j; ++i)
+            if (Overlap(draws[i], draws[j]))
+                before[j].push_back(i);
+    // Each layer's draws in their given order.
+    std::map<int, std::vector<std::size_t>> layers;
+    for (std::size_t i = 0; i < count; ++i)
+        layers[draws[i].mLayer].push_back(i);
+    std::map<int, std::size_t> next;
+    std::vector<bool> drawn(count, false);
+    std::vector<std::size_t> order;
+    order.reserve(count);
+    const auto ready = [&](std::size_t j) {
+        return std::all_of(before[j].begin(), before[j].end(), [&drawn](std::size_t i) { return drawn[i]; });
+    };
+    // Each sweep draws at least the first draw not yet drawn: everything
+    // given before it is drawn, in its layer and elsewhere.
+    while (order.size() < count)
+        for (auto& [layer, indices] : layers) {
+            std::size_t& at = next[layer];
+            for (; at < indices.size() && ready(indices[at]); ++at) {
+                drawn[indices[at]] = true;
+                order.push_back(indices[at]);
+            }
+        }
     return order;
 }
 
 void DrawDigWalls(Graphics* g, const std::vector<DigWallDraw>& draws) {
     const Color color = g->GetColor();
     const bool colorize = g->GetColorizeImages();
-    for (std::size_t index : DigWallDrawOrder(draws)) {
+    // Scaled, a picture's edge pixels blend into their neighbours and the
+    // covers no longer bound what each draw touches.
+    std::vector<std::size_t> order(draws.size());
+    if (g->mScaleX != 1.0f || g->mScaleY != 1.0f)
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+    else
+        order = DigWallDrawOrder(draws);
+    for (std::size_t index : order) {
         const DigWallDraw& draw = draws[index];
         g->SetColor(draw.mColor);
         g->SetColorizeImages(draw.mColorize);

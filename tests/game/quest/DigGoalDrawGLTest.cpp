@@ -224,32 +224,46 @@ TEST_F(DigGoalDrawGLTest, GlitterShowsOnlyOnTreasureInTheUpperSixRows) {
 }
 
 // The walls drawn picture by picture give the picture drawn in the given
-// order, and batch to one draw a picture when no overlapping pair changes
-// places; where an earlier highlight lies under a later wall, the given order
-// stands.
+// order, and batch to one draw a picture when no two draws sharing a pixel
+// that both cover change places; where an earlier highlight lies under a
+// later wall, the given order stands.
 TEST_F(DigGoalDrawGLTest, WallsDrawnPictureByPictureMatchTheGivenOrder) {
     Image* wall = GetImageById(GetResourceIdByName("IMAGE_QUEST_DIG_BOARD_CENTER_LEFT"));
     Image* highlight = GetImageById(GetResourceIdByName("IMAGE_QUEST_DIG_BOARD_CENTER_LEFT_HIGHLIGHT"));
+    Image* shadow = GetImageById(GetResourceIdByName("IMAGE_QUEST_DIG_BOARD_CENTER_LEFT_HIGHLIGHT_SHADOW"));
     ASSERT_NE(wall, nullptr);
     ASSERT_NE(highlight, nullptr);
+    ASSERT_NE(shadow, nullptr);
     ASSERT_NE(wall, highlight);
     const int side = wall->GetWidth();
+    DigWallCovers covers;
     struct Case {
         const char* mName;
-        int mStep;
+        int mStepX;
+        int mStepY;
+        // Every other cell this much lower.
+        int mJog;
+        Image* mOver;
         bool mBatched;
     };
-    const Case cases[] = {{"cells apart", side, true}, {"cells overlapping", 3, false}};
+    // A pixel closer, the pictures' boxes share a column or a row. The
+    // wall's rock lies along its left edge, which the column misses; its top
+    // row ends where the shadow's column begins, so the row is no pixel
+    // that both cover either.
+    const Case cases[] = {{"cells apart", side, 0, side / 4, highlight, true},
+                          {"boxes a column over one another", side - 1, 0, side / 4, highlight, true},
+                          {"boxes a row over one another", 0, side - 1, 0, shadow, true},
+                          {"cells overlapping", 3, 0, side / 4, highlight, false}};
     constexpr int kCells = 8;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mName);
         std::vector<DigWallDraw> draws;
         for (int i = 0; i < kCells; ++i) {
             const Color tint = i % 3 == 0 ? Color(255, 255, 255, 255) : Color(160, 120, 90, 255);
-            const int x = 40 + c.mStep * i;
-            const int y = 60 + (i % 2) * (side / 4);
-            draws.push_back({2, wall, x, y, tint, i % 3 != 0});
-            draws.push_back({3, highlight, x, y, Color(255, 255, 255, 255), i % 2 == 0});
+            const int x = 40 + c.mStepX * i;
+            const int y = 20 + c.mStepY * i + (i % 2) * c.mJog;
+            draws.push_back({2, wall, x, y, tint, i % 3 != 0, covers.Get(wall)});
+            draws.push_back({3, c.mOver, x, y, Color(255, 255, 255, 255), i % 2 == 0, covers.Get(c.mOver)});
         }
         std::uint64_t drawCalls = 0;
         const Testing::ScenePicture batched = RenderScene([&](Graphics& g) {
