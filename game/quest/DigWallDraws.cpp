@@ -71,10 +71,9 @@ std::pair<int, int> RowOf(const DigWallDraw& draw, int y) {
     return {draw.mX + row.first, draw.mX + row.second};
 }
 
-// The two draws share a pixel that both cover.
-bool Overlap(const DigWallDraw& a, const DigWallDraw& b) {
-    const TRect<int> boxA = BoxOf(a);
-    const TRect<int> boxB = BoxOf(b);
+// The two draws, whose covers' boxes are given, share a pixel that both
+// cover.
+bool Overlap(const DigWallDraw& a, const TRect<int>& boxA, const DigWallDraw& b, const TRect<int>& boxB) {
     const int top = std::max(boxA.mY, boxB.mY);
     const int bottom = std::min(boxA.mY + boxA.mHeight, boxB.mY + boxB.mHeight);
     if (top >= bottom || boxA.mX >= boxB.mX + boxB.mWidth || boxB.mX >= boxA.mX + boxA.mWidth)
@@ -103,12 +102,20 @@ const DigWallCover* DigWallCovers::Get(Image* image) {
 
 std::vector<std::size_t> DigWallDrawOrder(const std::vector<DigWallDraw>& draws) {
     const std::size_t count = draws.size();
-    // Per draw, the draws given before it that share a covered pixel with it.
-    std::vector<std::vector<std::size_t>> before(count);
-    for (std::size_t j = 0; j < count; ++j)
+    std::vector<TRect<int>> boxes(count);
+    for (std::size_t i = 0; i < count; ++i)
+        boxes[i] = BoxOf(draws[i]);
+    // Draw j waits for before[first[j]] to before[first[j + 1]]: the draws
+    // given before it that share a covered pixel with it.
+    std::vector<std::size_t> before;
+    std::vector<std::size_t> first(count + 1, 0);
+    for (std::size_t j = 0; j < count; ++j) {
+        first[j] = before.size();
         for (std::size_t i = 0; i < j; ++i)
-            if (Overlap(draws[i], draws[j]))
-                before[j].push_back(i);
+            if (Overlap(draws[i], boxes[i], draws[j], boxes[j]))
+                before.push_back(i);
+    }
+    first[count] = before.size();
     // Each layer's draws in their given order.
     std::map<int, std::vector<std::size_t>> layers;
     for (std::size_t i = 0; i < count; ++i)
@@ -118,7 +125,10 @@ std::vector<std::size_t> DigWallDrawOrder(const std::vector<DigWallDraw>& draws)
     std::vector<std::size_t> order;
     order.reserve(count);
     const auto ready = [&](std::size_t j) {
-        return std::all_of(before[j].begin(), before[j].end(), [&drawn](std::size_t i) { return drawn[i]; });
+        for (std::size_t k = first[j]; k < first[j + 1]; ++k)
+            if (!drawn[before[k]])
+                return false;
+        return true;
     };
     // Each sweep draws at least the first draw not yet drawn: everything
     // given before it is drawn, in its layer and elsewhere.
