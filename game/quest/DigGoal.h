@@ -18,6 +18,7 @@
 #include "foundation/Point.h"
 #include "game/app/CurveTable.h"
 #include "game/board/BoardTypes.h"
+#include "game/quest/DigWallDraws.h"
 #include "game/quest/QuestGoal.h"
 
 #include <cstdint>
@@ -212,6 +213,14 @@ public:
     TRect<int> GetBand(bool lower);
     // The passes of the tile walls and the grass.
     void DrawWallsAndGrass(Graphics* g);
+    // The tile at a cell, or null for a dug cell or one off the board.
+    Piece* GetDigTileAt(int row, int col);
+    // The rock walls of one pass in the order the tiles are visited, row by
+    // row: each wall with its shadow (shadows) or highlight; darker for the
+    // shaded band, colorized when the pass colours every picture.
+    void AddWallDraws(std::vector<DigWallDraw>& walls, bool shadows, bool darker, bool colorized);
+    // What each wall picture covers, for the order its draws may take.
+    DigWallCovers mWallCovers;
     // The pulsing glow of the dig bar (DigGoalInstruments.cpp).
     void DrawDigBarGlow(Graphics* g);
     // Ticks a banner shows after its signal: 300 for "CLEARED!", 600 for

@@ -11,6 +11,7 @@
 #include "game/effects/DiamondEffect.h"
 #include "game/effects/EffectsManager.h"
 #include "game/quest/DigBackground.h"
+#include "game/quest/DigWallDraws.h"
 #include "game/quest/GoldCollectEffect.h"
 #include "game/quest/QuestBoard.h"
 #include "game/resources/ResourceTable.h"
@@ -59,6 +60,11 @@ constexpr WallSide kWallSides[4] = {
      "IMAGE_QUEST_DIG_BOARD_CENTER_BOTTOM_HIGHLIGHT_SHADOW"},
 };
 
+// Each cell's walls come from its neighbours in the order the tiles are
+// visited, row by row: the one above, the left, the right, the one below.
+// Each wall's highlight or shadow comes just after it.
+constexpr int kWallLayers[4] = {2, 4, 0, 6};
+
 // A picture placed by its resource placement plus the piece's corner
 // (x, y design units), under the goal's translation by minus the placement
 // of the full tile.
@@ -66,6 +72,13 @@ void DrawTileImage(Graphics* g, int id, float x, float y) {
     if (Image* image = GetImageById(id))
         g->DrawImage(image, Px(GetImageOffsetXById(id) + static_cast<int>(x)),
                      Px(GetImageOffsetYById(id) + static_cast<int>(y)));
+}
+
+void AddWall(std::vector<DigWallDraw>& walls, DigWallCovers& covers, int layer, int id, int x, int y, Color color,
+             bool colorize) {
+    if (Image* image = GetImageById(id))
+        walls.push_back({layer, image, Px(GetImageOffsetXById(id) + x), Px(GetImageOffsetYById(id) + y), color,
+                         colorize, covers.Get(image)});
 }
 
 int DirtImageId(int value, int random) {
@@ -277,22 +290,49 @@ void DigGoal::DrawGameElementsPre(Graphics* g) {
     mQuestBoard->Board::DrawHUD(g);
 }
 
+Piece* DigGoal::GetDigTileAt(int row, int col) {
+    if (row < 0 || row >= kBoardRows || col < 0 || col >= kBoardCols)
+        return nullptr;
+    Piece* piece = mQuestBoard->GetPieceAt(row, col);
+    if (piece == nullptr || !piece->IsFlagSet(PIECEFLAG_DIG_TILE) || mTiles.count(piece->mId) == 0)
+        return nullptr;
+    return piece;
+}
+
+void DigGoal::AddWallDraws(std::vector<DigWallDraw>& walls, bool shadows, bool darker, bool colorized) {
+    for (int row = 0; row < kBoardRows; ++row)
+        for (int col = 0; col < kBoardCols; ++col) {
+            Piece* piece = GetDigTileAt(row, col);
+            if (piece == nullptr)
+                continue;
+            const TileData& tile = mTiles[piece->mId];
+            const Color tint(GetTileTint(row, darker));
+            const bool colorize = colorized || tint.mRed != 255 || tint.mGreen != 255 || tint.mBlue != 255;
+            const float x = piece->GetScreenX();
+            const float y = piece->GetScreenY();
+            const int sides = tile.mColumnTop ? 3 : 4;
+            for (int d = 0; d < sides; ++d) {
+                const WallSide& side = kWallSides[d];
+                if (GetDigTileAt(row + side.mDRow, col + side.mDCol) != nullptr)
+                    continue;
+                const int wx = static_cast<int>(x + 128.0f * static_cast<float>(side.mDCol));
+                const int wy = static_cast<int>(y + 128.0f * static_cast<float>(side.mDRow));
+                AddWall(walls, mWallCovers, kWallLayers[d], Id(side.mWall), wx, wy, tint, colorize);
+                if (const char* extra = shadows ? side.mShadow : side.mHighlight)
+                    AddWall(walls, mWallCovers, kWallLayers[d] + 1, Id(extra), wx, wy,
+                            darker ? tint : Color(255, 255, 255, 255), colorize);
+            }
+        }
+}
+
 void DigGoal::DrawWallsAndGrass(Graphics* g) {
     const bool secret = IsSecretSetting();
     const int fullId = Id("IMAGE_QUEST_DIG_BOARD_CENTER_FULL");
-    auto tileAt = [this](int row, int col) -> Piece* {
-        if (row < 0 || row >= kBoardRows || col < 0 || col >= kBoardCols)
-            return nullptr;
-        Piece* piece = mQuestBoard->GetPieceAt(row, col);
-        if (piece == nullptr || !piece->IsFlagSet(PIECEFLAG_DIG_TILE) || mTiles.count(piece->mId) == 0)
-            return nullptr;
-        return piece;
-    };
-
     g->PushState();
     g->ClipRect(GetBoardSquare());
     g->Translate(-Px(GetImageOffsetXById(fullId)), -Px(GetImageOffsetYById(fullId)));
     std::vector<Piece*> columnTops;
+    std::vector<DigWallDraw> walls;
     for (int pass = 0; pass < 5; ++pass) {
         for (int sub = 0; sub < 2; ++sub) {
             if (sub == 1) {
@@ -314,53 +354,34 @@ void DigGoal::DrawWallsAndGrass(Graphics* g) {
                         DrawTileImage(g, Id("IMAGE_QUEST_DIG_BOARD_GRASS"), x, y);
                         continue;
                     }
-                    if (tileAt(piece->mRow, piece->mCol + 1) == nullptr)
+                    if (GetDigTileAt(piece->mRow, piece->mCol + 1) == nullptr)
                         DrawTileImage(g, Id("IMAGE_QUEST_DIG_BOARD_GRASS_RIGHT"), x, y);
-                    if (tileAt(piece->mRow, piece->mCol - 1) == nullptr)
+                    if (GetDigTileAt(piece->mRow, piece->mCol - 1) == nullptr)
                         DrawTileImage(g, Id("IMAGE_QUEST_DIG_BOARD_GRASS_LEFT"), x, y);
                 }
                 continue;
             }
+            if (pass != 0) {
+                AddWallDraws(walls, pass == 2, sub == 1, g->GetColorizeImages());
+                DrawDigWalls(g, walls);
+                walls.clear();
+                continue;
+            }
             for (int row = 0; row < kBoardRows; ++row) {
                 for (int col = 0; col < kBoardCols; ++col) {
-                    Piece* piece = tileAt(row, col);
+                    Piece* piece = GetDigTileAt(row, col);
                     if (piece == nullptr)
                         continue;
                     const TileData& tile = mTiles[piece->mId];
                     const Color tint(GetTileTint(row, sub == 1));
-                    const Color before = g->GetColor();
                     const bool colorized = g->GetColorizeImages();
                     g->SetColor(tint);
                     if (tint.mRed != 255 || tint.mGreen != 255 || tint.mBlue != 255)
                         g->SetColorizeImages(true);
-                    const float x = piece->GetScreenX();
-                    const float y = piece->GetScreenY();
-                    if (pass == 0) {
-                        if (tile.mColumnTop && sub == 0)
-                            columnTops.push_back(piece);
-                        DrawTileImage(g, fullId, x, y);
-                        g->SetColor(Color(255, 255, 255, 255));
-                        g->SetColorizeImages(colorized);
-                        continue;
-                    }
-                    const int sides = tile.mColumnTop ? 3 : 4;
-                    for (int d = 0; d < sides; ++d) {
-                        const WallSide& side = kWallSides[d];
-                        if (tileAt(row + side.mDRow, col + side.mDCol) != nullptr)
-                            continue;
-                        const float wx = x + 128.0f * static_cast<float>(side.mDCol);
-                        const float wy = y + 128.0f * static_cast<float>(side.mDRow);
-                        DrawTileImage(g, Id(side.mWall), wx, wy);
-                        const char* extra = pass == 2 ? side.mShadow : side.mHighlight;
-                        if (extra != nullptr) {
-                            const Color wallColor = g->GetColor();
-                            if (sub == 0)
-                                g->SetColor(Color(255, 255, 255, 255));
-                            DrawTileImage(g, Id(extra), wx, wy);
-                            g->SetColor(wallColor);
-                        }
-                    }
-                    g->SetColor(before);
+                    if (tile.mColumnTop && sub == 0)
+                        columnTops.push_back(piece);
+                    DrawTileImage(g, fullId, piece->GetScreenX(), piece->GetScreenY());
+                    g->SetColor(Color(255, 255, 255, 255));
                     g->SetColorizeImages(colorized);
                 }
             }

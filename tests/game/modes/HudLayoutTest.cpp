@@ -193,6 +193,14 @@ Landing Union(const Landing& a, const Landing& b) {
             std::max(a.mBottom, b.mBottom)};
 }
 
+// A board's cells: the gems, and the mine's rock walls, which are drawn
+// picture by picture where their order leaves the screen the same, and so
+// run together differently at each height as the cells' pictures come to
+// share a pixel or not. Each is a picture of its own.
+bool IsCellPicture(const std::string& what) {
+    return what.find("gems") != std::string::npos || what.find("quest/dig/center_") != std::string::npos;
+}
+
 // Consecutive glyphs of one font are one text; consecutive pieces of one
 // picture (a panel's nine pieces) are one panel.
 std::vector<Landing> Gather(const std::vector<Landing>& landings) {
@@ -202,7 +210,7 @@ std::vector<Landing> Gather(const std::vector<Landing>& landings) {
         named.mWhat = IsFont(l.mWhat) ? FontOf(l.mWhat) : Source(l.mWhat);
         named.mSized = l.mWhat == "fill" || IsSizedArt(l.mWhat);
         if (!gathered.empty() && gathered.back().mWhat == named.mWhat && named.mWhat != "fill" &&
-            named.mWhat.find("gems") == std::string::npos)
+            !IsCellPicture(named.mWhat))
             gathered.back() = Union(gathered.back(), named);
         else
             gathered.push_back(named);

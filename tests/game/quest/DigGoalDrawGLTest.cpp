@@ -7,14 +7,17 @@
 // which shows only in the upper six rows.
 
 #include "game/GameGLScene.h"
+#include "game/resources/ResourceTable.h"
 #include "game/board/BoardMatchTestSupport.h"
 #include "game/board/Piece.h"
 #include "game/effects/GoldenPicture.h"
 #include "game/quest/BlingParticleEffect.h"
 #include "game/quest/DigGoal.h"
+#include "game/quest/DigWallDraws.h"
 #include "game/quest/QuestGoalTable.h"
 #include "game/quest/TimeLimitBoard.h"
 #include "graphics/Graphics.h"
+#include "graphics/opengl/GLStats.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +221,76 @@ TEST_F(DigGoalDrawGLTest, GlitterShowsOnlyOnTreasureInTheUpperSixRows) {
     EXPECT_FALSE(sparkle({6, 1})->mVisible);
     EXPECT_FALSE(sparkle(treasure[1])->mVisible);
     EXPECT_TRUE(sparkle({5, 6})->mVisible);
+}
+
+// The walls drawn picture by picture give the picture drawn in the given
+// order, and batch to one draw a picture when no two draws sharing a pixel
+// that both cover change places; where an earlier highlight lies under a
+// later wall, the given order stands.
+TEST_F(DigGoalDrawGLTest, WallsDrawnPictureByPictureMatchTheGivenOrder) {
+    Image* wall = GetImageById(GetResourceIdByName("IMAGE_QUEST_DIG_BOARD_CENTER_LEFT"));
+    Image* highlight = GetImageById(GetResourceIdByName("IMAGE_QUEST_DIG_BOARD_CENTER_LEFT_HIGHLIGHT"));
+    Image* shadow = GetImageById(GetResourceIdByName("IMAGE_QUEST_DIG_BOARD_CENTER_LEFT_HIGHLIGHT_SHADOW"));
+    ASSERT_NE(wall, nullptr);
+    ASSERT_NE(highlight, nullptr);
+    ASSERT_NE(shadow, nullptr);
+    ASSERT_NE(wall, highlight);
+    const int side = wall->GetWidth();
+    DigWallCovers covers;
+    struct Case {
+        const char* mName;
+        int mStepX;
+        int mStepY;
+        // Every other cell this much lower.
+        int mJog;
+        Image* mOver;
+        bool mBatched;
+    };
+    // A pixel closer, the pictures' boxes share a column or a row. The
+    // wall's rock lies along its left edge, which the column misses; its top
+    // row ends where the shadow's column begins, so the row is no pixel
+    // that both cover either.
+    const Case cases[] = {{"cells apart", side, 0, side / 4, highlight, true},
+                          {"boxes a column over one another", side - 1, 0, side / 4, highlight, true},
+                          {"boxes a row over one another", 0, side - 1, 0, shadow, true},
+                          {"cells overlapping", 3, 0, side / 4, highlight, false}};
+    constexpr int kCells = 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        std::vector<DigWallDraw> draws;
+        for (int i = 0; i < kCells; ++i) {
+            const Color tint = i % 3 == 0 ? Color(255, 255, 255, 255) : Color(160, 120, 90, 255);
+            const int x = 40 + c.mStepX * i;
+            const int y = 20 + c.mStepY * i + (i % 2) * c.mJog;
+            draws.push_back({2, wall, x, y, tint, i % 3 != 0, covers.Get(wall)});
+            draws.push_back({3, c.mOver, x, y, Color(255, 255, 255, 255), i % 2 == 0, covers.Get(c.mOver)});
+        }
+        std::uint64_t drawCalls = 0;
+        const Testing::ScenePicture batched = RenderScene([&](Graphics& g) {
+            mDevice->Flush(1);
+            const bool counting = IsGLCounting();
+            StartGLCounting(false);
+            gGLStats = GLStats();
+            DrawDigWalls(&g, draws);
+            mDevice->Flush(2);
+            drawCalls = gGLStats.mDrawCalls;
+            if (!counting)
+                StopGLCounting();
+        });
+        const Testing::ScenePicture given = RenderScene([&](Graphics& g) {
+            for (const DigWallDraw& draw : draws) {
+                g.SetColor(draw.mColor);
+                g.SetColorizeImages(draw.mColorize);
+                g.DrawImage(draw.mImage, draw.mX, draw.mY);
+            }
+            g.SetColorizeImages(false);
+        });
+        EXPECT_TRUE(batched.mPixels == given.mPixels) << "the walls' picture changed with their order";
+        if (c.mBatched)
+            EXPECT_LE(drawCalls, 2u) << "one draw a picture";
+        else
+            EXPECT_GE(drawCalls, static_cast<std::uint64_t>(2 * kCells - 1)) << "the given order, draw by draw";
+    }
 }
 
 } // namespace

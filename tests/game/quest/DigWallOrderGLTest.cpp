@@ -1,0 +1,217 @@
+// The mine's rock walls at each art height the game ships, on the built
+// data through OpenGL, over a board of tiles with shafts, pockets and a dug
+// top, moved to several places as a scroll moves it: the walls drawn picture
+// by picture give, pixel for pixel, the picture of drawing them tile by tile
+// in the order given, and each picture is one draw. At 600 and 1200 lines a
+// cell is exactly as wide as a wall picture. At 768 lines the 82-pixel
+// pictures stand on cells 81.92 pixels apart, and where two cells lie 81
+// pixels apart their pictures' boxes share a strip a pixel wide.
+
+#include "game/GameGLScene.h"
+#include "game/board/BoardMatchTestSupport.h"
+#include "game/board/Piece.h"
+#include "game/quest/DigGoal.h"
+#include "game/quest/DigWallDraws.h"
+#include "game/quest/QuestGoalTable.h"
+#include "game/quest/TimeLimitBoard.h"
+#include "graphics/Graphics.h"
+#include "graphics/opengl/GLStats.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+namespace {
+
+class HeldMineBoard : public TimeLimitBoard {
+public:
+    void FillInBlanks(bool) override {}
+};
+
+// '#': a tile; '.': a dug cell. Shafts down the second and seventh columns,
+// pockets, and a row dug through, so that walls face one another across
+// cells side by side and one above the other.
+constexpr const char* kMine[kBoardRows] = {
+    "........", //
+    "........", //
+    "##.###.#", //
+    "#..#.#.#", //
+    "#.##...#", //
+    "#.#..#.#", //
+    "###.##.#", //
+    "########", //
+};
+
+// Where the board stands, in design units, as a scroll and the board's
+// place move it: at 768 lines each puts a different pair of neighbouring
+// columns or rows 81 pixels apart, among them the shafts' rows and the
+// columns under the dug top.
+struct Shift {
+    float mX;
+    float mY;
+};
+constexpr Shift kShifts[] = {{0, 0}, {1, 13}, {4, 10}, {10, 16}, {7, 7}, {37, 101.25f}, {-50, -77.75f}};
+
+// Some two neighbouring cells' corners, along x or y, stand a pixel closer
+// than the rest.
+bool HasNarrowStep(std::set<int> corners) {
+    int widest = 0;
+    for (auto at = corners.begin(), next = std::next(at); next != corners.end(); ++at, ++next)
+        widest = std::max(widest, *next - *at);
+    for (auto at = corners.begin(), next = std::next(at); next != corners.end(); ++at, ++next)
+        if (*next - *at == widest - 1)
+            return true;
+    return false;
+}
+
+class DigWallOrderGLTest : public Testing::GameGLScene, public testing::WithParamInterface<int> {
+protected:
+    static void SetUpTestSuite() { OpenContext("mine walls", 1600, 1600); }
+    static void TearDownTestSuite() { CloseContext(); }
+
+    void SetUp() override {
+        const int height = GetParam();
+        const int width = height * 4 / 3;
+        SetUpScene({.width = width, .height = height, .backBufferHeight = width, .artRes = height});
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        mBoard = std::make_unique<HeldMineBoard>();
+        mBoard->mSecretMode = true;
+        mBoard->Resize(0, 0, width, height);
+        mBoard->Reset();
+        Testing::LayOut(*mBoard, Testing::kNoMoves);
+        SeedRandom(52);
+        mBoard->mGoal = CreateQuestGoal(L"DIG", mBoard.get());
+        mGoal = static_cast<DigGoal*>(mBoard->mGoal);
+        for (int col = 0; col < kBoardCols; ++col) {
+            bool top = true;
+            for (int row = 0; row < kBoardRows; ++row) {
+                if (kMine[row][col] != '#')
+                    continue;
+                Piece* piece = mBoard->GetPieceAt(row, col);
+                piece->ClearFlags();
+                piece->SetFlag(PIECEFLAG_DIG_TILE);
+                piece->mColor = -1;
+                DigGoal::TileData& tile = mGoal->mTiles[piece->mId];
+                mGoal->SetupTile(tile, 1, 1 + (row + col) % 5, piece);
+                tile.mColumnTop = top;
+                top = false;
+            }
+        }
+    }
+
+    void TearDown() override {
+        mBoard.reset();
+        TearDownScene();
+    }
+
+    // Every piece moved by the shift from where the deal laid it.
+    void MoveBoard(const Shift& shift) {
+        for (int row = 0; row < kBoardRows; ++row)
+            for (int col = 0; col < kBoardCols; ++col) {
+                Piece* piece = mBoard->GetPieceAt(row, col);
+                piece->mX = static_cast<float>(col * 128) + shift.mX;
+                piece->mY = static_cast<float>(row * 128) + shift.mY;
+            }
+    }
+
+    // The walls of each pass the mine draws: shadows, then highlights, each
+    // plain and in the darker band.
+    std::vector<std::vector<DigWallDraw>> Passes() {
+        std::vector<std::vector<DigWallDraw>> passes;
+        for (const bool shadows : {true, false})
+            for (const bool darker : {false, true}) {
+                passes.emplace_back();
+                mGoal->AddWallDraws(passes.back(), shadows, darker, darker);
+            }
+        return passes;
+    }
+
+    std::unique_ptr<HeldMineBoard> mBoard;
+    DigGoal* mGoal = nullptr;
+};
+
+// Under a grey, so that a wall's shadow and a wall laid in either order over
+// one another show apart whatever their colours.
+void Ground(Graphics& g) {
+    g.SetColor(Color(90, 110, 130, 255));
+    g.FillRect(0, 0, 1600, 1600);
+}
+
+TEST_P(DigWallOrderGLTest, WallsDrawnPictureByPictureAreTheWallsDrawnTileByTile) {
+    const int height = GetParam();
+    bool narrowAcross = false;
+    bool narrowDown = false;
+    for (const Shift& shift : kShifts) {
+        SCOPED_TRACE("shifted " + std::to_string(shift.mX) + ", " + std::to_string(shift.mY));
+        MoveBoard(shift);
+        const std::vector<std::vector<DigWallDraw>> passes = Passes();
+        std::size_t walls = 0;
+        std::size_t pictures = 0;
+        std::set<int> xs, ys;
+        for (const DigWallDraw& draw : passes.front()) {
+            xs.insert(draw.mX);
+            ys.insert(draw.mY);
+        }
+        narrowAcross |= HasNarrowStep(xs);
+        narrowDown |= HasNarrowStep(ys);
+        for (const std::vector<DigWallDraw>& pass : passes) {
+            walls += pass.size();
+            std::set<Image*> images;
+            for (const DigWallDraw& draw : pass)
+                images.insert(draw.mImage);
+            pictures += images.size();
+        }
+        ASSERT_GT(walls, 4 * pictures) << "the board has walls enough to batch";
+
+        std::uint64_t drawCalls = 0;
+        const Testing::ScenePicture batched = RenderScene([&](Graphics& g) {
+            Ground(g);
+            mDevice->Flush(1);
+            const bool counting = IsGLCounting();
+            StartGLCounting(false);
+            gGLStats = GLStats();
+            for (const std::vector<DigWallDraw>& pass : passes)
+                DrawDigWalls(&g, pass);
+            mDevice->Flush(2);
+            drawCalls = gGLStats.mDrawCalls;
+            if (!counting)
+                StopGLCounting();
+        });
+        const Testing::ScenePicture given = RenderScene([&](Graphics& g) {
+            Ground(g);
+            for (const std::vector<DigWallDraw>& pass : passes)
+                for (const DigWallDraw& draw : pass) {
+                    g.SetColor(draw.mColor);
+                    g.SetColorizeImages(draw.mColorize);
+                    g.DrawImage(draw.mImage, draw.mX, draw.mY);
+                }
+            g.SetColorizeImages(false);
+        });
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < batched.mPixels.size(); ++i)
+            differing += batched.mPixels[i] != given.mPixels[i];
+        EXPECT_EQ(differing, 0u) << "pixels changed with the walls' order";
+
+        // Even a pixel closer, one cell's rock ends on the row or column
+        // where its neighbour's shadow begins: no two cells' pictures share
+        // a pixel that both cover, and each picture is one draw.
+        EXPECT_LE(drawCalls, pictures) << walls << " walls";
+    }
+    if (height == 768) {
+        EXPECT_TRUE(narrowAcross && narrowDown) << "the shifts bring neighbouring cells a pixel closer";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ArtHeights, DigWallOrderGLTest, testing::Values(600, 768, 1200),
+                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
+
+} // namespace
+} // namespace Gliv
