@@ -135,6 +135,38 @@ protected:
         return pixels;
     }
 
+    struct MidFlightFrames {
+        bool mInFlight = false;
+        uint64_t mWritten = 0;
+        uint64_t mPlainWritten = 0;
+        int mDiffering = 0;
+    };
+
+    // Flight 0 at frame 150, drawn as the game draws it and then with the
+    // board drawn whole under the transition: the pixels each writes and how
+    // many of the two pictures differ.
+    MidFlightFrames RenderMidFlight()
+    {
+        SeedRandom(1);
+        auto* flight = new PlainOrderFlight(mBoard.get(), mApp.mHyperspaceAnims[0]);
+        flight->Resize(-160 * 600 / 1200, 0, 1920 * 600 / 1200, 600);
+        mBoard->mHyperspace = flight;
+        UpdateUntilFrame(flight, 150);
+        MidFlightFrames frames;
+        frames.mInFlight = flight->mPhase == HyperspaceUltra::Phase_Flight;
+        if (!frames.mInFlight)
+            return frames;
+        // The first frame the device draws here stands apart, whatever the
+        // order: the pictures compared come after it.
+        Render(flight);
+        const std::vector<std::uint32_t> shown = Render(flight, &frames.mWritten);
+        flight->mPlain = true;
+        const std::vector<std::uint32_t> plain = Render(flight, &frames.mPlainWritten);
+        for (size_t i = 0; i < shown.size(); ++i)
+            frames.mDiffering += shown[i] != plain[i] ? 1 : 0;
+        return frames;
+    }
+
     // The transition alone, its tube drawn first as over the board, over a
     // screen of one colour.
     std::vector<std::uint32_t> RenderTransitionOver(HyperspaceUltra* flight, const Color& under,
@@ -204,25 +236,11 @@ TEST_F(BoardHyperspaceGLTest, MidFlightTheGemsFlyInDepthDownTheTube)
 // with the tube over it.
 TEST_F(BoardHyperspaceGLTest, MidFlightTheBoardIsLaidOnlyWhereTheTubeLeavesItSeen)
 {
-    SeedRandom(1);
-    auto* flight = new PlainOrderFlight(mBoard.get(), mApp.mHyperspaceAnims[0]);
-    flight->Resize(-160 * 600 / 1200, 0, 1920 * 600 / 1200, 600);
-    mBoard->mHyperspace = flight;
-    UpdateUntilFrame(flight, 150);
-    ASSERT_EQ(flight->mPhase, HyperspaceUltra::Phase_Flight);
-    // The first frame the device draws here stands apart, whatever the
-    // order: the pictures compared come after it.
-    Render(flight);
-    uint64_t written = 0;
-    const std::vector<std::uint32_t> shown = Render(flight, &written);
-    flight->mPlain = true;
-    uint64_t plainWritten = 0;
-    const std::vector<std::uint32_t> plain = Render(flight, &plainWritten);
-    EXPECT_LT(static_cast<double>(written), static_cast<double>(plainWritten) - kWidth * kHeight / 3.0);
-    int differing = 0;
-    for (size_t i = 0; i < shown.size(); ++i)
-        differing += shown[i] != plain[i] ? 1 : 0;
-    EXPECT_EQ(differing, 0);
+    const MidFlightFrames frames = RenderMidFlight();
+    ASSERT_TRUE(frames.mInFlight);
+    EXPECT_LT(static_cast<double>(frames.mWritten),
+              static_cast<double>(frames.mPlainWritten) - kWidth * kHeight / 3.0);
+    EXPECT_EQ(frames.mDiffering, 0);
 }
 
 // Down the tube the transition alone covers every pixel: drawn over magenta
@@ -271,26 +289,13 @@ TEST_F(BoardHyperspaceGLTest, DownTheTubeTheTransitionCoversTheWholeScreen)
 // board's checkerboard in pixels written.
 TEST_F(BoardHyperspaceGLTest, DownTheTubeTheBoardIsNotDrawn)
 {
-    SeedRandom(1);
-    auto* flight = new PlainOrderFlight(mBoard.get(), mApp.mHyperspaceAnims[0]);
-    flight->Resize(-160 * 600 / 1200, 0, 1920 * 600 / 1200, 600);
-    mBoard->mHyperspace = flight;
-    UpdateUntilFrame(flight, 150);
-    ASSERT_EQ(flight->mPhase, HyperspaceUltra::Phase_Flight);
-    Render(flight);
-    uint64_t written = 0;
-    const std::vector<std::uint32_t> shown = Render(flight, &written);
-    flight->mPlain = true;
-    uint64_t plainWritten = 0;
-    const std::vector<std::uint32_t> plain = Render(flight, &plainWritten);
+    const MidFlightFrames frames = RenderMidFlight();
+    ASSERT_TRUE(frames.mInFlight);
     // The checkerboard alone is 8 by 8 cells of 50 pixels at this art.
     constexpr double kCheckerboardPixels = 400.0 * 400.0;
-    EXPECT_LT(static_cast<double>(written), static_cast<double>(plainWritten) - kWidth * kHeight / 3.0 -
-                                                kCheckerboardPixels);
-    int differing = 0;
-    for (size_t i = 0; i < shown.size(); ++i)
-        differing += shown[i] != plain[i] ? 1 : 0;
-    EXPECT_EQ(differing, 0);
+    EXPECT_LT(static_cast<double>(frames.mWritten),
+              static_cast<double>(frames.mPlainWritten) - kWidth * kHeight / 3.0 - kCheckerboardPixels);
+    EXPECT_EQ(frames.mDiffering, 0);
 }
 
 TEST_F(BoardHyperspaceGLTest, GemsLiftOffTheBoardBeforeTheTube)
