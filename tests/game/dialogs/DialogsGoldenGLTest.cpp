@@ -86,13 +86,9 @@ protected:
             dialog->Update();
     }
 
-    // The dialog drawn over a dark plain screen, cropped to its rectangle and
-    // shrunk by the factor.
-    std::vector<std::uint32_t> Render(Dialog* dialog, int factor, int* width, int* height)
+    // The dialog and its children as a frame draws them, at its place.
+    static void DrawWhole(Graphics& g, Dialog* dialog)
     {
-        Graphics g(mTarget.get());
-        g.SetColor(Color(20, 30, 60, 255));
-        g.FillRect(0, 0, kWidth, kHeight);
         ModalFlags flags;
         flags.mBelowFlags = kFlagDraw;
         flags.mAboveFlags = kFlagDraw;
@@ -100,6 +96,16 @@ protected:
         g.Translate(dialog->mX, dialog->mY);
         dialog->DrawAll(&flags, &g);
         g.PopState();
+    }
+
+    // The dialog drawn over a dark plain screen, cropped to its rectangle and
+    // shrunk by the factor.
+    std::vector<std::uint32_t> Render(Dialog* dialog, int factor, int* width, int* height)
+    {
+        Graphics g(mTarget.get());
+        g.SetColor(Color(20, 30, 60, 255));
+        g.FillRect(0, 0, kWidth, kHeight);
+        DrawWhole(g, dialog);
         mDevice->Flush(2);
         EXPECT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
         const std::uint32_t* bits = mTarget->mBits.get();
@@ -324,13 +330,7 @@ TEST_F(DialogsGoldenGLTest, TheHelpPagesWordsAreLaidWithTheKeptPictureOnceFadedI
         const bool counting = IsGLCounting();
         StartGLCounting(false);
         gGLStats = GLStats();
-        ModalFlags flags;
-        flags.mBelowFlags = kFlagDraw;
-        flags.mAboveFlags = kFlagDraw;
-        g.PushState();
-        g.Translate(dialog->mX, dialog->mY);
-        dialog->DrawAll(&flags, &g);
-        g.PopState();
+        DrawWhole(g, dialog);
         mDevice->Flush(2);
         const std::uint64_t draws = gGLStats.mDrawCalls;
         if (!counting)
@@ -338,14 +338,6 @@ TEST_F(DialogsGoldenGLTest, TheHelpPagesWordsAreLaidWithTheKeptPictureOnceFadedI
         EXPECT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
         return std::make_pair(std::vector<std::uint32_t>(mTarget->mBits.get(), mTarget->mBits.get() + kWidth * kHeight),
                               draws);
-    };
-    const auto most = [](const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
-        int largest = 0;
-        for (size_t i = 0; i < a.size(); ++i)
-            for (int shift : {0, 8, 16})
-                largest = std::max(largest, std::abs(static_cast<int>(a[i] >> shift & 0xFF) -
-                                                     static_cast<int>(b[i] >> shift & 0xFF)));
-        return largest;
     };
     const auto [shownOverStripes, drawsOverStripes] = draw(true);
     EXPECT_TRUE(dialog->mHelpWindow->mWordsKept);
@@ -356,13 +348,13 @@ TEST_F(DialogsGoldenGLTest, TheHelpPagesWordsAreLaidWithTheKeptPictureOnceFadedI
     // Without a kept picture all is drawn plainly.
     dialog->mKeptPicture.Drop();
     const auto [zoomingPlain, zoomingPlainDraws] = draw(false);
-    EXPECT_EQ(most(zooming, zoomingPlain), 0);
+    EXPECT_EQ(Testing::LargestChannelDifference(zooming, zoomingPlain), 0);
     dialog->mZoomCurve.SetConstant(1.0);
     const auto [plainOverStripes, plainDrawsOverStripes] = draw(true);
     const auto [plainOverBlack, plainDrawsOverBlack] = draw(false);
     EXPECT_FALSE(dialog->mHelpWindow->mWordsKept);
-    EXPECT_LE(most(shownOverStripes, plainOverStripes), 3);
-    EXPECT_LE(most(shownOverBlack, plainOverBlack), 3);
+    EXPECT_LE(Testing::LargestChannelDifference(shownOverStripes, plainOverStripes), 3);
+    EXPECT_LE(Testing::LargestChannelDifference(shownOverBlack, plainOverBlack), 3);
     // Two descriptions of some lines each, and the title, were many draws.
     EXPECT_LT(drawsOverStripes + 20, plainDrawsOverStripes);
     EXPECT_LT(drawsOverBlack + 20, plainDrawsOverBlack);

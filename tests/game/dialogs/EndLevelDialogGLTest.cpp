@@ -271,15 +271,6 @@ TEST_F(EndLevelDialogGLTest, PokerWithItsHandChart) {
     EXPECT_TRUE(MatchesGolden("end_poker.png"));
 }
 
-// The largest difference in any colour channel between two pictures.
-int MaxChannelDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
-    int most = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        for (int shift : {0, 8, 16})
-            most = std::max(most, std::abs(static_cast<int>(a[i] >> shift & 0xFF) - static_cast<int>(b[i] >> shift & 0xFF)));
-    return most;
-}
-
 // Once zoomed in and counted up, every mode's dialog is laid from its kept
 // picture: the picture it draws plainly over any screen (bright stripes or
 // black, so that both the colour it adds and the share of the screen it
@@ -359,7 +350,7 @@ TEST_F(EndLevelDialogGLTest, AStillDialogIsLaidFromItsKeptPicture) {
             if (const char* prefix = std::getenv("GLIV_END_DIALOG_PNG"))
                 Testing::WritePicturePng(kept.mPixels, kWidth, kHeight,
                                          std::string(prefix) + "kept_" + mode.name + (striped ? "_striped.png" : ".png"));
-            EXPECT_LE(MaxChannelDifference(kept.mPixels, plain.mPixels), 2);
+            EXPECT_LE(Testing::LargestChannelDifference(kept.mPixels, plain.mPixels), 2);
             const std::uint64_t screen = static_cast<std::uint64_t>(kWidth) * kHeight;
             // One layer, and the glowing row's letters over it.
             EXPECT_LE(kept.mWritten, screen + screen / 20);
@@ -375,8 +366,8 @@ TEST_F(EndLevelDialogGLTest, AStillDialogIsLaidFromItsKeptPicture) {
             }
             const Drawn after = DrawOver(false, [&](Graphics& g) { mDialog->Draw(&g); });
             const Drawn plain = DrawOver(false, [&](Graphics& g) { mDialog->DrawPicture(&g); });
-            EXPECT_GT(MaxChannelDifference(before.mPixels, after.mPixels), 10);
-            EXPECT_LE(MaxChannelDifference(after.mPixels, plain.mPixels), 2);
+            EXPECT_GT(Testing::LargestChannelDifference(before.mPixels, after.mPixels), 10);
+            EXPECT_LE(Testing::LargestChannelDifference(after.mPixels, plain.mPixels), 2);
         }
         mApp.KillDialog(EndLevelDialog::kId);
         mApp.ProcessSafeDeleteWidgets();
@@ -402,7 +393,7 @@ TEST_F(EndLevelDialogGLTest, ADialogResizedAfterItsUpdateIsDrawnWholeUntilItKeep
     mDialog->Resize(mDialog->mX, mDialog->mY, mDialog->mWidth - 64, mDialog->mHeight);
     const Drawn resized = DrawOver(false, draw);
     const Drawn plain = DrawOver(false, [&](Graphics& g) { mDialog->DrawPicture(&g); });
-    EXPECT_LE(MaxChannelDifference(resized.mPixels, plain.mPixels), 2);
+    EXPECT_LE(Testing::LargestChannelDifference(resized.mPixels, plain.mPixels), 2);
     EXPECT_GT(resized.mWritten, laid.mWritten + screen / 5);
 
     ++mUpdates;

@@ -281,15 +281,6 @@ uint64_t SeenTexels(Image* image) {
     return static_cast<uint64_t>(std::count_if(bits, bits + count, [](uint32_t texel) { return texel >> 24 != 0; }));
 }
 
-int LargestDifference(const Testing::ScenePicture& a, const Testing::ScenePicture& b) {
-    int worst = 0;
-    for (size_t i = 0; i < a.mPixels.size(); ++i)
-        for (int shift = 0; shift < 24; shift += 8)
-            worst = std::max(worst, std::abs(static_cast<int>((a.mPixels[i] >> shift) & 0xFF) -
-                                             static_cast<int>((b.mPixels[i] >> shift) & 0xFF)));
-    return worst;
-}
-
 // A revealed relic at rest lays its grey glows with its underlay, and its
 // green glass in one picture over them: the frame looks as the layers drawn
 // one by one (as while the relic changes), to a rounding.
@@ -317,7 +308,7 @@ TEST_F(QuestMapFill, ARevealedRelicAtRestLaysItsGlowsAndGlassWithItsUnderlay) {
     // Each layer rounded once instead of at every pass, and the light on
     // clear texels given the least coverage.
     constexpr int kTolerance = 3;
-    EXPECT_LE(LargestDifference(laid, oneByOne), kTolerance);
+    EXPECT_LE(Testing::LargestChannelDifference(laid.mPixels, oneByOne.mPixels), kTolerance);
 
     // At rest the relic stands whole in the middle of the screen and its
     // grey glows lie within its underlay: their texels are no longer filled
@@ -397,7 +388,7 @@ TEST_F(QuestMapFill, TheGhostRelicsRaysAreCutToTheRegionRoundItsMaskWithTheSameF
         int differing = 0;
         for (size_t i = 0; i < cut.mPixels.size(); ++i)
             differing += cut.mPixels[i] != boxed.mPixels[i] ? 1 : 0;
-        EXPECT_LE(LargestDifference(cut, boxed), 1) << "frame " << frame;
+        EXPECT_LE(Testing::LargestChannelDifference(cut.mPixels, boxed.mPixels), 1) << "frame " << frame;
         EXPECT_LE(differing, 100) << "frame " << frame;
     }
 }

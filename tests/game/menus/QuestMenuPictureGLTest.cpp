@@ -261,16 +261,6 @@ TEST_F(QuestMapPictures, RelicStreamersShowOnlyInsideTheRelicsMask) {
     EXPECT_EQ(outside, 0) << "of " << changed << " pixels the rays changed";
 }
 
-// The largest difference of any colour channel between two pictures.
-int LargestDifference(const Testing::ScenePicture& a, const Testing::ScenePicture& b) {
-    int worst = 0;
-    for (size_t i = 0; i < a.mPixels.size(); ++i)
-        for (int shift = 0; shift < 24; shift += 8)
-            worst = std::max(worst, std::abs(static_cast<int>((a.mPixels[i] >> shift) & 0xFF) -
-                                             static_cast<int>((b.mPixels[i] >> shift) & 0xFF)));
-    return worst;
-}
-
 // The shadow and the two tints under a relic's borders come from one
 // picture made once; each frame must show them as drawn one by one, over a
 // background they darken, and a new shadow or a lost device must show in the
@@ -329,20 +319,20 @@ TEST_F(QuestMapPictures, RelicUnderlayLooksAsItsLayersAndFollowsTheirChanges) {
 
     relic->mShadowCurve.SetConstant(0.3);
     const Testing::ScenePicture first = RenderScene(cached);
-    EXPECT_LE(LargestDifference(first, RenderScene(oneByOne(76))), kTolerance);
+    EXPECT_LE(Testing::LargestChannelDifference(first.mPixels, RenderScene(oneByOne(76)).mPixels), kTolerance);
     const Testing::ScenePicture again = RenderScene(cached);
-    EXPECT_EQ(LargestDifference(first, again), 0);
+    EXPECT_EQ(Testing::LargestChannelDifference(first.mPixels, again.mPixels), 0);
     EXPECT_EQ(relic->mUnderlay.GetBuildCount(), 1);
     ASSERT_NE(relic->mUnderlay.GetPicture(), nullptr);
 
     relic->mShadowCurve.SetConstant(0.8);
     const Testing::ScenePicture darker = RenderScene(cached);
-    EXPECT_LE(LargestDifference(darker, RenderScene(oneByOne(204))), kTolerance);
-    EXPECT_GT(LargestDifference(first, darker), 40);
+    EXPECT_LE(Testing::LargestChannelDifference(darker.mPixels, RenderScene(oneByOne(204)).mPixels), kTolerance);
+    EXPECT_GT(Testing::LargestChannelDifference(first.mPixels, darker.mPixels), 40);
 
     // The device drops the picture's texture: the next frame has it back.
     mDevice->RemoveImageRenderData(const_cast<MemoryImage*>(relic->mUnderlay.GetPicture()));
-    EXPECT_EQ(LargestDifference(darker, RenderScene(cached)), 0);
+    EXPECT_EQ(Testing::LargestChannelDifference(darker.mPixels, RenderScene(cached).mPixels), 0);
 
     std::swap(streamers1, relic->mStreamers1);
     std::swap(streamers2, relic->mStreamers2);
@@ -383,7 +373,7 @@ TEST_F(QuestMapPictures, RaysSentTogetherLightAsRaysSentOneByOne) {
         const Testing::ScenePicture together = RenderScene(rays(true));
         const Testing::ScenePicture oneByOne = RenderScene(rays(false));
         // Each ray's sum is rounded to a byte as it lands, in another order.
-        EXPECT_LE(LargestDifference(together, oneByOne), 2);
+        EXPECT_LE(Testing::LargestChannelDifference(together.mPixels, oneByOne.mPixels), 2);
         int lit = 0;
         for (const std::uint32_t pixel : together.mPixels)
             lit += (pixel & 0xFFFFFFu) != 0 ? 1 : 0;
