@@ -82,8 +82,8 @@ constexpr int kMineWarmFrames = 400;
 
 int WidthFor(int height) { return height * 4 / 3; }
 
-// One screen group's scene at one height; a new group or height closes the
-// window before the next opens.
+// One screen group's scene at one height; the next profiled screen closes
+// its window before its own opens.
 struct Scene : Bench::GameBenchScene {
     Scene(const std::string& title, int height) : GameBenchScene(title.c_str(), WidthFor(height), height, 7) {}
     ~Scene()
@@ -146,16 +146,18 @@ struct Scene : Bench::GameBenchScene {
 };
 
 std::unique_ptr<Scene> gScene;
-std::string gSceneKey;
+
+// Every screen starts from a scene of its own, so its frames do not depend on
+// which screens ran before it: the profile's rows can then be run in any
+// order, interleaved over repetitions (a storm or a dialog left behind would
+// otherwise be measured as the next row's plain board).
+void CloseAppScreens();
 
 Scene& GetScene(const std::string& group, int height)
 {
-    const std::string key = group + std::to_string(height);
-    if (!gScene || gSceneKey != key) {
-        gScene.reset();
-        gScene = std::make_unique<Scene>("frame_profile " + group, height);
-        gSceneKey = key;
-    }
+    CloseAppScreens();
+    gScene.reset();
+    gScene = std::make_unique<Scene>("frame_profile " + group, height);
     return *gScene;
 }
 
@@ -646,7 +648,6 @@ struct AppScreens {
     explicit AppScreens(int height)
     {
         gScene.reset();
-        gSceneKey.clear();
         char folder[] = "/tmp/frame_profile.XXXXXX";
         if (mkdtemp(folder) == nullptr || !LinkDataFolder()) {
             mError = "no settings folder or no built game data beside the program";
@@ -717,13 +718,15 @@ struct AppScreens {
 
 std::unique_ptr<AppScreens> gAppScreens;
 
+void CloseAppScreens() { gAppScreens.reset(); }
+
 AppScreens* GetAppScreens(benchmark::State& state)
 {
     const int height = static_cast<int>(state.range(0));
-    if (!gAppScreens || gAppScreens->mApp == nullptr || gAppScreens->mApp->mHeight != height) {
-        gAppScreens.reset();
-        gAppScreens = std::make_unique<AppScreens>(height);
-    }
+    // The game started afresh for each screen: the loading screen is met only
+    // once, and the title only while no picker is open.
+    gAppScreens.reset();
+    gAppScreens = std::make_unique<AppScreens>(height);
     if (!gAppScreens->mError.empty()) {
         state.SkipWithError(gAppScreens->mError.c_str());
         return nullptr;
