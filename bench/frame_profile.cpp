@@ -430,12 +430,14 @@ void SecretMode(benchmark::State& state, const char* mode, int index)
 
 // A mode's own board in play, as the title's picker starts it.
 template <typename ModeBoard>
-void PlainMode(benchmark::State& state, const char* mode)
+void PlainMode(benchmark::State& state, const char* mode, const std::function<void(Scene&)>& prepare = {})
 {
     const int height = static_cast<int>(state.range(0));
     Scene& scene = GetScene(mode, height);
     if (!Ready(state, scene))
         return;
+    if (prepare)
+        prepare(scene);
     if (dynamic_cast<ModeBoard*>(scene.mBoard.get()) == nullptr)
         scene.StartMode<ModeBoard>(WidthFor(height), height);
     Profile(state, scene, [&] { scene.mBoard->Update(); }, [&] { scene.DrawBoard(); });
@@ -445,9 +447,7 @@ void PlainMode(benchmark::State& state, const char* mode)
 // welcome dialog, its board not drawn at all.
 void BM_ZenInPlay(benchmark::State& state)
 {
-    if (Scene& scene = GetScene("zen", static_cast<int>(state.range(0))); scene.mApp && scene.mApp->mProfile)
-        scene.mApp->mProfile->SetFlag(FLAG_ZEN_INTRO_SHOWN, true);
-    PlainMode<ZenBoard>(state, "zen");
+    PlainMode<ZenBoard>(state, "zen", [](Scene& scene) { scene.mApp->mProfile->SetFlag(FLAG_ZEN_INTRO_SHOWN, true); });
 }
 void BM_LightningInPlay(benchmark::State& state) { PlainMode<SpeedBoard>(state, "lightning"); }
 
