@@ -58,7 +58,8 @@ Checkbox* MakeBoxAt(OptionsDialog* dialog, int id, int x, int y)
 {
     Image* checked = GetImageById(IMAGE_DIALOG_CHECKBOX_CHECKED);
     auto* box = new Checkbox(GetImageById(IMAGE_DIALOG_CHECKBOX_BLANK), checked, id, dialog);
-    box->Resize(x, Units(y), checked != nullptr ? checked->GetWidth() : 0, checked != nullptr ? checked->GetHeight() : 0);
+    box->Resize(x, Units(y), checked != nullptr ? checked->GetWidth() : 0,
+                checked != nullptr ? checked->GetHeight() : 0);
     dialog->AddWidget(box);
     return box;
 }
