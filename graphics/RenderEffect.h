@@ -27,7 +27,8 @@ public:
     // Empty without a current technique.
     virtual std::string GetCurrentTechniqueName() = 0;
     // Selects wanted (when not 0) and stores the selected context in context;
-    // returns the number of passes to draw.
+    // returns the number of passes to draw: 0 when the technique asked for
+    // could not be made, so that the caller draws without the effect knowingly.
     virtual int Begin(HRenderContext& context, const HRenderContext& wanted) = 0;
     virtual void BeginPass(const HRenderContext& context, int pass) = 0;
     virtual void EndPass(const HRenderContext& context, int pass) = 0;

@@ -11,11 +11,14 @@
 #include "game/dialogs/DialogUnits.h"
 #include "game/dialogs/HelpDialog.h"
 #include "game/resources/ResourceTable.h"
+#include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/fonts/ImageFont.h"
 #include "platform/macos/ICfgMachine.h"
 #include "widgets/WidgetManager.h"
+
+#include <algorithm>
 
 namespace Gliv {
 
@@ -50,14 +53,39 @@ bool HigherResolutionSupported(bool ultra)
     return supported.ToBool();
 }
 
-Checkbox* MakeBox(OptionsDialog* dialog, int id, int x, int y)
+// x in pixels, y in units.
+Checkbox* MakeBoxAt(OptionsDialog* dialog, int id, int x, int y)
 {
     Image* checked = GetImageById(IMAGE_DIALOG_CHECKBOX_CHECKED);
     auto* box = new Checkbox(GetImageById(IMAGE_DIALOG_CHECKBOX_BLANK), checked, id, dialog);
-    box->Resize(Units(x), Units(y), checked != nullptr ? checked->GetWidth() : 0,
+    box->Resize(x, Units(y), checked != nullptr ? checked->GetWidth() : 0,
                 checked != nullptr ? checked->GetHeight() : 0);
     dialog->AddWidget(box);
     return box;
+}
+
+Checkbox* MakeBox(OptionsDialog* dialog, int id, int x, int y) { return MakeBoxAt(dialog, id, Units(x), y); }
+
+const wchar_t* const kLeftLabels[] = {L"Fullscreen", L"Custom Cursors", L"Animate Background"};
+
+// The left panel's labels start where the widest of them ends this many
+// units short of the panel's right edge. The fonts do not keep one scale at
+// every art height (768 lines rounds their sizes down), so a start fixed in
+// units left the widest label against the panel's border at 600 and 1200.
+constexpr int kLeftLabelGap = 15;
+// From a box's left edge to its label.
+constexpr int kBoxToLabel = 50;
+
+int LeftLabelX()
+{
+    Font* font = GetFontById(FONT_DIALOG_SMALL_TEXT);
+    if (font == nullptr)
+        return Units(150);
+    int widest = 0;
+    for (const wchar_t* label : kLeftLabels)
+        widest = std::max(widest, font->StringWidth(label));
+    const TRect<int> panel = OptionsDialog::LeftPanel();
+    return panel.mX + panel.mWidth - Units(kLeftLabelGap) - widest;
 }
 
 Slider* MakeSlider(OptionsDialog* dialog, int id, int y)
@@ -120,9 +148,11 @@ OptionsDialog::OptionsDialog(bool inGame)
                                GetImageById(IMAGE_DIALOG_CHECKBOX_CHECKED), k3DBox, this);
     m3DCheckbox->mChecked = true;
 
-    mFullscreenCheckbox = MakeBox(this, kFullscreenBox, 100, 360);
-    mCustomCursorsCheckbox = MakeBox(this, kCustomCursorsBox, 100, 420);
-    mAnimateBackgroundCheckbox = MakeBox(this, kAnimateBackgroundBox, 100, 480);
+    mLeftLabelX = LeftLabelX();
+    const int leftBoxX = mLeftLabelX - Units(kBoxToLabel);
+    mFullscreenCheckbox = MakeBoxAt(this, kFullscreenBox, leftBoxX, 360);
+    mCustomCursorsCheckbox = MakeBoxAt(this, kCustomCursorsBox, leftBoxX, 420);
+    mAnimateBackgroundCheckbox = MakeBoxAt(this, kAnimateBackgroundBox, leftBoxX, 480);
 
     SyncFromSettings();
 
@@ -131,6 +161,8 @@ OptionsDialog::OptionsDialog(bool inGame)
 }
 
 OptionsDialog::~OptionsDialog() { delete m3DCheckbox; }
+
+TRect<int> OptionsDialog::LeftPanel() { return TRect<int>(Units(75), Units(310), Units(420), Units(250)); }
 
 void OptionsDialog::SyncFromSettings()
 {
@@ -397,7 +429,7 @@ void OptionsDialog::Draw(Graphics* g)
     // The records screen's boxes come with the main loading; before it the
     // panel has none.
     if (Image* box = GetImageById(IMAGE_RECORDS_LIGHT_BOX)) {
-        g->DrawImageBox(TRect<int>(Units(75), Units(310), Units(420), Units(250)), box);
+        g->DrawImageBox(LeftPanel(), box);
         g->DrawImageBox(TRect<int>(Units(500), Units(310), Units(420), Units(250)), box);
     }
     if (mHowToPlayButton != nullptr) {
@@ -446,9 +478,9 @@ void OptionsDialog::DrawAll(ModalFlags* flags, Graphics* g)
     WriteLeft(g, L"Normal (800x600)", 575, 421);
     WriteLeft(g, L"High (1024x768)", 575, 471);
     WriteLeft(g, L"Ultra (1920x1200)", 575, 521);
-    WriteLeft(g, L"Fullscreen", 150, 390);
-    WriteLeft(g, L"Custom Cursors", 150, 450);
-    WriteLeft(g, L"Animate Background", 150, 510);
+    const int labelY[] = {390, 450, 510};
+    for (int i = 0; i < 3; ++i)
+        g->WriteString(kLeftLabels[i], mLeftLabelX, Units(labelY[i]), -1, -1, true, 0, -1, -1);
     g->PopState();
     EndZoom(g);
 }

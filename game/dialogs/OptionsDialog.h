@@ -6,6 +6,7 @@
 // at once, the boxes apply as soon as they change, and a new resolution is
 // asked about first and then restarts the application at that art.
 
+#include "foundation/Rect.h"
 #include "framework/Listeners.h"
 #include "game/app/AppFactories.h"
 #include "game/app/OrvoDialog.h"
@@ -40,6 +41,10 @@ public:
     // The 3D box was never a child.
     ~OptionsDialog() override;
 
+    // The panel of the fullscreen, cursor and background boxes, in pixels
+    // within the dialog.
+    static TRect<int> LeftPanel();
+
     void CheckboxChecked(int id, bool checked) override;
     void SliderVal(int id, double value) override;
     void SliderReleased(int id, double value) override;
@@ -69,6 +74,8 @@ public:
     Slider* mSoundSlider = nullptr;
     Slider* mVoicesSlider = nullptr;
     bool mFlippingPending = false;
+    // Where the labels of the left panel's boxes start, in pixels.
+    int mLeftLabelX = 0;
     Checkbox* mPendingResCheckbox = nullptr;
 
 private:

@@ -24,7 +24,8 @@ namespace {
 
 float BackdropLevel() { return gOrvoApp != nullptr ? gOrvoApp->mDialogBackdropAlpha : 0.0f; }
 
-// Runs draw once per pass of the effect, or once without it when it is missing.
+// Runs draw once per pass of the effect, or once without it when it is
+// missing or could not be made.
 template <typename Draw>
 void WithEffect(Graphics3D* device, RenderEffect* effect, Draw draw)
 {
@@ -40,6 +41,8 @@ void WithEffect(Graphics3D* device, RenderEffect* effect, Draw draw)
         effect->EndPass(context, pass);
     }
     effect->End(context);
+    if (passes == 0)
+        draw();
 }
 
 // The warp factor: the product with t in single precision, the sine in double.

@@ -70,17 +70,30 @@ RenderEffect* EffectOf(Graphics3D* g3d, int id, const char* technique)
     return effect;
 }
 
-// Renders a mesh through pass 0 of an effect, the pass run only when the
-// effect has one.
+// Runs draw inside one pass of an effect Begun with passes. An effect with no
+// passes (the flight's own have none: data/effects) draws its first pass with
+// the fixed-function pipeline, the device's state kept around it as a pass
+// keeps it.
+template <typename Draw>
+void DrawPass(Graphics3D* g3d, RenderEffect* effect, const HRenderContext& context, int passes, int pass, Draw draw)
+{
+    if (pass < passes) {
+        effect->BeginPass(context, pass);
+        draw();
+        effect->EndPass(context, pass);
+    } else if (passes == 0 && pass == 0) {
+        g3d->mDevice->PushState();
+        draw();
+        g3d->mDevice->PopState();
+    }
+}
+
+// Renders a mesh through pass 0 of an effect.
 void RenderInPass(Graphics3D* g3d, RenderEffect* effect, Mesh* mesh, const GlivMatrix4& world)
 {
     HRenderContext context;
     const int passes = effect->Begin(context, g3d->mRenderContext);
-    if (passes > 0) {
-        effect->BeginPass(context, 0);
-        g3d->RenderMesh(mesh, world, Color::White, true);
-        effect->EndPass(context, 0);
-    }
+    DrawPass(g3d, effect, context, passes, 0, [&] { g3d->RenderMesh(mesh, world, Color::White, true); });
     effect->End(context);
 }
 
@@ -219,16 +232,12 @@ void HyperspaceUltra::DrawGem(Graphics* g, const GemInfo& gem, int color)
     GlivMatrix4 outline;
     outlineCoords.GetMatrix(&outline);
 
-    if (passes > 0) {
-        g3d->SetDepthState(Graphics3D::CompareFunc_Less, false);
-        g3d->SetBackfaceCulling(false, true);
-        const double pieceAlpha = mPieceAlphaCurve.GetOutValue();
-        SetFloat(effect, "globalFade", mPhase == Phase_GemsIn ? static_cast<float>(1.0 - pieceAlpha) : mGemFade);
-        g3d->SetWorldTransform(&outline);
-        effect->BeginPass(context, 0);
-        g3d->RenderMesh(mesh, world, Color::White, true);
-        effect->EndPass(context, 0);
-    }
+    g3d->SetDepthState(Graphics3D::CompareFunc_Less, false);
+    g3d->SetBackfaceCulling(false, true);
+    const double pieceAlpha = mPieceAlphaCurve.GetOutValue();
+    SetFloat(effect, "globalFade", mPhase == Phase_GemsIn ? static_cast<float>(1.0 - pieceAlpha) : mGemFade);
+    g3d->SetWorldTransform(&outline);
+    DrawPass(g3d, effect, context, passes, 0, [&] { g3d->RenderMesh(mesh, world, Color::White, true); });
     if (passes > 1) {
         g3d->SetDepthState(Graphics3D::CompareFunc_Less, true);
         g3d->SetBackfaceCulling(true, false);
@@ -318,14 +327,12 @@ void HyperspaceUltra::DrawBoardPass(Graphics* g)
     SetFloats(effect, "specularMaterialColor", kBoardSpecularMaterial, 4);
     HRenderContext context;
     const int passes = effect->Begin(context, g3d->mRenderContext);
-    if (passes > 0) {
-        effect->BeginPass(context, 0);
+    DrawPass(g3d, effect, context, passes, 0, [&] {
         g3d->SetBackfaceCulling(true, false);
         g3d->RenderMesh(mesh, world, Color::White, true);
         g3d->SetBackfaceCulling(false, false);
         g3d->RenderMesh(mesh, world, Color::White, true);
-        effect->EndPass(context, 0);
-    }
+    });
     effect->End(context);
     g->PopState();
 }

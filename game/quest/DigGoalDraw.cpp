@@ -74,11 +74,15 @@ void DrawTileImage(Graphics* g, int id, float x, float y) {
                      Px(GetImageOffsetYById(id) + static_cast<int>(y)));
 }
 
-void AddWall(std::vector<DigWallDraw>& walls, DigWallCovers& covers, int layer, int id, int x, int y, Color color,
-             bool colorize) {
-    if (Image* image = GetImageById(id))
-        walls.push_back({layer, image, Px(GetImageOffsetXById(id) + x), Px(GetImageOffsetYById(id) + y), color,
-                         colorize, covers.Get(image)});
+// The draw added, null without the picture.
+DigWallDraw* AddWall(std::vector<DigWallDraw>& walls, DigWallCovers& covers, int layer, int id, int x, int y,
+                     Color color, bool colorize) {
+    Image* image = GetImageById(id);
+    if (image == nullptr)
+        return nullptr;
+    walls.push_back({layer, image, Px(GetImageOffsetXById(id) + x), Px(GetImageOffsetYById(id) + y), color, colorize,
+                     covers.Get(image)});
+    return &walls.back();
 }
 
 int DirtImageId(int value, int random) {
@@ -318,9 +322,26 @@ void DigGoal::AddWallDraws(std::vector<DigWallDraw>& walls, bool shadows, bool d
                 const int wx = static_cast<int>(x + 128.0f * static_cast<float>(side.mDCol));
                 const int wy = static_cast<int>(y + 128.0f * static_cast<float>(side.mDRow));
                 AddWall(walls, mWallCovers, kWallLayers[d], Id(side.mWall), wx, wy, tint, colorize);
-                if (const char* extra = shadows ? side.mShadow : side.mHighlight)
-                    AddWall(walls, mWallCovers, kWallLayers[d] + 1, Id(extra), wx, wy,
-                            darker ? tint : Color(255, 255, 255, 255), colorize);
+                const char* extra = shadows ? side.mShadow : side.mHighlight;
+                if (extra == nullptr)
+                    continue;
+                const int id = Id(extra);
+                DigWallDraw* draw = AddWall(walls, mWallCovers, kWallLayers[d] + 1, id, wx, wy,
+                                            darker ? tint : Color(255, 255, 255, 255), colorize);
+                if (draw == nullptr || !shadows)
+                    continue;
+                // Where cells lie fewer pixels apart than a picture is wide,
+                // a shadow's last column or row is the next cell's first: the
+                // see-through shadow laid there twice would show as a dark
+                // line. Each stops where the next cell's begins.
+                const int nextX = static_cast<int>(x + 128.0f * static_cast<float>(side.mDCol + 1));
+                const int nextY = static_cast<int>(y + 128.0f * static_cast<float>(side.mDRow + 1));
+                const int width = Px(GetImageOffsetXById(id) + nextX) - draw->mX;
+                const int height = Px(GetImageOffsetYById(id) + nextY) - draw->mY;
+                if (width > 0 && width < draw->mImage->GetWidth())
+                    draw->mWidth = width;
+                if (height > 0 && height < draw->mImage->GetHeight())
+                    draw->mHeight = height;
             }
         }
 }

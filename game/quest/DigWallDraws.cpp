@@ -143,6 +143,15 @@ std::vector<std::size_t> DigWallDrawOrder(const std::vector<DigWallDraw>& draws)
     return order;
 }
 
+void DrawDigWall(Graphics* g, const DigWallDraw& draw) {
+    if (draw.mWidth > 0 || draw.mHeight > 0)
+        g->DrawImage(draw.mImage, draw.mX, draw.mY,
+                     TRect<int>(0, 0, draw.mWidth > 0 ? draw.mWidth : draw.mImage->GetWidth(),
+                                draw.mHeight > 0 ? draw.mHeight : draw.mImage->GetHeight()));
+    else
+        g->DrawImage(draw.mImage, draw.mX, draw.mY);
+}
+
 void DrawDigWalls(Graphics* g, const std::vector<DigWallDraw>& draws) {
     const Color color = g->GetColor();
     const bool colorize = g->GetColorizeImages();
@@ -158,7 +167,7 @@ void DrawDigWalls(Graphics* g, const std::vector<DigWallDraw>& draws) {
         const DigWallDraw& draw = draws[index];
         g->SetColor(draw.mColor);
         g->SetColorizeImages(draw.mColorize);
-        g->DrawImage(draw.mImage, draw.mX, draw.mY);
+        DrawDigWall(g, draw);
     }
     g->SetColor(color);
     g->SetColorizeImages(colorize);

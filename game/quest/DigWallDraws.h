@@ -40,6 +40,10 @@ struct DigWallDraw {
     bool mColorize = false;
     // Null: the whole picture.
     const DigWallCover* mCover = nullptr;
+    // How much of the picture is drawn, from its top left corner; 0 for all
+    // of its width or height.
+    int mWidth = 0;
+    int mHeight = 0;
 };
 
 // Each picture's cover, found once per picture and again after its pixels
@@ -64,6 +68,9 @@ private:
 // covered pixel with it is still to come. Every two draws sharing a covered
 // pixel keep their given order, so the picture is the given order's.
 std::vector<std::size_t> DigWallDrawOrder(const std::vector<DigWallDraw>& draws);
+
+// Draws one, in the graphics' colour.
+void DrawDigWall(Graphics* g, const DigWallDraw& draw);
 
 // Draws them in that order, each with its colour.
 void DrawDigWalls(Graphics* g, const std::vector<DigWallDraw>& draws);

@@ -339,11 +339,13 @@ void MacosxRenderEffect::SetCurrentTechnique(const std::string& name)
         const EffectBlob::Technique* variant = FindTechnique(name + "_GMA950");
         if (IsValid(variant)) {
             mCurrentTechnique = variant;
+            mCurrentTechniqueFailed = false;
             return;
         }
     }
     const EffectBlob::Technique* record = FindTechnique(name);
     mCurrentTechnique = IsValid(record) ? record : nullptr;
+    mCurrentTechniqueFailed = record && !mCurrentTechnique;
 }
 
 std::string MacosxRenderEffect::GetCurrentTechniqueName()
@@ -360,6 +362,8 @@ int MacosxRenderEffect::Begin(HRenderContext& context, const HRenderContext& wan
         context = mDevice->GetCurrentContext();
     }
     mCurrentPass = 0;
+    if (mCurrentTechniqueFailed)
+        return 0;
     return mCurrentTechnique ? static_cast<int>(mCurrentTechnique->mPassCount) : 1;
 }
 

@@ -117,6 +117,8 @@ public:
     MacosxRenderDevice* mDevice;
     RenderEffectDefinition* mDefinition;
     const EffectBlob::Technique* mCurrentTechnique = nullptr;
+    // The technique last asked for is in the blob but could not be made.
+    bool mCurrentTechniqueFailed = false;
     const unsigned char* mData = nullptr;
     const unsigned char* mHeader = nullptr;
     // The blob was read whole.

@@ -29,6 +29,14 @@ std::string LowerAscii(std::string text)
     return text;
 }
 
+// A line that opens a technique, pass or shader.
+bool IsSectionStart(const std::string& keyword, const std::string& argument)
+{
+    if (keyword == "technique")
+        return !argument.empty() && argument.find_first_of(" \t") == std::string::npos;
+    return argument.empty() && (keyword == "pass" || keyword == "vertex" || keyword == "pixel");
+}
+
 void PutU32(std::vector<unsigned char>& blob, std::size_t offset, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
@@ -77,18 +85,25 @@ bool EffectCompiler::Parse(const std::string& text, EffectSource& source)
     while (std::getline(lines, line)) {
         ++number;
         const std::string statement = Trim(line);
+        const auto blank = statement.find_first_of(" \t");
+        const std::string keyword = statement.substr(0, blank);
+        const std::string argument = blank == std::string::npos ? "" : Trim(statement.substr(blank));
         if (shader) {
-            if (statement == "end")
+            if (statement == "end") {
                 shader = nullptr;
-            else
-                *shader += line + "\n";
+                continue;
+            }
+            // No GLSL line is a bare section keyword: one here means the
+            // block's "end" was left out, and reading on would take the next
+            // section in as shader text.
+            if (IsSectionStart(keyword, argument))
+                return Fail(number, keyword + " inside the shader block of line " + std::to_string(shaderLine) +
+                                        ", which has no \"end\" line");
+            *shader += line + "\n";
             continue;
         }
         if (statement.empty() || statement[0] == '#')
             continue;
-        const auto blank = statement.find_first_of(" \t");
-        const std::string keyword = statement.substr(0, blank);
-        const std::string argument = blank == std::string::npos ? "" : Trim(statement.substr(blank));
         if (keyword == "technique") {
             if (argument.empty() || argument.find_first_of(" \t") != std::string::npos)
                 return Fail(number, "technique needs one name");

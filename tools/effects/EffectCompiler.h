@@ -11,7 +11,9 @@
 //                      to case and hold no blanks
 //   pass               starts the next pass of the current technique
 //   vertex             starts the pass's GLSL vertex shader; every following
-//                      line, as written, up to a line that reads "end"
+//                      line, as written, up to a line that reads "end"; a
+//                      technique, pass, vertex or pixel line before it is
+//                      refused as a block left open
 //   pixel              the same for the pass's GLSL fragment shader
 //
 // A pass without a vertex shader runs the device's built-in one; a pass with

@@ -13,6 +13,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/opengl/GLStats.h"
+#include "graphics/RenderEffect.h"
 #include "graphics/opengl/MacosxRenderDevice.h"
 #include "support/GLRenderTargetFixture.h"
 
@@ -106,6 +107,27 @@ TEST_F(DialogDrawGLTest, TheShaderPathGreysAndDarkensTheScreen)
     ExpectNear(expected, 32, 16, "red screen");
     const std::uint32_t pixel = Pixel(32, 16);
     EXPECT_LT(static_cast<int>(pixel >> 16 & 0xFF) - static_cast<int>(pixel & 0xFF), 160 / 2);
+}
+
+// Effects made while the device offered no pixel shaders keep techniques
+// that could not be made: the copy is then laid plainly, neither greyed nor
+// lost. Red (200, 40, 40) at level 0.5 lands on the target's grey at alpha 127.
+TEST_F(DialogDrawGLTest, EffectsThatCouldNotBeMadeLeaveThePlainCopy)
+{
+    mDevice->mHasFragmentShader = false;
+    for (int id : {EFFECT_GRAYSCALE, EFFECT_UNDER_DIALOG}) {
+        RenderEffect* effect = mDevice->GetEffect(GetRenderEffectById(id));
+        ASSERT_NE(effect, nullptr);
+        effect->SetCurrentTechnique("Default");
+        HRenderContext context = 0;
+        EXPECT_EQ(effect->Begin(context, 0), 0);
+        effect->End(context);
+    }
+    mDevice->mHasFragmentShader = true;
+    DrawBackdrop(0xFFC82828u, 0.5f);
+    ASSERT_NE(mBackdrop->mFirstBuffer, nullptr) << "the shader path was not taken";
+    const auto over = [](int channel) { return static_cast<std::uint32_t>(channel * 127 / 255 + 100 * 128 / 255); };
+    ExpectNear(0xFF000000u | over(200) << 16 | over(40) << 8 | over(40), 32, 16, "red screen");
 }
 
 TEST_F(DialogDrawGLTest, AFullBackdropKeepsTheStillBoardsPictureWhileTheBoardIsHidden)

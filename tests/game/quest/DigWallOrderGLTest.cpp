@@ -14,6 +14,7 @@
 #include "game/quest/DigWallDraws.h"
 #include "game/quest/QuestGoalTable.h"
 #include "game/quest/TimeLimitBoard.h"
+#include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
 #include "graphics/opengl/GLStats.h"
 
@@ -191,7 +192,7 @@ TEST_P(DigWallOrderGLTest, WallsDrawnPictureByPictureAreTheWallsDrawnTileByTile)
                 for (const DigWallDraw& draw : pass) {
                     g.SetColor(draw.mColor);
                     g.SetColorizeImages(draw.mColorize);
-                    g.DrawImage(draw.mImage, draw.mX, draw.mY);
+                    DrawDigWall(&g, draw);
                 }
             g.SetColorizeImages(false);
         });
@@ -207,6 +208,62 @@ TEST_P(DigWallOrderGLTest, WallsDrawnPictureByPictureAreTheWallsDrawnTileByTile)
     }
     if (height == 768) {
         EXPECT_TRUE(narrowAcross && narrowDown) << "the shifts bring neighbouring cells a pixel closer";
+    }
+}
+
+// The shadow pictures are straight see-through bands: down the left and
+// right walls, along the bottom ones. Over a flat ground a band is as dark
+// all along its length, so no pixel along it is darker than both its
+// neighbours on either side of it along the band; a row or column laid by
+// two cells' shadows would be.
+TEST_P(DigWallOrderGLTest, ShadowsAreLaidOnceOnEveryPixel) {
+    const int height = GetParam();
+    const int width = height * 4 / 3;
+    Image* down[] = {GetImageById(GetResourceIdByName("IMAGE_QUEST_DIG_BOARD_CENTER_LEFT_HIGHLIGHT_SHADOW")),
+                     GetImageById(GetResourceIdByName("IMAGE_QUEST_DIG_BOARD_CENTER_RIGHT_HIGHLIGHT_SHADOW"))};
+    Image* across = GetImageById(GetResourceIdByName("IMAGE_QUEST_DIG_BOARD_CENTER_BOTTOM_HIGHLIGHT_SHADOW"));
+    ASSERT_TRUE(down[0] != nullptr && down[1] != nullptr && across != nullptr);
+    const std::uint32_t ground = 0x5A6E82u;
+    for (const Shift& shift : kShifts) {
+        SCOPED_TRACE("shifted " + std::to_string(shift.mX) + ", " + std::to_string(shift.mY));
+        MoveBoard(shift);
+        std::vector<DigWallDraw> shadows;
+        mGoal->AddWallDraws(shadows, true, false, false);
+        for (const bool alongY : {true, false}) {
+            std::vector<DigWallDraw> bands;
+            for (const DigWallDraw& draw : shadows)
+                if (alongY ? draw.mImage == down[0] || draw.mImage == down[1] : draw.mImage == across)
+                    bands.push_back(draw);
+            ASSERT_GE(bands.size(), 4u) << "bands enough to meet";
+            const Testing::ScenePicture picture = RenderScene([&](Graphics& g) {
+                Ground(g);
+                for (const DigWallDraw& draw : bands) {
+                    g.SetColor(draw.mColor);
+                    g.SetColorizeImages(draw.mColorize);
+                    DrawDigWall(&g, draw);
+                }
+                g.SetColorizeImages(false);
+            });
+            ASSERT_EQ(picture.At(0, 0) & 0xFFFFFFu, ground) << "the ground";
+            const auto blue = [&](int x, int y) { return static_cast<int>(picture.At(x, y) & 0xFF); };
+            int shaded = 0;
+            int darker = 0;
+            for (int y = 1; y + 1 < std::min(height, picture.mHeight); ++y)
+                for (int x = 1; x + 1 < std::min(width, picture.mWidth); ++x) {
+                    const int at = blue(x, y);
+                    const int before = alongY ? blue(x, y - 1) : blue(x - 1, y);
+                    const int after = alongY ? blue(x, y + 1) : blue(x + 1, y);
+                    const int flat = static_cast<int>(ground & 0xFF);
+                    if (at >= flat || before >= flat || after >= flat)
+                        continue;
+                    ++shaded;
+                    if (at < before && at < after && ++darker <= 3)
+                        ADD_FAILURE() << (alongY ? "row " : "column ") << (alongY ? y : x) << " at " << x << ", "
+                                      << y << ": " << at << " between " << before << " and " << after;
+                }
+            EXPECT_GT(shaded, 1000) << "the bands were drawn";
+            EXPECT_EQ(darker, 0) << (alongY ? "rows" : "columns") << " laid twice";
+        }
     }
 }
 

@@ -103,6 +103,16 @@ TEST(EffectBlob, SourceWithoutTechniquesMakesAnEmptyValidBlob)
     EXPECT_TRUE(reader.GetTechniques().empty());
 }
 
+TEST(EffectCompiler, ShaderLinesThatOnlyBeginWithAKeywordStayShaderText)
+{
+    const char* const shader = "float pixel = 1.0;\npass = vec4(pixel);\ntechnique(A, B);\n  vertex += 1.0;\n";
+    const Bytes blob = Compile(std::string("technique A\npass\npixel\n") + shader + "end\n");
+    EffectBlob reader;
+    ASSERT_TRUE(reader.Read(blob.data(), blob.size()));
+    ASSERT_EQ(reader.GetTechniques().size(), 1u);
+    EXPECT_STREQ(reader.GetPass(reader.GetTechniques()[0].mFirstPass).mPixelSource, shader);
+}
+
 TEST(EffectCompiler, RefusesMalformedSourceNamingTheLine)
 {
     struct Case {
@@ -117,6 +127,14 @@ TEST(EffectCompiler, RefusesMalformedSourceNamingTheLine)
         {"technique Glow\n\ntechnique GLOW\n", "line 3: technique GLOW is already named on line 1"},
         {"technique A\npass\nvertex\nx\nend\nvertex\n", "line 6: the pass already has a vertex shader"},
         {"technique A\npass\npixel\nvoid main() {}\n", "line 3: shader block without its \"end\" line"},
+        {"technique A\npass\nvertex\nvoid main() {}\npixel\nvoid main() {}\nend\n",
+         "line 5: pixel inside the shader block of line 3, which has no \"end\" line"},
+        {"technique A\npass\npixel\nvoid main() {}\n  pass\npixel\nend\n",
+         "line 5: pass inside the shader block of line 3, which has no \"end\" line"},
+        {"technique A\npass\nvertex\nx\nvertex\nend\n",
+         "line 5: vertex inside the shader block of line 3, which has no \"end\" line"},
+        {"technique A\npass\npixel\nx\ntechnique B\npass\nend\n",
+         "line 5: technique inside the shader block of line 3, which has no \"end\" line"},
         {"technique A\npass 2\n", "line 2: pass takes no argument"},
         {"technique A\nshader\n", "line 2: unknown statement shader"},
     };

@@ -352,6 +352,34 @@ TEST_F(RenderEffectRecordedTest, PassCountsAndShaderUseComeFromTheCurrentTechniq
     EXPECT_EQ(effect->mPassDepth, 0);
 }
 
+// A technique that is in the effect but could not be made draws nothing
+// through the effect: its caller is told so by a count of no passes.
+TEST_F(RenderEffectRecordedTest, ATechniqueThatCouldNotBeMadeHasNoPasses)
+{
+    const std::string ok = "pass\npixel\nvoid main() {}\nend\n";
+    const std::string broken = std::string("pass\npixel\n") + kBroken + "\nend\n";
+    MacosxRenderEffect* effect = MakeEffect("technique Good\n" + ok + ok + "technique Bad\n" + broken + ok +
+                                            "technique Soft\n" + ok + "technique Soft_GMA950\n" + broken);
+    struct Case {
+        bool gma950;
+        const char* technique;
+        int passes;
+    };
+    const Case cases[] = {
+        {false, "Good", 2}, {false, "Bad", 0}, {false, "bad", 0}, {true, "Soft", 1}, {false, "Soft_GMA950", 0},
+    };
+    for (const Case& c : cases) {
+        for (const char* before : {"Good", "Bad"}) {
+            gIsGMA950 = c.gma950;
+            effect->SetCurrentTechnique(before);
+            effect->SetCurrentTechnique(c.technique);
+            HRenderContext context = 0;
+            EXPECT_EQ(effect->Begin(context, 0), c.passes) << c.technique << " after " << before;
+            effect->End(context);
+        }
+    }
+}
+
 TEST_F(RenderEffectRecordedTest, DamagedBlobGivesAnUnloadedEffectThatDrawsWithoutShaders)
 {
     EffectCompiler compiler;
