@@ -59,11 +59,20 @@ struct Frame {
 class ScriptedTitleApp : public Testing::TitleRunApp {
 public:
     void UpdateFrames() override {
+        auto* menu = dynamic_cast<MainMenu*>(mMainMenu);
+        if (mFrames.size() == 3 && menu != nullptr) {
+            // Updated at rest the title keeps its temple again; turned
+            // towards a side it lets the picture go, as its camera moves.
+            OrvoApp::UpdateFrames();
+            mKeptAgain = menu->mKeptTemple != nullptr;
+            menu->ButtonDepress(MainMenu::kOptionsId);
+            OrvoApp::UpdateFrames();
+            mKeptWhileTurning = menu->mKeptTemple != nullptr;
+        }
         if (mFrames.size() == 3 || mUpdates > kUpdateLimit || mHeldUpdates > kSettleUpdates) {
             Shutdown();
             return;
         }
-        auto* menu = dynamic_cast<MainMenu*>(mMainMenu);
         if (mSettledUpdates < kSettleUpdates) {
             OrvoApp::UpdateFrames();
             if (mLoaderFinished)
@@ -115,6 +124,8 @@ public:
     int mHeldUpdates = 0;
     bool mOccluded = false;
     bool mKept = false;
+    bool mKeptAgain = false;
+    bool mKeptWhileTurning = true;
     std::function<bool(Graphics*)> mOccluder;
     FillCapture mGrab;
     std::vector<Frame> mFrames;
@@ -158,6 +169,8 @@ TEST(TitleFill, AtRestTheSkyIsLaidOnlyWhereTheTempleLeavesItSeen) {
     ASSERT_GT(templePieces, 1u);
     EXPECT_EQ(pieces.mDraws, shown.mDraws + templePieces - 1) << "draws with the temple's pieces and with it kept";
     EXPECT_LE(shown.mFill, pieces.mFill);
+    EXPECT_TRUE(app->mKeptAgain);
+    EXPECT_FALSE(app->mKeptWhileTurning) << "the temple's picture is kept while the camera turns";
 
     for (Widget* widget : {static_cast<Widget*>(&app->mGrab), static_cast<Widget*>(&app->mGrab.mStart)})
         if (widget->mParent)
