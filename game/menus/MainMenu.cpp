@@ -246,6 +246,7 @@ void MainMenu::Update() {
     }
 
     Widget::Update();
+    KeepTemple();
     if (!mActive)
         return;
 

@@ -13,6 +13,7 @@
 #include "graphics/Graphics3D.h"
 #include "widgets/Widget.h"
 
+#include <memory>
 #include <vector>
 
 namespace Gliv {
@@ -20,6 +21,7 @@ namespace Gliv {
 class Background;
 class ButtonWidget;
 class CrystalBall;
+class DeviceImage;
 class Image;
 class OptionsDialog;
 class OrvoButton;
@@ -124,6 +126,9 @@ public:
     std::vector<MainMenuStar> mStars;
     // Updates seen; the scene's slow motions follow it.
     int mUpdateCount = 0;
+    // The temple as the camera at rest sees it, drawn once: laid in one
+    // draw in place of its lit pieces while the camera stays there.
+    std::unique_ptr<DeviceImage> mKeptTemple;
 
 private:
     void LoadPartnerLogos();
@@ -151,6 +156,12 @@ private:
     bool TempleOverSky();
     // Whether there was a temple to draw.
     bool DrawTemple(Graphics* g);
+    // The camera stands still at the centre, where the kept temple holds.
+    bool TempleAtRest();
+    // Draws the temple into its kept picture, outside the frame's drawing.
+    void KeepTemple();
+    // Whether the kept temple was laid.
+    bool LayKeptTemple(Graphics* g);
     void DrawTexts(Graphics* g);
     void DrawLoadingRing(Graphics* g);
 };

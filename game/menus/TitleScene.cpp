@@ -12,8 +12,11 @@
 #include "game/menus/CameraScene.h"
 #include "game/profile/Profile.h"
 #include "game/resources/ResourceTable.h"
+#include "framework/GlivAppBase.h"
+#include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/Graphics3D.h"
+#include "graphics/IGraphicsDriver.h"
 #include "graphics/Image.h"
 #include "graphics/RenderDevice.h"
 #include "graphics/fonts/ImageFont.h"
@@ -269,10 +272,73 @@ bool MainMenu::DrawTemple(Graphics* g) {
     Graphics3D* g3d = g->Get3D();
     if (g3d == nullptr || !(1.9 - 2.1 * mSmoothedProgress < 1.0) || app->mTempleMesh == nullptr)
         return false;
+    if (LayKeptTemple(g))
+        return true;
     g->PushState();
     LookThroughCamera(g3d, mCamera);
     const GlivMatrix4 identity(true);
     g3d->RenderMesh(app->mTempleMesh, identity, Color::White, true);
+    g->PopState();
+    return true;
+}
+
+bool MainMenu::TempleAtRest() {
+    OrvoApp* app = gOrvoApp;
+    return mActive && mVisible && mReady && !mIntro.IsRunning() && mIntro.GetOutValue() == 0.0 && !mSide.IsRunning() &&
+           mSide.GetOutValue() == 0.0 && 1.9 - 2.1 * mSmoothedProgress < 1.0 && app->mTempleMesh != nullptr;
+}
+
+void MainMenu::KeepTemple() {
+    OrvoApp* app = gOrvoApp;
+    const bool device = app->mGraphicsDriver != nullptr && app->mGraphicsDriver->GetRenderDevice3D() != nullptr;
+    if (!TempleAtRest() || !device) {
+        mKeptTemple.reset();
+        return;
+    }
+    if (mKeptTemple != nullptr && mKeptTemple->mWidth == app->mWidth && mKeptTemple->mHeight == app->mHeight &&
+        mKeptTemple->mRenderData != nullptr)
+        return;
+    mKeptTemple = std::make_unique<DeviceImage>(static_cast<IGraphicsApp*>(gAppBase));
+    mKeptTemple->mFlags |= ImageFlag_RenderTarget;
+    mKeptTemple->Create(app->mWidth, app->mHeight);
+    mKeptTemple->CreateRenderData();
+    Graphics picture(mKeptTemple.get());
+    Graphics3D* g3d = picture.Get3D();
+    if (g3d == nullptr) {
+        mKeptTemple.reset();
+        return;
+    }
+    // Clear and see-through where the temple leaves the sky seen; its
+    // opaque pieces blended over that lay their own colours, wholly opaque.
+    g3d->ClearColorBuffer(Color(0, 0, 0, 0));
+    // The camera at rest, for the screen as it is now.
+    AimTitleCamera(&mCamera, ScreenRect(), 0.0, 0.0);
+    LookThroughCamera(g3d, mCamera);
+    const GlivMatrix4 identity(true);
+    g3d->RenderMesh(app->mTempleMesh, identity, Color::White, true);
+}
+
+bool MainMenu::LayKeptTemple(Graphics* g) {
+    OrvoApp* app = gOrvoApp;
+    Graphics3D* g3d = g->Get3D();
+    if (g3d == nullptr || mKeptTemple == nullptr || !TempleAtRest() || mKeptTemple->mWidth != app->mWidth ||
+        mKeptTemple->mHeight != app->mHeight || mKeptTemple->mRenderData == nullptr)
+        return false;
+    // Copied where the temple stands, with the depth written there as the
+    // temple's own would be, so that the sky behind it is laid only where
+    // the temple leaves it seen.
+    constexpr float kTempleDepth = 0.5f;
+    g->PushState();
+    g->SetColorizeImages(false);
+    g3d->ClearDepthBuffer();
+    g3d->SetDepthState(Graphics3D::CompareFunc_Always, true);
+    g3d->SetBltDepth(kTempleDepth);
+    g3d->SetAlphaTest(Graphics3D::CompareFunc_Greater, 0);
+    g3d->SetBlend(Graphics3D::BlendMode_One, Graphics3D::BlendMode_Zero);
+    g->DrawImage(mKeptTemple.get(), static_cast<int>(-g->mTransX), static_cast<int>(-g->mTransY));
+    g3d->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
+    g3d->SetAlphaTest(Graphics3D::CompareFunc_Always, 0);
+    g3d->SetDepthState(Graphics3D::CompareFunc_Always, false);
     g->PopState();
     return true;
 }

@@ -1,11 +1,15 @@
 // What the title screen at rest fills through the OpenGL device at art 600
 // on the built data: the game is played until the title has reached its
 // centre, its updates are then held so that nothing moves, and the same
-// moment is drawn twice, as the game draws it (the temple first, the sky's
-// widget laid only where the temple leaves it seen) and with the sky drawn
-// whole and the temple over it. The pictures are the same pixel for pixel;
-// the first fills fewer pixels, within three screens (four with the frame's
-// presentation), counted by the device's samples query.
+// moment is drawn three times: as the game draws it (the temple laid from
+// its kept picture first, the sky's widget laid only where the temple leaves
+// it seen), with the sky drawn whole and the temple over it, and with the
+// temple's lit pieces drawn in place of its kept picture. The pictures are
+// the same pixel for pixel; the first fills fewer pixels than the second,
+// within three screens (four with the frame's presentation), counted by the
+// device's samples query, and lays the temple in one draw where the third
+// draws each of its pieces; the temple's outline may differ by a few
+// pixels.
 
 #include "game/FrameCapture.h"
 #include "game/ScriptedGameRun.h"
@@ -13,6 +17,9 @@
 #include "game/app/OrvoApp.h"
 #include "game/effects/Background.h"
 #include "game/menus/MainMenu.h"
+#include "graphics/DeviceImage.h"
+#include "graphics/Mesh.h"
+#include "graphics/opengl/GLStats.h"
 #include "widgets/WidgetManager.h"
 
 #include <epoxy/gl.h>
@@ -33,12 +40,18 @@ constexpr int kUpdateLimit = 30000;
 constexpr int kSettleUpdates = 200;
 constexpr int kWelcomeDialogId = 1;
 constexpr double kScreensBudget = 3.0;
+// Pixels the kept temple may lay otherwise than its pieces drawn on the
+// screen: an edge of the temple's triangles passing through a pixel's very
+// centre may take the pixel in the kept picture and leave it on the screen.
+// One in 30,000 of the screen's pixels.
+constexpr int kOutlinePixels = 16;
 
 using Testing::FillCapture;
 
 struct Frame {
     std::vector<std::uint32_t> mPixels;
     uint64_t mFill = 0;
+    uint64_t mDraws = 0;
     int mWidth = 0;
     int mHeight = 0;
 };
@@ -46,11 +59,20 @@ struct Frame {
 class ScriptedTitleApp : public Testing::TitleRunApp {
 public:
     void UpdateFrames() override {
-        if (mFrames.size() == 2 || mUpdates > kUpdateLimit || mHeldUpdates > kSettleUpdates) {
+        auto* menu = dynamic_cast<MainMenu*>(mMainMenu);
+        if (mFrames.size() == 3 && menu != nullptr) {
+            // Updated at rest the title keeps its temple again; turned
+            // towards a side it lets the picture go, as its camera moves.
+            OrvoApp::UpdateFrames();
+            mKeptAgain = menu->mKeptTemple != nullptr;
+            menu->ButtonDepress(MainMenu::kOptionsId);
+            OrvoApp::UpdateFrames();
+            mKeptWhileTurning = menu->mKeptTemple != nullptr;
+        }
+        if (mFrames.size() == 3 || mUpdates > kUpdateLimit || mHeldUpdates > kSettleUpdates) {
             Shutdown();
             return;
         }
-        auto* menu = dynamic_cast<MainMenu*>(mMainMenu);
         if (mSettledUpdates < kSettleUpdates) {
             OrvoApp::UpdateFrames();
             if (mLoaderFinished)
@@ -70,18 +92,28 @@ public:
             mWidgetManager->AddWidget(&mGrab.mStart);
         }
         if (mGrab.mDone) {
-            mFrames.push_back({mGrab.mPixels, mGrab.mFill, mGrab.mWidth, mGrab.mHeight});
+            StopGLCounting();
+            mFrames.push_back({mGrab.mPixels, mGrab.mFill, gGLStats.mDrawCalls, mGrab.mWidth, mGrab.mHeight});
             mGrab.mDone = false;
             mGrab.mStart.mStarted = false;
             mGrab.mFill = 0;
-            // The second frame: the sky whole, the temple drawn over it.
             Background* sky = menu->mMainBackground;
-            if (mFrames.size() == 1)
+            if (mFrames.size() == 1) {
+                // The second frame: the sky whole, the temple drawn over it.
                 mOccluded = static_cast<bool>(sky->mOccluder);
-            sky->mOccluder = nullptr;
-            if (mFrames.size() == 2)
+                mKept = menu->mKeptTemple != nullptr;
+                mOccluder = std::move(sky->mOccluder);
+                sky->mOccluder = nullptr;
+            } else if (mFrames.size() == 2) {
+                // The third: as the first, the temple's pieces drawn.
+                sky->mOccluder = std::move(mOccluder);
+                menu->mKeptTemple.reset();
+            }
+            if (mFrames.size() == 3)
                 return;
         }
+        gGLStats = GLStats();
+        StartGLCounting(false);
         mGrab.mWanted = true;
         mGrab.mStart.mWanted = true;
         mWidgetManager->MarkAllDirty();
@@ -91,6 +123,10 @@ public:
     int mSettledUpdates = 0;
     int mHeldUpdates = 0;
     bool mOccluded = false;
+    bool mKept = false;
+    bool mKeptAgain = false;
+    bool mKeptWhileTurning = true;
+    std::function<bool(Graphics*)> mOccluder;
     FillCapture mGrab;
     std::vector<Frame> mFrames;
 };
@@ -102,7 +138,7 @@ TEST(TitleFill, AtRestTheSkyIsLaidOnlyWhereTheTempleLeavesItSeen) {
     Testing::ScriptedGameRun::Play(*app, {"-600"});
 
     EXPECT_TRUE(run.mBoxes.empty()) << testing::PrintToString(run.mBoxes);
-    ASSERT_EQ(app->mFrames.size(), 2u) << "the title did not settle within " << app->mUpdates
+    ASSERT_EQ(app->mFrames.size(), 3u) << "the title did not settle within " << app->mUpdates
                                        << " updates after loading; loading finished: " << app->mLoaderFinished;
     EXPECT_TRUE(app->mOccluded) << "the title's sky has no occluder";
     const Frame& shown = app->mFrames[0];
@@ -118,6 +154,23 @@ TEST(TitleFill, AtRestTheSkyIsLaidOnlyWhereTheTempleLeavesItSeen) {
     for (size_t i = 0; i < shown.mPixels.size(); ++i)
         differing += shown.mPixels[i] != whole.mPixels[i] ? 1 : 0;
     EXPECT_EQ(differing, 0);
+
+    // The temple's pieces, each a draw of its own, give the picture of the
+    // kept temple laid in one, but for a few pixels on its outline.
+    EXPECT_TRUE(app->mKept) << "the title at rest keeps no picture of its temple";
+    const Frame& pieces = app->mFrames[2];
+    ASSERT_EQ(pieces.mPixels.size(), shown.mPixels.size());
+    int differingFromPieces = 0;
+    for (size_t i = 0; i < shown.mPixels.size(); ++i)
+        differingFromPieces += shown.mPixels[i] != pieces.mPixels[i] ? 1 : 0;
+    EXPECT_LE(differingFromPieces, kOutlinePixels);
+    ASSERT_NE(app->mTempleMesh, nullptr);
+    const uint64_t templePieces = app->mTempleMesh->mPieces.size();
+    ASSERT_GT(templePieces, 1u);
+    EXPECT_EQ(pieces.mDraws, shown.mDraws + templePieces - 1) << "draws with the temple's pieces and with it kept";
+    EXPECT_LE(shown.mFill, pieces.mFill);
+    EXPECT_TRUE(app->mKeptAgain);
+    EXPECT_FALSE(app->mKeptWhileTurning) << "the temple's picture is kept while the camera turns";
 
     for (Widget* widget : {static_cast<Widget*>(&app->mGrab), static_cast<Widget*>(&app->mGrab.mStart)})
         if (widget->mParent)
