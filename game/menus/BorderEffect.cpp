@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace Gliv {
 
@@ -39,17 +40,14 @@ bool SameTriangles(const std::vector<BandTriangle>& a, const std::vector<BandTri
 }
 
 // The rectangles of a width x height picture whose corner is at (x, y) that
-// hold every pixel the triangles fill: runs of the kKeptCell-sided cells
-// their boxes reach, row by row.
+// hold every pixel the triangles fill: in each row of kKeptCell pixels, the
+// runs of columns their boxes reach.
 std::vector<TRect<int>> CoveringParts(const std::vector<BandTriangle>& triangles, int x, int y, int width,
                                       int height) {
-    constexpr int kCell = BorderEffect::kKeptCell;
-    const int columns = (width + kCell - 1) / kCell;
-    const int rows = (height + kCell - 1) / kCell;
-    std::vector<bool> reached(static_cast<size_t>(columns) * static_cast<size_t>(rows), false);
-    const auto cell = [columns](int row, int column) {
-        return static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column);
-    };
+    constexpr int kRow = BorderEffect::kKeptCell;
+    const int rows = (height + kRow - 1) / kRow;
+    // Each row's column spans, first to one past the last.
+    std::vector<std::vector<std::pair<int, int>>> spans(static_cast<size_t>(rows));
     for (const BandTriangle& triangle : triangles) {
         float minX = triangle[0].mX, minY = triangle[0].mY, maxX = minX, maxY = minY;
         for (const GlivVertex2D& vertex : triangle) {
@@ -60,28 +58,25 @@ std::vector<TRect<int>> CoveringParts(const std::vector<BandTriangle>& triangles
         }
         // A pixel is filled when its centre is inside: the pixels from the
         // one before the lowest corner to the one after the highest hold it.
-        const int fromX = std::clamp((static_cast<int>(std::floor(minX)) - 1 - x) / kCell, 0, columns - 1);
-        const int toX = std::clamp((static_cast<int>(std::ceil(maxX)) + 1 - x) / kCell, 0, columns - 1);
-        const int fromY = std::clamp((static_cast<int>(std::floor(minY)) - 1 - y) / kCell, 0, rows - 1);
-        const int toY = std::clamp((static_cast<int>(std::ceil(maxY)) + 1 - y) / kCell, 0, rows - 1);
-        for (int row = fromY; row <= toY; ++row)
-            for (int column = fromX; column <= toX; ++column)
-                reached[cell(row, column)] = true;
+        const int fromX = std::clamp(static_cast<int>(std::floor(minX)) - 1 - x, 0, width);
+        const int toX = std::clamp(static_cast<int>(std::ceil(maxX)) + 2 - x, 0, width);
+        const int fromRow = std::clamp((static_cast<int>(std::floor(minY)) - 1 - y) / kRow, 0, rows - 1);
+        const int toRow = std::clamp((static_cast<int>(std::ceil(maxY)) + 1 - y) / kRow, 0, rows - 1);
+        for (int row = fromRow; row <= toRow && fromX < toX; ++row)
+            spans[static_cast<size_t>(row)].emplace_back(fromX, toX);
     }
     std::vector<TRect<int>> parts;
     for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns;) {
-            if (!reached[cell(row, column)]) {
-                ++column;
-                continue;
-            }
-            const int first = column;
-            while (column < columns && reached[cell(row, column)])
-                ++column;
-            const int partX = first * kCell;
-            const int partY = row * kCell;
-            parts.emplace_back(partX, partY, std::min(column * kCell, width) - partX,
-                               std::min(partY + kCell, height) - partY);
+        std::vector<std::pair<int, int>>& each = spans[static_cast<size_t>(row)];
+        std::sort(each.begin(), each.end());
+        const int partY = row * kRow;
+        const int partHeight = std::min(partY + kRow, height) - partY;
+        for (size_t i = 0; i < each.size();) {
+            const int first = each[i].first;
+            int last = each[i].second;
+            for (++i; i < each.size() && each[i].first <= last; ++i)
+                last = std::max(last, each[i].second);
+            parts.emplace_back(first, partY, last - first, partHeight);
         }
     }
     return parts;

@@ -98,8 +98,8 @@ public:
     // against the border's origin, and the triangles and filtering it was
     // drawn from: laid only while the band's are the same.
     KeptPicture mKeptBand;
-    // The rectangles of the picture that hold the band, laid alone: runs of
-    // the square cells its triangles reach, row by row.
+    // The rectangles of the picture that hold the band, laid alone: the
+    // runs of columns its triangles reach in each row of kKeptCell pixels.
     std::vector<TRect<int>> mKeptParts;
     std::vector<BandTriangle> mKeptFrom;
     bool mKeptSmooth = false;
@@ -107,7 +107,7 @@ public:
     int mKeptTop = 0;
     // The filtering the band was last drawn with.
     bool mSmooth = true;
-    // The side of the cells the laid parts are made of, pixels.
+    // The height of the rows the laid parts are made of, pixels.
     static constexpr int kKeptCell = 16;
 
 private:
