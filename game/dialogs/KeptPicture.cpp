@@ -86,6 +86,13 @@ bool KeptPicture::Keep(int width, int height, const std::function<void(Graphics*
 
 bool KeptPicture::Lay(Graphics* g)
 {
+    if (mImage == nullptr)
+        return false;
+    return Lay(g, {TRect<int>(0, 0, mImage->mWidth, mImage->mHeight)});
+}
+
+bool KeptPicture::Lay(Graphics* g, const std::vector<TRect<int>>& parts)
+{
     Graphics3D* device = g->Get3D();
     if (mImage == nullptr || device == nullptr)
         return false;
@@ -95,7 +102,8 @@ bool KeptPicture::Lay(Graphics* g)
     g->SetColorizeImages(false);
     device->SetAlphaTest(Graphics3D::CompareFunc_Less, 255);
     device->SetBlend(Graphics3D::BlendMode_One, Graphics3D::BlendMode_SrcAlpha);
-    g->DrawImage(mImage, 0, 0);
+    for (const TRect<int>& part : parts)
+        g->DrawImage(mImage, part.mX, part.mY, part);
     device->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
     device->SetAlphaTest(Graphics3D::CompareFunc_Always, 0);
     g->PopState();

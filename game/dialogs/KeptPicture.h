@@ -6,7 +6,10 @@
 // colour weighted by its alpha) and, in its alpha, the share of the screen
 // that still shows through it.
 
+#include "foundation/Rect.h"
+
 #include <functional>
+#include <vector>
 
 namespace Gliv {
 
@@ -28,6 +31,10 @@ public:
     // Lays the kept picture with its corner at (0, 0); false, drawing
     // nothing, when none is kept or the graphics has no device.
     bool Lay(Graphics* g);
+    // Lays only the parts given (rectangles of the picture, each where it
+    // lies in it): where the picture left the screen whole, outside every
+    // part, nothing need be filled.
+    bool Lay(Graphics* g, const std::vector<TRect<int>>& parts);
     // Nothing kept any more.
     void Drop();
 

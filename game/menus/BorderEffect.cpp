@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace Gliv {
 
@@ -25,6 +26,60 @@ GlivVertex2D BandVertex(float x, float y, double u, double v) {
     vertex.mU = static_cast<float>(u);
     vertex.mV = static_cast<float>(v);
     return vertex;
+}
+
+bool SameVertex(const GlivVertex2D& a, const GlivVertex2D& b) {
+    return a.mX == b.mX && a.mY == b.mY && a.mZ == b.mZ && a.mRhw == b.mRhw && a.mDiffuse == b.mDiffuse &&
+           a.mSpecular == b.mSpecular && a.mU == b.mU && a.mV == b.mV;
+}
+
+bool SameTriangles(const std::vector<BandTriangle>& a, const std::vector<BandTriangle>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const BandTriangle& s, const BandTriangle& t) {
+        return SameVertex(s[0], t[0]) && SameVertex(s[1], t[1]) && SameVertex(s[2], t[2]);
+    });
+}
+
+// The rectangles of a width x height picture whose corner is at (x, y) that
+// hold every pixel the triangles fill: in each row of kKeptCell pixels, the
+// runs of columns their boxes reach.
+std::vector<TRect<int>> CoveringParts(const std::vector<BandTriangle>& triangles, int x, int y, int width,
+                                      int height) {
+    constexpr int kRow = BorderEffect::kKeptCell;
+    const int rows = (height + kRow - 1) / kRow;
+    // Each row's column spans, first to one past the last.
+    std::vector<std::vector<std::pair<int, int>>> spans(static_cast<size_t>(rows));
+    for (const BandTriangle& triangle : triangles) {
+        float minX = triangle[0].mX, minY = triangle[0].mY, maxX = minX, maxY = minY;
+        for (const GlivVertex2D& vertex : triangle) {
+            minX = std::min(minX, vertex.mX);
+            minY = std::min(minY, vertex.mY);
+            maxX = std::max(maxX, vertex.mX);
+            maxY = std::max(maxY, vertex.mY);
+        }
+        // A pixel is filled when its centre is inside: the pixels from the
+        // one before the lowest corner to the one after the highest hold it.
+        const int fromX = std::clamp(static_cast<int>(std::floor(minX)) - 1 - x, 0, width);
+        const int toX = std::clamp(static_cast<int>(std::ceil(maxX)) + 2 - x, 0, width);
+        const int fromRow = std::clamp((static_cast<int>(std::floor(minY)) - 1 - y) / kRow, 0, rows - 1);
+        const int toRow = std::clamp((static_cast<int>(std::ceil(maxY)) + 1 - y) / kRow, 0, rows - 1);
+        for (int row = fromRow; row <= toRow && fromX < toX; ++row)
+            spans[static_cast<size_t>(row)].emplace_back(fromX, toX);
+    }
+    std::vector<TRect<int>> parts;
+    for (int row = 0; row < rows; ++row) {
+        std::vector<std::pair<int, int>>& each = spans[static_cast<size_t>(row)];
+        std::sort(each.begin(), each.end());
+        const int partY = row * kRow;
+        const int partHeight = std::min(partY + kRow, height) - partY;
+        for (size_t i = 0; i < each.size();) {
+            const int first = each[i].first;
+            int last = each[i].second;
+            for (++i; i < each.size() && each[i].first <= last; ++i)
+                last = std::max(last, each[i].second);
+            parts.emplace_back(first, partY, last - first, partHeight);
+        }
+    }
+    return parts;
 }
 
 } // namespace
@@ -192,14 +247,69 @@ void BorderEffect::DrawParticles(Graphics* g) {
         g->PopColorMult();
 }
 
-void BorderEffect::Draw(Graphics* g) {
+void BorderEffect::Settle() {
     const double spread = mSpreadCurve.GetOutValue();
     if (spread != mLastSpread || mWaveCurve.IsRunning())
         Morph(spread);
     const double shift = mShiftCurve.GetOutValue();
     if (shift != mLastShift)
         Shift(shift);
+}
 
+bool BorderEffect::IsStill() {
+    return mDelay == 0 && !mScrollCurve.IsRunning() && !mSpreadCurve.IsRunning() && !mShiftCurve.IsRunning() &&
+           !mAlphaCurve.IsRunning() && !mWaveCurve.IsRunning() && mAlphaCurve.GetOutValue() == 1.0;
+}
+
+void BorderEffect::KeepStillBand() {
+    if (mTexture == nullptr || !IsStill()) {
+        mKeptBand.Drop();
+        mKeptFrom.clear();
+        return;
+    }
+    Settle();
+    std::vector<BandTriangle> triangles = BandTriangles();
+    if (mKeptBand.GetImage() != nullptr && mKeptSmooth == mSmooth && SameTriangles(triangles, mKeptFrom))
+        return;
+    mKeptBand.Drop();
+    mKeptFrom.clear();
+    if (triangles.empty())
+        return;
+    float left = triangles[0][0].mX, top = triangles[0][0].mY;
+    float right = left, bottom = top;
+    for (const BandTriangle& triangle : triangles)
+        for (const GlivVertex2D& vertex : triangle) {
+            left = std::min(left, vertex.mX);
+            top = std::min(top, vertex.mY);
+            right = std::max(right, vertex.mX);
+            bottom = std::max(bottom, vertex.mY);
+        }
+    // Whole pixels round every corner, so that the picture laid at a whole
+    // pixel holds each pixel the triangles cover where they would cover it.
+    const int x = static_cast<int>(std::floor(left)) - 1;
+    const int y = static_cast<int>(std::floor(top)) - 1;
+    const int width = static_cast<int>(std::ceil(right)) + 1 - x;
+    const int height = static_cast<int>(std::ceil(bottom)) + 1 - y;
+    const bool smooth = mSmooth;
+    const bool kept = mKeptBand.Keep(width, height, [&](Graphics* picture) {
+        picture->SetLinearBlend(smooth);
+        picture->Translate(-x, -y);
+        picture->DrawTrianglesTex(mTexture, reinterpret_cast<const GlivVertex2D(*)[3]>(triangles.data()),
+                                  static_cast<int>(triangles.size()));
+    });
+    if (!kept)
+        return;
+    // The band is a thin ring round the relic: most of its box is the relic
+    // inside it, which the picture leaves whole and need not be filled.
+    mKeptParts = CoveringParts(triangles, x, y, width, height);
+    mKeptFrom = std::move(triangles);
+    mKeptSmooth = smooth;
+    mKeptLeft = x;
+    mKeptTop = y;
+}
+
+void BorderEffect::Draw(Graphics* g, bool wholePixels) {
+    Settle();
     const double alpha = mAlphaCurve.GetOutValue();
     if (alpha == 0.0)
         return;
@@ -213,7 +323,7 @@ void BorderEffect::Draw(Graphics* g) {
     if (!mParticlesOnTop)
         DrawParticles(g);
     if (mTexture != nullptr)
-        DrawBand(g);
+        DrawBand(g, wholePixels);
     if (mParticlesOnTop)
         DrawParticles(g);
     g->PopState();
@@ -221,7 +331,8 @@ void BorderEffect::Draw(Graphics* g) {
     g->SetColorizeImages(false);
 }
 
-void BorderEffect::DrawBand(Graphics* g) {
+std::vector<BandTriangle> BorderEffect::BandTriangles() {
+    std::vector<BandTriangle> out;
     const int segments = static_cast<int>(mSegLengths.size());
     double tiles = 0.0;
     double repeats = 0.0;
@@ -230,7 +341,7 @@ void BorderEffect::DrawBand(Graphics* g) {
     GetTiling(&tiles, &repeats, &tileLength, &scroll);
     // A loop of coincident points has nowhere to lay a tile.
     if (segments == 0 || segments > mCount || repeats < 1.0 || !(mTotalLength > 0.0) || !(tileLength > 0.0))
-        return;
+        return out;
 
     // The scroll may run past one lap (or below zero); the walk below only
     // needs where it lands on the loop.
@@ -273,16 +384,16 @@ void BorderEffect::DrawBand(Graphics* g) {
             const float b1x = lerp(mEdgeB, o, next, f1, 0), b1y = lerp(mEdgeB, o, next, f1, 1);
             const double u0 = tileStart * invTile;
             const double u1 = tileEnd * invTile;
-            const GlivVertex2D triangles[2][3] = {
-                {BandVertex(a0x, a0y, u0, 1.0), BandVertex(b1x, b1y, u1, 0.0), BandVertex(b0x, b0y, u0, 0.0)},
-                {BandVertex(b1x, b1y, u1, 0.0), BandVertex(a0x, a0y, u0, 1.0), BandVertex(a1x, a1y, u1, 1.0)}};
-            g->DrawTrianglesTex(mTexture, triangles, 2);
+            out.push_back(
+                {BandVertex(a0x, a0y, u0, 1.0), BandVertex(b1x, b1y, u1, 0.0), BandVertex(b0x, b0y, u0, 0.0)});
+            out.push_back(
+                {BandVertex(b1x, b1y, u1, 0.0), BandVertex(a0x, a0y, u0, 1.0), BandVertex(a1x, a1y, u1, 1.0)});
         }
         // Snap to the limit that cut the step, so rounding never leaves a
         // sliver that keeps the walk going.
         p = toEnd ? length : p + step;
         if (back && start - p <= 0.0)
-            return;
+            return out;
         if (p >= length) {
             if (startSegment < 0)
                 startSegment = o;
@@ -291,6 +402,28 @@ void BorderEffect::DrawBand(Graphics* g) {
         }
         tileStart = tileEnd < tileLength ? tileEnd : 0.0;
     }
+}
+
+void BorderEffect::DrawBand(Graphics* g, bool wholePixels) {
+    mSmooth = g->GetLinearBlend();
+    const std::vector<BandTriangle> triangles = BandTriangles();
+    if (triangles.empty())
+        return;
+    // The kept picture holds the band as drawn over any screen; it is laid
+    // only where it lands on the pixels it was drawn on, in the colour it
+    // was drawn in.
+    if (wholePixels && mKeptBand.GetImage() != nullptr && mKeptSmooth == mSmooth &&
+        g->GetImageColor() == Color::White && SameTriangles(triangles, mKeptFrom)) {
+        g->Translate(mKeptLeft, mKeptTop);
+        const bool laid = mKeptBand.Lay(g, mKeptParts);
+        g->Translate(-mKeptLeft, -mKeptTop);
+        if (laid)
+            return;
+    }
+    // Every piece of the band in one call: the device lays them in order,
+    // as it would lay them one call each.
+    g->DrawTrianglesTex(mTexture, reinterpret_cast<const GlivVertex2D(*)[3]>(triangles.data()),
+                        static_cast<int>(triangles.size()));
 }
 
 } // namespace Gliv

@@ -3,10 +3,16 @@
 // A textured band that runs round a relic's outline, between edge A (texture
 // v = 1) and edge B (v = 0), with a particle effect spawned along edge A. The
 // band can swell (spread), move edge A (shift), wave and scroll; its texture
-// repeats a whole number of times round the closed loop.
+// repeats a whole number of times round the closed loop. A band that stands
+// still (as a ghost relic's upper one does) is drawn once into a kept
+// picture and laid from it in one draw, where its hundreds of thin triangles
+// cost the renderer far more than their area.
 
 #include "foundation/CurvedVal.h"
+#include "game/dialogs/KeptPicture.h"
+#include "graphics/RenderDevice.h"
 
+#include <array>
 #include <vector>
 
 namespace Gliv {
@@ -14,6 +20,8 @@ namespace Gliv {
 class Graphics;
 class Image;
 class PIEffect;
+
+using BandTriangle = std::array<GlivVertex2D, 3>;
 
 class BorderEffect {
 public:
@@ -31,7 +39,10 @@ public:
     // Every emitter of the effect gets one shape point per point of edge A.
     void SetEmitterPoints();
     void Update();
-    void Draw(Graphics* g);
+    // With wholePixels (the caller's translation lands on whole pixels), a
+    // band kept by KeepStillBand and unchanged since is laid from its
+    // picture.
+    void Draw(Graphics* g, bool wholePixels = false);
     void DrawParticles(Graphics* g);
 
     // Edge B from its base, spread by t (and the wave, while it runs).
@@ -44,6 +55,19 @@ public:
     void GetTiling(double* tiles, double* repeats, double* tileLength, double* scrollOffset);
 
     static bool CompareSortKey(const BorderEffect* a, const BorderEffect* b);
+
+    // Edges A and B brought to their curves' shift and spread, as a draw
+    // brings them.
+    void Settle();
+    // Nothing of the band moves from one update to the next: no curve runs,
+    // no delay is left, and it is drawn opaque.
+    bool IsStill();
+    // The band's triangles in pixels against the border's origin, its
+    // texture laid along them.
+    std::vector<BandTriangle> BandTriangles();
+    // A still band drawn into mKeptBand when it is not held there already;
+    // any other band's picture dropped. Not from inside a frame's drawing.
+    void KeepStillBand();
 
     std::vector<float> mSegLengths;
     double mTotalLength = 0.0;
@@ -70,10 +94,25 @@ public:
     bool mCounted = false;
     double mLastSpread = 1.0;
     double mLastShift = 1.0;
+    // The still band's picture, its top-left corner at (mKeptLeft, mKeptTop)
+    // against the border's origin, and the triangles and filtering it was
+    // drawn from: laid only while the band's are the same.
+    KeptPicture mKeptBand;
+    // The rectangles of the picture that hold the band, laid alone: the
+    // runs of columns its triangles reach in each row of kKeptCell pixels.
+    std::vector<TRect<int>> mKeptParts;
+    std::vector<BandTriangle> mKeptFrom;
+    bool mKeptSmooth = false;
+    int mKeptLeft = 0;
+    int mKeptTop = 0;
+    // The filtering the band was last drawn with.
+    bool mSmooth = true;
+    // The height of the rows the laid parts are made of, pixels.
+    static constexpr int kKeptCell = 16;
 
 private:
     void TakeBaseEdges();
-    void DrawBand(Graphics* g);
+    void DrawBand(Graphics* g, bool wholePixels);
 };
 
 } // namespace Gliv

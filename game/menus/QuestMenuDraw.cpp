@@ -349,13 +349,13 @@ void QuestMenu::DrawQuestObject(Graphics* g, int relic, int x, int y, bool socke
     if (sockets)
         object->DrawSockets(g, x, y);
     else
-        object->DrawBody(g, x, y);
+        object->DrawBody(g, x, y, offset.mX == std::floor(offset.mX) && offset.mY == std::floor(offset.mY));
     if (g3d != nullptr)
         g3d->PopTransform();
     g->PopState();
 }
 
-void QuestObject::DrawBody(Graphics* g, int x, int y) {
+void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels) {
     if (mVisibility <= 0.0f)
         return;
 
@@ -420,9 +420,10 @@ void QuestObject::DrawBody(Graphics* g, int x, int y) {
 
     const int borderX = Px(mInfo.mOffsetA.mX);
     const int borderY = Px(mInfo.mOffsetA.mY);
+    const bool whole = wholePixels && g->mTransX == std::floor(g->mTransX) && g->mTransY == std::floor(g->mTransY);
     for (BorderEffect* border : borders) {
         g->Translate(borderX, borderY);
-        border->Draw(g);
+        border->Draw(g, whole);
         g->Translate(-borderX, -borderY);
     }
     if (ownLaid) {

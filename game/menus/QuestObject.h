@@ -115,8 +115,10 @@ public:
     // Revealing, revealed, or a ghost one quest short of its reveal.
     bool WantsGreyImages();
 
-    // Drawing at the relic's origin (x, y), pixels.
-    void DrawBody(Graphics* g, int x, int y);
+    // Drawing at the relic's origin (x, y), pixels. wholePixels: the
+    // device's transform moves the drawing by whole pixels, so still bands
+    // may be laid from their kept pictures.
+    void DrawBody(Graphics* g, int x, int y, bool wholePixels = false);
     void DrawSockets(Graphics* g, int x, int y);
     void DrawGlow(Graphics* g, float a, float b, float c);
     // What the streamers are cut to, in pixels where DrawBody draws them

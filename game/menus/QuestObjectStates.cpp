@@ -443,6 +443,16 @@ void QuestObject::Update() {
         ++i;
     }
 
+    // A still band near the view is drawn once into its own picture, here
+    // between frames, and laid from it while it stays still.
+    for (std::vector<BorderEffect*>* list : {&mBorders1, &mBorders2})
+        for (BorderEffect* border : *list) {
+            if (mVisibility > 0.0f)
+                border->KeepStillBand();
+            else
+                border->mKeptBand.Drop();
+        }
+
     if (mState == kRevealing)
         mRevealLevel = std::min(mRevealLevel + kRevealLevelStep, (kSweepCount - sweepsBelow) / double(kSweepCount));
 

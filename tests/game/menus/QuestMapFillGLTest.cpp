@@ -12,12 +12,14 @@
 #include "game/MeshGraphicsDriver.h"
 #include "game/app/OrvoP3DListener.h"
 #include "game/effects/Background.h"
+#include "game/menus/BorderEffect.h"
 #include "game/menus/QuestMenu.h"
 #include "game/menus/QuestObject.h"
 #include "game/menus/StreamerEffect.h"
 #include "game/QuestMapTeardown.h"
 #include "graphics/Mesh.h"
 #include "particles/PIEffect.h"
+#include "graphics/DeviceImage.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/RenderDevice.h"
 #include "graphics/opengl/GLCalls.h"
@@ -390,6 +392,111 @@ TEST_F(QuestMapFill, TheGhostRelicsRaysAreCutToTheRegionRoundItsMaskWithTheSameF
             differing += cut.mPixels[i] != boxed.mPixels[i] ? 1 : 0;
         EXPECT_LE(Testing::LargestChannelDifference(cut.mPixels, boxed.mPixels), 1) << "frame " << frame;
         EXPECT_LE(differing, 100) << "frame " << frame;
+    }
+}
+
+} // namespace
+} // namespace Gliv
+
+namespace Gliv {
+namespace {
+
+// Vertices sent to the device while it lives.
+uint64_t gVerticesSent = 0;
+
+class VertexWatch {
+public:
+    VertexWatch() {
+        gVerticesSent = 0;
+        gUnwatched = gGL;
+        gGL.DrawArrays = [](unsigned mode, int first, int count) {
+            gVerticesSent += static_cast<uint64_t>(count);
+            gUnwatched.DrawArrays(mode, first, count);
+        };
+        gGL.DrawElements = [](unsigned mode, int count, unsigned type, const void* indices) {
+            gVerticesSent += static_cast<uint64_t>(count);
+            gUnwatched.DrawElements(mode, count, type, indices);
+        };
+    }
+    ~VertexWatch() { gGL = gUnwatched; }
+    VertexWatch(const VertexWatch&) = delete;
+    VertexWatch& operator=(const VertexWatch&) = delete;
+};
+
+// A fresh profile's map at rest on relic 2, a ghost: of its two border
+// bands the upper one stands still and is laid from a picture kept of it,
+// the lower one travels and is drawn. Frames laid so, as the rays turn and
+// the lower band travels, are the frames of the band drawn triangle by
+// triangle, to a rounding; the band's hundreds of triangles are no longer
+// sent, only the few rectangles of the picture that hold it, which cover
+// well under half of its box (a ring round the relic).
+TEST_F(QuestMapFill, TheGhostRelicsStillBandIsLaidFromItsKeptPictureWithTheSameFrame) {
+    mApp.mProfile->mQuestRelic = 2;
+    mApp.ShowQuestMenu(false);
+    auto* map = dynamic_cast<QuestMenu*>(mApp.mQuestMenu);
+    ASSERT_NE(map, nullptr);
+    for (int i = 0; i < kIntroUpdates; ++i)
+        mApp.UpdateFrames();
+    QuestObject* relic = map->mRelics[2];
+    ASSERT_EQ(relic->mState, QuestObject::kGhost);
+    ASSERT_EQ(relic->mBorders2.size(), 2u);
+    BorderEffect* travelling = relic->mBorders2[0];
+    BorderEffect* still = relic->mBorders2[1];
+    ASSERT_TRUE(still->IsStill());
+    ASSERT_FALSE(travelling->IsStill());
+
+    DrawFrame();
+    mApp.UpdateFrames();
+    ASSERT_NE(still->mKeptBand.GetImage(), nullptr);
+    EXPECT_EQ(travelling->mKeptBand.GetImage(), nullptr);
+    const DeviceImage* kept = still->mKeptBand.GetImage();
+    const int boxWidth = kept->GetWidth();
+    const int boxHeight = kept->GetHeight();
+    uint64_t partsArea = 0;
+    for (const TRect<int>& part : still->mKeptParts) {
+        EXPECT_GE(part.mX, 0);
+        EXPECT_GE(part.mY, 0);
+        EXPECT_LE(part.mX + part.mWidth, boxWidth);
+        EXPECT_LE(part.mY + part.mHeight, boxHeight);
+        partsArea += static_cast<uint64_t>(part.mWidth) * static_cast<uint64_t>(part.mHeight);
+    }
+    EXPECT_LT(static_cast<double>(partsArea), 0.45 * boxWidth * boxHeight);
+
+    constexpr int kFrames = 4;
+    constexpr int kUpdatesApart = 9;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        for (int i = 0; i < kUpdatesApart; ++i)
+            mApp.UpdateFrames();
+        // Kept once: the picture is not made again while the band stands.
+        EXPECT_EQ(still->mKeptBand.GetImage(), kept) << "frame " << frame;
+        const size_t bandTriangles = still->BandTriangles().size();
+        ASSERT_GT(bandTriangles, 500u);
+        uint64_t laidVertices = 0;
+        Testing::ScenePicture laid;
+        {
+            VertexWatch watch;
+            laid = DrawFrame().first;
+            laidVertices = gVerticesSent;
+        }
+        // Without its picture the band is drawn triangle by triangle; the
+        // next update keeps it again.
+        still->mKeptBand.Drop();
+        uint64_t drawnVertices = 0;
+        Testing::ScenePicture drawn;
+        {
+            VertexWatch watch;
+            drawn = DrawFrame().first;
+            drawnVertices = gVerticesSent;
+        }
+        ASSERT_EQ(laid.mPixels.size(), drawn.mPixels.size());
+        EXPECT_LE(Testing::LargestChannelDifference(laid.mPixels, drawn.mPixels), 2) << "frame " << frame;
+        // Each part is two triangles at most.
+        ASSERT_GT(drawnVertices, laidVertices);
+        EXPECT_GE(drawnVertices - laidVertices, 3 * bandTriangles - 6 * still->mKeptParts.size()) << "frame " << frame;
+        EXPECT_LT(6 * still->mKeptParts.size(), bandTriangles) << "frame " << frame;
+        mApp.UpdateFrames();
+        ASSERT_NE(still->mKeptBand.GetImage(), nullptr);
+        kept = still->mKeptBand.GetImage();
     }
 }
 

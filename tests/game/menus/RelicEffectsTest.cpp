@@ -58,11 +58,15 @@ struct BandPiece {
 
 std::vector<BandPiece> Pieces(const TriangleDevice& device) {
     std::vector<BandPiece> pieces;
+    // The band may come in one call or in several; each piece is six
+    // vertices in order.
     for (const TriangleDevice::Batch& batch : device.mBatches) {
-        // (a0, b1, b0) then (b1, a0, a1): a0 is vertex 0, a1 vertex 5.
-        const GlivVertex2D& a0 = batch.mVertices[0];
-        const GlivVertex2D& a1 = batch.mVertices[5];
-        pieces.push_back({a0.mX, a0.mY, a1.mX, a1.mY, a0.mU, a1.mU});
+        for (size_t i = 0; i + 6 <= batch.mVertices.size(); i += 6) {
+            // (a0, b1, b0) then (b1, a0, a1): a0 is vertex 0, a1 vertex 5.
+            const GlivVertex2D& a0 = batch.mVertices[i];
+            const GlivVertex2D& a1 = batch.mVertices[i + 5];
+            pieces.push_back({a0.mX, a0.mY, a1.mX, a1.mY, a0.mU, a1.mU});
+        }
     }
     return pieces;
 }
@@ -145,6 +149,8 @@ TEST_F(BorderBandTest, BandRepeatsItsTextureWholeTimesAndClosesTheLoop) {
     }
     EXPECT_EQ(tileStarts, 2);
     EXPECT_EQ(pieces.size(), 4u);
+    // Every piece in one call.
+    EXPECT_EQ(mTarget.mDevice.mBatches.size(), 1u);
     EXPECT_NEAR(length, 240.0, 1e-3);
     EXPECT_FLOAT_EQ(pieces.back().mX1, 0.0f);
     EXPECT_FLOAT_EQ(pieces.back().mY1, 0.0f);
