@@ -5,8 +5,9 @@
 // three screens (four with the frame's presentation); the sky, laid only
 // where the temple leaves it seen, gives the very picture of the sky drawn
 // whole with the temple over it, and its opaque panorama laid as a copy the
-// very picture of it blended; and a relic at rest, its layers laid together,
-// looks as its layers drawn one by one while filling less.
+// very picture of it blended; the hall's opaque pieces laid as copies give
+// the frames of the hall blended; and a relic at rest, its layers laid
+// together, looks as its layers drawn one by one while filling less.
 
 #include "game/GameGLScene.h"
 #include "game/MeshGraphicsDriver.h"
@@ -50,6 +51,7 @@ struct LaidDraw {
     int mTextureHeight = 0;
     bool mBlended = false;
     bool mWritesColour = true;
+    bool mWritesDepth = false;
     int mSource = 0;
     int mDestination = 0;
 };
@@ -69,6 +71,9 @@ void NoteDraw() {
     GLboolean writes[4] = {};
     glGetBooleanv(GL_COLOR_WRITEMASK, writes);
     draw.mWritesColour = writes[0] || writes[1] || writes[2] || writes[3];
+    GLboolean depthWrites = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    draw.mWritesDepth = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE && depthWrites == GL_TRUE;
     glGetIntegerv(GL_BLEND_SRC_RGB, &draw.mSource);
     glGetIntegerv(GL_BLEND_DST_RGB, &draw.mDestination);
     gLaid.push_back(draw);
@@ -248,10 +253,11 @@ TEST_F(QuestMapFill, TheOpaqueSkyIsLaidAsACopyWithTheFrameOfTheBlendedSky) {
     }
     EXPECT_GE(copies, 1);
     EXPECT_EQ(blendedCopies, 0);
-    // Only the panorama is laid as a copy.
+    // Only the panorama is laid as a copy, besides the hall in front of it
+    // (the draws that write depth).
     int replacing = 0;
     for (const LaidDraw& draw : laid)
-        replacing += IsCopy(draw) ? 1 : 0;
+        replacing += IsCopy(draw) && !draw.mWritesDepth ? 1 : 0;
     EXPECT_EQ(replacing, copies);
 
     // Called see-through, the panorama is blended as any picture is.
@@ -390,6 +396,79 @@ TEST_F(QuestMapFill, TheGhostRelicsRaysAreCutToTheRegionRoundItsMaskWithTheSameF
             differing += cut.mPixels[i] != boxed.mPixels[i] ? 1 : 0;
         EXPECT_LE(Testing::LargestChannelDifference(cut.mPixels, boxed.mPixels), 1) << "frame " << frame;
         EXPECT_LE(differing, 100) << "frame " << frame;
+    }
+}
+
+} // namespace
+} // namespace Gliv
+
+namespace Gliv {
+namespace {
+
+// The hall's pieces have textures with no see-through texel under the
+// model's opaque vertex colours: each is laid as a copy, which replaces what
+// it covers, and the frames, while the sky's light drifts behind the hall,
+// are the very frames of the pieces blended.
+TEST_F(QuestMapFill, TheHallsOpaquePiecesAreLaidAsCopiesWithTheFramesOfTheBlendedHall) {
+    QuestMenu* map = ShowRevealedBetween();
+    ASSERT_NE(map, nullptr);
+    Mesh* hall = mApp.mQuestTempleMesh;
+    ASSERT_FALSE(hall->mPieces.empty());
+    std::vector<MemoryImage*> textures;
+    for (const auto& piece : hall->mPieces) {
+        auto* texture = dynamic_cast<MemoryImage*>(piece->mTexture.GetImage());
+        ASSERT_NE(texture, nullptr) << piece->mObjectName << " " << piece->mSetName;
+        textures.push_back(texture);
+    }
+
+    DrawFrame();
+    for (MemoryImage* texture : textures) {
+        ASSERT_FALSE(texture->mHasTransparency);
+        ASSERT_FALSE(texture->mHasTranslucency);
+    }
+    constexpr int kFrames = 3;
+    constexpr int kUpdatesApart = 9;
+    std::vector<uint32_t> previous;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        for (int i = 0; i < kUpdatesApart; ++i)
+            mApp.UpdateFrames();
+        Testing::ScenePicture copied;
+        std::vector<LaidDraw> laid;
+        {
+            DrawWatch watch;
+            copied = DrawFrame().first;
+            laid = gLaid;
+        }
+        // Nothing but the hall writes both depth and colour: one draw a
+        // piece, each a copy.
+        int hallDraws = 0;
+        int blended = 0;
+        for (const LaidDraw& draw : laid) {
+            if (!draw.mWritesDepth || !draw.mWritesColour)
+                continue;
+            ++hallDraws;
+            blended += IsCopy(draw) ? 0 : 1;
+        }
+        EXPECT_EQ(hallDraws, static_cast<int>(hall->mPieces.size())) << "frame " << frame;
+        EXPECT_EQ(blended, 0) << "frame " << frame;
+
+        // Called see-through, the pieces are blended as any picture is.
+        for (MemoryImage* texture : textures)
+            texture->mHasTranslucency = true;
+        const Testing::ScenePicture blendedHall = DrawFrame().first;
+        for (MemoryImage* texture : textures)
+            texture->mHasTranslucency = false;
+        ASSERT_EQ(copied.mPixels.size(), blendedHall.mPixels.size());
+        int differing = 0;
+        for (size_t i = 0; i < copied.mPixels.size(); ++i)
+            differing += copied.mPixels[i] != blendedHall.mPixels[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0) << "frame " << frame;
+
+        // The sky's light still drifts and breathes.
+        if (!previous.empty()) {
+            EXPECT_NE(copied.mPixels, previous) << "frame " << frame;
+        }
+        previous = copied.mPixels;
     }
 }
 
