@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -54,10 +55,15 @@ struct LaidDraw {
     bool mWritesDepth = false;
     int mSource = 0;
     int mDestination = 0;
+    // The samples the draw passed, when each draw is counted.
+    uint64_t mSamples = 0;
 };
 
 std::vector<LaidDraw> gLaid;
 GLCalls gUnwatched;
+// Counts each draw's own samples; no other count may run meanwhile.
+bool gCountEachDraw = false;
+GLuint gEachQuery = 0;
 
 void NoteDraw() {
     LaidDraw draw;
@@ -86,6 +92,23 @@ bool IsCopy(const LaidDraw& draw) {
     return draw.mWritesColour && (!draw.mBlended || (draw.mSource == GL_ONE && draw.mDestination == GL_ZERO));
 }
 
+void BeginEach() {
+    if (!gCountEachDraw)
+        return;
+    if (gEachQuery == 0)
+        glGenQueries(1, &gEachQuery);
+    glBeginQuery(GL_SAMPLES_PASSED, gEachQuery);
+}
+
+void EndEach() {
+    if (!gCountEachDraw)
+        return;
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint samples = 0;
+    glGetQueryObjectuiv(gEachQuery, GL_QUERY_RESULT, &samples);
+    gLaid.back().mSamples = samples;
+}
+
 // Notes every draw call the device makes while it lives.
 class DrawWatch {
 public:
@@ -94,14 +117,23 @@ public:
         gUnwatched = gGL;
         gGL.DrawArrays = [](unsigned mode, int first, int count) {
             NoteDraw();
+            BeginEach();
             gUnwatched.DrawArrays(mode, first, count);
+            EndEach();
         };
         gGL.DrawElements = [](unsigned mode, int count, unsigned type, const void* indices) {
             NoteDraw();
+            BeginEach();
             gUnwatched.DrawElements(mode, count, type, indices);
+            EndEach();
         };
     }
-    ~DrawWatch() { gGL = gUnwatched; }
+    ~DrawWatch() {
+        gGL = gUnwatched;
+        if (gEachQuery != 0)
+            glDeleteQueries(1, &gEachQuery);
+        gEachQuery = 0;
+    }
     DrawWatch(const DrawWatch&) = delete;
     DrawWatch& operator=(const DrawWatch&) = delete;
 };
@@ -160,6 +192,21 @@ protected:
         map->mScroll = map->mScrollTarget = scroll;
         mApp.UpdateFrames();
         return map;
+    }
+
+    // The screen as the widget manager draws it, with each draw it made and
+    // the samples each passed.
+    std::pair<Testing::ScenePicture, std::vector<LaidDraw>> DrawEachCounted() {
+        DrawWatch watch;
+        gCountEachDraw = true;
+        Testing::ScenePicture picture = RenderScene([&](Graphics& g) {
+            mDevice->Flush(1);
+            gLaid.clear();
+            mApp.mWidgetManager->DrawWidgetsTo(&g);
+            mDevice->Flush(2);
+        });
+        gCountEachDraw = false;
+        return {std::move(picture), gLaid};
     }
 
     // Held half-way to relic 3: the most the map draws.
@@ -470,6 +517,73 @@ TEST_F(QuestMapFill, TheHallsOpaquePiecesAreLaidAsCopiesWithTheFramesOfTheBlende
         }
         previous = copied.mPixels;
     }
+}
+
+} // namespace
+} // namespace Gliv
+
+namespace Gliv {
+namespace {
+
+// The hall's draws (nothing else writes both depth and colour), in order.
+std::vector<LaidDraw> HallDraws(const std::vector<LaidDraw>& laid) {
+    std::vector<LaidDraw> hall;
+    std::copy_if(laid.begin(), laid.end(), std::back_inserter(hall),
+                 [](const LaidDraw& draw) { return draw.mWritesDepth && draw.mWritesColour; });
+    return hall;
+}
+
+// The hall's floor is its ground: whatever stands on it lies in front of it
+// along every ray, so it hides no other piece. Laid after them, the floor
+// passes the depth test only where it is seen, and the frame is the frame of
+// the hall laid in its model's order, the floor first; each other piece
+// passes as many samples either way.
+TEST_F(QuestMapFill, TheHallsFloorIsLaidLastWithTheFrameOfTheModelsOrder) {
+    Mesh* hall = mApp.mQuestTempleMesh;
+    std::vector<std::string> modelOrder;
+    for (const auto& piece : hall->mPieces)
+        modelOrder.push_back(piece->mSetName);
+    ASSERT_GE(modelOrder.size(), 2u);
+    ASSERT_EQ(modelOrder.front(), QuestMenu::kHallFloor);
+    QuestMenu* map = ShowRevealed(2.0);
+    ASSERT_NE(map, nullptr);
+
+    DrawFrame();
+    const auto [floorLast, floorLastDraws] = DrawEachCounted();
+    const std::vector<LaidDraw> last = HallDraws(floorLastDraws);
+    ASSERT_EQ(last.size(), modelOrder.size());
+    ASSERT_EQ(hall->mPieces.back()->mSetName, QuestMenu::kHallFloor);
+
+    // The model's order, the floor's piece under a name the hall does not
+    // take for its floor.
+    std::stable_partition(hall->mPieces.begin(), hall->mPieces.end(),
+                          [](const auto& piece) { return piece->mSetName == QuestMenu::kHallFloor; });
+    hall->mPieces.front()->mSetName = "ground";
+    const auto [floorFirst, floorFirstDraws] = DrawEachCounted();
+    hall->mPieces.front()->mSetName = QuestMenu::kHallFloor;
+    const std::vector<LaidDraw> first = HallDraws(floorFirstDraws);
+    ASSERT_EQ(first.size(), modelOrder.size());
+
+    // The floor meets the dais's rim and the columns' feet along edges,
+    // where either may win a few pixels.
+    ASSERT_EQ(floorLast.mPixels.size(), floorFirst.mPixels.size());
+    int differing = 0;
+    for (size_t i = 0; i < floorLast.mPixels.size(); ++i)
+        differing += floorLast.mPixels[i] != floorFirst.mPixels[i] ? 1 : 0;
+    EXPECT_LE(differing, 100);
+
+    // Where the columns' feet meet the floor, at one depth, either may pass.
+    constexpr double kMeetingShare = 0.0025;
+    const uint64_t floorSeen = last.back().mSamples;
+    const uint64_t floorLaid = first.front().mSamples;
+    for (size_t i = 1; i < first.size(); ++i) {
+        const double laidFirst = static_cast<double>(first[i].mSamples);
+        EXPECT_NEAR(static_cast<double>(last[i - 1].mSamples), laidFirst, kMeetingShare * laidFirst)
+            << modelOrder[i];
+    }
+    // The columns and the dais stand over much of the floor in view.
+    EXPECT_LT(static_cast<double>(floorSeen), 0.75 * static_cast<double>(floorLaid))
+        << floorSeen << " against " << floorLaid;
 }
 
 } // namespace
