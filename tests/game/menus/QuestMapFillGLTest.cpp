@@ -61,6 +61,21 @@ struct LaidDraw {
 
 std::vector<LaidDraw> gLaid;
 GLCalls gUnwatched;
+// When set, the pixels whose depth had been written when the first draw that
+// writes no depth followed one that did: what the hall hides from the sky.
+bool gTakeHidden = false;
+int64_t gHidden = -1;
+
+void TakeHidden(const LaidDraw& draw) {
+    if (!gTakeHidden || gHidden >= 0 || draw.mWritesDepth || gLaid.empty() || !gLaid.back().mWritesDepth)
+        return;
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    std::vector<float> depth(static_cast<size_t>(viewport[2]) * static_cast<size_t>(viewport[3]));
+    glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    gHidden = std::count_if(depth.begin(), depth.end(), [](float d) { return d < 1.0f; });
+}
+
 // Counts each draw's own samples; no other count may run meanwhile.
 bool gCountEachDraw = false;
 GLuint gEachQuery = 0;
@@ -82,6 +97,7 @@ void NoteDraw() {
     draw.mWritesDepth = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE && depthWrites == GL_TRUE;
     glGetIntegerv(GL_BLEND_SRC_RGB, &draw.mSource);
     glGetIntegerv(GL_BLEND_DST_RGB, &draw.mDestination);
+    TakeHidden(draw);
     gLaid.push_back(draw);
 }
 
@@ -584,6 +600,68 @@ TEST_F(QuestMapFill, TheHallsFloorIsLaidLastWithTheFrameOfTheModelsOrder) {
     // The columns and the dais stand over much of the floor in view.
     EXPECT_LT(static_cast<double>(floorSeen), 0.75 * static_cast<double>(floorLaid))
         << floorSeen << " against " << floorLaid;
+}
+
+} // namespace
+} // namespace Gliv
+
+namespace Gliv {
+namespace {
+
+// The sky lies behind the hall: each of its layers, the opaque panorama and
+// the light added over it, passes the depth test only on the pixels whose
+// depth the hall left clear, read back from the depth buffer as the sky's
+// first draw begins. The panorama covers every one of them (no hole), and the
+// light, as it drifts, never more; the hall hides a good share of the screen.
+TEST_F(QuestMapFill, EachOfTheSkysLayersFillsOnlyWhatTheHallLeavesSeen) {
+    QuestMenu* map = ShowRevealed(2.0);
+    ASSERT_NE(map, nullptr);
+    QuilAnim* anim = map->mBackground != nullptr ? map->mBackground->GetAnimation(false) : nullptr;
+    ASSERT_NE(anim, nullptr);
+    ASSERT_GE(anim->mImageEntries.size(), 2u);
+    Image* panorama = anim->mImageEntries[0].mImages[0].GetImage();
+    Image* light = anim->mImageEntries[1].mImages[0].GetImage();
+    ASSERT_NE(panorama, nullptr);
+    ASSERT_NE(light, nullptr);
+    // A picture wider than the device's largest texture is laid in strips of
+    // its full height.
+    const auto isStripOf = [](const LaidDraw& draw, const Image* image) {
+        return draw.mTextureHeight == image->GetHeight() && draw.mTextureWidth <= image->GetWidth();
+    };
+
+    constexpr int64_t kScreen = static_cast<int64_t>(kWidth) * kHeight;
+    // Samples on the edges where the hall's depth meets the sky's.
+    constexpr int64_t kMargin = kScreen / 1000;
+    constexpr int kFrames = 3;
+    constexpr int kUpdatesApart = 9;
+    DrawFrame();
+    for (int frame = 0; frame < kFrames; ++frame) {
+        for (int i = 0; i < kUpdatesApart; ++i)
+            mApp.UpdateFrames();
+        gTakeHidden = true;
+        gHidden = -1;
+        const std::vector<LaidDraw> laid = DrawEachCounted().second;
+        gTakeHidden = false;
+        ASSERT_GE(gHidden, 0) << "frame " << frame;
+        int64_t panoramaFill = 0;
+        int64_t lightFill = 0;
+        for (const LaidDraw& draw : laid) {
+            if (draw.mWritesDepth)
+                continue;
+            if (isStripOf(draw, panorama))
+                panoramaFill += static_cast<int64_t>(draw.mSamples);
+            else if (isStripOf(draw, light) && draw.mDestination == GL_ONE)
+                lightFill += static_cast<int64_t>(draw.mSamples);
+        }
+        const int64_t seen = kScreen - gHidden;
+        SCOPED_TRACE(testing::Message() << "frame " << frame << ": hidden " << gHidden << ", panorama "
+                                        << panoramaFill << ", light " << lightFill);
+        EXPECT_GT(gHidden, kScreen / 4);
+        EXPECT_LE(panoramaFill, seen + kMargin);
+        EXPECT_GE(panoramaFill, seen - kMargin);
+        EXPECT_GT(lightFill, 0);
+        EXPECT_LE(lightFill, seen + kMargin);
+    }
 }
 
 } // namespace
