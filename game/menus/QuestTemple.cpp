@@ -7,10 +7,13 @@
 #include "graphics/Graphics.h"
 #include "graphics/Graphics3D.h"
 #include "graphics/Image.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/Mesh.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace Gliv {
 
@@ -32,6 +35,69 @@ void RotateAboutZ(GlivVector3* v, float c, float s) {
     const float y = v->x * s + v->y * c;
     v->x = x;
     v->y = y;
+}
+
+// A picture whose every texel is whole, as far as its pixels have been read.
+bool IsOpaquePicture(Image* image) {
+    const MemoryImage* pixels = image != nullptr ? image->AsMemoryImage() : nullptr;
+    return pixels != nullptr && !pixels->mCommitPending && !pixels->mHasTransparency && !pixels->mHasTranslucency;
+}
+
+// The hall's pieces cover about half the screen. A piece whose texture has no
+// see-through texel, under the model's opaque vertex colours, replaces what
+// lies under it: laid as a copy (one by zero, which the device lays with
+// blending off) it gives the very picture the blend gives, without reading
+// the target back for every pixel. The model's own listener still hears each
+// draw; the hall is drawn only here, so it listens through this one while it
+// is drawn.
+class HallDraw : public MeshListener {
+public:
+    HallDraw(Graphics3D* g3d, Mesh* mesh) : mG3D(g3d), mMesh(mesh), mInner(mesh->mListener) {
+        mMesh->mListener = this;
+    }
+    ~HallDraw() override { mMesh->mListener = mInner; }
+    HallDraw(const HallDraw&) = delete;
+    HallDraw& operator=(const HallDraw&) = delete;
+
+    void MeshPreDraw(Mesh* mesh) override {
+        if (mInner != nullptr)
+            mInner->MeshPreDraw(mesh);
+    }
+    void MeshPostDraw(Mesh* mesh) override {
+        if (mInner != nullptr)
+            mInner->MeshPostDraw(mesh);
+    }
+    void MeshPreDrawSet(Mesh* mesh, const std::string& objectName, const std::string& setName,
+                        bool hasBump) override {
+        if (mInner != nullptr)
+            mInner->MeshPreDrawSet(mesh, objectName, setName, hasBump);
+        const auto piece = std::find_if(mesh->mPieces.begin(), mesh->mPieces.end(), [&](const auto& each) {
+            return each->mObjectName == objectName && each->mSetName == setName;
+        });
+        const bool opaque = piece != mesh->mPieces.end() && IsOpaquePicture((*piece)->mTexture.GetImage());
+        if (opaque)
+            mG3D->SetBlend(Graphics3D::BlendMode_One, Graphics3D::BlendMode_Zero);
+        else
+            mG3D->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
+    }
+    void MeshPostDrawSet(Mesh* mesh, const std::string& objectName, const std::string& setName) override {
+        if (mInner != nullptr)
+            mInner->MeshPostDrawSet(mesh, objectName, setName);
+    }
+
+private:
+    Graphics3D* mG3D;
+    Mesh* mMesh;
+    MeshListener* mInner;
+};
+
+// The hall's floor is its ground: a ray that meets it has passed everything
+// that stands on it, so it hides no other piece. Laid last, only the floor's
+// seen pixels pass the depth test; laid first, as the model lists it, the
+// columns and the dais are then laid over much of it.
+void LayFloorLast(Mesh* hall) {
+    std::stable_partition(hall->mPieces.begin(), hall->mPieces.end(),
+                          [](const auto& piece) { return piece->mSetName != QuestMenu::kHallFloor; });
 }
 
 } // namespace
@@ -78,8 +144,11 @@ void QuestMenu::DrawTemple(Graphics* g) {
     g->PushState();
     LookThroughCamera(g3d, mCamera);
     const GlivMatrix4 identity(true);
-    if (gOrvoApp != nullptr && gOrvoApp->mQuestTempleMesh != nullptr)
+    if (gOrvoApp != nullptr && gOrvoApp->mQuestTempleMesh != nullptr) {
+        LayFloorLast(gOrvoApp->mQuestTempleMesh);
+        HallDraw hall(g3d, gOrvoApp->mQuestTempleMesh);
         g3d->RenderMesh(gOrvoApp->mQuestTempleMesh, identity, Color::White, true);
+    }
     g->PopState();
 }
 

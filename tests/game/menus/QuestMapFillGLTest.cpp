@@ -5,8 +5,9 @@
 // three screens (four with the frame's presentation); the sky, laid only
 // where the temple leaves it seen, gives the very picture of the sky drawn
 // whole with the temple over it, and its opaque panorama laid as a copy the
-// very picture of it blended; and a relic at rest, its layers laid together,
-// looks as its layers drawn one by one while filling less.
+// very picture of it blended; the hall's opaque pieces laid as copies give
+// the frames of the hall blended; and a relic at rest, its layers laid
+// together, looks as its layers drawn one by one while filling less.
 
 #include "game/GameGLScene.h"
 #include "game/MeshGraphicsDriver.h"
@@ -33,6 +34,7 @@
 #include <cstdint>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -52,12 +54,33 @@ struct LaidDraw {
     int mTextureHeight = 0;
     bool mBlended = false;
     bool mWritesColour = true;
+    bool mWritesDepth = false;
     int mSource = 0;
     int mDestination = 0;
+    // The samples the draw passed, when each draw is counted.
+    uint64_t mSamples = 0;
 };
 
 std::vector<LaidDraw> gLaid;
 GLCalls gUnwatched;
+// When set, the pixels whose depth had been written when the first draw that
+// writes no depth followed one that did: what the hall hides from the sky.
+bool gTakeHidden = false;
+int64_t gHidden = -1;
+
+void TakeHidden(const LaidDraw& draw) {
+    if (!gTakeHidden || gHidden >= 0 || draw.mWritesDepth || gLaid.empty() || !gLaid.back().mWritesDepth)
+        return;
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    std::vector<float> depth(static_cast<size_t>(viewport[2]) * static_cast<size_t>(viewport[3]));
+    glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    gHidden = std::count_if(depth.begin(), depth.end(), [](float d) { return d < 1.0f; });
+}
+
+// Counts each draw's own samples; no other count may run meanwhile.
+bool gCountEachDraw = false;
+GLuint gEachQuery = 0;
 
 void NoteDraw() {
     LaidDraw draw;
@@ -71,8 +94,12 @@ void NoteDraw() {
     GLboolean writes[4] = {};
     glGetBooleanv(GL_COLOR_WRITEMASK, writes);
     draw.mWritesColour = writes[0] || writes[1] || writes[2] || writes[3];
+    GLboolean depthWrites = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    draw.mWritesDepth = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE && depthWrites == GL_TRUE;
     glGetIntegerv(GL_BLEND_SRC_RGB, &draw.mSource);
     glGetIntegerv(GL_BLEND_DST_RGB, &draw.mDestination);
+    TakeHidden(draw);
     gLaid.push_back(draw);
 }
 
@@ -83,6 +110,23 @@ bool IsCopy(const LaidDraw& draw) {
     return draw.mWritesColour && (!draw.mBlended || (draw.mSource == GL_ONE && draw.mDestination == GL_ZERO));
 }
 
+void BeginEach() {
+    if (!gCountEachDraw)
+        return;
+    if (gEachQuery == 0)
+        glGenQueries(1, &gEachQuery);
+    glBeginQuery(GL_SAMPLES_PASSED, gEachQuery);
+}
+
+void EndEach() {
+    if (!gCountEachDraw)
+        return;
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint samples = 0;
+    glGetQueryObjectuiv(gEachQuery, GL_QUERY_RESULT, &samples);
+    gLaid.back().mSamples = samples;
+}
+
 // Notes every draw call the device makes while it lives.
 class DrawWatch {
 public:
@@ -91,14 +135,23 @@ public:
         gUnwatched = gGL;
         gGL.DrawArrays = [](unsigned mode, int first, int count) {
             NoteDraw();
+            BeginEach();
             gUnwatched.DrawArrays(mode, first, count);
+            EndEach();
         };
         gGL.DrawElements = [](unsigned mode, int count, unsigned type, const void* indices) {
             NoteDraw();
+            BeginEach();
             gUnwatched.DrawElements(mode, count, type, indices);
+            EndEach();
         };
     }
-    ~DrawWatch() { gGL = gUnwatched; }
+    ~DrawWatch() {
+        gGL = gUnwatched;
+        if (gEachQuery != 0)
+            glDeleteQueries(1, &gEachQuery);
+        gEachQuery = 0;
+    }
     DrawWatch(const DrawWatch&) = delete;
     DrawWatch& operator=(const DrawWatch&) = delete;
 };
@@ -157,6 +210,21 @@ protected:
         map->mScroll = map->mScrollTarget = scroll;
         mApp.UpdateFrames();
         return map;
+    }
+
+    // The screen as the widget manager draws it, with each draw it made and
+    // the samples each passed.
+    std::pair<Testing::ScenePicture, std::vector<LaidDraw>> DrawEachCounted() {
+        DrawWatch watch;
+        gCountEachDraw = true;
+        Testing::ScenePicture picture = RenderScene([&](Graphics& g) {
+            mDevice->Flush(1);
+            gLaid.clear();
+            mApp.mWidgetManager->DrawWidgetsTo(&g);
+            mDevice->Flush(2);
+        });
+        gCountEachDraw = false;
+        return {std::move(picture), gLaid};
     }
 
     // Held half-way to relic 3: the most the map draws.
@@ -250,10 +318,11 @@ TEST_F(QuestMapFill, TheOpaqueSkyIsLaidAsACopyWithTheFrameOfTheBlendedSky) {
     }
     EXPECT_GE(copies, 1);
     EXPECT_EQ(blendedCopies, 0);
-    // Only the panorama is laid as a copy.
+    // Only the panorama is laid as a copy, besides the hall in front of it
+    // (the draws that write depth).
     int replacing = 0;
     for (const LaidDraw& draw : laid)
-        replacing += IsCopy(draw) ? 1 : 0;
+        replacing += IsCopy(draw) && !draw.mWritesDepth ? 1 : 0;
     EXPECT_EQ(replacing, copies);
 
     // Called see-through, the panorama is blended as any picture is.
@@ -497,6 +566,202 @@ TEST_F(QuestMapFill, TheGhostRelicsStillBandIsLaidFromItsKeptPictureWithTheSameF
         mApp.UpdateFrames();
         ASSERT_NE(still->mKeptBand.GetImage(), nullptr);
         kept = still->mKeptBand.GetImage();
+    }
+}
+
+// The hall's pieces have textures with no see-through texel under the
+// model's opaque vertex colours: each is laid as a copy, which replaces what
+// it covers, and the frames, while the sky's light drifts behind the hall,
+// are the very frames of the pieces blended.
+TEST_F(QuestMapFill, TheHallsOpaquePiecesAreLaidAsCopiesWithTheFramesOfTheBlendedHall) {
+    QuestMenu* map = ShowRevealedBetween();
+    ASSERT_NE(map, nullptr);
+    Mesh* hall = mApp.mQuestTempleMesh;
+    ASSERT_FALSE(hall->mPieces.empty());
+    std::vector<MemoryImage*> textures;
+    for (const auto& piece : hall->mPieces) {
+        auto* texture = dynamic_cast<MemoryImage*>(piece->mTexture.GetImage());
+        ASSERT_NE(texture, nullptr) << piece->mObjectName << " " << piece->mSetName;
+        textures.push_back(texture);
+    }
+
+    DrawFrame();
+    for (MemoryImage* texture : textures) {
+        ASSERT_FALSE(texture->mHasTransparency);
+        ASSERT_FALSE(texture->mHasTranslucency);
+    }
+    constexpr int kFrames = 3;
+    constexpr int kUpdatesApart = 9;
+    std::vector<uint32_t> previous;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        for (int i = 0; i < kUpdatesApart; ++i)
+            mApp.UpdateFrames();
+        Testing::ScenePicture copied;
+        std::vector<LaidDraw> laid;
+        {
+            DrawWatch watch;
+            copied = DrawFrame().first;
+            laid = gLaid;
+        }
+        // Nothing but the hall writes both depth and colour: one draw a
+        // piece, each a copy.
+        int hallDraws = 0;
+        int blended = 0;
+        for (const LaidDraw& draw : laid) {
+            if (!draw.mWritesDepth || !draw.mWritesColour)
+                continue;
+            ++hallDraws;
+            blended += IsCopy(draw) ? 0 : 1;
+        }
+        EXPECT_EQ(hallDraws, static_cast<int>(hall->mPieces.size())) << "frame " << frame;
+        EXPECT_EQ(blended, 0) << "frame " << frame;
+
+        // Called see-through, the pieces are blended as any picture is.
+        for (MemoryImage* texture : textures)
+            texture->mHasTranslucency = true;
+        const Testing::ScenePicture blendedHall = DrawFrame().first;
+        for (MemoryImage* texture : textures)
+            texture->mHasTranslucency = false;
+        ASSERT_EQ(copied.mPixels.size(), blendedHall.mPixels.size());
+        int differing = 0;
+        for (size_t i = 0; i < copied.mPixels.size(); ++i)
+            differing += copied.mPixels[i] != blendedHall.mPixels[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0) << "frame " << frame;
+
+        // The sky's light still drifts and breathes.
+        if (!previous.empty()) {
+            EXPECT_NE(copied.mPixels, previous) << "frame " << frame;
+        }
+        previous = copied.mPixels;
+    }
+}
+
+} // namespace
+} // namespace Gliv
+
+namespace Gliv {
+namespace {
+
+// The hall's draws (nothing else writes both depth and colour), in order.
+std::vector<LaidDraw> HallDraws(const std::vector<LaidDraw>& laid) {
+    std::vector<LaidDraw> hall;
+    std::copy_if(laid.begin(), laid.end(), std::back_inserter(hall),
+                 [](const LaidDraw& draw) { return draw.mWritesDepth && draw.mWritesColour; });
+    return hall;
+}
+
+// The hall's floor is its ground: whatever stands on it lies in front of it
+// along every ray, so it hides no other piece. Laid after them, the floor
+// passes the depth test only where it is seen, and the frame is the frame of
+// the hall laid in its model's order, the floor first; each other piece
+// passes as many samples either way.
+TEST_F(QuestMapFill, TheHallsFloorIsLaidLastWithTheFrameOfTheModelsOrder) {
+    Mesh* hall = mApp.mQuestTempleMesh;
+    std::vector<std::string> modelOrder;
+    for (const auto& piece : hall->mPieces)
+        modelOrder.push_back(piece->mSetName);
+    ASSERT_GE(modelOrder.size(), 2u);
+    ASSERT_EQ(modelOrder.front(), QuestMenu::kHallFloor);
+    QuestMenu* map = ShowRevealed(2.0);
+    ASSERT_NE(map, nullptr);
+
+    DrawFrame();
+    const auto [floorLast, floorLastDraws] = DrawEachCounted();
+    const std::vector<LaidDraw> last = HallDraws(floorLastDraws);
+    ASSERT_EQ(last.size(), modelOrder.size());
+    ASSERT_EQ(hall->mPieces.back()->mSetName, QuestMenu::kHallFloor);
+
+    // The model's order, the floor's piece under a name the hall does not
+    // take for its floor.
+    std::stable_partition(hall->mPieces.begin(), hall->mPieces.end(),
+                          [](const auto& piece) { return piece->mSetName == QuestMenu::kHallFloor; });
+    hall->mPieces.front()->mSetName = "ground";
+    const auto [floorFirst, floorFirstDraws] = DrawEachCounted();
+    hall->mPieces.front()->mSetName = QuestMenu::kHallFloor;
+    const std::vector<LaidDraw> first = HallDraws(floorFirstDraws);
+    ASSERT_EQ(first.size(), modelOrder.size());
+
+    // The floor meets the dais's rim and the columns' feet along edges,
+    // where either may win a few pixels.
+    ASSERT_EQ(floorLast.mPixels.size(), floorFirst.mPixels.size());
+    int differing = 0;
+    for (size_t i = 0; i < floorLast.mPixels.size(); ++i)
+        differing += floorLast.mPixels[i] != floorFirst.mPixels[i] ? 1 : 0;
+    EXPECT_LE(differing, 100);
+
+    // Where the columns' feet meet the floor, at one depth, either may pass.
+    constexpr double kMeetingShare = 0.0025;
+    const uint64_t floorSeen = last.back().mSamples;
+    const uint64_t floorLaid = first.front().mSamples;
+    for (size_t i = 1; i < first.size(); ++i) {
+        const double laidFirst = static_cast<double>(first[i].mSamples);
+        EXPECT_NEAR(static_cast<double>(last[i - 1].mSamples), laidFirst, kMeetingShare * laidFirst)
+            << modelOrder[i];
+    }
+    // The columns and the dais stand over much of the floor in view.
+    EXPECT_LT(static_cast<double>(floorSeen), 0.75 * static_cast<double>(floorLaid))
+        << floorSeen << " against " << floorLaid;
+}
+
+} // namespace
+} // namespace Gliv
+
+namespace Gliv {
+namespace {
+
+// The sky lies behind the hall: each of its layers, the opaque panorama and
+// the light added over it, passes the depth test only on the pixels whose
+// depth the hall left clear, read back from the depth buffer as the sky's
+// first draw begins. The panorama covers every one of them (no hole), and the
+// light, as it drifts, never more; the hall hides a good share of the screen.
+TEST_F(QuestMapFill, EachOfTheSkysLayersFillsOnlyWhatTheHallLeavesSeen) {
+    QuestMenu* map = ShowRevealed(2.0);
+    ASSERT_NE(map, nullptr);
+    QuilAnim* anim = map->mBackground != nullptr ? map->mBackground->GetAnimation(false) : nullptr;
+    ASSERT_NE(anim, nullptr);
+    ASSERT_GE(anim->mImageEntries.size(), 2u);
+    Image* panorama = anim->mImageEntries[0].mImages[0].GetImage();
+    Image* light = anim->mImageEntries[1].mImages[0].GetImage();
+    ASSERT_NE(panorama, nullptr);
+    ASSERT_NE(light, nullptr);
+    // A picture wider than the device's largest texture is laid in strips of
+    // its full height.
+    const auto isStripOf = [](const LaidDraw& draw, const Image* image) {
+        return draw.mTextureHeight == image->GetHeight() && draw.mTextureWidth <= image->GetWidth();
+    };
+
+    constexpr int64_t kScreen = static_cast<int64_t>(kWidth) * kHeight;
+    // Samples on the edges where the hall's depth meets the sky's.
+    constexpr int64_t kMargin = kScreen / 1000;
+    constexpr int kFrames = 3;
+    constexpr int kUpdatesApart = 9;
+    DrawFrame();
+    for (int frame = 0; frame < kFrames; ++frame) {
+        for (int i = 0; i < kUpdatesApart; ++i)
+            mApp.UpdateFrames();
+        gTakeHidden = true;
+        gHidden = -1;
+        const std::vector<LaidDraw> laid = DrawEachCounted().second;
+        gTakeHidden = false;
+        ASSERT_GE(gHidden, 0) << "frame " << frame;
+        int64_t panoramaFill = 0;
+        int64_t lightFill = 0;
+        for (const LaidDraw& draw : laid) {
+            if (draw.mWritesDepth)
+                continue;
+            if (isStripOf(draw, panorama))
+                panoramaFill += static_cast<int64_t>(draw.mSamples);
+            else if (isStripOf(draw, light) && draw.mDestination == GL_ONE)
+                lightFill += static_cast<int64_t>(draw.mSamples);
+        }
+        const int64_t seen = kScreen - gHidden;
+        SCOPED_TRACE(testing::Message() << "frame " << frame << ": hidden " << gHidden << ", panorama "
+                                        << panoramaFill << ", light " << lightFill);
+        EXPECT_GT(gHidden, kScreen / 4);
+        EXPECT_LE(panoramaFill, seen + kMargin);
+        EXPECT_GE(panoramaFill, seen - kMargin);
+        EXPECT_GT(lightFill, 0);
+        EXPECT_LE(lightFill, seen + kMargin);
     }
 }
 
