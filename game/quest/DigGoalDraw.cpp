@@ -171,7 +171,16 @@ void DigGoal::DrawPre(Graphics* g) {
     g->SetColor(Color(255, 255, 255, 255));
 }
 
-void DigGoal::DrawPiecesPre(Graphics* g, bool) { g->ClipRect(GetBoardSquare()); }
+// The rock, its walls and its grass lie over the board's checkerboard, which
+// shows in the dug cells, and under the tiles and the gems.
+void DigGoal::DrawPiecesPre(Graphics* g, bool) {
+    {
+        BoardAlphaScope alpha(g, mQuestBoard->GetBoardAlpha());
+        if (!alpha.Hidden())
+            DrawWallsAndGrass(g);
+    }
+    g->ClipRect(GetBoardSquare());
+}
 
 void DigGoal::DrawPiecePre(Graphics* g, Piece* piece, float) {
     if (piece == nullptr || !piece->IsFlagSet(PIECEFLAG_DIG_TILE))
@@ -274,14 +283,13 @@ void DigGoal::DrawPiecePre(Graphics* g, Piece* piece, float) {
     g->PopState();
 }
 
+// The shaft's walls go under the board's own drawing: their picture reaches
+// across the shaft's back, which the checkerboard and the rock cover where
+// the board stands.
 void DigGoal::DrawGameElementsPre(Graphics* g) {
     QuestGoal::DrawGameElementsPre(g);
-    {
-        BoardAlphaScope alpha(g, mQuestBoard->GetBoardAlpha());
-        if (alpha.Hidden())
-            return;
-        DrawWallsAndGrass(g);
-    }
+    if (mQuestBoard->GetBoardAlpha() <= 0)
+        return;
     if (IsSecretSetting()) {
         auto* background = dynamic_cast<DigBackground*>(mQuestBoard->mBackground);
         if (background != nullptr && !background->mVisible) {
@@ -362,7 +370,10 @@ void DigGoal::DrawWallsAndGrass(Graphics* g) {
                 const int grey = pass == 1 || pass == 4 ? 0xA0 : 0x40;
                 g->SetColor(Color(grey, grey, grey, 255));
                 g->SetColorizeImages(true);
+                // The band's walls beyond the board's edge would lie over
+                // the shaft's walls, which are drawn first.
                 g->SetClipRect(GetBand(true));
+                g->ClipRect(GetBoardSquare());
             } else {
                 g->ClearClipRect();
                 g->ClipRect(GetBoardSquare());

@@ -267,6 +267,53 @@ TEST_P(DigWallOrderGLTest, ShadowsAreLaidOnceOnEveryPixel) {
     }
 }
 
+// The board's game elements drawn as the quest board draws them, with the
+// opaque checkerboard the mine shows while its shaft is not drawn behind the
+// board: the dug cells show the checkerboard, and the rock covers it in
+// every cell still holding a tile, under the tile's own picture. A rock laid
+// before the checkerboard would leave undug cells the checkerboard's colour
+// round their pebbles.
+TEST_P(DigWallOrderGLTest, TheRockLiesOverTheCheckerboardInEveryUndugCell) {
+    const int height = GetParam();
+    const Color checker[2] = {Color(77, 61, 40, 255), Color(88, 72, 51, 255)};
+    mBoard->mCheckerColor1 = checker[0];
+    mBoard->mCheckerColor2 = checker[1];
+    ASSERT_GT(mBoard->GetBoardAlpha(), 0.0f) << "the board is shown";
+    MoveBoard({0, 0});
+    const Testing::ScenePicture picture = RenderScene([&](Graphics& g) {
+        Ground(g);
+        mGoal->DrawGameElementsPre(&g);
+        mBoard->Board::DrawGameElements(&g);
+    });
+    const auto px = [&](int units) { return units * height / 1200; };
+    const auto isChecker = [&](std::uint32_t pixel, const Color& color) {
+        return static_cast<int>(pixel >> 16 & 0xFF) == color.mRed && static_cast<int>(pixel >> 8 & 0xFF) == color.mGreen &&
+               static_cast<int>(pixel & 0xFF) == color.mBlue;
+    };
+    for (int row = 0; row < kBoardRows; ++row)
+        for (int col = 0; col < kBoardCols; ++col) {
+            SCOPED_TRACE("cell " + std::to_string(row) + ", " + std::to_string(col));
+            const Color& own = checker[(row + col) % 2];
+            const int left = px(mBoard->GetBoardX() + col * 128);
+            const int top = px(mBoard->GetBoardY() + row * 128);
+            const int size = px(128);
+            if (kMine[row][col] != '#') {
+                // A dug cell of the rows dug through: its corner, clear of
+                // the gem and of any wall, is the checkerboard.
+                if (row == 1) {
+                    EXPECT_TRUE(isChecker(picture.At(left + 3, top + 3), own)) << std::hex << picture.At(left + 3, top + 3);
+                }
+                continue;
+            }
+            int bare = 0;
+            int inside = 0;
+            for (int y = top + size / 8; y < top + size - size / 8; ++y)
+                for (int x = left + size / 8; x < left + size - size / 8; ++x, ++inside)
+                    bare += isChecker(picture.At(x, y), checker[0]) || isChecker(picture.At(x, y), checker[1]);
+            EXPECT_LT(bare * 20, inside) << bare << " of " << inside << " pixels are the bare checkerboard";
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(ArtHeights, DigWallOrderGLTest, testing::Values(600, 768, 1200),
                          [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
