@@ -230,6 +230,19 @@ protected:
     // Held half-way to relic 3: the most the map draws.
     QuestMenu* ShowRevealedBetween() { return ShowRevealed(2.5); }
 
+    // A fresh profile's map at rest on relic 2, a ghost, once its intro has
+    // run; null when the map does not show.
+    QuestObject* ShowGhostRelic() {
+        mApp.mProfile->mQuestRelic = 2;
+        mApp.ShowQuestMenu(false);
+        auto* map = dynamic_cast<QuestMenu*>(mApp.mQuestMenu);
+        if (map == nullptr)
+            return nullptr;
+        for (int i = 0; i < kIntroUpdates; ++i)
+            mApp.UpdateFrames();
+        return map->mRelics[2];
+    }
+
     // The screen as the widget manager draws it, and the pixels it wrote.
     std::pair<Testing::ScenePicture, uint64_t> DrawFrame() {
         uint64_t written = 0;
@@ -406,13 +419,8 @@ namespace {
 // texture coordinates; and the region leaves out much of the box, as the
 // mask's convex hull does (63% of its box at every art height).
 TEST_F(QuestMapFill, TheGhostRelicsRaysAreCutToTheRegionRoundItsMaskWithTheSameFrame) {
-    mApp.mProfile->mQuestRelic = 2;
-    mApp.ShowQuestMenu(false);
-    auto* map = dynamic_cast<QuestMenu*>(mApp.mQuestMenu);
-    ASSERT_NE(map, nullptr);
-    for (int i = 0; i < kIntroUpdates; ++i)
-        mApp.UpdateFrames();
-    QuestObject* relic = map->mRelics[2];
+    QuestObject* relic = ShowGhostRelic();
+    ASSERT_NE(relic, nullptr);
     ASSERT_EQ(relic->mState, QuestObject::kGhost);
     ASSERT_NE(relic->mInfo.mMaskImage, nullptr);
     ASSERT_FALSE(relic->mStreamers2.empty());
@@ -500,13 +508,8 @@ public:
 // sent, only the few rectangles of the picture that hold it, which cover
 // well under half of its box (a ring round the relic).
 TEST_F(QuestMapFill, TheGhostRelicsStillBandIsLaidFromItsKeptPictureWithTheSameFrame) {
-    mApp.mProfile->mQuestRelic = 2;
-    mApp.ShowQuestMenu(false);
-    auto* map = dynamic_cast<QuestMenu*>(mApp.mQuestMenu);
-    ASSERT_NE(map, nullptr);
-    for (int i = 0; i < kIntroUpdates; ++i)
-        mApp.UpdateFrames();
-    QuestObject* relic = map->mRelics[2];
+    QuestObject* relic = ShowGhostRelic();
+    ASSERT_NE(relic, nullptr);
     ASSERT_EQ(relic->mState, QuestObject::kGhost);
     ASSERT_EQ(relic->mBorders2.size(), 2u);
     BorderEffect* travelling = relic->mBorders2[0];
