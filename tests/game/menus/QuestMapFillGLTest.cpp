@@ -200,13 +200,9 @@ protected:
         // No unlock notice over the map.
         for (bool& unlocked : mApp.mProfile->mModeUnlocked)
             unlocked = true;
-        mApp.mProfile->mQuestRelic = 2;
-        mApp.ShowQuestMenu(false);
-        auto* map = dynamic_cast<QuestMenu*>(mApp.mQuestMenu);
+        QuestMenu* map = ShowOnRelic2();
         if (map == nullptr)
             return nullptr;
-        for (int i = 0; i < kIntroUpdates; ++i)
-            mApp.UpdateFrames();
         map->mScroll = map->mScrollTarget = scroll;
         mApp.UpdateFrames();
         return map;
@@ -230,9 +226,9 @@ protected:
     // Held half-way to relic 3: the most the map draws.
     QuestMenu* ShowRevealedBetween() { return ShowRevealed(2.5); }
 
-    // A fresh profile's map at rest on relic 2, a ghost, once its intro has
-    // run; null when the map does not show.
-    QuestObject* ShowGhostRelic() {
+    // The map opened on relic 2 once its intro has run; null when it does
+    // not show.
+    QuestMenu* ShowOnRelic2() {
         mApp.mProfile->mQuestRelic = 2;
         mApp.ShowQuestMenu(false);
         auto* map = dynamic_cast<QuestMenu*>(mApp.mQuestMenu);
@@ -240,7 +236,14 @@ protected:
             return nullptr;
         for (int i = 0; i < kIntroUpdates; ++i)
             mApp.UpdateFrames();
-        return map->mRelics[2];
+        return map;
+    }
+
+    // A fresh profile's map at rest on relic 2, a ghost; null when the map
+    // does not show.
+    QuestObject* ShowGhostRelic() {
+        QuestMenu* map = ShowOnRelic2();
+        return map != nullptr ? map->mRelics[2] : nullptr;
     }
 
     // The screen as the widget manager draws it, and the pixels it wrote.
