@@ -370,10 +370,12 @@ void DigGoal::DrawWallsAndGrass(Graphics* g) {
                 const int grey = pass == 1 || pass == 4 ? 0xA0 : 0x40;
                 g->SetColor(Color(grey, grey, grey, 255));
                 g->SetColorizeImages(true);
-                // The band's walls beyond the board's edge would lie over
-                // the shaft's walls, which are drawn first.
-                g->SetClipRect(GetBand(true));
-                g->ClipRect(GetBoardSquare());
+                // The band's walls beside the board would lie over the
+                // shaft's walls, which are drawn first; the rock's bottom
+                // edge below the board stays.
+                const TRect<int> band = GetBand(true);
+                const TRect<int> square = GetBoardSquare();
+                g->SetClipRect(TRect<int>(square.mX, band.mY, square.mWidth, band.mHeight));
             } else {
                 g->ClearClipRect();
                 g->ClipRect(GetBoardSquare());
