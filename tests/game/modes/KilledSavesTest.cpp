@@ -214,12 +214,18 @@ TEST_F(KilledSaves, NothingSavedBeforeTheKillIsLost) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
-        // The last save each file finished; one more may have landed unreported.
+        // The last save each file finished; one more may have landed
+        // unreported: the next after the last reported this round or, for a
+        // file with none reported yet, the round's first, which a file left
+        // behind by an earlier kill reaches in one step.
         int finished[kFileCount];
+        int unreported[kFileCount];
         std::copy(last, last + kFileCount, finished);
+        std::fill(unreported, unreported + kFileCount, first);
         do {
             ASSERT_GE(ack.mFile, 0) << "a save failed in generation " << ack.mGeneration;
             finished[ack.mFile] = ack.mGeneration;
+            unreported[ack.mFile] = ack.mGeneration + 1;
         } while (read(fds[0], &ack, sizeof ack) == static_cast<ssize_t>(sizeof ack));
         close(fds[0]);
 
@@ -230,7 +236,7 @@ TEST_F(KilledSaves, NothingSavedBeforeTheKillIsLost) {
         LoadGenerations(loaded);
         const char* names[kFileCount] = {"profile", "high scores", "saved game"};
         for (int file = 0; file < kFileCount; ++file) {
-            EXPECT_TRUE(loaded[file] == finished[file] || loaded[file] == finished[file] + 1)
+            EXPECT_TRUE(loaded[file] == finished[file] || loaded[file] == unreported[file])
                 << names[file] << " holds " << loaded[file] << " after " << finished[file] << " was saved";
             last[file] = std::max(loaded[file], finished[file]);
         }
