@@ -14,6 +14,7 @@
 #include "game/quest/BlingParticleEffect.h"
 #include "game/quest/DigGoal.h"
 #include "game/quest/DigWallDraws.h"
+#include "game/quest/HeldMine.h"
 #include "game/quest/QuestGoalTable.h"
 #include "game/quest/TimeLimitBoard.h"
 #include "graphics/Graphics.h"
@@ -39,11 +40,6 @@ constexpr int kBoardTop = (75 + 56) / 2;
 constexpr int kBoardSide = 512;
 constexpr int kCellPx = 64;
 
-class HeldMineBoard : public TimeLimitBoard {
-public:
-    void FillInBlanks(bool) override {}
-};
-
 class DigGoalDrawGLTest : public Testing::GameGLScene {
 protected:
     static void SetUpTestSuite() { OpenContext("diamond mine", kWidth, kWidth); }
@@ -53,14 +49,7 @@ protected:
         SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth, .artRes = 600});
         if (IsSkipped() || HasFatalFailure())
             return;
-        mBoard = std::make_unique<HeldMineBoard>();
-        mBoard->mSecretMode = true;
-        mBoard->Resize(0, 0, kWidth, kHeight);
-        mBoard->Reset();
-        Testing::LayOut(*mBoard, Testing::kNoMoves);
-        SeedRandom(52);
-        mBoard->mGoal = CreateQuestGoal(L"DIG", mBoard.get());
-        mGoal = static_cast<DigGoal*>(mBoard->mGoal);
+        mBoard = Testing::HoldMine(kWidth, kHeight, mGoal);
         mGoal->mBoardOffsetX = -30;
         mGoal->mBoardOffsetY = 56;
         // The lower four rows are tiles: dirt of each strength, gold, a
@@ -130,7 +119,7 @@ protected:
         return Testing::MatchesGoldenPicture(BoardQuarter(picture), kBoardSide / 4, kBoardSide / 4, name);
     }
 
-    std::unique_ptr<HeldMineBoard> mBoard;
+    std::unique_ptr<Testing::HeldMineBoard> mBoard;
     DigGoal* mGoal = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "game/board/Piece.h"
 #include "game/quest/DigGoal.h"
 #include "game/quest/DigWallDraws.h"
+#include "game/quest/HeldMine.h"
 #include "game/quest/QuestGoalTable.h"
 #include "game/quest/TimeLimitBoard.h"
 #include "game/resources/ResourceTable.h"
@@ -30,11 +31,6 @@
 
 namespace Gliv {
 namespace {
-
-class HeldMineBoard : public TimeLimitBoard {
-public:
-    void FillInBlanks(bool) override {}
-};
 
 // '#': a tile; '.': a dug cell. Shafts down the second and seventh columns,
 // pockets, and a row dug through, so that walls face one another across
@@ -83,14 +79,7 @@ protected:
         SetUpScene({.width = width, .height = height, .backBufferHeight = width, .artRes = height});
         if (IsSkipped() || HasFatalFailure())
             return;
-        mBoard = std::make_unique<HeldMineBoard>();
-        mBoard->mSecretMode = true;
-        mBoard->Resize(0, 0, width, height);
-        mBoard->Reset();
-        Testing::LayOut(*mBoard, Testing::kNoMoves);
-        SeedRandom(52);
-        mBoard->mGoal = CreateQuestGoal(L"DIG", mBoard.get());
-        mGoal = static_cast<DigGoal*>(mBoard->mGoal);
+        mBoard = Testing::HoldMine(width, height, mGoal);
         for (int col = 0; col < kBoardCols; ++col) {
             bool top = true;
             for (int row = 0; row < kBoardRows; ++row) {
@@ -135,7 +124,7 @@ protected:
         return passes;
     }
 
-    std::unique_ptr<HeldMineBoard> mBoard;
+    std::unique_ptr<Testing::HeldMineBoard> mBoard;
     DigGoal* mGoal = nullptr;
 };
 
