@@ -26,7 +26,9 @@ TEST(OrvoButton, DrawsItsImagesAtItsOpacity)
     button.Resize(0, 0, 30, 10);
     ModalFlags flags;
     flags.mBelowFlags = kFlagDraw;
-    const std::pair<float, std::string> cases[] = {{1.0f, "255,255,255,255"}, {0.5f, "255,255,255,127"}};
+    // An opacity that rounds to clear draws nothing at all.
+    const std::pair<float, std::string> cases[] = {
+        {1.0f, "255,255,255,255"}, {0.5f, "255,255,255,127"}, {0.003f, ""}, {0.0f, ""}};
     for (const auto& [alpha, color] : cases) {
         button.mAlpha = alpha;
         Graphics g(&target);
@@ -37,6 +39,10 @@ TEST(OrvoButton, DrawsItsImagesAtItsOpacity)
             if (call.rfind("Blt", 0) == 0)
                 blits.push_back(call);
         device.mCalls.clear();
+        if (color.empty()) {
+            EXPECT_TRUE(blits.empty()) << alpha;
+            continue;
+        }
         ASSERT_EQ(blits.size(), 1u) << alpha;
         EXPECT_NE(blits[0].find(" " + color + " mode 0"), std::string::npos) << blits[0];
         // The multiplier is gone again.
