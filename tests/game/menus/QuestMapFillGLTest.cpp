@@ -579,6 +579,52 @@ TEST_F(QuestMapFill, TheGhostRelicsStillBandIsLaidFromItsKeptPictureWithTheSameF
     }
 }
 
+// A fresh profile's map at rest on relic 2, a ghost: once its still band is
+// kept, neither keeping its picture between frames nor laying it builds the
+// band's hundreds of triangles again, while the travelling band is built for
+// each frame it is drawn in. Once an edge of the still band moves, the next
+// frame draws it afresh, as a frame without its picture does, not the
+// picture of where it stood; the next update keeps it again where it now
+// stands.
+TEST_F(QuestMapFill, TheGhostRelicsStillBandIsNotBuiltWhileItStandsAndIsDrawnAfreshOnceItMoves) {
+    QuestObject* relic = ShowGhostRelic();
+    ASSERT_NE(relic, nullptr);
+    ASSERT_EQ(relic->mBorders2.size(), 2u);
+    BorderEffect* travelling = relic->mBorders2[0];
+    BorderEffect* still = relic->mBorders2[1];
+    ASSERT_TRUE(still->IsStill());
+
+    DrawFrame();
+    mApp.UpdateFrames();
+    ASSERT_NE(still->mKeptBand.GetImage(), nullptr);
+    constexpr int kFrames = 5;
+    const int stillBuilds = still->mBandBuilds;
+    const int travellingBuilds = travelling->mBandBuilds;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        mApp.UpdateFrames();
+        DrawFrame();
+    }
+    EXPECT_EQ(still->mBandBuilds, stillBuilds);
+    EXPECT_GE(travelling->mBandBuilds - travellingBuilds, kFrames);
+
+    const Testing::ScenePicture stood = DrawFrame().first;
+    still->mShiftCurve.SetConstant(0.9);
+    const Testing::ScenePicture moved = DrawFrame().first;
+    still->mKeptBand.Drop();
+    const Testing::ScenePicture drawn = DrawFrame().first;
+    EXPECT_NE(stood.mPixels, drawn.mPixels);
+    EXPECT_EQ(moved.mPixels, drawn.mPixels);
+
+    mApp.UpdateFrames();
+    ASSERT_NE(still->mKeptBand.GetImage(), nullptr);
+    const int keptBuilds = still->mBandBuilds;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        mApp.UpdateFrames();
+        DrawFrame();
+    }
+    EXPECT_EQ(still->mBandBuilds, keptBuilds);
+}
+
 // The hall's pieces have textures with no see-through texel under the
 // model's opaque vertex colours: each is laid as a copy, which replaces what
 // it covers, and the frames, while the sky's light drifts behind the hall,
