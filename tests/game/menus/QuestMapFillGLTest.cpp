@@ -1006,6 +1006,57 @@ TEST_P(QuestMapRelicParts, MaskUnderlayAndGlassLaidFromTheirSeenPartsGiveTheWhol
     }
 }
 
+// A fresh profile's map at rest on relic 2, a ghost, at each art height: its
+// rays are cut to where their textures are seen (one of the three streaks is
+// clear down both its sides). As the rays turn, the frames are the frames of
+// the rays drawn whole, to a rounding of the cut edges' texture coordinates,
+// and the renderer rasterises fewer of their fragments.
+TEST_P(QuestMapRelicParts, TheGhostRelicsRaysCutToTheirSeenTexelsGiveTheSameFrames) {
+    QuestObject* relic = ShowGhostRelic();
+    ASSERT_NE(relic, nullptr);
+    ASSERT_EQ(relic->mState, QuestObject::kGhost);
+    ASSERT_FALSE(relic->mStreamers2.empty());
+    const auto drawWatched = [&](uint64_t* rasterised) {
+        RasterWatch watch;
+        Testing::ScenePicture picture = RenderScene([&](Graphics& g) { mApp.mWidgetManager->DrawWidgetsTo(&g); });
+        *rasterised = gRasterised;
+        return picture;
+    };
+    constexpr int kFrames = 3;
+    constexpr int kUpdatesApart = 9;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        for (int i = 0; i < kUpdatesApart; ++i)
+            mApp.UpdateFrames();
+        DrawFrame();
+        int cutRays = 0;
+        for (StreamerEffect* ray : relic->mStreamers2) {
+            ASSERT_EQ(ray->mSeenOf, ray->mImage);
+            const TRect<float>& seen = ray->mSeenCoords;
+            cutRays += seen.mX > 0.0f || seen.mX + seen.mWidth < 1.0f ? 1 : 0;
+        }
+        ASSERT_GT(cutRays, 0) << "frame " << frame;
+        uint64_t cutRasterised = 0;
+        const Testing::ScenePicture cut = drawWatched(&cutRasterised);
+        // Found for the image: the rays drawn whole until they are found
+        // again.
+        for (std::vector<StreamerEffect*>* list : {&relic->mStreamers1, &relic->mStreamers2})
+            for (StreamerEffect* ray : *list)
+                ray->mSeenCoords = TRect<float>(0.0f, 0.0f, 1.0f, 1.0f);
+        uint64_t wholeRasterised = 0;
+        const Testing::ScenePicture whole = drawWatched(&wholeRasterised);
+        for (std::vector<StreamerEffect*>* list : {&relic->mStreamers1, &relic->mStreamers2})
+            for (StreamerEffect* ray : *list)
+                ray->mSeenOf = nullptr;
+        ASSERT_EQ(cut.mPixels.size(), whole.mPixels.size());
+        int differing = 0;
+        for (size_t i = 0; i < cut.mPixels.size(); ++i)
+            differing += cut.mPixels[i] != whole.mPixels[i] ? 1 : 0;
+        EXPECT_LE(Testing::LargestChannelDifference(cut.mPixels, whole.mPixels), 1) << "frame " << frame;
+        EXPECT_LE(differing, 100) << "frame " << frame;
+        EXPECT_LT(cutRasterised, wholeRasterised) << "frame " << frame;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ArtHeights, QuestMapRelicParts, ::testing::Values(600, 768, 1200));
 
 } // namespace
