@@ -111,11 +111,15 @@ TRect<float> SeenTexelCoords(Image* image) {
         return whole;
     // A sample at u reads the two texels round u * width - 0.5: it reads a
     // seen one only from half a texel before the first to half a texel
-    // after the last. A texel further out rounds safely past that.
-    const float u0 = std::max(0.0f, static_cast<float>(left - 1) / static_cast<float>(width));
-    const float u1 = std::min(1.0f, static_cast<float>(right + 2) / static_cast<float>(width));
-    const float v0 = std::max(0.0f, static_cast<float>(top - 1) / static_cast<float>(height));
-    const float v1 = std::min(1.0f, static_cast<float>(bottom + 2) / static_cast<float>(height));
+    // after the last. A texel further out rounds safely past that. A
+    // repeating texture's samples within half a texel of one edge read the
+    // texels of the other as well: a seen texel on one edge keeps the
+    // other edge whole.
+    const float u0 = right == width - 1 ? 0.0f : std::max(0.0f, static_cast<float>(left - 1) / static_cast<float>(width));
+    const float u1 = left == 0 ? 1.0f : std::min(1.0f, static_cast<float>(right + 2) / static_cast<float>(width));
+    const float v0 =
+        bottom == height - 1 ? 0.0f : std::max(0.0f, static_cast<float>(top - 1) / static_cast<float>(height));
+    const float v1 = top == 0 ? 1.0f : std::min(1.0f, static_cast<float>(bottom + 2) / static_cast<float>(height));
     return TRect<float>(u0, v0, u1 - u0, v1 - v0);
 }
 

@@ -31,8 +31,9 @@ constexpr int kMostClippedTriangles = 2 * (1 + kTexelPlanes + kMostClipPlanes);
 
 // The texture coordinates (u, v from 0 to 1 across the image) outside which
 // a linearly filtered sample of the image reads only clear texels: the box of
-// its seen texels, a texel further out each way. The whole square when the
-// pixels cannot be read or none is seen.
+// its seen texels, a texel further out each way, and reaching the far edge
+// where a texel on the near edge is seen (a repeating texture reads round).
+// The whole square when the pixels cannot be read or none is seen.
 TRect<float> SeenTexelCoords(Image* image);
 // The parts of the triangles whose texture coordinates lie in the box
 // texels and whose places lie inside every half-plane (at most

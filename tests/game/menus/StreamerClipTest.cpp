@@ -300,9 +300,10 @@ namespace {
 
 // The texture coordinates a ray is cut to: outside them a linearly filtered
 // sample (which reads the two texels round u x width - 0.5 each way) reads
-// only clear texels. Worked out here from the image: the seen texels' box, a
-// texel further each way, within the square; the whole square for an image
-// with nothing seen.
+// only clear texels, whether the texture is clamped or repeats. Worked out
+// here from the image: the seen texels' box, a texel further each way,
+// within the square, and to the far edge where the near edge's texels are
+// seen; the whole square for an image with nothing seen.
 TEST(StreamerClip, TheSeenTexelCoordsHoldEverySampleThatReadsASeenTexel) {
     struct Case {
         const char* name;
@@ -311,7 +312,9 @@ TEST(StreamerClip, TheSeenTexelCoordsHoldEverySampleThatReadsASeenTexel) {
     } cases[] = {
         {"middle", 5, 9, 2, 5, 4.0f / 16, 11.0f / 16, 1.0f / 8, 7.0f / 8},
         {"columns edge to edge", 0, 15, 3, 3, 0.0f, 1.0f, 2.0f / 8, 5.0f / 8},
-        {"corner", 14, 15, 0, 0, 13.0f / 16, 1.0f, 0.0f, 2.0f / 8},
+        {"right edge", 14, 15, 2, 3, 0.0f, 1.0f, 1.0f / 8, 5.0f / 8},
+        {"top left corner", 0, 1, 0, 0, 0.0f, 1.0f, 0.0f, 1.0f},
+        {"bottom edge", 6, 7, 7, 7, 5.0f / 16, 9.0f / 16, 0.0f, 1.0f},
         {"nothing seen", 0, -1, 0, -1, 0.0f, 1.0f, 0.0f, 1.0f},
     };
     constexpr int kWidth = 16;
@@ -330,13 +333,26 @@ TEST(StreamerClip, TheSeenTexelCoordsHoldEverySampleThatReadsASeenTexel) {
         EXPECT_FLOAT_EQ(coords.mX + coords.mWidth, c.u1) << c.name;
         EXPECT_FLOAT_EQ(coords.mY, c.v0) << c.name;
         EXPECT_FLOAT_EQ(coords.mY + coords.mHeight, c.v1) << c.name;
-        // Every sample outside reads clear texels only.
+        // Every sample outside reads clear texels only: the two texels
+        // round it each way, wrapped round as a repeating texture reads them
+        // (a clamped one reads the edge's, among them).
+        const auto reads = [](float at, int size, int from, int to) {
+            const int first = static_cast<int>(std::floor(at * static_cast<float>(size) - 0.5f));
+            for (const int texel : {first, first + 1}) {
+                const int wrapped = (texel % size + size) % size;
+                if (wrapped >= from && wrapped <= to)
+                    return true;
+            }
+            return false;
+        };
         for (float u = 0.0f; u <= 1.0f; u += 1.0f / 256.0f) {
-            const float s = u * kWidth - 0.5f;
-            const int first = static_cast<int>(std::floor(s));
-            const bool readsSeen = c.right >= 0 && first + 1 >= c.left && first <= c.right;
-            if (readsSeen) {
+            if (reads(u, kWidth, c.left, c.right)) {
                 EXPECT_TRUE(u >= coords.mX && u <= coords.mX + coords.mWidth) << c.name << " u " << u;
+            }
+        }
+        for (float v = 0.0f; v <= 1.0f; v += 1.0f / 256.0f) {
+            if (reads(v, kHeight, c.top, c.bottom)) {
+                EXPECT_TRUE(v >= coords.mY && v <= coords.mY + coords.mHeight) << c.name << " v " << v;
             }
         }
     }
