@@ -219,6 +219,7 @@ void BorderEffect::Morph(double t) {
         mEdgeB[2 * j + 1] = static_cast<float>(y + (by - y) * t * w);
     }
     mLastSpread = t;
+    mKeptCurrent = false;
 }
 
 void BorderEffect::Shift(double s) {
@@ -231,6 +232,7 @@ void BorderEffect::Shift(double s) {
         mEdgeA[i] = static_cast<float>(a + towardsB * (s - 1.0));
     }
     mLastShift = s;
+    mKeptCurrent = false;
     SetEmitterPoints();
 }
 
@@ -261,18 +263,38 @@ bool BorderEffect::IsStill() {
            !mAlphaCurve.IsRunning() && !mWaveCurve.IsRunning() && mAlphaCurve.GetOutValue() == 1.0;
 }
 
+bool BorderEffect::KeptIsCurrent() {
+    return mKeptCurrent && mKeptBand.GetImage() != nullptr && mKeptSmooth == mSmooth && mKeptTexture == mTexture &&
+           mTexture != nullptr && mKeptTextureWidth == mTexture->GetWidth() &&
+           mKeptScroll == mScrollCurve.GetOutValue() && mKeptArtHeight == ArtHeight();
+}
+
+void BorderEffect::NoteKeptInputs() {
+    mKeptCurrent = true;
+    mKeptTexture = mTexture;
+    mKeptTextureWidth = mTexture != nullptr ? mTexture->GetWidth() : 0;
+    mKeptScroll = mScrollCurve.GetOutValue();
+    mKeptArtHeight = ArtHeight();
+}
+
 void BorderEffect::KeepStillBand() {
     if (mTexture == nullptr || !IsStill()) {
         mKeptBand.Drop();
         mKeptFrom.clear();
+        mKeptCurrent = false;
         return;
     }
     Settle();
-    std::vector<BandTriangle> triangles = BandTriangles();
-    if (mKeptBand.GetImage() != nullptr && mKeptSmooth == mSmooth && SameTriangles(triangles, mKeptFrom))
+    if (KeptIsCurrent())
         return;
+    std::vector<BandTriangle> triangles = BandTriangles();
+    if (mKeptBand.GetImage() != nullptr && mKeptSmooth == mSmooth && SameTriangles(triangles, mKeptFrom)) {
+        NoteKeptInputs();
+        return;
+    }
     mKeptBand.Drop();
     mKeptFrom.clear();
+    mKeptCurrent = false;
     if (triangles.empty())
         return;
     float left = triangles[0][0].mX, top = triangles[0][0].mY;
@@ -306,6 +328,7 @@ void BorderEffect::KeepStillBand() {
     mKeptSmooth = smooth;
     mKeptLeft = x;
     mKeptTop = y;
+    NoteKeptInputs();
 }
 
 void BorderEffect::Draw(Graphics* g, bool wholePixels) {
@@ -332,6 +355,7 @@ void BorderEffect::Draw(Graphics* g, bool wholePixels) {
 }
 
 std::vector<BandTriangle> BorderEffect::BandTriangles() {
+    ++mBandBuilds;
     std::vector<BandTriangle> out;
     const int segments = static_cast<int>(mSegLengths.size());
     double tiles = 0.0;
@@ -406,20 +430,19 @@ std::vector<BandTriangle> BorderEffect::BandTriangles() {
 
 void BorderEffect::DrawBand(Graphics* g, bool wholePixels) {
     mSmooth = g->GetLinearBlend();
-    const std::vector<BandTriangle> triangles = BandTriangles();
-    if (triangles.empty())
-        return;
     // The kept picture holds the band as drawn over any screen; it is laid
     // only where it lands on the pixels it was drawn on, in the colour it
     // was drawn in.
-    if (wholePixels && mKeptBand.GetImage() != nullptr && mKeptSmooth == mSmooth &&
-        g->GetImageColor() == Color::White && SameTriangles(triangles, mKeptFrom)) {
+    if (wholePixels && g->GetImageColor() == Color::White && KeptIsCurrent()) {
         g->Translate(mKeptLeft, mKeptTop);
         const bool laid = mKeptBand.Lay(g, mKeptParts);
         g->Translate(-mKeptLeft, -mKeptTop);
         if (laid)
             return;
     }
+    const std::vector<BandTriangle> triangles = BandTriangles();
+    if (triangles.empty())
+        return;
     // Every piece of the band in one call: the device lays them in order,
     // as it would lay them one call each.
     g->DrawTrianglesTex(mTexture, reinterpret_cast<const GlivVertex2D(*)[3]>(triangles.data()),

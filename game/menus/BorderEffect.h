@@ -102,6 +102,19 @@ public:
     // runs of columns its triangles reach in each row of kKeptCell pixels.
     std::vector<TRect<int>> mKeptParts;
     std::vector<BandTriangle> mKeptFrom;
+    // The kept picture is of the band as it stands: set when it is kept or
+    // found the same, cleared whenever an edge moves or the band stops
+    // standing still, so that a band standing still builds and compares its
+    // triangles neither to keep nor to lay its picture. With it, the inputs
+    // of the triangles besides the edges: the texture, its width, the scroll
+    // and the art height.
+    bool mKeptCurrent = false;
+    Image* mKeptTexture = nullptr;
+    int mKeptTextureWidth = 0;
+    double mKeptScroll = 0.0;
+    int mKeptArtHeight = 0;
+    // How many times the band's triangles were built.
+    int mBandBuilds = 0;
     bool mKeptSmooth = false;
     int mKeptLeft = 0;
     int mKeptTop = 0;
@@ -112,6 +125,9 @@ public:
 
 private:
     void TakeBaseEdges();
+    // The kept picture is of the band as it stands now, in this filtering.
+    bool KeptIsCurrent();
+    void NoteKeptInputs();
     void DrawBand(Graphics* g, bool wholePixels);
 };
 

@@ -380,8 +380,22 @@ void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels) {
         g3d->ClearMask();
         g3d->SetMasking(Graphics3D::MaskMode_Write, 0, 0.25f, 0.5f);
         g->Translate(mShakeX, mShakeY);
-        Utils::DrawImageCentered(g, mInfo.mMaskImage, static_cast<float>(Px(mInfo.mMaskOffset.mX)),
-                                 static_cast<float>(Px(mInfo.mMaskOffset.mY)));
+        Image* mask = mInfo.mMaskImage;
+        if (mMaskPartsOf != mask) {
+            // Only its seen texels pass the mask's test: the see-through
+            // rest of its box need not be filled.
+            MemoryImage* memory = mask->AsMemoryImage();
+            mMaskParts = RelicUnderlay::SeenParts(memory != nullptr ? memory->GetBits() : nullptr, mask->GetWidth(),
+                                                  mask->GetHeight(), 0, 1);
+            mMaskPartsOf = mask;
+        }
+        const float maskX = static_cast<float>(Px(mInfo.mMaskOffset.mX));
+        const float maskY = static_cast<float>(Px(mInfo.mMaskOffset.mY));
+        if (mMaskParts.empty())
+            Utils::DrawImageCentered(g, mask, maskX, maskY);
+        else
+            RelicUnderlay::DrawParts(g, mask, maskX - static_cast<float>(mask->GetWidth()) / 2.0f,
+                                     maskY - static_cast<float>(mask->GetHeight()) / 2.0f, mMaskParts);
         g->Translate(-mShakeX, -mShakeY);
         g3d->SetMasking(Graphics3D::MaskMode_Inside, 0, 0.25f, 0.5f);
     }

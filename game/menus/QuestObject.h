@@ -160,6 +160,11 @@ public:
     // pixels cannot be read: the box alone cuts them.
     std::vector<StreamerHalfPlane> mMaskRegion;
     Image* mMaskRegionOf = nullptr;
+    // The parts of mMaskPartsOf that hold its seen texels, the only ones
+    // written to the mask (RelicUnderlay::SeenParts); empty when its pixels
+    // cannot be read: the mask is written whole.
+    std::vector<TRect<int>> mMaskParts;
+    Image* mMaskPartsOf = nullptr;
     float mDarkProgress = 0.0f;
     std::vector<FloatyOrb*> mFloatyOrbs;
     // Completed quests of this relic, 0..8.

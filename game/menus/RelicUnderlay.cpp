@@ -31,9 +31,71 @@ bool RelicUnderlay::AnyAdditive(const std::vector<Layer>& layers) {
     return std::any_of(layers.begin(), layers.end(), [](const Layer& layer) { return layer.mAdditive; });
 }
 
+std::vector<TRect<int>> RelicUnderlay::SeenParts(const std::uint32_t* bits, int width, int height, int alphaAbove,
+                                                 int margin) {
+    std::vector<TRect<int>> parts;
+    if (bits == nullptr || width <= 0 || height <= 0)
+        return parts;
+    // Whether each column holds a seen texel in the rows of a part and its
+    // margin.
+    std::vector<char> seen(static_cast<size_t>(width));
+    for (int top = 0; top < height; top += kPartRows) {
+        const int bottom = std::min(top + kPartRows, height);
+        std::fill(seen.begin(), seen.end(), 0);
+        for (int y = std::max(0, top - margin); y < std::min(height, bottom + margin); ++y) {
+            const std::uint32_t* row = bits + static_cast<size_t>(y) * static_cast<size_t>(width);
+            for (int x = 0; x < width; ++x)
+                if (static_cast<int>(row[x] >> 24) > alphaAbove)
+                    seen[static_cast<size_t>(x)] = 1;
+        }
+        for (int x = 0; x < width;) {
+            if (seen[static_cast<size_t>(x)] == 0) {
+                ++x;
+                continue;
+            }
+            int last = x;
+            while (last + 1 < width && seen[static_cast<size_t>(last + 1)] != 0)
+                ++last;
+            // Runs closer than two margins apart are one part.
+            int next = last + 1;
+            while (next < width && next <= last + 2 * margin + 1) {
+                if (seen[static_cast<size_t>(next)] != 0) {
+                    last = next;
+                    while (last + 1 < width && seen[static_cast<size_t>(last + 1)] != 0)
+                        ++last;
+                }
+                ++next;
+            }
+            const int left = std::max(0, x - margin);
+            const int right = std::min(width, last + 1 + margin);
+            parts.emplace_back(left, top, right - left, bottom - top);
+            x = last + 1;
+        }
+    }
+    return parts;
+}
+
+void RelicUnderlay::DrawParts(Graphics* g, Image* image, float x, float y, const std::vector<TRect<int>>& parts) {
+    // As Utils::DrawImageF places the whole image.
+    const bool whole = x == std::trunc(x) && y == std::trunc(y);
+    const bool fractional = !whole && gUseDeviceTransforms;
+    for (const TRect<int>& part : parts) {
+        if (fractional)
+            g->DrawImageF(image, x + static_cast<float>(part.mX), y + static_cast<float>(part.mY), part);
+        else
+            g->DrawImage(image, static_cast<int>(x) + part.mX, static_cast<int>(y) + part.mY, part);
+    }
+}
+
 RelicUnderlay::RelicUnderlay() = default;
 
 RelicUnderlay::~RelicUnderlay() = default;
+
+void RelicUnderlay::Drop() {
+    mPicture.reset();
+    mLayers.clear();
+    mParts.clear();
+}
 
 bool RelicUnderlay::Composite(const std::vector<Layer>& layers, int left, int top, int width, int height,
                               std::uint32_t* out) {
@@ -116,8 +178,11 @@ bool RelicUnderlay::Draw(Graphics* g, const std::vector<Layer>& layers, float x,
         if (bits == nullptr || !Composite(layers, left, top, right - left, bottom - top, bits)) {
             mPicture.reset();
             mLayers.clear();
+            mParts.clear();
             return false;
         }
+        // Light with no coverage keeps the least alpha, 1: above 0 is seen.
+        mParts = SeenParts(bits, right - left, bottom - top, 0, 1);
         picture->CommitBits();
         mPicture = std::move(picture);
         mLayers = layers;
@@ -131,7 +196,12 @@ bool RelicUnderlay::Draw(Graphics* g, const std::vector<Layer>& layers, float x,
     g->SetColor(Color::White);
     if (premultiplied)
         g3d->SetBlend(Graphics3D::BlendMode_One, Graphics3D::BlendMode_InvSrcAlpha);
-    Utils::DrawImageF(g, mPicture.get(), x + static_cast<float>(mLeft), y + static_cast<float>(mTop), 0);
+    // The texels at alpha 0 are dropped by the test the relics are drawn
+    // with, and add nothing without it.
+    if (mParts.empty())
+        Utils::DrawImageF(g, mPicture.get(), x + static_cast<float>(mLeft), y + static_cast<float>(mTop), 0);
+    else
+        DrawParts(g, mPicture.get(), x + static_cast<float>(mLeft), y + static_cast<float>(mTop), mParts);
     if (premultiplied)
         g3d->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
     g->SetColor(before);

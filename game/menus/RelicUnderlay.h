@@ -10,6 +10,7 @@
 // its pixels in memory, so a lost device gets it back from them.
 
 #include "foundation/Color.h"
+#include "foundation/Rect.h"
 
 #include <cstdint>
 #include <memory>
@@ -65,9 +66,32 @@ public:
                           std::uint32_t* out);
     static bool AnyAdditive(const std::vector<Layer>& layers);
 
+    // The rectangles of a width x height picture that hold every texel whose
+    // alpha is above alphaAbove, with margin texels round each: in each row
+    // of kPartRows texels, the runs of columns such texels reach. Drawn
+    // alone, with the test that drops texels at or below alphaAbove, they lay
+    // what the whole picture lays, filtered or not, at any placement the
+    // margin covers (one texel for linear filtering); the rest of the
+    // picture's box, the see-through corners round a relic, is not filled.
+    static std::vector<TRect<int>> SeenParts(const std::uint32_t* bits, int width, int height, int alphaAbove,
+                                             int margin);
+    // The parts of the image laid where Utils::DrawImageF (no alignment)
+    // would lay the whole image with its corner at (x, y).
+    static void DrawParts(Graphics* g, Image* image, float x, float y, const std::vector<TRect<int>>& parts);
+    // The picture laid whole until it is made again (as before any part of
+    // it was known).
+    void ForgetParts() { mParts.clear(); }
+    // Nothing held: the next Draw makes the picture again.
+    void Drop();
+    const std::vector<TRect<int>>& GetParts() const { return mParts; }
+
+    static constexpr int kPartRows = 16;
+
 private:
     std::unique_ptr<MemoryImage> mPicture;
     std::vector<Layer> mLayers;
+    // The picture's parts that hold its seen texels; empty: laid whole.
+    std::vector<TRect<int>> mParts;
     int mLeft = 0;
     int mTop = 0;
     int mBuilds = 0;

@@ -31,20 +31,26 @@ GlivVertex2D RayVertex(double x, double y, float u, float v) {
     return vertex;
 }
 
-// The part of a triangle inside the half-planes, as a convex polygon of up
-// to 3 + planeCount corners; texture coordinates are affine over a triangle,
-// so they follow the cut edges linearly.
-int ClipTriangle(const GlivVertex2D* triangle, const StreamerHalfPlane* planes, int planeCount, GlivVertex2D* out) {
-    constexpr int kMostCorners = 3 + kMostClipPlanes;
+// The part of a convex polygon of corners corners (at most kMostCorners)
+// inside the half-planes, as a convex polygon of up to corners + planeCount
+// corners; with texels, the half-planes face the texture coordinates instead
+// of the place. Every attribute is affine over a triangle, so each follows
+// the cut edges linearly.
+constexpr int kMostCorners = 3 + kTexelPlanes + kMostClipPlanes;
+
+int ClipPolygon(const GlivVertex2D* polygon, int corners, const StreamerHalfPlane* planes, int planeCount,
+                bool texels, GlivVertex2D* out) {
     GlivVertex2D a[kMostCorners];
     GlivVertex2D b[kMostCorners];
-    int count = 3;
-    std::copy(triangle, triangle + 3, a);
+    int count = corners;
+    std::copy(polygon, polygon + corners, a);
     GlivVertex2D* in = a;
     GlivVertex2D* result = b;
     for (int k = 0; k < planeCount && count > 0; ++k) {
         const StreamerHalfPlane& plane = planes[k];
-        const auto reach = [&](const GlivVertex2D& v) { return plane.mNx * v.mX + plane.mNy * v.mY; };
+        const auto reach = [&](const GlivVertex2D& v) {
+            return texels ? plane.mNx * v.mU + plane.mNy * v.mV : plane.mNx * v.mX + plane.mNy * v.mY;
+        };
         int n = 0;
         for (int i = 0; i < count; ++i) {
             const GlivVertex2D& p = in[i];
@@ -71,7 +77,67 @@ int ClipTriangle(const GlivVertex2D* triangle, const StreamerHalfPlane* planes, 
     return count;
 }
 
+// The polygon as a fan of triangles appended at out[made]; their number.
+int Fan(const GlivVertex2D* polygon, int corners, GlivVertex2D (*out)[3], int made) {
+    for (int k = 1; k + 1 < corners; ++k) {
+        out[made][0] = polygon[0];
+        out[made][1] = polygon[k];
+        out[made][2] = polygon[k + 1];
+        ++made;
+    }
+    return made;
+}
+
 } // namespace
+
+TRect<float> SeenTexelCoords(Image* image) {
+    const TRect<float> whole(0.0f, 0.0f, 1.0f, 1.0f);
+    MemoryImage* memory = image != nullptr ? image->AsMemoryImage() : nullptr;
+    const std::uint32_t* bits = memory != nullptr ? memory->GetBits() : nullptr;
+    const int width = image != nullptr ? image->GetWidth() : 0;
+    const int height = image != nullptr ? image->GetHeight() : 0;
+    if (bits == nullptr || width <= 0 || height <= 0)
+        return whole;
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (bits[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] >> 24 != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return whole;
+    // A sample at u reads the two texels round u * width - 0.5: it reads a
+    // seen one only from half a texel before the first to half a texel
+    // after the last. A texel further out rounds safely past that. A
+    // repeating texture's samples within half a texel of one edge read the
+    // texels of the other as well: a seen texel on one edge keeps the
+    // other edge whole.
+    const float u0 = right == width - 1 ? 0.0f : std::max(0.0f, static_cast<float>(left - 1) / static_cast<float>(width));
+    const float u1 = left == 0 ? 1.0f : std::min(1.0f, static_cast<float>(right + 2) / static_cast<float>(width));
+    const float v0 =
+        bottom == height - 1 ? 0.0f : std::max(0.0f, static_cast<float>(top - 1) / static_cast<float>(height));
+    const float v1 = top == 0 ? 1.0f : std::min(1.0f, static_cast<float>(bottom + 2) / static_cast<float>(height));
+    return TRect<float>(u0, v0, u1 - u0, v1 - v0);
+}
+
+int ClipStreamerRay(const GlivVertex2D (*triangles)[3], int count, const TRect<float>& texels,
+                    const StreamerHalfPlane* planes, int planeCount, GlivVertex2D (*out)[3]) {
+    planeCount = std::min(planeCount, kMostClipPlanes);
+    const std::vector<StreamerHalfPlane> texelPlanes = BoxHalfPlanes(texels);
+    int made = 0;
+    for (int i = 0; i < count; ++i) {
+        GlivVertex2D seen[kMostCorners];
+        GlivVertex2D polygon[kMostCorners];
+        const int seenCorners =
+            ClipPolygon(triangles[i], 3, texelPlanes.data(), static_cast<int>(texelPlanes.size()), true, seen);
+        const int corners = ClipPolygon(seen, seenCorners, planes, planeCount, false, polygon);
+        made = Fan(polygon, corners, out, made);
+    }
+    return made;
+}
 
 std::vector<StreamerHalfPlane> BoxHalfPlanes(const TRect<float>& box) {
     return {{-1.0f, 0.0f, -box.mX},
@@ -85,14 +151,8 @@ int ClipStreamerTriangles(const GlivVertex2D (*triangles)[3], int count, const S
     planeCount = std::min(planeCount, kMostClipPlanes);
     int made = 0;
     for (int i = 0; i < count; ++i) {
-        GlivVertex2D polygon[3 + kMostClipPlanes];
-        const int corners = ClipTriangle(triangles[i], planes, planeCount, polygon);
-        for (int k = 1; k + 1 < corners; ++k) {
-            out[made][0] = polygon[0];
-            out[made][1] = polygon[k];
-            out[made][2] = polygon[k + 1];
-            ++made;
-        }
+        GlivVertex2D polygon[kMostCorners];
+        made = Fan(polygon, ClipPolygon(triangles[i], 3, planes, planeCount, false, polygon), out, made);
     }
     return made;
 }
@@ -194,8 +254,20 @@ int StreamerEffect::GetTriangles(Graphics* g, const std::vector<StreamerHalfPlan
     const double nearRadius = g->Get3D() != nullptr ? mInnerRadius : 0.0;
     GlivVertex2D triangles[2][3];
     GetQuad(&triangles[0][0], nearRadius);
-    if (within != nullptr)
-        return ClipStreamerTriangles(triangles, 2, within->data(), static_cast<int>(within->size()), out);
+    if (mSeenOf != mImage) {
+        mSeenCoords = SeenTexelCoords(mImage);
+        mSeenOf = mImage;
+    }
+    // The ray's clear edges add no light yet cost their fill: with the 3D
+    // device, whose filtering the cut allows for, the ray is cut to where its
+    // texture is seen.
+    const bool cut = g->Get3D() != nullptr &&
+                     (mSeenCoords.mX > 0.0f || mSeenCoords.mY > 0.0f || mSeenCoords.mX + mSeenCoords.mWidth < 1.0f ||
+                      mSeenCoords.mY + mSeenCoords.mHeight < 1.0f);
+    if (cut || within != nullptr)
+        return ClipStreamerRay(triangles, 2, cut ? mSeenCoords : TRect<float>(0.0f, 0.0f, 1.0f, 1.0f),
+                               within != nullptr ? within->data() : nullptr,
+                               within != nullptr ? static_cast<int>(within->size()) : 0, out);
     std::copy(&triangles[0][0], &triangles[0][0] + 6, &out[0][0]);
     return 2;
 }

@@ -21,11 +21,26 @@ struct StreamerHalfPlane {
     float mLimit = 0.0f;
 };
 
-// The most half-planes a ray is cut by.
+// The most half-planes a ray is cut by, besides the four round its seen
+// texels.
 constexpr int kMostClipPlanes = 20;
+constexpr int kTexelPlanes = 4;
 // A triangle cut by n half-planes has at most 3 + n corners, so 1 + n
 // triangles; a ray's two make twice that.
-constexpr int kMostClippedTriangles = 2 * (1 + kMostClipPlanes);
+constexpr int kMostClippedTriangles = 2 * (1 + kTexelPlanes + kMostClipPlanes);
+
+// The texture coordinates (u, v from 0 to 1 across the image) outside which
+// a linearly filtered sample of the image reads only clear texels: the box of
+// its seen texels, a texel further out each way, and reaching the far edge
+// where a texel on the near edge is seen (a repeating texture reads round).
+// The whole square when the pixels cannot be read or none is seen.
+TRect<float> SeenTexelCoords(Image* image);
+// The parts of the triangles whose texture coordinates lie in the box
+// texels and whose places lie inside every half-plane (at most
+// kMostClipPlanes of them), as triangles (out holds kMostClippedTriangles
+// when count is 2); their number.
+int ClipStreamerRay(const GlivVertex2D (*triangles)[3], int count, const TRect<float>& texels,
+                    const StreamerHalfPlane* planes, int planeCount, GlivVertex2D (*out)[3]);
 
 // A box as the four half-planes it is the inside of.
 std::vector<StreamerHalfPlane> BoxHalfPlanes(const TRect<float>& box);
@@ -84,6 +99,10 @@ public:
     int mColor2 = -1;
     double mColorMix = 0.0;
     Image* mImage = nullptr;
+    // SeenTexelCoords of mSeenOf, the image they were found for: the 3D
+    // device's rays are cut to them.
+    TRect<float> mSeenCoords = TRect<float>(0.0f, 0.0f, 1.0f, 1.0f);
+    Image* mSeenOf = nullptr;
 
 private:
     // The ray's triangles (out holds kMostClippedTriangles) and their number.

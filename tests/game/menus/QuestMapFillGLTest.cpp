@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -167,21 +168,24 @@ protected:
         std::srand(1);
         SeedRandom(1);
         Testing::GameGLSceneOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.backBufferHeight = kHeight;
-        options.artRes = 1200;
+        options.height = SceneArtHeight();
+        options.width = options.height * 4 / 3;
+        options.backBufferHeight = options.height;
+        options.artRes = options.height;
         options.serveResources = true;
         SetUpScene(options);
         if (IsSkipped() || HasFatalFailure())
             return;
-        mApp.mWidgetManager->mVirtualArea = TRect<int>(0, 0, kWidth, kHeight);
+        mApp.mWidgetManager->mVirtualArea = TRect<int>(0, 0, options.width, options.height);
         mApp.LoadQuestConfigs();
         mApp.LoadQuestObjectEffects();
         mApp.mQuestTempleMesh = mDriver->LoadMesh("questtemple.p3d", mApp.mQuestTempleListener);
         ASSERT_NE(mApp.mQuestTempleMesh, nullptr);
         mApp.mFactories.mCreateQuestMenu = [] { return new QuestMenu(); };
     }
+
+    // The screen's height and the art's; the screen is a third wider.
+    virtual int SceneArtHeight() const { return kHeight; }
 
     void TearDown() override {
         Testing::DiscardQuestMap(mApp);
@@ -575,6 +579,52 @@ TEST_F(QuestMapFill, TheGhostRelicsStillBandIsLaidFromItsKeptPictureWithTheSameF
     }
 }
 
+// A fresh profile's map at rest on relic 2, a ghost: once its still band is
+// kept, neither keeping its picture between frames nor laying it builds the
+// band's hundreds of triangles again, while the travelling band is built for
+// each frame it is drawn in. Once an edge of the still band moves, the next
+// frame draws it afresh, as a frame without its picture does, not the
+// picture of where it stood; the next update keeps it again where it now
+// stands.
+TEST_F(QuestMapFill, TheGhostRelicsStillBandIsNotBuiltWhileItStandsAndIsDrawnAfreshOnceItMoves) {
+    QuestObject* relic = ShowGhostRelic();
+    ASSERT_NE(relic, nullptr);
+    ASSERT_EQ(relic->mBorders2.size(), 2u);
+    BorderEffect* travelling = relic->mBorders2[0];
+    BorderEffect* still = relic->mBorders2[1];
+    ASSERT_TRUE(still->IsStill());
+
+    DrawFrame();
+    mApp.UpdateFrames();
+    ASSERT_NE(still->mKeptBand.GetImage(), nullptr);
+    constexpr int kFrames = 5;
+    const int stillBuilds = still->mBandBuilds;
+    const int travellingBuilds = travelling->mBandBuilds;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        mApp.UpdateFrames();
+        DrawFrame();
+    }
+    EXPECT_EQ(still->mBandBuilds, stillBuilds);
+    EXPECT_GE(travelling->mBandBuilds - travellingBuilds, kFrames);
+
+    const Testing::ScenePicture stood = DrawFrame().first;
+    still->mShiftCurve.SetConstant(0.9);
+    const Testing::ScenePicture moved = DrawFrame().first;
+    still->mKeptBand.Drop();
+    const Testing::ScenePicture drawn = DrawFrame().first;
+    EXPECT_NE(stood.mPixels, drawn.mPixels);
+    EXPECT_EQ(moved.mPixels, drawn.mPixels);
+
+    mApp.UpdateFrames();
+    ASSERT_NE(still->mKeptBand.GetImage(), nullptr);
+    const int keptBuilds = still->mBandBuilds;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        mApp.UpdateFrames();
+        DrawFrame();
+    }
+    EXPECT_EQ(still->mBandBuilds, keptBuilds);
+}
+
 // The hall's pieces have textures with no see-through texel under the
 // model's opaque vertex colours: each is laid as a copy, which replaces what
 // it covers, and the frames, while the sky's light drifts behind the hall,
@@ -770,6 +820,244 @@ TEST_F(QuestMapFill, EachOfTheSkysLayersFillsOnlyWhatTheHallLeavesSeen) {
         EXPECT_LE(lightFill, seen + kMargin);
     }
 }
+
+} // namespace
+} // namespace Gliv
+
+namespace Gliv {
+namespace {
+
+// The fragments each draw rasterises, before any test drops one: what the
+// renderer pays for, whatever passes. Counted by drawing each call once more
+// beforehand with no test and no writes.
+uint64_t gRasterised = 0;
+GLuint gRasterQuery = 0;
+void CountRasterised(const std::function<void()>& draw) {
+    if (gRasterQuery == 0)
+        glGenQueries(1, &gRasterQuery);
+    const GLboolean alphaTest = glIsEnabled(GL_ALPHA_TEST);
+    const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+    GLboolean colour[4] = {};
+    glGetBooleanv(GL_COLOR_WRITEMASK, colour);
+    GLboolean depthWrites = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glBeginQuery(GL_SAMPLES_PASSED, gRasterQuery);
+    draw();
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint samples = 0;
+    glGetQueryObjectuiv(gRasterQuery, GL_QUERY_RESULT, &samples);
+    gRasterised += samples;
+    if (alphaTest)
+        glEnable(GL_ALPHA_TEST);
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
+    glColorMask(colour[0], colour[1], colour[2], colour[3]);
+    glDepthMask(depthWrites);
+    draw();
+}
+
+class RasterWatch {
+public:
+    RasterWatch() {
+        gRasterised = 0;
+        gUnwatched = gGL;
+        gGL.DrawArrays = [](unsigned mode, int first, int count) {
+            CountRasterised([&] { gUnwatched.DrawArrays(mode, first, count); });
+        };
+        gGL.DrawElements = [](unsigned mode, int count, unsigned type, const void* indices) {
+            CountRasterised([&] { gUnwatched.DrawElements(mode, count, type, indices); });
+        };
+    }
+    ~RasterWatch() {
+        gGL = gUnwatched;
+        if (gRasterQuery != 0)
+            glDeleteQueries(1, &gRasterQuery);
+        gRasterQuery = 0;
+    }
+    RasterWatch(const RasterWatch&) = delete;
+    RasterWatch& operator=(const RasterWatch&) = delete;
+};
+
+// A picture's parts against its own pixels, worked out here: every texel
+// above alphaAbove lies inside a part, the parts lie inside the picture, and
+// together they are smaller than share of its box.
+void CheckParts(const std::vector<TRect<int>>& parts, const uint32_t* bits, int width, int height,
+                    int alphaAbove, double share, const char* what) {
+    std::vector<char> covered(static_cast<size_t>(width) * static_cast<size_t>(height));
+    uint64_t area = 0;
+    for (const TRect<int>& part : parts) {
+        EXPECT_GE(part.mX, 0) << what;
+        EXPECT_GE(part.mY, 0) << what;
+        EXPECT_LE(part.mX + part.mWidth, width) << what;
+        EXPECT_LE(part.mY + part.mHeight, height) << what;
+        area += static_cast<uint64_t>(part.mWidth) * static_cast<uint64_t>(part.mHeight);
+        for (int y = std::max(0, part.mY); y < std::min(height, part.mY + part.mHeight); ++y)
+            for (int x = std::max(0, part.mX); x < std::min(width, part.mX + part.mWidth); ++x)
+                covered[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = 1;
+    }
+    int64_t uncovered = 0;
+    for (size_t i = 0; i < covered.size(); ++i)
+        uncovered += static_cast<int>(bits[i] >> 24) > alphaAbove && covered[i] == 0 ? 1 : 0;
+    EXPECT_EQ(uncovered, 0) << what;
+    EXPECT_LT(static_cast<double>(area), share * width * height) << what;
+}
+
+// The revealed map at each art height: each relic near the view writes its
+// mask and lays its underlay and its glass from the parts of their pictures
+// that hold their seen texels alone. Wherever the relics stand (at rest, a
+// little aside, half-way, most of the way to the next), the frame is the
+// frame of the pictures laid whole, pixel for pixel at rest and to a
+// filtering's rounding elsewhere;
+// the see-through rest of each box, which the parts leave out, is more than
+// a quarter of it (of the glass, whose panes fill most of its box, less),
+// and the frame costs the renderer fewer fragments rasterised than the
+// pictures laid whole (the device already leaves out some of their clear
+// texels by itself).
+class QuestMapRelicParts : public QuestMapFill, public ::testing::WithParamInterface<int> {
+protected:
+    int SceneArtHeight() const override { return GetParam(); }
+};
+
+TEST_P(QuestMapRelicParts, MaskUnderlayAndGlassLaidFromTheirSeenPartsGiveTheWholeFrame) {
+    QuestMenu* map = ShowRevealed(2.0);
+    ASSERT_NE(map, nullptr);
+    for (const double scroll : {2.0, 2.2, 2.5, 2.8}) {
+        map->mScroll = map->mScrollTarget = scroll;
+        mApp.UpdateFrames();
+        DrawFrame();
+        std::vector<QuestObject*> near;
+        for (QuestObject* relic : map->mRelics)
+            if (relic != nullptr && relic->mVisibility > 0.0f)
+                near.push_back(relic);
+        ASSERT_EQ(near.size(), scroll == 2.0 ? 1u : 2u) << scroll;
+
+        // The parts against the pictures' own pixels.
+        for (QuestObject* relic : near) {
+            ASSERT_EQ(relic->mState, QuestObject::kRevealed);
+            Image* mask = relic->mInfo.mMaskImage;
+            ASSERT_NE(mask, nullptr);
+            ASSERT_EQ(relic->mMaskPartsOf, mask);
+            CheckParts(relic->mMaskParts, mask->AsMemoryImage()->GetBits(), mask->GetWidth(), mask->GetHeight(), 0,
+                       0.75, "mask");
+            for (RelicUnderlay* picture : {&relic->mUnderlay, &relic->mOwnOver}) {
+                const MemoryImage* kept = picture->GetPicture();
+                ASSERT_NE(kept, nullptr);
+                // The glass is most of its box; the underlay is the relic's
+                // outline.
+                const double share = picture == &relic->mUnderlay ? 0.75 : 1.0;
+                CheckParts(picture->GetParts(), const_cast<MemoryImage*>(kept)->GetBits(), kept->GetWidth(),
+                           kept->GetHeight(), 0, share, "picture");
+            }
+        }
+
+        const auto drawWatched = [&](uint64_t* rasterised) {
+            RasterWatch watch;
+            Testing::ScenePicture picture =
+                RenderScene([&](Graphics& g) { mApp.mWidgetManager->DrawWidgetsTo(&g); });
+            *rasterised = gRasterised;
+            return picture;
+        };
+        uint64_t partsRasterised = 0;
+        const Testing::ScenePicture parts = drawWatched(&partsRasterised);
+
+        // Each picture laid whole in turn (the mask, the underlay, the
+        // glass), then made again with its parts.
+        for (int kind = 0; kind < 3; ++kind) {
+            for (QuestObject* relic : near) {
+                if (kind == 0)
+                    relic->mMaskParts.clear();
+                else
+                    (kind == 1 ? relic->mUnderlay : relic->mOwnOver).ForgetParts();
+            }
+            uint64_t wholeRasterised = 0;
+            const Testing::ScenePicture whole = drawWatched(&wholeRasterised);
+            for (QuestObject* relic : near) {
+                relic->mMaskPartsOf = nullptr;
+                relic->mUnderlay.Drop();
+                relic->mOwnOver.Drop();
+            }
+            ASSERT_EQ(parts.mPixels.size(), whole.mPixels.size());
+            size_t differing = 0;
+            for (size_t i = 0; i < parts.mPixels.size(); ++i)
+                differing += parts.mPixels[i] != whole.mPixels[i] ? 1 : 0;
+            // Where a relic stands off whole pixels, the parts' texture
+            // coordinates are interpolated over other triangles than the
+            // whole picture's: a filtered texel may round a step or two
+            // apart.
+            EXPECT_LE(Testing::LargestChannelDifference(parts.mPixels, whole.mPixels), 2)
+                << "scroll " << scroll << " kind " << kind;
+            EXPECT_LE(static_cast<double>(differing), 0.001 * static_cast<double>(parts.mPixels.size()))
+                << "scroll " << scroll << " kind " << kind;
+            if (scroll == 2.0) {
+                EXPECT_EQ(differing, 0u) << "kind " << kind;
+            }
+            // The glass's panes fill most of its box, and the relic aside
+            // may leave none of what they spare on the screen.
+            if (kind < 2)
+                EXPECT_GT(wholeRasterised, partsRasterised) << "scroll " << scroll << " kind " << kind;
+            else
+                EXPECT_GE(wholeRasterised, partsRasterised) << "scroll " << scroll;
+            DrawFrame();
+        }
+    }
+}
+
+// A fresh profile's map at rest on relic 2, a ghost, at each art height: its
+// rays are cut to where their textures are seen (one of the three streaks is
+// clear down both its sides). As the rays turn, the frames are the frames of
+// the rays drawn whole, to a rounding of the cut edges' texture coordinates,
+// and the renderer rasterises fewer of their fragments.
+TEST_P(QuestMapRelicParts, TheGhostRelicsRaysCutToTheirSeenTexelsGiveTheSameFrames) {
+    QuestObject* relic = ShowGhostRelic();
+    ASSERT_NE(relic, nullptr);
+    ASSERT_EQ(relic->mState, QuestObject::kGhost);
+    ASSERT_FALSE(relic->mStreamers2.empty());
+    const auto drawWatched = [&](uint64_t* rasterised) {
+        RasterWatch watch;
+        Testing::ScenePicture picture = RenderScene([&](Graphics& g) { mApp.mWidgetManager->DrawWidgetsTo(&g); });
+        *rasterised = gRasterised;
+        return picture;
+    };
+    constexpr int kFrames = 3;
+    constexpr int kUpdatesApart = 9;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        for (int i = 0; i < kUpdatesApart; ++i)
+            mApp.UpdateFrames();
+        DrawFrame();
+        int cutRays = 0;
+        for (StreamerEffect* ray : relic->mStreamers2) {
+            ASSERT_EQ(ray->mSeenOf, ray->mImage);
+            const TRect<float>& seen = ray->mSeenCoords;
+            cutRays += seen.mX > 0.0f || seen.mX + seen.mWidth < 1.0f ? 1 : 0;
+        }
+        ASSERT_GT(cutRays, 0) << "frame " << frame;
+        uint64_t cutRasterised = 0;
+        const Testing::ScenePicture cut = drawWatched(&cutRasterised);
+        // Found for the image: the rays drawn whole until they are found
+        // again.
+        for (std::vector<StreamerEffect*>* list : {&relic->mStreamers1, &relic->mStreamers2})
+            for (StreamerEffect* ray : *list)
+                ray->mSeenCoords = TRect<float>(0.0f, 0.0f, 1.0f, 1.0f);
+        uint64_t wholeRasterised = 0;
+        const Testing::ScenePicture whole = drawWatched(&wholeRasterised);
+        for (std::vector<StreamerEffect*>* list : {&relic->mStreamers1, &relic->mStreamers2})
+            for (StreamerEffect* ray : *list)
+                ray->mSeenOf = nullptr;
+        ASSERT_EQ(cut.mPixels.size(), whole.mPixels.size());
+        int differing = 0;
+        for (size_t i = 0; i < cut.mPixels.size(); ++i)
+            differing += cut.mPixels[i] != whole.mPixels[i] ? 1 : 0;
+        EXPECT_LE(Testing::LargestChannelDifference(cut.mPixels, whole.mPixels), 1) << "frame " << frame;
+        EXPECT_LE(differing, 100) << "frame " << frame;
+        EXPECT_LT(cutRasterised, wholeRasterised) << "frame " << frame;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ArtHeights, QuestMapRelicParts, ::testing::Values(600, 768, 1200));
 
 } // namespace
 } // namespace Gliv

@@ -294,3 +294,107 @@ TEST(StreamerClip, TheRegionRoundSeenTexelsHoldsThemAndLittleMore) {
 
 } // namespace
 } // namespace Gliv
+
+namespace Gliv {
+namespace {
+
+// The texture coordinates a ray is cut to: outside them a linearly filtered
+// sample (which reads the two texels round u x width - 0.5 each way) reads
+// only clear texels, whether the texture is clamped or repeats. Worked out
+// here from the image: the seen texels' box, a texel further each way,
+// within the square, and to the far edge where the near edge's texels are
+// seen; the whole square for an image with nothing seen.
+TEST(StreamerClip, TheSeenTexelCoordsHoldEverySampleThatReadsASeenTexel) {
+    struct Case {
+        const char* name;
+        int left, right, top, bottom;  // seen texels, inclusive; right < 0 for none
+        float u0, u1, v0, v1;
+    } cases[] = {
+        {"middle", 5, 9, 2, 5, 4.0f / 16, 11.0f / 16, 1.0f / 8, 7.0f / 8},
+        {"columns edge to edge", 0, 15, 3, 3, 0.0f, 1.0f, 2.0f / 8, 5.0f / 8},
+        {"right edge", 14, 15, 2, 3, 0.0f, 1.0f, 1.0f / 8, 5.0f / 8},
+        {"top left corner", 0, 1, 0, 0, 0.0f, 1.0f, 0.0f, 1.0f},
+        {"bottom edge", 6, 7, 7, 7, 5.0f / 16, 9.0f / 16, 0.0f, 1.0f},
+        {"nothing seen", 0, -1, 0, -1, 0.0f, 1.0f, 0.0f, 1.0f},
+    };
+    constexpr int kWidth = 16;
+    constexpr int kHeight = 8;
+    for (const Case& c : cases) {
+        MemoryImage image;
+        image.Create(kWidth, kHeight);
+        std::uint32_t* bits = image.GetBits();
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                bits[y * kWidth + x] =
+                    x >= c.left && x <= c.right && y >= c.top && y <= c.bottom ? 0x01000000u : 0x00FFFFFFu;
+        image.CommitBits();
+        const TRect<float> coords = SeenTexelCoords(&image);
+        EXPECT_FLOAT_EQ(coords.mX, c.u0) << c.name;
+        EXPECT_FLOAT_EQ(coords.mX + coords.mWidth, c.u1) << c.name;
+        EXPECT_FLOAT_EQ(coords.mY, c.v0) << c.name;
+        EXPECT_FLOAT_EQ(coords.mY + coords.mHeight, c.v1) << c.name;
+        // Every sample outside reads clear texels only: the two texels
+        // round it each way, wrapped round as a repeating texture reads them
+        // (a clamped one reads the edge's, among them).
+        const auto reads = [](float at, int size, int from, int to) {
+            const int first = static_cast<int>(std::floor(at * static_cast<float>(size) - 0.5f));
+            for (const int texel : {first, first + 1}) {
+                const int wrapped = (texel % size + size) % size;
+                if (wrapped >= from && wrapped <= to)
+                    return true;
+            }
+            return false;
+        };
+        for (float u = 0.0f; u <= 1.0f; u += 1.0f / 256.0f) {
+            if (reads(u, kWidth, c.left, c.right)) {
+                EXPECT_TRUE(u >= coords.mX && u <= coords.mX + coords.mWidth) << c.name << " u " << u;
+            }
+        }
+        for (float v = 0.0f; v <= 1.0f; v += 1.0f / 256.0f) {
+            if (reads(v, kHeight, c.top, c.bottom)) {
+                EXPECT_TRUE(v >= coords.mY && v <= coords.mY + coords.mHeight) << c.name << " v " << v;
+            }
+        }
+    }
+}
+
+// A ray cut to its seen texels covers, at every point whose texture
+// coordinates lie in them, what the whole ray covers there, with the same
+// coordinates, and nothing whose coordinates lie outside them.
+TEST(StreamerClip, TheRayCutToItsSeenTexelsKeepsEveryPointThatReadsThem) {
+    StreamerEffect ray;
+    ray.mX = 40;
+    ray.mY = 30;
+    ray.mInnerWidth = 40.0;
+    ray.mOuterWidth = 160.0;
+    ray.mLengthCurve.SetConstant(300.0);
+    ray.mAngle = 0.7;
+    GlivVertex2D quad[2][3];
+    ray.GetQuad(&quad[0][0], 20.0);
+    const TRect<float> texels(0.2f, 0.1f, 0.55f, 0.8f);
+    GlivVertex2D cut[kMostClippedTriangles][3];
+    const int count = ClipStreamerRay(quad, 2, texels, nullptr, 0, cut);
+    ASSERT_GT(count, 0);
+    int inside = 0;
+    for (float y = -300.0f; y < 400.0f; y += 3.0f)
+        for (float x = -300.0f; x < 400.0f; x += 3.0f) {
+            const auto whole = SampleAll(quad, 2, x, y);
+            const auto kept = SampleAll(cut, count, x, y);
+            const bool in = whole && whole->u > texels.mX + 1e-3f && whole->u < texels.mX + texels.mWidth - 1e-3f &&
+                            whole->v > texels.mY + 1e-3f && whole->v < texels.mY + texels.mHeight - 1e-3f;
+            const bool out = !whole || whole->u < texels.mX - 1e-3f || whole->u > texels.mX + texels.mWidth + 1e-3f ||
+                             whole->v < texels.mY - 1e-3f || whole->v > texels.mY + texels.mHeight + 1e-3f;
+            if (in) {
+                ++inside;
+                ASSERT_TRUE(kept) << x << "," << y;
+                EXPECT_NEAR(kept->u, whole->u, 1e-3f);
+                EXPECT_NEAR(kept->v, whole->v, 1e-3f);
+            } else if (out) {
+                EXPECT_FALSE(kept) << x << "," << y;
+            }
+        }
+    EXPECT_GT(inside, 100);
+}
+
+} // namespace
+} // namespace Gliv
