@@ -159,6 +159,18 @@ TRect<int> DigGoal::GetBand(bool lower) {
     return TRect<int>(0, Px(top), 2 * AppWidth(), Px(lower ? 266 : 778));
 }
 
+TRect<int> DigGoal::GetOpaqueCheckerboard() {
+    Board* board = mQuestBoard;
+    if (board->GetBoardAlpha() < 1 || board->mCheckerColor1.mAlpha < 255 || board->mCheckerColor2.mAlpha < 255)
+        return TRect<int>();
+    // Its cells as the board lays them, side by side.
+    const int left = board->GetBoardX() + board->GetColX(0);
+    const int top = board->GetBoardY() + board->GetRowY(0) + board->mDrawShiftY;
+    const int right = board->GetBoardX() + board->GetColX(kBoardCols - 1) + kCellSize;
+    const int bottom = board->GetBoardY() + board->GetRowY(kBoardRows - 1) + board->mDrawShiftY + kCellSize;
+    return TRect<int>(Px(left), Px(top), Px(right) - Px(left), Px(bottom) - Px(top));
+}
+
 void DigGoal::DrawPre(Graphics* g) {
     if (!IsSecretSetting())
         return;
@@ -293,10 +305,28 @@ void DigGoal::DrawGameElementsPre(Graphics* g) {
     if (IsSecretSetting()) {
         auto* background = dynamic_cast<DigBackground*>(mQuestBoard->mBackground);
         if (background != nullptr && !background->mVisible) {
-            g->PushState();
-            g->Translate(-Px(160), 0);
-            background->DrawDepthLayers(g);
-            g->PopState();
+            // Where the checkerboard will cover the shaft whole, the shaft
+            // is left out: the four bands round it are drawn alone.
+            constexpr int kFar = 1 << 20;
+            const TRect<int> hidden = GetOpaqueCheckerboard();
+            std::vector<TRect<int>> parts;
+            if (hidden.mWidth > 0 && hidden.mHeight > 0) {
+                const int right = hidden.mX + hidden.mWidth;
+                const int bottom = hidden.mY + hidden.mHeight;
+                parts = {TRect<int>(-kFar, -kFar, 2 * kFar, kFar + hidden.mY),
+                         TRect<int>(-kFar, hidden.mY, kFar + hidden.mX, hidden.mHeight),
+                         TRect<int>(right, hidden.mY, kFar - right, hidden.mHeight),
+                         TRect<int>(-kFar, bottom, 2 * kFar, kFar - bottom)};
+            } else {
+                parts = {TRect<int>(-kFar, -kFar, 2 * kFar, 2 * kFar)};
+            }
+            for (const TRect<int>& part : parts) {
+                g->PushState();
+                g->ClipRect(part);
+                g->Translate(-Px(160), 0);
+                background->DrawDepthLayers(g);
+                g->PopState();
+            }
         }
     }
     mQuestBoard->Board::DrawHUD(g);

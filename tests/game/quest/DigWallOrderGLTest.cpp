@@ -10,6 +10,7 @@
 #include "game/GameGLScene.h"
 #include "game/board/BoardMatchTestSupport.h"
 #include "game/board/Piece.h"
+#include "game/quest/DigBackground.h"
 #include "game/quest/DigGoal.h"
 #include "game/quest/DigWallDraws.h"
 #include "game/quest/HeldMine.h"
@@ -19,10 +20,12 @@
 #include "graphics/Graphics.h"
 #include "graphics/opengl/GLStats.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -301,6 +304,87 @@ TEST_P(DigWallOrderGLTest, TheRockLiesOverTheCheckerboardInEveryUndugCell) {
                     bare += isChecker(picture.At(x, y), checker[0]) || isChecker(picture.At(x, y), checker[1]);
             EXPECT_LT(bare * 20, inside) << bare << " of " << inside << " pixels are the bare checkerboard";
         }
+}
+
+// The pixels the device writes for a drawing.
+std::uint64_t FillOf(MacosxRenderDevice& device, const std::function<void()>& draw) {
+    device.Flush(1);
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    draw();
+    device.Flush(1);
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint64 samples = 0;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &samples);
+    glDeleteQueries(1, &query);
+    return samples;
+}
+
+// The shaft behind the board, at several depths and with the checkerboard
+// where a scroll leaves it, opaque as the mine shows it over its own shaft
+// and see-through as over the shown background: the frame is, pixel for
+// pixel, the frame of the whole shaft drawn under the board's HUD and its
+// game elements. The shaft's back wall reaches every pixel of the screen, so
+// under an opaque checkerboard leaving it out saves at least the
+// checkerboard's area; under a see-through one nothing may be left out.
+TEST_P(DigWallOrderGLTest, TheShaftIsLeftOutWhereTheOpaqueCheckerboardHidesIt) {
+    const int height = GetParam();
+    const int width = height * 4 / 3;
+    auto* background = new DigBackground(mGoal);
+    background->mVisible = false;
+    mBoard->mBackground = background;
+    ASSERT_EQ(mBoard->GetBoardAlpha(), 1.0f) << "the board is shown whole";
+    MoveBoard({0, 0});
+    const auto px = [&](int units) { return units * height / 1200; };
+    struct Case {
+        bool mOpaque;
+        double mDepth;
+        int mShiftY;
+    };
+    const Case cases[] = {{true, 0, 0}, {true, 7.3, -37}, {true, 30.6, 51}, {true, 12.5, -60}, {false, 7.3, -37}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mOpaque ? "opaque" : "see-through") + " at depth " + std::to_string(c.mDepth) +
+                     ", shifted " + std::to_string(c.mShiftY));
+        mBoard->mCheckerColor1 = c.mOpaque ? Color(77, 61, 40, 255) : Color(6, 6, 6, 160);
+        mBoard->mCheckerColor2 = c.mOpaque ? Color(88, 72, 51, 255) : Color(24, 24, 24, 160);
+        mGoal->mDepth = c.mDepth;
+        mBoard->mDrawShiftY = c.mShiftY;
+        std::uint64_t leftOutFill = 0;
+        std::uint64_t wholeFill = 0;
+        const Testing::ScenePicture leftOut = RenderScene([&](Graphics& g) {
+            Ground(g);
+            leftOutFill = FillOf(*mDevice, [&] { mGoal->DrawGameElementsPre(&g); });
+            mBoard->Board::DrawGameElements(&g);
+        });
+        const Testing::ScenePicture whole = RenderScene([&](Graphics& g) {
+            Ground(g);
+            wholeFill = FillOf(*mDevice, [&] {
+                g.PushState();
+                g.Translate(-px(160), 0);
+                background->DrawDepthLayers(&g);
+                g.PopState();
+                mBoard->Board::DrawHUD(&g);
+            });
+            mBoard->Board::DrawGameElements(&g);
+        });
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < leftOut.mPixels.size(); ++i)
+            differing += leftOut.mPixels[i] != whole.mPixels[i];
+        EXPECT_EQ(differing, 0u) << "pixels changed with the shaft left out";
+        const int left = px(mBoard->GetBoardX());
+        const int top = px(mBoard->GetBoardY() + c.mShiftY);
+        const std::uint64_t square = static_cast<std::uint64_t>(px(mBoard->GetBoardX() + 1024) - left) *
+                                     static_cast<std::uint64_t>(px(mBoard->GetBoardY() + c.mShiftY + 1024) - top);
+        ASSERT_TRUE(left >= 0 && top >= 0 && px(mBoard->GetBoardX() + 1024) <= width &&
+                    px(mBoard->GetBoardY() + c.mShiftY + 1024) <= height)
+            << "the checkerboard lies on the screen";
+        if (c.mOpaque) {
+            EXPECT_LE(leftOutFill + square, wholeFill) << "the shaft drawn under the checkerboard";
+        } else {
+            EXPECT_EQ(leftOutFill, wholeFill) << "the shaft left out under a see-through checkerboard";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ArtHeights, DigWallOrderGLTest, testing::Values(600, 768, 1200),
