@@ -16,6 +16,7 @@
 #include "game/quest/QuestBoard.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
+#include "graphics/Graphics3D.h"
 #include "graphics/Image.h"
 #include "graphics/RenderDevice.h"
 #include "particles/PIEffect.h"
@@ -431,6 +432,12 @@ void DigGoal::DrawWallsAndGrass(Graphics* g) {
                 walls.clear();
                 continue;
             }
+            // The rock is opaque: laid in an opaque colour as a copy, the
+            // renderer knows it hides what lies under it and need not blend.
+            Image* rock = GetImageById(fullId);
+            Graphics3D* device = g->Get3D();
+            const bool opaque = device != nullptr && rock != nullptr && mWallCovers.Get(rock)->mOpaque;
+            bool copying = false;
             for (int row = 0; row < kBoardRows; ++row) {
                 for (int col = 0; col < kBoardCols; ++col) {
                     Piece* piece = GetDigTileAt(row, col);
@@ -444,11 +451,19 @@ void DigGoal::DrawWallsAndGrass(Graphics* g) {
                         g->SetColorizeImages(true);
                     if (tile.mColumnTop && sub == 0)
                         columnTops.push_back(piece);
+                    const bool copy = opaque && g->GetImageColor().mAlpha == 255;
+                    if (copy != copying) {
+                        device->SetBlend(copy ? Graphics3D::BlendMode_One : Graphics3D::BlendMode_Default,
+                                         copy ? Graphics3D::BlendMode_Zero : Graphics3D::BlendMode_Default);
+                        copying = copy;
+                    }
                     DrawTileImage(g, fullId, piece->GetScreenX(), piece->GetScreenY());
                     g->SetColor(Color(255, 255, 255, 255));
                     g->SetColorizeImages(colorized);
                 }
             }
+            if (copying)
+                device->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
         }
     }
     g->PopState();

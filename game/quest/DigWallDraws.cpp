@@ -36,6 +36,10 @@ DigWallCover FindCover(int width, int height, AlphaOf alpha) {
     }
     if (left < right)
         cover.mBox = TRect<int>(left, top, right - left, bottom - top);
+    cover.mOpaque = width > 0 && height > 0;
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(std::max(height, 0));
+    for (std::size_t i = 0; i < pixels && cover.mOpaque; ++i)
+        cover.mOpaque = alpha(i) == 255;
     return cover;
 }
 

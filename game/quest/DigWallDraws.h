@@ -28,6 +28,9 @@ struct DigWallCover {
     TRect<int> mBox;
     // Per row of the picture, [first, last + 1); first == last for none.
     std::vector<std::pair<int, int>> mRows;
+    // Every pixel of the picture is fully opaque: laid in a plain colour it
+    // hides whatever lay under it.
+    bool mOpaque = false;
 };
 
 struct DigWallDraw {

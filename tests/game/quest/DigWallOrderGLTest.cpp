@@ -18,6 +18,8 @@
 #include "game/quest/TimeLimitBoard.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/opengl/GLCalls.h"
 #include "graphics/opengl/GLStats.h"
 
 #include <epoxy/gl.h>
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -384,6 +387,120 @@ TEST_P(DigWallOrderGLTest, TheShaftIsLeftOutWhereTheOpaqueCheckerboardHidesIt) {
         } else {
             EXPECT_EQ(leftOutFill, wholeFill) << "the shaft left out under a see-through checkerboard";
         }
+    }
+}
+
+// The pixels drawn with blending off, each draw counted on its own, while
+// it lives.
+class CopiedFill {
+public:
+    CopiedFill() : mSaved(gGL) {
+        sBlending = glIsEnabled(GL_BLEND) == GL_TRUE;
+        sPixels = 0;
+        gGL.Enable = [](unsigned cap) {
+            sBlending |= cap == GL_BLEND;
+            sSaved->Enable(cap);
+        };
+        gGL.Disable = [](unsigned cap) {
+            sBlending &= cap != GL_BLEND;
+            sSaved->Disable(cap);
+        };
+        gGL.DrawArrays = [](unsigned mode, int first, int count) {
+            Counted([&] { sSaved->DrawArrays(mode, first, count); });
+        };
+        gGL.DrawElements = [](unsigned mode, int count, unsigned type, const void* indices) {
+            Counted([&] { sSaved->DrawElements(mode, count, type, indices); });
+        };
+        sSaved = &mSaved;
+    }
+    ~CopiedFill() { gGL = mSaved; }
+    CopiedFill(const CopiedFill&) = delete;
+    CopiedFill& operator=(const CopiedFill&) = delete;
+
+    static std::uint64_t Pixels() { return sPixels; }
+
+private:
+    template <typename Draw>
+    static void Counted(const Draw& draw) {
+        if (sBlending) {
+            draw();
+            return;
+        }
+        GLuint query = 0;
+        glGenQueries(1, &query);
+        glBeginQuery(GL_SAMPLES_PASSED, query);
+        draw();
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint64 samples = 0;
+        glGetQueryObjectui64v(query, GL_QUERY_RESULT, &samples);
+        glDeleteQueries(1, &query);
+        sPixels += samples;
+    }
+
+    GLCalls mSaved;
+    static inline const GLCalls* sSaved = nullptr;
+    static inline bool sBlending = true;
+    static inline std::uint64_t sPixels = 0;
+};
+
+// The rock's picture is opaque and is laid as a copy, which the renderer
+// knows hides what lies under it: each undug cell's rock once, and again in
+// the shaded band, and nothing else. The frame is the frame of the rock
+// blended, which the rock is when one of its pixels is made see-through,
+// save that pixel in each undug cell.
+TEST_P(DigWallOrderGLTest, TheOpaqueRockIsLaidAsACopyAndLooksAsBlended) {
+    mBoard->mCheckerColor1 = Color(77, 61, 40, 255);
+    mBoard->mCheckerColor2 = Color(88, 72, 51, 255);
+    Image* rock = GetImageById(GetResourceIdByName("IMAGE_QUEST_DIG_BOARD_CENTER_FULL"));
+    ASSERT_NE(rock, nullptr);
+    MemoryImage* memory = rock->AsMemoryImage();
+    ASSERT_TRUE(memory != nullptr && memory->mBits) << "the rock's pixels are at hand";
+    ASSERT_TRUE(mGoal->mWallCovers.Get(rock)->mOpaque) << "the shipped rock is opaque";
+    int tiles = 0;
+    for (const char* row : kMine)
+        tiles += static_cast<int>(std::count(row, row + kBoardCols, '#'));
+    const std::uint64_t area = static_cast<std::uint64_t>(rock->GetWidth()) * static_cast<std::uint64_t>(rock->GetHeight());
+    const std::uint64_t inner =
+        static_cast<std::uint64_t>(rock->GetWidth() - 1) * static_cast<std::uint64_t>(rock->GetHeight() - 1);
+    const auto frame = [&](Graphics& g) {
+        Ground(g);
+        mGoal->DrawGameElementsPre(&g);
+        mBoard->Board::DrawGameElements(&g);
+    };
+    for (const Shift& shift : {kShifts[0], kShifts[1], kShifts[3]}) {
+        SCOPED_TRACE("shifted " + std::to_string(shift.mX) + ", " + std::to_string(shift.mY));
+        MoveBoard(shift);
+        std::uint64_t copied = 0;
+        const Testing::ScenePicture copy = RenderScene([&](Graphics& g) {
+            mDevice->Flush(1);
+            CopiedFill count;
+            frame(g);
+            mDevice->Flush(1);
+            copied = CopiedFill::Pixels();
+        });
+        EXPECT_GE(copied, static_cast<std::uint64_t>(tiles) * inner) << "each undug cell's rock laid as a copy";
+        EXPECT_LE(copied, static_cast<std::uint64_t>(2 * tiles) * area) << "only the rock laid as a copy";
+
+        const std::uint32_t corner = memory->mBits[0];
+        memory->mBits[0] = (corner & 0xFFFFFFu) | (254u << 24);
+        memory->BitsChanged();
+        const Testing::ScenePicture blended = RenderScene([&](Graphics& g) { frame(g); });
+        memory->mBits[0] = corner;
+        memory->BitsChanged();
+        ASSERT_TRUE(mGoal->mWallCovers.Get(rock)->mOpaque) << "the rock is opaque again";
+
+        int differing = 0;
+        int most = 0;
+        for (std::size_t i = 0; i < copy.mPixels.size(); ++i) {
+            if (copy.mPixels[i] == blended.mPixels[i])
+                continue;
+            ++differing;
+            for (int shiftBits : {0, 8, 16})
+                most = std::max(most, std::abs(static_cast<int>(copy.mPixels[i] >> shiftBits & 0xFF) -
+                                               static_cast<int>(blended.mPixels[i] >> shiftBits & 0xFF)));
+        }
+        EXPECT_LE(differing, tiles) << "pixels beside the one made see-through";
+        EXPECT_LE(most, 2) << "the see-through pixel's own change";
     }
 }
 
