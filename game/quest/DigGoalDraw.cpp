@@ -69,10 +69,10 @@ constexpr int kWallLayers[4] = {2, 4, 0, 6};
 // A picture placed by its resource placement plus the piece's corner
 // (x, y design units), under the goal's translation by minus the placement
 // of the full tile.
-void DrawTileImage(Graphics* g, int id, float x, float y) {
+void DrawTileImage(Graphics* g, DigWallCovers& covers, int id, float x, float y) {
     if (Image* image = GetImageById(id))
-        g->DrawImage(image, Px(GetImageOffsetXById(id) + static_cast<int>(x)),
-                     Px(GetImageOffsetYById(id) + static_cast<int>(y)));
+        DrawDigWall(g, {0, image, Px(GetImageOffsetXById(id) + static_cast<int>(x)),
+                        Px(GetImageOffsetYById(id) + static_cast<int>(y)), Color(), false, covers.Get(image)});
 }
 
 // The draw added, null without the picture.
@@ -242,7 +242,7 @@ void DigGoal::DrawPiecePre(Graphics* g, Piece* piece, float) {
         }
 
         if (std::find(mHypercubeTileIds.begin(), mHypercubeTileIds.end(), piece->mId) != mHypercubeTileIds.end()) {
-            DrawTileImage(g, Id("IMAGE_QUEST_DIG_BOARD_HYPERCUBE"), x, y);
+            DrawTileImage(g, mWallCovers, Id("IMAGE_QUEST_DIG_BOARD_HYPERCUBE"), x, y);
             continue;
         }
         if (piece->IsFlagSet(PIECEFLAG_HYPERCUBE) || piece->IsFlagSet(PIECEFLAG_FLAME) ||
@@ -250,16 +250,16 @@ void DigGoal::DrawPiecePre(Graphics* g, Piece* piece, float) {
             continue;
         switch (tile.mKind) {
         case kKindDirt:
-            DrawTileImage(g, DirtImageId(tile.mValue, tile.mRandom), x, y);
+            DrawTileImage(g, mWallCovers, DirtImageId(tile.mValue, tile.mRandom), x, y);
             break;
         case kKindTreasure:
             if (!secret) {
                 const std::uint32_t mixed = static_cast<std::uint32_t>(tile.mRandom) * 10232u;
                 const std::string name = StrFormat("IMAGE_QUEST_DIG_BOARD_NUGGET%d_%d", std::min(tile.mValue, 5),
                                                    static_cast<int>(mixed % 3 + 1));
-                DrawTileImage(g, Id(name.c_str()), x, y);
+                DrawTileImage(g, mWallCovers, Id(name.c_str()), x, y);
             } else if (tile.mDiamond != nullptr) {
-                DrawTileImage(g, DirtImageId(1, tile.mRandom), x, y);
+                DrawTileImage(g, mWallCovers, DirtImageId(1, tile.mRandom), x, y);
                 const Color before = g->GetColor();
                 const bool colorized = g->GetColorizeImages();
                 g->SetColorizeImages(true);
@@ -281,13 +281,13 @@ void DigGoal::DrawPiecePre(Graphics* g, Piece* piece, float) {
                 static const char* const kGold[] = {"IMAGE_QUEST_DIG_BOARD_GOLDGROUP1",
                                                     "IMAGE_QUEST_DIG_BOARD_GOLDGROUP2",
                                                     "IMAGE_QUEST_DIG_BOARD_GOLDGROUP3"};
-                DrawTileImage(g, Id(kGold[std::clamp(tile.mValue, 1, 3) - 1]), x, y);
+                DrawTileImage(g, mWallCovers, Id(kGold[std::clamp(tile.mValue, 1, 3) - 1]), x, y);
             }
             break;
         case kKindArtifact:
             // An index outside the list draws nothing.
             if (tile.mValue >= 0 && tile.mValue < static_cast<int>(mArtifacts.size()))
-                DrawTileImage(g, mArtifacts[static_cast<size_t>(tile.mValue)].mImageId, x, y);
+                DrawTileImage(g, mWallCovers, mArtifacts[static_cast<size_t>(tile.mValue)].mImageId, x, y);
             break;
         default:
             break;
@@ -416,13 +416,13 @@ void DigGoal::DrawWallsAndGrass(Graphics* g) {
                     const float x = piece->GetScreenX();
                     const float y = piece->GetScreenY();
                     if (pass == 1) {
-                        DrawTileImage(g, Id("IMAGE_QUEST_DIG_BOARD_GRASS"), x, y);
+                        DrawTileImage(g, mWallCovers, Id("IMAGE_QUEST_DIG_BOARD_GRASS"), x, y);
                         continue;
                     }
                     if (GetDigTileAt(piece->mRow, piece->mCol + 1) == nullptr)
-                        DrawTileImage(g, Id("IMAGE_QUEST_DIG_BOARD_GRASS_RIGHT"), x, y);
+                        DrawTileImage(g, mWallCovers, Id("IMAGE_QUEST_DIG_BOARD_GRASS_RIGHT"), x, y);
                     if (GetDigTileAt(piece->mRow, piece->mCol - 1) == nullptr)
-                        DrawTileImage(g, Id("IMAGE_QUEST_DIG_BOARD_GRASS_LEFT"), x, y);
+                        DrawTileImage(g, mWallCovers, Id("IMAGE_QUEST_DIG_BOARD_GRASS_LEFT"), x, y);
                 }
                 continue;
             }
@@ -457,7 +457,7 @@ void DigGoal::DrawWallsAndGrass(Graphics* g) {
                                          copy ? Graphics3D::BlendMode_Zero : Graphics3D::BlendMode_Default);
                         copying = copy;
                     }
-                    DrawTileImage(g, fullId, piece->GetScreenX(), piece->GetScreenY());
+                    DrawTileImage(g, mWallCovers, fullId, piece->GetScreenX(), piece->GetScreenY());
                     g->SetColor(Color(255, 255, 255, 255));
                     g->SetColorizeImages(colorized);
                 }

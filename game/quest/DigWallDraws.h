@@ -72,7 +72,7 @@ private:
 // pixel keep their given order, so the picture is the given order's.
 std::vector<std::size_t> DigWallDrawOrder(const std::vector<DigWallDraw>& draws);
 
-// Draws one, in the graphics' colour.
+// Draws one, in the graphics' colour; unscaled, only its cover's box.
 void DrawDigWall(Graphics* g, const DigWallDraw& draw);
 
 // Draws them in that order, each with its colour.

@@ -504,6 +504,133 @@ TEST_P(DigWallOrderGLTest, TheOpaqueRockIsLaidAsACopyAndLooksAsBlended) {
     }
 }
 
+// The fragments the renderer shades for a drawing, the clear ones the
+// device's alpha test then leaves unwritten among them.
+std::uint64_t ShadedOf(MacosxRenderDevice& device, const std::function<void()>& draw) {
+    static const GLCalls* saved = nullptr;
+    const GLCalls calls = gGL;
+    saved = &calls;
+    device.Flush(1);
+    const bool tested = glIsEnabled(GL_ALPHA_TEST) == GL_TRUE;
+    glDisable(GL_ALPHA_TEST);
+    gGL.Enable = [](unsigned cap) {
+        if (cap != GL_ALPHA_TEST)
+            saved->Enable(cap);
+    };
+    const std::uint64_t shaded = FillOf(device, draw);
+    gGL = calls;
+    if (tested)
+        glEnable(GL_ALPHA_TEST);
+    return shaded;
+}
+
+// A wall picture is mostly clear: unscaled, each is drawn through the box
+// of what it covers alone, so a pass shades no more than its draws' boxes,
+// a small share of their pictures.
+TEST_P(DigWallOrderGLTest, EachWallFillsOnlyTheBoxOfWhatItCovers) {
+    for (const Shift& shift : kShifts) {
+        SCOPED_TRACE("shifted " + std::to_string(shift.mX) + ", " + std::to_string(shift.mY));
+        MoveBoard(shift);
+        const std::vector<std::vector<DigWallDraw>> passes = Passes();
+        std::uint64_t fill = 0;
+        RenderScene([&](Graphics& g) {
+            Ground(g);
+            fill = ShadedOf(*mDevice, [&] {
+                for (const std::vector<DigWallDraw>& pass : passes)
+                    DrawDigWalls(&g, pass);
+            });
+        });
+        std::uint64_t boxes = 0;
+        std::uint64_t pictures = 0;
+        for (const std::vector<DigWallDraw>& pass : passes)
+            for (const DigWallDraw& draw : pass) {
+                const TRect<int> part(0, 0, draw.mWidth > 0 ? draw.mWidth : draw.mImage->GetWidth(),
+                                      draw.mHeight > 0 ? draw.mHeight : draw.mImage->GetHeight());
+                ASSERT_NE(draw.mCover, nullptr);
+                const TRect<int> box = part.Intersection(draw.mCover->mBox);
+                boxes += static_cast<std::uint64_t>(box.mWidth) * static_cast<std::uint64_t>(box.mHeight);
+                pictures += static_cast<std::uint64_t>(part.mWidth) * static_cast<std::uint64_t>(part.mHeight);
+            }
+        EXPECT_LT(boxes * 3, pictures) << "the walls' pictures are mostly clear";
+        EXPECT_GT(fill, 0u);
+        EXPECT_LE(fill, boxes) << "pixels shaded beyond the walls' boxes, of " << pictures << " in their pictures";
+    }
+}
+
+// The mine's pictures drawn through the boxes of what they cover give the
+// frame of the pictures drawn whole, which they are when two opposite
+// corners of each are made all but clear: the frames differ by no more than
+// those faint corners can make.
+TEST_P(DigWallOrderGLTest, PicturesDrawnThroughTheirBoxesLookAsDrawnWhole) {
+    mBoard->mCheckerColor1 = Color(77, 61, 40, 255);
+    mBoard->mCheckerColor2 = Color(88, 72, 51, 255);
+    const char* const names[] = {
+        "IMAGE_QUEST_DIG_BOARD_CENTER_LEFT", "IMAGE_QUEST_DIG_BOARD_CENTER_RIGHT", "IMAGE_QUEST_DIG_BOARD_CENTER_TOP",
+        "IMAGE_QUEST_DIG_BOARD_CENTER_BOTTOM", "IMAGE_QUEST_DIG_BOARD_CENTER_LEFT_HIGHLIGHT",
+        "IMAGE_QUEST_DIG_BOARD_CENTER_RIGHT__HIGHLIGHT", "IMAGE_QUEST_DIG_BOARD_CENTER_TOP_HIGHLIGHT",
+        "IMAGE_QUEST_DIG_BOARD_CENTER_BOTTOM_HIGHLIGHT", "IMAGE_QUEST_DIG_BOARD_CENTER_LEFT_HIGHLIGHT_SHADOW",
+        "IMAGE_QUEST_DIG_BOARD_CENTER_RIGHT_HIGHLIGHT_SHADOW", "IMAGE_QUEST_DIG_BOARD_CENTER_BOTTOM_HIGHLIGHT_SHADOW",
+        "IMAGE_QUEST_DIG_BOARD_GRASS", "IMAGE_QUEST_DIG_BOARD_GRASS_LEFT", "IMAGE_QUEST_DIG_BOARD_GRASS_RIGHT",
+        "IMAGE_QUEST_DIG_BOARD_PEBBLES1", "IMAGE_QUEST_DIG_BOARD_PEBBLES2", "IMAGE_QUEST_DIG_BOARD_PEBBLES3",
+        "IMAGE_QUEST_DIG_BOARD_STR1", "IMAGE_QUEST_DIG_BOARD_STR2", "IMAGE_QUEST_DIG_BOARD_STR3",
+        "IMAGE_QUEST_DIG_BOARD_STR4"};
+    // Each picture's two corners, and what they held.
+    struct Corners {
+        MemoryImage* mImage;
+        std::size_t mAt[2];
+        std::uint32_t mWas[2];
+    };
+    std::vector<Corners> corners;
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        Image* image = GetImageById(GetResourceIdByName(name));
+        ASSERT_NE(image, nullptr);
+        MemoryImage* memory = image->AsMemoryImage();
+        ASSERT_TRUE(memory != nullptr && memory->mBits) << "the picture's pixels are at hand";
+        const std::size_t last = static_cast<std::size_t>(image->GetWidth()) * static_cast<std::size_t>(image->GetHeight()) - 1;
+        corners.push_back({memory, {0, last}, {memory->mBits[0], memory->mBits[last]}});
+        const TRect<int> box = mGoal->mWallCovers.Get(image)->mBox;
+        EXPECT_LT(box.mWidth * box.mHeight, image->GetWidth() * image->GetHeight()) << "a clear border";
+    }
+    const auto frame = [&](Graphics& g) {
+        Ground(g);
+        mGoal->DrawGameElementsPre(&g);
+        mBoard->Board::DrawGameElements(&g);
+    };
+    for (const Shift& shift : {kShifts[0], kShifts[2], kShifts[5]}) {
+        SCOPED_TRACE("shifted " + std::to_string(shift.mX) + ", " + std::to_string(shift.mY));
+        MoveBoard(shift);
+        const Testing::ScenePicture boxed = RenderScene(frame);
+        for (const Corners& c : corners) {
+            for (int i = 0; i < 2; ++i)
+                if (c.mWas[i] >> 24 == 0)
+                    c.mImage->mBits[c.mAt[i]] = 0x01000000u;
+            c.mImage->BitsChanged();
+            const TRect<int> box = mGoal->mWallCovers.Get(c.mImage)->mBox;
+            ASSERT_EQ(box.mWidth * box.mHeight, c.mImage->GetWidth() * c.mImage->GetHeight()) << "drawn whole";
+        }
+        const Testing::ScenePicture whole = RenderScene(frame);
+        for (const Corners& c : corners) {
+            for (int i = 0; i < 2; ++i)
+                c.mImage->mBits[c.mAt[i]] = c.mWas[i];
+            c.mImage->BitsChanged();
+        }
+        int differing = 0;
+        int most = 0;
+        for (std::size_t i = 0; i < boxed.mPixels.size(); ++i) {
+            if (boxed.mPixels[i] == whole.mPixels[i])
+                continue;
+            ++differing;
+            for (int bits : {0, 8, 16})
+                most = std::max(most, std::abs(static_cast<int>(boxed.mPixels[i] >> bits & 0xFF) -
+                                               static_cast<int>(whole.mPixels[i] >> bits & 0xFF)));
+        }
+        // Two corners for each picture laid on each cell, a few laid there.
+        EXPECT_LE(differing, 2 * 8 * kBoardRows * kBoardCols) << "pixels away from the pictures' corners";
+        EXPECT_LE(most, 3) << "more than faint corners make";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ArtHeights, DigWallOrderGLTest, testing::Values(600, 768, 1200),
                          [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
