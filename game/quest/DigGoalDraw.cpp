@@ -393,6 +393,17 @@ void DigGoal::DrawWallsAndGrass(Graphics* g) {
     g->Translate(-Px(GetImageOffsetXById(fullId)), -Px(GetImageOffsetYById(fullId)));
     std::vector<Piece*> columnTops;
     std::vector<DigWallDraw> walls;
+    // The rock is opaque and its tints are: laid as a copy, where no
+    // see-through colour multiplies it, the renderer knows it hides what
+    // lies under it and need not blend. The shaded band's rock then hides
+    // the plain rock under it, which is left out there.
+    Image* rock = GetImageById(fullId);
+    Graphics3D* device = g->Get3D();
+    const bool wasColorized = g->GetColorizeImages();
+    g->SetColorizeImages(false);
+    const bool rockCopied = device != nullptr && rock != nullptr && mWallCovers.Get(rock)->mOpaque &&
+                            g->GetImageColor().mAlpha == 255;
+    g->SetColorizeImages(wasColorized);
     for (int pass = 0; pass < 5; ++pass) {
         for (int sub = 0; sub < 2; ++sub) {
             if (sub == 1) {
@@ -409,7 +420,11 @@ void DigGoal::DrawWallsAndGrass(Graphics* g) {
                 g->SetClipRect(TRect<int>(square.mX, band.mY, square.mWidth, band.mHeight));
             } else {
                 g->ClearClipRect();
-                g->ClipRect(GetBoardSquare());
+                const TRect<int> square = GetBoardSquare();
+                if (pass == 0 && secret && rockCopied)
+                    g->ClipRect(TRect<int>(square.mX, square.mY, square.mWidth, GetBand(true).mY - square.mY));
+                else
+                    g->ClipRect(square);
             }
             if (pass == 1 || pass == 4) {
                 for (Piece* piece : columnTops) {
@@ -432,12 +447,8 @@ void DigGoal::DrawWallsAndGrass(Graphics* g) {
                 walls.clear();
                 continue;
             }
-            // The rock is opaque: laid in an opaque colour as a copy, the
-            // renderer knows it hides what lies under it and need not blend.
-            Image* rock = GetImageById(fullId);
-            Graphics3D* device = g->Get3D();
-            const bool opaque = device != nullptr && rock != nullptr && mWallCovers.Get(rock)->mOpaque;
-            bool copying = false;
+            if (rockCopied)
+                device->SetBlend(Graphics3D::BlendMode_One, Graphics3D::BlendMode_Zero);
             for (int row = 0; row < kBoardRows; ++row) {
                 for (int col = 0; col < kBoardCols; ++col) {
                     Piece* piece = GetDigTileAt(row, col);
@@ -451,18 +462,12 @@ void DigGoal::DrawWallsAndGrass(Graphics* g) {
                         g->SetColorizeImages(true);
                     if (tile.mColumnTop && sub == 0)
                         columnTops.push_back(piece);
-                    const bool copy = opaque && g->GetImageColor().mAlpha == 255;
-                    if (copy != copying) {
-                        device->SetBlend(copy ? Graphics3D::BlendMode_One : Graphics3D::BlendMode_Default,
-                                         copy ? Graphics3D::BlendMode_Zero : Graphics3D::BlendMode_Default);
-                        copying = copy;
-                    }
                     DrawTileImage(g, mWallCovers, fullId, piece->GetScreenX(), piece->GetScreenY());
                     g->SetColor(Color(255, 255, 255, 255));
                     g->SetColorizeImages(colorized);
                 }
             }
-            if (copying)
+            if (rockCopied)
                 device->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
         }
     }

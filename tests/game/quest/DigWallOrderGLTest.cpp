@@ -444,8 +444,8 @@ private:
 };
 
 // The rock's picture is opaque and is laid as a copy, which the renderer
-// knows hides what lies under it: each undug cell's rock once, and again in
-// the shaded band, and nothing else. The frame is the frame of the rock
+// knows hides what lies under it: each undug cell's rock, the shaded band's
+// in place of the plain one, and nothing else. The frame is the frame of the rock
 // blended, which the rock is when one of its pixels is made see-through,
 // save that pixel in each undug cell.
 TEST_P(DigWallOrderGLTest, TheOpaqueRockIsLaidAsACopyAndLooksAsBlended) {
@@ -479,7 +479,7 @@ TEST_P(DigWallOrderGLTest, TheOpaqueRockIsLaidAsACopyAndLooksAsBlended) {
             copied = CopiedFill::Pixels();
         });
         EXPECT_GE(copied, static_cast<std::uint64_t>(tiles) * inner) << "each undug cell's rock laid as a copy";
-        EXPECT_LE(copied, static_cast<std::uint64_t>(2 * tiles) * area) << "only the rock laid as a copy";
+        EXPECT_LE(copied, static_cast<std::uint64_t>(tiles) * area) << "only the rock laid as a copy, once";
 
         const std::uint32_t corner = memory->mBits[0];
         memory->mBits[0] = (corner & 0xFFFFFFu) | (254u << 24);
