@@ -211,6 +211,9 @@ public:
     // the depth shading clips to (DigGoalDraw.cpp).
     TRect<int> GetBoardSquare();
     TRect<int> GetBand(bool lower);
+    // The pixels the board's checkerboard fills opaque, where nothing drawn
+    // before it shows; empty while it is see-through.
+    TRect<int> GetOpaqueCheckerboard();
     // The passes of the tile walls and the grass.
     void DrawWallsAndGrass(Graphics* g);
     // The tile at a cell, or null for a dug cell or one off the board.

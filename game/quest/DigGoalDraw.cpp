@@ -16,6 +16,7 @@
 #include "game/quest/QuestBoard.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
+#include "graphics/Graphics3D.h"
 #include "graphics/Image.h"
 #include "graphics/RenderDevice.h"
 #include "particles/PIEffect.h"
@@ -68,10 +69,10 @@ constexpr int kWallLayers[4] = {2, 4, 0, 6};
 // A picture placed by its resource placement plus the piece's corner
 // (x, y design units), under the goal's translation by minus the placement
 // of the full tile.
-void DrawTileImage(Graphics* g, int id, float x, float y) {
+void DrawTileImage(Graphics* g, DigWallCovers& covers, int id, float x, float y) {
     if (Image* image = GetImageById(id))
-        g->DrawImage(image, Px(GetImageOffsetXById(id) + static_cast<int>(x)),
-                     Px(GetImageOffsetYById(id) + static_cast<int>(y)));
+        DrawDigWall(g, {0, image, Px(GetImageOffsetXById(id) + static_cast<int>(x)),
+                        Px(GetImageOffsetYById(id) + static_cast<int>(y)), Color(), false, covers.Get(image)});
 }
 
 // The draw added, null without the picture.
@@ -159,6 +160,18 @@ TRect<int> DigGoal::GetBand(bool lower) {
     return TRect<int>(0, Px(top), 2 * AppWidth(), Px(lower ? 266 : 778));
 }
 
+TRect<int> DigGoal::GetOpaqueCheckerboard() {
+    Board* board = mQuestBoard;
+    if (board->GetBoardAlpha() < 1 || board->mCheckerColor1.mAlpha < 255 || board->mCheckerColor2.mAlpha < 255)
+        return TRect<int>();
+    // Its cells as the board lays them, side by side.
+    const int left = board->GetBoardX() + board->GetColX(0);
+    const int top = board->GetBoardY() + board->GetRowY(0) + board->mDrawShiftY;
+    const int right = board->GetBoardX() + board->GetColX(kBoardCols - 1) + kCellSize;
+    const int bottom = board->GetBoardY() + board->GetRowY(kBoardRows - 1) + board->mDrawShiftY + kCellSize;
+    return TRect<int>(Px(left), Px(top), Px(right) - Px(left), Px(bottom) - Px(top));
+}
+
 void DigGoal::DrawPre(Graphics* g) {
     if (!IsSecretSetting())
         return;
@@ -229,7 +242,7 @@ void DigGoal::DrawPiecePre(Graphics* g, Piece* piece, float) {
         }
 
         if (std::find(mHypercubeTileIds.begin(), mHypercubeTileIds.end(), piece->mId) != mHypercubeTileIds.end()) {
-            DrawTileImage(g, Id("IMAGE_QUEST_DIG_BOARD_HYPERCUBE"), x, y);
+            DrawTileImage(g, mWallCovers, Id("IMAGE_QUEST_DIG_BOARD_HYPERCUBE"), x, y);
             continue;
         }
         if (piece->IsFlagSet(PIECEFLAG_HYPERCUBE) || piece->IsFlagSet(PIECEFLAG_FLAME) ||
@@ -237,16 +250,16 @@ void DigGoal::DrawPiecePre(Graphics* g, Piece* piece, float) {
             continue;
         switch (tile.mKind) {
         case kKindDirt:
-            DrawTileImage(g, DirtImageId(tile.mValue, tile.mRandom), x, y);
+            DrawTileImage(g, mWallCovers, DirtImageId(tile.mValue, tile.mRandom), x, y);
             break;
         case kKindTreasure:
             if (!secret) {
                 const std::uint32_t mixed = static_cast<std::uint32_t>(tile.mRandom) * 10232u;
                 const std::string name = StrFormat("IMAGE_QUEST_DIG_BOARD_NUGGET%d_%d", std::min(tile.mValue, 5),
                                                    static_cast<int>(mixed % 3 + 1));
-                DrawTileImage(g, Id(name.c_str()), x, y);
+                DrawTileImage(g, mWallCovers, Id(name.c_str()), x, y);
             } else if (tile.mDiamond != nullptr) {
-                DrawTileImage(g, DirtImageId(1, tile.mRandom), x, y);
+                DrawTileImage(g, mWallCovers, DirtImageId(1, tile.mRandom), x, y);
                 const Color before = g->GetColor();
                 const bool colorized = g->GetColorizeImages();
                 g->SetColorizeImages(true);
@@ -268,13 +281,13 @@ void DigGoal::DrawPiecePre(Graphics* g, Piece* piece, float) {
                 static const char* const kGold[] = {"IMAGE_QUEST_DIG_BOARD_GOLDGROUP1",
                                                     "IMAGE_QUEST_DIG_BOARD_GOLDGROUP2",
                                                     "IMAGE_QUEST_DIG_BOARD_GOLDGROUP3"};
-                DrawTileImage(g, Id(kGold[std::clamp(tile.mValue, 1, 3) - 1]), x, y);
+                DrawTileImage(g, mWallCovers, Id(kGold[std::clamp(tile.mValue, 1, 3) - 1]), x, y);
             }
             break;
         case kKindArtifact:
             // An index outside the list draws nothing.
             if (tile.mValue >= 0 && tile.mValue < static_cast<int>(mArtifacts.size()))
-                DrawTileImage(g, mArtifacts[static_cast<size_t>(tile.mValue)].mImageId, x, y);
+                DrawTileImage(g, mWallCovers, mArtifacts[static_cast<size_t>(tile.mValue)].mImageId, x, y);
             break;
         default:
             break;
@@ -293,10 +306,28 @@ void DigGoal::DrawGameElementsPre(Graphics* g) {
     if (IsSecretSetting()) {
         auto* background = dynamic_cast<DigBackground*>(mQuestBoard->mBackground);
         if (background != nullptr && !background->mVisible) {
-            g->PushState();
-            g->Translate(-Px(160), 0);
-            background->DrawDepthLayers(g);
-            g->PopState();
+            // Where the checkerboard will cover the shaft whole, the shaft
+            // is left out: the four bands round it are drawn alone.
+            constexpr int kFar = 1 << 20;
+            const TRect<int> hidden = GetOpaqueCheckerboard();
+            std::vector<TRect<int>> parts;
+            if (hidden.mWidth > 0 && hidden.mHeight > 0) {
+                const int right = hidden.mX + hidden.mWidth;
+                const int bottom = hidden.mY + hidden.mHeight;
+                parts = {TRect<int>(-kFar, -kFar, 2 * kFar, kFar + hidden.mY),
+                         TRect<int>(-kFar, hidden.mY, kFar + hidden.mX, hidden.mHeight),
+                         TRect<int>(right, hidden.mY, kFar - right, hidden.mHeight),
+                         TRect<int>(-kFar, bottom, 2 * kFar, kFar - bottom)};
+            } else {
+                parts = {TRect<int>(-kFar, -kFar, 2 * kFar, 2 * kFar)};
+            }
+            for (const TRect<int>& part : parts) {
+                g->PushState();
+                g->ClipRect(part);
+                g->Translate(-Px(160), 0);
+                background->DrawDepthLayers(g);
+                g->PopState();
+            }
         }
     }
     mQuestBoard->Board::DrawHUD(g);
@@ -362,6 +393,17 @@ void DigGoal::DrawWallsAndGrass(Graphics* g) {
     g->Translate(-Px(GetImageOffsetXById(fullId)), -Px(GetImageOffsetYById(fullId)));
     std::vector<Piece*> columnTops;
     std::vector<DigWallDraw> walls;
+    // The rock is opaque and its tints are: laid as a copy, where no
+    // see-through colour multiplies it, the renderer knows it hides what
+    // lies under it and need not blend. The shaded band's rock then hides
+    // the plain rock under it, which is left out there.
+    Image* rock = GetImageById(fullId);
+    Graphics3D* device = g->Get3D();
+    const bool wasColorized = g->GetColorizeImages();
+    g->SetColorizeImages(false);
+    const bool rockCopied = device != nullptr && rock != nullptr && mWallCovers.Get(rock)->mOpaque &&
+                            g->GetImageColor().mAlpha == 255;
+    g->SetColorizeImages(wasColorized);
     for (int pass = 0; pass < 5; ++pass) {
         for (int sub = 0; sub < 2; ++sub) {
             if (sub == 1) {
@@ -378,20 +420,24 @@ void DigGoal::DrawWallsAndGrass(Graphics* g) {
                 g->SetClipRect(TRect<int>(square.mX, band.mY, square.mWidth, band.mHeight));
             } else {
                 g->ClearClipRect();
-                g->ClipRect(GetBoardSquare());
+                const TRect<int> square = GetBoardSquare();
+                if (pass == 0 && secret && rockCopied)
+                    g->ClipRect(TRect<int>(square.mX, square.mY, square.mWidth, GetBand(true).mY - square.mY));
+                else
+                    g->ClipRect(square);
             }
             if (pass == 1 || pass == 4) {
                 for (Piece* piece : columnTops) {
                     const float x = piece->GetScreenX();
                     const float y = piece->GetScreenY();
                     if (pass == 1) {
-                        DrawTileImage(g, Id("IMAGE_QUEST_DIG_BOARD_GRASS"), x, y);
+                        DrawTileImage(g, mWallCovers, Id("IMAGE_QUEST_DIG_BOARD_GRASS"), x, y);
                         continue;
                     }
                     if (GetDigTileAt(piece->mRow, piece->mCol + 1) == nullptr)
-                        DrawTileImage(g, Id("IMAGE_QUEST_DIG_BOARD_GRASS_RIGHT"), x, y);
+                        DrawTileImage(g, mWallCovers, Id("IMAGE_QUEST_DIG_BOARD_GRASS_RIGHT"), x, y);
                     if (GetDigTileAt(piece->mRow, piece->mCol - 1) == nullptr)
-                        DrawTileImage(g, Id("IMAGE_QUEST_DIG_BOARD_GRASS_LEFT"), x, y);
+                        DrawTileImage(g, mWallCovers, Id("IMAGE_QUEST_DIG_BOARD_GRASS_LEFT"), x, y);
                 }
                 continue;
             }
@@ -401,6 +447,8 @@ void DigGoal::DrawWallsAndGrass(Graphics* g) {
                 walls.clear();
                 continue;
             }
+            if (rockCopied)
+                device->SetBlend(Graphics3D::BlendMode_One, Graphics3D::BlendMode_Zero);
             for (int row = 0; row < kBoardRows; ++row) {
                 for (int col = 0; col < kBoardCols; ++col) {
                     Piece* piece = GetDigTileAt(row, col);
@@ -414,11 +462,13 @@ void DigGoal::DrawWallsAndGrass(Graphics* g) {
                         g->SetColorizeImages(true);
                     if (tile.mColumnTop && sub == 0)
                         columnTops.push_back(piece);
-                    DrawTileImage(g, fullId, piece->GetScreenX(), piece->GetScreenY());
+                    DrawTileImage(g, mWallCovers, fullId, piece->GetScreenX(), piece->GetScreenY());
                     g->SetColor(Color(255, 255, 255, 255));
                     g->SetColorizeImages(colorized);
                 }
             }
+            if (rockCopied)
+                device->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
         }
     }
     g->PopState();

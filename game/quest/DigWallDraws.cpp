@@ -36,6 +36,10 @@ DigWallCover FindCover(int width, int height, AlphaOf alpha) {
     }
     if (left < right)
         cover.mBox = TRect<int>(left, top, right - left, bottom - top);
+    cover.mOpaque = width > 0 && height > 0;
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(std::max(height, 0));
+    for (std::size_t i = 0; i < pixels && cover.mOpaque; ++i)
+        cover.mOpaque = alpha(i) == 255;
     return cover;
 }
 
@@ -144,12 +148,15 @@ std::vector<std::size_t> DigWallDrawOrder(const std::vector<DigWallDraw>& draws)
 }
 
 void DrawDigWall(Graphics* g, const DigWallDraw& draw) {
-    if (draw.mWidth > 0 || draw.mHeight > 0)
-        g->DrawImage(draw.mImage, draw.mX, draw.mY,
-                     TRect<int>(0, 0, draw.mWidth > 0 ? draw.mWidth : draw.mImage->GetWidth(),
-                                draw.mHeight > 0 ? draw.mHeight : draw.mImage->GetHeight()));
-    else
-        g->DrawImage(draw.mImage, draw.mX, draw.mY);
+    TRect<int> part(0, 0, draw.mWidth > 0 ? draw.mWidth : draw.mImage->GetWidth(),
+                    draw.mHeight > 0 ? draw.mHeight : draw.mImage->GetHeight());
+    // Every blend the mine draws in leaves a pixel as it was under a fully
+    // transparent one: unscaled, the picture's clear border need not be
+    // filled. Scaled, the border's pixels blend into the cover's edge.
+    if (draw.mCover != nullptr && g->mScaleX == 1.0f && g->mScaleY == 1.0f)
+        part = part.Intersection(draw.mCover->mBox);
+    if (part.mWidth > 0 && part.mHeight > 0)
+        g->DrawImage(draw.mImage, draw.mX + part.mX, draw.mY + part.mY, part);
 }
 
 void DrawDigWalls(Graphics* g, const std::vector<DigWallDraw>& draws) {

@@ -28,6 +28,9 @@ struct DigWallCover {
     TRect<int> mBox;
     // Per row of the picture, [first, last + 1); first == last for none.
     std::vector<std::pair<int, int>> mRows;
+    // Every pixel of the picture is fully opaque: laid in a plain colour it
+    // hides whatever lay under it.
+    bool mOpaque = false;
 };
 
 struct DigWallDraw {
@@ -69,7 +72,7 @@ private:
 // pixel keep their given order, so the picture is the given order's.
 std::vector<std::size_t> DigWallDrawOrder(const std::vector<DigWallDraw>& draws);
 
-// Draws one, in the graphics' colour.
+// Draws one, in the graphics' colour; unscaled, only its cover's box.
 void DrawDigWall(Graphics* g, const DigWallDraw& draw);
 
 // Draws them in that order, each with its colour.

@@ -10,6 +10,7 @@
 #include "game/GameGLScene.h"
 #include "game/board/BoardMatchTestSupport.h"
 #include "game/board/Piece.h"
+#include "game/quest/DigBackground.h"
 #include "game/quest/DigGoal.h"
 #include "game/quest/DigWallDraws.h"
 #include "game/quest/HeldMine.h"
@@ -17,12 +18,17 @@
 #include "game/quest/TimeLimitBoard.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/opengl/GLCalls.h"
 #include "graphics/opengl/GLStats.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -301,6 +307,328 @@ TEST_P(DigWallOrderGLTest, TheRockLiesOverTheCheckerboardInEveryUndugCell) {
                     bare += isChecker(picture.At(x, y), checker[0]) || isChecker(picture.At(x, y), checker[1]);
             EXPECT_LT(bare * 20, inside) << bare << " of " << inside << " pixels are the bare checkerboard";
         }
+}
+
+// The pixels the device writes for a drawing.
+std::uint64_t FillOf(MacosxRenderDevice& device, const std::function<void()>& draw) {
+    device.Flush(1);
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    draw();
+    device.Flush(1);
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint64 samples = 0;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &samples);
+    glDeleteQueries(1, &query);
+    return samples;
+}
+
+// The shaft behind the board, at several depths and with the checkerboard
+// where a scroll leaves it, opaque as the mine shows it over its own shaft
+// and see-through as over the shown background: the frame is, pixel for
+// pixel, the frame of the whole shaft drawn under the board's HUD and its
+// game elements. The shaft's back wall reaches every pixel of the screen, so
+// under an opaque checkerboard leaving it out saves at least the
+// checkerboard's area; under a see-through one nothing may be left out.
+TEST_P(DigWallOrderGLTest, TheShaftIsLeftOutWhereTheOpaqueCheckerboardHidesIt) {
+    const int height = GetParam();
+    const int width = height * 4 / 3;
+    auto* background = new DigBackground(mGoal);
+    background->mVisible = false;
+    mBoard->mBackground = background;
+    ASSERT_EQ(mBoard->GetBoardAlpha(), 1.0f) << "the board is shown whole";
+    MoveBoard({0, 0});
+    const auto px = [&](int units) { return units * height / 1200; };
+    struct Case {
+        bool mOpaque;
+        double mDepth;
+        int mShiftY;
+    };
+    const Case cases[] = {{true, 0, 0}, {true, 7.3, -37}, {true, 30.6, 51}, {true, 12.5, -60}, {false, 7.3, -37}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mOpaque ? "opaque" : "see-through") + " at depth " + std::to_string(c.mDepth) +
+                     ", shifted " + std::to_string(c.mShiftY));
+        mBoard->mCheckerColor1 = c.mOpaque ? Color(77, 61, 40, 255) : Color(6, 6, 6, 160);
+        mBoard->mCheckerColor2 = c.mOpaque ? Color(88, 72, 51, 255) : Color(24, 24, 24, 160);
+        mGoal->mDepth = c.mDepth;
+        mBoard->mDrawShiftY = c.mShiftY;
+        std::uint64_t leftOutFill = 0;
+        std::uint64_t wholeFill = 0;
+        const Testing::ScenePicture leftOut = RenderScene([&](Graphics& g) {
+            Ground(g);
+            leftOutFill = FillOf(*mDevice, [&] { mGoal->DrawGameElementsPre(&g); });
+            mBoard->Board::DrawGameElements(&g);
+        });
+        const Testing::ScenePicture whole = RenderScene([&](Graphics& g) {
+            Ground(g);
+            wholeFill = FillOf(*mDevice, [&] {
+                g.PushState();
+                g.Translate(-px(160), 0);
+                background->DrawDepthLayers(&g);
+                g.PopState();
+                mBoard->Board::DrawHUD(&g);
+            });
+            mBoard->Board::DrawGameElements(&g);
+        });
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < leftOut.mPixels.size(); ++i)
+            differing += leftOut.mPixels[i] != whole.mPixels[i];
+        EXPECT_EQ(differing, 0u) << "pixels changed with the shaft left out";
+        const int left = px(mBoard->GetBoardX());
+        const int top = px(mBoard->GetBoardY() + c.mShiftY);
+        const std::uint64_t square = static_cast<std::uint64_t>(px(mBoard->GetBoardX() + 1024) - left) *
+                                     static_cast<std::uint64_t>(px(mBoard->GetBoardY() + c.mShiftY + 1024) - top);
+        ASSERT_TRUE(left >= 0 && top >= 0 && px(mBoard->GetBoardX() + 1024) <= width &&
+                    px(mBoard->GetBoardY() + c.mShiftY + 1024) <= height)
+            << "the checkerboard lies on the screen";
+        if (c.mOpaque) {
+            EXPECT_LE(leftOutFill + square, wholeFill) << "the shaft drawn under the checkerboard";
+        } else {
+            EXPECT_EQ(leftOutFill, wholeFill) << "the shaft left out under a see-through checkerboard";
+        }
+    }
+}
+
+// The pixels drawn with blending off, each draw counted on its own, while
+// it lives.
+class CopiedFill {
+public:
+    CopiedFill() : mSaved(gGL) {
+        sBlending = glIsEnabled(GL_BLEND) == GL_TRUE;
+        sPixels = 0;
+        gGL.Enable = [](unsigned cap) {
+            sBlending |= cap == GL_BLEND;
+            sSaved->Enable(cap);
+        };
+        gGL.Disable = [](unsigned cap) {
+            sBlending &= cap != GL_BLEND;
+            sSaved->Disable(cap);
+        };
+        gGL.DrawArrays = [](unsigned mode, int first, int count) {
+            Counted([&] { sSaved->DrawArrays(mode, first, count); });
+        };
+        gGL.DrawElements = [](unsigned mode, int count, unsigned type, const void* indices) {
+            Counted([&] { sSaved->DrawElements(mode, count, type, indices); });
+        };
+        sSaved = &mSaved;
+    }
+    ~CopiedFill() { gGL = mSaved; }
+    CopiedFill(const CopiedFill&) = delete;
+    CopiedFill& operator=(const CopiedFill&) = delete;
+
+    static std::uint64_t Pixels() { return sPixels; }
+
+private:
+    template <typename Draw>
+    static void Counted(const Draw& draw) {
+        if (sBlending) {
+            draw();
+            return;
+        }
+        GLuint query = 0;
+        glGenQueries(1, &query);
+        glBeginQuery(GL_SAMPLES_PASSED, query);
+        draw();
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint64 samples = 0;
+        glGetQueryObjectui64v(query, GL_QUERY_RESULT, &samples);
+        glDeleteQueries(1, &query);
+        sPixels += samples;
+    }
+
+    GLCalls mSaved;
+    static inline const GLCalls* sSaved = nullptr;
+    static inline bool sBlending = true;
+    static inline std::uint64_t sPixels = 0;
+};
+
+// The rock's picture is opaque and is laid as a copy, which the renderer
+// knows hides what lies under it: each undug cell's rock, the shaded band's
+// in place of the plain one, and nothing else. The frame is the frame of the rock
+// blended, which the rock is when one of its pixels is made see-through,
+// save that pixel in each undug cell.
+TEST_P(DigWallOrderGLTest, TheOpaqueRockIsLaidAsACopyAndLooksAsBlended) {
+    mBoard->mCheckerColor1 = Color(77, 61, 40, 255);
+    mBoard->mCheckerColor2 = Color(88, 72, 51, 255);
+    Image* rock = GetImageById(GetResourceIdByName("IMAGE_QUEST_DIG_BOARD_CENTER_FULL"));
+    ASSERT_NE(rock, nullptr);
+    MemoryImage* memory = rock->AsMemoryImage();
+    ASSERT_TRUE(memory != nullptr && memory->mBits) << "the rock's pixels are at hand";
+    ASSERT_TRUE(mGoal->mWallCovers.Get(rock)->mOpaque) << "the shipped rock is opaque";
+    int tiles = 0;
+    for (const char* row : kMine)
+        tiles += static_cast<int>(std::count(row, row + kBoardCols, '#'));
+    const std::uint64_t area = static_cast<std::uint64_t>(rock->GetWidth()) * static_cast<std::uint64_t>(rock->GetHeight());
+    const std::uint64_t inner =
+        static_cast<std::uint64_t>(rock->GetWidth() - 1) * static_cast<std::uint64_t>(rock->GetHeight() - 1);
+    const auto frame = [&](Graphics& g) {
+        Ground(g);
+        mGoal->DrawGameElementsPre(&g);
+        mBoard->Board::DrawGameElements(&g);
+    };
+    for (const Shift& shift : {kShifts[0], kShifts[1], kShifts[3]}) {
+        SCOPED_TRACE("shifted " + std::to_string(shift.mX) + ", " + std::to_string(shift.mY));
+        MoveBoard(shift);
+        std::uint64_t copied = 0;
+        const Testing::ScenePicture copy = RenderScene([&](Graphics& g) {
+            mDevice->Flush(1);
+            CopiedFill count;
+            frame(g);
+            mDevice->Flush(1);
+            copied = CopiedFill::Pixels();
+        });
+        EXPECT_GE(copied, static_cast<std::uint64_t>(tiles) * inner) << "each undug cell's rock laid as a copy";
+        EXPECT_LE(copied, static_cast<std::uint64_t>(tiles) * area) << "only the rock laid as a copy, once";
+
+        const std::uint32_t corner = memory->mBits[0];
+        memory->mBits[0] = (corner & 0xFFFFFFu) | (254u << 24);
+        memory->BitsChanged();
+        const Testing::ScenePicture blended = RenderScene([&](Graphics& g) { frame(g); });
+        memory->mBits[0] = corner;
+        memory->BitsChanged();
+        ASSERT_TRUE(mGoal->mWallCovers.Get(rock)->mOpaque) << "the rock is opaque again";
+
+        int differing = 0;
+        int most = 0;
+        for (std::size_t i = 0; i < copy.mPixels.size(); ++i) {
+            if (copy.mPixels[i] == blended.mPixels[i])
+                continue;
+            ++differing;
+            for (int shiftBits : {0, 8, 16})
+                most = std::max(most, std::abs(static_cast<int>(copy.mPixels[i] >> shiftBits & 0xFF) -
+                                               static_cast<int>(blended.mPixels[i] >> shiftBits & 0xFF)));
+        }
+        EXPECT_LE(differing, tiles) << "pixels beside the one made see-through";
+        EXPECT_LE(most, 2) << "the see-through pixel's own change";
+    }
+}
+
+// The fragments the renderer shades for a drawing, the clear ones the
+// device's alpha test then leaves unwritten among them.
+std::uint64_t ShadedOf(MacosxRenderDevice& device, const std::function<void()>& draw) {
+    static const GLCalls* saved = nullptr;
+    const GLCalls calls = gGL;
+    saved = &calls;
+    device.Flush(1);
+    const bool tested = glIsEnabled(GL_ALPHA_TEST) == GL_TRUE;
+    glDisable(GL_ALPHA_TEST);
+    gGL.Enable = [](unsigned cap) {
+        if (cap != GL_ALPHA_TEST)
+            saved->Enable(cap);
+    };
+    const std::uint64_t shaded = FillOf(device, draw);
+    gGL = calls;
+    if (tested)
+        glEnable(GL_ALPHA_TEST);
+    return shaded;
+}
+
+// A wall picture is mostly clear: unscaled, each is drawn through the box
+// of what it covers alone, so a pass shades no more than its draws' boxes,
+// a small share of their pictures.
+TEST_P(DigWallOrderGLTest, EachWallFillsOnlyTheBoxOfWhatItCovers) {
+    for (const Shift& shift : kShifts) {
+        SCOPED_TRACE("shifted " + std::to_string(shift.mX) + ", " + std::to_string(shift.mY));
+        MoveBoard(shift);
+        const std::vector<std::vector<DigWallDraw>> passes = Passes();
+        std::uint64_t fill = 0;
+        RenderScene([&](Graphics& g) {
+            Ground(g);
+            fill = ShadedOf(*mDevice, [&] {
+                for (const std::vector<DigWallDraw>& pass : passes)
+                    DrawDigWalls(&g, pass);
+            });
+        });
+        std::uint64_t boxes = 0;
+        std::uint64_t pictures = 0;
+        for (const std::vector<DigWallDraw>& pass : passes)
+            for (const DigWallDraw& draw : pass) {
+                const TRect<int> part(0, 0, draw.mWidth > 0 ? draw.mWidth : draw.mImage->GetWidth(),
+                                      draw.mHeight > 0 ? draw.mHeight : draw.mImage->GetHeight());
+                ASSERT_NE(draw.mCover, nullptr);
+                const TRect<int> box = part.Intersection(draw.mCover->mBox);
+                boxes += static_cast<std::uint64_t>(box.mWidth) * static_cast<std::uint64_t>(box.mHeight);
+                pictures += static_cast<std::uint64_t>(part.mWidth) * static_cast<std::uint64_t>(part.mHeight);
+            }
+        EXPECT_LT(boxes * 3, pictures) << "the walls' pictures are mostly clear";
+        EXPECT_GT(fill, 0u);
+        EXPECT_LE(fill, boxes) << "pixels shaded beyond the walls' boxes, of " << pictures << " in their pictures";
+    }
+}
+
+// The mine's pictures drawn through the boxes of what they cover give the
+// frame of the pictures drawn whole, which they are when two opposite
+// corners of each are made all but clear: the frames differ by no more than
+// those faint corners can make.
+TEST_P(DigWallOrderGLTest, PicturesDrawnThroughTheirBoxesLookAsDrawnWhole) {
+    mBoard->mCheckerColor1 = Color(77, 61, 40, 255);
+    mBoard->mCheckerColor2 = Color(88, 72, 51, 255);
+    const char* const names[] = {
+        "IMAGE_QUEST_DIG_BOARD_CENTER_LEFT", "IMAGE_QUEST_DIG_BOARD_CENTER_RIGHT", "IMAGE_QUEST_DIG_BOARD_CENTER_TOP",
+        "IMAGE_QUEST_DIG_BOARD_CENTER_BOTTOM", "IMAGE_QUEST_DIG_BOARD_CENTER_LEFT_HIGHLIGHT",
+        "IMAGE_QUEST_DIG_BOARD_CENTER_RIGHT__HIGHLIGHT", "IMAGE_QUEST_DIG_BOARD_CENTER_TOP_HIGHLIGHT",
+        "IMAGE_QUEST_DIG_BOARD_CENTER_BOTTOM_HIGHLIGHT", "IMAGE_QUEST_DIG_BOARD_CENTER_LEFT_HIGHLIGHT_SHADOW",
+        "IMAGE_QUEST_DIG_BOARD_CENTER_RIGHT_HIGHLIGHT_SHADOW", "IMAGE_QUEST_DIG_BOARD_CENTER_BOTTOM_HIGHLIGHT_SHADOW",
+        "IMAGE_QUEST_DIG_BOARD_GRASS", "IMAGE_QUEST_DIG_BOARD_GRASS_LEFT", "IMAGE_QUEST_DIG_BOARD_GRASS_RIGHT",
+        "IMAGE_QUEST_DIG_BOARD_PEBBLES1", "IMAGE_QUEST_DIG_BOARD_PEBBLES2", "IMAGE_QUEST_DIG_BOARD_PEBBLES3",
+        "IMAGE_QUEST_DIG_BOARD_STR1", "IMAGE_QUEST_DIG_BOARD_STR2", "IMAGE_QUEST_DIG_BOARD_STR3",
+        "IMAGE_QUEST_DIG_BOARD_STR4"};
+    // Each picture's two corners, and what they held.
+    struct Corners {
+        MemoryImage* mImage;
+        std::size_t mAt[2];
+        std::uint32_t mWas[2];
+    };
+    std::vector<Corners> corners;
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        Image* image = GetImageById(GetResourceIdByName(name));
+        ASSERT_NE(image, nullptr);
+        MemoryImage* memory = image->AsMemoryImage();
+        ASSERT_TRUE(memory != nullptr && memory->mBits) << "the picture's pixels are at hand";
+        const std::size_t last = static_cast<std::size_t>(image->GetWidth()) * static_cast<std::size_t>(image->GetHeight()) - 1;
+        corners.push_back({memory, {0, last}, {memory->mBits[0], memory->mBits[last]}});
+        const TRect<int> box = mGoal->mWallCovers.Get(image)->mBox;
+        EXPECT_LT(box.mWidth * box.mHeight, image->GetWidth() * image->GetHeight()) << "a clear border";
+    }
+    const auto frame = [&](Graphics& g) {
+        Ground(g);
+        mGoal->DrawGameElementsPre(&g);
+        mBoard->Board::DrawGameElements(&g);
+    };
+    for (const Shift& shift : {kShifts[0], kShifts[2], kShifts[5]}) {
+        SCOPED_TRACE("shifted " + std::to_string(shift.mX) + ", " + std::to_string(shift.mY));
+        MoveBoard(shift);
+        const Testing::ScenePicture boxed = RenderScene(frame);
+        for (const Corners& c : corners) {
+            for (int i = 0; i < 2; ++i)
+                if (c.mWas[i] >> 24 == 0)
+                    c.mImage->mBits[c.mAt[i]] = 0x01000000u;
+            c.mImage->BitsChanged();
+            const TRect<int> box = mGoal->mWallCovers.Get(c.mImage)->mBox;
+            ASSERT_EQ(box.mWidth * box.mHeight, c.mImage->GetWidth() * c.mImage->GetHeight()) << "drawn whole";
+        }
+        const Testing::ScenePicture whole = RenderScene(frame);
+        for (const Corners& c : corners) {
+            for (int i = 0; i < 2; ++i)
+                c.mImage->mBits[c.mAt[i]] = c.mWas[i];
+            c.mImage->BitsChanged();
+        }
+        int differing = 0;
+        int most = 0;
+        for (std::size_t i = 0; i < boxed.mPixels.size(); ++i) {
+            if (boxed.mPixels[i] == whole.mPixels[i])
+                continue;
+            ++differing;
+            for (int bits : {0, 8, 16})
+                most = std::max(most, std::abs(static_cast<int>(boxed.mPixels[i] >> bits & 0xFF) -
+                                               static_cast<int>(whole.mPixels[i] >> bits & 0xFF)));
+        }
+        // Two corners for each picture laid on each cell, a few laid there.
+        EXPECT_LE(differing, 2 * 8 * kBoardRows * kBoardCols) << "pixels away from the pictures' corners";
+        EXPECT_LE(most, 3) << "more than faint corners make";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ArtHeights, DigWallOrderGLTest, testing::Values(600, 768, 1200),
