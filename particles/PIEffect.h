@@ -16,6 +16,7 @@
 #include "foundation/GlivMatrix.h"
 #include "foundation/MersenneTwister.h"
 #include "foundation/Point.h"
+#include "foundation/Rect.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -181,6 +182,15 @@ public:
     std::vector<int> mSeeds;
     bool mReseedPending = true;
     GlivMatrix3 mDrawTransform{true};
+    // One chain's draws, kept between frames so that drawing allocates nothing.
+    struct ParticleDraw {
+        Image* mImage;
+        TRect<int> mSrc;
+        Color mColor;
+        int mDrawMode;
+        GlivMatrix3 mMatrix;
+    };
+    std::vector<ParticleDraw> mChainDraws;
     GlivMatrix3 mEmitterTransform{true};
 
 private:

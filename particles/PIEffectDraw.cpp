@@ -238,6 +238,7 @@ void PIEffect::DrawParticleChain(Graphics* g, PILayer* layer, PIEmitterInstance*
     const float instanceVisibility = def.mValues[EmitterInstanceValue_Visibility].GetValueAt(t, 1.0f);
     const auto instanceTint = static_cast<std::uint32_t>(instance->mTint.ToInt());
 
+    mChainDraws.clear();
     for (PIParticle* p = chain->mHead; p; p = p->mNext) {
         PIParticleDef* type = p->mParticleDef;
         PIEmitter* emitter = p->mEmitter;
@@ -319,15 +320,39 @@ void PIEffect::DrawParticleChain(Graphics* g, PILayer* layer, PIEmitterInstance*
         if (color.mAlpha == 0)
             continue;
 
-        g->SetDrawMode(drawMode);
-        g->SetColor(color);
-        GlivTransform2D matrix;
-        static_cast<GlivMatrix3&>(matrix) = mDrawTransform * p->mTransform.GetMatrix();
-        g->DrawImageTransform(image, Transform2D(matrix), src, 0.0f, 0.0f);
+        mChainDraws.push_back({image, src, color, drawMode, mDrawTransform * p->mTransform.GetMatrix()});
         mDrawnArea = TruncToInt(static_cast<double>(mDrawnArea) +
                                 static_cast<double>(image->GetWidth()) * static_cast<double>(image->GetHeight()) *
                                     std::fabs(static_cast<double>(p->mArea)));
         p->mDrawn = true;
+    }
+
+    // Added light sums the same in any order, so a chain drawn all additive
+    // goes a picture at a time: the device then lays each picture's
+    // particles as one batch, where a chain of mixed types would switch
+    // pictures at nearly every particle.
+    const bool allAdded = std::all_of(mChainDraws.begin(), mChainDraws.end(),
+                                      [](const ParticleDraw& draw) { return draw.mDrawMode == 1; });
+    if (allAdded && mChainDraws.size() > 2) {
+        std::vector<Image*> firstSeen;
+        const auto rank = [&firstSeen](const Image* image) {
+            return std::find(firstSeen.begin(), firstSeen.end(), image) - firstSeen.begin();
+        };
+        for (const ParticleDraw& draw : mChainDraws)
+            if (std::find(firstSeen.begin(), firstSeen.end(), draw.mImage) == firstSeen.end())
+                firstSeen.push_back(draw.mImage);
+        if (firstSeen.size() > 1)
+            std::stable_sort(mChainDraws.begin(), mChainDraws.end(),
+                             [&rank](const ParticleDraw& a, const ParticleDraw& b) {
+                                 return rank(a.mImage) < rank(b.mImage);
+                             });
+    }
+    for (const ParticleDraw& draw : mChainDraws) {
+        g->SetDrawMode(draw.mDrawMode);
+        g->SetColor(draw.mColor);
+        GlivTransform2D matrix;
+        static_cast<GlivMatrix3&>(matrix) = draw.mMatrix;
+        g->DrawImageTransform(draw.mImage, Transform2D(matrix), draw.mSrc, 0.0f, 0.0f);
     }
 }
 

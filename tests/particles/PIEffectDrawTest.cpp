@@ -8,8 +8,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <regex>
 #include <string>
 #include <utility>
@@ -376,6 +378,48 @@ TEST_F(PIEffectDrawTest, EachSubEmitterIsDrawnOncePerPass)
     for (int i = 0; i < particles; ++i) {
         EXPECT_EQ(draws[static_cast<size_t>(i)], "0,0,0,255 mode 0");
         EXPECT_EQ(draws[static_cast<size_t>(particles + i)], "255,255,255,255 mode 1");
+    }
+}
+
+TEST_F(PIEffectDrawTest, AnAllAddedChainIsDrawnAPictureAtATimeAndAMixedOneInItsOwnOrder)
+{
+    // Two types of one emitter, each with a picture of its own (4 x 4 and
+    // 8 x 8), born together every update: the chain interleaves them.
+    for (const bool secondAdded : {true, false}) {
+        PIEffect effect;
+        SimpleScene scene(effect);
+        Prepare(scene);
+        scene.mType->mAdditive = true;
+        scene.mType->mValues[ParticleValue_Number] = Constant(60.0f);
+        const PIParticleDef first = *scene.mType;
+        // Adding a type may move the emitter's types: mType is not used after.
+        PIParticleDef& second = scene.mBuilder.AddParticleType(*scene.mEmitter);
+        second = first;
+        second.mAdditive = secondAdded;
+        auto texture = std::make_unique<PITexture>();
+        texture->mCelCount = 1;
+        texture->mCelImages.push_back(OwnedImage(8, 8));
+        effect.mDef->mTextures.push_back(std::move(texture));
+        second.mTextureIndex = 1;
+        scene.Finish();
+        RunUpdates(effect, 12);
+
+        mDevice.mCalls.clear();
+        Graphics g(&mTarget);
+        effect.Draw(&g);
+        std::string pictures;
+        for (const std::string& call : mDevice.CallsStartingWith("BltMatrix"))
+            pictures += call.find(" 0 0 8 8 ") != std::string::npos ? 'B' : 'A';
+        const auto count = [&pictures](char c) { return std::count(pictures.begin(), pictures.end(), c); };
+        ASSERT_GE(count('A'), 3) << pictures;
+        ASSERT_GE(count('B'), 3) << pictures;
+        int switches = 0;
+        for (size_t i = 1; i < pictures.size(); ++i)
+            switches += pictures[i] != pictures[i - 1] ? 1 : 0;
+        if (secondAdded)
+            EXPECT_EQ(switches, 1) << pictures;
+        else
+            EXPECT_GE(switches, 3) << "a normal-blend particle keeps its place: " << pictures;
     }
 }
 
