@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <cstdint>
 #include <utility>
 
@@ -65,6 +67,60 @@ TEST_F(PIEffectDrawGLTest, AdditiveParticleAndItsDarkCopyBlendAsComputed)
         for (auto [x, y] : {std::pair{17, 9}, {22, 9}, {19, 7}, {19, 12}, {40, 20}})
             ExpectNear(0x646464u, x, y);
     }
+}
+
+TEST_F(PIEffectDrawGLTest, AddedParticlesOfTwoPicturesSumToTheSameLightWhateverTheirOrder)
+{
+    // Two additive types, each with a white picture of its own, born
+    // together each update, so the chain interleaves the two pictures;
+    // every particle is moved onto (20, 10). Added light is each particle's
+    // colour times its alpha, summed and capped, in whatever order it is laid.
+    PIEffect effect;
+    SimpleScene scene(effect);
+    scene.mType->mValues[ParticleValue_Number] = Constant(30.0f);
+    scene.mType->mValues[ParticleValue_Life] = Constant(10.0f);
+    scene.mInstanceDef->mValues[EmitterInstanceValue_Number] = Constant(1.0f);
+    scene.mInstanceDef->mValues[EmitterInstanceValue_TintStrength] = Constant(0.0f);
+    scene.mType->mAdditive = true;
+    scene.mType->mColorKeys = {{0xFF201008u, 0.0f}};
+    scene.mType->mAlphaKeys = {{128u, 0.0f}};
+    const PIParticleDef first = *scene.mType;
+    PIParticleDef& second = scene.mBuilder.AddParticleType(*scene.mEmitter);
+    second = first;
+    second.mColorKeys = {{0xFF002010u, 0.0f}};
+    second.mAlphaKeys = {{255u, 0.0f}};
+    second.mTextureIndex = 1;
+    SharedImageRef white;
+    white = MakeImage(4, 4, [](int, int) { return 0xFFFFFFFFu; });
+    SharedImageRef otherWhite;
+    otherWhite = MakeImage(4, 4, [](int, int) { return 0xFFFFFFFFu; });
+    effect.mDef->mTextures[0]->mCelImages.push_back(white);
+    auto texture = std::make_unique<PITexture>();
+    texture->mCelCount = 1;
+    texture->mCelImages.push_back(otherWhite);
+    effect.mDef->mTextures.push_back(std::move(texture));
+    scene.Finish();
+    RunUpdates(effect, 8);
+
+    int ofFirst = 0;
+    int ofSecond = 0;
+    GlivTransform2D at;
+    at.Translate(20.0f, 10.0f);
+    for (PIParticle* p = scene.Instance().mParticles.mHead; p != nullptr; p = p->mNext) {
+        p->mTransform = Transform2D(at);
+        (p->mParticleDef->mTextureIndex == 0 ? ofFirst : ofSecond) += 1;
+    }
+    ASSERT_GE(ofFirst, 2);
+    ASSERT_GE(ofSecond, 2);
+    Render(effect);
+    // (32, 16, 8) at 128 adds (16, 8, 4); (0, 32, 16) at 255 adds itself.
+    const auto channel = [&](int fromFirst, int fromSecond) {
+        return static_cast<std::uint32_t>(std::min(255, 100 + ofFirst * fromFirst + ofSecond * fromSecond));
+    };
+    const std::uint32_t expected = channel(16, 0) << 16 | channel(8, 32) << 8 | channel(4, 16);
+    for (int y = 8; y < 12; ++y)
+        for (int x = 18; x < 22; ++x)
+            ExpectNear(expected, x, y);
 }
 
 TEST_F(PIEffectDrawGLTest, BlockerCoversTheParticleWithTheBackground)
