@@ -578,6 +578,69 @@ void BaseOpenGLRenderDevice::SetTextureTransform(int, const GlivMatrix4*, int) {
 void BaseOpenGLRenderDevice::SetTextureCoordSource(int, int, Graphics3D::ETexCoordGen) {}
 void BaseOpenGLRenderDevice::SetTextureFactor(int) {}
 
+bool BaseOpenGLRenderDevice::DrawImagePair(const TRect<float>& rect, Image* first, const GlivMatrix3& firstTexels,
+                                           Image* second, const GlivMatrix3& secondTexels, const Color& color,
+                                           int drawMode, float tx, float ty, bool smooth)
+{
+    if (!ValidStage(1) || !first || !second || rect.mWidth <= 0.0f || rect.mHeight <= 0.0f)
+        return false;
+    MemoryImage* firstPixels = first->AsMemoryImage();
+    MemoryImage* secondPixels = second->AsMemoryImage();
+    if (!firstPixels || !secondPixels || first->mWidth <= 0 || first->mHeight <= 0 || second->mWidth <= 0 ||
+        second->mHeight <= 0)
+        return false;
+    // A stage samples one texture: an image cut into pieces cannot be read
+    // whole through it.
+    for (MemoryImage* image : {firstPixels, secondPixels}) {
+        const TextureData* data = PrepareTextureData(image);
+        if (!data || data->mPieces.size() != 1)
+            return false;
+    }
+
+    struct PairVertex {
+        float mX, mY, mZ, mRhw;
+        std::uint32_t mDiffuse;
+        float mU0, mV0, mU1, mV1;
+    };
+    constexpr unsigned long kPairFormat = VertexFormat_XYZRHW | VertexFormat_Diffuse | VertexFormat_Tex2;
+    const std::uint32_t diffuse = static_cast<std::uint32_t>(color.mAlpha) << 24 |
+                                  static_cast<std::uint32_t>(color.mRed) << 16 |
+                                  static_cast<std::uint32_t>(color.mGreen) << 8 | static_cast<std::uint32_t>(color.mBlue);
+    const float depth = GetPendingBltDepth();
+    const float left = rect.mX;
+    const float top = rect.mY;
+    const float right = rect.mX + rect.mWidth;
+    const float bottom = rect.mY + rect.mHeight;
+    const float xs[4] = {left, right, left, right};
+    const float ys[4] = {top, top, bottom, bottom};
+    PairVertex strip[4];
+    for (int i = 0; i < 4; ++i) {
+        const GlivVector2 a = firstTexels * GlivVector2(xs[i], ys[i]);
+        const GlivVector2 b = secondTexels * GlivVector2(xs[i], ys[i]);
+        // DrawPrimitiveEx moves pixel positions by half a pixel.
+        strip[i] = {xs[i] - 0.5f,
+                    ys[i] - 0.5f,
+                    depth,
+                    1.0f,
+                    diffuse,
+                    a.x / static_cast<float>(first->mWidth),
+                    a.y / static_cast<float>(first->mHeight),
+                    b.x / static_cast<float>(second->mWidth),
+                    b.y / static_cast<float>(second->mHeight)};
+    }
+
+    // The second stage is bound only for this draw.
+    PushState();
+    SetTexture(0, first);
+    SetTexture(1, second);
+    SetTextureWrap(1, false, false);
+    SetTextureLinearFilter(1, smooth);
+    DrawPrimitiveEx(kPairFormat, Graphics3D::PrimitiveType_TriangleStrip, reinterpret_cast<const GlivVertex*>(strip),
+                    2, color, drawMode, tx, ty, smooth, 0);
+    PopState();
+    return true;
+}
+
 // --- Primitives
 
 void BaseOpenGLRenderDevice::DrawArrays(int primitiveType, unsigned long primitiveCount, const void* vertices)

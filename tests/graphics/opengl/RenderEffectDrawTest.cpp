@@ -1,7 +1,9 @@
 // Effects built by the effect compiler drawing through the device under a
 // real (hidden window) context, checked by reading the target back.
 
+#include "foundation/GlivMatrix.h"
 #include "graphics/DeviceImage.h"
+#include "graphics/MemoryImage.h"
 #include "support/RequireGL.h"
 #include "graphics/RenderEffectDefinition.h"
 #include "graphics/opengl/MacosxRenderDevice.h"
@@ -13,6 +15,8 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -142,6 +146,101 @@ TEST_F(RenderEffectDrawTest, UniformSetWithSetFloatArrayShowsInTheDrawing)
 
     EXPECT_EQ(0xFF00FF00u, Pixel(4, 4));
     EXPECT_EQ(0xFF0000FFu, Pixel(20, 4));
+}
+
+// A picture whose every texel tells where it lies: red its column, green its
+// row (times step), blue fixed.
+void FillWithPlaces(MemoryImage& image, int width, int height, int step, std::uint32_t blue)
+{
+    image.Create(width, height);
+    image.mFlags |= ImageFlag_NoTriRep;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.GetBits()[y * width + x] = 0xFF000000u | static_cast<std::uint32_t>(x * step) << 16 |
+                                            static_cast<std::uint32_t>(y * step) << 8 | blue;
+    image.BitsChanged();
+}
+
+// Two pictures laid in one pass: each pixel of the rectangle shows, through
+// a shader that reads both stages, the texel each picture's map gives for
+// the pixel's centre (nearest texels, worked out here from the maps); after
+// the pass the second stage is gone, so the fixed pipeline lays a picture
+// with its own colours again.
+TEST_F(RenderEffectDrawTest, ImagePairReadsEachPictureThroughItsOwnMapInOnePass)
+{
+    RenderEffect* effect = MakeEffect("technique Default\n"
+                                      "pass\n"
+                                      "pixel\n"
+                                      "uniform sampler2D Tex0;\n"
+                                      "uniform sampler2D Tex1;\n"
+                                      "void main() {\n"
+                                      "  vec4 a = texture2D(Tex0, gl_TexCoord[0].xy);\n"
+                                      "  vec4 b = texture2D(Tex1, gl_TexCoord[1].xy);\n"
+                                      "  gl_FragColor = vec4(a.r, a.g, b.r + b.g, 1.0);\n"
+                                      "}\n"
+                                      "end\n");
+    MemoryImage first;
+    FillWithPlaces(first, 16, 8, 16, 0);
+    MemoryImage second;
+    FillWithPlaces(second, 4, 4, 32, 0);
+    // The first picture laid at (10, 12); the second at (6.5, 9), twice as large.
+    const TRect<float> rect(10.0f, 12.0f, 16.0f, 8.0f);
+    GlivMatrix3 firstTexels(true);
+    firstTexels.m[0][2] = -10.0f;
+    firstTexels.m[1][2] = -12.0f;
+    GlivMatrix3 secondTexels(true);
+    secondTexels.m[0][0] = 0.5f;
+    secondTexels.m[1][1] = 0.5f;
+    secondTexels.m[0][2] = -6.5f * 0.5f;
+    secondTexels.m[1][2] = -9.0f * 0.5f;
+
+    HRenderContext context = 0;
+    ASSERT_EQ(effect->Begin(context, mContext), 1);
+    effect->BeginPass(context, 0);
+    EXPECT_TRUE(mDevice->DrawImagePair(rect, &first, firstTexels, &second, secondTexels, Color::White, 0, 0.0f,
+                                       0.0f, false));
+    effect->EndPass(context, 0);
+    effect->End(context);
+    mDevice->Blt(&first, 40, 12, TRect<int>(0, 0, 16, 8), Color::White, 0);
+
+    for (int y = 10; y < 22; ++y) {
+        for (int x = 8; x < 28; ++x) {
+            std::uint32_t expected = 0xFF000000u;
+            if (x >= 10 && x < 26 && y >= 12 && y < 20) {
+                const int column = x - 10;
+                const int row = y - 12;
+                const int lightColumn = std::clamp(static_cast<int>(std::floor((x + 0.5f - 6.5f) * 0.5f)), 0, 3);
+                const int lightRow = std::clamp(static_cast<int>(std::floor((y + 0.5f - 9.0f) * 0.5f)), 0, 3);
+                expected |= static_cast<std::uint32_t>(column * 16) << 16 | static_cast<std::uint32_t>(row * 16) << 8 |
+                            static_cast<std::uint32_t>(lightColumn * 32 + lightRow * 32);
+            }
+            ExpectNear(expected, Pixel(x, y));
+        }
+    }
+    // Its own colours: nothing of the second stage multiplies them.
+    for (int x = 0; x < 16; ++x)
+        EXPECT_EQ(first.GetBits()[3 * 16 + x], Pixel(40 + x, 15)) << x;
+    mDevice->RemoveImageRenderData(&first);
+    mDevice->RemoveImageRenderData(&second);
+}
+
+// A picture cut into pieces cannot be read whole through one stage: the pair
+// is refused and nothing is drawn, so that the caller lays them one by one.
+TEST_F(RenderEffectDrawTest, ImagePairIsRefusedForAPictureInSeveralTextures)
+{
+    mDevice->mMaxTextureWidth = 16;
+    MemoryImage wide;
+    FillWithPlaces(wide, 40, 8, 4, 0xFF);
+    MemoryImage small;
+    FillWithPlaces(small, 4, 4, 32, 0);
+    const TRect<float> rect(0.0f, 0.0f, 40.0f, 8.0f);
+    const GlivMatrix3 identity(true);
+    EXPECT_FALSE(mDevice->DrawImagePair(rect, &wide, identity, &small, identity, Color::White, 0, 0.0f, 0.0f, false));
+    EXPECT_FALSE(mDevice->DrawImagePair(rect, &small, identity, &wide, identity, Color::White, 0, 0.0f, 0.0f, false));
+    for (int x = 0; x < 40; x += 5)
+        EXPECT_EQ(0xFF000000u, Pixel(x, 4)) << x;
+    mDevice->RemoveImageRenderData(&wide);
+    mDevice->RemoveImageRenderData(&small);
 }
 
 } // namespace
