@@ -62,7 +62,7 @@ bool RenderDevice3D::ReloadEffects()
 }
 
 bool RenderDevice3D::DrawImagePair(const TRect<float>&, Image*, const GlivMatrix3&, Image*, const GlivMatrix3&,
-                                   const Color&, int, float, float, bool)
+                                   const Color&, int, float, float, bool, bool)
 {
     return false;
 }

@@ -86,6 +86,10 @@ public:
         // Held from here on: each frame draws the very same moment.
         ++mHeldUpdates;
         if (mGrab.mParent == nullptr) {
+            // The sky whole lays its light over its picture: so does the sky
+            // behind the temple here, for the frames to match pixel for pixel.
+            if (menu != nullptr && menu->mMainBackground != nullptr)
+                menu->mMainBackground->mLightInOnePass = false;
             mGrab.Resize(0, 0, 1, 1);
             mWidgetManager->AddWidget(&mGrab);
             mGrab.mStart.Resize(0, 0, 1, 1);
