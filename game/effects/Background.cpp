@@ -2,6 +2,7 @@
 
 #include "audio/SoundInstance.h"
 #include "audio/SoundManager.h"
+#include "foundation/GlivMatrix.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringUtils.h"
 #include "game/app/OrvoApp.h"
@@ -388,11 +389,18 @@ int Background::QuilAnimImagePredraw(QASpriteInst* instance, QAObjectInst* objec
                         !pixels->mHasTranslucency && g->GetDrawMode() == DrawMode_Normal &&
                         g->GetImageColor().mAlpha == 255;
     if (opaque && mLightInOnePass && transform != nullptr && instance != nullptr && object != nullptr) {
-        // Held only when the animation lays it whole and unscaled, the way
-        // it would be laid again, alone or with its light.
+        // Held only when the animation lays it whole, unturned, by the draw
+        // it would be laid with again, alone or with its light: unscaled
+        // (the player's tolerance taken as none), or scaled by a matrix.
         const auto& m = transform->mMatrix.m;
         const auto near = [](float value, float target) { return std::fabs(value - target) <= 0.001f; };
-        const bool placed = near(m[0][0], 1.0f) && near(m[0][1], 0.0f) && near(m[1][0], 0.0f) && near(m[1][1], 1.0f);
+        const bool unit = near(m[0][0], 1.0f) && near(m[0][1], 0.0f) && near(m[1][0], 0.0f) && near(m[1][1], 1.0f);
+        const bool turnedAsRotation =
+            mAnim == nullptr || mAnim->mFileVersion == 1 ||
+            (m[0][0] == m[1][1] && std::fabs(m[0][0] * m[0][0] - 1.0f) < 0.01f);
+        const bool scaled = !unit && !turnedAsRotation && m[0][1] == 0.0f && m[1][0] == 0.0f && m[0][0] > 0.0f &&
+                            m[1][1] > 0.0f;
+        const bool placed = unit || scaled;
         bool whole = false;
         for (const QAObjectPos& placement : instance->GetFrame().mPlacements)
             if (!placement.mIsSprite && placement.mObjectIndex >= 0 &&
@@ -401,7 +409,9 @@ int Background::QuilAnimImagePredraw(QASpriteInst* instance, QAObjectInst* objec
                 whole = !placement.mUseSourceRect && placement.mCelIndex == 0;
         if (placed && whole && image->GetCelRect(0) == TRect<int>(0, 0, image->GetWidth(), image->GetHeight())) {
             mHeld.mImage = image;
-            mHeld.mWhole = near(m[0][2], std::trunc(m[0][2])) && near(m[1][2], std::trunc(m[1][2]));
+            mHeld.mScaleX = unit ? 1.0f : m[0][0];
+            mHeld.mScaleY = unit ? 1.0f : m[1][1];
+            mHeld.mWhole = unit && near(m[0][2], std::trunc(m[0][2])) && near(m[1][2], std::trunc(m[1][2]));
             mHeld.mX = mHeld.mWhole ? std::trunc(m[0][2]) : m[0][2];
             mHeld.mY = mHeld.mWhole ? std::trunc(m[1][2]) : m[1][2];
             mHeld.mColor = g->GetColor();
@@ -428,10 +438,19 @@ void Background::LayHeldPicture(Graphics* g) {
     g->SetColor(mHeld.mColor);
     g->SetDrawMode(DrawMode_Normal);
     g->Get3D()->SetBlend(Graphics3D::BlendMode_One, Graphics3D::BlendMode_Zero);
-    if (mHeld.mWhole)
+    if (mHeld.mWhole) {
         g->DrawImage(image, static_cast<int>(mHeld.mX), static_cast<int>(mHeld.mY));
-    else
+    } else if (mHeld.mScaleX == 1.0f && mHeld.mScaleY == 1.0f) {
         g->DrawImageF(image, mHeld.mX, mHeld.mY);
+    } else {
+        // About its centre, as the player lays a scaled picture.
+        GlivMatrix3 placed(true);
+        placed.m[0][0] = mHeld.mScaleX;
+        placed.m[1][1] = mHeld.mScaleY;
+        placed.m[0][2] = mHeld.mX + mHeld.mScaleX * static_cast<float>(image->GetWidth()) * 0.5f;
+        placed.m[1][2] = mHeld.mY + mHeld.mScaleY * static_cast<float>(image->GetHeight()) * 0.5f;
+        g->DrawImageMatrix(image, placed, image->GetCelRect(0), 0.0f, 0.0f);
+    }
     g->SetColor(color);
     g->SetDrawMode(drawMode);
     g->SetColorizeImages(colorize);
@@ -467,8 +486,8 @@ bool Background::LayHeldPictureWithLight(Graphics* g, Graphics3D* g3d, const QAT
     const TRect<int> seen(g->mClipRect.mX - static_cast<int>(g->mTransX),
                           g->mClipRect.mY - static_cast<int>(g->mTransY), g->mClipRect.mWidth,
                           g->mClipRect.mHeight);
-    const TRect<int> laid = covered(mHeld.mX, mHeld.mY, static_cast<float>(picture->GetWidth()),
-                                    static_cast<float>(picture->GetHeight()))
+    const TRect<int> laid = covered(mHeld.mX, mHeld.mY, mHeld.mScaleX * static_cast<float>(picture->GetWidth()),
+                                    mHeld.mScaleY * static_cast<float>(picture->GetHeight()))
                                 .Intersection(seen);
     const TRect<int> joined = laid.Intersection(lit);
     // The light alone would show where the picture is not: drawn apart. A
@@ -490,8 +509,12 @@ bool Background::LayHeldPictureWithLight(Graphics* g, Graphics3D* g3d, const QAT
                                   lightColor.mAlpha / 255.0f};
     effect->SetFloatArray("Light", lightParams, 4);
     GlivMatrix3 pictureTexels(true);
-    pictureTexels.m[0][2] = -mHeld.mX;
-    pictureTexels.m[1][2] = -mHeld.mY;
+    pictureTexels.m[0][0] = 1.0f / mHeld.mScaleX;
+    pictureTexels.m[1][1] = 1.0f / mHeld.mScaleY;
+    pictureTexels.m[0][2] = -mHeld.mX / mHeld.mScaleX;
+    pictureTexels.m[1][2] = -mHeld.mY / mHeld.mScaleY;
+    // Filtered as the picture's own draw filters it.
+    const bool smoothPicture = mHeld.mScaleX == 1.0f && mHeld.mScaleY == 1.0f ? !mHeld.mWhole : g->GetLinearBlend();
     GlivMatrix3 lightTexels(true);
     lightTexels.m[0][0] = 1.0f / m[0][0];
     lightTexels.m[1][1] = 1.0f / m[1][1];
@@ -503,7 +526,7 @@ bool Background::LayHeldPictureWithLight(Graphics* g, Graphics3D* g3d, const QAT
         effect->BeginPass(context, 0);
         drawn = g3d->DrawImagePair(TRect<float>(static_cast<float>(joined.mX), static_cast<float>(joined.mY),
                                                 static_cast<float>(joined.mWidth), static_cast<float>(joined.mHeight)),
-                                   picture, pictureTexels, !mHeld.mWhole, light, lightTexels, g->GetLinearBlend(),
+                                   picture, pictureTexels, smoothPicture, light, lightTexels, g->GetLinearBlend(),
                                    g->GetImageColor());
         effect->EndPass(context, 0);
     }

@@ -114,9 +114,12 @@ private:
     // draw tells whether it is a light to add over it.
     struct HeldPicture {
         Image* mImage = nullptr;
+        // Where its texels land: scaled along the axes, then moved.
+        float mScaleX = 1.0f;
+        float mScaleY = 1.0f;
         float mX = 0.0f;
         float mY = 0.0f;
-        // At a whole pixel: copied texel for pixel, else filtered.
+        // Unscaled at a whole pixel: copied texel for pixel, else filtered.
         bool mWhole = true;
         Color mColor;
     };
