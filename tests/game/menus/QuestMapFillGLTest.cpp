@@ -890,6 +890,7 @@ TEST_P(QuestMapSkyPass, TheSkyInOnePassGivesTheFramesOfItsLightAddedOverItsPictu
     ASSERT_TRUE(sky->mLightInOnePass);
 
     constexpr int kTolerance = 2;
+    constexpr size_t kRoundedShare = 1000;
     constexpr int kFrames = 4;
     constexpr int kUpdatesApart = 11;
     DrawFrame();
@@ -911,6 +912,12 @@ TEST_P(QuestMapSkyPass, TheSkyInOnePassGivesTheFramesOfItsLightAddedOverItsPictu
         sky->mLightInOnePass = true;
         ASSERT_EQ(joined.mPixels.size(), layered.mPixels.size());
         EXPECT_LE(Testing::LargestChannelDifference(joined.mPixels, layered.mPixels), kTolerance) << "frame " << frame;
+        // A rounding now and then, not a light out of place: it would shift
+        // every pixel of its slope.
+        int roundedApart = 0;
+        for (size_t i = 0; i < joined.mPixels.size(); ++i)
+            roundedApart += Testing::LargestChannelDifference({joined.mPixels[i]}, {layered.mPixels[i]}) > 1 ? 1 : 0;
+        EXPECT_LE(roundedApart, static_cast<int>(joined.mPixels.size() / kRoundedShare)) << "frame " << frame;
         if (!previous.empty()) {
             EXPECT_NE(joined.mPixels, previous) << "frame " << frame;
         }
