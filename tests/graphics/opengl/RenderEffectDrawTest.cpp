@@ -6,6 +6,7 @@
 #include "graphics/MemoryImage.h"
 #include "support/RequireGL.h"
 #include "graphics/RenderEffectDefinition.h"
+#include "graphics/opengl/BaseOpenGLStateManager.h"
 #include "graphics/opengl/MacosxRenderDevice.h"
 #include "graphics/opengl/MacosxRenderEffect.h"
 #include "platform/sdl/Displays.h"
@@ -178,7 +179,7 @@ const char* const kPairPlaces = "technique Default\n"
 // Two pictures laid in one pass: each pixel of the rectangle shows, through
 // a shader that reads both stages, the texel each picture's map gives for
 // the pixel's centre (nearest texels, worked out here from the maps); after
-// the pass the second stage is gone, so the fixed pipeline lays a picture
+// the pair the second stage is gone, so the fixed pipeline lays a picture
 // with its own colours again.
 TEST_F(RenderEffectDrawTest, ImagePairReadsEachPictureThroughItsOwnMapInOnePass)
 {
@@ -205,6 +206,10 @@ TEST_F(RenderEffectDrawTest, ImagePairReadsEachPictureThroughItsOwnMapInOnePass)
                                        0.0f, false, false));
     effect->EndPass(context, 0);
     effect->End(context);
+    // Laid again with no program, the pair itself lets the second stage go.
+    EXPECT_TRUE(mDevice->DrawImagePair(TRect<float>(40.0f, 24.0f, 16.0f, 8.0f), &first, firstTexels, &second,
+                                       secondTexels, Color::White, 0, 0.0f, 0.0f, false, false));
+    EXPECT_EQ(0, mDevice->mStateManager->GetMiscState(BaseOpenGLStateManager::Misc_Texture, 1).GetInt());
     mDevice->Blt(&first, 40, 12, TRect<int>(0, 0, 16, 8), Color::White, 0);
 
     for (int y = 10; y < 22; ++y) {
