@@ -401,13 +401,25 @@ int Background::QuilAnimImagePredraw(QASpriteInst* instance, QAObjectInst* objec
         const bool scaled = !unit && !turnedAsRotation && m[0][1] == 0.0f && m[1][0] == 0.0f && m[0][0] > 0.0f &&
                             m[1][1] > 0.0f;
         const bool placed = unit || scaled;
+        // Nothing but pictures may follow it, which meet the hook: a sprite
+        // or a particle effect drawn before the held picture is laid would
+        // land under it instead of over it.
         bool whole = false;
-        for (const QAObjectPos& placement : instance->GetFrame().mPlacements)
+        bool onlyPicturesAfter = mAnim != nullptr && instance == mAnim->mRootInstance &&
+                                 std::none_of(instance->mEffects.begin(), instance->mEffects.end(),
+                                              [](const QAParticleEffect& effect) { return !effect.mDrawBehind; });
+        bool after = false;
+        for (const QAObjectPos& placement : instance->GetFrame().mPlacements) {
+            if (after && placement.mIsSprite)
+                onlyPicturesAfter = false;
             if (!placement.mIsSprite && placement.mObjectIndex >= 0 &&
                 static_cast<size_t>(placement.mObjectIndex) < instance->mObjectInstances.size() &&
-                &instance->mObjectInstances[static_cast<size_t>(placement.mObjectIndex)] == object)
+                &instance->mObjectInstances[static_cast<size_t>(placement.mObjectIndex)] == object) {
                 whole = !placement.mUseSourceRect && placement.mCelIndex == 0;
-        if (placed && whole && image->GetCelRect(0) == TRect<int>(0, 0, image->GetWidth(), image->GetHeight())) {
+                after = true;
+            }
+        }
+        if (placed && whole && onlyPicturesAfter && image->GetCelRect(0) == TRect<int>(0, 0, image->GetWidth(), image->GetHeight())) {
             mHeld.mImage = image;
             mHeld.mScaleX = unit ? 1.0f : m[0][0];
             mHeld.mScaleY = unit ? 1.0f : m[1][1];
@@ -459,8 +471,8 @@ void Background::LayHeldPicture(Graphics* g) {
 bool Background::LayHeldPictureWithLight(Graphics* g, Graphics3D* g3d, const QATransform& transform, Image* light) {
     Image* picture = mHeld.mImage;
     const auto& m = transform.mMatrix.m;
-    // A light scaled along the axes, on a whole-pixel translation (where
-    // the picture's own draw would land).
+    // A light scaled along the axes, through a Graphics unscaled and moved
+    // by whole pixels, as the picture's plain copies are.
     if (picture == nullptr || light == nullptr || light->GetWidth() <= 0 || light->GetHeight() <= 0 ||
         m[0][1] != 0.0f || m[1][0] != 0.0f || !(m[0][0] > 0.0f) || !(m[1][1] > 0.0f) ||
         g->mScaleX != 1.0f || g->mScaleY != 1.0f || g->mTransX != std::trunc(g->mTransX) ||
