@@ -101,6 +101,15 @@ void Graphics3D::DrawPrimitiveEx(unsigned long vertexFormat, EPrimitiveType type
     mDevice->DrawPrimitiveEx(vertexFormat, type, vertices, primitiveCount, color, drawMode, tx, ty, smooth, flags);
 }
 
+bool Graphics3D::DrawImagePair(const TRect<float>& rect, Image* first, const GlivMatrix3& firstTexels,
+                               bool smoothFirst, Image* second, const GlivMatrix3& secondTexels, bool smoothSecond,
+                               const Color& color)
+{
+    SetAsCurrentContext();
+    return mDevice->DrawImagePair(rect, first, firstTexels, second, secondTexels, color, mGraphics->GetDrawMode(),
+                                  mGraphics->mTransX, mGraphics->mTransY, smoothFirst, smoothSecond);
+}
+
 void Graphics3D::SetDepthState(ECompareFunc compare, bool write)
 {
     SetAsCurrentContext();

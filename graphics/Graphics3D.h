@@ -2,6 +2,7 @@
 
 #include "foundation/Color.h"
 #include "foundation/GlivVector.h"
+#include "foundation/Rect.h"
 #include "graphics/RenderContext.h"
 
 namespace Gliv {
@@ -139,6 +140,14 @@ public:
     void DrawPrimitiveEx(unsigned long vertexFormat, EPrimitiveType type, const GlivVertex* vertices,
                          int primitiveCount, const Color& color, int drawMode, float tx, float ty, bool smooth,
                          unsigned long flags);
+    // Lays the rectangle once with two images, stage 0 reading first and
+    // stage 1 second at the texels their maps give for its points (in the
+    // Graphics's coordinates, moved by its translation), in the Graphics's
+    // draw mode; the bound program joins them. Each stage reads its nearest
+    // texel, or blends the nearest four when smooth. False, drawing nothing,
+    // when the device cannot: draw them one by one.
+    bool DrawImagePair(const TRect<float>& rect, Image* first, const GlivMatrix3& firstTexels, bool smoothFirst,
+                       Image* second, const GlivMatrix3& secondTexels, bool smoothSecond, const Color& color);
     void SetDepthState(ECompareFunc compare, bool write);
     void ClearDepthBuffer();
     void ClearColorBuffer(const Color& color);

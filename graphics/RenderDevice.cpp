@@ -61,6 +61,12 @@ bool RenderDevice3D::ReloadEffects()
     return false;
 }
 
+bool RenderDevice3D::DrawImagePair(const TRect<float>&, Image*, const GlivMatrix3&, Image*, const GlivMatrix3&,
+                                   const Color&, int, float, float, bool, bool)
+{
+    return false;
+}
+
 void RenderDevice3D::SetBltFilter(BltFilter, void*) {}
 
 void RenderDevice3D::SetDrawPrimFilter(DrawPrimFilter, void*) {}

@@ -225,6 +225,17 @@ public:
     virtual void SetTextureLinearFilter(int stage, bool linear) = 0;
     virtual void SetTextureCoordSource(int stage, int coordinateSet, Graphics3D::ETexCoordGen source) = 0;
     virtual void SetTextureFactor(int factor) = 0;
+    // Lays the rectangle (moved by tx, ty) once with two images at once:
+    // stage 0 samples first and stage 1 second, each at the texel its map
+    // gives for a point of the rectangle, at the blt depth. How the stages
+    // join is the bound program's (the fixed pipeline multiplies them); each
+    // stage reads its nearest texel or, smooth, blends the four nearest. An
+    // image in several texture pieces is laid cell by cell along its pieces'
+    // edges. False, drawing nothing, when the device has one stage or an
+    // image in pieces has a rotated map.
+    virtual bool DrawImagePair(const TRect<float>& rect, Image* first, const GlivMatrix3& firstTexels,
+                               Image* second, const GlivMatrix3& secondTexels, const Color& color, int drawMode,
+                               float tx, float ty, bool smoothFirst, bool smoothSecond);
     virtual RenderEffect* GetEffect(RenderEffectDefinition* definition) = 0;
     virtual bool ReloadEffects();
     virtual void SetBltFilter(BltFilter filter, void* context);

@@ -2,6 +2,7 @@
 
 #include "audio/SoundInstance.h"
 #include "audio/SoundManager.h"
+#include "foundation/GlivMatrix.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringUtils.h"
 #include "game/app/OrvoApp.h"
@@ -9,9 +10,11 @@
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/Graphics3D.h"
+#include "graphics/RenderEffect.h"
 #include "resources/ResourceManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Gliv {
 
@@ -320,6 +323,8 @@ void Background::Draw(Graphics* g) {
     if (mAnim != nullptr && mAnim->mIsLoaded && mAnimStarted) {
         mBehindOccluder = occluded;
         mAnim->Draw(g);
+        if (mHeld.mImage != nullptr)
+            LayHeldPicture(g);
         if (mBehindOccluder)
             g3d->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
         mBehindOccluder = false;
@@ -364,20 +369,201 @@ void Background::Draw(Graphics* g) {
         g->PopState();
 }
 
-int Background::QuilAnimImagePredraw(QASpriteInst*, QAObjectInst*, QATransform*, Image* image, Graphics* g, int) {
+int Background::QuilAnimImagePredraw(QASpriteInst* instance, QAObjectInst* object, QATransform* transform,
+                                     Image* image, Graphics* g, int) {
     Graphics3D* g3d = g->Get3D();
     if (!mBehindOccluder || g3d == nullptr)
         return 1;
+    if (mHeld.mImage != nullptr) {
+        const bool joined = g->GetDrawMode() == DrawMode_Additive && transform != nullptr &&
+                            LayHeldPictureWithLight(g, g3d, *transform, image);
+        if (!joined)
+            LayHeldPicture(g);
+        mHeld = HeldPicture();
+        if (joined)
+            return 2;
+    }
     // Its flags are only known once its pixels have been looked at.
     const auto* pixels = dynamic_cast<const MemoryImage*>(image);
     const bool opaque = pixels != nullptr && !pixels->mCommitPending && !pixels->mHasTransparency &&
                         !pixels->mHasTranslucency && g->GetDrawMode() == DrawMode_Normal &&
                         g->GetImageColor().mAlpha == 255;
+    if (opaque && mLightInOnePass && transform != nullptr && instance != nullptr && object != nullptr) {
+        // Held only when the animation lays it whole, unturned, by the draw
+        // it would be laid with again, alone or with its light: unscaled
+        // (the player's tolerance taken as none), or scaled by a matrix.
+        const auto& m = transform->mMatrix.m;
+        const auto near = [](float value, float target) { return std::fabs(value - target) <= 0.001f; };
+        const bool unit = near(m[0][0], 1.0f) && near(m[0][1], 0.0f) && near(m[1][0], 0.0f) && near(m[1][1], 1.0f);
+        const bool turnedAsRotation =
+            mAnim == nullptr || mAnim->mFileVersion == 1 ||
+            (m[0][0] == m[1][1] && std::fabs(m[0][0] * m[0][0] - 1.0f) < 0.01f);
+        const bool scaled = !unit && !turnedAsRotation && m[0][1] == 0.0f && m[1][0] == 0.0f && m[0][0] > 0.0f &&
+                            m[1][1] > 0.0f;
+        const bool placed = unit || scaled;
+        // Nothing but pictures may follow it, which meet the hook: a sprite
+        // or a particle effect drawn before the held picture is laid would
+        // land under it instead of over it.
+        bool whole = false;
+        bool onlyPicturesAfter = mAnim != nullptr && instance == mAnim->mRootInstance &&
+                                 std::none_of(instance->mEffects.begin(), instance->mEffects.end(),
+                                              [](const QAParticleEffect& effect) { return !effect.mDrawBehind; });
+        bool after = false;
+        for (const QAObjectPos& placement : instance->GetFrame().mPlacements) {
+            if (after && placement.mIsSprite)
+                onlyPicturesAfter = false;
+            if (!placement.mIsSprite && placement.mObjectIndex >= 0 &&
+                static_cast<size_t>(placement.mObjectIndex) < instance->mObjectInstances.size() &&
+                &instance->mObjectInstances[static_cast<size_t>(placement.mObjectIndex)] == object) {
+                whole = !placement.mUseSourceRect && placement.mCelIndex == 0;
+                after = true;
+            }
+        }
+        if (placed && whole && onlyPicturesAfter && image->GetCelRect(0) == TRect<int>(0, 0, image->GetWidth(), image->GetHeight())) {
+            mHeld.mImage = image;
+            mHeld.mScaleX = unit ? 1.0f : m[0][0];
+            mHeld.mScaleY = unit ? 1.0f : m[1][1];
+            mHeld.mWhole = unit && near(m[0][2], std::trunc(m[0][2])) && near(m[1][2], std::trunc(m[1][2]));
+            mHeld.mX = mHeld.mWhole ? std::trunc(m[0][2]) : m[0][2];
+            mHeld.mY = mHeld.mWhole ? std::trunc(m[1][2]) : m[1][2];
+            mHeld.mColor = g->GetColor();
+            return 2;
+        }
+    }
     if (opaque)
         g3d->SetBlend(Graphics3D::BlendMode_One, Graphics3D::BlendMode_Zero);
     else
         g3d->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
     return 1;
+}
+
+void Background::LayHeldPicture(Graphics* g) {
+    Image* image = mHeld.mImage;
+    mHeld.mImage = nullptr;
+    if (image == nullptr)
+        return;
+    // What the animation set for the draw it is in the middle of.
+    const Color color = g->GetColor();
+    const int drawMode = g->GetDrawMode();
+    const bool colorize = g->GetColorizeImages();
+    g->SetColorizeImages(true);
+    g->SetColor(mHeld.mColor);
+    g->SetDrawMode(DrawMode_Normal);
+    g->Get3D()->SetBlend(Graphics3D::BlendMode_One, Graphics3D::BlendMode_Zero);
+    if (mHeld.mWhole) {
+        g->DrawImage(image, static_cast<int>(mHeld.mX), static_cast<int>(mHeld.mY));
+    } else if (mHeld.mScaleX == 1.0f && mHeld.mScaleY == 1.0f) {
+        g->DrawImageF(image, mHeld.mX, mHeld.mY);
+    } else {
+        // About its centre, as the player lays a scaled picture.
+        GlivMatrix3 placed(true);
+        placed.m[0][0] = mHeld.mScaleX;
+        placed.m[1][1] = mHeld.mScaleY;
+        placed.m[0][2] = mHeld.mX + mHeld.mScaleX * static_cast<float>(image->GetWidth()) * 0.5f;
+        placed.m[1][2] = mHeld.mY + mHeld.mScaleY * static_cast<float>(image->GetHeight()) * 0.5f;
+        g->DrawImageMatrix(image, placed, image->GetCelRect(0), 0.0f, 0.0f);
+    }
+    g->SetColor(color);
+    g->SetDrawMode(drawMode);
+    g->SetColorizeImages(colorize);
+}
+
+bool Background::LayHeldPictureWithLight(Graphics* g, Graphics3D* g3d, const QATransform& transform, Image* light) {
+    Image* picture = mHeld.mImage;
+    const auto& m = transform.mMatrix.m;
+    // A light scaled along the axes, through a Graphics unscaled and moved
+    // by whole pixels, as the picture's plain copies are.
+    if (picture == nullptr || light == nullptr || light->GetWidth() <= 0 || light->GetHeight() <= 0 ||
+        m[0][1] != 0.0f || m[1][0] != 0.0f || !(m[0][0] > 0.0f) || !(m[1][1] > 0.0f) ||
+        g->mScaleX != 1.0f || g->mScaleY != 1.0f || g->mTransX != std::trunc(g->mTransX) ||
+        g->mTransY != std::trunc(g->mTransY))
+        return false;
+    static const int kEffectId = GetResourceIdByName("EFFECT_SKY_GLOW");
+    RenderEffectDefinition* definition = kEffectId >= 0 ? GetRenderEffectById(kEffectId) : nullptr;
+    RenderEffect* effect = definition != nullptr ? g3d->GetEffect(definition) : nullptr;
+    if (effect == nullptr || effect->GetCurrentTechniqueName().empty() || !effect->PassUsesPixelShader(0))
+        return false;
+
+    // The pixels whose centres a quad covers.
+    const auto covered = [](float left, float top, float width, float height) {
+        const int x = static_cast<int>(std::ceil(left - 0.5f));
+        const int y = static_cast<int>(std::ceil(top - 0.5f));
+        return TRect<int>(x, y, static_cast<int>(std::ceil(left + width - 0.5f)) - x,
+                          static_cast<int>(std::ceil(top + height - 0.5f)) - y);
+    };
+    const float left = m[0][2];
+    const float top = m[1][2];
+    const TRect<int> lit = covered(left, top, m[0][0] * static_cast<float>(light->GetWidth()),
+                                   m[1][1] * static_cast<float>(light->GetHeight()));
+    const TRect<int> seen(g->mClipRect.mX - static_cast<int>(g->mTransX),
+                          g->mClipRect.mY - static_cast<int>(g->mTransY), g->mClipRect.mWidth,
+                          g->mClipRect.mHeight);
+    const TRect<int> laid = covered(mHeld.mX, mHeld.mY, mHeld.mScaleX * static_cast<float>(picture->GetWidth()),
+                                    mHeld.mScaleY * static_cast<float>(picture->GetHeight()))
+                                .Intersection(seen);
+    const TRect<int> joined = laid.Intersection(lit);
+    // The light alone would show where the picture is not: drawn apart. A
+    // picture between pixels is laid whole with its light or not at all.
+    const TRect<int> litSeen = lit.Intersection(seen);
+    if (joined.mWidth <= 0 || joined.mHeight <= 0 || litSeen != joined || (!mHeld.mWhole && joined != laid))
+        return false;
+
+    const Color lightColor = g->GetImageColor();
+    const Color color = g->GetColor();
+    const int drawMode = g->GetDrawMode();
+    const bool colorize = g->GetColorizeImages();
+    g->SetColorizeImages(true);
+    g->SetColor(mHeld.mColor);
+    g->SetDrawMode(DrawMode_Normal);
+    g3d->SetBlend(Graphics3D::BlendMode_One, Graphics3D::BlendMode_Zero);
+
+    const float lightParams[4] = {lightColor.mRed / 255.0f, lightColor.mGreen / 255.0f, lightColor.mBlue / 255.0f,
+                                  lightColor.mAlpha / 255.0f};
+    effect->SetFloatArray("Light", lightParams, 4);
+    GlivMatrix3 pictureTexels(true);
+    pictureTexels.m[0][0] = 1.0f / mHeld.mScaleX;
+    pictureTexels.m[1][1] = 1.0f / mHeld.mScaleY;
+    pictureTexels.m[0][2] = -mHeld.mX / mHeld.mScaleX;
+    pictureTexels.m[1][2] = -mHeld.mY / mHeld.mScaleY;
+    // Filtered as the picture's own draw filters it.
+    const bool smoothPicture = mHeld.mScaleX == 1.0f && mHeld.mScaleY == 1.0f ? !mHeld.mWhole : g->GetLinearBlend();
+    GlivMatrix3 lightTexels(true);
+    lightTexels.m[0][0] = 1.0f / m[0][0];
+    lightTexels.m[1][1] = 1.0f / m[1][1];
+    lightTexels.m[0][2] = -left / m[0][0];
+    lightTexels.m[1][2] = -top / m[1][1];
+    HRenderContext context = 0;
+    bool drawn = false;
+    if (effect->Begin(context, g3d->mRenderContext) >= 1) {
+        effect->BeginPass(context, 0);
+        drawn = g3d->DrawImagePair(TRect<float>(static_cast<float>(joined.mX), static_cast<float>(joined.mY),
+                                                static_cast<float>(joined.mWidth), static_cast<float>(joined.mHeight)),
+                                   picture, pictureTexels, smoothPicture, light, lightTexels, g->GetLinearBlend(),
+                                   g->GetImageColor());
+        effect->EndPass(context, 0);
+    }
+    effect->End(context);
+
+    if (drawn) {
+        // The rest of the picture, out of the light, as a plain copy.
+        const int right = joined.mX + joined.mWidth;
+        const int bottom = joined.mY + joined.mHeight;
+        const TRect<int> bands[] = {
+            {laid.mX, laid.mY, laid.mWidth, joined.mY - laid.mY},
+            {laid.mX, bottom, laid.mWidth, laid.mY + laid.mHeight - bottom},
+            {laid.mX, joined.mY, joined.mX - laid.mX, joined.mHeight},
+            {right, joined.mY, laid.mX + laid.mWidth - right, joined.mHeight},
+        };
+        for (const TRect<int>& band : bands)
+            if (band.mWidth > 0 && band.mHeight > 0)
+                g->DrawImage(picture, band.mX, band.mY,
+                             TRect<int>(band.mX - static_cast<int>(mHeld.mX), band.mY - static_cast<int>(mHeld.mY),
+                                        band.mWidth, band.mHeight));
+    }
+    g->SetColor(color);
+    g->SetDrawMode(drawMode);
+    g->SetColorizeImages(colorize);
+    return drawn;
 }
 
 SharedImageRef Background::GetBackgroundImage(bool wait, bool releaseAnim) {

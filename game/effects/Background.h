@@ -24,6 +24,8 @@
 
 namespace Gliv {
 
+class Graphics3D;
+
 // The animation player of backgrounds; it finds its images as any player does.
 class BkgQuilAnim : public QuilAnim {
 public:
@@ -102,10 +104,36 @@ public:
     // only where it left the depth clear, not filled and then covered. Returns
     // false when it drew nothing.
     std::function<bool(Graphics*)> mOccluder;
+    // Behind the occluder, an opaque picture and the light added over it
+    // next are laid together in one pass where the device can; cleared, they
+    // are laid one after the other.
+    bool mLightInOnePass = true;
 
 private:
+    // An opaque picture held back from its draw until the animation's next
+    // draw tells whether it is a light to add over it.
+    struct HeldPicture {
+        Image* mImage = nullptr;
+        // Where its texels land: scaled along the axes, then moved.
+        float mScaleX = 1.0f;
+        float mScaleY = 1.0f;
+        float mX = 0.0f;
+        float mY = 0.0f;
+        // Unscaled at a whole pixel: copied texel for pixel, else filtered.
+        bool mWhole = true;
+        Color mColor;
+    };
+
+    // Lays the held picture as the animation would have, then lets it go.
+    void LayHeldPicture(Graphics* g);
+    // Lays the held picture with the light about to be drawn (at transform,
+    // additive) added in the same pass; false, drawing nothing, when that
+    // cannot be done.
+    bool LayHeldPictureWithLight(Graphics* g, Graphics3D* g3d, const QATransform& transform, Image* light);
+
     // The animation is being drawn behind what the occluder drew.
     bool mBehindOccluder = false;
+    HeldPicture mHeld;
 
     static void Stage1Proc(void* background);
     static void Stage2Proc(void* background);

@@ -578,6 +578,134 @@ void BaseOpenGLRenderDevice::SetTextureTransform(int, const GlivMatrix4*, int) {
 void BaseOpenGLRenderDevice::SetTextureCoordSource(int, int, Graphics3D::ETexCoordGen) {}
 void BaseOpenGLRenderDevice::SetTextureFactor(int) {}
 
+namespace {
+
+// Where one image's texture pieces meet along one axis of the rectangle:
+// the pixel coordinates at which its texel coordinate (scale * p + offset)
+// crosses from one piece into the next.
+void AddPieceCuts(std::vector<float>& cuts, float scale, float offset, int pieces, int pieceSize, float from,
+                  float to)
+{
+    for (int k = 1; k < pieces; ++k) {
+        const float at = (static_cast<float>(k * pieceSize) - offset) / scale;
+        if (at > from && at < to)
+            cuts.push_back(at);
+    }
+}
+
+// The piece along one axis that holds texel coordinate t.
+int PieceAt(float t, int pieces, int pieceSize)
+{
+    return std::clamp(static_cast<int>(std::floor(t / static_cast<float>(pieceSize))), 0, pieces - 1);
+}
+
+} // namespace
+
+bool BaseOpenGLRenderDevice::DrawImagePair(const TRect<float>& rect, Image* first, const GlivMatrix3& firstTexels,
+                                           Image* second, const GlivMatrix3& secondTexels, const Color& color,
+                                           int drawMode, float tx, float ty, bool smoothFirst, bool smoothSecond)
+{
+    if (!ValidStage(1) || !first || !second || rect.mWidth <= 0.0f || rect.mHeight <= 0.0f)
+        return false;
+    MemoryImage* firstPixels = first->AsMemoryImage();
+    MemoryImage* secondPixels = second->AsMemoryImage();
+    if (!firstPixels || !secondPixels)
+        return false;
+    const TextureData* data[2] = {PrepareTextureData(firstPixels), PrepareTextureData(secondPixels)};
+    const GlivMatrix3* maps[2] = {&firstTexels, &secondTexels};
+    for (int i = 0; i < 2; ++i) {
+        if (!data[i] || data[i]->mPieces.empty() || data[i]->mPieceWidth <= 0 || data[i]->mPieceHeight <= 0)
+            return false;
+        // An image in pieces is cut along its pieces' edges, which only an
+        // unrotated map keeps straight.
+        const auto& m = maps[i]->m;
+        if (data[i]->mPieces.size() > 1 && (m[0][1] != 0.0f || m[1][0] != 0.0f || !(m[0][0] > 0.0f) ||
+                                            !(m[1][1] > 0.0f)))
+            return false;
+    }
+
+    const float left = rect.mX;
+    const float top = rect.mY;
+    const float right = rect.mX + rect.mWidth;
+    const float bottom = rect.mY + rect.mHeight;
+    std::vector<float> xs = {left, right};
+    std::vector<float> ys = {top, bottom};
+    for (int i = 0; i < 2; ++i) {
+        const auto& m = maps[i]->m;
+        if (data[i]->mPiecesAcross > 1)
+            AddPieceCuts(xs, m[0][0], m[0][2], data[i]->mPiecesAcross, data[i]->mPieceWidth, left, right);
+        if (data[i]->mPiecesDown > 1)
+            AddPieceCuts(ys, m[1][1], m[1][2], data[i]->mPiecesDown, data[i]->mPieceHeight, top, bottom);
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+
+    struct PairVertex {
+        float mX, mY, mZ, mRhw;
+        std::uint32_t mDiffuse;
+        float mU0, mV0, mU1, mV1;
+    };
+    constexpr unsigned long kPairFormat = VertexFormat_XYZRHW | VertexFormat_Diffuse | VertexFormat_Tex2;
+    const std::uint32_t diffuse = static_cast<std::uint32_t>(color.mAlpha) << 24 |
+                                  static_cast<std::uint32_t>(color.mRed) << 16 |
+                                  static_cast<std::uint32_t>(color.mGreen) << 8 | static_cast<std::uint32_t>(color.mBlue);
+    const float depth = GetPendingBltDepth();
+
+    // The stages are bound only for this draw.
+    PushState();
+    SetTextureWrap(1, false, false);
+    SetTextureLinearFilter(1, smoothSecond);
+    for (size_t row = 0; row + 1 < ys.size(); ++row) {
+        for (size_t column = 0; column + 1 < xs.size(); ++column) {
+            const float x0 = xs[column];
+            const float x1 = xs[column + 1];
+            const float y0 = ys[row];
+            const float y1 = ys[row + 1];
+            if (!(x1 > x0) || !(y1 > y0))
+                continue;
+            // Each image's piece under the cell, and where that piece begins.
+            const TextureDataPiece* pieces[2];
+            float originX[2];
+            float originY[2];
+            for (int i = 0; i < 2; ++i) {
+                const GlivVector2 middle = *maps[i] * GlivVector2(0.5f * (x0 + x1), 0.5f * (y0 + y1));
+                const int across = data[i]->mPieces.size() > 1
+                                       ? PieceAt(middle.x, data[i]->mPiecesAcross, data[i]->mPieceWidth)
+                                       : 0;
+                const int down = data[i]->mPieces.size() > 1
+                                     ? PieceAt(middle.y, data[i]->mPiecesDown, data[i]->mPieceHeight)
+                                     : 0;
+                pieces[i] = &data[i]->mPieces[static_cast<std::size_t>(across + down * data[i]->mPiecesAcross)];
+                originX[i] = static_cast<float>(across * data[i]->mPieceWidth);
+                originY[i] = static_cast<float>(down * data[i]->mPieceHeight);
+                mStateManager->SetTexture(i, pieces[i]->mTexture.mTextureName, pieces[i]->mTexture.mTarget);
+                mStateManager->GetMiscState(SM::Misc_TexScale, i).SetValue(StateValue::FromFloat4(1, 1, 1, 1));
+            }
+            const float cornersX[4] = {x0, x1, x0, x1};
+            const float cornersY[4] = {y0, y0, y1, y1};
+            PairVertex strip[4];
+            for (int k = 0; k < 4; ++k) {
+                const GlivVector2 a = firstTexels * GlivVector2(cornersX[k], cornersY[k]);
+                const GlivVector2 b = secondTexels * GlivVector2(cornersX[k], cornersY[k]);
+                // DrawPrimitiveEx moves pixel positions by half a pixel.
+                strip[k] = {cornersX[k] - 0.5f,
+                            cornersY[k] - 0.5f,
+                            depth,
+                            1.0f,
+                            diffuse,
+                            (a.x - originX[0]) / static_cast<float>(pieces[0]->mWidth),
+                            (a.y - originY[0]) / static_cast<float>(pieces[0]->mHeight),
+                            (b.x - originX[1]) / static_cast<float>(pieces[1]->mWidth),
+                            (b.y - originY[1]) / static_cast<float>(pieces[1]->mHeight)};
+            }
+            DrawPrimitiveEx(kPairFormat, Graphics3D::PrimitiveType_TriangleStrip,
+                            reinterpret_cast<const GlivVertex*>(strip), 2, color, drawMode, tx, ty, smoothFirst, 0);
+        }
+    }
+    PopState();
+    return true;
+}
+
 // --- Primitives
 
 void BaseOpenGLRenderDevice::DrawArrays(int primitiveType, unsigned long primitiveCount, const void* vertices)

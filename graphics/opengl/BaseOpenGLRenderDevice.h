@@ -69,6 +69,9 @@ public:
     void SetTextureLinearFilter(int stage, bool linear) override;
     void SetTextureCoordSource(int stage, int coordinateSet, Graphics3D::ETexCoordGen source) override;
     void SetTextureFactor(int factor) override;
+    bool DrawImagePair(const TRect<float>& rect, Image* first, const GlivMatrix3& firstTexels, Image* second,
+                       const GlivMatrix3& secondTexels, const Color& color, int drawMode, float tx, float ty,
+                       bool smoothFirst, bool smoothSecond) override;
 
     void DrawPrimitiveInternal(int primitiveType, unsigned long primitiveCount, const void* vertices,
                                int vertexSize, unsigned long vertexFormat) override;

@@ -53,6 +53,9 @@ constexpr double kScreensBudget = 3.0;
 struct LaidDraw {
     int mTextureWidth = 0;
     int mTextureHeight = 0;
+    // The texture of the second stage, read only by a program.
+    int mSecondWidth = 0;
+    int mSecondHeight = 0;
     bool mBlended = false;
     bool mWritesColour = true;
     bool mWritesDepth = false;
@@ -85,12 +88,21 @@ GLuint gEachQuery = 0;
 
 void NoteDraw() {
     LaidDraw draw;
-    GLint texture = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-    if (texture != 0) {
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &draw.mTextureWidth);
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &draw.mTextureHeight);
+    GLint active = GL_TEXTURE0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    for (int unit = 0; unit < (program != 0 ? 2 : 1); ++unit) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        GLint texture = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+        if (texture == 0)
+            continue;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, unit == 0 ? &draw.mTextureWidth : &draw.mSecondWidth);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT,
+                                 unit == 0 ? &draw.mTextureHeight : &draw.mSecondHeight);
     }
+    glActiveTexture(static_cast<GLenum>(active));
     draw.mBlended = glIsEnabled(GL_BLEND) == GL_TRUE;
     GLboolean writes[4] = {};
     glGetBooleanv(GL_COLOR_WRITEMASK, writes);
@@ -164,19 +176,24 @@ protected:
     static void SetUpTestSuite() { OpenContext("QuestMapFill", kWidth, kHeight); }
     static void TearDownTestSuite() { CloseContext(); }
 
-    void SetUp() override {
+    void SetUp() override { SetUpAt(SceneArtHeight() * 4 / 3, SceneArtHeight(), SceneArtHeight()); }
+
+    void SetUpAt(int width, int height, int artRes) {
         std::srand(1);
         SeedRandom(1);
         Testing::GameGLSceneOptions options;
-        options.height = SceneArtHeight();
-        options.width = options.height * 4 / 3;
-        options.backBufferHeight = options.height;
-        options.artRes = options.height;
+        options.width = width;
+        options.height = height;
+        options.backBufferHeight = height;
+        options.artRes = artRes;
         options.serveResources = true;
         SetUpScene(options);
         if (IsSkipped() || HasFatalFailure())
             return;
-        mApp.mWidgetManager->mVirtualArea = TRect<int>(0, 0, options.width, options.height);
+        // As the driver finds them on this renderer.
+        mDevice->mHasVertexShader = true;
+        mDevice->mHasFragmentShader = true;
+        mApp.mWidgetManager->mVirtualArea = TRect<int>(0, 0, width, height);
         mApp.LoadQuestConfigs();
         mApp.LoadQuestObjectEffects();
         mApp.mQuestTempleMesh = mDriver->LoadMesh("questtemple.p3d", mApp.mQuestTempleListener);
@@ -269,6 +286,11 @@ protected:
 TEST_F(QuestMapFill, BetweenTwoRevealedRelicsTheSkyIsLaidOnlyWhereTheTempleLeavesItSeen) {
     QuestMenu* map = ShowRevealedBetween();
     ASSERT_NE(map, nullptr);
+    Background* sky = map->mBackground;
+    ASSERT_NE(sky, nullptr);
+    // The sky whole lays its light over its picture: so does the sky behind
+    // the hall here, for the frames to match pixel for pixel.
+    sky->mLightInOnePass = false;
     ASSERT_NE(map->mRelics[2]->mVisibility, 0.0f);
     ASSERT_NE(map->mRelics[3]->mVisibility, 0.0f);
 
@@ -280,8 +302,6 @@ TEST_F(QuestMapFill, BetweenTwoRevealedRelicsTheSkyIsLaidOnlyWhereTheTempleLeave
     EXPECT_LE(screens, kScreensBudget);
 
     // The same moment with the sky drawn whole and the temple over it.
-    Background* sky = map->mBackground;
-    ASSERT_NE(sky, nullptr);
     ASSERT_TRUE(sky->mOccluder);
     const auto occluder = std::move(sky->mOccluder);
     sky->mOccluder = nullptr;
@@ -315,6 +335,9 @@ TEST_F(QuestMapFill, TheOpaqueSkyIsLaidAsACopyWithTheFrameOfTheBlendedSky) {
     ASSERT_FALSE(anim->mImageEntries[0].mImages.empty());
     auto* panorama = dynamic_cast<MemoryImage*>(anim->mImageEntries[0].mImages[0].GetImage());
     ASSERT_NE(panorama, nullptr);
+    // A see-through panorama has its light laid over it: so has the opaque
+    // one here, for the frames to match pixel for pixel.
+    sky->mLightInOnePass = false;
 
     DrawFrame();
     Testing::ScenePicture copied;
@@ -773,6 +796,8 @@ namespace {
 TEST_F(QuestMapFill, EachOfTheSkysLayersFillsOnlyWhatTheHallLeavesSeen) {
     QuestMenu* map = ShowRevealed(2.0);
     ASSERT_NE(map, nullptr);
+    // Laid one after the other, as on a device that cannot lay them together.
+    map->mBackground->mLightInOnePass = false;
     QuilAnim* anim = map->mBackground != nullptr ? map->mBackground->GetAnimation(false) : nullptr;
     ASSERT_NE(anim, nullptr);
     ASSERT_GE(anim->mImageEntries.size(), 2u);
@@ -1058,6 +1083,131 @@ TEST_P(QuestMapRelicParts, TheGhostRelicsRaysCutToTheirSeenTexelsGiveTheSameFram
 }
 
 INSTANTIATE_TEST_SUITE_P(ArtHeights, QuestMapRelicParts, ::testing::Values(600, 768, 1200));
+
+// The sky's picture and its light laid together in one pass behind the hall:
+// every pixel the hall leaves seen is written once, by the draw that reads
+// both; no layer of light is added over the picture afterwards; and the
+// draws of the picture (the joint one and the plain copies of the picture
+// outside the light) pass the depth test on the pixels the hall leaves
+// seen, each once.
+TEST_F(QuestMapFill, TheSkysPictureAndLightInOnePassFillWhatTheHallLeavesSeenOnce) {
+    QuestMenu* map = ShowRevealed(2.0);
+    ASSERT_NE(map, nullptr);
+    QuilAnim* anim = map->mBackground != nullptr ? map->mBackground->GetAnimation(false) : nullptr;
+    ASSERT_NE(anim, nullptr);
+    ASSERT_GE(anim->mImageEntries.size(), 2u);
+    Image* panorama = anim->mImageEntries[0].mImages[0].GetImage();
+    Image* light = anim->mImageEntries[1].mImages[0].GetImage();
+    ASSERT_NE(panorama, nullptr);
+    ASSERT_NE(light, nullptr);
+    // A picture wider than the device's largest texture is laid in strips of
+    // its full height, read one at a time.
+    const auto isStripOf = [](int width, int height, const Image* image) {
+        return height == image->GetHeight() && width > 0 && width <= image->GetWidth();
+    };
+
+    constexpr int64_t kScreen = static_cast<int64_t>(kWidth) * kHeight;
+    // Samples on the edges where the hall's depth meets the sky's.
+    constexpr int64_t kMargin = kScreen / 1000;
+    constexpr int kFrames = 3;
+    constexpr int kUpdatesApart = 9;
+    DrawFrame();
+    for (int frame = 0; frame < kFrames; ++frame) {
+        for (int i = 0; i < kUpdatesApart; ++i)
+            mApp.UpdateFrames();
+        gTakeHidden = true;
+        gHidden = -1;
+        const std::vector<LaidDraw> laid = DrawEachCounted().second;
+        gTakeHidden = false;
+        ASSERT_GE(gHidden, 0) << "frame " << frame;
+        int64_t pictureFill = 0;
+        int64_t jointFill = 0;
+        int64_t addedFill = 0;
+        int joint = 0;
+        for (const LaidDraw& draw : laid) {
+            if (draw.mWritesDepth)
+                continue;
+            const bool picture = isStripOf(draw.mTextureWidth, draw.mTextureHeight, panorama);
+            const bool withLight = isStripOf(draw.mSecondWidth, draw.mSecondHeight, light);
+            if (picture) {
+                pictureFill += static_cast<int64_t>(draw.mSamples);
+                EXPECT_TRUE(IsCopy(draw)) << "frame " << frame;
+            }
+            if (picture && withLight) {
+                ++joint;
+                jointFill += static_cast<int64_t>(draw.mSamples);
+            }
+            if (isStripOf(draw.mTextureWidth, draw.mTextureHeight, light))
+                addedFill += static_cast<int64_t>(draw.mSamples);
+        }
+        const int64_t seen = kScreen - gHidden;
+        SCOPED_TRACE(testing::Message() << "frame " << frame << ": hidden " << gHidden << ", picture " << pictureFill
+                                        << ", joint " << jointFill << ", added " << addedFill);
+        EXPECT_GT(gHidden, kScreen / 4);
+        EXPECT_GE(joint, 1);
+        EXPECT_EQ(addedFill, 0);
+        EXPECT_GT(jointFill, seen / 2);
+        EXPECT_LE(pictureFill, seen + kMargin);
+        EXPECT_GE(pictureFill, seen - kMargin);
+    }
+}
+
+// The frames of the sky laid in one pass are those of its light added over
+// its picture, to a rounding (the sum is rounded once instead of at the
+// light and again at the blend), at each art height, while the light drifts
+// and breathes.
+class QuestMapSkyPass : public QuestMapFill, public testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        const int art = GetParam();
+        SetUpAt(art * 4 / 3, art, art);
+    }
+};
+
+TEST_P(QuestMapSkyPass, TheSkyInOnePassGivesTheFramesOfItsLightAddedOverItsPicture) {
+    QuestMenu* map = ShowRevealed(2.0);
+    ASSERT_NE(map, nullptr);
+    Background* sky = map->mBackground;
+    ASSERT_NE(sky, nullptr);
+    ASSERT_TRUE(sky->mLightInOnePass);
+
+    constexpr int kTolerance = 2;
+    constexpr size_t kRoundedShare = 1000;
+    constexpr int kFrames = 4;
+    constexpr int kUpdatesApart = 11;
+    DrawFrame();
+    std::vector<uint32_t> previous;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        for (int i = 0; i < kUpdatesApart; ++i)
+            mApp.UpdateFrames();
+        Testing::ScenePicture joined;
+        int joint = 0;
+        {
+            DrawWatch watch;
+            joined = DrawFrame().first;
+            for (const LaidDraw& draw : gLaid)
+                joint += draw.mSecondWidth > 0 ? 1 : 0;
+        }
+        EXPECT_GE(joint, 1) << "frame " << frame;
+        sky->mLightInOnePass = false;
+        const Testing::ScenePicture layered = DrawFrame().first;
+        sky->mLightInOnePass = true;
+        ASSERT_EQ(joined.mPixels.size(), layered.mPixels.size());
+        EXPECT_LE(Testing::LargestChannelDifference(joined.mPixels, layered.mPixels), kTolerance) << "frame " << frame;
+        // A rounding now and then, not a light out of place: it would shift
+        // every pixel of its slope.
+        int roundedApart = 0;
+        for (size_t i = 0; i < joined.mPixels.size(); ++i)
+            roundedApart += Testing::LargestChannelDifference({joined.mPixels[i]}, {layered.mPixels[i]}) > 1 ? 1 : 0;
+        EXPECT_LE(roundedApart, static_cast<int>(joined.mPixels.size() / kRoundedShare)) << "frame " << frame;
+        if (!previous.empty()) {
+            EXPECT_NE(joined.mPixels, previous) << "frame " << frame;
+        }
+        previous = joined.mPixels;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ArtHeights, QuestMapSkyPass, testing::Values(600, 768, 1200));
 
 } // namespace
 } // namespace Gliv

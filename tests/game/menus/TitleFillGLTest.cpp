@@ -1,17 +1,20 @@
 // What the title screen at rest fills through the OpenGL device at art 600
 // on the built data: the game is played until the title has reached its
 // centre, its updates are then held so that nothing moves, and the same
-// moment is drawn three times: as the game draws it (the temple laid from
-// its kept picture first, the sky's widget laid only where the temple leaves
-// it seen), with the sky drawn whole and the temple over it, and with the
-// temple's lit pieces drawn in place of its kept picture. The pictures are
-// the same pixel for pixel; the first fills fewer pixels than the second,
-// within three screens (four with the frame's presentation), counted by the
-// device's samples query, and lays the temple in one draw where the third
-// draws each of its pieces; the temple's outline may differ by a few
-// pixels.
+// moment is drawn four times: as the game draws it with the sky's light
+// added over its picture (the temple laid from its kept picture first, the
+// sky's widget laid only where the temple leaves it seen), with the sky drawn
+// whole and the temple over it, with the temple's lit pieces drawn in place
+// of its kept picture, and so with the sky's picture and light laid in one
+// pass. The first two pictures are the same pixel for pixel; the first fills
+// fewer pixels than the second, within three screens (four with the frame's
+// presentation), counted by the device's samples query, and lays the temple
+// in one draw where the third draws each of its pieces; the temple's outline
+// may differ by a few pixels. The fourth is the third to a rounding, and
+// fills less.
 
 #include "game/FrameCapture.h"
+#include "game/GameGLScene.h"
 #include "game/ScriptedGameRun.h"
 #include "game/menus/TitleRunApp.h"
 #include "game/app/OrvoApp.h"
@@ -45,6 +48,7 @@ constexpr double kScreensBudget = 3.0;
 // centre may take the pixel in the kept picture and leave it on the screen.
 // One in 30,000 of the screen's pixels.
 constexpr int kOutlinePixels = 16;
+constexpr size_t kFrames = 4;
 
 using Testing::FillCapture;
 
@@ -60,7 +64,7 @@ class ScriptedTitleApp : public Testing::TitleRunApp {
 public:
     void UpdateFrames() override {
         auto* menu = dynamic_cast<MainMenu*>(mMainMenu);
-        if (mFrames.size() == 3 && menu != nullptr) {
+        if (mFrames.size() == kFrames && menu != nullptr) {
             // Updated at rest the title keeps its temple again; turned
             // towards a side it lets the picture go, as its camera moves.
             OrvoApp::UpdateFrames();
@@ -69,7 +73,7 @@ public:
             OrvoApp::UpdateFrames();
             mKeptWhileTurning = menu->mKeptTemple != nullptr;
         }
-        if (mFrames.size() == 3 || mUpdates > kUpdateLimit || mHeldUpdates > kSettleUpdates) {
+        if (mFrames.size() == kFrames || mUpdates > kUpdateLimit || mHeldUpdates > kSettleUpdates) {
             Shutdown();
             return;
         }
@@ -86,6 +90,10 @@ public:
         // Held from here on: each frame draws the very same moment.
         ++mHeldUpdates;
         if (mGrab.mParent == nullptr) {
+            // The sky whole lays its light over its picture: so does the sky
+            // behind the temple here, for the frames to match pixel for pixel.
+            if (menu != nullptr && menu->mMainBackground != nullptr)
+                menu->mMainBackground->mLightInOnePass = false;
             mGrab.Resize(0, 0, 1, 1);
             mWidgetManager->AddWidget(&mGrab);
             mGrab.mStart.Resize(0, 0, 1, 1);
@@ -108,8 +116,12 @@ public:
                 // The third: as the first, the temple's pieces drawn.
                 sky->mOccluder = std::move(mOccluder);
                 menu->mKeptTemple.reset();
+            } else if (mFrames.size() == 3) {
+                // The fourth: as the third, the sky's picture and light laid
+                // in one pass.
+                sky->mLightInOnePass = true;
             }
-            if (mFrames.size() == 3)
+            if (mFrames.size() == kFrames)
                 return;
         }
         gGLStats = GLStats();
@@ -138,7 +150,7 @@ TEST(TitleFill, AtRestTheSkyIsLaidOnlyWhereTheTempleLeavesItSeen) {
     Testing::ScriptedGameRun::Play(*app, {"-600"});
 
     EXPECT_TRUE(run.mBoxes.empty()) << testing::PrintToString(run.mBoxes);
-    ASSERT_EQ(app->mFrames.size(), 3u) << "the title did not settle within " << app->mUpdates
+    ASSERT_EQ(app->mFrames.size(), kFrames) << "the title did not settle within " << app->mUpdates
                                        << " updates after loading; loading finished: " << app->mLoaderFinished;
     EXPECT_TRUE(app->mOccluded) << "the title's sky has no occluder";
     const Frame& shown = app->mFrames[0];
@@ -171,6 +183,15 @@ TEST(TitleFill, AtRestTheSkyIsLaidOnlyWhereTheTempleLeavesItSeen) {
     EXPECT_LE(shown.mFill, pieces.mFill);
     EXPECT_TRUE(app->mKeptAgain);
     EXPECT_FALSE(app->mKeptWhileTurning) << "the temple's picture is kept while the camera turns";
+
+    // The sky's picture and its light laid in one pass: the frame of the
+    // light added over the picture, to a rounding (the sum rounded once), and
+    // the light's own fill no longer added.
+    const Frame& joined = app->mFrames[3];
+    ASSERT_EQ(joined.mPixels.size(), pieces.mPixels.size());
+    EXPECT_LE(Testing::LargestChannelDifference(joined.mPixels, pieces.mPixels), 2);
+    EXPECT_LT(joined.mFill, pieces.mFill);
+    EXPECT_LT(joined.mDraws, pieces.mDraws + 2);
 
     for (Widget* widget : {static_cast<Widget*>(&app->mGrab), static_cast<Widget*>(&app->mGrab.mStart)})
         if (widget->mParent)
