@@ -10,6 +10,7 @@
 #include "game/app/HyperspaceAnimReader.h"
 #include "game/app/OrvoP3DListener.h"
 #include "game/app/QuestDataParser.h"
+#include "game/app/QuestTempleMesh.h"
 #include "game/app/TextTables.h"
 #include "game/app/Utils.h"
 #include "game/app/ZarovOred3P3DListener.h"
@@ -267,8 +268,7 @@ void OrvoApp::LoadingThreadProc() {
     BuildGemScaleImages();
     LoadQuestObjectEffects();
 
-    mQuestTempleMesh = mGraphicsDriver ? mGraphicsDriver->LoadMesh("questtemple.p3d", mQuestTempleListener) : nullptr;
-    if (!mQuestTempleMesh)
+    if (!LoadQuestTempleMesh(*this))
         PostPopup("questtemple.p3d!", "Fail!", true);
     if (!LoadHyperspaceMeshes())
         PostPopup("Couldn't read Hyperspace mesh files", "Fail!", true);

@@ -725,7 +725,6 @@ public:
     Piece* mExplodingBomb = nullptr;
     // Grows the game-ending blast of mExplodingBomb.
     CurvedVal mBombBlastCurve;
-    bool mDrawBoardNormally = true;
     bool mRedSparks = false;
     std::vector<DeferredSound> mDeferredSounds;
     CurvedVal mTooltipFade[2];

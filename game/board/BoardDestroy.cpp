@@ -291,6 +291,15 @@ bool Board::DecrementCounter(Piece* piece, bool) {
         if (piece->mCounterFlipSpeed == 0) {
             piece->mCounterFlip = 0;
             piece->mCounterFlipSpeed = 1;
+            return true;
+        }
+        // A step while the digit still turns for the one before, two moves
+        // made in quick succession: the turn keeps its own step and this one
+        // lowers the counter at once, short of the zero the turn may bring.
+        const int turning = piece->mCounterFlipSpeed > 0 && piece->mCounterFlip <= kCounterDropFlip ? 1 : 0;
+        if (piece->mCounter - turning > 0) {
+            --piece->mCounter;
+            piece->RenderCounterImages();
         }
         return true;
     }

@@ -247,7 +247,6 @@ void Board::HyperspaceEvent(int step) {
         break;
     case 1:
         mHudAlpha.SetConstant(1);
-        mDrawBoardNormally = false;
         if (mPreFXManager != nullptr) {
             for (auto& row : mBoard)
                 for (Piece* piece : row) {
@@ -270,7 +269,6 @@ void Board::HyperspaceEvent(int step) {
     case 3:
         if (mBackground != nullptr)
             mBackground->SetVisible(true);
-        mDrawBoardNormally = true;
         mHudSlide.SetConstant(-234);
         mBoardZoomCurve.SetCurve(kLevelReturnZoomCurve);
         break;

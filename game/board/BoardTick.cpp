@@ -406,7 +406,7 @@ void Board::UpdateGame() {
                     if (piece->mCounterFlip >= 20) {
                         piece->mCounterFlip = 0;
                         piece->mCounterFlipSpeed = 0;
-                    } else if (piece->mCounterFlip > 5 && piece->mCounterFlip < 10) {
+                    } else if (piece->mCounterFlip > kCounterDropFlip && piece->mCounterFlip < 10) {
                         --piece->mCounter;
                         piece->RenderCounterImages();
                         piece->mCounterFlip = 16;

@@ -130,8 +130,6 @@ public:
     // The temple behind the relics: the mesh through the camera, or the
     // three 2D layers without a 3D device.
     void PlaceCamera(Graphics* g);
-    // The hall model's floor piece, which the hall lays after its other pieces.
-    static constexpr const char* kHallFloor = "floor";
     void DrawTemple(Graphics* g);
     void DrawTemple2D(Graphics* g);
     // The temple drawn by the sky before the sky itself, so that the sky and

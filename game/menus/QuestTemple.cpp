@@ -91,15 +91,6 @@ private:
     MeshListener* mInner;
 };
 
-// The hall's floor is its ground: a ray that meets it has passed everything
-// that stands on it, so it hides no other piece. Laid last, only the floor's
-// seen pixels pass the depth test; laid first, as the model lists it, the
-// columns and the dais are then laid over much of it.
-void LayFloorLast(Mesh* hall) {
-    std::stable_partition(hall->mPieces.begin(), hall->mPieces.end(),
-                          [](const auto& piece) { return piece->mSetName != QuestMenu::kHallFloor; });
-}
-
 } // namespace
 
 void QuestMenu::PlaceCamera(Graphics* g) {
@@ -145,7 +136,6 @@ void QuestMenu::DrawTemple(Graphics* g) {
     LookThroughCamera(g3d, mCamera);
     const GlivMatrix4 identity(true);
     if (gOrvoApp != nullptr && gOrvoApp->mQuestTempleMesh != nullptr) {
-        LayFloorLast(gOrvoApp->mQuestTempleMesh);
         HallDraw hall(g3d, gOrvoApp->mQuestTempleMesh);
         g3d->RenderMesh(gOrvoApp->mQuestTempleMesh, identity, Color::White, true);
     }

@@ -391,7 +391,10 @@ bool MacosxGraphicsDriver::Redraw(const void*)
         mRenderDevice.FlushBatch();
         // The texture stays the screen image's.
         shown.mPieces.clear();
-        // The next draw sends its blend again, whatever the copy left set.
+        // Marks the source blend for the next commit, which sends a blend,
+        // and turns GL_BLEND on or off to match it, only when its value
+        // differs from the one last sent: GL_BLEND, turned off above behind
+        // the state manager's back, stays off until a blend is sent.
         states.GetRenderState(BaseOpenGLStateManager::Render_SrcBlend).SetDirty();
     }
 

@@ -364,7 +364,6 @@ TEST_F(LiveTick, CompletedLevelWaitsForAStillBoardThenMovesOn) {
     for (const Announcement* banner : mLive.mAnnouncements)
         banners.push_back(banner->mText);
     EXPECT_EQ(banners, (std::vector<std::wstring>{L"LEVEL\nCOMPLETE", L"LEVEL 2"}));
-    EXPECT_TRUE(mLive.mDrawBoardNormally);
 }
 
 TEST_F(HeadlessBoardTest, NewGameDealsAFreshBoardAndLogsItsStart) {

@@ -71,5 +71,34 @@ TEST_F(TimeBombs, ACountedMoveStepsMoveBombsOnceAndAFailedSwapStepsNothing) {
     EXPECT_EQ(clockBomb->mCounter, 5);
 }
 
+// Two moves made in quick succession step a bomb twice, whenever the second
+// comes in the turn of the digit the first set off: before the counter has
+// dropped for the first, after, or at once; a bomb at 1 stops at 0.
+TEST_F(TimeBombs, EachOfTwoQuickMovesStepsABombShownTurningItsDigit) {
+    struct Case {
+        int countdown;
+        int ticksBetween;
+        int left;
+    };
+    const Case cases[] = {{5, 0, 3}, {5, 3, 3}, {5, 8, 3}, {5, 15, 3}, {5, 25, 3}, {2, 3, 0}, {2, 15, 0}};
+    for (const Case& c : cases) {
+        Piece* bomb = mBoard.GetPieceAt(6, 6);
+        mBoard.MakeTimeBomb(bomb, c.countdown, false);
+        ASSERT_TRUE(mBoard.DecrementCounter(bomb, true));
+        Run(c.ticksBetween);
+        ASSERT_TRUE(mBoard.DecrementCounter(bomb, true));
+        EXPECT_GE(bomb->mCounter, c.left) << "the second step comes " << c.ticksBetween << " ticks after the first";
+        // Stopped at 0 the bomb goes off on the still board; read it before.
+        for (int tick = 0; tick < 40 && bomb->mCounter > c.left; ++tick)
+            mBoard.DoUpdate();
+        EXPECT_EQ(bomb->mCounter, c.left) << "the second step comes " << c.ticksBetween << " ticks after the first";
+        if (c.left > 0) {
+            Run(40);
+            EXPECT_EQ(bomb->mCounter, c.left) << "the second step comes " << c.ticksBetween << " ticks after the first";
+            EXPECT_EQ(bomb->mCounterFlipSpeed, 0.0f);
+        }
+    }
+}
+
 } // namespace
 } // namespace Gliv

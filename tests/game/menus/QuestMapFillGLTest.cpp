@@ -12,6 +12,7 @@
 #include "game/GameGLScene.h"
 #include "game/MeshGraphicsDriver.h"
 #include "game/app/OrvoP3DListener.h"
+#include "game/app/QuestTempleMesh.h"
 #include "game/effects/Background.h"
 #include "game/menus/BorderEffect.h"
 #include "game/menus/QuestMenu.h"
@@ -196,8 +197,7 @@ protected:
         mApp.mWidgetManager->mVirtualArea = TRect<int>(0, 0, width, height);
         mApp.LoadQuestConfigs();
         mApp.LoadQuestObjectEffects();
-        mApp.mQuestTempleMesh = mDriver->LoadMesh("questtemple.p3d", mApp.mQuestTempleListener);
-        ASSERT_NE(mApp.mQuestTempleMesh, nullptr);
+        ASSERT_TRUE(LoadQuestTempleMesh(mApp));
         mApp.mFactories.mCreateQuestMenu = [] { return new QuestMenu(); };
     }
 
@@ -730,17 +730,29 @@ std::vector<LaidDraw> HallDraws(const std::vector<LaidDraw>& laid) {
 }
 
 // The hall's floor is its ground: whatever stands on it lies in front of it
-// along every ray, so it hides no other piece. Laid after them, the floor
-// passes the depth test only where it is seen, and the frame is the frame of
-// the hall laid in its model's order, the floor first; each other piece
-// passes as many samples either way.
+// along every ray, so it hides no other piece. The model lists it first; the
+// hall is loaded with it last, and laid in the order loaded, the floor then
+// passes the depth test only where it is seen. The frame is the frame of the
+// hall laid in its model's order, the floor first; each other piece passes
+// as many samples either way.
 TEST_F(QuestMapFill, TheHallsFloorIsLaidLastWithTheFrameOfTheModelsOrder) {
-    Mesh* hall = mApp.mQuestTempleMesh;
     std::vector<std::string> modelOrder;
-    for (const auto& piece : hall->mPieces)
-        modelOrder.push_back(piece->mSetName);
+    {
+        std::unique_ptr<Mesh> model(mDriver->LoadMesh("questtemple.p3d", mApp.mQuestTempleListener));
+        ASSERT_NE(model, nullptr);
+        for (const auto& piece : model->mPieces)
+            modelOrder.push_back(piece->mSetName);
+        mDriver->RemoveMesh(model.get());
+    }
     ASSERT_GE(modelOrder.size(), 2u);
-    ASSERT_EQ(modelOrder.front(), QuestMenu::kHallFloor);
+    ASSERT_EQ(modelOrder.front(), kQuestHallFloor);
+    Mesh* hall = mApp.mQuestTempleMesh;
+    std::vector<std::string> loadedOrder;
+    for (const auto& piece : hall->mPieces)
+        loadedOrder.push_back(piece->mSetName);
+    std::vector<std::string> floorLastOrder(modelOrder.begin() + 1, modelOrder.end());
+    floorLastOrder.push_back(modelOrder.front());
+    ASSERT_EQ(loadedOrder, floorLastOrder);
     QuestMenu* map = ShowRevealed(2.0);
     ASSERT_NE(map, nullptr);
 
@@ -748,15 +760,11 @@ TEST_F(QuestMapFill, TheHallsFloorIsLaidLastWithTheFrameOfTheModelsOrder) {
     const auto [floorLast, floorLastDraws] = DrawEachCounted();
     const std::vector<LaidDraw> last = HallDraws(floorLastDraws);
     ASSERT_EQ(last.size(), modelOrder.size());
-    ASSERT_EQ(hall->mPieces.back()->mSetName, QuestMenu::kHallFloor);
 
-    // The model's order, the floor's piece under a name the hall does not
-    // take for its floor.
+    // The model's order: the hall lays its pieces as they stand.
     std::stable_partition(hall->mPieces.begin(), hall->mPieces.end(),
-                          [](const auto& piece) { return piece->mSetName == QuestMenu::kHallFloor; });
-    hall->mPieces.front()->mSetName = "ground";
+                          [](const auto& piece) { return piece->mSetName == kQuestHallFloor; });
     const auto [floorFirst, floorFirstDraws] = DrawEachCounted();
-    hall->mPieces.front()->mSetName = QuestMenu::kHallFloor;
     const std::vector<LaidDraw> first = HallDraws(floorFirstDraws);
     ASSERT_EQ(first.size(), modelOrder.size());
 

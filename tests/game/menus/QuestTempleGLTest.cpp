@@ -8,6 +8,7 @@
 #include "game/GameGLScene.h"
 #include "game/MeshGraphicsDriver.h"
 #include "game/app/OrvoP3DListener.h"
+#include "game/app/QuestTempleMesh.h"
 #include "game/effects/GoldenPicture.h"
 #include "game/menus/QuestMenu.h"
 #include "graphics/Mesh.h"
@@ -43,8 +44,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         mApp.LoadQuestConfigs();
-        mApp.mQuestTempleMesh = mDriver->LoadMesh("questtemple.p3d", mApp.mQuestTempleListener);
-        ASSERT_NE(mApp.mQuestTempleMesh, nullptr);
+        ASSERT_TRUE(LoadQuestTempleMesh(mApp));
         mMap = std::make_unique<QuestMenu>();
     }
 

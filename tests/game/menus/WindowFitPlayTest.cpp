@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -39,13 +40,18 @@ namespace {
 // Updates (10 ms of game time each) the whole run may take once loading is
 // over: how long the loading thread takes is the machine's, not the game's,
 // and the test's time limit bounds it.
-constexpr int kUpdateLimit = 6000;
+constexpr int kUpdateLimit = 9000;
 // An update count no run reaches: loading has not finished yet.
 constexpr int kNotYet = 1 << 30;
 // Updates between drawing the squares and reading the server's picture, and
-// between the click and giving up on the picker.
+// between readings until the squares show; then the most updates the
+// squares, and the picker after the click, are waited for. The game keeps
+// its updates to the wall clock while it keeps up, and on a loaded machine
+// the display server may take seconds to show a frame or hand on a click:
+// the run ends as soon as either is there.
 constexpr int kSettleUpdates = 30;
-constexpr int kPickerUpdates = 400;
+constexpr int kLookUpdates = 3000;
+constexpr int kPickerUpdates = 3000;
 // Side of a corner square in virtual-screen pixels.
 constexpr int kSquare = 32;
 constexpr int kTolerance = 48;
@@ -95,6 +101,24 @@ struct Pixel {
     int mBlue = 0;
 };
 
+bool Near(const Pixel& pixel, const Color& color) {
+    return std::abs(pixel.mRed - color.mRed) <= kTolerance && std::abs(pixel.mGreen - color.mGreen) <= kTolerance &&
+           std::abs(pixel.mBlue - color.mBlue) <= kTolerance;
+}
+
+// Where the middle of each corner square shows on the desktop, in a window
+// at windowRect showing a picture of that size.
+std::array<TPoint<int>, 4> CornerMiddles(const TRect<int>& window, int pictureWidth, int pictureHeight) {
+    const Fit fit(window.mWidth, window.mHeight, pictureWidth, pictureHeight);
+    const double middle = kSquare / 2.0;
+    const double xs[4] = {middle, pictureWidth - middle, middle, pictureWidth - middle};
+    const double ys[4] = {middle, middle, pictureHeight - middle, pictureHeight - middle};
+    std::array<TPoint<int>, 4> at;
+    for (int i = 0; i < 4; ++i)
+        at[static_cast<size_t>(i)] = TPoint<int>(window.mX + fit.ToWindowX(xs[i]), window.mY + fit.ToWindowY(ys[i]));
+    return at;
+}
+
 class FitApp : public Testing::TitleRunApp {
 public:
     void OnLoaderFinished() override {
@@ -130,13 +154,17 @@ public:
             }
             break;
         case Step::Settle:
-            if (mUpdates - mStepStart >= kSettleUpdates) {
-                LookAndClick(menu);
-                mStepStart = mUpdates;
-                mStep = mFailure.empty() ? Step::WaitForPicker : Step::Done;
-                if (mStep == Step::Done)
-                    Shutdown();
-            }
+            if (mUpdates - mStepStart < kSettleUpdates || (mUpdates - mStepStart) % kSettleUpdates != 0)
+                break;
+            Look();
+            if (mFailure.empty() && !CornersShow() && mUpdates - mStepStart < kLookUpdates)
+                break;
+            if (mFailure.empty())
+                ClickPlay(menu);
+            mStepStart = mUpdates;
+            mStep = mFailure.empty() ? Step::WaitForPicker : Step::Done;
+            if (mStep == Step::Done)
+                Shutdown();
             break;
         case Step::WaitForPicker:
             if (menu->mPlayMenu->IsShowing()) {
@@ -153,8 +181,8 @@ public:
         }
     }
 
-    // Reads what the server shows and clicks PLAY where the fit puts it.
-    void LookAndClick(MainMenu* menu) {
+    // Reads what the server shows.
+    void Look() {
         auto* driver = dynamic_cast<MacosxAppDriver*>(mAppDriver);
         if (driver == nullptr || !driver->mWindow) {
             mFailure = "no window";
@@ -174,7 +202,21 @@ public:
                                   static_cast<int>(value & 0xFF)});
         mPictureWidth = mWidth;
         mPictureHeight = mHeight;
+    }
 
+    // The four squares show where the fit puts them.
+    bool CornersShow() const {
+        const std::array<TPoint<int>, 4> at = CornerMiddles(mWindowRect, mPictureWidth, mPictureHeight);
+        for (size_t i = 0; i < at.size(); ++i) {
+            if (at[i].mX < 0 || at[i].mY < 0 || at[i].mX >= mDesktopWidth || at[i].mY >= mDesktopHeight ||
+                !Near(At(at[i].mX, at[i].mY), kCornerColors[i]))
+                return false;
+        }
+        return true;
+    }
+
+    // Clicks PLAY where the fit puts it.
+    void ClickPlay(MainMenu* menu) {
         const Fit fit(mWindowRect.mWidth, mWindowRect.mHeight, mWidth, mHeight);
         const TPoint<int> orb = menu->mPlayOrb->GetAbsPos();
         const int x = mWindowRect.mX + fit.ToWindowX(orb.mX + menu->mPlayOrb->mWidth / 2.0);
@@ -204,11 +246,6 @@ public:
     std::vector<Pixel> mShot;
     bool mReachedPicker = false;
 };
-
-bool Near(const Pixel& pixel, const Color& color) {
-    return std::abs(pixel.mRed - color.mRed) <= kTolerance && std::abs(pixel.mGreen - color.mGreen) <= kTolerance &&
-           std::abs(pixel.mBlue - color.mBlue) <= kTolerance;
-}
 
 std::string Describe(const Pixel& pixel) {
     return "(" + std::to_string(pixel.mRed) + ", " + std::to_string(pixel.mGreen) + ", " +
@@ -248,17 +285,16 @@ TEST_P(WindowFitPlayTest, WholePictureShowsAndPlayOpensThePicker) {
     ASSERT_GT(window.mHeight, 0);
 
     // Each corner square where the fit puts it, sampled at its middle.
-    const Fit fit(window.mWidth, window.mHeight, app.mPictureWidth, app.mPictureHeight);
-    const double middle = kSquare / 2.0;
-    const double xs[4] = {middle, app.mPictureWidth - middle, middle, app.mPictureWidth - middle};
-    const double ys[4] = {middle, middle, app.mPictureHeight - middle, app.mPictureHeight - middle};
-    for (int i = 0; i < 4; ++i) {
-        const int x = window.mX + fit.ToWindowX(xs[i]);
-        const int y = window.mY + fit.ToWindowY(ys[i]);
+    const std::array<TPoint<int>, 4> corners = CornerMiddles(window, app.mPictureWidth, app.mPictureHeight);
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const int x = corners[i].mX;
+        const int y = corners[i].mY;
+        ASSERT_TRUE(x >= 0 && y >= 0 && x < app.mDesktopWidth && y < app.mDesktopHeight) << "corner " << i;
         const Pixel seen = app.At(x, y);
         EXPECT_TRUE(Near(seen, kCornerColors[i])) << "corner " << i << " at " << x << ", " << y << " shows "
                                                    << Describe(seen);
     }
+    const Fit fit(window.mWidth, window.mHeight, app.mPictureWidth, app.mPictureHeight);
     // Bars where the window's shape differs from the picture's.
     const int barX = static_cast<int>(fit.mX);
     const int barY = static_cast<int>(fit.mY);

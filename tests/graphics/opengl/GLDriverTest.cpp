@@ -357,6 +357,34 @@ TEST_F(GLDriverTest, AMaskWritesNoColourAndTheClearAndCopyAfterItStillDo)
     driver.RemoveImageRenderData(&mask);
 }
 
+// The presenting copy lays the screen's pixels unblended; a frame drawn
+// after it, beginning with the same blend the frame before it ended with,
+// blends again: half green over the red and blue of the frame before.
+TEST_F(GLDriverTest, AFrameAfterAPresentedOneBlendsAsItsStatesSay)
+{
+    constexpr int kSize = 64;
+    MacosxGraphicsDriver& driver = MakeSquareDriver(kSize);
+    DeviceImage* screen = driver.GetScreenImage();
+    ASSERT_NE(screen, nullptr);
+    {
+        Graphics g(screen);
+        g.SetColor(Color(200, 0, 0));
+        g.FillRect(0, 0, kSize, kSize);
+        g.SetColor(Color(0, 0, 200, 128));
+        g.FillRect(0, 0, kSize, kSize);
+    }
+    driver.Redraw(nullptr);
+    const Rgb before = At(ReadWindow(kSize, kSize), 32, 32);
+    ExpectNear(before, Rgb{99, 0, 100}, 2, "red under half blue");
+    {
+        Graphics g(screen);
+        g.SetColor(Color(0, 200, 0, 128));
+        g.FillRect(0, 0, kSize, kSize);
+    }
+    driver.Redraw(nullptr);
+    ExpectNear(At(ReadWindow(kSize, kSize), 32, 32), Rgb{49, 100, 50}, 2, "half green over the frame before");
+}
+
 class GLDriverPresent : public GLDriverTest, public testing::WithParamInterface<bool> {};
 
 // A 64 x 48 virtual screen shown full screen on a 256 x 96 display: scaled
