@@ -36,6 +36,32 @@ ResourceManager* Resources() { return gOrvoApp != nullptr ? gOrvoApp->mResourceM
 
 SoundManager* Sounds() { return gOrvoApp != nullptr ? gOrvoApp->mSoundManager : nullptr; }
 
+// The held picture is laid as an opaque copy in its own colour, in the
+// middle of a draw the animation has set up: what it set is put back after.
+class PlainCopyScope {
+public:
+    PlainCopyScope(Graphics* g, const Color& color)
+        : mGraphics(g), mColor(g->GetColor()), mDrawMode(g->GetDrawMode()), mColorize(g->GetColorizeImages()) {
+        g->SetColorizeImages(true);
+        g->SetColor(color);
+        g->SetDrawMode(DrawMode_Normal);
+        g->Get3D()->SetBlend(Graphics3D::BlendMode_One, Graphics3D::BlendMode_Zero);
+    }
+    ~PlainCopyScope() {
+        mGraphics->SetColor(mColor);
+        mGraphics->SetDrawMode(mDrawMode);
+        mGraphics->SetColorizeImages(mColorize);
+    }
+    PlainCopyScope(const PlainCopyScope&) = delete;
+    PlainCopyScope& operator=(const PlainCopyScope&) = delete;
+
+private:
+    Graphics* mGraphics;
+    Color mColor;
+    int mDrawMode;
+    bool mColorize;
+};
+
 bool IsAnimationPath(const std::wstring& path) { return Upper(NarrowString(path)).find(".QAM") != std::string::npos; }
 
 // The background samples live in their own folder; the general one is the
@@ -442,14 +468,7 @@ void Background::LayHeldPicture(Graphics* g) {
     mHeld.mImage = nullptr;
     if (image == nullptr)
         return;
-    // What the animation set for the draw it is in the middle of.
-    const Color color = g->GetColor();
-    const int drawMode = g->GetDrawMode();
-    const bool colorize = g->GetColorizeImages();
-    g->SetColorizeImages(true);
-    g->SetColor(mHeld.mColor);
-    g->SetDrawMode(DrawMode_Normal);
-    g->Get3D()->SetBlend(Graphics3D::BlendMode_One, Graphics3D::BlendMode_Zero);
+    const PlainCopyScope copy(g, mHeld.mColor);
     if (mHeld.mWhole) {
         g->DrawImage(image, static_cast<int>(mHeld.mX), static_cast<int>(mHeld.mY));
     } else if (mHeld.mScaleX == 1.0f && mHeld.mScaleY == 1.0f) {
@@ -463,9 +482,6 @@ void Background::LayHeldPicture(Graphics* g) {
         placed.m[1][2] = mHeld.mY + mHeld.mScaleY * static_cast<float>(image->GetHeight()) * 0.5f;
         g->DrawImageMatrix(image, placed, image->GetCelRect(0), 0.0f, 0.0f);
     }
-    g->SetColor(color);
-    g->SetDrawMode(drawMode);
-    g->SetColorizeImages(colorize);
 }
 
 bool Background::LayHeldPictureWithLight(Graphics* g, Graphics3D* g3d, const QATransform& transform, Image* light) {
@@ -509,13 +525,7 @@ bool Background::LayHeldPictureWithLight(Graphics* g, Graphics3D* g3d, const QAT
         return false;
 
     const Color lightColor = g->GetImageColor();
-    const Color color = g->GetColor();
-    const int drawMode = g->GetDrawMode();
-    const bool colorize = g->GetColorizeImages();
-    g->SetColorizeImages(true);
-    g->SetColor(mHeld.mColor);
-    g->SetDrawMode(DrawMode_Normal);
-    g3d->SetBlend(Graphics3D::BlendMode_One, Graphics3D::BlendMode_Zero);
+    const PlainCopyScope copy(g, mHeld.mColor);
 
     const float lightParams[4] = {lightColor.mRed / 255.0f, lightColor.mGreen / 255.0f, lightColor.mBlue / 255.0f,
                                   lightColor.mAlpha / 255.0f};
@@ -560,9 +570,6 @@ bool Background::LayHeldPictureWithLight(Graphics* g, Graphics3D* g3d, const QAT
                              TRect<int>(band.mX - static_cast<int>(mHeld.mX), band.mY - static_cast<int>(mHeld.mY),
                                         band.mWidth, band.mHeight));
     }
-    g->SetColor(color);
-    g->SetDrawMode(drawMode);
-    g->SetColorizeImages(colorize);
     return drawn;
 }
 
