@@ -140,6 +140,8 @@ public:
     virtual void BitsChanged();
     // Recomputes the class flags and triangle representations after a change.
     virtual void CommitBits();
+    // Every pixel is whole, as far as the class flags know: none is pending.
+    bool IsKnownOpaque() const { return !mCommitPending && !mHasTransparency && !mHasTranslucency; }
     virtual void DeleteNativeData();
     virtual void Clear();
     virtual void SetBits(const std::uint32_t* bits, int width, int height, bool commitBits);

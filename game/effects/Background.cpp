@@ -411,8 +411,7 @@ int Background::QuilAnimImagePredraw(QASpriteInst* instance, QAObjectInst* objec
     }
     // Its flags are only known once its pixels have been looked at.
     const auto* pixels = dynamic_cast<const MemoryImage*>(image);
-    const bool opaque = pixels != nullptr && !pixels->mCommitPending && !pixels->mHasTransparency &&
-                        !pixels->mHasTranslucency && g->GetDrawMode() == DrawMode_Normal &&
+    const bool opaque = pixels != nullptr && pixels->IsKnownOpaque() && g->GetDrawMode() == DrawMode_Normal &&
                         g->GetImageColor().mAlpha == 255;
     if (opaque && mLightInOnePass && transform != nullptr && instance != nullptr && object != nullptr) {
         // Held only when the animation lays it whole, unturned, by the draw

@@ -37,12 +37,6 @@ void RotateAboutZ(GlivVector3* v, float c, float s) {
     v->y = y;
 }
 
-// A picture whose every texel is whole, as far as its pixels have been read.
-bool IsOpaquePicture(Image* image) {
-    const MemoryImage* pixels = image != nullptr ? image->AsMemoryImage() : nullptr;
-    return pixels != nullptr && !pixels->mCommitPending && !pixels->mHasTransparency && !pixels->mHasTranslucency;
-}
-
 // The hall's pieces cover about half the screen. A piece whose texture has no
 // see-through texel, under the model's opaque vertex colours, replaces what
 // lies under it: laid as a copy (one by zero, which the device lays with
@@ -74,7 +68,9 @@ public:
         const auto piece = std::find_if(mesh->mPieces.begin(), mesh->mPieces.end(), [&](const auto& each) {
             return each->mObjectName == objectName && each->mSetName == setName;
         });
-        const bool opaque = piece != mesh->mPieces.end() && IsOpaquePicture((*piece)->mTexture.GetImage());
+        Image* texture = piece != mesh->mPieces.end() ? (*piece)->mTexture.GetImage() : nullptr;
+        const MemoryImage* pixels = texture != nullptr ? texture->AsMemoryImage() : nullptr;
+        const bool opaque = pixels != nullptr && pixels->IsKnownOpaque();
         if (opaque)
             mG3D->SetBlend(Graphics3D::BlendMode_One, Graphics3D::BlendMode_Zero);
         else

@@ -244,6 +244,29 @@ protected:
         return {std::move(picture), gLaid};
     }
 
+    // The next frame of the sky's drift, a few updates on, drawn as
+    // DrawEachCounted draws, with gHidden the pixels whose depth the hall
+    // left clear as the sky's first draw began (-1 if it never did).
+    std::vector<LaidDraw> DrawNextSkyFrameCounted() {
+        constexpr int kUpdatesApart = 9;
+        for (int i = 0; i < kUpdatesApart; ++i)
+            mApp.UpdateFrames();
+        gTakeHidden = true;
+        gHidden = -1;
+        std::vector<LaidDraw> laid = DrawEachCounted().second;
+        gTakeHidden = false;
+        return laid;
+    }
+
+    // The sky's panorama and its light; nulls without the sky's animation.
+    static std::pair<Image*, Image*> SkyPictures(QuestMenu* map) {
+        QuilAnim* anim = map->mBackground != nullptr ? map->mBackground->GetAnimation(false) : nullptr;
+        if (anim == nullptr || anim->mImageEntries.size() < 2 || anim->mImageEntries[0].mImages.empty() ||
+            anim->mImageEntries[1].mImages.empty())
+            return {nullptr, nullptr};
+        return {anim->mImageEntries[0].mImages[0].GetImage(), anim->mImageEntries[1].mImages[0].GetImage()};
+    }
+
     // Held half-way to relic 3: the most the map draws.
     QuestMenu* ShowRevealedBetween() { return ShowRevealed(2.5); }
 
@@ -806,11 +829,7 @@ TEST_F(QuestMapFill, EachOfTheSkysLayersFillsOnlyWhatTheHallLeavesSeen) {
     ASSERT_NE(map, nullptr);
     // Laid one after the other, as on a device that cannot lay them together.
     map->mBackground->mLightInOnePass = false;
-    QuilAnim* anim = map->mBackground != nullptr ? map->mBackground->GetAnimation(false) : nullptr;
-    ASSERT_NE(anim, nullptr);
-    ASSERT_GE(anim->mImageEntries.size(), 2u);
-    Image* panorama = anim->mImageEntries[0].mImages[0].GetImage();
-    Image* light = anim->mImageEntries[1].mImages[0].GetImage();
+    const auto [panorama, light] = SkyPictures(map);
     ASSERT_NE(panorama, nullptr);
     ASSERT_NE(light, nullptr);
     // A picture wider than the device's largest texture is laid in strips of
@@ -823,15 +842,9 @@ TEST_F(QuestMapFill, EachOfTheSkysLayersFillsOnlyWhatTheHallLeavesSeen) {
     // Samples on the edges where the hall's depth meets the sky's.
     constexpr int64_t kMargin = kScreen / 1000;
     constexpr int kFrames = 3;
-    constexpr int kUpdatesApart = 9;
     DrawFrame();
     for (int frame = 0; frame < kFrames; ++frame) {
-        for (int i = 0; i < kUpdatesApart; ++i)
-            mApp.UpdateFrames();
-        gTakeHidden = true;
-        gHidden = -1;
-        const std::vector<LaidDraw> laid = DrawEachCounted().second;
-        gTakeHidden = false;
+        const std::vector<LaidDraw> laid = DrawNextSkyFrameCounted();
         ASSERT_GE(gHidden, 0) << "frame " << frame;
         int64_t panoramaFill = 0;
         int64_t lightFill = 0;
@@ -1101,11 +1114,7 @@ INSTANTIATE_TEST_SUITE_P(ArtHeights, QuestMapRelicParts, ::testing::Values(600, 
 TEST_F(QuestMapFill, TheSkysPictureAndLightInOnePassFillWhatTheHallLeavesSeenOnce) {
     QuestMenu* map = ShowRevealed(2.0);
     ASSERT_NE(map, nullptr);
-    QuilAnim* anim = map->mBackground != nullptr ? map->mBackground->GetAnimation(false) : nullptr;
-    ASSERT_NE(anim, nullptr);
-    ASSERT_GE(anim->mImageEntries.size(), 2u);
-    Image* panorama = anim->mImageEntries[0].mImages[0].GetImage();
-    Image* light = anim->mImageEntries[1].mImages[0].GetImage();
+    const auto [panorama, light] = SkyPictures(map);
     ASSERT_NE(panorama, nullptr);
     ASSERT_NE(light, nullptr);
     // A picture wider than the device's largest texture is laid in strips of
@@ -1118,15 +1127,9 @@ TEST_F(QuestMapFill, TheSkysPictureAndLightInOnePassFillWhatTheHallLeavesSeenOnc
     // Samples on the edges where the hall's depth meets the sky's.
     constexpr int64_t kMargin = kScreen / 1000;
     constexpr int kFrames = 3;
-    constexpr int kUpdatesApart = 9;
     DrawFrame();
     for (int frame = 0; frame < kFrames; ++frame) {
-        for (int i = 0; i < kUpdatesApart; ++i)
-            mApp.UpdateFrames();
-        gTakeHidden = true;
-        gHidden = -1;
-        const std::vector<LaidDraw> laid = DrawEachCounted().second;
-        gTakeHidden = false;
+        const std::vector<LaidDraw> laid = DrawNextSkyFrameCounted();
         ASSERT_GE(gHidden, 0) << "frame " << frame;
         int64_t pictureFill = 0;
         int64_t jointFill = 0;
