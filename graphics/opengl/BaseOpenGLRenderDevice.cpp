@@ -235,6 +235,22 @@ TextureData* BaseOpenGLRenderDevice::PrepareTextureData(MemoryImage* image)
     return data && data->mPixelFormat != 0 ? data : nullptr;
 }
 
+void BaseOpenGLRenderDevice::RemoveImageRenderData(MemoryImage* image)
+{
+    const bool current = image != nullptr && image == mRenderTarget && image->mRenderData != nullptr;
+    BaseRenderDevice::RemoveImageRenderData(image);
+    // OpenGL falls back to the window's framebuffer when the bound one is
+    // deleted: so does the device, and a target made later is bound afresh,
+    // though it be the same image, or a new one at the same address, or its
+    // framebuffer reuse the freed name.
+    if (current) {
+        mRenderTarget = nullptr;
+        gGL.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        gGL.DrawBuffer(GL_BACK);
+        mCurrentFramebuffer = 0;
+    }
+}
+
 bool BaseOpenGLRenderDevice::SetRenderTarget(Image* image)
 {
     if (!image)

@@ -31,6 +31,8 @@ public:
     std::string GetInfoString(EInfoString which) override;
     unsigned long GetCapsFlags() override;
     bool RecoverImageBitsFromRenderData(MemoryImage* image) override;
+    // Forgets the target drawn into when its framebuffer goes with its data.
+    void RemoveImageRenderData(MemoryImage* image) override;
     int GetTextureMemorySize(MemoryImage* image) override;
     PixelFormat GetTextureFormat(MemoryImage* image) override;
     void SwapScreenImage(DeviceImage*& image, RenderSurface*& surface) override;

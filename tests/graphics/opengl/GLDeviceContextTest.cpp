@@ -190,6 +190,26 @@ TEST_F(GLDeviceContextTest, RecoversUploadedPixelsOnlyWhileCurrent)
     EXPECT_EQ(0u, image->mBits[0]);
 }
 
+// The target drawn into loses its texture and is made again: the drawing
+// lands in its new framebuffer, not in the window's, which OpenGL binds when
+// the bound framebuffer is deleted.
+TEST_F(GLDeviceContextTest, ATargetMadeAgainAfterItsTextureWentIsDrawnInto)
+{
+    mDevice->ClearColorBuffer(Color(0, 0, 0, 0));
+    mDevice->FillRect({0, 0, 4, 4}, Color(255, 0, 0, 255), 0);
+    mDevice->Flush(1);
+    mDevice->RemoveImageRenderData(mTarget);
+    ASSERT_EQ(nullptr, mTarget->mRenderData);
+
+    ASSERT_TRUE(mDevice->SetRenderTarget(mTarget));
+    ASSERT_NE(nullptr, mTarget->mRenderData);
+    mDevice->ClearColorBuffer(Color(0, 0, 0, 0));
+    mDevice->FillRect({10, 5, 8, 4}, Color(0, 255, 0, 255), 0);
+    Redraw();
+    EXPECT_EQ(0xFF00FF00u, Pixel(10, 5));
+    EXPECT_EQ(0u, Pixel(1, 1));
+}
+
 TEST_F(GLDeviceContextTest, SwappingTheScreenImageTwiceRestoresIt)
 {
     DeviceImage* screen = MakeImage(64, 64, true);
