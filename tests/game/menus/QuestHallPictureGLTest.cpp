@@ -186,6 +186,17 @@ TEST_P(QuestHallPicture, WhileTheMapScrollsTheHallIsDrawnLiveAndMadeOnceWhenItRe
     mApp.UpdateFrames();
     EXPECT_EQ(map->mHallKeeps, beforeLoss + 1);
     ExpectFrameOfTheLiveHall(map, "after the texture was lost");
+
+    // Not held while the map is hidden (a quest played over it).
+    mApp.UpdateFrames();
+    ASSERT_NE(map->mKeptHall, nullptr);
+    map->SetVisible(false);
+    mApp.UpdateFrames();
+    EXPECT_EQ(map->mKeptHall, nullptr);
+    map->SetVisible(true);
+    for (int update = 0; update < 3 && map->mKeptHall == nullptr; ++update)
+        mApp.UpdateFrames();
+    ExpectFrameOfTheLiveHall(map, "shown again");
 }
 
 // The hall laid from its picture passes one sample for each of its pixels:
