@@ -652,6 +652,12 @@ void QuestMenu::Update() {
 
     mScrollTarget += (mCurrentRelic - mScrollTarget) * static_cast<double>(0.05f);
     mScroll += (mScrollTarget - mScroll) * static_cast<double>(0.035f);
+    // The easing only nears the relic. Within a ten-thousandth of a relic,
+    // under a pixel of the view's turn at any art size, it lands there, so
+    // the map comes to rest seconds sooner and its still hall can be kept.
+    constexpr double kLandsWithin = 1e-4;
+    if (std::fabs(mCurrentRelic - mScrollTarget) < kLandsWithin && std::fabs(mCurrentRelic - mScroll) < kLandsWithin)
+        mScroll = mScrollTarget = mCurrentRelic;
 
     bool relicChanged = false;
     bool relicCompleted = false;

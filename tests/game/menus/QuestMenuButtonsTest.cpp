@@ -265,6 +265,33 @@ TEST_F(QuestMapButtons, PreviousAndNextStopAtTheEnds) {
     }
 }
 
+TEST_F(QuestMapButtons, TheMapEasesOntoTheNextRelicAndComesToRestOnIt) {
+    mApp.mProfile->mQuestRelic = 2;
+    QuestMenu* map = OpenMap();
+    ASSERT_NE(map, nullptr);
+    map->ButtonDepress(QuestMenu::kNextId);
+    ASSERT_EQ(map->mCurrentRelic, 3);
+    // Eased a little further each update, never past the relic, and resting
+    // exactly on it within four seconds; the last step lands from under a
+    // pixel away.
+    double last = map->mScroll;
+    int updates = 0;
+    for (; updates < 400 && map->mScroll != 3.0; ++updates) {
+        map->Update();
+        EXPECT_GT(map->mScroll, last) << "update " << updates;
+        EXPECT_LE(map->mScroll, 3.0) << "update " << updates;
+        if (map->mScroll == 3.0) {
+            EXPECT_LT(3.0 - last, 2e-4) << "update " << updates;
+        }
+        last = map->mScroll;
+    }
+    EXPECT_EQ(map->mScroll, 3.0);
+    EXPECT_GT(updates, 100);
+    map->Update();
+    EXPECT_EQ(map->mScroll, 3.0);
+    EXPECT_EQ(map->mScrollTarget, 3.0);
+}
+
 TEST_F(QuestMapButtons, QuestStartsFromItsButtonAndZoomsFromItsCentre) {
     struct Case {
         int relic;
