@@ -1,12 +1,15 @@
 #include "game/dialogs/UnderDialogWidget.h"
 
+#include "foundation/GlivMatrix.h"
 #include "framework/GlivAppBase.h"
 #include "widgets/WidgetManager.h"
 #include "game/dialogs/DialogBackdrop.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Board.h"
 #include "game/dialogs/DialogUnits.h"
+#include "game/dialogs/KeptPicture.h"
 #include "game/dialogs/OpaqueArea.h"
+#include "game/dialogs/PictureOverBackdrop.h"
 #include "game/effects/Background.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/DeviceImage.h"
@@ -298,7 +301,17 @@ void UnderDialogWidget::DrawShaded(Graphics* g, Image* screen, const TRect<int>&
     const bool replace = level >= 1.0f && device != nullptr;
     if (replace)
         device->SetBlend(Graphics3D::BlendMode_One, Graphics3D::BlendMode_Zero);
-    const TRect<int> covered = replace ? CoveredAbove(present) : TRect<int>();
+    // A kept picture laid with the copy leaves the copy alone only outside
+    // it; the picture's rim short of whole texels is laid over twice.
+    TRect<int> pictureArea;
+    KeptPicture* picture = replace ? PictureAbove(g, &pictureArea) : nullptr;
+    const TRect<int> covered = !replace ? TRect<int>()
+                               : picture != nullptr
+                                   ? WholeTexelsOf(TRect<int>(pictureArea.mX + mX + present.mX,
+                                                              pictureArea.mY + mY + present.mY, pictureArea.mWidth,
+                                                              pictureArea.mHeight),
+                                                   present)
+                                   : CoveredAbove(present);
     if (covered.mWidth <= 0 || covered.mHeight <= 0) {
         g->DrawImage(mSecondBuffer, present, quarter);
     } else {
@@ -319,8 +332,111 @@ void UnderDialogWidget::DrawShaded(Graphics* g, Image* screen, const TRect<int>&
                          TRect<int>(band.mX / 4, band.mY / 4, band.mWidth / 4, band.mHeight / 4));
         }
     }
+    if (picture != nullptr && !LayWithPicture(g, picture->GetImage(), pictureArea, present, quarter)) {
+        // Laid apart, as the widget would have laid it.
+        device->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
+        g->PushState();
+        g->Translate(pictureArea.mX, pictureArea.mY);
+        picture->Lay(g);
+        g->PopState();
+    }
     if (replace)
         device->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
+}
+
+namespace {
+
+RenderEffect* PairEffect(Graphics3D* device)
+{
+    static const int kEffectId = GetResourceIdByName("EFFECT_VEIL_PICTURE");
+    RenderEffectDefinition* definition = kEffectId >= 0 ? GetRenderEffectById(kEffectId) : nullptr;
+    RenderEffect* effect = definition != nullptr && device != nullptr ? device->GetEffect(definition) : nullptr;
+    if (effect == nullptr || effect->GetCurrentTechniqueName().empty() || !effect->PassUsesPixelShader(0))
+        return nullptr;
+    return effect;
+}
+
+} // namespace
+
+bool UnderDialogWidget::LaysPictureOf(Graphics* g, Widget* widget)
+{
+    WidgetManager* manager = widget != nullptr ? widget->mManager : nullptr;
+    if (manager == nullptr)
+        return false;
+    UnderDialogWidget* beneath = nullptr;
+    for (Widget* child : manager->mChildren) {
+        if (child == widget)
+            break;
+        if (child->mVisible)
+            beneath = dynamic_cast<UnderDialogWidget*>(child);
+    }
+    TRect<int> area;
+    return beneath != nullptr && beneath->PictureAbove(g, &area) != nullptr;
+}
+
+KeptPicture* UnderDialogWidget::PictureAbove(Graphics* g, TRect<int>* area)
+{
+    // Asked by the widget above as well as by this one: each condition holds
+    // all frame, as the backdrop's drawing of its full copy does.
+    Graphics3D* device = g->Get3D();
+    if (!mLayPictureWithCopy || !mVisible || BackdropLevel() < 1.0f || mManager == nullptr ||
+        mManager->mScreenImage == nullptr || device == nullptr || gAppBase == nullptr ||
+        gAppBase->mGraphicsDriver == nullptr || !device->SupportsPixelShaders() || PairEffect(device) == nullptr)
+        return nullptr;
+    bool above = false;
+    Widget* next = nullptr;
+    for (Widget* child : mManager->mChildren) {
+        if (above && child->mVisible) {
+            next = child;
+            break;
+        }
+        above = above || child == this;
+    }
+    auto* owner = dynamic_cast<IPictureOverBackdrop*>(next);
+    TRect<int> where;
+    KeptPicture* picture = owner != nullptr ? owner->GetPictureOverBackdrop(&where) : nullptr;
+    DeviceImage* image = picture != nullptr ? picture->GetImage() : nullptr;
+    if (image == nullptr)
+        return nullptr;
+    // Only over the copy: elsewhere it would lay nothing beneath.
+    const TRect<int> present = PresentRect();
+    const TRect<int> local(where.mX - mX, where.mY - mY, image->mWidth, image->mHeight);
+    if (local.mX < present.mX || local.mY < present.mY || local.mX + local.mWidth > present.mX + present.mWidth ||
+        local.mY + local.mHeight > present.mY + present.mHeight)
+        return nullptr;
+    *area = local;
+    return picture;
+}
+
+bool UnderDialogWidget::LayWithPicture(Graphics* g, DeviceImage* picture, const TRect<int>& area,
+                                       const TRect<int>& present, const TRect<int>& quarter)
+{
+    Graphics3D* device = g->Get3D();
+    RenderEffect* effect = PairEffect(device);
+    if (effect == nullptr || picture == nullptr)
+        return false;
+    // Each reads the texels its own lay would: the copy stretched over the
+    // placement, the picture one for one.
+    GlivMatrix3 copyTexels(true);
+    copyTexels.m[0][0] = static_cast<float>(quarter.mWidth) / static_cast<float>(present.mWidth);
+    copyTexels.m[1][1] = static_cast<float>(quarter.mHeight) / static_cast<float>(present.mHeight);
+    copyTexels.m[0][2] = -static_cast<float>(present.mX) * copyTexels.m[0][0];
+    copyTexels.m[1][2] = -static_cast<float>(present.mY) * copyTexels.m[1][1];
+    GlivMatrix3 pictureTexels(true);
+    pictureTexels.m[0][2] = -static_cast<float>(area.mX);
+    pictureTexels.m[1][2] = -static_cast<float>(area.mY);
+    HRenderContext context = 0;
+    bool drawn = false;
+    if (effect->Begin(context, device->mRenderContext) >= 1) {
+        effect->BeginPass(context, 0);
+        drawn = device->DrawImagePair(TRect<float>(static_cast<float>(area.mX), static_cast<float>(area.mY),
+                                                   static_cast<float>(area.mWidth), static_cast<float>(area.mHeight)),
+                                      mSecondBuffer, copyTexels, g->GetLinearBlend(), picture, pictureTexels, false,
+                                      Color(255, 255, 255, 255));
+        effect->EndPass(context, 0);
+    }
+    effect->End(context);
+    return drawn;
 }
 
 TRect<int> UnderDialogWidget::CoveredAbove(const TRect<int>& present) const
@@ -339,15 +455,25 @@ TRect<int> UnderDialogWidget::CoveredAbove(const TRect<int>& present) const
         TRect<int> area;
         if (opaque == nullptr || !opaque->GetOpaqueArea(&area))
             continue;
-        // In the copy's own coordinates, shrunk inward to multiples of four.
-        const int left = std::max(0, area.mX - mX - present.mX + 3) / 4 * 4;
-        const int top = std::max(0, area.mY - mY - present.mY + 3) / 4 * 4;
-        const int right = std::min(present.mWidth, area.mX + area.mWidth - mX - present.mX) / 4 * 4;
-        const int bottom = std::min(present.mHeight, area.mY + area.mHeight - mY - present.mY) / 4 * 4;
-        if (right > left && bottom > top)
-            return TRect<int>(left, top, right - left, bottom - top);
+        const TRect<int> inner = WholeTexelsOf(area, present);
+        if (inner.mWidth > 0 && inner.mHeight > 0)
+            return inner;
     }
     return {};
+}
+
+TRect<int> UnderDialogWidget::WholeTexelsOf(const TRect<int>& area, const TRect<int>& present) const
+{
+    if (present.mWidth % 4 != 0 || present.mHeight % 4 != 0)
+        return {};
+    // In the copy's own coordinates, shrunk inward to multiples of four.
+    const int left = std::max(0, area.mX - mX - present.mX + 3) / 4 * 4;
+    const int top = std::max(0, area.mY - mY - present.mY + 3) / 4 * 4;
+    const int right = std::min(present.mWidth, area.mX + area.mWidth - mX - present.mX) / 4 * 4;
+    const int bottom = std::min(present.mHeight, area.mY + area.mHeight - mY - present.mY) / 4 * 4;
+    if (right <= left || bottom <= top)
+        return {};
+    return TRect<int>(left, top, right - left, bottom - top);
 }
 
 } // namespace Gliv
