@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace Gliv {
 
@@ -305,13 +306,13 @@ void UnderDialogWidget::DrawShaded(Graphics* g, Image* screen, const TRect<int>&
     // it; the picture's rim short of whole texels is laid over twice.
     TRect<int> pictureArea;
     KeptPicture* picture = replace ? PictureAbove(g, &pictureArea) : nullptr;
-    const TRect<int> covered = !replace ? TRect<int>()
-                               : picture != nullptr
+    const TRect<int> opaque = replace ? CoveredAbove(present) : TRect<int>();
+    const TRect<int> covered = picture != nullptr
                                    ? WholeTexelsOf(TRect<int>(pictureArea.mX + mX + present.mX,
                                                               pictureArea.mY + mY + present.mY, pictureArea.mWidth,
                                                               pictureArea.mHeight),
                                                    present)
-                                   : CoveredAbove(present);
+                                   : opaque;
     if (covered.mWidth <= 0 || covered.mHeight <= 0) {
         g->DrawImage(mSecondBuffer, present, quarter);
     } else {
@@ -332,7 +333,10 @@ void UnderDialogWidget::DrawShaded(Graphics* g, Image* screen, const TRect<int>&
                          TRect<int>(band.mX / 4, band.mY / 4, band.mWidth / 4, band.mHeight / 4));
         }
     }
-    if (picture != nullptr && !LayWithPicture(g, picture->GetImage(), pictureArea, present, quarter)) {
+    if (picture != nullptr &&
+        !LayWithPicture(g, picture->GetImage(), pictureArea,
+                        TRect<int>(opaque.mX + present.mX, opaque.mY + present.mY, opaque.mWidth, opaque.mHeight),
+                        present, quarter)) {
         // Laid apart, as the widget would have laid it.
         device->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
         g->PushState();
@@ -409,7 +413,8 @@ KeptPicture* UnderDialogWidget::PictureAbove(Graphics* g, TRect<int>* area)
 }
 
 bool UnderDialogWidget::LayWithPicture(Graphics* g, DeviceImage* picture, const TRect<int>& area,
-                                       const TRect<int>& present, const TRect<int>& quarter)
+                                       const TRect<int>& opaque, const TRect<int>& present,
+                                       const TRect<int>& quarter)
 {
     Graphics3D* device = g->Get3D();
     RenderEffect* effect = PairEffect(device);
@@ -425,17 +430,38 @@ bool UnderDialogWidget::LayWithPicture(Graphics* g, DeviceImage* picture, const 
     GlivMatrix3 pictureTexels(true);
     pictureTexels.m[0][2] = -static_cast<float>(area.mX);
     pictureTexels.m[1][2] = -static_cast<float>(area.mY);
+    // Where the widget declares its drawing wholly covers the screen, none
+    // of the copy shows through the picture: the picture alone is copied
+    // there, and the two are laid together around it.
+    const TRect<int> plain = opaque.Intersection(area);
+    const bool split = plain.mWidth > 0 && plain.mHeight > 0;
+    const int right = plain.mX + plain.mWidth;
+    const int bottom = plain.mY + plain.mHeight;
+    const std::vector<TRect<int>> parts =
+        split ? std::vector<TRect<int>>{{area.mX, area.mY, area.mWidth, plain.mY - area.mY},
+                                        {area.mX, bottom, area.mWidth, area.mY + area.mHeight - bottom},
+                                        {area.mX, plain.mY, plain.mX - area.mX, plain.mHeight},
+                                        {right, plain.mY, area.mX + area.mWidth - right, plain.mHeight}}
+              : std::vector<TRect<int>>{area};
     HRenderContext context = 0;
     bool drawn = false;
     if (effect->Begin(context, device->mRenderContext) >= 1) {
         effect->BeginPass(context, 0);
-        drawn = device->DrawImagePair(TRect<float>(static_cast<float>(area.mX), static_cast<float>(area.mY),
-                                                   static_cast<float>(area.mWidth), static_cast<float>(area.mHeight)),
-                                      mSecondBuffer, copyTexels, g->GetLinearBlend(), picture, pictureTexels, false,
-                                      Color(255, 255, 255, 255));
+        for (const TRect<int>& part : parts) {
+            if (part.mWidth <= 0 || part.mHeight <= 0)
+                continue;
+            const TRect<float> rect(static_cast<float>(part.mX), static_cast<float>(part.mY),
+                                    static_cast<float>(part.mWidth), static_cast<float>(part.mHeight));
+            drawn = device->DrawImagePair(rect, mSecondBuffer, copyTexels, g->GetLinearBlend(), picture,
+                                          pictureTexels, false, Color(255, 255, 255, 255)) ||
+                    drawn;
+        }
         effect->EndPass(context, 0);
     }
     effect->End(context);
+    if (drawn && split)
+        g->DrawImage(picture, plain.mX, plain.mY,
+                     TRect<int>(plain.mX - area.mX, plain.mY - area.mY, plain.mWidth, plain.mHeight));
     return drawn;
 }
 

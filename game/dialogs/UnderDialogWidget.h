@@ -67,10 +67,11 @@ private:
     // that this backdrop lays with its copy, its corner in area (in this
     // widget's coordinates); null when there is none to lay so.
     KeptPicture* PictureAbove(Graphics* g, TRect<int>* area);
-    // The copy and the picture over it at area, in one pass; false, drawing
-    // nothing, where the device cannot.
-    bool LayWithPicture(Graphics* g, DeviceImage* picture, const TRect<int>& area, const TRect<int>& present,
-                        const TRect<int>& quarter);
+    // The copy and the picture over it at area, in one pass, but for opaque
+    // (where the widget covers the screen wholly) where the picture alone is
+    // copied; false, drawing nothing, where the device cannot.
+    bool LayWithPicture(Graphics* g, DeviceImage* picture, const TRect<int>& area, const TRect<int>& opaque,
+                        const TRect<int>& present, const TRect<int>& quarter);
     // The picture the grey stage reads this frame: the kept copy of the
     // board's picture, or the screen (kept first when a still board has
     // just drawn on it under the full backdrop).
