@@ -188,7 +188,7 @@ KeptPicture* EndLevelDialog::GetPictureOverBackdrop(TRect<int>* area) {
 }
 
 void EndLevelDialog::Draw(Graphics* g) {
-    if (!LaysKeptPicture() || (!UnderDialogWidget::LaysPictureOf(g, this) && !mKeptPicture.Lay(g))) {
+    if (!LaysKeptPicture() || (!UnderDialogWidget::TakePictureLaid(this) && !mKeptPicture.Lay(g))) {
         DrawPicture(g);
         return;
     }

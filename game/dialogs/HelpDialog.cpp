@@ -192,7 +192,7 @@ KeptPicture* HelpDialog::GetPictureOverBackdrop(TRect<int>* area)
 
 void HelpDialog::Draw(Graphics* g)
 {
-    const bool laid = LaysKeptPicture() && (UnderDialogWidget::LaysPictureOf(g, this) || mKeptPicture.Lay(g));
+    const bool laid = LaysKeptPicture() && (UnderDialogWidget::TakePictureLaid(this) || mKeptPicture.Lay(g));
     if (!laid)
         DrawOwn(g, true);
     // The page, drawn next, leaves out what the picture laid.

@@ -3,7 +3,7 @@
 // A widget whose frame, drawn just over the dialogs' backdrop, begins with a
 // kept picture laid over the screen. The risen backdrop may lay its copy and
 // that picture together in one pass; the widget then leaves the picture out
-// (UnderDialogWidget::LaysPictureOf tells it so, with the backdrop's answer).
+// (UnderDialogWidget::TakePictureLaid tells it so).
 
 #include "foundation/Rect.h"
 

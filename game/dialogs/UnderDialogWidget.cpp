@@ -220,6 +220,7 @@ void UnderDialogWidget::Update()
 
 void UnderDialogWidget::Draw(Graphics* g)
 {
+    mPictureLaidFor = nullptr;
     if (mManager != nullptr)
         mManager->FlushDeferredOverlayWidgets(INT_MAX);
     Image* screen = mManager != nullptr ? mManager->mScreenImage : nullptr;
@@ -305,7 +306,8 @@ void UnderDialogWidget::DrawShaded(Graphics* g, Image* screen, const TRect<int>&
     // A kept picture laid with the copy leaves the copy alone only outside
     // it; the picture's rim short of whole texels is laid over twice.
     TRect<int> pictureArea;
-    KeptPicture* picture = replace ? PictureAbove(g, &pictureArea) : nullptr;
+    Widget* pictureOwner = nullptr;
+    KeptPicture* picture = replace ? PictureAbove(g, &pictureArea, &pictureOwner) : nullptr;
     const TRect<int> opaque = replace ? CoveredAbove(present) : TRect<int>();
     const TRect<int> covered = picture != nullptr
                                    ? WholeTexelsOf(TRect<int>(pictureArea.mX + mX + present.mX,
@@ -344,6 +346,8 @@ void UnderDialogWidget::DrawShaded(Graphics* g, Image* screen, const TRect<int>&
         picture->Lay(g);
         g->PopState();
     }
+    if (picture != nullptr)
+        mPictureLaidFor = pictureOwner;
     if (replace)
         device->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
 }
@@ -362,7 +366,7 @@ RenderEffect* PairEffect(Graphics3D* device)
 
 } // namespace
 
-bool UnderDialogWidget::LaysPictureOf(Graphics* g, Widget* widget)
+bool UnderDialogWidget::TakePictureLaid(Widget* widget)
 {
     WidgetManager* manager = widget != nullptr ? widget->mManager : nullptr;
     if (manager == nullptr)
@@ -374,14 +378,15 @@ bool UnderDialogWidget::LaysPictureOf(Graphics* g, Widget* widget)
         if (child->mVisible)
             beneath = dynamic_cast<UnderDialogWidget*>(child);
     }
-    TRect<int> area;
-    return beneath != nullptr && beneath->PictureAbove(g, &area) != nullptr;
+    if (beneath == nullptr || beneath->mPictureLaidFor != widget)
+        return false;
+    // Laid once, taken once: drawn again alone, the widget lays it itself.
+    beneath->mPictureLaidFor = nullptr;
+    return true;
 }
 
-KeptPicture* UnderDialogWidget::PictureAbove(Graphics* g, TRect<int>* area)
+KeptPicture* UnderDialogWidget::PictureAbove(Graphics* g, TRect<int>* area, Widget** owner)
 {
-    // Asked by the widget above as well as by this one: each condition holds
-    // all frame, as the backdrop's drawing of its full copy does.
     Graphics3D* device = g->Get3D();
     if (!mLayPictureWithCopy || !mVisible || BackdropLevel() < 1.0f || mManager == nullptr ||
         mManager->mScreenImage == nullptr || device == nullptr || gAppBase == nullptr ||
@@ -396,9 +401,9 @@ KeptPicture* UnderDialogWidget::PictureAbove(Graphics* g, TRect<int>* area)
         }
         above = above || child == this;
     }
-    auto* owner = dynamic_cast<IPictureOverBackdrop*>(next);
+    auto* over = dynamic_cast<IPictureOverBackdrop*>(next);
     TRect<int> where;
-    KeptPicture* picture = owner != nullptr ? owner->GetPictureOverBackdrop(&where) : nullptr;
+    KeptPicture* picture = over != nullptr ? over->GetPictureOverBackdrop(&where) : nullptr;
     DeviceImage* image = picture != nullptr ? picture->GetImage() : nullptr;
     if (image == nullptr)
         return nullptr;
@@ -409,6 +414,7 @@ KeptPicture* UnderDialogWidget::PictureAbove(Graphics* g, TRect<int>* area)
         local.mY + local.mHeight > present.mY + present.mHeight)
         return nullptr;
     *area = local;
+    *owner = next;
     return picture;
 }
 

@@ -34,11 +34,11 @@ public:
     void Update() override;
     void Draw(Graphics* g) override;
 
-    // Whether, this frame, the backdrop just beneath widget lays the kept
-    // picture widget would lay first (IPictureOverBackdrop) together with its
-    // copy: the widget then leaves it out. The backdrop asks the same before
-    // it draws, with the same answer all frame.
-    static bool LaysPictureOf(Graphics* g, Widget* widget);
+    // Whether the backdrop just beneath widget laid, in its last drawing, the
+    // kept picture widget lays first (IPictureOverBackdrop) together with its
+    // copy, and widget has not yet drawn since: widget then leaves it out.
+    // Asked by widget as it draws; the answer is given once.
+    static bool TakePictureLaid(Widget* widget);
 
     // Off, the copy and a kept picture over it are laid apart, as where the
     // device cannot lay them in one pass.
@@ -66,7 +66,7 @@ private:
     // The kept picture the first visible widget above lays this frame and
     // that this backdrop lays with its copy, its corner in area (in this
     // widget's coordinates); null when there is none to lay so.
-    KeptPicture* PictureAbove(Graphics* g, TRect<int>* area);
+    KeptPicture* PictureAbove(Graphics* g, TRect<int>* area, Widget** owner);
     // The copy and the picture over it at area, in one pass, but for opaque
     // (where the widget covers the screen wholly) where the picture alone is
     // copied; false, drawing nothing, where the device cannot.
@@ -90,6 +90,9 @@ private:
     const Widget* mDrawnBoard = nullptr;
     int mDrawnChanges = 0;
     bool mBoardHidden = false;
+    // The widget above whose kept picture the last drawing laid, until that
+    // widget draws.
+    const Widget* mPictureLaidFor = nullptr;
 };
 
 } // namespace Gliv

@@ -172,7 +172,6 @@ public:
     struct Frame {
         std::vector<std::uint32_t> mPixels;
         std::uint64_t mFill = 0;
-        bool mPaired = false;
     };
 
     // The whole frame as the widget manager draws it, with the copy and the
@@ -182,7 +181,6 @@ public:
         mBackdrop->mLayPictureWithCopy = together;
         Frame frame;
         Graphics g(mTarget.get());
-        frame.mPaired = UnderDialogWidget::LaysPictureOf(&g, mDialog);
         g.SetColor(Color(0, 0, 0, 255));
         g.FillRect(0, 0, mWidth, mHeight);
         mDevice->Flush(1);
@@ -216,14 +214,15 @@ const struct {
 
 TEST_P(BackdropPictureGLTest, TheCopyAndThePictureLaidTogetherMakeTheFrameTheyMakeLaidApart)
 {
+    const std::uint64_t screen = static_cast<std::uint64_t>(mWidth) * static_cast<std::uint64_t>(mHeight);
     for (const auto& dialog : kDialogs) {
         SCOPED_TRACE(dialog.mName);
         (this->*dialog.mOpen)();
         ASSERT_FALSE(HasFatalFailure());
         const Frame apart = Draw(false);
         const Frame together = Draw(true);
-        EXPECT_FALSE(apart.mPaired);
-        ASSERT_TRUE(together.mPaired) << "the copy and the picture were not laid together";
+        // Laid together, the picture's pixels are not filled twice.
+        ASSERT_LT(together.mFill + screen / 4, apart.mFill) << "the copy and the picture were not laid together";
         // The shader adds the copy unrounded where the blend adds it rounded.
         EXPECT_LE(Testing::LargestChannelDifference(apart.mPixels, together.mPixels), 1);
 
@@ -248,7 +247,6 @@ TEST_P(BackdropPictureGLTest, TheCopyAndThePictureFillTheScreenOnce)
         (this->*dialog.mOpen)();
         ASSERT_FALSE(HasFatalFailure());
         const Frame together = Draw(true);
-        ASSERT_TRUE(together.mPaired);
         const Frame apart = Draw(false);
         // Laid apart, the picture fills its pixels over the copy again, but
         // for where the dialog declares it covers wholly: there the copy
@@ -261,6 +259,17 @@ TEST_P(BackdropPictureGLTest, TheCopyAndThePictureFillTheScreenOnce)
                                           ? static_cast<std::uint64_t>(opaque.mWidth) * opaque.mHeight
                                           : 0;
         EXPECT_GE(apart.mFill + rim + covered, together.mFill + written);
+
+        // Drawn again alone, the backdrop not drawn beneath it since, the
+        // dialog lays its picture itself.
+        Draw(true);
+        Graphics g(mTarget.get());
+        g.Translate(mDialog->mX, mDialog->mY);
+        GLSampleCounter samples;
+        samples.Begin();
+        mDialog->Draw(&g);
+        mDevice->Flush(2);
+        EXPECT_GE(samples.End(), written);
         CloseDialog();
     }
 
@@ -273,7 +282,6 @@ TEST_P(BackdropPictureGLTest, TheCopyAndThePictureFillTheScreenOnce)
     for (Widget* child : mDialog->mChildren)
         child->mVisible = false;
     const Frame together = Draw(true);
-    ASSERT_TRUE(together.mPaired);
     const std::uint64_t buffer = static_cast<std::uint64_t>(mBackdrop->mFirstBuffer->mWidth) *
                                  static_cast<std::uint64_t>(mBackdrop->mFirstBuffer->mHeight);
     const std::uint64_t quarter = static_cast<std::uint64_t>(mWidth / 4) * static_cast<std::uint64_t>(mHeight / 4);
