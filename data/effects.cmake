@@ -1,8 +1,10 @@
 # Our render effects (the veil under open dialogs, the shock-wave ripples and
 # the screen distortion they drive, the 3D level transition's gems, board,
-# tube and tube cap, the animated skies' picture and light laid in one pass),
+# tube and tube cap, the animated skies' picture and light laid in one pass,
+# the veil and a still dialog's kept picture over it laid in one pass),
 # compiled by effectc into the data folder.
-set(game_render_effects grayscale under_dialog wave screen_distort gem3d board3d tube3d tubecap3d sky_glow)
+set(game_render_effects grayscale under_dialog wave screen_distort gem3d board3d tube3d tubecap3d sky_glow
+    veil_picture)
 set(game_render_effect_outputs)
 foreach(effect IN LISTS game_render_effects)
   set(output ${GAME_DATA_DIR}/effects/${effect}.quilfx)

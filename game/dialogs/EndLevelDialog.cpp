@@ -11,6 +11,7 @@
 #include "game/dialogs/DialogUnits.h"
 #include "game/dialogs/EndLevelDrawing.h"
 #include "game/dialogs/RankBarWidget.h"
+#include "game/dialogs/UnderDialogWidget.h"
 #include "game/quest/QuestBoard.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Font.h"
@@ -171,12 +172,23 @@ int EndLevelDialog::NewRowGlowAlpha(int updateCount) {
     return static_cast<int>(40.0 * std::sin(0.07 * updateCount)) + 215;
 }
 
-void EndLevelDialog::Draw(Graphics* g) {
+bool EndLevelDialog::LaysKeptPicture() {
     // The size and the art may change between an update and the frame
     // after it (a window resized); the rest of the key only in an update.
     const std::array<int64_t, kScreenKeySize> screen = GetScreenKey();
-    if (!mPictureKept || mPictureKey.empty() || mPictureKey != mKeptKey ||
-        !std::equal(screen.begin(), screen.end(), mPictureKey.begin()) || !mKeptPicture.Lay(g)) {
+    return mPictureKept && !mPictureKey.empty() && mPictureKey == mKeptKey && mKeptPicture.GetImage() != nullptr &&
+           std::equal(screen.begin(), screen.end(), mPictureKey.begin());
+}
+
+KeptPicture* EndLevelDialog::GetPictureOverBackdrop(TRect<int>* area) {
+    if (!LaysKeptPicture())
+        return nullptr;
+    *area = TRect<int>(mX, mY, mWidth, mHeight);
+    return &mKeptPicture;
+}
+
+void EndLevelDialog::Draw(Graphics* g) {
+    if (!LaysKeptPicture() || (!UnderDialogWidget::TakePictureLaid(this) && !mKeptPicture.Lay(g))) {
         DrawPicture(g);
         return;
     }

@@ -11,11 +11,13 @@
 //
 // Once it has zoomed in and counted up, its picture stands still but for the
 // new top-score rows' glow: the picture is then kept in a texture and laid in
-// one draw, the glowing rows written live over it.
+// one draw, the glowing rows written live over it. Over the risen backdrop,
+// the backdrop lays the kept picture in its own pass.
 
 #include "foundation/CurvedVal.h"
 #include "game/app/OrvoDialog.h"
 #include "game/dialogs/KeptPicture.h"
+#include "game/dialogs/PictureOverBackdrop.h"
 #include "game/profile/HighScoreMgr.h"
 
 #include <array>
@@ -41,7 +43,7 @@ std::wstring AddCharSpacers(const std::wstring& text);
 // holds -1, and shows a dash in place of a score.
 std::wstring HighScoreText(int score);
 
-class EndLevelDialog : public OrvoDialog {
+class EndLevelDialog : public OrvoDialog, public IPictureOverBackdrop {
 public:
     static constexpr int kId = 38;
     static constexpr int kBadgeGalleryId = 42;
@@ -75,6 +77,8 @@ public:
     // The kept picture once the dialog stands still, the whole drawing
     // otherwise.
     void Draw(Graphics* g) final;
+    // The kept picture, while Draw lays it.
+    KeptPicture* GetPictureOverBackdrop(TRect<int>* area) override;
     void KeyDown(KeyCode key) override;
     using OrvoDialog::ButtonDepress;
     void ButtonDepress(int id) override;
@@ -155,6 +159,8 @@ private:
     void UpdatePictureKey();
     // Draws the picture into mKeptPicture; false where it cannot.
     bool KeepPicture();
+    // Whether this frame lays the kept picture rather than drawing it whole.
+    bool LaysKeptPicture();
 
     // What the picture shows as of the last update (empty while it is not
     // still), what the kept picture shows, and whether it was kept.

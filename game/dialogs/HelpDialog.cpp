@@ -8,6 +8,7 @@
 #include "game/board/Board.h"
 #include "game/dialogs/DialogUnits.h"
 #include "game/dialogs/HelpWindow.h"
+#include "game/dialogs/UnderDialogWidget.h"
 #include "game/profile/Profile.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
@@ -175,10 +176,23 @@ std::vector<int64_t> HelpDialog::GetPictureKey()
             reinterpret_cast<intptr_t>(mSkinImage), reinterpret_cast<intptr_t>(GetFontById(FONT_DIALOG_SMALL_TEXT))};
 }
 
+bool HelpDialog::LaysKeptPicture()
+{
+    return mPictureKept && mZoomCurve.GetOutValue() == 1.0 && mKeptPicture.GetImage() != nullptr &&
+           GetPictureKey() == mKeptKey;
+}
+
+KeptPicture* HelpDialog::GetPictureOverBackdrop(TRect<int>* area)
+{
+    if (!LaysKeptPicture())
+        return nullptr;
+    *area = TRect<int>(mX, mY, mWidth, mHeight);
+    return &mKeptPicture;
+}
+
 void HelpDialog::Draw(Graphics* g)
 {
-    const bool laid =
-        mPictureKept && mZoomCurve.GetOutValue() == 1.0 && GetPictureKey() == mKeptKey && mKeptPicture.Lay(g);
+    const bool laid = LaysKeptPicture() && (UnderDialogWidget::TakePictureLaid(this) || mKeptPicture.Lay(g));
     if (!laid)
         DrawOwn(g, true);
     // The page, drawn next, leaves out what the picture laid.

@@ -6,7 +6,8 @@
 // also the profile flag that records the page as seen. Once the page is up,
 // the dialog's own drawing (its box, title, line and the page's box) stands
 // still and is laid from a kept picture; the page's animations go on over it,
-// and its words, once faded in, are laid with the picture.
+// and its words, once faded in, are laid with the picture. Over the risen
+// backdrop, the backdrop lays the kept picture in its own pass.
 
 #include "foundation/CurvedVal.h"
 #include "foundation/Rect.h"
@@ -14,6 +15,7 @@
 #include "game/app/OrvoDialog.h"
 #include "game/dialogs/KeptPicture.h"
 #include "game/dialogs/OpaqueArea.h"
+#include "game/dialogs/PictureOverBackdrop.h"
 
 #include <cstdint>
 #include <string>
@@ -24,7 +26,7 @@ namespace Gliv {
 class Checkbox;
 class HelpWindow;
 
-class HelpDialog : public OrvoDialog, public CheckboxListener, public IOpaqueArea {
+class HelpDialog : public OrvoDialog, public CheckboxListener, public IOpaqueArea, public IPictureOverBackdrop {
 public:
     static constexpr int kDialogId = 19;
     static constexpr int kHintsOffFlag = 19;
@@ -52,6 +54,8 @@ public:
     void KeyDown(KeyCode key) override;
     // At rest, the middle of the page's box: its inner tiles are opaque.
     bool GetOpaqueArea(TRect<int>* area) override;
+    // The kept picture, while Draw lays it.
+    KeptPicture* GetPictureOverBackdrop(TRect<int>* area) override;
 
     int mHelpMode;
     TRect<int> mPageRect;
@@ -70,6 +74,9 @@ private:
     std::vector<int64_t> GetPictureKey();
     // Whether the page's words are up and will not change.
     bool WordsStill();
+    // Whether this frame lays the kept picture rather than drawing the
+    // dialog's own drawing.
+    bool LaysKeptPicture();
 
     std::vector<int64_t> mKeptKey;
     bool mPictureKept = false;

@@ -1,12 +1,15 @@
 #include "game/dialogs/UnderDialogWidget.h"
 
+#include "foundation/GlivMatrix.h"
 #include "framework/GlivAppBase.h"
 #include "widgets/WidgetManager.h"
 #include "game/dialogs/DialogBackdrop.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Board.h"
 #include "game/dialogs/DialogUnits.h"
+#include "game/dialogs/KeptPicture.h"
 #include "game/dialogs/OpaqueArea.h"
+#include "game/dialogs/PictureOverBackdrop.h"
 #include "game/effects/Background.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/DeviceImage.h"
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace Gliv {
 
@@ -216,6 +220,7 @@ void UnderDialogWidget::Update()
 
 void UnderDialogWidget::Draw(Graphics* g)
 {
+    mPictureLaidFor = nullptr;
     if (mManager != nullptr)
         mManager->FlushDeferredOverlayWidgets(INT_MAX);
     Image* screen = mManager != nullptr ? mManager->mScreenImage : nullptr;
@@ -298,7 +303,18 @@ void UnderDialogWidget::DrawShaded(Graphics* g, Image* screen, const TRect<int>&
     const bool replace = level >= 1.0f && device != nullptr;
     if (replace)
         device->SetBlend(Graphics3D::BlendMode_One, Graphics3D::BlendMode_Zero);
-    const TRect<int> covered = replace ? CoveredAbove(present) : TRect<int>();
+    // A kept picture laid with the copy leaves the copy alone only outside
+    // it; the picture's rim short of whole texels is laid over twice.
+    TRect<int> pictureArea;
+    Widget* pictureOwner = nullptr;
+    KeptPicture* picture = replace ? PictureAbove(g, &pictureArea, &pictureOwner) : nullptr;
+    const TRect<int> opaque = replace ? CoveredAbove(present) : TRect<int>();
+    const TRect<int> covered = picture != nullptr
+                                   ? WholeTexelsOf(TRect<int>(pictureArea.mX + mX + present.mX,
+                                                              pictureArea.mY + mY + present.mY, pictureArea.mWidth,
+                                                              pictureArea.mHeight),
+                                                   present)
+                                   : opaque;
     if (covered.mWidth <= 0 || covered.mHeight <= 0) {
         g->DrawImage(mSecondBuffer, present, quarter);
     } else {
@@ -319,8 +335,140 @@ void UnderDialogWidget::DrawShaded(Graphics* g, Image* screen, const TRect<int>&
                          TRect<int>(band.mX / 4, band.mY / 4, band.mWidth / 4, band.mHeight / 4));
         }
     }
+    if (picture != nullptr &&
+        !LayWithPicture(g, picture->GetImage(), pictureArea,
+                        TRect<int>(opaque.mX + present.mX, opaque.mY + present.mY, opaque.mWidth, opaque.mHeight),
+                        present, quarter)) {
+        // Laid apart, as the widget would have laid it.
+        device->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
+        g->PushState();
+        g->Translate(pictureArea.mX, pictureArea.mY);
+        picture->Lay(g);
+        g->PopState();
+    }
+    if (picture != nullptr)
+        mPictureLaidFor = pictureOwner;
     if (replace)
         device->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
+}
+
+namespace {
+
+RenderEffect* PairEffect(Graphics3D* device)
+{
+    static const int kEffectId = GetResourceIdByName("EFFECT_VEIL_PICTURE");
+    RenderEffectDefinition* definition = kEffectId >= 0 ? GetRenderEffectById(kEffectId) : nullptr;
+    RenderEffect* effect = definition != nullptr && device != nullptr ? device->GetEffect(definition) : nullptr;
+    if (effect == nullptr || effect->GetCurrentTechniqueName().empty() || !effect->PassUsesPixelShader(0))
+        return nullptr;
+    return effect;
+}
+
+} // namespace
+
+bool UnderDialogWidget::TakePictureLaid(Widget* widget)
+{
+    WidgetManager* manager = widget != nullptr ? widget->mManager : nullptr;
+    if (manager == nullptr)
+        return false;
+    UnderDialogWidget* beneath = nullptr;
+    for (Widget* child : manager->mChildren) {
+        if (child == widget)
+            break;
+        if (child->mVisible)
+            beneath = dynamic_cast<UnderDialogWidget*>(child);
+    }
+    if (beneath == nullptr || beneath->mPictureLaidFor != widget)
+        return false;
+    // Laid once, taken once: drawn again alone, the widget lays it itself.
+    beneath->mPictureLaidFor = nullptr;
+    return true;
+}
+
+KeptPicture* UnderDialogWidget::PictureAbove(Graphics* g, TRect<int>* area, Widget** owner)
+{
+    Graphics3D* device = g->Get3D();
+    if (!mLayPictureWithCopy || !mVisible || BackdropLevel() < 1.0f || mManager == nullptr ||
+        mManager->mScreenImage == nullptr || device == nullptr || gAppBase == nullptr ||
+        gAppBase->mGraphicsDriver == nullptr || !device->SupportsPixelShaders() || PairEffect(device) == nullptr)
+        return nullptr;
+    bool above = false;
+    Widget* next = nullptr;
+    for (Widget* child : mManager->mChildren) {
+        if (above && child->mVisible) {
+            next = child;
+            break;
+        }
+        above = above || child == this;
+    }
+    auto* over = dynamic_cast<IPictureOverBackdrop*>(next);
+    TRect<int> where;
+    KeptPicture* picture = over != nullptr ? over->GetPictureOverBackdrop(&where) : nullptr;
+    DeviceImage* image = picture != nullptr ? picture->GetImage() : nullptr;
+    if (image == nullptr)
+        return nullptr;
+    // Only over the copy: elsewhere it would lay nothing beneath.
+    const TRect<int> present = PresentRect();
+    const TRect<int> local(where.mX - mX, where.mY - mY, image->mWidth, image->mHeight);
+    if (local.mX < present.mX || local.mY < present.mY || local.mX + local.mWidth > present.mX + present.mWidth ||
+        local.mY + local.mHeight > present.mY + present.mHeight)
+        return nullptr;
+    *area = local;
+    *owner = next;
+    return picture;
+}
+
+bool UnderDialogWidget::LayWithPicture(Graphics* g, DeviceImage* picture, const TRect<int>& area,
+                                       const TRect<int>& opaque, const TRect<int>& present,
+                                       const TRect<int>& quarter)
+{
+    Graphics3D* device = g->Get3D();
+    RenderEffect* effect = PairEffect(device);
+    if (effect == nullptr || picture == nullptr)
+        return false;
+    // Each reads the texels its own lay would: the copy stretched over the
+    // placement, the picture one for one.
+    GlivMatrix3 copyTexels(true);
+    copyTexels.m[0][0] = static_cast<float>(quarter.mWidth) / static_cast<float>(present.mWidth);
+    copyTexels.m[1][1] = static_cast<float>(quarter.mHeight) / static_cast<float>(present.mHeight);
+    copyTexels.m[0][2] = -static_cast<float>(present.mX) * copyTexels.m[0][0];
+    copyTexels.m[1][2] = -static_cast<float>(present.mY) * copyTexels.m[1][1];
+    GlivMatrix3 pictureTexels(true);
+    pictureTexels.m[0][2] = -static_cast<float>(area.mX);
+    pictureTexels.m[1][2] = -static_cast<float>(area.mY);
+    // Where the widget declares its drawing wholly covers the screen, none
+    // of the copy shows through the picture: the picture alone is copied
+    // there, and the two are laid together around it.
+    const TRect<int> plain = opaque.Intersection(area);
+    const bool split = plain.mWidth > 0 && plain.mHeight > 0;
+    const int right = plain.mX + plain.mWidth;
+    const int bottom = plain.mY + plain.mHeight;
+    const std::vector<TRect<int>> parts =
+        split ? std::vector<TRect<int>>{{area.mX, area.mY, area.mWidth, plain.mY - area.mY},
+                                        {area.mX, bottom, area.mWidth, area.mY + area.mHeight - bottom},
+                                        {area.mX, plain.mY, plain.mX - area.mX, plain.mHeight},
+                                        {right, plain.mY, area.mX + area.mWidth - right, plain.mHeight}}
+              : std::vector<TRect<int>>{area};
+    HRenderContext context = 0;
+    bool drawn = false;
+    if (effect->Begin(context, device->mRenderContext) >= 1) {
+        effect->BeginPass(context, 0);
+        for (const TRect<int>& part : parts) {
+            if (part.mWidth <= 0 || part.mHeight <= 0)
+                continue;
+            const TRect<float> rect(static_cast<float>(part.mX), static_cast<float>(part.mY),
+                                    static_cast<float>(part.mWidth), static_cast<float>(part.mHeight));
+            drawn = device->DrawImagePair(rect, mSecondBuffer, copyTexels, g->GetLinearBlend(), picture,
+                                          pictureTexels, false, Color(255, 255, 255, 255)) ||
+                    drawn;
+        }
+        effect->EndPass(context, 0);
+    }
+    effect->End(context);
+    if (drawn && split)
+        g->DrawImage(picture, plain.mX, plain.mY,
+                     TRect<int>(plain.mX - area.mX, plain.mY - area.mY, plain.mWidth, plain.mHeight));
+    return drawn;
 }
 
 TRect<int> UnderDialogWidget::CoveredAbove(const TRect<int>& present) const
@@ -339,15 +487,25 @@ TRect<int> UnderDialogWidget::CoveredAbove(const TRect<int>& present) const
         TRect<int> area;
         if (opaque == nullptr || !opaque->GetOpaqueArea(&area))
             continue;
-        // In the copy's own coordinates, shrunk inward to multiples of four.
-        const int left = std::max(0, area.mX - mX - present.mX + 3) / 4 * 4;
-        const int top = std::max(0, area.mY - mY - present.mY + 3) / 4 * 4;
-        const int right = std::min(present.mWidth, area.mX + area.mWidth - mX - present.mX) / 4 * 4;
-        const int bottom = std::min(present.mHeight, area.mY + area.mHeight - mY - present.mY) / 4 * 4;
-        if (right > left && bottom > top)
-            return TRect<int>(left, top, right - left, bottom - top);
+        const TRect<int> inner = WholeTexelsOf(area, present);
+        if (inner.mWidth > 0 && inner.mHeight > 0)
+            return inner;
     }
     return {};
+}
+
+TRect<int> UnderDialogWidget::WholeTexelsOf(const TRect<int>& area, const TRect<int>& present) const
+{
+    if (present.mWidth % 4 != 0 || present.mHeight % 4 != 0)
+        return {};
+    // In the copy's own coordinates, shrunk inward to multiples of four.
+    const int left = std::max(0, area.mX - mX - present.mX + 3) / 4 * 4;
+    const int top = std::max(0, area.mY - mY - present.mY + 3) / 4 * 4;
+    const int right = std::min(present.mWidth, area.mX + area.mWidth - mX - present.mX) / 4 * 4;
+    const int bottom = std::min(present.mHeight, area.mY + area.mHeight - mY - present.mY) / 4 * 4;
+    if (right <= left || bottom <= top)
+        return {};
+    return TRect<int>(left, top, right - left, bottom - top);
 }
 
 } // namespace Gliv

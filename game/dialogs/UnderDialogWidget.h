@@ -5,6 +5,8 @@
 // there are no pixel shaders. Its strength is the application's backdrop
 // level. Fully risen over a board that stands still, it keeps a copy of the
 // board's picture and the board leaves off drawing what would be covered.
+// Fully risen under a dialog that lays a kept picture, it lays its copy and
+// that picture together, in one pass.
 
 #include "widgets/Widget.h"
 #include "game/app/AppFactories.h"
@@ -14,6 +16,7 @@ namespace Gliv {
 class DeviceImage;
 class Graphics;
 class Image;
+class KeptPicture;
 
 class UnderDialogWidget : public Widget, public IDialogBackdrop {
 public:
@@ -31,6 +34,16 @@ public:
     void Update() override;
     void Draw(Graphics* g) override;
 
+    // Whether the backdrop just beneath widget laid, in its last drawing, the
+    // kept picture widget lays first (IPictureOverBackdrop) together with its
+    // copy, and widget has not yet drawn since: widget then leaves it out.
+    // Asked by widget as it draws; the answer is given once.
+    static bool TakePictureLaid(Widget* widget);
+
+    // Off, the copy and a kept picture over it are laid apart, as where the
+    // device cannot lay them in one pass.
+    bool mLayPictureWithCopy = true;
+
     DeviceImage* mFirstBuffer = nullptr;
     DeviceImage* mSecondBuffer = nullptr;
     // The screen as the board under the backdrop last drew it, full size.
@@ -46,6 +59,19 @@ private:
     // it covers wholly this frame, shrunk to whole texels of the quarter-size
     // copy; empty when there is none.
     TRect<int> CoveredAbove(const TRect<int>& present) const;
+    // An area, in the parent's coordinates, shrunk inward to whole texels of
+    // the quarter-size copy, in the copy's own coordinates; empty when none
+    // is left.
+    TRect<int> WholeTexelsOf(const TRect<int>& area, const TRect<int>& present) const;
+    // The kept picture the first visible widget above lays this frame and
+    // that this backdrop lays with its copy, its corner in area (in this
+    // widget's coordinates); null when there is none to lay so.
+    KeptPicture* PictureAbove(Graphics* g, TRect<int>* area, Widget** owner);
+    // The copy and the picture over it at area, in one pass, but for opaque
+    // (where the widget covers the screen wholly) where the picture alone is
+    // copied; false, drawing nothing, where the device cannot.
+    bool LayWithPicture(Graphics* g, DeviceImage* picture, const TRect<int>& area, const TRect<int>& opaque,
+                        const TRect<int>& present, const TRect<int>& quarter);
     // The picture the grey stage reads this frame: the kept copy of the
     // board's picture, or the screen (kept first when a still board has
     // just drawn on it under the full backdrop).
@@ -64,6 +90,9 @@ private:
     const Widget* mDrawnBoard = nullptr;
     int mDrawnChanges = 0;
     bool mBoardHidden = false;
+    // The widget above whose kept picture the last drawing laid, until that
+    // widget draws.
+    const Widget* mPictureLaidFor = nullptr;
 };
 
 } // namespace Gliv
