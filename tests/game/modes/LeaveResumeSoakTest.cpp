@@ -206,10 +206,9 @@ protected:
     std::string LeaveAndResume(const Kind& kind, std::unique_ptr<Board>& board) {
         if (!board->IsGameInProgress())
             return std::string();
+        // The panel goes with the board; a paused game is left paused.
         if (auto* zen = dynamic_cast<ZenBoard*>(board.get()))
             zen->mOptionsOpen = false;
-        if (board->mPaused)
-            board->KeyChar(L' ');
         // Left mid-storm the game goes back to before its last move: only a
         // game saved as it stands is compared with the game left.
         Buffer standing;
