@@ -1,9 +1,9 @@
 // The player that never waits, in the modes a player leaves and comes back
-// to: Zen, Classic, Lightning, Poker, Butterflies and Ice Storm, each dealt
-// from a seed, clicked at random moments (on falling and swapping gems, twice at
-// once), paused and the Zen panel opened and closed mid-cascade, its
-// dialogs answered, and left and resumed through the saved game at random
-// moments, storms and cascades running. Checked against rules
+// to: Zen, Classic, Lightning, Poker, Butterflies, Ice Storm and Diamond
+// Mine, each dealt from a seed, clicked at random moments (on falling and
+// swapping gems, twice at once), paused and the Zen panel opened and closed
+// mid-cascade, its dialogs answered, and left and resumed through the saved
+// game at random moments, storms and cascades running. Checked against rules
 // of the game, not of its code: a board at rest is full, the board comes to
 // rest a bounded time after the last click, the score never falls and the
 // points statistic keeps up with it, Zen never ends, and a game resumed is
@@ -17,6 +17,7 @@
 #include "game/app/QuestDataParser.h"
 #include "game/board/Piece.h"
 #include "game/modes/ClassicBoard.h"
+#include "game/modes/DigBoard.h"
 #include "game/modes/InfernoBoard.h"
 #include "game/modes/PokerBoard.h"
 #include "game/modes/SpeedBoard.h"
@@ -69,6 +70,7 @@ const Kind kKinds[] = {
     {"poker", [] { return new PokerBoard(); }, "secret.cfg", false, false, 0},
     {"butterflies", [] { return new ButterflyBoard(); }, "secret.cfg", false, false, 1},
     {"icestorm", [] { return new InfernoBoard(); }, "secret.cfg", false, false, 2},
+    {"diamondmine", [] { return new DigBoard(); }, "secret.cfg", false, false, 3},
 };
 
 std::string Grid(Board& board) {
