@@ -236,8 +236,19 @@ void HyperspaceUltra::DrawGem(Graphics* g, const GemInfo& gem, int color)
     g3d->SetBackfaceCulling(false, true);
     const double pieceAlpha = mPieceAlphaCurve.GetOutValue();
     SetFloat(effect, "globalFade", mPhase == Phase_GemsIn ? static_cast<float>(1.0 - pieceAlpha) : mGemFade);
-    g3d->SetWorldTransform(&outline);
-    DrawPass(g3d, effect, context, passes, 0, [&] { g3d->RenderMesh(mesh, world, Color::White, true); });
+    if (passes == 0) {
+        // The fixed-function pipeline has no rim colour to give an outline:
+        // the gem alone is drawn, set up as every model is.
+        DrawPass(g3d, effect, context, passes, 0, [&] { g3d->RenderMesh(mesh, world, Color::White, true); });
+    } else {
+        // The outline is the grown gem drawn under the state set here, no
+        // depth written, so that the gem's own pass covers all but its rim:
+        // the model's own set-up would draw it at the gem's size and depth.
+        g3d->SetWorldTransform(&outline);
+        effect->BeginPass(context, 0);
+        g3d->RenderMesh(mesh, outline, Color::White, false);
+        effect->EndPass(context, 0);
+    }
     if (passes > 1) {
         g3d->SetDepthState(Graphics3D::CompareFunc_Less, true);
         g3d->SetBackfaceCulling(true, false);

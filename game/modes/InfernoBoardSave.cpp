@@ -12,9 +12,11 @@
 #include "game/resources/ResourceTable.h"
 #include "particles/PIEffect.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace Gliv {
 
@@ -235,14 +237,25 @@ bool InfernoBoard::LoadModeState(Buffer& buffer) {
         const IceColumn& leader = *mColumns[static_cast<size_t>(column.mLeader)];
         in.Check(column.mLeader == i - 1 && leader.mLeader == column.mLeader && leader.mWidth == 2);
     }
+    // The columns' curves count the column clock, which the save holds only
+    // after them: each was read against the clock as it stood before the
+    // load and is moved onto the clock's saved time once that is read.
+    const int clockAtRead = mColumnTicks;
+    std::vector<CurvedVal*> columnCurves;
     for (int i = 0; i < kColumnCount; ++i)
         for (CurvedVal* curve : {&mColumns[static_cast<size_t>(i)]->mTopOffsetCurve,
                                  &mColumns[static_cast<size_t>(i)]->mFrostCurve,
                                  &mColumns[static_cast<size_t>(i)]->mBottomFrostCurve,
                                  &mColumns[static_cast<size_t>(i)]->mOffsetCurve,
-                                 &mColumns[static_cast<size_t>(i)]->mSlowCurve})
+                                 &mColumns[static_cast<size_t>(i)]->mSlowCurve}) {
             curve->mUpdateCountSource = &mColumnTicks;
+            columnCurves.push_back(curve);
+        }
 
+    // The combo and danger curves count the board's ticks, restored before
+    // the mode's block: they are read against that clock.
+    for (CurvedVal* curve : {&mComboFadeCurve, &mComboPulseCurve, &mComboRiseCurve, &mDangerDimCurve})
+        curve->mUpdateCountSource = &mTickCount;
     mComboBonus = in.Long();
     mComboStartTick = in.Long();
     mComboStartUpdate = in.Long();
@@ -255,6 +268,12 @@ bool InfernoBoard::LoadModeState(Buffer& buffer) {
     mColComboHighest = in.Long();
     mColClearBonusPoints = in.Long();
     mColumnTicks = in.Long();
+    for (CurvedVal* curve : columnCurves) {
+        const int64_t start = static_cast<int64_t>(curve->mStartUpdateCount) + mColumnTicks - clockAtRead;
+        in.Check(start >= INT_MIN && start <= INT_MAX);
+        if (in.mOk)
+            curve->mStartUpdateCount = static_cast<int>(start);
+    }
     mLosingColumn = in.Short();
     mPrevIceRemoved = in.Float();
     mIceRemoved = in.Float();
@@ -274,8 +293,6 @@ bool InfernoBoard::LoadModeState(Buffer& buffer) {
     in.Check(mComboCount >= 0);
     if (!in.mOk)
         return false;
-    for (CurvedVal* curve : {&mComboFadeCurve, &mComboPulseCurve, &mComboRiseCurve, &mDangerDimCurve})
-        curve->mUpdateCountSource = &mTickCount;
 
     if (!QuestBoard::LoadModeState(buffer))
         return false;

@@ -277,7 +277,10 @@ void DigGoal::ReadQuestParams() {
     }
 
     QuestGoal::ReadQuestParams();
-    ResetArtifactCountdown(true);
+    // A resumed game keeps the countdown it was saved with; drawing a new one
+    // would also move the deal on, so each resume would change the game.
+    if (!board->mLoadedSavedGame)
+        ResetArtifactCountdown(true);
 
     mTileRiseCurve.mUpdateCountSource = &mUpdateCount;
     mTileRiseCurve.SetCurve(kTileRiseCurve);

@@ -62,6 +62,16 @@ BaseOpenGLRenderDevice::~BaseOpenGLRenderDevice()
     delete mScreenSurface;
 }
 
+void BaseOpenGLRenderDevice::TakeTextureLimitsFromContext()
+{
+    int largest = 0;
+    gGL.GetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (largest <= 0)
+        return;
+    mMaxTextureWidth = largest;
+    mMaxTextureHeight = largest;
+}
+
 // --- Scenes
 
 bool BaseOpenGLRenderDevice::BeginScene()

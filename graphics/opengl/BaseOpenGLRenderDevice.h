@@ -19,6 +19,12 @@ public:
     BaseOpenGLRenderDevice();
     ~BaseOpenGLRenderDevice() override;
 
+    // The largest texture the current context makes (GL_MAX_TEXTURE_SIZE)
+    // becomes the device's: pictures up to it take one texture, wider ones
+    // are cut into pieces of it. A context that gives no figure leaves the
+    // device's as it was.
+    void TakeTextureLimitsFromContext();
+
     HRenderContext CreateContext(Image* target, const HRenderContext& parent) override;
     void DeleteContext(const HRenderContext& context) override;
     void SetCurrentContext(const HRenderContext& context) override;

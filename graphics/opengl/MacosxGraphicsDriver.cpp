@@ -103,8 +103,7 @@ void MacosxGraphicsDriver::Init()
 
     mRenderDevice.mMinTextureWidth = 16;
     mRenderDevice.mMinTextureHeight = 16;
-    mRenderDevice.mMaxTextureWidth = GetGLInteger(GL_MAX_TEXTURE_SIZE);
-    mRenderDevice.mMaxTextureHeight = GetGLInteger(GL_MAX_TEXTURE_SIZE);
+    mRenderDevice.TakeTextureLimitsFromContext();
     mRenderDevice.mMaxTextureAspect = 65536;
     mRenderDevice.mTextureFormats = 1;
     mRenderDevice.mTexturePow2 = extensions.find("GL_ARB_texture_non_power_of_two") == std::string::npos;

@@ -86,6 +86,9 @@ protected:
         mApp.mProfile = new Profile();
         PrepareApp();
         mDevice = std::make_unique<MacosxRenderDevice>(nullptr);
+        // As the game's driver sets its device: a picture the context takes
+        // whole is drawn whole, as the game draws it.
+        mDevice->TakeTextureLimitsFromContext();
         mDevice->mBackBufferWidth = options.width;
         mDevice->mBackBufferHeight = options.backBufferHeight;
         PrepareDevice();

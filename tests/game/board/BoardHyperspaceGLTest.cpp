@@ -18,10 +18,12 @@
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/Mesh.h"
+#include "graphics/RenderEffectDefinition.h"
 #include "graphics/opengl/GLStats.h"
 #include "graphics/opengl/MacosxRenderDevice.h"
 #include "support/GraphicsTestDoubles.h"
 #include "support/HiddenGLContext.h"
+#include "tools/effects/EffectCompiler.h"
 
 #include "game/effects/GoldenPicture.h"
 
@@ -296,6 +298,49 @@ TEST_F(BoardHyperspaceGLTest, DownTheTubeTheBoardIsNotDrawn)
     EXPECT_LT(static_cast<double>(frames.mWritten),
               static_cast<double>(frames.mPlainWritten) - kWidth * kHeight / 3.0 - kCheckerboardPixels);
     EXPECT_EQ(frames.mDiffering, 0);
+}
+
+// A gem effect with an outline pass of one colour and a gem pass of another:
+// the outline is the gem grown by 4 to 9 per cent (by its distance), drawn
+// first without writing depth, so the gem covers all of it but a rim of
+// between (1.04^2 - 1) and (1.09^2 - 1) of the gem's own area, less where
+// gems overlap.
+TEST_F(BoardHyperspaceGLTest, AGemEffectsOutlinePassShowsAsARimAroundEachGem)
+{
+    RenderEffectDefinition* definition = GetRenderEffectById(EFFECT_GEM_3D);
+    ASSERT_NE(definition, nullptr);
+    const std::vector<unsigned char> shipped = definition->mData;
+    const std::string shippedSource = definition->mSrcFileName;
+    const std::string shippedFormat = definition->mDataFormat;
+    EffectCompiler compiler;
+    std::vector<unsigned char> blob;
+    ASSERT_TRUE(compiler.Compile("technique Gem3D\n"
+                                 "pass\npixel\nvoid main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\nend\n"
+                                 "pass\npixel\nvoid main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }\nend\n",
+                                 blob))
+        << compiler.GetError();
+    definition->LoadFromData(static_cast<unsigned>(blob.size()), blob.data(), "", "quilfx");
+
+    HyperspaceUltra* flight = StartFlight(0);
+    UpdateUntilFrame(flight, 150);
+    ASSERT_EQ(flight->mPhase, HyperspaceUltra::Phase_Flight);
+    Render(flight);
+    const std::vector<std::uint32_t> frame = Render(flight);
+    definition->LoadFromData(static_cast<unsigned>(shipped.size()), shipped.data(), shippedSource.c_str(),
+                             shippedFormat.c_str());
+    // Drawn once more with the shipped effect, the context is handed on
+    // with no program of the test's in use.
+    Render(flight);
+
+    int rim = 0;
+    int gem = 0;
+    for (const std::uint32_t pixel : frame) {
+        rim += (pixel & 0xFFFFFF) == 0x00FF00 ? 1 : 0;
+        gem += (pixel & 0xFFFFFF) == 0xFF0000 ? 1 : 0;
+    }
+    ASSERT_GT(gem, 2000) << "the gems are drawn by their own pass";
+    EXPECT_GT(rim, gem * 0.04) << rim << " rim pixels, " << gem << " gem pixels";
+    EXPECT_LT(rim, gem * 0.2) << rim << " rim pixels, " << gem << " gem pixels";
 }
 
 TEST_F(BoardHyperspaceGLTest, GemsLiftOffTheBoardBeforeTheTube)

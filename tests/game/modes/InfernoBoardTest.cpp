@@ -861,5 +861,56 @@ TEST_F(IceStorm, APlayedQuestCrushesItsColumnsAndHoldsOn) {
     EXPECT_GE(std::stoi(ice.front().substr(ice.front().find("crushed ") + 8)), 5) << ice.front();
 }
 
+// A column's curves run on the column clock, which the save holds after
+// them, and the combo text's on the board's ticks: loaded into a board whose
+// clocks stand elsewhere, a curve counted in time resumes where it was,
+// neither run on nor held back.
+TEST_F(IceStorm, TimedCurvesResumeWhereTheyWere) {
+    Params params = SecretParams();
+    params["Level1"] = L"0, 3, 0.01, 8, 1";
+    auto start = [&params](InfernoBoard& board) {
+        board.mParams = params;
+        board.mTutorialFlags = 1 << FLAG_HINTS_OFF;
+        board.Reset();
+    };
+    std::unique_ptr<InfernoBoard> board(NewQuestBoard<InfernoBoard>(kSecretIceStormId, true));
+    start(*board);
+    board->NewGame();
+    for (int tick = 0; tick < 600; ++tick)
+        board->DoUpdate();
+    ASSERT_GT(board->mColumnTicks, 100);
+    // Frost falling over a column, counted in column ticks, 30 ticks in,
+    // and the combo text fading, counted in the board's ticks, 40 in.
+    CurvedVal& frost = Col(*board, 0).mFrostCurve;
+    frost.SetCurve("b;0,1,0.01,0.5,~###         ~#>&U");
+    ASSERT_TRUE(frost.mTimeBased);
+    board->mColumnTicks += 30;
+    const double before = frost.GetOutValue();
+    ASSERT_GT(before, 0.0);
+    ASSERT_LT(before, 1.0);
+    board->mComboFadeCurve.mUpdateCountSource = &board->mTickCount;
+    board->mComboFadeCurve.SetCurve("b;0,1,0.01,1,~###   i~###      8####");
+    ASSERT_TRUE(board->mComboFadeCurve.mTimeBased);
+    board->mTickCount += 40;
+    const double fadeBefore = board->mComboFadeCurve.GetOutValue();
+    ASSERT_GT(fadeBefore, 0.0);
+    ASSERT_LT(fadeBefore, 1.0);
+    Buffer saved;
+    ASSERT_TRUE(board->SaveGameState(saved));
+
+    for (int clock : {0, 5000}) {
+        SCOPED_TRACE(clock);
+        std::unique_ptr<InfernoBoard> loaded(NewQuestBoard<InfernoBoard>(kSecretIceStormId, true));
+        start(*loaded);
+        loaded->ReadParams();
+        loaded->mColumnTicks = clock;
+        saved.SeekFront();
+        ASSERT_TRUE(loaded->LoadGameState(saved, true));
+        EXPECT_EQ(loaded->mColumnTicks, board->mColumnTicks);
+        EXPECT_NEAR(Col(*loaded, 0).mFrostCurve.GetOutValue(), before, 1e-6);
+        EXPECT_NEAR(loaded->mComboFadeCurve.GetOutValue(), fadeBefore, 1e-6);
+    }
+}
+
 } // namespace
 } // namespace Gliv

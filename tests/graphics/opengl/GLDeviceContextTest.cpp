@@ -4,8 +4,10 @@
 #include "graphics/opengl/GLContext.h"
 #include "graphics/opengl/MacosxRenderDevice.h"
 #include "platform/sdl/Displays.h"
+#include "graphics/opengl/TextureData.h"
 #include "support/HiddenGLContext.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -139,6 +141,44 @@ TEST_F(GLDeviceContextTest, NearestBlitsCopyExactlyAndStretchByWholePixels)
         }
     }
     EXPECT_EQ(0u, Pixel(9, 7));
+}
+
+// The device makes textures as large as its context does: a picture wider
+// than the 2048 it assumes before it is told is one texture, and its columns
+// either side of where the smaller limit cut it come out the same, copied
+// one to one, from the one texture and from the two pieces.
+TEST_F(GLDeviceContextTest, PicturesAreCutOnlyWhereTheContextsLargestTextureEnds)
+{
+    int largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    mDevice->TakeTextureLimitsFromContext();
+    EXPECT_EQ(mDevice->mMaxTextureWidth, largest);
+    EXPECT_EQ(mDevice->mMaxTextureHeight, largest);
+    constexpr int kWidth = 3000;
+    if (largest < kWidth)
+        GTEST_SKIP() << "this context's largest texture is " << largest;
+
+    std::vector<std::uint32_t> pixels(2 * kWidth);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0xFF000000u | (static_cast<std::uint32_t>(i * 2654435761u) >> 8);
+    constexpr int kFirstColumn = 2048 - 32;
+    DeviceImage* whole = MakeImage(kWidth, 2, false, pixels);
+    mDevice->ClearColorBuffer(Color(0, 0, 0, 0));
+    mDevice->Blt(whole, 0, 0, {kFirstColumn, 0, 64, 2}, Color::White, 0);
+    ASSERT_NE(whole->mRenderData, nullptr);
+    EXPECT_EQ(whole->mRenderData->mPiecesAcross, 1);
+
+    mDevice->mMaxTextureWidth = 2048;
+    DeviceImage* cut = MakeImage(kWidth, 2, false, pixels);
+    mDevice->Blt(cut, 0, 4, {kFirstColumn, 0, 64, 2}, Color::White, 0);
+    ASSERT_NE(cut->mRenderData, nullptr);
+    EXPECT_EQ(cut->mRenderData->mPiecesAcross, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const std::uint32_t expected = pixels[static_cast<std::size_t>(y * kWidth + kFirstColumn + x)];
+            EXPECT_EQ(expected, Pixel(x, y)) << x << "," << y;
+            EXPECT_EQ(expected, Pixel(x, 4 + y)) << x << "," << y;
+        }
 }
 
 TEST_F(GLDeviceContextTest, LinesAndPolygonsAreNotTintedByTheLastTexture)
