@@ -57,6 +57,8 @@ struct LaidDraw {
     // The texture of the second stage, read only by a program.
     int mSecondWidth = 0;
     int mSecondHeight = 0;
+    // The second texture is magnified by its nearest texel.
+    bool mSecondNearest = false;
     bool mBlended = false;
     bool mWritesColour = true;
     bool mWritesDepth = false;
@@ -109,6 +111,9 @@ void NoteDraw() {
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, unit == 0 ? &draw.mTextureWidth : &draw.mSecondWidth);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT,
                                  unit == 0 ? &draw.mTextureHeight : &draw.mSecondHeight);
+        GLint magnify = GL_LINEAR;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magnify);
+        draw.mSecondNearest = unit == 1 && magnify == GL_NEAREST;
     }
     glActiveTexture(static_cast<GLenum>(active));
     draw.mBlended = glIsEnabled(GL_BLEND) == GL_TRUE;
@@ -1308,8 +1313,9 @@ TEST_P(QuestMapSkyPass, TheSkyInOnePassGivesTheFramesOfItsLightAddedOverItsPictu
 // lines; at 768 its art is a hair larger than the screen's share of it,
 // filtered, and the light is joined with all of it), the light is laid with
 // the picture only round the rows of its texels that add a quarter of a
-// level or more: the joint draw passes no more samples than the hall leaves
-// seen in those rows, while the hall leaves more seen outside them.
+// level or more: the joint draw, reading the light's nearest texels, passes
+// no more samples than the hall leaves seen in those rows, while the hall
+// leaves more seen outside them.
 class QuestMapSkyRows : public QuestMapSkyPass {};
 
 TEST_P(QuestMapSkyRows, TheLightIsLaidOnlyRoundTheRowsItAddsTo) {
@@ -1350,8 +1356,10 @@ TEST_P(QuestMapSkyRows, TheLightIsLaidOnlyRoundTheRowsItAddsTo) {
         // The panorama's strips with the light's.
         int64_t jointFill = 0;
         for (const LaidDraw& draw : laid)
-            if (draw.mTextureHeight == panorama->GetHeight() && draw.mSecondHeight == light->GetHeight())
+            if (draw.mTextureHeight == panorama->GetHeight() && draw.mSecondHeight == light->GetHeight()) {
                 jointFill += static_cast<int64_t>(draw.mSamples);
+                EXPECT_TRUE(draw.mSecondNearest);
+            }
         EXPECT_GT(jointFill, seenLit / 2);
         EXPECT_LE(jointFill, seenLit);
         EXPECT_GT(seenUnlit, static_cast<int64_t>(width) * height / 50);
