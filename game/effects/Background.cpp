@@ -379,7 +379,7 @@ void Background::Draw(Graphics* g) {
 
     bool animDrawn = false;
     if (mAnim != nullptr && mAnim->mIsLoaded && mAnimStarted) {
-        mBehindOccluder = occluded || (g3d != nullptr && mJoinedWithoutOccluder);
+        mBehindOccluder = occluded || (g3d != nullptr && mCopiesWithoutOccluder);
         mAnim->Draw(g);
         if (mHeld.mImage != nullptr)
             LayHeldPicture(g);

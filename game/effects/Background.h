@@ -113,10 +113,10 @@ public:
     // show, and only where it adds at least a quarter of a level; cleared,
     // it is filtered, all over.
     bool mLightReadNearest = true;
-    // Without an occluder too, an opaque picture is laid as a copy, and with
-    // its light in one pass, as behind one: for a sky that covers the screen
-    // whatever lies under it.
-    bool mJoinedWithoutOccluder = false;
+    // Without an occluder too, an opaque picture is laid as a copy (and with
+    // its light in one pass when mLightInOnePass says so), as behind one: for
+    // a sky that covers the screen whatever lies under it.
+    bool mCopiesWithoutOccluder = false;
 
 private:
     // An opaque picture held back from its draw until the animation's next
@@ -153,8 +153,8 @@ private:
     // for when they are not yet known; null when they cannot be.
     const TRect<int>* LitTexelsOf(Image* light);
 
-    // The animation is being drawn behind what the occluder drew, or where
-    // it is joined without one.
+    // The animation is being drawn behind what the occluder drew, or lays
+    // its opaque pictures as copies without one.
     bool mBehindOccluder = false;
     HeldPicture mHeld;
     LitLight mLitLight;

@@ -485,7 +485,8 @@ void PlayMenu::Draw(Graphics* g) {
     CrystalBall* playOrb = mOwner->mPlayOrb;
     if (mOwner->mOverworldBackground && (playOrb == nullptr || !playOrb->mVisible)) {
         // The picker's sky is drawn first and covers the screen.
-        mOwner->mOverworldBackground->mJoinedWithoutOccluder = mJoinSky;
+        mOwner->mOverworldBackground->mCopiesWithoutOccluder = mCopySky;
+        mOwner->mOverworldBackground->mLightInOnePass = false;
         mOwner->mOverworldBackground->Draw(g);
     }
 

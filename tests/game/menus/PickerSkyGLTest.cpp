@@ -1,9 +1,9 @@
-// The mode picker's sky on the built data at art 600, its picture and light
-// laid in one pass: with the picker settled and then held still, the frame
-// drawn so is the frame of the light added over the picture, to a rounding
-// and the light's nearest texel for its filtered four (the glow's step
-// between neighbouring texels, under two levels), while filling less: the
-// picture is copied rather than blended and the light adds no layer.
+// The mode picker's sky on the built data at art 600, its opaque picture
+// laid as a copy: with the picker settled and then held still, the frame
+// drawn so is the very frame of the picture blended, and every draw that
+// reads the picture goes with blending off (the light stays a layer of its
+// own: with no depth test, the renderer lays plain layers faster than the
+// pass that joins them).
 
 #include "game/FrameCapture.h"
 #include "game/GameGLScene.h"
@@ -14,9 +14,11 @@
 #include "game/menus/MainMenu.h"
 #include "game/menus/PlayMenu.h"
 #include "game/menus/TitleRunApp.h"
+#include "graphics/opengl/GLCalls.h"
 #include "graphics/opengl/GLStats.h"
 #include "widgets/WidgetManager.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -31,11 +33,57 @@ constexpr int kUpdateLimit = 30000;
 // and its still to fade.
 constexpr int kSettleUpdates = 300;
 constexpr int kWelcomeDialogId = 1;
-constexpr int kTolerance = 4;
+
+// What each draw read (the height of its texture) and whether it blended.
+struct Read {
+    int mTextureHeight = 0;
+    bool mBlended = false;
+};
+
+std::vector<Read> gReads;
+GLCalls gUnwatched;
+
+void NoteRead() {
+    Read read;
+    GLint active = GL_TEXTURE0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    glActiveTexture(GL_TEXTURE0);
+    GLint texture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    if (texture != 0)
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &read.mTextureHeight);
+    glActiveTexture(static_cast<GLenum>(active));
+    read.mBlended = glIsEnabled(GL_BLEND) == GL_TRUE;
+    gReads.push_back(read);
+}
+
+bool gWatching = false;
+
+void WatchReads() {
+    gReads.clear();
+    if (gWatching)
+        return;
+    gWatching = true;
+    gUnwatched = gGL;
+    gGL.DrawArrays = [](unsigned mode, int first, int count) {
+        NoteRead();
+        gUnwatched.DrawArrays(mode, first, count);
+    };
+    gGL.DrawElements = [](unsigned mode, int count, unsigned type, const void* indices) {
+        NoteRead();
+        gUnwatched.DrawElements(mode, count, type, indices);
+    };
+}
+
+void StopWatchingReads() {
+    if (gWatching)
+        gGL = gUnwatched;
+    gWatching = false;
+}
 
 struct Frame {
     std::vector<uint32_t> mPixels;
-    uint64_t mFill = 0;
+    std::vector<Read> mReads;
 };
 
 class ScriptedPickerSkyApp : public Testing::TitleRunApp {
@@ -71,25 +119,23 @@ public:
         }
         // Held from here on: each frame draws the very same moment.
         if (mGrab.mParent == nullptr) {
-            mPicker->mJoinSky = false;
+            mPicker->mCopySky = false;
             mGrab.Resize(0, 0, 1, 1);
             mWidgetManager->AddWidget(&mGrab);
             mGrab.mStart.Resize(0, 0, 1, 1);
             mWidgetManager->AddWidget(&mGrab.mStart);
         }
         if (mGrab.mDone) {
-            StopGLCounting();
-            mFrames.push_back({mGrab.mPixels, mGrab.mFill});
+            StopWatchingReads();
+            mFrames.push_back({mGrab.mPixels, gReads});
             mGrab.mDone = false;
             mGrab.mStart.mStarted = false;
-            mGrab.mFill = 0;
-            // The second frame: the sky joined.
-            mPicker->mJoinSky = true;
+            // The second frame: the picture copied.
+            mPicker->mCopySky = true;
             if (mFrames.size() == 2)
                 return;
         }
-        gGLStats = GLStats();
-        StartGLCounting(false);
+        WatchReads();
         mGrab.mWanted = true;
         mGrab.mStart.mWanted = true;
         mWidgetManager->MarkAllDirty();
@@ -102,7 +148,7 @@ public:
     std::vector<Frame> mFrames;
 };
 
-TEST(PickerSky, TheSkyJoinedGivesTheFrameOfItsLightAddedOverItsPictureFillingLess) {
+TEST(PickerSky, TheSkysPictureLaidAsACopyGivesTheFrameOfItBlended) {
     Testing::ScriptedGameRun run;
 
     auto app = std::make_unique<ScriptedPickerSkyApp>();
@@ -111,23 +157,26 @@ TEST(PickerSky, TheSkyJoinedGivesTheFrameOfItsLightAddedOverItsPictureFillingLes
     EXPECT_TRUE(run.mBoxes.empty()) << testing::PrintToString(run.mBoxes);
     ASSERT_EQ(app->mFrames.size(), 2u) << "the picker did not settle within " << app->mUpdates
                                        << " updates after loading; loading finished: " << app->mLoaderFinished;
-    const Frame& layered = app->mFrames[0];
-    const Frame& joined = app->mFrames[1];
-    ASSERT_EQ(layered.mPixels.size(), static_cast<size_t>(800 * 600));
-    ASSERT_EQ(joined.mPixels.size(), layered.mPixels.size());
-    EXPECT_LE(Testing::LargestChannelDifference(joined.mPixels, layered.mPixels), kTolerance);
-    // A rounding now and then, not a light out of place: it would shift
-    // every pixel of its slope.
-    constexpr size_t kRoundedShare = 1000;
-    size_t roundedApart = 0;
-    for (size_t i = 0; i < joined.mPixels.size(); ++i)
-        roundedApart += Testing::LargestChannelDifference({joined.mPixels[i]}, {layered.mPixels[i]}) > 1 ? 1 : 0;
-    EXPECT_LE(roundedApart, joined.mPixels.size() / kRoundedShare);
-    // The light is not laid over the picture a second time: at least the
-    // lit part of the screen is filled once less.
-    EXPECT_LT(joined.mFill + layered.mPixels.size() / 4, layered.mFill)
-        << "joined " << joined.mFill << ", layered " << layered.mFill;
+    const Frame& blended = app->mFrames[0];
+    const Frame& copied = app->mFrames[1];
+    ASSERT_EQ(blended.mPixels.size(), static_cast<size_t>(800 * 600));
+    EXPECT_EQ(copied.mPixels, blended.mPixels);
+    // The overworld's picture is as tall as the screen; nothing else the
+    // picker draws is.
+    int blendedPictures = 0;
+    int copiedPictures = 0;
+    for (const Read& read : blended.mReads)
+        blendedPictures += read.mTextureHeight == 600 && read.mBlended ? 1 : 0;
+    for (const Read& read : copied.mReads) {
+        if (read.mTextureHeight != 600)
+            continue;
+        ++copiedPictures;
+        EXPECT_FALSE(read.mBlended);
+    }
+    EXPECT_GE(blendedPictures, 1);
+    EXPECT_GE(copiedPictures, 1);
 
+    StopWatchingReads();
     for (Widget* widget : {static_cast<Widget*>(&app->mGrab), static_cast<Widget*>(&app->mGrab.mStart)})
         if (widget->mParent)
             widget->mParent->RemoveWidget(widget);
