@@ -10,6 +10,7 @@
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/Graphics3D.h"
+#include "graphics/MemoryImage.h"
 #include "graphics/RenderEffect.h"
 #include "resources/ResourceManager.h"
 
@@ -61,6 +62,35 @@ private:
     int mDrawMode;
     bool mColorize;
 };
+
+// The smallest rectangle holding every texel whose colour, weighed by its
+// alpha, adds at least a quarter of a level: added over a picture of whole
+// levels, what lies outside rounds back to the picture.
+TRect<int> LitTexels(MemoryImage& light) {
+    // r / 255 * a / 255 of a level's 1 / 255, at least 1 / 4.
+    constexpr std::uint32_t kQuarterLevel = 64;
+    const int width = light.GetWidth();
+    const int height = light.GetHeight();
+    const std::uint32_t* texels = light.GetBits();
+    int left = width;
+    int right = -1;
+    int top = height;
+    int bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* row = texels + static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t word = row[x];
+            const std::uint32_t brightest = std::max({word >> 16 & 0xFFu, word >> 8 & 0xFFu, word & 0xFFu});
+            if (brightest * (word >> 24) < kQuarterLevel)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < left ? TRect<int>() : TRect<int>(left, top, right - left + 1, bottom - top + 1);
+}
 
 bool IsAnimationPath(const std::wstring& path) { return Upper(NarrowString(path)).find(".QAM") != std::string::npos; }
 
@@ -253,6 +283,8 @@ void Background::DeleteAnimation() {
         mAnim->mParent->RemoveWidget(mAnim);
     delete mAnim;
     mAnim = nullptr;
+    // Its light goes with it.
+    mLitLight = LitLight();
 }
 
 void Background::Update() {
@@ -347,7 +379,7 @@ void Background::Draw(Graphics* g) {
 
     bool animDrawn = false;
     if (mAnim != nullptr && mAnim->mIsLoaded && mAnimStarted) {
-        mBehindOccluder = occluded;
+        mBehindOccluder = occluded || (g3d != nullptr && mCopiesWithoutOccluder);
         mAnim->Draw(g);
         if (mHeld.mImage != nullptr)
             LayHeldPicture(g);
@@ -506,10 +538,33 @@ bool Background::LayHeldPictureWithLight(Graphics* g, Graphics3D* g3d, const QAT
         return TRect<int>(x, y, static_cast<int>(std::ceil(left + width - 0.5f)) - x,
                           static_cast<int>(std::ceil(top + height - 0.5f)) - y);
     };
+    const Color lightColor = g->GetImageColor();
+    const PlainCopyScope copy(g, mHeld.mColor);
+
+    const float scaleX = m[0][0];
+    const float scaleY = m[1][1];
     const float left = m[0][2];
     const float top = m[1][2];
-    const TRect<int> lit = covered(left, top, m[0][0] * static_cast<float>(light->GetWidth()),
-                                   m[1][1] * static_cast<float>(light->GetHeight()));
+    bool smoothLight = g->GetLinearBlend();
+    TRect<int> lit = covered(left, top, scaleX * static_cast<float>(light->GetWidth()),
+                             scaleY * static_cast<float>(light->GetHeight()));
+    if (mLightReadNearest && (scaleX != 1.0f || scaleY != 1.0f)) {
+        // Filtering the light magnified is much of the pass's cost; read at
+        // its nearest texel, a pixel is off by at most half the step between
+        // two of the glow's texels, a level or two.
+        smoothLight = false;
+        // Over a picture of whole levels, a texel that adds less than a
+        // quarter of one rounds back to the picture: copied there. The
+        // pixels round the texels' edges are joined either way.
+        const TRect<int>* added = LitTexelsOf(light);
+        if (added != nullptr && mHeld.mWhole && g->GetImageColor() == Color::White) {
+            const TRect<int> reads = covered(left + scaleX * static_cast<float>(added->mX),
+                                             top + scaleY * static_cast<float>(added->mY),
+                                             scaleX * static_cast<float>(added->mWidth),
+                                             scaleY * static_cast<float>(added->mHeight));
+            lit = TRect<int>(reads.mX - 1, reads.mY - 1, reads.mWidth + 2, reads.mHeight + 2).Intersection(lit);
+        }
+    }
     const TRect<int> seen(g->mClipRect.mX - static_cast<int>(g->mTransX),
                           g->mClipRect.mY - static_cast<int>(g->mTransY), g->mClipRect.mWidth,
                           g->mClipRect.mHeight);
@@ -523,9 +578,6 @@ bool Background::LayHeldPictureWithLight(Graphics* g, Graphics3D* g3d, const QAT
     if (joined.mWidth <= 0 || joined.mHeight <= 0 || litSeen != joined || (!mHeld.mWhole && joined != laid))
         return false;
 
-    const Color lightColor = g->GetImageColor();
-    const PlainCopyScope copy(g, mHeld.mColor);
-
     const float lightParams[4] = {lightColor.mRed / 255.0f, lightColor.mGreen / 255.0f, lightColor.mBlue / 255.0f,
                                   lightColor.mAlpha / 255.0f};
     effect->SetFloatArray("Light", lightParams, 4);
@@ -537,17 +589,17 @@ bool Background::LayHeldPictureWithLight(Graphics* g, Graphics3D* g3d, const QAT
     // Filtered as the picture's own draw filters it.
     const bool smoothPicture = mHeld.mScaleX == 1.0f && mHeld.mScaleY == 1.0f ? !mHeld.mWhole : g->GetLinearBlend();
     GlivMatrix3 lightTexels(true);
-    lightTexels.m[0][0] = 1.0f / m[0][0];
-    lightTexels.m[1][1] = 1.0f / m[1][1];
-    lightTexels.m[0][2] = -left / m[0][0];
-    lightTexels.m[1][2] = -top / m[1][1];
+    lightTexels.m[0][0] = 1.0f / scaleX;
+    lightTexels.m[1][1] = 1.0f / scaleY;
+    lightTexels.m[0][2] = -left / scaleX;
+    lightTexels.m[1][2] = -top / scaleY;
     HRenderContext context = 0;
     bool drawn = false;
     if (effect->Begin(context, g3d->mRenderContext) >= 1) {
         effect->BeginPass(context, 0);
         drawn = g3d->DrawImagePair(TRect<float>(static_cast<float>(joined.mX), static_cast<float>(joined.mY),
                                                 static_cast<float>(joined.mWidth), static_cast<float>(joined.mHeight)),
-                                   picture, pictureTexels, smoothPicture, light, lightTexels, g->GetLinearBlend(),
+                                   picture, pictureTexels, smoothPicture, light, lightTexels, smoothLight,
                                    g->GetImageColor());
         effect->EndPass(context, 0);
     }
@@ -570,6 +622,21 @@ bool Background::LayHeldPictureWithLight(Graphics* g, Graphics3D* g3d, const QAT
                                         band.mWidth, band.mHeight));
     }
     return drawn;
+}
+
+const TRect<int>* Background::LitTexelsOf(Image* light) {
+    if (mLitLight.mSource == light && mLitLight.mSourceWidth == light->GetWidth() &&
+        mLitLight.mSourceHeight == light->GetHeight())
+        return &mLitLight.mLit;
+    mLitLight = LitLight();
+    MemoryImage* texels = light->AsMemoryImage();
+    if (texels == nullptr)
+        return nullptr;
+    mLitLight.mLit = LitTexels(*texels);
+    mLitLight.mSource = light;
+    mLitLight.mSourceWidth = light->GetWidth();
+    mLitLight.mSourceHeight = light->GetHeight();
+    return &mLitLight.mLit;
 }
 
 SharedImageRef Background::GetBackgroundImage(bool wait, bool releaseAnim) {

@@ -108,6 +108,15 @@ public:
     // next are laid together in one pass where the device can; cleared, they
     // are laid one after the other.
     bool mLightInOnePass = true;
+    // In that pass, a light drawn larger than its texels is read at its
+    // nearest texel rather than filtered, a glow too soft for the filter to
+    // show, and only where it adds at least a quarter of a level; cleared,
+    // it is filtered, all over.
+    bool mLightReadNearest = true;
+    // Without an occluder too, an opaque picture is laid as a copy (and with
+    // its light in one pass when mLightInOnePass says so), as behind one: for
+    // a sky that covers the screen whatever lies under it.
+    bool mCopiesWithoutOccluder = false;
 
 private:
     // An opaque picture held back from its draw until the animation's next
@@ -131,9 +140,24 @@ private:
     // cannot be done.
     bool LayHeldPictureWithLight(Graphics* g, Graphics3D* g3d, const QATransform& transform, Image* light);
 
-    // The animation is being drawn behind what the occluder drew.
+    // Where a light adds at least a quarter of a level, for the light whose
+    // texels were looked at.
+    struct LitLight {
+        const Image* mSource = nullptr;
+        int mSourceWidth = 0;
+        int mSourceHeight = 0;
+        TRect<int> mLit;
+    };
+
+    // The texels of the light that add at least a quarter of a level, looked
+    // for when they are not yet known; null when they cannot be.
+    const TRect<int>* LitTexelsOf(Image* light);
+
+    // The animation is being drawn behind what the occluder drew, or lays
+    // its opaque pictures as copies without one.
     bool mBehindOccluder = false;
     HeldPicture mHeld;
+    LitLight mLitLight;
 
     static void Stage1Proc(void* background);
     static void Stage2Proc(void* background);

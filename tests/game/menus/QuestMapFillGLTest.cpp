@@ -57,6 +57,8 @@ struct LaidDraw {
     // The texture of the second stage, read only by a program.
     int mSecondWidth = 0;
     int mSecondHeight = 0;
+    // The second texture is magnified by its nearest texel.
+    bool mSecondNearest = false;
     bool mBlended = false;
     bool mWritesColour = true;
     bool mWritesDepth = false;
@@ -72,6 +74,9 @@ GLCalls gUnwatched;
 // writes no depth followed one that did: what the hall hides from the sky.
 bool gTakeHidden = false;
 int64_t gHidden = -1;
+// The same pixels, row by row as the scene's target holds them, from the top.
+std::vector<bool> gHiddenMask;
+int gHiddenMaskWidth = 0;
 
 void TakeHidden(const LaidDraw& draw) {
     if (!gTakeHidden || gHidden >= 0 || draw.mWritesDepth || gLaid.empty() || !gLaid.back().mWritesDepth)
@@ -81,6 +86,10 @@ void TakeHidden(const LaidDraw& draw) {
     std::vector<float> depth(static_cast<size_t>(viewport[2]) * static_cast<size_t>(viewport[3]));
     glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
     gHidden = std::count_if(depth.begin(), depth.end(), [](float d) { return d < 1.0f; });
+    gHiddenMaskWidth = viewport[2];
+    gHiddenMask.assign(depth.size(), false);
+    for (size_t i = 0; i < depth.size(); ++i)
+        gHiddenMask[i] = depth[i] < 1.0f;
 }
 
 // Counts each draw's own samples; no other count may run meanwhile.
@@ -102,6 +111,9 @@ void NoteDraw() {
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, unit == 0 ? &draw.mTextureWidth : &draw.mSecondWidth);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT,
                                  unit == 0 ? &draw.mTextureHeight : &draw.mSecondHeight);
+        GLint magnify = GL_LINEAR;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magnify);
+        draw.mSecondNearest = unit == 1 && magnify == GL_NEAREST;
     }
     glActiveTexture(static_cast<GLenum>(active));
     draw.mBlended = glIsEnabled(GL_BLEND) == GL_TRUE;
@@ -1166,12 +1178,82 @@ TEST_F(QuestMapFill, TheSkysPictureAndLightInOnePassFillWhatTheHallLeavesSeenOnc
 // The frames of the sky laid in one pass are those of its light added over
 // its picture, to a rounding (the sum is rounded once instead of at the
 // light and again at the blend), at each art height, while the light drifts
-// and breathes.
+// and breathes. Read at its nearest texel instead of filtered, the light at
+// a pixel is one of the (at most four) texels the filter blends there: no
+// pixel moves by more than the light's steepest step between neighbouring
+// texels, besides the rounding.
 class QuestMapSkyPass : public QuestMapFill, public testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
         const int art = GetParam();
         SetUpAt(art * 4 / 3, art, art);
+    }
+
+    // What a texel of the light adds, in levels, to one channel.
+    static double Added(uint32_t texel, int shift) {
+        return static_cast<double>(texel >> shift & 0xFFu) * static_cast<double>(texel >> 24) / 255.0;
+    }
+
+    // The largest difference, in levels, that the light adds between two
+    // neighbouring texels.
+    static int SteepestStep(MemoryImage& light) {
+        const uint32_t* bits = light.GetBits();
+        const int width = light.GetWidth();
+        const auto at = [&](int x, int y) {
+            return bits[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+        };
+        double steepest = 0.0;
+        for (int y = 0; y < light.GetHeight(); ++y)
+            for (int x = 0; x < width; ++x)
+                for (int shift : {0, 8, 16}) {
+                    if (x + 1 < width)
+                        steepest = std::max(steepest, std::fabs(Added(at(x + 1, y), shift) - Added(at(x, y), shift)));
+                    if (y + 1 < light.GetHeight())
+                        steepest = std::max(steepest, std::fabs(Added(at(x, y + 1), shift) - Added(at(x, y), shift)));
+                }
+        return static_cast<int>(std::ceil(steepest));
+    }
+
+    // The first and last rows of the light's texels of which one adds a
+    // quarter of a level or more.
+    static std::pair<int, int> LitRows(MemoryImage& light) {
+        const uint32_t* bits = light.GetBits();
+        int first = light.GetHeight();
+        int last = -1;
+        for (int y = 0; y < light.GetHeight(); ++y)
+            for (int x = 0; x < light.GetWidth(); ++x) {
+                const uint32_t texel = bits[static_cast<size_t>(y) * static_cast<size_t>(light.GetWidth()) +
+                                            static_cast<size_t>(x)];
+                if (std::max({Added(texel, 0), Added(texel, 8), Added(texel, 16)}) >= 0.25) {
+                    first = std::min(first, y);
+                    last = std::max(last, y);
+                }
+            }
+        return {first, last};
+    }
+
+    // Every frame of the sky places its light's top left corner at (x, y) on
+    // the screen, twice as large, as its animation places it.
+    static void PlaceLight(QuestMenu* map, float x, float y) {
+        QuilAnim* anim = map->mBackground->GetAnimation(false);
+        ASSERT_NE(anim, nullptr);
+        ASSERT_NE(anim->mRootInstance, nullptr);
+        for (QAFrame& frame : anim->mRootInstance->mSprite->mFrames)
+            for (QAObjectPos& placement : frame.mPlacements)
+                if (!placement.mIsSprite && placement.mObjectIndex == 1) {
+                    placement.mTransform.m[0][2] = x / anim->mSceneScale;
+                    placement.mTransform.m[1][2] = y / anim->mSceneScale;
+                }
+    }
+
+    // One frame's pixels, by a route the sky can take.
+    Testing::ScenePicture DrawSky(Background* sky, bool onePass, bool nearest) {
+        sky->mLightInOnePass = onePass;
+        sky->mLightReadNearest = nearest;
+        Testing::ScenePicture picture = DrawFrame().first;
+        sky->mLightInOnePass = true;
+        sky->mLightReadNearest = true;
+        return picture;
     }
 };
 
@@ -1181,14 +1263,22 @@ TEST_P(QuestMapSkyPass, TheSkyInOnePassGivesTheFramesOfItsLightAddedOverItsPictu
     Background* sky = map->mBackground;
     ASSERT_NE(sky, nullptr);
     ASSERT_TRUE(sky->mLightInOnePass);
+    ASSERT_TRUE(sky->mLightReadNearest);
+    auto* light = dynamic_cast<MemoryImage*>(SkyPictures(map).second);
+    ASSERT_NE(light, nullptr);
 
     constexpr int kTolerance = 2;
+    const int steepest = SteepestStep(*light);
+    // A glow: a step of a level or two, which the nearest texel may add or
+    // leave out.
+    ASSERT_LE(steepest, 2);
     constexpr size_t kRoundedShare = 1000;
     constexpr int kFrames = 4;
     constexpr int kUpdatesApart = 11;
     DrawFrame();
     std::vector<uint32_t> previous;
     for (int frame = 0; frame < kFrames; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame << ", steepest step " << steepest);
         for (int i = 0; i < kUpdatesApart; ++i)
             mApp.UpdateFrames();
         Testing::ScenePicture joined;
@@ -1199,26 +1289,85 @@ TEST_P(QuestMapSkyPass, TheSkyInOnePassGivesTheFramesOfItsLightAddedOverItsPictu
             for (const LaidDraw& draw : gLaid)
                 joint += draw.mSecondWidth > 0 ? 1 : 0;
         }
-        EXPECT_GE(joint, 1) << "frame " << frame;
-        sky->mLightInOnePass = false;
-        const Testing::ScenePicture layered = DrawFrame().first;
-        sky->mLightInOnePass = true;
+        EXPECT_GE(joint, 1);
+        const Testing::ScenePicture filtered = DrawSky(sky, true, false);
+        const Testing::ScenePicture layered = DrawSky(sky, false, false);
         ASSERT_EQ(joined.mPixels.size(), layered.mPixels.size());
-        EXPECT_LE(Testing::LargestChannelDifference(joined.mPixels, layered.mPixels), kTolerance) << "frame " << frame;
+        ASSERT_EQ(filtered.mPixels.size(), layered.mPixels.size());
+        EXPECT_LE(Testing::LargestChannelDifference(filtered.mPixels, layered.mPixels), kTolerance);
         // A rounding now and then, not a light out of place: it would shift
         // every pixel of its slope.
         int roundedApart = 0;
-        for (size_t i = 0; i < joined.mPixels.size(); ++i)
-            roundedApart += Testing::LargestChannelDifference({joined.mPixels[i]}, {layered.mPixels[i]}) > 1 ? 1 : 0;
-        EXPECT_LE(roundedApart, static_cast<int>(joined.mPixels.size() / kRoundedShare)) << "frame " << frame;
+        for (size_t i = 0; i < filtered.mPixels.size(); ++i)
+            roundedApart += Testing::LargestChannelDifference({filtered.mPixels[i]}, {layered.mPixels[i]}) > 1 ? 1 : 0;
+        EXPECT_LE(roundedApart, static_cast<int>(filtered.mPixels.size() / kRoundedShare));
+        EXPECT_LE(Testing::LargestChannelDifference(joined.mPixels, layered.mPixels), kTolerance + steepest);
         if (!previous.empty()) {
-            EXPECT_NE(joined.mPixels, previous) << "frame " << frame;
+            EXPECT_NE(joined.mPixels, previous);
         }
         previous = joined.mPixels;
     }
 }
 
+// Read at its nearest texel over a panorama laid texel for pixel (as at 1200
+// lines; at 768 its art is a hair larger than the screen's share of it,
+// filtered, and the light is joined with all of it), the light is laid with
+// the picture only round the rows of its texels that add a quarter of a
+// level or more: the joint draw, reading the light's nearest texels, passes
+// no more samples than the hall leaves seen in those rows, while the hall
+// leaves more seen outside them.
+class QuestMapSkyRows : public QuestMapSkyPass {};
+
+TEST_P(QuestMapSkyRows, TheLightIsLaidOnlyRoundTheRowsItAddsTo) {
+    QuestMenu* map = ShowRevealed(2.0);
+    ASSERT_NE(map, nullptr);
+    const auto [panorama, lightImage] = SkyPictures(map);
+    ASSERT_NE(panorama, nullptr);
+    auto* light = dynamic_cast<MemoryImage*>(lightImage);
+    ASSERT_NE(light, nullptr);
+    const auto [firstLit, lastLit] = LitRows(*light);
+    ASSERT_LE(firstLit, lastLit);
+    const int art = GetParam();
+    const int height = art;
+    const int width = art * 4 / 3;
+    // Two pixels a texel, and the pixels round the edges.
+    constexpr int kEdge = 2;
+    for (const float y : {-0.02f * static_cast<float>(art), -0.04f * static_cast<float>(art) - 0.5f}) {
+        SCOPED_TRACE(testing::Message() << "light at " << y << ", lit texel rows " << firstLit << ".." << lastLit);
+        PlaceLight(map, 0.0f, y);
+        DrawFrame();
+        gTakeHidden = true;
+        gHidden = -1;
+        gHiddenMask.clear();
+        const std::vector<LaidDraw> laid = DrawEachCounted().second;
+        gTakeHidden = false;
+        ASSERT_GE(gHidden, 0);
+        ASSERT_EQ(gHiddenMaskWidth, width);
+        ASSERT_EQ(gHiddenMask.size(), static_cast<size_t>(width) * static_cast<size_t>(height));
+        const int top = std::max(0, static_cast<int>(std::floor(y + 2.0f * static_cast<float>(firstLit))) - kEdge);
+        const int bottom =
+            std::min(height, static_cast<int>(std::ceil(y + 2.0f * static_cast<float>(lastLit + 1))) + kEdge);
+        int64_t seenLit = 0;
+        int64_t seenUnlit = 0;
+        for (int row = 0; row < height; ++row)
+            for (int x = 0; x < width; ++x)
+                if (!gHiddenMask[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(x)])
+                    ++(row >= top && row < bottom ? seenLit : seenUnlit);
+        // The panorama's strips with the light's.
+        int64_t jointFill = 0;
+        for (const LaidDraw& draw : laid)
+            if (draw.mTextureHeight == panorama->GetHeight() && draw.mSecondHeight == light->GetHeight()) {
+                jointFill += static_cast<int64_t>(draw.mSamples);
+                EXPECT_TRUE(draw.mSecondNearest);
+            }
+        EXPECT_GT(jointFill, seenLit / 2);
+        EXPECT_LE(jointFill, seenLit);
+        EXPECT_GT(seenUnlit, static_cast<int64_t>(width) * height / 50);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ArtHeights, QuestMapSkyPass, testing::Values(600, 768, 1200));
+INSTANTIATE_TEST_SUITE_P(ArtHeights, QuestMapSkyRows, testing::Values(1200));
 
 } // namespace
 } // namespace Gliv

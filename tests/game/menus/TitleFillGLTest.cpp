@@ -185,8 +185,10 @@ TEST(TitleFill, AtRestTheSkyIsLaidOnlyWhereTheTempleLeavesItSeen) {
     EXPECT_FALSE(app->mKeptWhileTurning) << "the temple's picture is kept while the camera turns";
 
     // The sky's picture and its light laid in one pass: the frame of the
-    // light added over the picture, to a rounding (the sum rounded once), and
-    // the light's own fill no longer added.
+    // light added over the picture, to a rounding (the sum rounded once) and
+    // the light's nearest texel for its filtered four (a glow's step between
+    // neighbours, under two levels here), and the light's own fill no longer
+    // added.
     const Frame& joined = app->mFrames[3];
     ASSERT_EQ(joined.mPixels.size(), pieces.mPixels.size());
     EXPECT_LE(Testing::LargestChannelDifference(joined.mPixels, pieces.mPixels), 2);
