@@ -381,14 +381,9 @@ void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels) {
         g3d->SetMasking(Graphics3D::MaskMode_Write, 0, 0.25f, 0.5f);
         g->Translate(mShakeX, mShakeY);
         Image* mask = mInfo.mMaskImage;
-        if (mMaskPartsOf != mask) {
-            // Only its seen texels pass the mask's test: the see-through
-            // rest of its box need not be filled.
-            MemoryImage* memory = mask->AsMemoryImage();
-            mMaskParts = RelicUnderlay::SeenParts(memory != nullptr ? memory->GetBits() : nullptr, mask->GetWidth(),
-                                                  mask->GetHeight(), 0, 1);
-            mMaskPartsOf = mask;
-        }
+        // Only its seen texels pass the mask's test: the see-through rest
+        // of its box need not be filled.
+        ScanMask();
         const float maskX = static_cast<float>(Px(mInfo.mMaskOffset.mX));
         const float maskY = static_cast<float>(Px(mInfo.mMaskOffset.mY));
         if (mMaskParts.empty())
@@ -486,16 +481,25 @@ std::vector<StreamerHalfPlane> QuestObject::RayCut() {
     const int top = Px(mInfo.mMaskOffset.mY) + mShakeY - h / 2 - Px(mInfo.mOffsetC.mY);
     std::vector<StreamerHalfPlane> within = BoxHalfPlanes(TRect<float>(
         static_cast<float>(left - 1), static_cast<float>(top - 1), static_cast<float>(w + 2), static_cast<float>(h + 2)));
-    if (mMaskRegionOf != mInfo.mMaskImage) {
-        // Two pixels out: the mask may be laid half a pixel aside, and
-        // filtering spreads a seen texel half a pixel further.
-        mMaskRegion = SeenTexelRegion(mInfo.mMaskImage, 2.0f);
-        mMaskRegionOf = mInfo.mMaskImage;
-    }
+    ScanMask();
     std::vector<StreamerHalfPlane> region = mMaskRegion;
     MoveHalfPlanes(region, static_cast<float>(left), static_cast<float>(top));
     within.insert(within.end(), region.begin(), region.end());
     return within;
+}
+
+void QuestObject::ScanMask() {
+    Image* mask = mInfo.mMaskImage;
+    if (mMaskScanOf == mask)
+        return;
+    // One pass over the mask's pixels gives both what is written of it and
+    // what its rays are cut to.
+    const SeenRows rows = SeenRows::Of(mask, 0);
+    mMaskParts = RelicUnderlay::SeenParts(rows, 1);
+    // Two pixels out: the mask may be laid half a pixel aside, and
+    // filtering spreads a seen texel half a pixel further.
+    mMaskRegion = SeenTexelRegion(rows, 2.0f);
+    mMaskScanOf = mask;
 }
 
 bool QuestObject::SplitAfterLight(std::vector<RelicUnderlay::Layer>* layers,

@@ -154,17 +154,16 @@ public:
     // and its own layers above the light.
     RelicUnderlay mUnderlay;
     RelicUnderlay mOwnOver;
-    // Round the seen texels of mMaskRegionOf (the mask image it was made
+    // Round the seen texels of mMaskScanOf (the mask image both were made
     // from), in the mask's pixels: the rays are cut to it as well as to the
     // mask's box, since none shows outside the mask. Empty when the mask's
     // pixels cannot be read: the box alone cuts them.
     std::vector<StreamerHalfPlane> mMaskRegion;
-    Image* mMaskRegionOf = nullptr;
-    // The parts of mMaskPartsOf that hold its seen texels, the only ones
+    // The parts of the mask that hold its seen texels, the only ones
     // written to the mask (RelicUnderlay::SeenParts); empty when its pixels
     // cannot be read: the mask is written whole.
     std::vector<TRect<int>> mMaskParts;
-    Image* mMaskPartsOf = nullptr;
+    Image* mMaskScanOf = nullptr;
     float mDarkProgress = 0.0f;
     std::vector<FloatyOrb*> mFloatyOrbs;
     // Completed quests of this relic, 0..8.
@@ -220,6 +219,9 @@ public:
     int mUpdateCount = 0;
 
 private:
+    // mMaskParts and mMaskRegion made from one scan of the mask, when they
+    // are not of it already.
+    void ScanMask();
     // A border between outline A and outline B, appended to the list: drawn
     // in layer order, with the image as its band (-1 for none) and the
     // relic's particle effect of that name (null for none).
