@@ -177,13 +177,19 @@ void QuestMenu::Draw(Graphics* g) {
 
     const int originX = mWidth / 2;
     const int originY = ArtHeight() / 2;
+    bool masksWritten = false;
     for (int i = 0; i < kRelicCount; ++i) {
         DrawQuestObject(g, i, originX, originY, false);
         // The relic's own drawing leaves the test off for whatever follows.
         SkipClearTexels(g, true);
         if (!mSocketsOnTop)
             DrawQuestObject(g, i, originX, originY, true);
+        masksWritten = (mRelics[i] != nullptr && mRelics[i]->TakeMaskWritten()) || masksWritten;
     }
+    // The masks are left for one clear: the next frame's hall tests its
+    // depth against this frame's, and finds the cleared depth there.
+    if (masksWritten)
+        g->Get3D()->ClearMask();
 
     DeferOverlay(kOverlaySparkles);
     DeferOverlay(kOverlayTop);
@@ -349,13 +355,13 @@ void QuestMenu::DrawQuestObject(Graphics* g, int relic, int x, int y, bool socke
     if (sockets)
         object->DrawSockets(g, x, y);
     else
-        object->DrawBody(g, x, y, offset.mX == std::floor(offset.mX) && offset.mY == std::floor(offset.mY));
+        object->DrawBody(g, x, y, offset.mX == std::floor(offset.mX) && offset.mY == std::floor(offset.mY), relic);
     if (g3d != nullptr)
         g3d->PopTransform();
     g->PopState();
 }
 
-void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels) {
+void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels, int maskLayer) {
     if (mVisibility <= 0.0f)
         return;
 
@@ -373,12 +379,15 @@ void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels) {
     Graphics3D* g3d = g->Get3D();
 
     g->PushState();
+    float maskDepth = 0.0f;
     if (g3d != nullptr && mInfo.mMaskImage != nullptr) {
         // The streamers show only inside the relic's outline: the outline
-        // is written to the mask, then the rays are drawn where it was. The
-        // mask starts clear, whatever the target's depth held before.
-        g3d->ClearMask();
-        g3d->SetMasking(Graphics3D::MaskMode_Write, 0, 0.25f, 0.5f);
+        // is written to the mask, then the rays are drawn where it was.
+        // Nothing clears the depth first: the rays pass only where it lies
+        // at or nearer than this layer's mask, and the hall, the sky's
+        // cleared depth and the masks of the relics drawn before lie farther.
+        maskDepth = MaskDepth(maskLayer);
+        g3d->SetMasking(Graphics3D::MaskMode_Write, 0, maskDepth, maskDepth);
         g->Translate(mShakeX, mShakeY);
         Image* mask = mInfo.mMaskImage;
         // Only its seen texels pass the mask's test: the see-through rest
@@ -392,7 +401,8 @@ void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels) {
             RelicUnderlay::DrawParts(g, mask, maskX - static_cast<float>(mask->GetWidth()) / 2.0f,
                                      maskY - static_cast<float>(mask->GetHeight()) / 2.0f, mMaskParts);
         g->Translate(-mShakeX, -mShakeY);
-        g3d->SetMasking(Graphics3D::MaskMode_Inside, 0, 0.25f, 0.5f);
+        g3d->SetMasking(Graphics3D::MaskMode_Inside, 0, maskDepth, maskDepth + kMaskDepthStep / 2.0f);
+        mMaskWritten = true;
     }
     g->Translate(Px(mInfo.mOffsetC.mX), Px(mInfo.mOffsetC.mY));
     const bool masked = g3d != nullptr && mInfo.mMaskImage != nullptr;
@@ -405,10 +415,8 @@ void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels) {
     StreamerEffect::DrawAll(g, {&mStreamers2, &mStreamers1}, masked ? &within : nullptr);
     if (faded)
         g->PopColorMult();
-    if (g3d != nullptr && mInfo.mMaskImage != nullptr) {
-        g3d->SetMasking(Graphics3D::MaskMode_None, 0, 0.25f, 0.5f);
-        g3d->ClearMask();
-    }
+    if (g3d != nullptr && mInfo.mMaskImage != nullptr)
+        g3d->SetMasking(Graphics3D::MaskMode_None, 0, maskDepth, maskDepth);
     SkipClearTexels(g, true);
     g->PopState();
 
@@ -467,6 +475,16 @@ void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels) {
     }
     SkipClearTexels(g, false);
     g->PopState();
+}
+
+float QuestObject::MaskDepth(int layer) {
+    return kFirstMaskDepth - kMaskDepthStep * static_cast<float>(std::max(0, layer));
+}
+
+bool QuestObject::TakeMaskWritten() {
+    const bool written = mMaskWritten;
+    mMaskWritten = false;
+    return written;
 }
 
 std::vector<StreamerHalfPlane> QuestObject::RayCut() {
