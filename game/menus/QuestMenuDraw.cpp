@@ -186,8 +186,9 @@ void QuestMenu::Draw(Graphics* g) {
             DrawQuestObject(g, i, originX, originY, true);
         masksWritten = (mRelics[i] != nullptr && mRelics[i]->TakeMaskWritten()) || masksWritten;
     }
-    // The masks are left for one clear: the next frame's hall tests its
-    // depth against this frame's, and finds the cleared depth there.
+    // One clear for all the relics' masks, as the depth was before them:
+    // what is drawn after the map may test against it uncleared (a quest
+    // board zooming in over it writes its diamonds' masks there).
     if (masksWritten)
         g->Get3D()->ClearMask();
 
@@ -384,8 +385,9 @@ void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels, int mask
         // The streamers show only inside the relic's outline: the outline
         // is written to the mask, then the rays are drawn where it was.
         // Nothing clears the depth first: the rays pass only where it lies
-        // at or nearer than this layer's mask, and the hall, the sky's
-        // cleared depth and the masks of the relics drawn before lie farther.
+        // at this layer's mask or nearer, and the hall's depth, the cleared
+        // depth round it and the masks of the relics drawn before lie
+        // farther.
         maskDepth = MaskDepth(maskLayer);
         g3d->SetMasking(Graphics3D::MaskMode_Write, 0, maskDepth, maskDepth);
         g->Translate(mShakeX, mShakeY);
