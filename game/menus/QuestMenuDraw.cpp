@@ -384,10 +384,12 @@ void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels, int mask
     if (g3d != nullptr && mInfo.mMaskImage != nullptr) {
         // The streamers show only inside the relic's outline: the outline
         // is written to the mask, then the rays are drawn where it was.
-        // Nothing clears the depth first: the rays pass only where it lies
-        // at this layer's mask or nearer, and the hall's depth, the cleared
-        // depth round it and the masks of the relics drawn before lie
-        // farther.
+        // In the map's frame nothing clears the depth first: the rays pass
+        // only where it lies at this layer's mask or nearer, and the hall's
+        // depth, the cleared depth round it and the masks of the relics
+        // drawn before lie farther. Drawn alone, the relic clears it.
+        if (maskLayer < 0)
+            g3d->ClearMask();
         maskDepth = MaskDepth(maskLayer);
         g3d->SetMasking(Graphics3D::MaskMode_Write, 0, maskDepth, maskDepth);
         g->Translate(mShakeX, mShakeY);
@@ -404,7 +406,7 @@ void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels, int mask
                                      maskY - static_cast<float>(mask->GetHeight()) / 2.0f, mMaskParts);
         g->Translate(-mShakeX, -mShakeY);
         g3d->SetMasking(Graphics3D::MaskMode_Inside, 0, maskDepth, maskDepth + kMaskDepthStep / 2.0f);
-        mMaskWritten = true;
+        mMaskWritten = maskLayer >= 0;
     }
     g->Translate(Px(mInfo.mOffsetC.mX), Px(mInfo.mOffsetC.mY));
     const bool masked = g3d != nullptr && mInfo.mMaskImage != nullptr;
@@ -417,8 +419,11 @@ void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels, int mask
     StreamerEffect::DrawAll(g, {&mStreamers2, &mStreamers1}, masked ? &within : nullptr);
     if (faded)
         g->PopColorMult();
-    if (g3d != nullptr && mInfo.mMaskImage != nullptr)
+    if (g3d != nullptr && mInfo.mMaskImage != nullptr) {
         g3d->SetMasking(Graphics3D::MaskMode_None, 0, maskDepth, maskDepth);
+        if (maskLayer < 0)
+            g3d->ClearMask();
+    }
     SkipClearTexels(g, true);
     g->PopState();
 

@@ -118,10 +118,13 @@ public:
     // Drawing at the relic's origin (x, y), pixels. wholePixels: the
     // device's transform moves the drawing by whole pixels, so still bands
     // may be laid from their kept pictures.
-    // maskLayer: the relic's place in the frame's order of masked relics;
-    // a later one's mask lies nearer (MaskDepth), so its rays pass none of
-    // the masks left before it.
-    void DrawBody(Graphics* g, int x, int y, bool wholePixels = false, int maskLayer = 0);
+    // maskLayer: the relic's place in the map's frame, whose depth is clear
+    // or farther than the masks before its first relic and cleared after
+    // its last (see TakeMaskWritten); a later relic's mask lies nearer
+    // (MaskDepth), so its rays pass none of the masks left before it. Below
+    // 0 the relic is drawn alone and clears the depth before and after its
+    // mask itself.
+    void DrawBody(Graphics* g, int x, int y, bool wholePixels = false, int maskLayer = -1);
     // The depth a relic's mask is written at; its rays are drawn half a step
     // farther and test greater-or-equal. Every layer lies nearer than any
     // depth the hall or the sky leaves (the hall's own blit depth, 0.5, or
