@@ -177,13 +177,20 @@ void QuestMenu::Draw(Graphics* g) {
 
     const int originX = mWidth / 2;
     const int originY = ArtHeight() / 2;
+    bool masksWritten = false;
     for (int i = 0; i < kRelicCount; ++i) {
         DrawQuestObject(g, i, originX, originY, false);
         // The relic's own drawing leaves the test off for whatever follows.
         SkipClearTexels(g, true);
         if (!mSocketsOnTop)
             DrawQuestObject(g, i, originX, originY, true);
+        masksWritten = (mRelics[i] != nullptr && mRelics[i]->TakeMaskWritten()) || masksWritten;
     }
+    // One clear for all the relics' masks, as the depth was before them:
+    // what is drawn after the map may test against it uncleared (a quest
+    // board zooming in over it writes its diamonds' masks there).
+    if (masksWritten)
+        g->Get3D()->ClearMask();
 
     DeferOverlay(kOverlaySparkles);
     DeferOverlay(kOverlayTop);
@@ -349,13 +356,13 @@ void QuestMenu::DrawQuestObject(Graphics* g, int relic, int x, int y, bool socke
     if (sockets)
         object->DrawSockets(g, x, y);
     else
-        object->DrawBody(g, x, y, offset.mX == std::floor(offset.mX) && offset.mY == std::floor(offset.mY));
+        object->DrawBody(g, x, y, offset.mX == std::floor(offset.mX) && offset.mY == std::floor(offset.mY), relic);
     if (g3d != nullptr)
         g3d->PopTransform();
     g->PopState();
 }
 
-void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels) {
+void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels, int maskLayer) {
     if (mVisibility <= 0.0f)
         return;
 
@@ -373,22 +380,23 @@ void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels) {
     Graphics3D* g3d = g->Get3D();
 
     g->PushState();
+    float maskDepth = 0.0f;
     if (g3d != nullptr && mInfo.mMaskImage != nullptr) {
         // The streamers show only inside the relic's outline: the outline
-        // is written to the mask, then the rays are drawn where it was. The
-        // mask starts clear, whatever the target's depth held before.
-        g3d->ClearMask();
-        g3d->SetMasking(Graphics3D::MaskMode_Write, 0, 0.25f, 0.5f);
+        // is written to the mask, then the rays are drawn where it was.
+        // In the map's frame nothing clears the depth first: the rays pass
+        // only where it lies at this layer's mask or nearer, and the hall's
+        // depth, the cleared depth round it and the masks of the relics
+        // drawn before lie farther. Drawn alone, the relic clears it.
+        if (maskLayer < 0)
+            g3d->ClearMask();
+        maskDepth = MaskDepth(maskLayer);
+        g3d->SetMasking(Graphics3D::MaskMode_Write, 0, maskDepth, maskDepth);
         g->Translate(mShakeX, mShakeY);
         Image* mask = mInfo.mMaskImage;
-        if (mMaskPartsOf != mask) {
-            // Only its seen texels pass the mask's test: the see-through
-            // rest of its box need not be filled.
-            MemoryImage* memory = mask->AsMemoryImage();
-            mMaskParts = RelicUnderlay::SeenParts(memory != nullptr ? memory->GetBits() : nullptr, mask->GetWidth(),
-                                                  mask->GetHeight(), 0, 1);
-            mMaskPartsOf = mask;
-        }
+        // Only its seen texels pass the mask's test: the see-through rest
+        // of its box need not be filled.
+        ScanMask();
         const float maskX = static_cast<float>(Px(mInfo.mMaskOffset.mX));
         const float maskY = static_cast<float>(Px(mInfo.mMaskOffset.mY));
         if (mMaskParts.empty())
@@ -397,7 +405,8 @@ void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels) {
             RelicUnderlay::DrawParts(g, mask, maskX - static_cast<float>(mask->GetWidth()) / 2.0f,
                                      maskY - static_cast<float>(mask->GetHeight()) / 2.0f, mMaskParts);
         g->Translate(-mShakeX, -mShakeY);
-        g3d->SetMasking(Graphics3D::MaskMode_Inside, 0, 0.25f, 0.5f);
+        g3d->SetMasking(Graphics3D::MaskMode_Inside, 0, maskDepth, maskDepth + kMaskDepthStep / 2.0f);
+        mMaskWritten = maskLayer >= 0;
     }
     g->Translate(Px(mInfo.mOffsetC.mX), Px(mInfo.mOffsetC.mY));
     const bool masked = g3d != nullptr && mInfo.mMaskImage != nullptr;
@@ -411,8 +420,9 @@ void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels) {
     if (faded)
         g->PopColorMult();
     if (g3d != nullptr && mInfo.mMaskImage != nullptr) {
-        g3d->SetMasking(Graphics3D::MaskMode_None, 0, 0.25f, 0.5f);
-        g3d->ClearMask();
+        g3d->SetMasking(Graphics3D::MaskMode_None, 0, maskDepth, maskDepth);
+        if (maskLayer < 0)
+            g3d->ClearMask();
     }
     SkipClearTexels(g, true);
     g->PopState();
@@ -474,6 +484,16 @@ void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels) {
     g->PopState();
 }
 
+float QuestObject::MaskDepth(int layer) {
+    return kFirstMaskDepth - kMaskDepthStep * static_cast<float>(std::max(0, layer));
+}
+
+bool QuestObject::TakeMaskWritten() {
+    const bool written = mMaskWritten;
+    mMaskWritten = false;
+    return written;
+}
+
 std::vector<StreamerHalfPlane> QuestObject::RayCut() {
     if (mInfo.mMaskImage == nullptr)
         return {};
@@ -486,16 +506,25 @@ std::vector<StreamerHalfPlane> QuestObject::RayCut() {
     const int top = Px(mInfo.mMaskOffset.mY) + mShakeY - h / 2 - Px(mInfo.mOffsetC.mY);
     std::vector<StreamerHalfPlane> within = BoxHalfPlanes(TRect<float>(
         static_cast<float>(left - 1), static_cast<float>(top - 1), static_cast<float>(w + 2), static_cast<float>(h + 2)));
-    if (mMaskRegionOf != mInfo.mMaskImage) {
-        // Two pixels out: the mask may be laid half a pixel aside, and
-        // filtering spreads a seen texel half a pixel further.
-        mMaskRegion = SeenTexelRegion(mInfo.mMaskImage, 2.0f);
-        mMaskRegionOf = mInfo.mMaskImage;
-    }
+    ScanMask();
     std::vector<StreamerHalfPlane> region = mMaskRegion;
     MoveHalfPlanes(region, static_cast<float>(left), static_cast<float>(top));
     within.insert(within.end(), region.begin(), region.end());
     return within;
+}
+
+void QuestObject::ScanMask() {
+    Image* mask = mInfo.mMaskImage;
+    if (mMaskScanOf == mask)
+        return;
+    // One pass over the mask's pixels gives both what is written of it and
+    // what its rays are cut to.
+    const SeenRows rows = SeenRows::Of(mask, 0);
+    mMaskParts = RelicUnderlay::SeenParts(rows, 1);
+    // Two pixels out: the mask may be laid half a pixel aside, and
+    // filtering spreads a seen texel half a pixel further.
+    mMaskRegion = SeenTexelRegion(rows, 2.0f);
+    mMaskScanOf = mask;
 }
 
 bool QuestObject::SplitAfterLight(std::vector<RelicUnderlay::Layer>* layers,

@@ -118,7 +118,25 @@ public:
     // Drawing at the relic's origin (x, y), pixels. wholePixels: the
     // device's transform moves the drawing by whole pixels, so still bands
     // may be laid from their kept pictures.
-    void DrawBody(Graphics* g, int x, int y, bool wholePixels = false);
+    // maskLayer: the relic's place in the map's frame, whose depth is clear
+    // or farther than the masks before its first relic and cleared after
+    // its last (see TakeMaskWritten); a later relic's mask lies nearer
+    // (MaskDepth), so its rays pass none of the masks left before it. Below
+    // 0 the relic is drawn alone and clears the depth before and after its
+    // mask itself.
+    void DrawBody(Graphics* g, int x, int y, bool wholePixels = false, int maskLayer = -1);
+    // The depth a relic's mask is written at; its rays are drawn half a step
+    // farther and test greater-or-equal. Every layer lies nearer than any
+    // depth the hall or the sky leaves (the hall's own blit depth, 0.5, or
+    // its perspective depths, 0.9 and farther for anything a unit or more
+    // from the eye).
+    static constexpr float kFirstMaskDepth = 0.25f;
+    static constexpr float kMaskDepthStep = 1.0f / 256.0f;
+    static float MaskDepth(int layer);
+    // Whether a mask was written since last asked; the depth then needs
+    // clearing once the frame's relics are drawn.
+    bool TakeMaskWritten();
+
     void DrawSockets(Graphics* g, int x, int y);
     void DrawGlow(Graphics* g, float a, float b, float c);
     // What the streamers are cut to, in pixels where DrawBody draws them
@@ -154,17 +172,18 @@ public:
     // and its own layers above the light.
     RelicUnderlay mUnderlay;
     RelicUnderlay mOwnOver;
-    // Round the seen texels of mMaskRegionOf (the mask image it was made
+    // Round the seen texels of mMaskScanOf (the mask image both were made
     // from), in the mask's pixels: the rays are cut to it as well as to the
     // mask's box, since none shows outside the mask. Empty when the mask's
     // pixels cannot be read: the box alone cuts them.
     std::vector<StreamerHalfPlane> mMaskRegion;
-    Image* mMaskRegionOf = nullptr;
-    // The parts of mMaskPartsOf that hold its seen texels, the only ones
+    // The parts of the mask that hold its seen texels, the only ones
     // written to the mask (RelicUnderlay::SeenParts); empty when its pixels
     // cannot be read: the mask is written whole.
     std::vector<TRect<int>> mMaskParts;
-    Image* mMaskPartsOf = nullptr;
+    Image* mMaskScanOf = nullptr;
+    // A mask was written since TakeMaskWritten last asked.
+    bool mMaskWritten = false;
     float mDarkProgress = 0.0f;
     std::vector<FloatyOrb*> mFloatyOrbs;
     // Completed quests of this relic, 0..8.
@@ -220,6 +239,9 @@ public:
     int mUpdateCount = 0;
 
 private:
+    // mMaskParts and mMaskRegion made from one scan of the mask, when they
+    // are not of it already.
+    void ScanMask();
     // A border between outline A and outline B, appended to the list: drawn
     // in layer order, with the image as its band (-1 for none) and the
     // relic's particle effect of that name (null for none).

@@ -33,21 +33,22 @@ bool RelicUnderlay::AnyAdditive(const std::vector<Layer>& layers) {
 
 std::vector<TRect<int>> RelicUnderlay::SeenParts(const std::uint32_t* bits, int width, int height, int alphaAbove,
                                                  int margin) {
+    return SeenParts(SeenRows(bits, width, height, alphaAbove), margin);
+}
+
+std::vector<TRect<int>> RelicUnderlay::SeenParts(const SeenRows& rows, int margin) {
     std::vector<TRect<int>> parts;
-    if (bits == nullptr || width <= 0 || height <= 0)
-        return parts;
+    const int width = rows.GetWidth();
+    const int height = rows.GetHeight();
     // Whether each column holds a seen texel in the rows of a part and its
     // margin.
     std::vector<char> seen(static_cast<size_t>(width));
     for (int top = 0; top < height; top += kPartRows) {
         const int bottom = std::min(top + kPartRows, height);
         std::fill(seen.begin(), seen.end(), 0);
-        for (int y = std::max(0, top - margin); y < std::min(height, bottom + margin); ++y) {
-            const std::uint32_t* row = bits + static_cast<size_t>(y) * static_cast<size_t>(width);
-            for (int x = 0; x < width; ++x)
-                if (static_cast<int>(row[x] >> 24) > alphaAbove)
-                    seen[static_cast<size_t>(x)] = 1;
-        }
+        for (int y = std::max(0, top - margin); y < std::min(height, bottom + margin); ++y)
+            for (const SeenRun* run = rows.RowBegin(y); run != rows.RowEnd(y); ++run)
+                std::fill(seen.begin() + run->mFirst, seen.begin() + run->mEnd, 1);
         for (int x = 0; x < width;) {
             if (seen[static_cast<size_t>(x)] == 0) {
                 ++x;

@@ -11,6 +11,7 @@
 
 #include "foundation/Color.h"
 #include "foundation/Rect.h"
+#include "game/menus/SeenRows.h"
 
 #include <cstdint>
 #include <memory>
@@ -75,6 +76,8 @@ public:
     // picture's box, the see-through corners round a relic, is not filled.
     static std::vector<TRect<int>> SeenParts(const std::uint32_t* bits, int width, int height, int alphaAbove,
                                              int margin);
+    // The same of a picture's rows already scanned.
+    static std::vector<TRect<int>> SeenParts(const SeenRows& rows, int margin);
     // The parts of the image laid where Utils::DrawImageF (no alignment)
     // would lay the whole image with its corner at (x, y).
     static void DrawParts(Graphics* g, Image* image, float x, float y, const std::vector<TRect<int>>& parts);

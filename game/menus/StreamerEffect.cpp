@@ -7,7 +7,6 @@
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
-#include "graphics/MemoryImage.h"
 #include "graphics/RenderDevice.h"
 
 #include <algorithm>
@@ -91,24 +90,16 @@ int Fan(const GlivVertex2D* polygon, int corners, GlivVertex2D (*out)[3], int ma
 } // namespace
 
 TRect<float> SeenTexelCoords(Image* image) {
-    const TRect<float> whole(0.0f, 0.0f, 1.0f, 1.0f);
-    MemoryImage* memory = image != nullptr ? image->AsMemoryImage() : nullptr;
-    const std::uint32_t* bits = memory != nullptr ? memory->GetBits() : nullptr;
-    const int width = image != nullptr ? image->GetWidth() : 0;
-    const int height = image != nullptr ? image->GetHeight() : 0;
-    if (bits == nullptr || width <= 0 || height <= 0)
-        return whole;
-    int left = width, right = -1, top = height, bottom = -1;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (bits[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] >> 24 != 0) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    if (right < 0)
-        return whole;
+    const SeenRows rows = SeenRows::Of(image, 0);
+    const TRect<int> box = rows.GetBox();
+    if (box.mWidth <= 0)
+        return TRect<float>(0.0f, 0.0f, 1.0f, 1.0f);
+    const int width = rows.GetWidth();
+    const int height = rows.GetHeight();
+    const int left = box.mX;
+    const int right = box.mX + box.mWidth - 1;
+    const int top = box.mY;
+    const int bottom = box.mY + box.mHeight - 1;
     // A sample at u reads the two texels round u * width - 0.5: it reads a
     // seen one only from half a texel before the first to half a texel
     // after the last. A texel further out rounds safely past that. A
@@ -164,9 +155,11 @@ int ClipStreamerTriangles(const GlivVertex2D (*triangles)[3], int count, const T
 }
 
 std::vector<StreamerHalfPlane> SeenTexelRegion(Image* image, float margin) {
-    MemoryImage* memory = image != nullptr ? image->AsMemoryImage() : nullptr;
-    const std::uint32_t* bits = memory != nullptr ? memory->GetBits() : nullptr;
-    if (bits == nullptr)
+    return SeenTexelRegion(SeenRows::Of(image, 0), margin);
+}
+
+std::vector<StreamerHalfPlane> SeenTexelRegion(const SeenRows& rows, float margin) {
+    if (rows.GetBox().mWidth <= 0)
         return {};
     constexpr int kDirections = 16;
     std::vector<StreamerHalfPlane> planes(kDirections);
@@ -177,27 +170,16 @@ std::vector<StreamerHalfPlane> SeenTexelRegion(Image* image, float margin) {
     }
     // Each row's first and last seen texel hold every extreme corner.
     std::vector<double> farthest(kDirections, -std::numeric_limits<double>::infinity());
-    const int width = image->GetWidth();
-    const int height = image->GetHeight();
-    bool seen = false;
-    for (int y = 0; y < height; ++y) {
-        const std::uint32_t* row = bits + static_cast<size_t>(y) * static_cast<size_t>(width);
-        int first = 0;
-        while (first < width && row[first] >> 24 == 0)
-            ++first;
-        if (first == width)
+    for (int y = 0; y < rows.GetHeight(); ++y) {
+        if (rows.RowBegin(y) == rows.RowEnd(y))
             continue;
-        int last = width - 1;
-        while (row[last] >> 24 == 0)
-            --last;
-        seen = true;
-        for (const double cx : {static_cast<double>(first), static_cast<double>(last + 1)})
+        const int first = rows.RowBegin(y)->mFirst;
+        const int end = (rows.RowEnd(y) - 1)->mEnd;
+        for (const double cx : {static_cast<double>(first), static_cast<double>(end)})
             for (const double cy : {static_cast<double>(y), static_cast<double>(y + 1)})
                 for (int i = 0; i < kDirections; ++i)
                     farthest[i] = std::max(farthest[i], planes[i].mNx * cx + planes[i].mNy * cy);
     }
-    if (!seen)
-        return {};
     for (int i = 0; i < kDirections; ++i)
         planes[i].mLimit = static_cast<float>(farthest[i] + margin);
     return planes;

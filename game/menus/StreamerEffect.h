@@ -5,6 +5,7 @@
 
 #include "foundation/CurvedVal.h"
 #include "foundation/Rect.h"
+#include "game/menus/SeenRows.h"
 #include "graphics/RenderDevice.h"
 
 #include <vector>
@@ -59,6 +60,8 @@ int ClipStreamerTriangles(const GlivVertex2D (*triangles)[3], int count, const T
 // texel corner that way, pushed out by margin pixels. Empty when the image's
 // pixels cannot be read or none is seen.
 std::vector<StreamerHalfPlane> SeenTexelRegion(Image* image, float margin);
+// The same of an image's rows already scanned (SeenRows above alpha 0).
+std::vector<StreamerHalfPlane> SeenTexelRegion(const SeenRows& rows, float margin);
 // The half-planes moved by dx, dy.
 void MoveHalfPlanes(std::vector<StreamerHalfPlane>& planes, float dx, float dy);
 

@@ -491,7 +491,7 @@ TEST_F(QuestMapFill, TheGhostRelicsRaysAreCutToTheRegionRoundItsMaskWithTheSameF
     ASSERT_FALSE(relic->mStreamers2.empty());
 
     DrawFrame();
-    ASSERT_EQ(relic->mMaskRegionOf, relic->mInfo.mMaskImage);
+    ASSERT_EQ(relic->mMaskScanOf, relic->mInfo.mMaskImage);
     ASSERT_FALSE(relic->mMaskRegion.empty());
     const std::vector<StreamerHalfPlane> region = relic->mMaskRegion;
 
@@ -998,7 +998,7 @@ TEST_P(QuestMapRelicParts, MaskUnderlayAndGlassLaidFromTheirSeenPartsGiveTheWhol
             ASSERT_EQ(relic->mState, QuestObject::kRevealed);
             Image* mask = relic->mInfo.mMaskImage;
             ASSERT_NE(mask, nullptr);
-            ASSERT_EQ(relic->mMaskPartsOf, mask);
+            ASSERT_EQ(relic->mMaskScanOf, mask);
             CheckParts(relic->mMaskParts, mask->AsMemoryImage()->GetBits(), mask->GetWidth(), mask->GetHeight(), 0,
                        0.75, "mask");
             for (RelicUnderlay* picture : {&relic->mUnderlay, &relic->mOwnOver}) {
@@ -1034,7 +1034,7 @@ TEST_P(QuestMapRelicParts, MaskUnderlayAndGlassLaidFromTheirSeenPartsGiveTheWhol
             uint64_t wholeRasterised = 0;
             const Testing::ScenePicture whole = drawWatched(&wholeRasterised);
             for (QuestObject* relic : near) {
-                relic->mMaskPartsOf = nullptr;
+                relic->mMaskScanOf = nullptr;
                 relic->mUnderlay.Drop();
                 relic->mOwnOver.Drop();
             }
