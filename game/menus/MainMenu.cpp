@@ -163,6 +163,12 @@ void MainMenu::CreateBackgrounds() {
     mOverworldBackground->mImgScale = 1.0;
     mOverworldBackground->mDrawScale = 1.0;
     mOverworldBackground->Resize(Scaled(-160), 0, Scaled(1920), Scaled(1200));
+    // The picker's sky covers the screen with no depth test to lay it
+    // behind: its opaque picture is copied, not blended, and its light stays
+    // a layer of its own, which the renderer lays faster than the pass that
+    // joins the two.
+    mOverworldBackground->mCopiesWithoutOccluder = true;
+    mOverworldBackground->mLightInOnePass = false;
 
     mPlayOrb->mBackground = mOverworldBackground->GetBackgroundImage(true, false);
 }

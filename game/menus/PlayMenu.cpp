@@ -483,12 +483,8 @@ void PlayMenu::Draw(Graphics* g) {
         return;
     DeferOverlay(0);
     CrystalBall* playOrb = mOwner->mPlayOrb;
-    if (mOwner->mOverworldBackground && (playOrb == nullptr || !playOrb->mVisible)) {
-        // The picker's sky is drawn first and covers the screen.
-        mOwner->mOverworldBackground->mCopiesWithoutOccluder = mCopySky;
-        mOwner->mOverworldBackground->mLightInOnePass = false;
+    if (mOwner->mOverworldBackground && (playOrb == nullptr || !playOrb->mVisible))
         mOwner->mOverworldBackground->Draw(g);
-    }
 
     const double hint = mNewPlayerHint.GetOutValue();
     const Color base = Color::FromARGB(static_cast<std::uint32_t>(mBaseGlowColor));

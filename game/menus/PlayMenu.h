@@ -94,10 +94,6 @@ public:
     int mBaseGlowColor = 0;
     // Updates seen while shown; the new-player hint pulses with it.
     int mUpdateCount = 0;
-    // The overworld's opaque picture is laid as a copy, not blended; its
-    // light stays a layer of its own: with no depth test, the renderer lays
-    // plain layers faster than the pass that joins them.
-    bool mCopySky = true;
 
     // Gives a corner button (back, quit) its image, cel 1 the normal look
     // and cel 0 the hovered and pressed one, and the image's placement, once

@@ -119,7 +119,7 @@ public:
         }
         // Held from here on: each frame draws the very same moment.
         if (mGrab.mParent == nullptr) {
-            mPicker->mCopySky = false;
+            menu->mOverworldBackground->mCopiesWithoutOccluder = false;
             mGrab.Resize(0, 0, 1, 1);
             mWidgetManager->AddWidget(&mGrab);
             mGrab.mStart.Resize(0, 0, 1, 1);
@@ -131,7 +131,7 @@ public:
             mGrab.mDone = false;
             mGrab.mStart.mStarted = false;
             // The second frame: the picture copied.
-            mPicker->mCopySky = true;
+            menu->mOverworldBackground->mCopiesWithoutOccluder = true;
             if (mFrames.size() == 2)
                 return;
         }
