@@ -177,20 +177,13 @@ void QuestMenu::Draw(Graphics* g) {
 
     const int originX = mWidth / 2;
     const int originY = ArtHeight() / 2;
-    bool masksWritten = false;
     for (int i = 0; i < kRelicCount; ++i) {
         DrawQuestObject(g, i, originX, originY, false);
         // The relic's own drawing leaves the test off for whatever follows.
         SkipClearTexels(g, true);
         if (!mSocketsOnTop)
             DrawQuestObject(g, i, originX, originY, true);
-        masksWritten = (mRelics[i] != nullptr && mRelics[i]->TakeMaskWritten()) || masksWritten;
     }
-    // One clear for all the relics' masks, as the depth was before them:
-    // what is drawn after the map may test against it uncleared (a quest
-    // board zooming in over it writes its diamonds' masks there).
-    if (masksWritten)
-        g->Get3D()->ClearMask();
 
     DeferOverlay(kOverlaySparkles);
     DeferOverlay(kOverlayTop);
@@ -356,13 +349,13 @@ void QuestMenu::DrawQuestObject(Graphics* g, int relic, int x, int y, bool socke
     if (sockets)
         object->DrawSockets(g, x, y);
     else
-        object->DrawBody(g, x, y, offset.mX == std::floor(offset.mX) && offset.mY == std::floor(offset.mY), relic);
+        object->DrawBody(g, x, y, offset.mX == std::floor(offset.mX) && offset.mY == std::floor(offset.mY));
     if (g3d != nullptr)
         g3d->PopTransform();
     g->PopState();
 }
 
-void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels, int maskLayer) {
+void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels) {
     if (mVisibility <= 0.0f)
         return;
 
@@ -380,18 +373,12 @@ void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels, int mask
     Graphics3D* g3d = g->Get3D();
 
     g->PushState();
-    float maskDepth = 0.0f;
     if (g3d != nullptr && mInfo.mMaskImage != nullptr) {
         // The streamers show only inside the relic's outline: the outline
-        // is written to the mask, then the rays are drawn where it was.
-        // In the map's frame nothing clears the depth first: the rays pass
-        // only where it lies at this layer's mask or nearer, and the hall's
-        // depth, the cleared depth round it and the masks of the relics
-        // drawn before lie farther. Drawn alone, the relic clears it.
-        if (maskLayer < 0)
-            g3d->ClearMask();
-        maskDepth = MaskDepth(maskLayer);
-        g3d->SetMasking(Graphics3D::MaskMode_Write, 0, maskDepth, maskDepth);
+        // is written to the mask, then the rays are drawn where it was. The
+        // mask starts clear, whatever the target's depth held before.
+        g3d->ClearMask();
+        g3d->SetMasking(Graphics3D::MaskMode_Write, 0, 0.25f, 0.5f);
         g->Translate(mShakeX, mShakeY);
         Image* mask = mInfo.mMaskImage;
         // Only its seen texels pass the mask's test: the see-through rest
@@ -405,8 +392,7 @@ void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels, int mask
             RelicUnderlay::DrawParts(g, mask, maskX - static_cast<float>(mask->GetWidth()) / 2.0f,
                                      maskY - static_cast<float>(mask->GetHeight()) / 2.0f, mMaskParts);
         g->Translate(-mShakeX, -mShakeY);
-        g3d->SetMasking(Graphics3D::MaskMode_Inside, 0, maskDepth, maskDepth + kMaskDepthStep / 2.0f);
-        mMaskWritten = maskLayer >= 0;
+        g3d->SetMasking(Graphics3D::MaskMode_Inside, 0, 0.25f, 0.5f);
     }
     g->Translate(Px(mInfo.mOffsetC.mX), Px(mInfo.mOffsetC.mY));
     const bool masked = g3d != nullptr && mInfo.mMaskImage != nullptr;
@@ -420,9 +406,8 @@ void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels, int mask
     if (faded)
         g->PopColorMult();
     if (g3d != nullptr && mInfo.mMaskImage != nullptr) {
-        g3d->SetMasking(Graphics3D::MaskMode_None, 0, maskDepth, maskDepth);
-        if (maskLayer < 0)
-            g3d->ClearMask();
+        g3d->SetMasking(Graphics3D::MaskMode_None, 0, 0.25f, 0.5f);
+        g3d->ClearMask();
     }
     SkipClearTexels(g, true);
     g->PopState();
@@ -482,16 +467,6 @@ void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels, int mask
     }
     SkipClearTexels(g, false);
     g->PopState();
-}
-
-float QuestObject::MaskDepth(int layer) {
-    return kFirstMaskDepth - kMaskDepthStep * static_cast<float>(std::max(0, layer));
-}
-
-bool QuestObject::TakeMaskWritten() {
-    const bool written = mMaskWritten;
-    mMaskWritten = false;
-    return written;
 }
 
 std::vector<StreamerHalfPlane> QuestObject::RayCut() {

@@ -118,25 +118,7 @@ public:
     // Drawing at the relic's origin (x, y), pixels. wholePixels: the
     // device's transform moves the drawing by whole pixels, so still bands
     // may be laid from their kept pictures.
-    // maskLayer: the relic's place in the map's frame, whose depth is clear
-    // or farther than the masks before its first relic and cleared after
-    // its last (see TakeMaskWritten); a later relic's mask lies nearer
-    // (MaskDepth), so its rays pass none of the masks left before it. Below
-    // 0 the relic is drawn alone and clears the depth before and after its
-    // mask itself.
-    void DrawBody(Graphics* g, int x, int y, bool wholePixels = false, int maskLayer = -1);
-    // The depth a relic's mask is written at; its rays are drawn half a step
-    // farther and test greater-or-equal. Every layer lies nearer than any
-    // depth the hall or the sky leaves (the hall's own blit depth, 0.5, or
-    // its perspective depths, 0.9 and farther for anything a unit or more
-    // from the eye).
-    static constexpr float kFirstMaskDepth = 0.25f;
-    static constexpr float kMaskDepthStep = 1.0f / 256.0f;
-    static float MaskDepth(int layer);
-    // Whether a mask was written since last asked; the depth then needs
-    // clearing once the frame's relics are drawn.
-    bool TakeMaskWritten();
-
+    void DrawBody(Graphics* g, int x, int y, bool wholePixels = false);
     void DrawSockets(Graphics* g, int x, int y);
     void DrawGlow(Graphics* g, float a, float b, float c);
     // What the streamers are cut to, in pixels where DrawBody draws them
@@ -182,8 +164,6 @@ public:
     // cannot be read: the mask is written whole.
     std::vector<TRect<int>> mMaskParts;
     Image* mMaskScanOf = nullptr;
-    // A mask was written since TakeMaskWritten last asked.
-    bool mMaskWritten = false;
     float mDarkProgress = 0.0f;
     std::vector<FloatyOrb*> mFloatyOrbs;
     // Completed quests of this relic, 0..8.
