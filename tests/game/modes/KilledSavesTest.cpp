@@ -12,6 +12,7 @@
 #include "game/modes/ClassicBoard.h"
 #include "game/profile/HighScoreMgr.h"
 #include "game/profile/Profile.h"
+#include "game/OnePlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -80,12 +81,7 @@ std::string Colors(Board& board) {
 class KilledSaves : public testing::Test {
 protected:
     KilledSaves() {
-        if (IFileDriver* driver = GetFileDriver())
-            driver->InitSaveDataFolder();
-        mApp.mProfile = new Profile();
-        mApp.mHighScoreMgr = new HighScoreMgr();
-        mApp.mProfile->mUserName = kPlayer;
-        mApp.mProfile->AddUser(kPlayer);
+        Testing::GiveOnePlayer(mApp, kPlayer);
         mBoard.mRand.Seed(41);
         mBoard.Reset();
         mBoard.NewGame();

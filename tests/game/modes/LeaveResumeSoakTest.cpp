@@ -26,6 +26,7 @@
 #include "game/profile/Profile.h"
 #include "game/quest/ButterflyBoard.h"
 #include "game/quest/QuestBoard.h"
+#include "game/OnePlayer.h"
 #include "widgets/Widget.h"
 
 #include <gtest/gtest.h>
@@ -90,12 +91,7 @@ std::string Bytes(const Buffer& buffer) {
 class LeaveResumeSoak : public testing::Test {
 protected:
     LeaveResumeSoak() {
-        if (IFileDriver* driver = GetFileDriver())
-            driver->InitSaveDataFolder();
-        mApp.mProfile = new Profile();
-        mApp.mHighScoreMgr = new HighScoreMgr();
-        mApp.mProfile->mUserName = kPlayer;
-        mApp.mProfile->AddUser(kPlayer);
+        Testing::GiveOnePlayer(mApp, kPlayer);
         mApp.mProfile->SetFlag(FLAG_ZEN_INTRO_SHOWN, true);
         auto plainDialog = [](int id) {
             return [id](IAppBoard*) -> Dialog* { return new Dialog(nullptr, nullptr, id, true, L"", L"", L"", 0); };

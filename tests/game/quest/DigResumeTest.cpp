@@ -13,6 +13,7 @@
 #include "game/profile/HighScoreMgr.h"
 #include "game/profile/Profile.h"
 #include "game/quest/DigGoal.h"
+#include "game/OnePlayer.h"
 #include "graphics/MemoryImage.h"
 
 #include <gtest/gtest.h>
@@ -51,12 +52,7 @@ std::vector<std::uint32_t> PilePattern(size_t pixels) {
 class DigResume : public testing::TestWithParam<int> {
 protected:
     DigResume() {
-        if (IFileDriver* driver = GetFileDriver())
-            driver->InitSaveDataFolder();
-        mApp.mProfile = new Profile();
-        mApp.mHighScoreMgr = new HighScoreMgr();
-        mApp.mProfile->mUserName = kPlayer;
-        mApp.mProfile->AddUser(kPlayer);
+        Testing::GiveOnePlayer(mApp, kPlayer);
         mApp.mArtRes = GetParam();
     }
 
