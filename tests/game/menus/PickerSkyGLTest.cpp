@@ -101,18 +101,8 @@ public:
             KillDialog(kWelcomeDialogId);
             if (menu == nullptr)
                 return;
-            if (mPicker == nullptr) {
-                for (Widget* child : menu->mChildren)
-                    if (auto* picker = dynamic_cast<PlayMenu*>(child))
-                        mPicker = picker;
+            if (!Testing::StepToPicker(menu, mPicker))
                 return;
-            }
-            if (!mPicker->IsShowing()) {
-                if (menu->mReady && menu->mIntro.GetOutValue() == 0.0 && !menu->mTitleAlpha.IsRunning() &&
-                    !menu->mLoaderGroupPending)
-                    menu->ButtonDepress(MainMenu::kPlayId);
-                return;
-            }
             if (mPicker->mShow.GetOutValue() == 1.0 && !mPicker->mShow.IsRunning())
                 ++mSettledUpdates;
             return;

@@ -55,20 +55,8 @@ public:
         if (menu == nullptr)
             return;
         KillDialog(kWelcomeDialogId);
-        if (mPicker == nullptr) {
-            for (Widget* child : menu->mChildren)
-                if (auto* picker = dynamic_cast<PlayMenu*>(child))
-                    mPicker = picker;
+        if (!Testing::StepToPicker(menu, mPicker))
             return;
-        }
-        if (!mPicker->IsShowing()) {
-            // PLAY is ignored while the title's orbs still grow: pressed again
-            // until the picker opens.
-            if (menu->mReady && menu->mIntro.GetOutValue() == 0.0 && !menu->mTitleAlpha.IsRunning() &&
-                !menu->mLoaderGroupPending)
-                menu->ButtonDepress(MainMenu::kPlayId);
-            return;
-        }
         if (mGrab.mParent == nullptr) {
             mGrab.Resize(0, 0, 1, 1);
             mWidgetManager->AddWidget(&mGrab);

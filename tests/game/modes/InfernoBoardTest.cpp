@@ -50,6 +50,13 @@ Params SecretParams() {
             {"FreezeDurationPerNegStrength", L"100"}};
 }
 
+// A secret Ice Storm board on the given parameters, its hints off, reset.
+void StartWithoutHints(InfernoBoard& board, const Params& params) {
+    board.mParams = params;
+    board.mTutorialFlags = 1 << FLAG_HINTS_OFF;
+    board.Reset();
+}
+
 class IceStorm : public testing::Test {
 protected:
     IceStorm() { mApp.mProfile = new Profile(); }
@@ -688,11 +695,7 @@ TEST_F(IceStorm, ALoadedGamePlaysOnAsTheUninterruptedOne) {
         for (int tick = 0; tick < ticks; ++tick)
             board.DoUpdate();
     };
-    auto start = [&params](InfernoBoard& board) {
-        board.mParams = params;
-        board.mTutorialFlags = 1 << FLAG_HINTS_OFF;
-        board.Reset();
-    };
+    const auto start = [&params](InfernoBoard& board) { StartWithoutHints(board, params); };
     std::unique_ptr<InfernoBoard> board(NewQuestBoard<InfernoBoard>(kSecretIceStormId, true));
     start(*board);
     board->NewGame();
@@ -868,11 +871,7 @@ TEST_F(IceStorm, APlayedQuestCrushesItsColumnsAndHoldsOn) {
 TEST_F(IceStorm, TimedCurvesResumeWhereTheyWere) {
     Params params = SecretParams();
     params["Level1"] = L"0, 3, 0.01, 8, 1";
-    auto start = [&params](InfernoBoard& board) {
-        board.mParams = params;
-        board.mTutorialFlags = 1 << FLAG_HINTS_OFF;
-        board.Reset();
-    };
+    const auto start = [&params](InfernoBoard& board) { StartWithoutHints(board, params); };
     std::unique_ptr<InfernoBoard> board(NewQuestBoard<InfernoBoard>(kSecretIceStormId, true));
     start(*board);
     board->NewGame();
