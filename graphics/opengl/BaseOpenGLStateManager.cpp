@@ -80,8 +80,6 @@ void BaseOpenGLStateManager::Init()
 
 void BaseOpenGLStateManager::InitStates()
 {
-    gGL.Disable(GL_BLEND);
-    gGL.BlendFunc(GL_ONE, GL_ZERO);
     // The context may outlive an earlier manager that left colour writes off.
     gGL.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gGL.FrontFace(GL_CW);
@@ -145,6 +143,16 @@ void BaseOpenGLStateManager::InitStates()
     GetScissorState(Scissor_Width).Init(IntValue(800), "SCISSOR:WIDTH");
     GetScissorState(Scissor_Height).Init(IntValue(600), "SCISSOR:HEIGHT");
     GetScissorState(Scissor_Enabled).Init(IntValue(0), "SCISSOR:ENABLED");
+
+    // What the states take OpenGL to hold is sent, for a state is sent only
+    // when it changes: OpenGL's own start differs (a less-than depth test, a
+    // viewport and scissor box of the window's size), and the context may
+    // outlive an earlier manager that left others.
+    for (int item : {Render_ZEnable, Render_ZWriteEnable, Render_AlphaTestEnable, Render_ZFunc, Render_AlphaFunc,
+                     Render_SrcBlend})
+        DoCommitRenderState(&GetRenderState(item));
+    DoCommitViewportState(&GetViewportState(Viewport_X));
+    DoCommitScissorState(&GetScissorState(Scissor_X));
 
     GetMiscState(Misc_VertexFormat).Init(IntValue(0), "MISC:VERTEXFORMAT");
     GetMiscState(Misc_VertexSize).Init(IntValue(0), "MISC:VERTEXSIZE");

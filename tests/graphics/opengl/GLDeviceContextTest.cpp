@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Gliv {
@@ -248,6 +249,35 @@ TEST_F(GLDeviceContextTest, ATargetMadeAgainAfterItsTextureWentIsDrawnInto)
     Redraw();
     EXPECT_EQ(0xFF00FF00u, Pixel(10, 5));
     EXPECT_EQ(0u, Pixel(1, 1));
+}
+
+// A device made on a context whose states are not what a new device takes
+// them to be (OpenGL's own start, the window's size, or what an earlier device
+// left): a target the size the device starts from is filled whole, though no
+// draw asks for a viewport other than its size, and a draw tested less or
+// equal passes where one stands at the same depth.
+TEST_F(GLDeviceContextTest, ADeviceMadeOnAContextLeftOtherwiseDrawsAsItsStatesSay)
+{
+    TearDown();
+    glViewport(0, 0, 16, 16);
+    glScissor(0, 0, 8, 8);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthFunc(GL_LESS);
+    mDevice = std::make_unique<MacosxRenderDevice>(nullptr);
+    mDevice->mBackBufferWidth = 800;
+    mDevice->mBackBufferHeight = 600;
+    mTarget = MakeImage(800, 600, true);
+    mContext = mDevice->CreateContext(mTarget, 0);
+    mDevice->SetCurrentContext(mContext);
+    mDevice->ClearColorBuffer(Color(0, 0, 0, 0));
+    mDevice->ClearDepthBuffer();
+    mDevice->SetDepthState(Graphics3D::CompareFunc_LessEqual, true);
+    mDevice->SetBltDepth(0.5f);
+    mDevice->FillRect({0, 0, 800, 600}, Color(255, 0, 0, 255), 0);
+    mDevice->FillRect({300, 200, 200, 200}, Color(0, 255, 0, 255), 0);
+    for (const auto& [x, y] : {std::pair{0, 0}, {20, 20}, {200, 500}, {799, 599}})
+        EXPECT_EQ(0xFFFF0000u, Pixel(x, y)) << x << "," << y;
+    EXPECT_EQ(0xFF00FF00u, Pixel(400, 300));
 }
 
 TEST_F(GLDeviceContextTest, SwappingTheScreenImageTwiceRestoresIt)

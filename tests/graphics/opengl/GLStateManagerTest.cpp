@@ -41,10 +41,13 @@ protected:
     Calls mInitCalls;
 };
 
-TEST_F(GLStateManagerTest, InitSendsBlendAndWindingOnlyThenFirstResetDisablesDepth)
+TEST_F(GLStateManagerTest, InitSendsWhatItsStatesHoldThenFirstResetDisablesDepth)
 {
-    EXPECT_EQ((Calls{GLCall("Disable", GL_BLEND), GLCall("BlendFunc", GL_ONE, GL_ZERO), GLCall("ColorMask", 1, 1, 1, 1),
-                     GLCall("FrontFace", GL_CW)}),
+    EXPECT_EQ((Calls{GLCall("ColorMask", 1, 1, 1, 1), GLCall("FrontFace", GL_CW), GLCall("Enable", GL_DEPTH_TEST),
+                     GLCall("DepthMask", 1), GLCall("Disable", GL_ALPHA_TEST), GLCall("DepthFunc", GL_LEQUAL),
+                     GLCall("AlphaFunc", GL_ALWAYS, 0.0f), GLCall("BlendFunc", GL_ONE, GL_ZERO),
+                     GLCall("Disable", GL_BLEND), GLCall("Viewport", 0, 0, 800, 600), GLCall("DepthRange", 0.0, 1.0),
+                     GLCall("Disable", GL_SCISSOR_TEST), GLCall("Scissor", 0, 0, 800, 600)}),
               mInitCalls);
     EXPECT_FALSE(mManager.HasDirtyStates());
     mManager.ResetStates();
