@@ -15,6 +15,7 @@
 #include "game/menus/QuestMenuBtn.h"
 #include "game/profile/Profile.h"
 #include "game/resources/ResourceTable.h"
+#include "graphics/DeviceImage.h"
 #include "graphics/Image.h"
 #include "widgets/WidgetManager.h"
 

@@ -17,6 +17,7 @@
 #include "widgets/Widget.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ namespace Gliv {
 class Announcement;
 class Background;
 class ButtonWidget;
+class DeviceImage;
+class Mesh;
 class EffectsManager;
 class OrvoButton;
 class QuestMenuBtn;
@@ -137,6 +140,25 @@ public:
     // false (the sky drawn whole, the temple over it) in the victory, whose
     // fanfare lies between them, or while the map is not shown.
     bool DrawTempleBeforeSky(Graphics* g);
+    // What the hall's picture depends on: the camera's two motions, the
+    // screen it is seen on and the model.
+    struct HallView {
+        double mScroll = 0.0;
+        double mShift = 0.0;
+        int mWidth = 0;
+        int mHeight = 0;
+        const Mesh* mMesh = nullptr;
+        bool operator==(const HallView&) const = default;
+    };
+    HallView CurrentHallView(int width, int height);
+    // Between updates, outside the frame's drawing: once the camera has
+    // stood still over an update, draws the hall into its kept picture for
+    // that view (unless it holds it already); drops the picture while the
+    // camera moves, in the victory or while the map is not shown.
+    void KeepHall();
+    // Lays the kept hall, with the depth its pieces would have written;
+    // false when none is kept for the view g would see.
+    bool LayKeptHall(Graphics* g);
     // Relic i at the origin (x, y), pixels: its body, or its sockets and orbs.
     void DrawQuestObject(Graphics* g, int relic, int x, int y, bool sockets);
     // Back to the mode picker with a picture of the map; the map is freed
@@ -219,6 +241,18 @@ public:
     bool mSocketsOnTop = false;
     // The sky drew the temple this frame; the map's own drawing takes it.
     bool mTempleDrawnBeforeSky = false;
+    // The hall as the camera at rest sees it, drawn once for mKeptHallView;
+    // mLastHallView is the view at the last update, and mHallKeeps counts
+    // the pictures drawn.
+    std::unique_ptr<DeviceImage> mKeptHall;
+    // The kept picture's tiles the hall covers whole, laid as plain copies,
+    // and those it covers in part, laid where its pixels stand; as few
+    // rectangles as the rows of tiles allow.
+    std::vector<TRect<int>> mHallSolid;
+    std::vector<TRect<int>> mHallEdges;
+    HallView mKeptHallView;
+    HallView mLastHallView;
+    int mHallKeeps = 0;
     std::vector<DeferredSound> mDeferredSounds;
     Widget* mHiddenWidget = nullptr;
 };

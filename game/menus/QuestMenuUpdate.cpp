@@ -628,6 +628,8 @@ void QuestMenu::MouseDown(int x, int y, int) {
 }
 
 void QuestMenu::Update() {
+    // The camera as the frame just drawn saw it, before this update moves it.
+    KeepHall();
     Widget::Update();
     UpdateProgressPanes(*this);
     ShareGreyingBudget(*this);

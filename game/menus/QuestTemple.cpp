@@ -4,16 +4,24 @@
 #include "game/app/OrvoApp.h"
 #include "game/menus/CameraScene.h"
 #include "game/resources/ResourceTable.h"
+#include "framework/GlivAppBase.h"
+#include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/Graphics3D.h"
+#include "graphics/IGraphicsDriver.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/Mesh.h"
+#include "graphics/RenderDevice.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Gliv {
 
@@ -87,6 +95,58 @@ private:
     MeshListener* mInner;
 };
 
+// The hall's picture in square tiles, each covered whole, in part or not at
+// all by pixels with some alpha; the solid and the partial tiles of each row
+// joined into runs, and runs of the same span in successive rows into one
+// rectangle.
+void CoveredTiles(const std::uint32_t* bits, int width, int height, std::vector<TRect<int>>* solid,
+                  std::vector<TRect<int>>* edges) {
+    constexpr int kTile = 32;
+    enum Cover { kNone, kPart, kWhole };
+    solid->clear();
+    edges->clear();
+    // Runs of the row of tiles above, still open to grow downwards.
+    std::vector<std::pair<Cover, TRect<int>>> open;
+    for (int top = 0; top < height; top += kTile) {
+        const int rows = std::min(kTile, height - top);
+        std::vector<std::pair<Cover, TRect<int>>> runs;
+        for (int left = 0; left < width; left += kTile) {
+            const int cols = std::min(kTile, width - left);
+            int seen = 0;
+            for (int y = top; y < top + rows; ++y) {
+                const std::uint32_t* row = bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+                for (int x = left; x < left + cols; ++x)
+                    seen += (row[x] >> 24) != 0 ? 1 : 0;
+            }
+            const Cover cover = seen == 0 ? kNone : seen == rows * cols ? kWhole : kPart;
+            if (!runs.empty() && runs.back().first == cover)
+                runs.back().second.mWidth += cols;
+            else
+                runs.emplace_back(cover, TRect<int>(left, top, cols, rows));
+        }
+        std::vector<std::pair<Cover, TRect<int>>> next;
+        for (auto& run : runs) {
+            if (run.first == kNone)
+                continue;
+            const auto above = std::find_if(open.begin(), open.end(), [&](const auto& each) {
+                return each.first == run.first && each.second.mX == run.second.mX &&
+                       each.second.mWidth == run.second.mWidth;
+            });
+            if (above != open.end()) {
+                run.second.mY = above->second.mY;
+                run.second.mHeight += above->second.mHeight;
+                open.erase(above);
+            }
+            next.push_back(run);
+        }
+        for (const auto& closed : open)
+            (closed.first == kWhole ? solid : edges)->push_back(closed.second);
+        open = std::move(next);
+    }
+    for (const auto& closed : open)
+        (closed.first == kWhole ? solid : edges)->push_back(closed.second);
+}
+
 } // namespace
 
 void QuestMenu::PlaceCamera(Graphics* g) {
@@ -127,6 +187,8 @@ void QuestMenu::DrawTemple(Graphics* g) {
         DrawTemple2D(g);
         return;
     }
+    if (LayKeptHall(g))
+        return;
     PlaceCamera(g);
     g->PushState();
     LookThroughCamera(g3d, mCamera);
@@ -136,6 +198,97 @@ void QuestMenu::DrawTemple(Graphics* g) {
         g3d->RenderMesh(gOrvoApp->mQuestTempleMesh, identity, Color::White, true);
     }
     g->PopState();
+}
+
+QuestMenu::HallView QuestMenu::CurrentHallView(int width, int height) {
+    HallView view;
+    view.mScroll = mScroll;
+    view.mShift = mVerticalShift.GetOutValue();
+    view.mWidth = width;
+    view.mHeight = height;
+    view.mMesh = gOrvoApp != nullptr ? gOrvoApp->mQuestTempleMesh : nullptr;
+    return view;
+}
+
+void QuestMenu::KeepHall() {
+    OrvoApp* app = gOrvoApp;
+    const HallView view = app != nullptr ? CurrentHallView(app->mWidth, app->mHeight) : HallView();
+    const bool still = view == mLastHallView;
+    mLastHallView = view;
+    const bool device = app != nullptr && app->mGraphicsDriver != nullptr &&
+                        app->mGraphicsDriver->GetRenderDevice3D() != nullptr;
+    if (!device || !still || mVictory || !mVisible || view.mMesh == nullptr || view.mWidth <= 0 ||
+        view.mHeight <= 0) {
+        mKeptHall.reset();
+        return;
+    }
+    if (mKeptHall != nullptr && mKeptHall->mRenderData != nullptr && mKeptHallView == view)
+        return;
+    mKeptHall = std::make_unique<DeviceImage>(static_cast<IGraphicsApp*>(gAppBase));
+    mKeptHall->mFlags |= ImageFlag_RenderTarget;
+    mKeptHall->Create(view.mWidth, view.mHeight);
+    mKeptHall->CreateRenderData();
+    Graphics picture(mKeptHall.get());
+    Graphics3D* g3d = picture.Get3D();
+    if (g3d == nullptr) {
+        mKeptHall.reset();
+        return;
+    }
+    // Clear and see-through where the hall leaves the sky seen. Its pieces
+    // are opaque: where they stand the picture is wholly opaque, and the
+    // colour is the one they lay on the screen, whatever lay there before.
+    g3d->ClearColorBuffer(Color(0, 0, 0, 0));
+    PlaceCamera(&picture);
+    picture.PushState();
+    LookThroughCamera(g3d, mCamera);
+    const GlivMatrix4 identity(true);
+    HallDraw hall(g3d, gOrvoApp->mQuestTempleMesh);
+    g3d->RenderMesh(gOrvoApp->mQuestTempleMesh, identity, Color::White, true);
+    picture.PopState();
+    // Read back once, to find where the hall stands.
+    RenderDevice3D* device3D = app->mGraphicsDriver->GetRenderDevice3D();
+    if (!device3D->RecoverImageBitsFromRenderData(mKeptHall.get()) || mKeptHall->mBits == nullptr) {
+        mKeptHall.reset();
+        return;
+    }
+    CoveredTiles(mKeptHall->mBits.get(), view.mWidth, view.mHeight, &mHallSolid, &mHallEdges);
+    mKeptHall->mBits.reset();
+    mKeptHallView = view;
+    ++mHallKeeps;
+}
+
+bool QuestMenu::LayKeptHall(Graphics* g) {
+    Graphics3D* g3d = g->Get3D();
+    if (g3d == nullptr || mKeptHall == nullptr || mKeptHall->mRenderData == nullptr || mVictory ||
+        g->mDestImage == nullptr ||
+        !(CurrentHallView(g->mDestImage->GetWidth(), g->mDestImage->GetHeight()) == mKeptHallView))
+        return false;
+    // Copied where the hall stands, over the whole screen whatever the
+    // translation, with depth written there as its pieces would: the sky is
+    // then laid only where the hall leaves it seen.
+    constexpr float kHallDepth = 0.5f;
+    g->PushState();
+    g->SetColorizeImages(false);
+    // The device left as the live hall leaves it (its filtering weighs on
+    // what is drawn next), the depth cleared.
+    LookThroughCamera(g3d, mCamera);
+    g3d->SetDepthState(Graphics3D::CompareFunc_Always, true);
+    g3d->SetBltDepth(kHallDepth);
+    g3d->SetBlend(Graphics3D::BlendMode_One, Graphics3D::BlendMode_Zero);
+    g3d->SetAlphaTest(Graphics3D::CompareFunc_Always, 0);
+    const int x = static_cast<int>(-g->mTransX);
+    const int y = static_cast<int>(-g->mTransY);
+    for (const TRect<int>& part : mHallSolid)
+        g->DrawImage(mKeptHall.get(), x + part.mX, y + part.mY, part);
+    // Only the hall's own pixels of a tile it covers in part.
+    g3d->SetAlphaTest(Graphics3D::CompareFunc_Greater, 0);
+    for (const TRect<int>& part : mHallEdges)
+        g->DrawImage(mKeptHall.get(), x + part.mX, y + part.mY, part);
+    g3d->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
+    g3d->SetAlphaTest(Graphics3D::CompareFunc_Always, 0);
+    g3d->SetDepthState(Graphics3D::CompareFunc_Always, false);
+    g->PopState();
+    return true;
 }
 
 bool QuestMenu::DrawTempleBeforeSky(Graphics* g) {
