@@ -227,6 +227,8 @@ void DigGoal::ReadQuestParams() {
         for (size_t i = 0; i < range.size(); ++i)
             (i % 2 == 0 ? mTreasureMin : mTreasureMax).push_back(range[i]);
     }
+    // Read afresh: a resumed game has the list from its save already.
+    mArtifactMinRows.clear();
     AppendInts(board, "ArtifactMinRows", mArtifactMinRows);
     mArtifactMinTiles = ReadInt(board, "ArtifactMinTiles");
     mArtifactMaxTiles = ReadInt(board, "ArtifactMaxTiles");

@@ -63,8 +63,12 @@ protected:
         QuestDataParser parser;
         const std::string path = std::string(GAME_DATA_DIR) + "/properties/secret.cfg";
         EXPECT_TRUE(parser.LoadDescriptor(path) && parser.mQuestData.size() > kMineEntry) << path;
-        if (parser.mQuestData.size() > kMineEntry)
-            board->SetParams(parser.mQuestData[kMineEntry].mParams);
+        if (parser.mQuestData.size() > kMineEntry) {
+            auto params = parser.mQuestData[kMineEntry].mParams;
+            // A list the save keeps as well as the quest's parameters.
+            params["ArtifactMinRows"] = L"3,5,9";
+            board->SetParams(params);
+        }
         board->mSecretMode = true;
         board->mQuestId = kMineEntry + QuestBoard::kSecretQuestIdBase;
         board->mRand.Seed(7);
