@@ -12,6 +12,7 @@
 #include "game/modes/ClassicBoard.h"
 #include "game/profile/HighScoreMgr.h"
 #include "game/profile/Profile.h"
+#include "game/BoardColours.h"
 #include "game/OnePlayer.h"
 
 #include <gtest/gtest.h>
@@ -66,16 +67,6 @@ std::vector<unsigned char> ExpectedProfile(int generation) {
     PlayerData data;
     FillProfile(data, generation);
     return ProfileBytes(data);
-}
-
-std::string Colors(Board& board) {
-    std::string text;
-    for (int row = 0; row < kBoardRows; ++row)
-        for (int col = 0; col < kBoardCols; ++col) {
-            const Piece* piece = board.GetPieceAt(row, col);
-            text += piece == nullptr ? '.' : static_cast<char>('0' + piece->mColor);
-        }
-    return text;
 }
 
 class KilledSaves : public testing::Test {
@@ -162,7 +153,7 @@ protected:
 
         ClassicBoard board;
         board.Reset();
-        const bool game = board.LoadGame() && Colors(board) == Colors(mBoard);
+        const bool game = board.LoadGame() && Testing::BoardColours(board) == Testing::BoardColours(mBoard);
         loaded[kGameFile] = game ? board.mPoints : -1;
     }
 

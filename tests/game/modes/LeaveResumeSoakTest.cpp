@@ -26,6 +26,7 @@
 #include "game/profile/Profile.h"
 #include "game/quest/ButterflyBoard.h"
 #include "game/quest/QuestBoard.h"
+#include "game/BoardColours.h"
 #include "game/OnePlayer.h"
 #include "widgets/Widget.h"
 
@@ -73,16 +74,6 @@ const Kind kKinds[] = {
     {"icestorm", [] { return new InfernoBoard(); }, "secret.cfg", false, false, 2},
     {"diamondmine", [] { return new DigBoard(); }, "secret.cfg", false, false, 3},
 };
-
-std::string Grid(Board& board) {
-    std::string text;
-    for (int row = 0; row < kBoardRows; ++row)
-        for (int col = 0; col < kBoardCols; ++col) {
-            const Piece* piece = board.GetPieceAt(row, col);
-            text += piece == nullptr ? '.' : static_cast<char>('0' + piece->mColor);
-        }
-    return text;
-}
 
 std::string Bytes(const Buffer& buffer) {
     return std::string(reinterpret_cast<const char*>(buffer.GetDataPtr()), static_cast<size_t>(buffer.GetDataLen()));
@@ -195,15 +186,16 @@ protected:
                 return "tick " + std::to_string(tick) + ": the endless game ended";
             const bool atRest = board->IsBoardStill() && board->mMoveDataVector.empty() &&
                                 board->mSwapDataVector.empty() && board->mLightningStorms.empty();
-            if (atRest && board->IsGameInProgress() && Grid(*board).find('.') != std::string::npos)
-                return "tick " + std::to_string(tick) + ": a board at rest has a hole: " + Grid(*board);
+            const std::string gems = Testing::BoardColours(*board);
+            if (atRest && board->IsGameInProgress() && gems.find('.') != std::string::npos)
+                return "tick " + std::to_string(tick) + ": a board at rest has a hole: " + gems;
             if (!input && !atRest && board->IsGameInProgress())
                 lastRestless = tick;
         }
         // The last ticks are a wait long enough for any cascade to end.
         if (lastRestless >= inputTicks + kRestTicks - kSettledTicks)
             return "the board is not at rest " + std::to_string(kRestTicks - kSettledTicks) +
-                   " ticks after the last click: " + Grid(*board) + (board->mPaused ? " paused" : "") +
+                   " ticks after the last click: " + Testing::BoardColours(*board) + (board->mPaused ? " paused" : "") +
                    (board->IsBoardStill() ? " still" : "") + " moves " + std::to_string(board->mMoveDataVector.size()) +
                    " swaps " + std::to_string(board->mSwapDataVector.size()) + " storms " +
                    std::to_string(board->mLightningStorms.size()) + " dialogs " +
