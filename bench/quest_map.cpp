@@ -1,7 +1,9 @@
 // The quest map's relic work at art 1200 through the OpenGL device (Mesa
 // under xvfb-run): the greying share of one update, against a yardstick of
 // 0.5 ms, and five relics' border bands and 150 light streamers each drawn
-// and stepped, as frames against 60 frames a second.
+// and stepped, as frames against 60 frames a second; and, on the CPU alone,
+// one relic's 150 rays cut to its mask's box and the region round it, as
+// every frame of a masked relic does.
 
 #include "GameBenchSupport.h"
 
@@ -14,7 +16,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 namespace Gliv::Bench {
@@ -56,6 +61,57 @@ void BM_QuestMapGreyingUpdate(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_QuestMapGreyingUpdate)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A round mask 300 pixels across at the rays' origin: its box and sixteen
+// half-planes round it, as a ghost relic cuts its rays to.
+std::vector<StreamerHalfPlane> RoundMaskCut() {
+    constexpr float kRadius = 150.0f;
+    std::vector<StreamerHalfPlane> planes = BoxHalfPlanes(TRect<float>(-kRadius, -kRadius, 2 * kRadius, 2 * kRadius));
+    for (int i = 0; i < 16; ++i) {
+        const double angle = 2.0 * std::numbers::pi * i / 16;
+        planes.push_back({static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle)), kRadius});
+    }
+    return planes;
+}
+
+void BM_RelicRayCut(benchmark::State& state) {
+    const std::vector<StreamerHalfPlane> planes = RoundMaskCut();
+    // Rays from 40 pixels out to 600-840, 100-150 wide at their far end,
+    // spread round the circle; their texture seen all but a texel's rim.
+    std::vector<std::array<GlivVertex2D, 6>> rays;
+    for (int i = 0; i < kStreamersPerRelic; ++i) {
+        const double angle = 2.0 * std::numbers::pi * i / kStreamersPerRelic + 0.013 * i;
+        const double dx = std::cos(angle), dy = std::sin(angle);
+        const double ex = dy, ey = -dx;
+        const double nearR = 40.0, farR = 600.0 + (i % 5) * 60.0;
+        const double farHalf = (100.0 + 50.0 * (i % 7) / 7.0) / 2.0, nearHalf = 0.3 * farHalf;
+        const auto vertex = [](double x, double y, float u, float v) {
+            GlivVertex2D each;
+            each.mX = static_cast<float>(x);
+            each.mY = static_cast<float>(y);
+            each.mU = u;
+            each.mV = v;
+            return each;
+        };
+        const GlivVertex2D o1 = vertex(farR * dx - farHalf * ex, farR * dy - farHalf * ey, 0.0f, 0.0f);
+        const GlivVertex2D o2 = vertex(farR * dx + farHalf * ex, farR * dy + farHalf * ey, 1.0f, 0.0f);
+        const GlivVertex2D i1 = vertex(nearR * dx + nearHalf * ex, nearR * dy + nearHalf * ey, 1.0f, 1.0f);
+        const GlivVertex2D i2 = vertex(nearR * dx - nearHalf * ex, nearR * dy - nearHalf * ey, 0.0f, 1.0f);
+        rays.push_back({o1, i1, i2, i1, o1, o2});
+    }
+    const TRect<float> seen(0.01f, 0.01f, 0.98f, 0.98f);
+    GlivVertex2D out[kMostClippedTriangles][3];
+    int triangles = 0;
+    for (auto _ : state) {
+        triangles = 0;
+        for (const auto& ray : rays)
+            triangles += ClipStreamerRay(reinterpret_cast<const GlivVertex2D(*)[3]>(ray.data()), 2, seen, planes.data(),
+                                         static_cast<int>(planes.size()), out);
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["triangles"] = triangles;
+}
+BENCHMARK(BM_RelicRayCut)->Unit(benchmark::kMicrosecond);
 
 // One relic's decoration as a ghost has it: two bands round its outline with
 // their particles, and its ring of ambient streamers.

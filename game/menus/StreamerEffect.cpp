@@ -10,6 +10,7 @@
 #include "graphics/RenderDevice.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -41,21 +42,34 @@ int ClipPolygon(const GlivVertex2D* polygon, int corners, const StreamerHalfPlan
                 bool texels, GlivVertex2D* out) {
     GlivVertex2D a[kMostCorners];
     GlivVertex2D b[kMostCorners];
+    float reach[kMostCorners];
+    // Most planes leave a ray whole: it is read where it lies until one cuts
+    // it, and only a cut polygon is written anew.
+    const GlivVertex2D* in = polygon;
+    GlivVertex2D* result = a;
     int count = corners;
-    std::copy(polygon, polygon + corners, a);
-    GlivVertex2D* in = a;
-    GlivVertex2D* result = b;
-    for (int k = 0; k < planeCount && count > 0; ++k) {
+    for (int k = 0; k < planeCount; ++k) {
         const StreamerHalfPlane& plane = planes[k];
-        const auto reach = [&](const GlivVertex2D& v) {
-            return texels ? plane.mNx * v.mU + plane.mNy * v.mV : plane.mNx * v.mX + plane.mNy * v.mY;
-        };
+        bool allIn = true;
+        bool anyIn = false;
+        for (int i = 0; i < count; ++i) {
+            const GlivVertex2D& v = in[i];
+            reach[i] = texels ? plane.mNx * v.mU + plane.mNy * v.mV : plane.mNx * v.mX + plane.mNy * v.mY;
+            const bool inside = reach[i] <= plane.mLimit;
+            allIn = allIn && inside;
+            anyIn = anyIn || inside;
+        }
+        if (allIn)
+            continue;
+        if (!anyIn)
+            return 0;
         int n = 0;
         for (int i = 0; i < count; ++i) {
+            const int j = i + 1 == count ? 0 : i + 1;
             const GlivVertex2D& p = in[i];
-            const GlivVertex2D& q = in[(i + 1) % count];
-            const float rp = reach(p);
-            const float rq = reach(q);
+            const GlivVertex2D& q = in[j];
+            const float rp = reach[i];
+            const float rq = reach[j];
             const bool pIn = rp <= plane.mLimit;
             if (pIn)
                 result[n++] = p;
@@ -70,10 +84,18 @@ int ClipPolygon(const GlivVertex2D* polygon, int corners, const StreamerHalfPlan
             }
         }
         count = n;
-        std::swap(in, result);
+        in = result;
+        result = result == a ? b : a;
     }
     std::copy(in, in + count, out);
     return count;
+}
+
+std::array<StreamerHalfPlane, kTexelPlanes> BoxPlanes(const TRect<float>& box) {
+    return {{{-1.0f, 0.0f, -box.mX},
+             {1.0f, 0.0f, box.mX + box.mWidth},
+             {0.0f, -1.0f, -box.mY},
+             {0.0f, 1.0f, box.mY + box.mHeight}}};
 }
 
 // The polygon as a fan of triangles appended at out[made]; their number.
@@ -117,7 +139,7 @@ TRect<float> SeenTexelCoords(Image* image) {
 int ClipStreamerRay(const GlivVertex2D (*triangles)[3], int count, const TRect<float>& texels,
                     const StreamerHalfPlane* planes, int planeCount, GlivVertex2D (*out)[3]) {
     planeCount = std::min(planeCount, kMostClipPlanes);
-    const std::vector<StreamerHalfPlane> texelPlanes = BoxHalfPlanes(texels);
+    const std::array<StreamerHalfPlane, kTexelPlanes> texelPlanes = BoxPlanes(texels);
     int made = 0;
     for (int i = 0; i < count; ++i) {
         GlivVertex2D seen[kMostCorners];
@@ -131,10 +153,8 @@ int ClipStreamerRay(const GlivVertex2D (*triangles)[3], int count, const TRect<f
 }
 
 std::vector<StreamerHalfPlane> BoxHalfPlanes(const TRect<float>& box) {
-    return {{-1.0f, 0.0f, -box.mX},
-            {1.0f, 0.0f, box.mX + box.mWidth},
-            {0.0f, -1.0f, -box.mY},
-            {0.0f, 1.0f, box.mY + box.mHeight}};
+    const std::array<StreamerHalfPlane, kTexelPlanes> planes = BoxPlanes(box);
+    return std::vector<StreamerHalfPlane>(planes.begin(), planes.end());
 }
 
 int ClipStreamerTriangles(const GlivVertex2D (*triangles)[3], int count, const StreamerHalfPlane* planes,
