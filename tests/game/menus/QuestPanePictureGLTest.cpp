@@ -141,7 +141,7 @@ protected:
         EXPECT_EQ(DrawFrame().mPixels, shown.mPixels) << when;
     }
 
-        // The picture against the pane drawn live. Where four layers stack (the
+    // The picture against the pane drawn live. Where four layers stack (the
     // pane, the letters' glow, outline and face) each rounds to a level in
     // the live drawing and in each of the picture's two passes: a few pixels
     // of the letters' edges come out three levels apart over a bright
