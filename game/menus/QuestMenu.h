@@ -11,11 +11,14 @@
 #include "foundation/Rect.h"
 #include "framework/Listeners.h"
 #include "game/app/AppFactories.h"
+#include "game/dialogs/KeptPicture.h"
 #include "game/menus/QuestObject.h"
 #include "graphics/Graphics3D.h"
 #include "resources/ResourceRecords.h"
 #include "widgets/Widget.h"
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +30,8 @@ class Announcement;
 class Background;
 class ButtonWidget;
 class DeviceImage;
+class Font;
+class Image;
 class Mesh;
 class EffectsManager;
 class OrvoButton;
@@ -156,9 +161,52 @@ public:
     // that view (unless it holds it already); drops the picture while the
     // camera moves, in the victory or while the map is not shown.
     void KeepHall();
+    // A picture of width by height pixels in square tiles, each covered
+    // whole, in part or not at all by pixels whose alpha is other than
+    // clearAlpha; the solid and the partial tiles of each row joined into
+    // runs, and runs of the same span in successive rows into one rectangle.
+    static void CoveredTiles(const std::uint32_t* bits, int width, int height, std::uint32_t clearAlpha,
+                             std::vector<TRect<int>>* solid, std::vector<TRect<int>>* edges);
     // Lays the kept hall, with the depth its pieces would have written;
     // false when none is kept for the view g would see.
     bool LayKeptHall(Graphics* g);
+    // The progress pane at the top: the title, and once the navigation is in
+    // the percentage window, the five relic states and the strip's selector.
+    void DrawProgressPane(Graphics* g);
+    // What the pane's picture depends on: its curves, the percentage, the
+    // states shown and coming, the selector's place, the art and its width.
+    struct PaneView {
+        double mTitleSlide = 0.0;
+        double mTitleAlpha = 0.0;
+        bool mStrip = false;
+        double mWindow = 0.0;
+        double mText = 0.0;
+        int mPercent = 0;
+        std::array<int, kRelicCount> mStates = {};
+        std::array<int, kRelicCount> mFresh = {};
+        double mFade = 0.0;
+        double mScroll = 0.0;
+        int mArtHeight = 0;
+        int mWidth = 0;
+        const Image* mPane = nullptr;
+        const Font* mTitleFont = nullptr;
+        bool operator==(const PaneView&) const = default;
+    };
+    PaneView CurrentPaneView();
+    // Where the pane draws for a view, widget pixels.
+    TRect<int> PaneBounds(const PaneView& view);
+    // The top of the title's box for a view, widget pixels. A line of the
+    // title whose baseline lies above the clip is not written at all, its
+    // glow below it with it: while the box reaches above the screen the pane
+    // is drawn live, as its picture would show that line whole.
+    static int TitleTop(const PaneView& view);
+    // Between updates, outside the frame's drawing: once the pane has stood
+    // still over an update, draws it into its kept picture for that view
+    // (unless it holds it already); drops the picture while it moves, in the
+    // victory or while the map is not shown.
+    void KeepPane();
+    // Lays the kept pane; false when none is kept for the view now shown.
+    bool LayKeptPane(Graphics* g);
     // Relic i at the origin (x, y), pixels: its body, or its sockets and orbs.
     void DrawQuestObject(Graphics* g, int relic, int x, int y, bool sockets);
     // Back to the mode picker with a picture of the map; the map is freed
@@ -253,6 +301,16 @@ public:
     HallView mKeptHallView;
     HallView mLastHallView;
     int mHallKeeps = 0;
+    // The progress pane as it rests, drawn once for mKeptPaneView over
+    // mKeptPaneBounds; mLastPaneView is the view at the last update, and
+    // mPaneKeeps counts the pictures drawn.
+    KeptPicture mKeptPane;
+    TRect<int> mKeptPaneBounds;
+    // The picture's tiles the pane covers, whole or in part.
+    std::vector<TRect<int>> mPaneParts;
+    PaneView mKeptPaneView;
+    PaneView mLastPaneView;
+    int mPaneKeeps = 0;
     std::vector<DeferredSound> mDeferredSounds;
     Widget* mHiddenWidget = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "foundation/StrFormat.h"
 #include "foundation/Transform2D.h"
 #include "framework/ButtonWidget.h"
+#include "framework/GlivAppBase.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/Utils.h"
 #include "game/board/Announcement.h"
@@ -19,8 +20,11 @@
 #include "game/menus/StreamerEffect.h"
 #include "game/quest/QuestBoard.h"
 #include "game/resources/ResourceTable.h"
+#include "graphics/DeviceImage.h"
+#include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Graphics3D.h"
+#include "graphics/IGraphicsDriver.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/RenderDevice.h"
@@ -30,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -52,6 +57,9 @@ constexpr int kSelectorStep = 130;
 // The side arrows and the previous/next buttons slide this far out.
 constexpr int kNavTravel = 600;
 constexpr int kTitleTravel = 300;
+// How far past their lines' boxes the title's and the percentage's letters
+// may reach with their outline and glow layers, design units.
+constexpr int kPaneSpread = 40;
 // An empty orb socket reacts to the mouse only this far inside its picture.
 constexpr int kSocketHoverInset = 20;
 constexpr int kOrbSockets = 4;
@@ -188,6 +196,31 @@ void QuestMenu::Draw(Graphics* g) {
     DeferOverlay(kOverlaySparkles);
     DeferOverlay(kOverlayTop);
 
+    if (LayKeptPane(g)) {
+        // As the pane drawn live leaves the colour and the test.
+        ResetColor(g);
+        SkipClearTexels(g, true);
+    } else {
+        DrawProgressPane(g);
+    }
+
+    if (mNavSlide.GetOutValue() >= 1.0) {
+        SkipClearTexels(g, false);
+        return;
+    }
+
+    const int screenX = mManager != nullptr ? mManager->mVirtualArea.mX : 0;
+    const int navShift = static_cast<int>(Px(kNavTravel) * mNavSlide.GetOutValue());
+    if (Image* left = GetImageById(IMAGE_QUESTMENU_NAVLEFT))
+        g->DrawImage(left, screenX - navShift + Px(GetImageOffsetXById(IMAGE_QUESTMENU_NAVLEFT)),
+                     Px(GetImageOffsetYById(IMAGE_QUESTMENU_NAVLEFT)));
+    if (Image* right = GetImageById(IMAGE_QUESTMENU_NAVRIGHT))
+        g->DrawImage(right, -screenX + navShift + Px(GetImageOffsetXById(IMAGE_QUESTMENU_NAVRIGHT)),
+                     Px(GetImageOffsetYById(IMAGE_QUESTMENU_NAVRIGHT)));
+    SkipClearTexels(g, false);
+}
+
+void QuestMenu::DrawProgressPane(Graphics* g) {
     const double titleSlide = mTitleSlide.GetOutValue();
     const double oUnits = -kTitleTravel * titleSlide;
     const int o = PxF(oUnits);
@@ -214,10 +247,8 @@ void QuestMenu::Draw(Graphics* g) {
         }
     }
 
-    if (mNavSlide.GetOutValue() >= 1.0) {
-        SkipClearTexels(g, false);
+    if (mNavSlide.GetOutValue() >= 1.0)
         return;
-    }
 
     const double window = mPercentageWindow.GetOutValue();
     if (window > 0.0) {
@@ -259,16 +290,132 @@ void QuestMenu::Draw(Graphics* g) {
     if (Image* box = GetImageById(IMAGE_QUESTMENU_PROGRESS_BOX))
         g->DrawImage(box, PxF(GetImageOffsetXById(IMAGE_QUESTMENU_PROGRESS_BOX) + kSelectorStep * mScroll),
                      Px(GetImageOffsetYById(IMAGE_QUESTMENU_PROGRESS_BOX)) + o);
+}
 
-    const int screenX = mManager != nullptr ? mManager->mVirtualArea.mX : 0;
-    const int navShift = static_cast<int>(Px(kNavTravel) * mNavSlide.GetOutValue());
-    if (Image* left = GetImageById(IMAGE_QUESTMENU_NAVLEFT))
-        g->DrawImage(left, screenX - navShift + Px(GetImageOffsetXById(IMAGE_QUESTMENU_NAVLEFT)),
-                     Px(GetImageOffsetYById(IMAGE_QUESTMENU_NAVLEFT)));
-    if (Image* right = GetImageById(IMAGE_QUESTMENU_NAVRIGHT))
-        g->DrawImage(right, -screenX + navShift + Px(GetImageOffsetXById(IMAGE_QUESTMENU_NAVRIGHT)),
-                     Px(GetImageOffsetYById(IMAGE_QUESTMENU_NAVRIGHT)));
-    SkipClearTexels(g, false);
+QuestMenu::PaneView QuestMenu::CurrentPaneView() {
+    PaneView view;
+    view.mTitleSlide = mTitleSlide.GetOutValue();
+    view.mTitleAlpha = mTitleAlpha.GetOutValue();
+    view.mStrip = mNavSlide.GetOutValue() < 1.0;
+    if (view.mStrip) {
+        view.mWindow = mPercentageWindow.GetOutValue();
+        view.mText = mPercentageText.GetOutValue();
+        view.mPercent = GetTotalQuestsDone() * 100 / kQuestCount;
+        std::copy(std::begin(mRelicStates), std::end(mRelicStates), view.mStates.begin());
+        GetRelicStates(view.mFresh.data());
+        view.mFade = mRelicStatesFade.GetOutValue();
+        view.mScroll = mScroll;
+    }
+    view.mArtHeight = ArtHeight();
+    view.mWidth = mWidth;
+    // Art reloaded at another height, or afresh, is drawn again.
+    view.mPane = GetImageById(IMAGE_QUESTMENU_PROGRESS_PANE);
+    view.mTitleFont = GetFontById(FONT_FLAREGOTHIC32);
+    return view;
+}
+
+TRect<int> QuestMenu::PaneBounds(const PaneView& view) {
+    const double oUnits = -kTitleTravel * view.mTitleSlide;
+    const int o = PxF(oUnits);
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool any = false;
+    const auto add = [&](int x, int y, int width, int height) {
+        left = any ? std::min(left, x) : x;
+        top = any ? std::min(top, y) : y;
+        right = any ? std::max(right, x + width) : x + width;
+        bottom = any ? std::max(bottom, y + height) : y + height;
+        any = true;
+    };
+    const auto addPlaced = [&](int id, int x) {
+        if (Image* image = id >= 0 ? GetImageById(id) : nullptr)
+            add(x, Px(GetImageOffsetYById(id)) + o, image->GetWidth(), image->GetHeight());
+    };
+    const auto placedX = [](int id) { return Px(GetImageOffsetXById(id)); };
+    if (view.mTitleSlide < 1.0) {
+        addPlaced(IMAGE_QUESTMENU_PROGRESS_PANE, placedX(IMAGE_QUESTMENU_PROGRESS_PANE));
+        const TRect<int> box = TitleBox(view.mArtHeight);
+        add(box.mX, box.mY + o, box.mWidth, box.mHeight);
+    }
+    if (view.mStrip) {
+        addPlaced(IMAGE_QUESTMENU_PERCENTAGE_WINDOW, placedX(IMAGE_QUESTMENU_PERCENTAGE_WINDOW));
+        if (Font* font = GetFontById(FONT_QUEST_PERCENTAGE)) {
+            const int width = font->StringWidth(WStrFormat(L"%d%%", view.mPercent));
+            add((view.mWidth - width) / 2, PxF(oUnits + 170) - font->GetAscent(), width, font->GetHeight());
+        }
+        for (int r = 0; r < kRelicCount; ++r) {
+            for (const int state : {view.mStates[static_cast<size_t>(r)], view.mFresh[static_cast<size_t>(r)]}) {
+                const int id = ImageIdByName(StrFormat("IMAGE_QUESTMENU_PROGRESS_%d_%d", r + 1, state));
+                if (id >= 0)
+                    addPlaced(id, placedX(id));
+            }
+        }
+        addPlaced(IMAGE_QUESTMENU_PROGRESS_BOX,
+                  PxF(GetImageOffsetXById(IMAGE_QUESTMENU_PROGRESS_BOX) + kSelectorStep * view.mScroll));
+    }
+    const int spread = Px(kPaneSpread);
+    return any ? TRect<int>(left - spread, top - spread, right - left + 2 * spread, bottom - top + 2 * spread)
+               : TRect<int>();
+}
+
+int QuestMenu::TitleTop(const PaneView& view) {
+    return TitleBox(view.mArtHeight).mY + PxF(-kTitleTravel * view.mTitleSlide);
+}
+
+void QuestMenu::KeepPane() {
+    const PaneView view = CurrentPaneView();
+    const bool still = view == mLastPaneView;
+    mLastPaneView = view;
+    const bool drawn = view.mTitleSlide < 1.0 || view.mStrip;
+    if (!still || !drawn || mVictory || !mVisible || TitleTop(view) + mY < 0) {
+        mKeptPane.Drop();
+        return;
+    }
+    const DeviceImage* kept = mKeptPane.GetImage();
+    if (kept != nullptr && kept->mRenderData != nullptr && mKeptPaneView == view)
+        return;
+    const TRect<int> bounds = PaneBounds(view);
+    const bool made = mKeptPane.Keep(bounds.mWidth, bounds.mHeight, [&](Graphics* picture) {
+        picture->Translate(-bounds.mX, -bounds.mY);
+        SkipClearTexels(picture, true);
+        DrawProgressPane(picture);
+        SkipClearTexels(picture, false);
+    });
+    if (!made)
+        return;
+    // Read back once, to lay only the tiles the pane draws on.
+    DeviceImage* picture = mKeptPane.GetImage();
+    RenderDevice3D* device3D = gAppBase->mGraphicsDriver->GetRenderDevice3D();
+    if (!device3D->RecoverImageBitsFromRenderData(picture) || picture->mBits == nullptr) {
+        mKeptPane.Drop();
+        return;
+    }
+    // Where the picture's alpha, the share of the screen still shown, is
+    // whole, the pane draws nothing.
+    std::vector<TRect<int>> solid;
+    CoveredTiles(picture->mBits.get(), bounds.mWidth, bounds.mHeight, 255, &solid, &mPaneParts);
+    mPaneParts.insert(mPaneParts.end(), solid.begin(), solid.end());
+    picture->mBits.reset();
+    mKeptPaneBounds = bounds;
+    mKeptPaneView = view;
+    ++mPaneKeeps;
+}
+
+bool QuestMenu::LayKeptPane(Graphics* g) {
+    const DeviceImage* kept = mKeptPane.GetImage();
+    // A colour multiplier would fall on the picture's sum rather than on each
+    // of its layers, and a translation between pixels would filter it.
+    if (kept == nullptr || kept->mRenderData == nullptr || mVictory || !g->mColorMultStack.empty() ||
+        g->mTransX != std::floor(g->mTransX) || g->mTransY != std::floor(g->mTransY) ||
+        !(CurrentPaneView() == mKeptPaneView) ||
+        TitleTop(mKeptPaneView) + static_cast<int>(g->mTransY) < g->mClipRect.mY)
+        return false;
+    g->Translate(mKeptPaneBounds.mX, mKeptPaneBounds.mY);
+    const bool laid = mKeptPane.Lay(g, mPaneParts);
+    g->Translate(-mKeptPaneBounds.mX, -mKeptPaneBounds.mY);
+    return laid;
 }
 
 void QuestMenu::DrawOverlay(Graphics* g, int priority) {

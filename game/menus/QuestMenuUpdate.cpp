@@ -628,8 +628,10 @@ void QuestMenu::MouseDown(int x, int y, int) {
 }
 
 void QuestMenu::Update() {
-    // The camera as the frame just drawn saw it, before this update moves it.
+    // The camera and the pane as the frame just drawn saw them, before this
+    // update moves them.
     KeepHall();
+    KeepPane();
     Widget::Update();
     UpdateProgressPanes(*this);
     ShareGreyingBudget(*this);

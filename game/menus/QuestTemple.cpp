@@ -95,12 +95,10 @@ private:
     MeshListener* mInner;
 };
 
-// The hall's picture in square tiles, each covered whole, in part or not at
-// all by pixels with some alpha; the solid and the partial tiles of each row
-// joined into runs, and runs of the same span in successive rows into one
-// rectangle.
-void CoveredTiles(const std::uint32_t* bits, int width, int height, std::vector<TRect<int>>* solid,
-                  std::vector<TRect<int>>* edges) {
+} // namespace
+
+void QuestMenu::CoveredTiles(const std::uint32_t* bits, int width, int height, std::uint32_t clearAlpha,
+                             std::vector<TRect<int>>* solid, std::vector<TRect<int>>* edges) {
     constexpr int kTile = 32;
     enum Cover { kNone, kPart, kWhole };
     solid->clear();
@@ -116,7 +114,7 @@ void CoveredTiles(const std::uint32_t* bits, int width, int height, std::vector<
             for (int y = top; y < top + rows; ++y) {
                 const std::uint32_t* row = bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
                 for (int x = left; x < left + cols; ++x)
-                    seen += (row[x] >> 24) != 0 ? 1 : 0;
+                    seen += (row[x] >> 24) != clearAlpha ? 1 : 0;
             }
             const Cover cover = seen == 0 ? kNone : seen == rows * cols ? kWhole : kPart;
             if (!runs.empty() && runs.back().first == cover)
@@ -146,8 +144,6 @@ void CoveredTiles(const std::uint32_t* bits, int width, int height, std::vector<
     for (const auto& closed : open)
         (closed.first == kWhole ? solid : edges)->push_back(closed.second);
 }
-
-} // namespace
 
 void QuestMenu::PlaceCamera(Graphics* g) {
     int width = gOrvoApp != nullptr ? gOrvoApp->mWidth : 0;
@@ -251,7 +247,7 @@ void QuestMenu::KeepHall() {
         mKeptHall.reset();
         return;
     }
-    CoveredTiles(mKeptHall->mBits.get(), view.mWidth, view.mHeight, &mHallSolid, &mHallEdges);
+    CoveredTiles(mKeptHall->mBits.get(), view.mWidth, view.mHeight, 0, &mHallSolid, &mHallEdges);
     mKeptHall->mBits.reset();
     mKeptHallView = view;
     ++mHallKeeps;
