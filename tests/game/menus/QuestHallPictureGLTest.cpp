@@ -6,10 +6,7 @@
 // rests again or its texture is lost; and laying it fills each of the hall's
 // pixels once, where the live hall's pieces fill some twice.
 
-#include "game/GameGLScene.h"
-#include "game/MeshGraphicsDriver.h"
-#include "game/QuestMapTeardown.h"
-#include "game/app/QuestTempleMesh.h"
+#include "game/QuestMapScene.h"
 #include "game/menus/QuestMenu.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/RenderDevice.h"
@@ -35,41 +32,14 @@ constexpr int kEdgePixels = 8;
 
 // The art height, and whether every relic is revealed (else a fresh
 // profile's ghost).
-class QuestHallPicture : public Testing::GameGLScene, public testing::WithParamInterface<std::tuple<int, bool>> {
+class QuestHallPicture : public Testing::QuestMapScene, public testing::WithParamInterface<std::tuple<int, bool>> {
 protected:
-    QuestHallPicture() : GameGLScene(std::make_unique<Testing::MeshGraphicsDriver>()) {}
-
     static void SetUpTestSuite() { OpenContext("QuestHallPicture", 1600, 1200); }
     static void TearDownTestSuite() { CloseContext(); }
 
     void SetUp() override {
         const int art = std::get<0>(GetParam());
-        std::srand(1);
-        SeedRandom(1);
-        Testing::GameGLSceneOptions options;
-        options.width = art * 4 / 3;
-        options.height = art;
-        options.backBufferHeight = art;
-        options.artRes = art;
-        options.serveResources = true;
-        SetUpScene(options);
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        mDevice->mHasVertexShader = true;
-        mDevice->mHasFragmentShader = true;
-        mApp.mWidgetManager->mVirtualArea = TRect<int>(0, 0, options.width, options.height);
-        mApp.LoadQuestConfigs();
-        mApp.LoadQuestObjectEffects();
-        ASSERT_TRUE(LoadQuestTempleMesh(mApp));
-        mApp.mFactories.mCreateQuestMenu = [] { return new QuestMenu(); };
-    }
-
-    void TearDown() override {
-        Testing::DiscardQuestMap(mApp);
-        Testing::DeleteQuestObjectEffects(mApp);
-        if (mDevice)
-            mApp.DeleteMeshes();
-        TearDownScene();
+        SetUpQuestMap(art * 4 / 3, art, art);
     }
 
     // The map on relic 2 once its intro has run: with five quests done of

@@ -9,8 +9,7 @@
 // the frames of the hall blended; and a relic at rest, its layers laid
 // together, looks as its layers drawn one by one while filling less.
 
-#include "game/GameGLScene.h"
-#include "game/MeshGraphicsDriver.h"
+#include "game/QuestMapScene.h"
 #include "game/app/OrvoP3DListener.h"
 #include "game/app/QuestTempleMesh.h"
 #include "game/effects/Background.h"
@@ -18,7 +17,6 @@
 #include "game/menus/QuestMenu.h"
 #include "game/menus/QuestObject.h"
 #include "game/menus/StreamerEffect.h"
-#include "game/QuestMapTeardown.h"
 #include "graphics/Mesh.h"
 #include "particles/PIEffect.h"
 #include "graphics/DeviceImage.h"
@@ -182,47 +180,15 @@ public:
     DrawWatch& operator=(const DrawWatch&) = delete;
 };
 
-class QuestMapFill : public Testing::GameGLScene {
+class QuestMapFill : public Testing::QuestMapScene {
 protected:
-    QuestMapFill() : GameGLScene(std::make_unique<Testing::MeshGraphicsDriver>()) {}
-
     static void SetUpTestSuite() { OpenContext("QuestMapFill", kWidth, kHeight); }
     static void TearDownTestSuite() { CloseContext(); }
 
-    void SetUp() override { SetUpAt(SceneArtHeight() * 4 / 3, SceneArtHeight(), SceneArtHeight()); }
-
-    void SetUpAt(int width, int height, int artRes) {
-        std::srand(1);
-        SeedRandom(1);
-        Testing::GameGLSceneOptions options;
-        options.width = width;
-        options.height = height;
-        options.backBufferHeight = height;
-        options.artRes = artRes;
-        options.serveResources = true;
-        SetUpScene(options);
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        // As the driver finds them on this renderer.
-        mDevice->mHasVertexShader = true;
-        mDevice->mHasFragmentShader = true;
-        mApp.mWidgetManager->mVirtualArea = TRect<int>(0, 0, width, height);
-        mApp.LoadQuestConfigs();
-        mApp.LoadQuestObjectEffects();
-        ASSERT_TRUE(LoadQuestTempleMesh(mApp));
-        mApp.mFactories.mCreateQuestMenu = [] { return new QuestMenu(); };
-    }
+    void SetUp() override { SetUpQuestMap(SceneArtHeight() * 4 / 3, SceneArtHeight(), SceneArtHeight()); }
 
     // The screen's height and the art's; the screen is a third wider.
     virtual int SceneArtHeight() const { return kHeight; }
-
-    void TearDown() override {
-        Testing::DiscardQuestMap(mApp);
-        Testing::DeleteQuestObjectEffects(mApp);
-        if (mDevice)
-            mApp.DeleteMeshes();
-        TearDownScene();
-    }
 
     // The map opened on relic 2 with five quests done of every relic (all
     // five revealed), held at scroll.
@@ -1186,7 +1152,7 @@ class QuestMapSkyPass : public QuestMapFill, public testing::WithParamInterface<
 protected:
     void SetUp() override {
         const int art = GetParam();
-        SetUpAt(art * 4 / 3, art, art);
+        SetUpQuestMap(art * 4 / 3, art, art);
     }
 
     // What a texel of the light adds, in levels, to one channel.

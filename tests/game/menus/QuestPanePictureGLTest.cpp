@@ -7,10 +7,7 @@
 // picture is made again once the pane rests; it is let go while the map is
 // hidden.
 
-#include "game/GameGLScene.h"
-#include "game/MeshGraphicsDriver.h"
-#include "game/QuestMapTeardown.h"
-#include "game/app/QuestTempleMesh.h"
+#include "game/QuestMapScene.h"
 #include "game/menus/QuestMenu.h"
 #include "graphics/opengl/GLStats.h"
 #include "widgets/WidgetManager.h"
@@ -34,41 +31,14 @@ constexpr int kRoundedPixels = 40;
 
 // The art height, and whether every relic is revealed (else a fresh profile,
 // whose map shows the title alone).
-class QuestPanePicture : public Testing::GameGLScene, public testing::WithParamInterface<std::tuple<int, bool>> {
+class QuestPanePicture : public Testing::QuestMapScene, public testing::WithParamInterface<std::tuple<int, bool>> {
 protected:
-    QuestPanePicture() : GameGLScene(std::make_unique<Testing::MeshGraphicsDriver>()) {}
-
     static void SetUpTestSuite() { OpenContext("QuestPanePicture", 1600, 1200); }
     static void TearDownTestSuite() { CloseContext(); }
 
     void SetUp() override {
         const int art = std::get<0>(GetParam());
-        std::srand(1);
-        SeedRandom(1);
-        Testing::GameGLSceneOptions options;
-        options.width = art * 4 / 3;
-        options.height = art;
-        options.backBufferHeight = art;
-        options.artRes = art;
-        options.serveResources = true;
-        SetUpScene(options);
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        mDevice->mHasVertexShader = true;
-        mDevice->mHasFragmentShader = true;
-        mApp.mWidgetManager->mVirtualArea = TRect<int>(0, 0, options.width, options.height);
-        mApp.LoadQuestConfigs();
-        mApp.LoadQuestObjectEffects();
-        ASSERT_TRUE(LoadQuestTempleMesh(mApp));
-        mApp.mFactories.mCreateQuestMenu = [] { return new QuestMenu(); };
-    }
-
-    void TearDown() override {
-        Testing::DiscardQuestMap(mApp);
-        Testing::DeleteQuestObjectEffects(mApp);
-        if (mDevice)
-            mApp.DeleteMeshes();
-        TearDownScene();
+        SetUpQuestMap(art * 4 / 3, art, art);
     }
 
     bool Revealed() const { return std::get<1>(GetParam()); }

@@ -1,0 +1,57 @@
+#pragma once
+
+// A scene for the quest map on the built data, through the OpenGL device with
+// the temple's model: the screen, the art's height, the shaders the driver
+// finds on this renderer, the quests' settings and the relics' effects, and
+// the map made by the app's own factory; and all of it given back before the
+// scene goes.
+
+#include "game/GameGLScene.h"
+#include "game/MeshGraphicsDriver.h"
+#include "game/QuestMapTeardown.h"
+#include "game/app/QuestTempleMesh.h"
+#include "game/menus/QuestMenu.h"
+#include "widgets/WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace Gliv::Testing {
+
+class QuestMapScene : public GameGLScene {
+protected:
+    QuestMapScene() : GameGLScene(std::make_unique<MeshGraphicsDriver>()) {}
+
+    void SetUpQuestMap(int width, int height, int artRes) {
+        std::srand(1);
+        SeedRandom(1);
+        GameGLSceneOptions options;
+        options.width = width;
+        options.height = height;
+        options.backBufferHeight = height;
+        options.artRes = artRes;
+        options.serveResources = true;
+        SetUpScene(options);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        mDevice->mHasVertexShader = true;
+        mDevice->mHasFragmentShader = true;
+        mApp.mWidgetManager->mVirtualArea = TRect<int>(0, 0, width, height);
+        mApp.LoadQuestConfigs();
+        mApp.LoadQuestObjectEffects();
+        ASSERT_TRUE(LoadQuestTempleMesh(mApp));
+        mApp.mFactories.mCreateQuestMenu = [] { return new QuestMenu(); };
+    }
+
+    void TearDown() override {
+        DiscardQuestMap(mApp);
+        DeleteQuestObjectEffects(mApp);
+        if (mDevice)
+            mApp.DeleteMeshes();
+        TearDownScene();
+    }
+};
+
+} // namespace Gliv::Testing
