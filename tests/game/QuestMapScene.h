@@ -45,6 +45,29 @@ protected:
         mApp.mFactories.mCreateQuestMenu = [] { return new QuestMenu(); };
     }
 
+    // Five quests done of every relic, so that all five are revealed; every
+    // mode unlocked, so that no unlock notice comes over the map.
+    void RevealEveryRelic() {
+        for (auto& relic : mApp.mProfile->mQuestDone)
+            for (int quest = 0; quest < 5; ++quest)
+                relic[quest] = 1;
+        for (bool& unlocked : mApp.mProfile->mModeUnlocked)
+            unlocked = true;
+    }
+
+    // The map opened on relic 2 and run for updates updates; null when it
+    // does not show.
+    QuestMenu* ShowOnRelic2(int updates) {
+        mApp.mProfile->mQuestRelic = 2;
+        mApp.ShowQuestMenu(false);
+        auto* map = dynamic_cast<QuestMenu*>(mApp.mQuestMenu);
+        if (map == nullptr)
+            return nullptr;
+        for (int i = 0; i < updates; ++i)
+            mApp.UpdateFrames();
+        return map;
+    }
+
     void TearDown() override {
         DiscardQuestMap(mApp);
         DeleteQuestObjectEffects(mApp);

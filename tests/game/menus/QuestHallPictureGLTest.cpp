@@ -45,21 +45,9 @@ protected:
     // The map on relic 2 once its intro has run: with five quests done of
     // every relic when the case asks for revealed relics.
     QuestMenu* ShowMap() {
-        if (std::get<1>(GetParam())) {
-            for (auto& relic : mApp.mProfile->mQuestDone)
-                for (int quest = 0; quest < 5; ++quest)
-                    relic[quest] = 1;
-            for (bool& unlocked : mApp.mProfile->mModeUnlocked)
-                unlocked = true;
-        }
-        mApp.mProfile->mQuestRelic = 2;
-        mApp.ShowQuestMenu(false);
-        auto* map = dynamic_cast<QuestMenu*>(mApp.mQuestMenu);
-        if (map == nullptr)
-            return nullptr;
-        for (int i = 0; i < kIntroUpdates; ++i)
-            mApp.UpdateFrames();
-        return map;
+        if (std::get<1>(GetParam()))
+            RevealEveryRelic();
+        return ShowOnRelic2(kIntroUpdates);
     }
 
     Testing::ScenePicture DrawFrame() {

@@ -193,13 +193,8 @@ protected:
     // The map opened on relic 2 with five quests done of every relic (all
     // five revealed), held at scroll.
     QuestMenu* ShowRevealed(double scroll) {
-        for (auto& relic : mApp.mProfile->mQuestDone)
-            for (int quest = 0; quest < 5; ++quest)
-                relic[quest] = 1;
-        // No unlock notice over the map.
-        for (bool& unlocked : mApp.mProfile->mModeUnlocked)
-            unlocked = true;
-        QuestMenu* map = ShowOnRelic2();
+        RevealEveryRelic();
+        QuestMenu* map = ShowOnRelic2(kIntroUpdates);
         if (map == nullptr)
             return nullptr;
         map->mScroll = map->mScrollTarget = scroll;
@@ -248,23 +243,11 @@ protected:
     // Held half-way to relic 3: the most the map draws.
     QuestMenu* ShowRevealedBetween() { return ShowRevealed(2.5); }
 
-    // The map opened on relic 2 once its intro has run; null when it does
-    // not show.
-    QuestMenu* ShowOnRelic2() {
-        mApp.mProfile->mQuestRelic = 2;
-        mApp.ShowQuestMenu(false);
-        auto* map = dynamic_cast<QuestMenu*>(mApp.mQuestMenu);
-        if (map == nullptr)
-            return nullptr;
-        for (int i = 0; i < kIntroUpdates; ++i)
-            mApp.UpdateFrames();
-        return map;
-    }
 
     // A fresh profile's map at rest on relic 2, a ghost; null when the map
     // does not show.
     QuestObject* ShowGhostRelic() {
-        QuestMenu* map = ShowOnRelic2();
+        QuestMenu* map = ShowOnRelic2(kIntroUpdates);
         return map != nullptr ? map->mRelics[2] : nullptr;
     }
 

@@ -46,20 +46,11 @@ protected:
     // The map on relic 2 once its intro has run, its pane kept: with five
     // quests done of every relic when the case asks for revealed relics.
     QuestMenu* ShowMap() {
-        if (Revealed()) {
-            for (auto& relic : mApp.mProfile->mQuestDone)
-                for (int quest = 0; quest < 5; ++quest)
-                    relic[quest] = 1;
-            for (bool& unlocked : mApp.mProfile->mModeUnlocked)
-                unlocked = true;
-        }
-        mApp.mProfile->mQuestRelic = 2;
-        mApp.ShowQuestMenu(false);
-        auto* map = dynamic_cast<QuestMenu*>(mApp.mQuestMenu);
+        if (Revealed())
+            RevealEveryRelic();
+        QuestMenu* map = ShowOnRelic2(kIntroUpdates);
         if (map == nullptr)
             return nullptr;
-        for (int i = 0; i < kIntroUpdates; ++i)
-            mApp.UpdateFrames();
         // What the case means to show is on the map, at rest.
         EXPECT_EQ(map->mTitleSlide.GetOutValue(), 0.0);
         EXPECT_EQ(map->mTitleAlpha.GetOutValue(), Revealed() ? 0.0 : 1.0);
