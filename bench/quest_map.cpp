@@ -80,24 +80,14 @@ void BM_RelicRayCut(benchmark::State& state) {
     // spread round the circle; their texture seen all but a texel's rim.
     std::vector<std::array<GlivVertex2D, 6>> rays;
     for (int i = 0; i < kStreamersPerRelic; ++i) {
-        const double angle = 2.0 * std::numbers::pi * i / kStreamersPerRelic + 0.013 * i;
-        const double dx = std::cos(angle), dy = std::sin(angle);
-        const double ex = dy, ey = -dx;
-        const double nearR = 40.0, farR = 600.0 + (i % 5) * 60.0;
-        const double farHalf = (100.0 + 50.0 * (i % 7) / 7.0) / 2.0, nearHalf = 0.3 * farHalf;
-        const auto vertex = [](double x, double y, float u, float v) {
-            GlivVertex2D each;
-            each.mX = static_cast<float>(x);
-            each.mY = static_cast<float>(y);
-            each.mU = u;
-            each.mV = v;
-            return each;
-        };
-        const GlivVertex2D o1 = vertex(farR * dx - farHalf * ex, farR * dy - farHalf * ey, 0.0f, 0.0f);
-        const GlivVertex2D o2 = vertex(farR * dx + farHalf * ex, farR * dy + farHalf * ey, 1.0f, 0.0f);
-        const GlivVertex2D i1 = vertex(nearR * dx + nearHalf * ex, nearR * dy + nearHalf * ey, 1.0f, 1.0f);
-        const GlivVertex2D i2 = vertex(nearR * dx - nearHalf * ex, nearR * dy - nearHalf * ey, 0.0f, 1.0f);
-        rays.push_back({o1, i1, i2, i1, o1, o2});
+        StreamerEffect streamer;
+        streamer.mAngle = 2.0 * std::numbers::pi * i / kStreamersPerRelic + 0.013 * i;
+        streamer.mOuterWidth = 100.0 + 50.0 * (i % 7) / 7.0;
+        streamer.mInnerWidth = 0.3 * streamer.mOuterWidth;
+        streamer.mLengthCurve.SetConstant(560.0 + (i % 5) * 60.0);
+        std::array<GlivVertex2D, 6> ray;
+        streamer.GetQuad(ray.data(), 40.0);
+        rays.push_back(ray);
     }
     const TRect<float> seen(0.01f, 0.01f, 0.98f, 0.98f);
     GlivVertex2D out[kMostClippedTriangles][3];
