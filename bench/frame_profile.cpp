@@ -5,7 +5,8 @@
 // clock reads' own cost), draw calls,
 // state changes, texture bytes uploaded, and overdraw (pixels the device drew,
 // counted by a samples-passed query, over the screen's pixels; presenting the
-// frame itself is one screen of them). Frames are counted after three warm
+// frame itself is one screen of them, a framebuffer copy the query does not
+// see, counted from its call). Frames are counted after three warm
 // frames (the mine after a few scrolls), so a screen that settles uploads
 // nothing. Each screen is drawn as the game draws it: the quest map in its
 // temple, its relics where the map puts them. Needs a display (run under
@@ -216,7 +217,7 @@ void Profile(benchmark::State& state, const Screen& screen, const std::function<
         const auto wallStart = std::chrono::steady_clock::now();
         samples.Begin();
         frame();
-        pixels += static_cast<double>(samples.End());
+        pixels += static_cast<double>(samples.End() + gGLStats.mCopiedPixels);
         wallMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count());
         processNs += ProcessCpuNs() - processStart;
         const int64_t spent = ThreadCpuNs() - start;

@@ -16,6 +16,10 @@ namespace Gliv {
     X(void, BindFramebufferEXT, (unsigned target, unsigned framebuffer), (target, framebuffer))                   \
     X(void, BindRenderbufferEXT, (unsigned target, unsigned renderbuffer), (target, renderbuffer))                \
     X(void, BindTexture, (unsigned target, unsigned texture), (target, texture))                                  \
+    X(void, BlitFramebufferEXT,                                                                                   \
+      (int srcX0, int srcY0, int srcX1, int srcY1, int dstX0, int dstY0, int dstX1, int dstY1, unsigned mask,     \
+       unsigned filter),                                                                                          \
+      (srcX0, srcY0, srcX1, srcY1, dstX0, dstY0, dstX1, dstY1, mask, filter))                                     \
     X(void, BlendFunc, (unsigned sfactor, unsigned dfactor), (sfactor, dfactor))                                  \
     X(unsigned, CheckFramebufferStatusEXT, (unsigned target), (target))                                           \
     X(void, Clear, (unsigned mask), (mask))                                                                       \

@@ -4,6 +4,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <string_view>
 
@@ -98,6 +99,15 @@ GLCalls CountingCalls()
         gGLStats.mUploadBytes += GLPixelBytes(width, height, format, type);
         CallTimer timer;
         gCounted.TexSubImage2D(target, level, xoffset, yoffset, width, height, format, type, pixels);
+    };
+    calls.BlitFramebufferEXT = [](int srcX0, int srcY0, int srcX1, int srcY1, int dstX0, int dstY0, int dstX1,
+                                  int dstY1, unsigned mask, unsigned filter) {
+        ++gGLStats.mDrawCalls;
+        if ((mask & GL_COLOR_BUFFER_BIT) != 0)
+            gGLStats.mCopiedPixels += static_cast<uint64_t>(std::abs(dstX1 - dstX0)) *
+                                      static_cast<uint64_t>(std::abs(dstY1 - dstY0));
+        CallTimer timer;
+        gCounted.BlitFramebufferEXT(srcX0, srcY0, srcX1, srcY1, dstX0, dstY0, dstX1, dstY1, mask, filter);
     };
     return calls;
 }

@@ -15,6 +15,9 @@ struct GLStats {
     uint64_t mUploadBytes = 0;
     uint64_t mUploads = 0;
     uint64_t mOtherCalls = 0;
+    // Pixels written by framebuffer copies, which a samples-passed query
+    // does not see.
+    uint64_t mCopiedPixels = 0;
     // Thread CPU time inside GL calls; stays 0 unless counting was started
     // with timing.
     int64_t mDriverCpuNs = 0;

@@ -100,6 +100,8 @@ void MacosxGraphicsDriver::Init()
 
     mRenderDevice.mHasFragmentShader = extensions.find("GL_ARB_fragment_shader") != std::string::npos;
     mRenderDevice.mHasVertexShader = extensions.find("GL_ARB_vertex_shader") != std::string::npos;
+    mHasFramebufferBlit = extensions.find("GL_EXT_framebuffer_blit") != std::string::npos ||
+                          extensions.find("GL_ARB_framebuffer_object") != std::string::npos;
 
     mRenderDevice.mMinTextureWidth = 16;
     mRenderDevice.mMinTextureHeight = 16;
@@ -341,8 +343,6 @@ bool MacosxGraphicsDriver::Redraw(const void*)
     restoreContext->PushState();
     mRenderDevice.PushTransform(GlivMatrix3(true), false);
 
-    // The screen is copied whole, its clear pixels too.
-    mRenderDevice.SetAlphaTest(Graphics3D::CompareFunc_Always, 0);
     states.SetViewport(1, 1, 1, 1, 0.1f, 0.2f);
     states.CommitDirtyStates();
     states.SetViewport(0, 0, static_cast<unsigned long>(mViewWidth), static_cast<unsigned long>(mViewHeight), 0.0f,
@@ -350,58 +350,84 @@ bool MacosxGraphicsDriver::Redraw(const void*)
     states.CommitDirtyStates();
     gGL.Viewport(0, 0, mViewWidth, mViewHeight);
 
-    GlivMatrix4 projection(2.0f / static_cast<float>(mViewWidth), 0, 0, 0, 0, -2.0f / static_cast<float>(mViewHeight),
-                           0, 0, 0, 0, 1, 0, -1, 1, 0, 1);
+    // The bars, where the frame leaves any.
+    const TRect<int>& shown = mPresentationRect;
+    if (shown.mX > 0 || shown.mY > 0 || shown.mX + shown.mWidth < mViewWidth || shown.mY + shown.mHeight < mViewHeight)
+        mRenderDevice.ClearColorBuffer(Color::FromARGB(0xFF000000u));
 
-    // The bars.
-    mRenderDevice.ClearColorBuffer(Color::FromARGB(0xFF000000u));
-
-    states.GetMiscState(BaseOpenGLStateManager::Misc_3DMode).SetValue(StateValue::FromInt(0));
-    SetMatrixRows(states, BaseOpenGLStateManager::Transform_OrthoProjection, GlivMatrix4(true));
-    states.CommitDirtyStates();
-    SetMatrixRows(states, BaseOpenGLStateManager::Transform_OrthoProjection, projection);
-
-    TextureData* screenData = mScreenImage ? mScreenImage->mRenderData : nullptr;
-    if (screenData && !screenData->mPieces.empty()) {
-        TextureData shown(&mRenderDevice);
-        shown.mWidth = screenData->mWidth;
-        shown.mHeight = screenData->mHeight;
-        shown.mPieceWidth = screenData->mPieceWidth;
-        shown.mPieceHeight = screenData->mPieceHeight;
-        shown.mMaxU = screenData->mMaxU;
-        shown.mMaxV = screenData->mMaxV;
-        shown.mPixelFormat = screenData->mPixelFormat;
-        shown.mPiecesAcross = 1;
-        shown.mPiecesDown = 1;
-        TextureDataPiece piece;
-        piece.mTexture = screenData->mPieces.front().mTexture;
-        piece.mWidth = screenData->mPieceWidth;
-        piece.mHeight = screenData->mPieceHeight;
-        shown.mPieces.push_back(piece);
-
-        GlivTransform2D transform;
-        transform.Scale(static_cast<float>(mPresentationRect.mWidth) / static_cast<float>(shown.mWidth),
-                        static_cast<float>(mPresentationRect.mHeight) / static_cast<float>(shown.mHeight));
-        transform.Translate(static_cast<float>(mPresentationRect.mX), static_cast<float>(mPresentationRect.mY));
-
-        gGL.Disable(GL_BLEND);
-        shown.BltTransformed(&mRenderDevice, nullptr, 0, transform, TRect<int>(0, 0, shown.mWidth, shown.mHeight),
-                             Color(255, 255, 255, 255), nullptr, 0.0f, 0.0f, false);
-        mRenderDevice.FlushBatch();
-        // The texture stays the screen image's.
-        shown.mPieces.clear();
-        // Marks the source blend for the next commit, which sends a blend,
-        // and turns GL_BLEND on or off to match it, only when its value
-        // differs from the one last sent: GL_BLEND, turned off above behind
-        // the state manager's back, stays off until a blend is sent.
-        states.GetRenderState(BaseOpenGLStateManager::Render_SrcBlend).SetDirty();
-    }
+    if (!BlitScreenImage())
+        DrawScreenImage();
 
     EndScene();
     mRenderDevice.PopTransform();
     restoreContext->PopState();
     mAppDriver->FlushOpenGL();
     return true;
+}
+
+bool MacosxGraphicsDriver::BlitScreenImage()
+{
+    const TextureData* screenData = mScreenImage ? mScreenImage->mRenderData : nullptr;
+    if (!mHasFramebufferBlit || !screenData || screenData->mExtraInfo.mFramebuffer == 0)
+        return false;
+    const TRect<int>& shown = mPresentationRect;
+    const bool unscaled = shown.mWidth == screenData->mWidth && shown.mHeight == screenData->mHeight;
+    gGL.BindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, screenData->mExtraInfo.mFramebuffer);
+    // The screen's rows run from the top, the window's from the bottom.
+    gGL.BlitFramebufferEXT(0, 0, screenData->mWidth, screenData->mHeight, shown.mX, mViewHeight - shown.mY,
+                           shown.mX + shown.mWidth, mViewHeight - shown.mY - shown.mHeight, GL_COLOR_BUFFER_BIT,
+                           unscaled ? GL_NEAREST : GL_LINEAR);
+    gGL.BindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, 0);
+    return true;
+}
+
+void MacosxGraphicsDriver::DrawScreenImage()
+{
+    TextureData* screenData = mScreenImage ? mScreenImage->mRenderData : nullptr;
+    if (!screenData || screenData->mPieces.empty())
+        return;
+    BaseOpenGLStateManager& states = *mRenderDevice.mStateManager;
+    // The screen is laid whole, its clear pixels too.
+    mRenderDevice.SetAlphaTest(Graphics3D::CompareFunc_Always, 0);
+    const GlivMatrix4 projection(2.0f / static_cast<float>(mViewWidth), 0, 0, 0, 0,
+                                 -2.0f / static_cast<float>(mViewHeight), 0, 0, 0, 0, 1, 0, -1, 1, 0, 1);
+    states.GetMiscState(BaseOpenGLStateManager::Misc_3DMode).SetValue(StateValue::FromInt(0));
+    SetMatrixRows(states, BaseOpenGLStateManager::Transform_OrthoProjection, GlivMatrix4(true));
+    states.CommitDirtyStates();
+    SetMatrixRows(states, BaseOpenGLStateManager::Transform_OrthoProjection, projection);
+
+    TextureData shown(&mRenderDevice);
+    shown.mWidth = screenData->mWidth;
+    shown.mHeight = screenData->mHeight;
+    shown.mPieceWidth = screenData->mPieceWidth;
+    shown.mPieceHeight = screenData->mPieceHeight;
+    shown.mMaxU = screenData->mMaxU;
+    shown.mMaxV = screenData->mMaxV;
+    shown.mPixelFormat = screenData->mPixelFormat;
+    shown.mPiecesAcross = 1;
+    shown.mPiecesDown = 1;
+    TextureDataPiece piece;
+    piece.mTexture = screenData->mPieces.front().mTexture;
+    piece.mWidth = screenData->mPieceWidth;
+    piece.mHeight = screenData->mPieceHeight;
+    shown.mPieces.push_back(piece);
+
+    GlivTransform2D transform;
+    transform.Scale(static_cast<float>(mPresentationRect.mWidth) / static_cast<float>(shown.mWidth),
+                    static_cast<float>(mPresentationRect.mHeight) / static_cast<float>(shown.mHeight));
+    transform.Translate(static_cast<float>(mPresentationRect.mX), static_cast<float>(mPresentationRect.mY));
+
+    gGL.Disable(GL_BLEND);
+    shown.BltTransformed(&mRenderDevice, nullptr, 0, transform, TRect<int>(0, 0, shown.mWidth, shown.mHeight),
+                         Color(255, 255, 255, 255), nullptr, 0.0f, 0.0f, false);
+    mRenderDevice.FlushBatch();
+    // The texture stays the screen image's.
+    shown.mPieces.clear();
+    // Marks the source blend for the next commit, which sends a blend,
+    // and turns GL_BLEND on or off to match it, only when its value
+    // differs from the one last sent: GL_BLEND, turned off above behind
+    // the state manager's back, stays off until a blend is sent.
+    states.GetRenderState(BaseOpenGLStateManager::Render_SrcBlend).SetDirty();
 }
 
 DeviceImage* MacosxGraphicsDriver::CreateDeviceImageFromTexture(const std::string& name, unsigned texture, int width,

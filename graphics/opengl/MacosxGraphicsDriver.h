@@ -88,6 +88,10 @@ public:
     DeviceImage* mScreenImage = nullptr;
     int mViewWidth = 0;
     int mViewHeight = 0;
+    // The frame is shown by a framebuffer copy where the context has one (a
+    // software renderer copies rows where it would shade a textured quad);
+    // else by the quad.
+    bool mHasFramebufferBlit = false;
 
 private:
     // Back to the window's back buffer when a framebuffer object is bound.
@@ -95,6 +99,9 @@ private:
     void RebuildScreenImage(const TRect<int>& screenBounds);
     void ProbeRenderTargets();
     void EndScene();
+    // False, drawing nothing, when the copy cannot be made.
+    bool BlitScreenImage();
+    void DrawScreenImage();
 };
 
 } // namespace Gliv

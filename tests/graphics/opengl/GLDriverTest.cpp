@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
 using namespace Gliv;
@@ -128,8 +130,9 @@ TEST_F(GLDriverTest, InitProbesTheImplementationAndBuildsTheScreenImage)
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
     EXPECT_EQ(driver.mRenderDevice.mMaxTextureWidth, maxTexture);
     EXPECT_EQ(driver.mRenderDevice.mMaxTextureHeight, maxTexture);
-    // Framebuffers of any size complete here.
+    // Framebuffers of any size complete here, and copy between them.
     EXPECT_FALSE(driver.mRenderDevice.mRenderTargetPow2);
+    EXPECT_TRUE(driver.mHasFramebufferBlit);
 
     DeviceImage* screen = driver.GetScreenImage();
     ASSERT_NE(screen, nullptr);
@@ -186,7 +189,8 @@ TEST_F(GLDriverTest, ResizeRebuildsTheScreenImageOnlyWhenTheVirtualScreenChanges
 
 // Frames that draw the same picture upload it once; a change to the picture
 // uploads it again and shows, and the device counts the pixels it drew: two
-// full-screen fills and the presenting copy are three screens of them.
+// full-screen fills and the presenting copy are three screens of them, the
+// copy counted by the calls where the query does not see it.
 TEST_F(GLDriverTest, SettledFramesUploadNothingAndAChangedPictureShows)
 {
     constexpr int kSize = 64;
@@ -213,7 +217,7 @@ TEST_F(GLDriverTest, SettledFramesUploadNothingAndAChangedPictureShows)
             g.DrawImage(&picture, 8, 8);
         }
         driver.Redraw(nullptr);
-        const uint64_t drawn = samples.End();
+        const uint64_t drawn = samples.End() + gGLStats.mCopiedPixels;
         return std::make_pair(gGLStats, drawn);
     };
     StartGLCounting(false);
@@ -282,6 +286,8 @@ TEST_F(GLDriverTest, ClearTexelsCostNoFillAndChangeNothing)
     // The upper half of the screen is covered by a see-through fill, the
     // lower half left clear (alpha 0); the picture straddles the two.
     auto frame = [&](Image* image, int x, int y, const Case& each) {
+        gGLStats = GLStats();
+        StartGLCounting(false);
         samples.Begin();
         {
             Graphics g(screen);
@@ -294,7 +300,8 @@ TEST_F(GLDriverTest, ClearTexelsCostNoFillAndChangeNothing)
             g.DrawImage(image, x, y);
         }
         driver.Redraw(nullptr);
-        const uint64_t drawn = samples.End();
+        const uint64_t drawn = samples.End() + gGLStats.mCopiedPixels;
+        StopGLCounting();
         return std::make_pair(ReadWindow(kSize, kSize), drawn);
     };
     for (const Case& each : cases) {
@@ -385,13 +392,15 @@ TEST_F(GLDriverTest, AFrameAfterAPresentedOneBlendsAsItsStatesSay)
     ExpectNear(At(ReadWindow(kSize, kSize), 32, 32), Rgb{49, 100, 50}, 2, "half green over the frame before");
 }
 
-class GLDriverPresent : public GLDriverTest, public testing::WithParamInterface<bool> {};
+// Power-of-two textures or any size; shown by a framebuffer copy or, where
+// the context has none, by a textured quad.
+class GLDriverPresent : public GLDriverTest, public testing::WithParamInterface<std::tuple<bool, bool>> {};
 
 // A 64 x 48 virtual screen shown full screen on a 256 x 96 display: scaled
 // by 2 into (64, 0, 128, 96) with black bars at the sides.
 TEST_P(GLDriverPresent, ShowsTheScreenImageScaledBetweenBars)
 {
-    const bool pow2 = GetParam();
+    const auto [pow2, copy] = GetParam();
     mHost.mSettings.mWidth = 32;
     mHost.mSettings.mHeight = 24;
     mHost.mViewWidth = 32;
@@ -399,6 +408,7 @@ TEST_P(GLDriverPresent, ShowsTheScreenImageScaledBetweenBars)
     MacosxGraphicsDriver& driver = MakeDriver();
     driver.mRenderDevice.mTexturePow2 = pow2;
     driver.mRenderDevice.mRenderTargetPow2 = pow2;
+    driver.mHasFramebufferBlit = copy;
     mHost.mSettings.mWidth = 64;
     mHost.mSettings.mHeight = 48;
     mHost.mScreenWidth = 256;
@@ -408,6 +418,13 @@ TEST_P(GLDriverPresent, ShowsTheScreenImageScaledBetweenBars)
     DeviceImage* screen = driver.GetScreenImage();
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->mWidth, 64);
+    // The bars are black whatever the window's back buffer held before.
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
 
     DeviceImage sprite;
     sprite.Create(8, 8);
@@ -462,9 +479,10 @@ TEST_P(GLDriverPresent, ShowsTheScreenImageScaledBetweenBars)
         ExpectNear(At(window, 128, 95), Rgb{40, 40, 40}, 0, "last window row");
 }
 
-INSTANTIATE_TEST_SUITE_P(TextureSizes, GLDriverPresent, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? std::string("PowerOfTwo") : std::string("AnySize");
+INSTANTIATE_TEST_SUITE_P(TextureSizes, GLDriverPresent, testing::Combine(testing::Bool(), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<bool, bool>>& info) {
+                             return std::string(std::get<0>(info.param) ? "PowerOfTwo" : "AnySize") +
+                                    (std::get<1>(info.param) ? "Copied" : "Drawn");
                          });
 
 } // namespace

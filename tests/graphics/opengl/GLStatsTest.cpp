@@ -34,9 +34,11 @@ struct CountCase {
     GLStats mExpected;
 };
 
-GLStats Expect(uint64_t draws, uint64_t states, uint64_t uploads, uint64_t bytes, uint64_t other)
+GLStats Expect(uint64_t draws, uint64_t states, uint64_t uploads, uint64_t bytes, uint64_t other,
+               uint64_t copied = 0)
 {
     GLStats stats;
+    stats.mCopiedPixels = copied;
     stats.mDrawCalls = draws;
     stats.mStateChanges = states;
     stats.mUploads = uploads;
@@ -65,6 +67,10 @@ TEST_F(GLStatsTest, EachCallLandsInItsCounter)
         {"packed 16-bit 3x1", [&] { gGL.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 3, 1, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, pixels); },
          Expect(0, 0, 1, 6, 1)},
         {"finish", [] { gGL.Finish(); }, Expect(0, 0, 0, 0, 1)},
+        {"framebuffer copy", [] { gGL.BlitFramebufferEXT(0, 0, 8, 4, 2, 10, 18, 2, GL_COLOR_BUFFER_BIT, GL_LINEAR); },
+         Expect(1, 0, 0, 0, 0, 16 * 8)},
+        {"depth copy", [] { gGL.BlitFramebufferEXT(0, 0, 8, 4, 0, 0, 8, 4, GL_DEPTH_BUFFER_BIT, GL_NEAREST); },
+         Expect(1, 0, 0, 0, 0)},
     };
     StartGLCounting(false);
     for (const CountCase& c : cases) {
@@ -75,6 +81,7 @@ TEST_F(GLStatsTest, EachCallLandsInItsCounter)
         EXPECT_EQ(gGLStats.mUploads, c.mExpected.mUploads) << c.mName;
         EXPECT_EQ(gGLStats.mUploadBytes, c.mExpected.mUploadBytes) << c.mName;
         EXPECT_EQ(gGLStats.mOtherCalls, c.mExpected.mOtherCalls) << c.mName;
+        EXPECT_EQ(gGLStats.mCopiedPixels, c.mExpected.mCopiedPixels) << c.mName;
         EXPECT_EQ(gGLStats.mDriverCpuNs, 0) << c.mName << ": timed without being asked";
         // The call reached the table underneath, once.
         EXPECT_EQ(mRecorder.Take().size(), 1u) << c.mName;
