@@ -224,6 +224,7 @@ public:
     void AddWallDraws(std::vector<DigWallDraw>& walls, bool shadows, bool darker, bool colorized);
     // What each wall picture covers, for the order its draws may take.
     DigWallCovers mWallCovers;
+    DigWallOrders mWallOrders;
     // The pulsing glow of the dig bar (DigGoalInstruments.cpp).
     void DrawDigBarGlow(Graphics* g);
     // Ticks a banner shows after its signal: 300 for "CLEARED!", 600 for

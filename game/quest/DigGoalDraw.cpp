@@ -22,6 +22,7 @@
 #include "particles/PIEffect.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -60,6 +61,26 @@ constexpr WallSide kWallSides[4] = {
     {0, -1, "IMAGE_QUEST_DIG_BOARD_CENTER_BOTTOM", "IMAGE_QUEST_DIG_BOARD_CENTER_BOTTOM_HIGHLIGHT",
      "IMAGE_QUEST_DIG_BOARD_CENTER_BOTTOM_HIGHLIGHT_SHADOW"},
 };
+
+// The sides' pictures, looked up by name once: the resource table does not
+// change while the game runs.
+struct WallSideIds {
+    int mWall;
+    int mHighlight;
+    int mShadow;
+};
+
+const std::array<WallSideIds, 4>& WallIds() {
+    static const std::array<WallSideIds, 4> ids = [] {
+        std::array<WallSideIds, 4> each{};
+        for (std::size_t d = 0; d < each.size(); ++d) {
+            const WallSide& side = kWallSides[d];
+            each[d] = {Id(side.mWall), Id(side.mHighlight), side.mShadow != nullptr ? Id(side.mShadow) : -1};
+        }
+        return each;
+    }();
+    return ids;
+}
 
 // Each cell's walls come from its neighbours in the order the tiles are
 // visited, row by row: the one above, the left, the right, the one below.
@@ -360,11 +381,11 @@ void DigGoal::AddWallDraws(std::vector<DigWallDraw>& walls, bool shadows, bool d
                     continue;
                 const int wx = static_cast<int>(x + 128.0f * static_cast<float>(side.mDCol));
                 const int wy = static_cast<int>(y + 128.0f * static_cast<float>(side.mDRow));
-                AddWall(walls, mWallCovers, kWallLayers[d], Id(side.mWall), wx, wy, tint, colorize);
-                const char* extra = shadows ? side.mShadow : side.mHighlight;
-                if (extra == nullptr)
+                const WallSideIds& ids = WallIds()[static_cast<std::size_t>(d)];
+                AddWall(walls, mWallCovers, kWallLayers[d], ids.mWall, wx, wy, tint, colorize);
+                const int id = shadows ? ids.mShadow : ids.mHighlight;
+                if (id < 0)
                     continue;
-                const int id = Id(extra);
                 DigWallDraw* draw = AddWall(walls, mWallCovers, kWallLayers[d] + 1, id, wx, wy,
                                             darker ? tint : Color(255, 255, 255, 255), colorize);
                 if (draw == nullptr || !shadows)
@@ -443,7 +464,7 @@ void DigGoal::DrawWallsAndGrass(Graphics* g) {
             }
             if (pass != 0) {
                 AddWallDraws(walls, pass == 2, sub == 1, g->GetColorizeImages());
-                DrawDigWalls(g, walls);
+                DrawDigWalls(g, walls, &mWallOrders);
                 walls.clear();
                 continue;
             }

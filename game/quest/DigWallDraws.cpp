@@ -98,10 +98,54 @@ const DigWallCover* DigWallCovers::Get(Image* image) {
     const int version = memory != nullptr ? memory->mBitsVersion : 0;
     auto found = mEntries.find(image);
     if (found == mEntries.end() || found->second.mVersion != version || found->second.mWidth != image->GetWidth() ||
-        found->second.mHeight != image->GetHeight())
-        found = mEntries.insert_or_assign(image, Entry{version, image->GetWidth(), image->GetHeight(), FindCover(image)})
+        found->second.mHeight != image->GetHeight()) {
+        static unsigned long serial = 0;
+        DigWallCover cover = FindCover(image);
+        cover.mSerial = ++serial;
+        found = mEntries.insert_or_assign(image, Entry{version, image->GetWidth(), image->GetHeight(), std::move(cover)})
                     .first;
+    }
     return &found->second.mCover;
+}
+
+bool DigWallOrders::Shifted(const Entry& entry, const std::vector<DigWallDraw>& draws) {
+    if (entry.mDraws.size() != draws.size())
+        return false;
+    if (draws.empty())
+        return true;
+    const int dx = draws.front().mX - entry.mDraws.front().mX;
+    const int dy = draws.front().mY - entry.mDraws.front().mY;
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        const DigWallDraw& was = entry.mDraws[i];
+        const DigWallDraw& now = draws[i];
+        if (now.mLayer != was.mLayer || now.mImage != was.mImage || now.mCover != was.mCover ||
+            now.mWidth != was.mWidth || now.mHeight != was.mHeight || now.mX - was.mX != dx || now.mY - was.mY != dy ||
+            (now.mCover != nullptr && now.mCover->mSerial != entry.mSerials[i]))
+            return false;
+    }
+    return true;
+}
+
+const std::vector<std::size_t>& DigWallOrders::Get(const std::vector<DigWallDraw>& draws) {
+    constexpr std::size_t kKept = 4;
+    auto found = std::find_if(mEntries.begin(), mEntries.end(), [&](const Entry& entry) { return Shifted(entry, draws); });
+    if (found == mEntries.end()) {
+        Entry entry;
+        entry.mOrder = DigWallDrawOrder(draws);
+        entry.mSerials.reserve(draws.size());
+        for (const DigWallDraw& draw : draws)
+            entry.mSerials.push_back(draw.mCover != nullptr ? draw.mCover->mSerial : 0);
+        if (mEntries.size() == kKept)
+            mEntries.pop_back();
+        mEntries.insert(mEntries.begin(), std::move(entry));
+        found = mEntries.begin();
+    } else if (found != mEntries.begin()) {
+        std::rotate(mEntries.begin(), found, found + 1);
+        found = mEntries.begin();
+    }
+    // Kept where the list now stands, for the next shift to be measured from.
+    found->mDraws = draws;
+    return found->mOrder;
 }
 
 std::vector<std::size_t> DigWallDrawOrder(const std::vector<DigWallDraw>& draws) {
@@ -159,18 +203,23 @@ void DrawDigWall(Graphics* g, const DigWallDraw& draw) {
         g->DrawImage(draw.mImage, draw.mX + part.mX, draw.mY + part.mY, part);
 }
 
-void DrawDigWalls(Graphics* g, const std::vector<DigWallDraw>& draws) {
+void DrawDigWalls(Graphics* g, const std::vector<DigWallDraw>& draws, DigWallOrders* orders) {
     const Color color = g->GetColor();
     const bool colorize = g->GetColorizeImages();
     // Scaled, a picture's edge pixels blend into their neighbours and the
     // covers no longer bound what each draw touches.
-    std::vector<std::size_t> order(draws.size());
-    if (g->mScaleX != 1.0f || g->mScaleY != 1.0f)
-        for (std::size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-    else
-        order = DigWallDrawOrder(draws);
-    for (std::size_t index : order) {
+    std::vector<std::size_t> given;
+    const std::vector<std::size_t>* order = &given;
+    if (g->mScaleX != 1.0f || g->mScaleY != 1.0f) {
+        given.resize(draws.size());
+        for (std::size_t i = 0; i < given.size(); ++i)
+            given[i] = i;
+    } else if (orders != nullptr) {
+        order = &orders->Get(draws);
+    } else {
+        given = DigWallDrawOrder(draws);
+    }
+    for (std::size_t index : *order) {
         const DigWallDraw& draw = draws[index];
         g->SetColor(draw.mColor);
         g->SetColorizeImages(draw.mColorize);

@@ -31,6 +31,9 @@ struct DigWallCover {
     // Every pixel of the picture is fully opaque: laid in a plain colour it
     // hides whatever lay under it.
     bool mOpaque = false;
+    // Another number each time a cover is found, so that a cover found again
+    // in the same place after its picture changed is known for another.
+    unsigned long mSerial = 0;
 };
 
 struct DigWallDraw {
@@ -72,10 +75,29 @@ private:
 // pixel keep their given order, so the picture is the given order's.
 std::vector<std::size_t> DigWallDrawOrder(const std::vector<DigWallDraw>& draws);
 
+// The orders of the last few lists of draws, kept: a list that differs from
+// one of them only by every draw shifted alike, as a scroll moves the board,
+// shares its order, since two draws share a covered pixel wherever both are.
+class DigWallOrders {
+public:
+    const std::vector<std::size_t>& Get(const std::vector<DigWallDraw>& draws);
+
+private:
+    struct Entry {
+        std::vector<DigWallDraw> mDraws;
+        std::vector<unsigned long> mSerials;
+        std::vector<std::size_t> mOrder;
+    };
+    static bool Shifted(const Entry& entry, const std::vector<DigWallDraw>& draws);
+    // The most recently used first.
+    std::vector<Entry> mEntries;
+};
+
 // Draws one, in the graphics' colour; unscaled, only its cover's box.
 void DrawDigWall(Graphics* g, const DigWallDraw& draw);
 
-// Draws them in that order, each with its colour.
-void DrawDigWalls(Graphics* g, const std::vector<DigWallDraw>& draws);
+// Draws them in that order, each with its colour; the order taken from
+// orders where given.
+void DrawDigWalls(Graphics* g, const std::vector<DigWallDraw>& draws, DigWallOrders* orders = nullptr);
 
 } // namespace Gliv

@@ -145,6 +145,8 @@ TEST_P(DigWallOrderGLTest, WallsDrawnPictureByPictureAreTheWallsDrawnTileByTile)
     const int height = GetParam();
     bool narrowAcross = false;
     bool narrowDown = false;
+    // Kept across the shifts, as the mine keeps them while it scrolls.
+    DigWallOrders orders;
     for (const Shift& shift : kShifts) {
         SCOPED_TRACE("shifted " + std::to_string(shift.mX) + ", " + std::to_string(shift.mY));
         MoveBoard(shift);
@@ -166,6 +168,8 @@ TEST_P(DigWallOrderGLTest, WallsDrawnPictureByPictureAreTheWallsDrawnTileByTile)
             pictures += images.size();
         }
         ASSERT_GT(walls, 4 * pictures) << "the board has walls enough to batch";
+        for (const std::vector<DigWallDraw>& pass : passes)
+            EXPECT_EQ(orders.Get(pass), DigWallDrawOrder(pass)) << "a kept order is the list's own";
 
         std::uint64_t drawCalls = 0;
         const Testing::ScenePicture batched = RenderScene([&](Graphics& g) {
@@ -175,7 +179,7 @@ TEST_P(DigWallOrderGLTest, WallsDrawnPictureByPictureAreTheWallsDrawnTileByTile)
             StartGLCounting(false);
             gGLStats = GLStats();
             for (const std::vector<DigWallDraw>& pass : passes)
-                DrawDigWalls(&g, pass);
+                DrawDigWalls(&g, pass, &orders);
             mDevice->Flush(2);
             drawCalls = gGLStats.mDrawCalls;
             if (!counting)
