@@ -131,6 +131,7 @@ const std::vector<std::size_t>& DigWallOrders::Get(const std::vector<DigWallDraw
     auto found = std::find_if(mEntries.begin(), mEntries.end(), [&](const Entry& entry) { return Shifted(entry, draws); });
     if (found == mEntries.end()) {
         Entry entry;
+        entry.mDraws = draws;
         entry.mOrder = DigWallDrawOrder(draws);
         entry.mSerials.reserve(draws.size());
         for (const DigWallDraw& draw : draws)
@@ -138,14 +139,11 @@ const std::vector<std::size_t>& DigWallOrders::Get(const std::vector<DigWallDraw
         if (mEntries.size() == kKept)
             mEntries.pop_back();
         mEntries.insert(mEntries.begin(), std::move(entry));
-        found = mEntries.begin();
-    } else if (found != mEntries.begin()) {
-        std::rotate(mEntries.begin(), found, found + 1);
-        found = mEntries.begin();
+        return mEntries.front().mOrder;
     }
-    // Kept where the list now stands, for the next shift to be measured from.
-    found->mDraws = draws;
-    return found->mOrder;
+    // A shift is measured from the list as it was first ordered.
+    std::rotate(mEntries.begin(), found, found + 1);
+    return mEntries.front().mOrder;
 }
 
 std::vector<std::size_t> DigWallDrawOrder(const std::vector<DigWallDraw>& draws) {
