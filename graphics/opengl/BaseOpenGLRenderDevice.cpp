@@ -353,6 +353,7 @@ void BaseOpenGLRenderDevice::RestoreStage0Binding()
     const unsigned name = mStateManager->GetMiscState(SM::Misc_Texture, 0).mCommittedValue.GetUnsigned();
     const unsigned target = mStateManager->GetMiscState(SM::Misc_TextureSrc, 0).mCommittedValue.GetUnsigned();
     gGL.ActiveTexture(GL_TEXTURE0);
+    mStateManager->TextureUnitMadeActive(0);
     if (name != 0) {
         gGL.BindTexture(target, name);
         gGL.Enable(target);
@@ -387,8 +388,8 @@ bool BaseOpenGLRenderDevice::RecoverImageBitsFromRenderData(MemoryImage* image)
             const TextureDataPiece& piece = data->mPieces[static_cast<std::size_t>(col + row * data->mPiecesAcross)];
             const int x = col * data->mPieceWidth;
             const int y = row * data->mPieceHeight;
-            gGL.Enable(GL_TEXTURE_2D);
             gGL.ActiveTexture(GL_TEXTURE0);
+            gGL.Enable(GL_TEXTURE_2D);
             gGL.BindTexture(piece.mTexture.mTarget, piece.mTexture.mTextureName);
             if (piece.mWidth == width && piece.mHeight == height) {
                 gGL.GetTexImage(piece.mTexture.mTarget, 0, GL_BGRA, GL_UNSIGNED_BYTE, bits + y * width + x);

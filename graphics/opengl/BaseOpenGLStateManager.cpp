@@ -80,6 +80,7 @@ void BaseOpenGLStateManager::Init()
 
 void BaseOpenGLStateManager::InitStates()
 {
+    ForgetSent();
     // The context may outlive an earlier manager that left colour writes off.
     gGL.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gGL.FrontFace(GL_CW);
@@ -182,6 +183,7 @@ void BaseOpenGLStateManager::InitStates()
 
 void BaseOpenGLStateManager::Reset()
 {
+    ForgetSent();
     for (State& state : mRenderStates)
         state.ResetCommittedValue();
     for (State& state : mViewportStates)
@@ -191,6 +193,82 @@ void BaseOpenGLStateManager::Reset()
     for (auto& table : mMiscStates) {
         for (State& state : table)
             state.ResetCommittedValue();
+    }
+}
+
+void BaseOpenGLStateManager::ForgetSent()
+{
+    mBlending = kUnknown;
+    mStage0Modulates = kUnknown;
+    mEnabledTarget.fill(kUnknown);
+    mActiveUnit = kUnknown;
+    mTextureParameters.clear();
+}
+
+void BaseOpenGLStateManager::BlendingTurnedOff()
+{
+    mBlending = 0;
+    State& source = GetRenderState(Render_SrcBlend);
+    source.mCommittedValue = StateValue::FromInt(-1);
+    source.SetDirty();
+}
+
+void BaseOpenGLStateManager::ForgetTexture(unsigned name)
+{
+    mTextureParameters.erase(name);
+}
+
+void BaseOpenGLStateManager::TextureUnitMadeActive(int stage)
+{
+    mActiveUnit = stage;
+}
+
+void BaseOpenGLStateManager::SendActiveUnit(int stage)
+{
+    if (mActiveUnit == stage)
+        return;
+    gGL.ActiveTexture(GL_TEXTURE0 + static_cast<unsigned>(stage));
+    mActiveUnit = stage;
+}
+
+void BaseOpenGLStateManager::SendBlending(bool on)
+{
+    if (mBlending == static_cast<int>(on))
+        return;
+    if (on)
+        gGL.Enable(GL_BLEND);
+    else
+        gGL.Disable(GL_BLEND);
+    mBlending = static_cast<int>(on);
+}
+
+void BaseOpenGLStateManager::SendTextureTarget(int stage, unsigned target)
+{
+    const int enabled = static_cast<int>(target);
+    if (mEnabledTarget[stage] == enabled)
+        return;
+    if (target != 0)
+        gGL.Enable(target);
+    else
+        gGL.Disable(GL_TEXTURE_2D);
+    mEnabledTarget[stage] = enabled;
+}
+
+void BaseOpenGLStateManager::SendTextureParameters(unsigned target, unsigned name, int stage)
+{
+    static constexpr int kItems[4] = {Misc_TextureWrapS, Misc_TextureWrapT, Misc_TextureMagFilter,
+                                      Misc_TextureMinFilter};
+    static constexpr unsigned kParameters[4] = {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_MAG_FILTER,
+                                                GL_TEXTURE_MIN_FILTER};
+    const auto [entry, made] = mTextureParameters.try_emplace(name);
+    std::array<int, 4>& held = entry->second;
+    for (int i = 0; i < 4; ++i) {
+        State& state = GetMiscState(kItems[i], stage);
+        const int value = state.GetInt();
+        if (made || held[i] != value)
+            gGL.TexParameteri(target, kParameters[i], value);
+        held[i] = value;
+        state.ClearDirty(true);
     }
 }
 
@@ -335,10 +413,7 @@ bool BaseOpenGLStateManager::DoCommitRenderState(State* state)
         // one keeps every colour as it was (a draw that writes depth alone):
         // with colour writes off as well, a renderer need not read them.
         const bool keeps = source == GL_ZERO && destination == GL_ONE;
-        if ((source == GL_ONE && destination == GL_ZERO) || keeps)
-            gGL.Disable(GL_BLEND);
-        else
-            gGL.Enable(GL_BLEND);
+        manager->SendBlending(!((source == GL_ONE && destination == GL_ZERO) || keeps));
         if (keeps != manager->mColorKept) {
             const unsigned char write = keeps ? GL_FALSE : GL_TRUE;
             gGL.ColorMask(write, write, write, write);
@@ -488,39 +563,30 @@ bool BaseOpenGLStateManager::DoCommitMiscState(State* state)
         }
         break;
     case Misc_Texture:
-        gGL.ActiveTexture(GL_TEXTURE0 + static_cast<unsigned>(stage));
+        manager->SendActiveUnit(stage);
         if (v != 0) {
             const auto target = manager->GetMiscState(Misc_TextureSrc, stage).mValue.GetUnsigned();
             gGL.BindTexture(target, static_cast<unsigned>(v));
-            gGL.Enable(target);
-            State& wrapS = manager->GetMiscState(Misc_TextureWrapS, stage);
-            State& wrapT = manager->GetMiscState(Misc_TextureWrapT, stage);
-            State& magFilter = manager->GetMiscState(Misc_TextureMagFilter, stage);
-            State& minFilter = manager->GetMiscState(Misc_TextureMinFilter, stage);
-            gGL.TexParameteri(target, GL_TEXTURE_WRAP_S, wrapS.GetInt());
-            gGL.TexParameteri(target, GL_TEXTURE_WRAP_T, wrapT.GetInt());
-            gGL.TexParameteri(target, GL_TEXTURE_MAG_FILTER, magFilter.GetInt());
-            gGL.TexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilter.GetInt());
-            wrapS.ClearDirty(true);
-            wrapT.ClearDirty(true);
-            magFilter.ClearDirty(true);
-            minFilter.ClearDirty(true);
-            if (stage == 0)
+            manager->SendTextureTarget(stage, target);
+            manager->SendTextureParameters(target, static_cast<unsigned>(v), stage);
+            if (stage == 0 && manager->mStage0Modulates != 1) {
                 gGL.TexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<float>(GL_MODULATE));
+                manager->mStage0Modulates = 1;
+            }
         } else {
             gGL.BindTexture(GL_TEXTURE_2D, 0);
-            gGL.Disable(GL_TEXTURE_2D);
+            manager->SendTextureTarget(stage, 0);
         }
         break;
     case Misc_TextureWrapS:
     case Misc_TextureWrapT:
     case Misc_TextureMinFilter:
     case Misc_TextureMagFilter: {
-        static const unsigned kParameter[] = {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_MIN_FILTER,
-                                              GL_TEXTURE_MAG_FILTER};
-        gGL.ActiveTexture(GL_TEXTURE0 + static_cast<unsigned>(stage));
-        gGL.TexParameteri(manager->GetMiscState(Misc_TextureSrc, stage).mValue.GetUnsigned(),
-                          kParameter[state->mItem - Misc_TextureWrapS], v);
+        // The texture bound now is the one last committed on the stage.
+        manager->SendActiveUnit(stage);
+        manager->SendTextureParameters(manager->GetMiscState(Misc_TextureSrc, stage).mValue.GetUnsigned(),
+                                       manager->GetMiscState(Misc_Texture, stage).mCommittedValue.GetUnsigned(),
+                                       stage);
         break;
     }
     default:

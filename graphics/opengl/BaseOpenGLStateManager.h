@@ -2,6 +2,8 @@
 
 #include "graphics/RenderStateManager.h"
 
+#include <array>
+#include <unordered_map>
 #include <vector>
 
 namespace Gliv {
@@ -115,6 +117,14 @@ public:
     // off), for a clear, which does not go through the blend; the next draw
     // sends its blend again.
     void AllowColorWrites();
+    // Blending turned off behind the states' back (the window's present):
+    // the next draw sends its blend, and turns blending on again with it.
+    void BlendingTurnedOff();
+    // The texture is deleted: its name may come back as a new texture with
+    // OpenGL's own wrap and filters.
+    void ForgetTexture(unsigned name);
+    // A texture unit made active behind the states' back.
+    void TextureUnitMadeActive(int stage);
 
     static bool DoCommitRenderState(State* state);
     static bool DoGLState(State* state);
@@ -130,8 +140,29 @@ public:
 private:
     void InitStates();
 
+    // Sends the four wrap and filter states as a texture's own parameters,
+    // those the texture does not hold already.
+    void SendTextureParameters(unsigned target, unsigned name, int stage);
+    void SendBlending(bool on);
+    void SendActiveUnit(int stage);
+    void SendTextureTarget(int stage, unsigned target);
+    // What was last sent that no state holds: the active unit, each stage's
+    // enabled target, blending, stage 0's modulation and each texture's
+    // parameters. A texture
+    // bind and a blend change happen hundreds of times a frame, each needing
+    // only one of the calls they used to make; kUnknown (as after a Reset)
+    // sends again.
+    static constexpr int kUnknown = -1;
+    void ForgetSent();
+
     // Colour writes are off: the committed blend is zero by one.
     bool mColorKept = false;
+    int mActiveUnit = kUnknown;
+    int mBlending = kUnknown;
+    int mStage0Modulates = kUnknown;
+    std::array<int, Misc_StageCount> mEnabledTarget{};
+    // Wrap S, wrap T, magnification and minification filters by texture name.
+    std::unordered_map<unsigned, std::array<int, 4>> mTextureParameters;
 
     std::vector<State> mRenderStates;
     // Groups 1 to 5 exist only to keep the numbering; they stay empty.

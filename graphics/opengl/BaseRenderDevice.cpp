@@ -13,6 +13,12 @@ BaseRenderDevice::~BaseRenderDevice()
     mTransformStack.clear();
 }
 
+void BaseRenderDevice::ReleaseTexture(TextureData* data, GLTexHolder& texture)
+{
+    mStateManager->ForgetTexture(texture.mTextureName);
+    TextureDevice::ReleaseTexture(data, texture);
+}
+
 RenderDevice3D* BaseRenderDevice::Get3D()
 {
     return this;

@@ -48,6 +48,7 @@ public:
     void GetBackBufferDimensions(unsigned long& width, unsigned long& height) override;
     bool SceneBegun() override;
     bool CreateImageRenderData(MemoryImage* image) override;
+    void ReleaseTexture(TextureData* data, GLTexHolder& texture) override;
     void RemoveImageRenderData(MemoryImage* image) override;
     void PushTransform(const GlivMatrix3& matrix, bool concatenate) override;
     void PopTransform() override;

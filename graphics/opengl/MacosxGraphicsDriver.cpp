@@ -423,11 +423,8 @@ void MacosxGraphicsDriver::DrawScreenImage()
     mRenderDevice.FlushBatch();
     // The texture stays the screen image's.
     shown.mPieces.clear();
-    // Marks the source blend for the next commit, which sends a blend,
-    // and turns GL_BLEND on or off to match it, only when its value
-    // differs from the one last sent: GL_BLEND, turned off above behind
-    // the state manager's back, stays off until a blend is sent.
-    states.GetRenderState(BaseOpenGLStateManager::Render_SrcBlend).SetDirty();
+    // GL_BLEND was turned off above behind the state manager's back.
+    states.BlendingTurnedOff();
 }
 
 DeviceImage* MacosxGraphicsDriver::CreateDeviceImageFromTexture(const std::string& name, unsigned texture, int width,

@@ -338,10 +338,39 @@ TEST_F(GLDeviceRecordedTest, BindingAPaddedTextureScalesItsCoordinates)
     mDevice.RemoveImageRenderData(&image);
 }
 
+// OpenGL hands a deleted texture's name to the next texture made, which
+// starts with OpenGL's own wrap and filters (a mipmapped minification that
+// would draw nothing): binding it sends the stage's parameters again.
+TEST_F(GLDeviceRecordedTest, ATextureMadeUnderAReleasedNameIsSentItsParameters)
+{
+    gGL.GenTextures = [](int n, unsigned* names) { std::fill(names, names + n, 77u); };
+    const auto parametersSent = [&](MemoryImage* image) {
+        EXPECT_TRUE(mDevice.SetTexture(0, image));
+        mRecorder.Take();
+        mDevice.mStateManager->CommitDirtyStates();
+        return Only(mRecorder.Take(), "TexParameteri").size();
+    };
+    MemoryImage first;
+    first.Create(4, 4);
+    EXPECT_EQ(4u, parametersSent(&first));
+    EXPECT_EQ(77, Pending(SM::Misc_Texture));
+    parametersSent(nullptr);
+    EXPECT_EQ(0u, parametersSent(&first));
+    parametersSent(nullptr);
+    mDevice.RemoveImageRenderData(&first);
+
+    MemoryImage second;
+    second.Create(4, 4);
+    EXPECT_EQ(4u, parametersSent(&second));
+    EXPECT_EQ(77, Pending(SM::Misc_Texture));
+    mDevice.RemoveImageRenderData(&second);
+}
+
 TEST_F(GLDeviceRecordedTest, UploadBindsOnUnitZeroAndPutsTheCommittedBindingBack)
 {
-    mDevice.mStateManager->SetTexture(0, 7, GL_TEXTURE_2D);
+    // Stage 1 is committed last, leaving its unit active.
     mDevice.mStateManager->SetTexture(1, 8, GL_TEXTURE_2D);
+    mDevice.mStateManager->SetTexture(0, 7, GL_TEXTURE_2D);
     mDevice.mStateManager->CommitDirtyStates();
     MemoryImage image;
     image.Create(2, 2);
@@ -357,6 +386,12 @@ TEST_F(GLDeviceRecordedTest, UploadBindsOnUnitZeroAndPutsTheCommittedBindingBack
     EXPECT_EQ(7, Pending(SM::Misc_Texture, 0));
     EXPECT_EQ(8, Pending(SM::Misc_Texture, 1));
     EXPECT_FALSE(mDevice.mStateManager->HasDirtyStates());
+    // The upload left unit 0 active: a new texture on stage 1 is bound on
+    // unit 1 again.
+    mDevice.mStateManager->SetTexture(1, 10, GL_TEXTURE_2D);
+    mDevice.mStateManager->CommitDirtyStates();
+    EXPECT_EQ((Calls{GLCall("ActiveTexture", GL_TEXTURE1), GLCall("BindTexture", GL_TEXTURE_2D, 10)}),
+              Calls(mRecorder.mCalls.begin(), mRecorder.mCalls.begin() + 2));
 }
 
 TEST_F(GLDeviceRecordedTest, UploadPadsPastTheImageEdgesWithTheLastPixels)

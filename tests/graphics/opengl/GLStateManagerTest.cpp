@@ -84,9 +84,10 @@ TEST_F(GLStateManagerTest, EitherBlendFactorSendsBothAndCommitsBoth)
 {
     SetRender(SM::Render_SrcBlend, 5);
     EXPECT_EQ((Calls{GLCall("BlendFunc", GL_SRC_ALPHA, GL_ZERO), GLCall("Enable", GL_BLEND)}), Commit());
+    // Blending is on already: only the factors go.
     SetRender(SM::Render_SrcBlend, 2);
     SetRender(SM::Render_DestBlend, 6);
-    EXPECT_EQ((Calls{GLCall("BlendFunc", GL_ONE, GL_ONE_MINUS_SRC_ALPHA), GLCall("Enable", GL_BLEND)}), Commit());
+    EXPECT_EQ((Calls{GLCall("BlendFunc", GL_ONE, GL_ONE_MINUS_SRC_ALPHA)}), Commit());
     EXPECT_FALSE(mManager.GetRenderState(SM::Render_SrcBlend).IsDirty());
     // One by zero replaces what is drawn over: the blend goes off.
     SetRender(SM::Render_DestBlend, 1);
@@ -103,9 +104,7 @@ TEST_F(GLStateManagerTest, ZeroByOneTurnsColourWritesOffUntilAnotherBlendOrAClea
 {
     SetRender(SM::Render_SrcBlend, 1);
     SetRender(SM::Render_DestBlend, 2);
-    EXPECT_EQ((Calls{GLCall("BlendFunc", GL_ZERO, GL_ONE), GLCall("Disable", GL_BLEND),
-                     GLCall("ColorMask", 0, 0, 0, 0)}),
-              Commit());
+    EXPECT_EQ((Calls{GLCall("BlendFunc", GL_ZERO, GL_ONE), GLCall("ColorMask", 0, 0, 0, 0)}), Commit());
     SetRender(SM::Render_SrcBlend, 5);
     SetRender(SM::Render_DestBlend, 6);
     EXPECT_EQ((Calls{GLCall("BlendFunc", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA), GLCall("Enable", GL_BLEND),
@@ -120,9 +119,23 @@ TEST_F(GLStateManagerTest, ZeroByOneTurnsColourWritesOffUntilAnotherBlendOrAClea
     Commit();
     mManager.AllowColorWrites();
     EXPECT_EQ((Calls{GLCall("ColorMask", 1, 1, 1, 1)}), mRecorder.Take());
-    EXPECT_EQ((Calls{GLCall("BlendFunc", GL_ZERO, GL_ONE), GLCall("Disable", GL_BLEND),
-                     GLCall("ColorMask", 0, 0, 0, 0)}),
+    EXPECT_EQ((Calls{GLCall("BlendFunc", GL_ZERO, GL_ONE), GLCall("ColorMask", 0, 0, 0, 0)}), Commit());
+}
+
+// The window's present turns blending off behind the states: whatever blend
+// the next draw asks for, the same as before or not, is sent with blending.
+TEST_F(GLStateManagerTest, BlendingTurnedOffBehindTheStatesComesBackWithTheNextDraw)
+{
+    SetRender(SM::Render_SrcBlend, 5);
+    SetRender(SM::Render_DestBlend, 6);
+    Commit();
+    mManager.BlendingTurnedOff();
+    EXPECT_EQ((Calls{GLCall("BlendFunc", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA), GLCall("Enable", GL_BLEND)}),
               Commit());
+    mManager.BlendingTurnedOff();
+    SetRender(SM::Render_SrcBlend, 2);
+    SetRender(SM::Render_DestBlend, 1);
+    EXPECT_EQ((Calls{GLCall("BlendFunc", GL_ONE, GL_ZERO)}), Commit());
 }
 
 TEST_F(GLStateManagerTest, TranslatesDirect3DBlendFactorsAndComparisons)
@@ -229,16 +242,85 @@ TEST_F(GLStateManagerTest, TextureBindingCarriesTheStageParameters)
               Commit());
 
     SetMisc(SM::Misc_TextureMagFilter, GL_NEAREST);
-    EXPECT_EQ((Calls{GLCall("ActiveTexture", GL_TEXTURE0),
-                     GLCall("TexParameteri", GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST)}),
-              Commit());
+    EXPECT_EQ((Calls{GLCall("TexParameteri", GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST)}), Commit());
 
     // Unbinding names the 2D target whatever the stage's target says.
     SetMisc(SM::Misc_TextureSrc, 0x8513);
     SetMisc(SM::Misc_Texture, 0);
-    EXPECT_EQ((Calls{GLCall("ActiveTexture", GL_TEXTURE0), GLCall("BindTexture", GL_TEXTURE_2D, 0),
-                     GLCall("Disable", GL_TEXTURE_2D)}),
+    EXPECT_EQ((Calls{GLCall("BindTexture", GL_TEXTURE_2D, 0), GLCall("Disable", GL_TEXTURE_2D)}), Commit());
+
+    // Another stage makes its unit active first, and the first again after.
+    mManager.SetTexture(1, 50, GL_TEXTURE_2D);
+    EXPECT_EQ((Calls{GLCall("ActiveTexture", GL_TEXTURE1), GLCall("BindTexture", GL_TEXTURE_2D, 50),
+                     GLCall("Enable", GL_TEXTURE_2D),
+                     GLCall("TexParameteri", GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE),
+                     GLCall("TexParameteri", GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE),
+                     GLCall("TexParameteri", GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR),
+                     GLCall("TexParameteri", GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR)}),
               Commit());
+    mManager.SetTexture(0, 42, GL_TEXTURE_2D);
+    EXPECT_EQ((Calls{GLCall("ActiveTexture", GL_TEXTURE0), GLCall("BindTexture", GL_TEXTURE_2D, 42),
+                     GLCall("Enable", GL_TEXTURE_2D)}),
+              Commit());
+    // Unit 0 made active behind the states' back: the next stage 1 change
+    // makes its own unit active again.
+    mManager.TextureUnitMadeActive(0);
+    mManager.SetTexture(1, 42, GL_TEXTURE_2D);
+    EXPECT_EQ(GLCall("ActiveTexture", GL_TEXTURE1), Commit().front());
+}
+
+// Wrap and filters belong to the texture, not the stage: a texture keeps
+// what it was given, and is sent only what it lacks when bound again. The
+// enabled target and stage 0's modulation belong to the stage and go once.
+TEST_F(GLStateManagerTest, ATextureIsSentOnlyTheParametersItLacks)
+{
+    const auto bind = [&](unsigned name) {
+        mManager.SetTexture(0, name, GL_TEXTURE_2D);
+        return Commit();
+    };
+    const auto parameter = [](unsigned pname, int value) {
+        return GLCall("TexParameteri", GL_TEXTURE_2D, pname, value);
+    };
+    const Calls allDefaults{parameter(GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE),
+                            parameter(GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE),
+                            parameter(GL_TEXTURE_MAG_FILTER, GL_LINEAR), parameter(GL_TEXTURE_MIN_FILTER, GL_LINEAR)};
+    const auto bound = [](unsigned name, const Calls& more) {
+        Calls calls{GLCall("BindTexture", GL_TEXTURE_2D, name)};
+        calls.insert(calls.end(), more.begin(), more.end());
+        return calls;
+    };
+
+    Calls first{GLCall("ActiveTexture", GL_TEXTURE0), GLCall("BindTexture", GL_TEXTURE_2D, 42),
+                GLCall("Enable", GL_TEXTURE_2D)};
+    first.insert(first.end(), allDefaults.begin(), allDefaults.end());
+    first.push_back(GLCall("TexEnvf", GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<float>(GL_MODULATE)));
+    EXPECT_EQ(first, bind(42));
+    EXPECT_EQ(bound(43, allDefaults), bind(43));
+    EXPECT_EQ(bound(42, {}), bind(42));
+
+    // A wrap change with no new texture goes to the bound one and is kept.
+    SetMisc(SM::Misc_TextureWrapS, GL_REPEAT);
+    EXPECT_EQ((Calls{parameter(GL_TEXTURE_WRAP_S, GL_REPEAT)}), Commit());
+    EXPECT_EQ(bound(43, {parameter(GL_TEXTURE_WRAP_S, GL_REPEAT)}), bind(43));
+    EXPECT_EQ(bound(42, {}), bind(42));
+    SetMisc(SM::Misc_TextureWrapS, GL_CLAMP_TO_EDGE);
+    SetMisc(SM::Misc_TextureMinFilter, GL_NEAREST);
+    EXPECT_EQ(bound(43, {parameter(GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE), parameter(GL_TEXTURE_MIN_FILTER, GL_NEAREST)}),
+              bind(43));
+
+    // A deleted texture's name may come back as a new texture with OpenGL's
+    // own parameters; after a reset nothing sent is trusted.
+    mManager.ForgetTexture(42);
+    Calls again = allDefaults;
+    again.back() = parameter(GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    EXPECT_EQ(bound(42, again), bind(42));
+    EXPECT_EQ(bound(0, {GLCall("Disable", GL_TEXTURE_2D)}), bind(0));
+    mManager.Reset();
+    Calls afterReset{GLCall("ActiveTexture", GL_TEXTURE0), GLCall("BindTexture", GL_TEXTURE_2D, 43),
+                     GLCall("Enable", GL_TEXTURE_2D)};
+    afterReset.insert(afterReset.end(), again.begin(), again.end());
+    afterReset.push_back(GLCall("TexEnvf", GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<float>(GL_MODULATE)));
+    EXPECT_EQ(afterReset, bind(43));
 }
 
 TEST_F(GLStateManagerTest, ViewportAndScissorSendOneCallEach)
