@@ -30,6 +30,21 @@ protected:
         EXPECT_TRUE(mManager.CommitDirtyStates());
         return mRecorder.Take();
     }
+    // What a texture new to the manager is sent: the stage's wrap (clamped)
+    // and filters.
+    static Calls AllParameters(int minFilter)
+    {
+        const auto parameter = [](unsigned pname, int value) {
+            return GLCall("TexParameteri", GL_TEXTURE_2D, pname, value);
+        };
+        return {parameter(GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE), parameter(GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE),
+                parameter(GL_TEXTURE_MAG_FILTER, GL_LINEAR), parameter(GL_TEXTURE_MIN_FILTER, minFilter)};
+    }
+    static Calls Join(Calls calls, const Calls& more)
+    {
+        calls.insert(calls.end(), more.begin(), more.end());
+        return calls;
+    }
     void SetRender(int item, int value) { mManager.GetRenderState(item).SetValue(StateValue::FromInt(value)); }
     void SetMisc(int item, int value, int stage = 0)
     {
@@ -232,13 +247,10 @@ TEST_F(GLStateManagerTest, TextureBindingCarriesTheStageParameters)
 {
     SetMisc(SM::Misc_TextureMinFilter, GL_NEAREST);
     mManager.SetTexture(0, 42, GL_TEXTURE_2D);
-    EXPECT_EQ((Calls{GLCall("ActiveTexture", GL_TEXTURE0), GLCall("BindTexture", GL_TEXTURE_2D, 42),
-                     GLCall("Enable", GL_TEXTURE_2D),
-                     GLCall("TexParameteri", GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE),
-                     GLCall("TexParameteri", GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE),
-                     GLCall("TexParameteri", GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR),
-                     GLCall("TexParameteri", GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST),
-                     GLCall("TexEnvf", GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<float>(GL_MODULATE))}),
+    EXPECT_EQ(Join(Join({GLCall("ActiveTexture", GL_TEXTURE0), GLCall("BindTexture", GL_TEXTURE_2D, 42),
+                          GLCall("Enable", GL_TEXTURE_2D)},
+                         AllParameters(GL_NEAREST)),
+                    {GLCall("TexEnvf", GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<float>(GL_MODULATE))}),
               Commit());
 
     SetMisc(SM::Misc_TextureMagFilter, GL_NEAREST);
@@ -251,12 +263,9 @@ TEST_F(GLStateManagerTest, TextureBindingCarriesTheStageParameters)
 
     // Another stage makes its unit active first, and the first again after.
     mManager.SetTexture(1, 50, GL_TEXTURE_2D);
-    EXPECT_EQ((Calls{GLCall("ActiveTexture", GL_TEXTURE1), GLCall("BindTexture", GL_TEXTURE_2D, 50),
-                     GLCall("Enable", GL_TEXTURE_2D),
-                     GLCall("TexParameteri", GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE),
-                     GLCall("TexParameteri", GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE),
-                     GLCall("TexParameteri", GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR),
-                     GLCall("TexParameteri", GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR)}),
+    EXPECT_EQ(Join({GLCall("ActiveTexture", GL_TEXTURE1), GLCall("BindTexture", GL_TEXTURE_2D, 50),
+                    GLCall("Enable", GL_TEXTURE_2D)},
+                   AllParameters(GL_LINEAR)),
               Commit());
     mManager.SetTexture(0, 42, GL_TEXTURE_2D);
     EXPECT_EQ((Calls{GLCall("ActiveTexture", GL_TEXTURE0), GLCall("BindTexture", GL_TEXTURE_2D, 42),
@@ -281,21 +290,18 @@ TEST_F(GLStateManagerTest, ATextureIsSentOnlyTheParametersItLacks)
     const auto parameter = [](unsigned pname, int value) {
         return GLCall("TexParameteri", GL_TEXTURE_2D, pname, value);
     };
-    const Calls allDefaults{parameter(GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE),
-                            parameter(GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE),
-                            parameter(GL_TEXTURE_MAG_FILTER, GL_LINEAR), parameter(GL_TEXTURE_MIN_FILTER, GL_LINEAR)};
     const auto bound = [](unsigned name, const Calls& more) {
-        Calls calls{GLCall("BindTexture", GL_TEXTURE_2D, name)};
-        calls.insert(calls.end(), more.begin(), more.end());
-        return calls;
+        return Join({GLCall("BindTexture", GL_TEXTURE_2D, name)}, more);
+    };
+    const auto firstBind = [&](unsigned name, int minFilter) {
+        return Join(Join({GLCall("ActiveTexture", GL_TEXTURE0), GLCall("BindTexture", GL_TEXTURE_2D, name),
+                          GLCall("Enable", GL_TEXTURE_2D)},
+                         AllParameters(minFilter)),
+                    {GLCall("TexEnvf", GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<float>(GL_MODULATE))});
     };
 
-    Calls first{GLCall("ActiveTexture", GL_TEXTURE0), GLCall("BindTexture", GL_TEXTURE_2D, 42),
-                GLCall("Enable", GL_TEXTURE_2D)};
-    first.insert(first.end(), allDefaults.begin(), allDefaults.end());
-    first.push_back(GLCall("TexEnvf", GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<float>(GL_MODULATE)));
-    EXPECT_EQ(first, bind(42));
-    EXPECT_EQ(bound(43, allDefaults), bind(43));
+    EXPECT_EQ(firstBind(42, GL_LINEAR), bind(42));
+    EXPECT_EQ(bound(43, AllParameters(GL_LINEAR)), bind(43));
     EXPECT_EQ(bound(42, {}), bind(42));
 
     // A wrap change with no new texture goes to the bound one and is kept.
@@ -311,16 +317,10 @@ TEST_F(GLStateManagerTest, ATextureIsSentOnlyTheParametersItLacks)
     // A deleted texture's name may come back as a new texture with OpenGL's
     // own parameters; after a reset nothing sent is trusted.
     mManager.ForgetTexture(42);
-    Calls again = allDefaults;
-    again.back() = parameter(GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    EXPECT_EQ(bound(42, again), bind(42));
+    EXPECT_EQ(bound(42, AllParameters(GL_NEAREST)), bind(42));
     EXPECT_EQ(bound(0, {GLCall("Disable", GL_TEXTURE_2D)}), bind(0));
     mManager.Reset();
-    Calls afterReset{GLCall("ActiveTexture", GL_TEXTURE0), GLCall("BindTexture", GL_TEXTURE_2D, 43),
-                     GLCall("Enable", GL_TEXTURE_2D)};
-    afterReset.insert(afterReset.end(), again.begin(), again.end());
-    afterReset.push_back(GLCall("TexEnvf", GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<float>(GL_MODULATE)));
-    EXPECT_EQ(afterReset, bind(43));
+    EXPECT_EQ(firstBind(43, GL_NEAREST), bind(43));
 }
 
 TEST_F(GLStateManagerTest, ViewportAndScissorSendOneCallEach)
