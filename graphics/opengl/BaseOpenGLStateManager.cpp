@@ -199,7 +199,7 @@ void BaseOpenGLStateManager::Reset()
 void BaseOpenGLStateManager::ForgetSent()
 {
     mBlending = kUnknown;
-    mStage0Modulates = kUnknown;
+    mStage0Modulates = false;
     mEnabledTarget.fill(kUnknown);
     mActiveUnit = kUnknown;
     mTextureParameters.clear();
@@ -208,9 +208,7 @@ void BaseOpenGLStateManager::ForgetSent()
 void BaseOpenGLStateManager::BlendingTurnedOff()
 {
     mBlending = 0;
-    State& source = GetRenderState(Render_SrcBlend);
-    source.mCommittedValue = StateValue::FromInt(-1);
-    source.SetDirty();
+    ResendBlend();
 }
 
 void BaseOpenGLStateManager::ForgetTexture(unsigned name)
@@ -370,6 +368,11 @@ void BaseOpenGLStateManager::AllowColorWrites()
         return;
     gGL.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     mColorKept = false;
+    ResendBlend();
+}
+
+void BaseOpenGLStateManager::ResendBlend()
+{
     // A state is sent again only when it differs from what was sent.
     State& source = GetRenderState(Render_SrcBlend);
     source.mCommittedValue = StateValue::FromInt(-1);
@@ -569,9 +572,9 @@ bool BaseOpenGLStateManager::DoCommitMiscState(State* state)
             gGL.BindTexture(target, static_cast<unsigned>(v));
             manager->SendTextureTarget(stage, target);
             manager->SendTextureParameters(target, static_cast<unsigned>(v), stage);
-            if (stage == 0 && manager->mStage0Modulates != 1) {
+            if (stage == 0 && !manager->mStage0Modulates) {
                 gGL.TexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<float>(GL_MODULATE));
-                manager->mStage0Modulates = 1;
+                manager->mStage0Modulates = true;
             }
         } else {
             gGL.BindTexture(GL_TEXTURE_2D, 0);

@@ -146,12 +146,13 @@ private:
     void SendBlending(bool on);
     void SendActiveUnit(int stage);
     void SendTextureTarget(int stage, unsigned target);
+    // The next commit sends the blend, whatever it is.
+    void ResendBlend();
     // What was last sent that no state holds: the active unit, each stage's
     // enabled target, blending, stage 0's modulation and each texture's
-    // parameters. A texture
-    // bind and a blend change happen hundreds of times a frame, each needing
-    // only one of the calls they used to make; kUnknown (as after a Reset)
-    // sends again.
+    // parameters. A texture bind and a blend change happen hundreds of times
+    // a frame, each needing only one of the calls they used to make;
+    // kUnknown (as after a Reset) sends again.
     static constexpr int kUnknown = -1;
     void ForgetSent();
 
@@ -159,7 +160,7 @@ private:
     bool mColorKept = false;
     int mActiveUnit = kUnknown;
     int mBlending = kUnknown;
-    int mStage0Modulates = kUnknown;
+    bool mStage0Modulates = false;
     std::array<int, Misc_StageCount> mEnabledTarget{};
     // Wrap S, wrap T, magnification and minification filters by texture name.
     std::unordered_map<unsigned, std::array<int, 4>> mTextureParameters;
