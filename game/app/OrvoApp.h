@@ -150,8 +150,9 @@ public:
     void DoUserSelectionDialog();
 
     // Screens. DoMenu and ShowMainMenu take the board away; ShowPlayMenu
-    // leaves it to its caller, which then calls DiscardBoard.
-    void DoMenu(bool restartQuestMusic);
+    // leaves it to its caller, which then calls DiscardBoard. While the quest
+    // map is kept, DoMenu and ShowMainMenu lead back to it, and its music.
+    void DoMenu();
     void ShowPlayMenu();
     void ShowMainMenu();
     // Takes the board out of the tree and deletes it after the update step.

@@ -144,18 +144,17 @@ void OrvoApp::ShowBoard() {
     FocusBoard(*mWidgetManager, mDialogOrder, widget);
 }
 
-void OrvoApp::DoMenu(bool restartQuestMusic) {
+void OrvoApp::DoMenu() {
     DiscardBoard();
     DiscardWidget(mLoaderScreen);
     mLoaderScreen = nullptr;
     DiscardWidget(mSecretMenu);
     mSecretMenu = nullptr;
-    // A game played from the quest map goes back to the map.
+    // A game played from the quest map goes back to the map, through the
+    // map's own entry: made visible alone it would show neither its temple
+    // nor its buttons.
     if (mQuestMenu != nullptr) {
-        mQuestMenu->GetWidget()->SetVisible(true);
-        mWidgetManager->SetFocus(mQuestMenu->GetWidget());
-        if (restartQuestMusic)
-            SwitchMusic(L"QuestMenu");
+        ShowQuestMenu(false);
         return;
     }
     // A second call must not leave the first menu behind in the tree.
@@ -182,14 +181,14 @@ void OrvoApp::ShowPlayMenu() {
 }
 
 void OrvoApp::ShowMainMenu() {
-    SwitchMusic(L"MainMenu");
     DiscardBoard();
     DiscardWidget(mLoaderScreen);
     mLoaderScreen = nullptr;
     if (mQuestMenu != nullptr) {
-        mQuestMenu->GetWidget()->SetVisible(true);
+        ShowQuestMenu(false);
         return;
     }
+    SwitchMusic(L"MainMenu");
     if (mMainMenu) {
         mMainMenu->GetWidget()->SetVisible(true);
         mWidgetManager->SetFocus(mMainMenu->GetWidget());
@@ -228,7 +227,7 @@ void OrvoApp::ShowQuestMenu(bool discardBoard) {
         // Without the map the quests are played from the button menu, and a
         // quest board leaving for the map goes back there.
         if (discardBoard && mBoard != nullptr)
-            DoMenu(false);
+            DoMenu();
         else if (mBoard == nullptr)
             RefuseStart(L"The quests are not available yet.");
         return;

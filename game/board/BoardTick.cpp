@@ -120,7 +120,7 @@ void Board::Update() {
     if (mExiting && mBoardFadeCurve.GetOutValue() <= 0 && gOrvoApp != nullptr && gOrvoApp->mBoard != nullptr &&
         gOrvoApp->mBoard->GetWidget() == this) {
         if (mQuickExit) {
-            gOrvoApp->DoMenu(false);
+            gOrvoApp->DoMenu();
         } else {
             gOrvoApp->ShowPlayMenu();
             gOrvoApp->DiscardBoard();

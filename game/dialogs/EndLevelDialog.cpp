@@ -424,8 +424,13 @@ void EndLevelDialog::OpenBadgeGallery() {
         close->mLabel = L"CLOSE";
         close->Resize(gallery->mWidth / 2 - Units(150), close->mY, Units(300), close->mHeight);
         // Out of the dialog's button layout it keeps this place; it stays a
-        // child and still reports to the dialog.
+        // child and still reports to the dialog. Escape presses it, as it
+        // closes the other dialogs.
         gallery->mFirstButton = nullptr;
+        if (auto* orvo = dynamic_cast<OrvoDialog*>(gallery)) {
+            orvo->mSecondButton = close;
+            orvo->mAllowEscape = true;
+        }
     }
     auto* badges = new BadgeWidget(nullptr, nullptr);
     badges->Move((gallery->mWidth - badges->mWidth) / 2, (gallery->mHeight - badges->mHeight) / 2 - Units(15));

@@ -440,13 +440,13 @@ void MainMenu::StartIntro() {
     RefreshSideButtons();
 
     if (app->mStartZen) {
-        app->DoMenu(true);
+        app->DoMenu();
         app->StartZenGame();
     } else if (app->mStartClassic) {
-        app->DoMenu(true);
+        app->DoMenu();
         app->StartClassicGame();
     } else if (app->mStartSpeed) {
-        app->DoMenu(true);
+        app->DoMenu();
         app->StartSpeedGame(0);
     }
 }

@@ -54,7 +54,7 @@ void SecretMenu::CreateButtons() {
 
 void SecretMenu::ButtonDepress(int id) {
     if (id == kBackId)
-        gOrvoApp->DoMenu(true);
+        gOrvoApp->DoMenu();
     else
         gOrvoApp->StartSecretGame(id);
 }

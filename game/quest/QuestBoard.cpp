@@ -70,6 +70,7 @@ void QuestBoard::Reset() {
     // A board played again after it began to leave stands and takes clicks
     // again.
     mReturningToMap = false;
+    mLeaving = false;
     mEnteringFromMap = false;
     mMapPicture.reset();
     mScreenPicture.reset();

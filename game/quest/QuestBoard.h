@@ -145,6 +145,9 @@ public:
     bool GameOver(bool announce) override;
     void LevelUp() override;
     void GameOverExit() override;
+    // A quest left before its end, through its options, goes back to the
+    // quest map the way a lost one does, and keeps its game to continue.
+    void ExitGame() override;
     bool SaveModeState(Buffer& buffer) override;
     bool LoadModeState(Buffer& buffer) override;
     std::wstring& GetTitle() override;
@@ -246,6 +249,9 @@ public:
     bool mEnteringFromMap = false;
     std::unique_ptr<SharedRenderTarget> mMapPicture;
     bool mReturningToMap = false;
+    // The player chose to leave: once the board has zoomed away it goes,
+    // and leaving the tree saves a game not yet over.
+    bool mLeaving = false;
     // GameOverExit has chosen the way out of this game.
     bool mExitTaken = false;
 

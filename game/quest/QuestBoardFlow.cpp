@@ -203,7 +203,11 @@ void QuestBoard::UpdateExitCurves() {
         gOrvoApp->mQuestMenu->GetWidget()->MarkDirty();
     const bool running = mExitZoomCurve.IncInValue();
     mExitFadeCurve.IncInValue();
-    if (!running && mGameStats[kStatGameOver] > 0)
+    if (running)
+        return;
+    if (mLeaving)
+        ExitToMenu();
+    else if (mGameStats[kStatGameOver] > 0)
         mGameStats[kStatGameOver] = std::max(mGameStats[kStatGameOver], kGameOverExitTick);
 }
 
@@ -269,6 +273,18 @@ void QuestBoard::GameOverExit() {
         gOrvoApp->ShowSecretMenu();
     else
         ExitToMenu();
+}
+
+void QuestBoard::ExitGame() {
+    // A secret mode, or a quest started without the map, leaves as any game.
+    if (mSecretMode || gOrvoApp == nullptr || gOrvoApp->mQuestMenu == nullptr) {
+        Board::ExitGame();
+        return;
+    }
+    // A lost quest may be on its way already.
+    mLeaving = true;
+    if (!mReturningToMap)
+        ReturnToQuestMap(nullptr, false);
 }
 
 void QuestBoard::ExitToMenu() {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The quest map the application keeps while a quest is played, reduced to
-// its widget: there only to be shown again.
+// its widget: there only to be shown again, through its entry, which counts
+// the times it was asked.
 
 #include "game/app/AppFactories.h"
 #include "game/board/Announcement.h"
@@ -12,7 +13,10 @@ namespace Gliv::Testing {
 class KeptQuestMap : public IQuestMenu {
 public:
     Widget* GetWidget() override { return &mWidget; }
-    void Show() override {}
+    void Show() override {
+        ++mShows;
+        mWidget.SetVisible(true);
+    }
     int GetCurrentRelic() override { return 0; }
     int GetCurrentQuest() override { return 0; }
     bool IsCurrentQuestDone() override { return false; }
@@ -21,6 +25,7 @@ public:
     void BoardReturning() override {}
 
     Widget mWidget;
+    int mShows = 0;
 };
 
 } // namespace Gliv::Testing

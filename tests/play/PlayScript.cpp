@@ -41,8 +41,21 @@
 //                               stopped changing
 //   lit <region> [fraction]     the region is drawn: enough pixels are not
 //                               black, and it holds more than a few colours
+//   alive [region] [within=<s>] the region (the whole window if none) is lit
+//                               (a fifth of its pixels) within s seconds (5):
+//                               a screen faded through dark comes back
+//   answer click <x> <y> [option...] | answer key <keysym> [option...]
+//                               the click or key is answered: the region
+//                               (region=<x>,<y>,<w>,<h>, the whole window if
+//                               none) changes by a mean error of at least
+//                               by=<m> (10) within within=<s> seconds (10),
+//                               and the window is alive after it
 //   mark <tag> <region>         remember what the region shows
-//   changed <tag> <timeout>     wait until the tagged region shows otherwise
+//   changed <tag> <timeout> [by=<m>]
+//                               wait until the tagged region shows otherwise,
+//                               by a mean error of at least m (3): a larger
+//                               m asks for more than a moving sky, such as
+//                               a dialog or another screen coming up
 //   moving <region> <seconds>   for that long the region keeps showing
 //                               something new, pixel for pixel, never still
 //                               for more than 2.5 s: a running clock, rising
@@ -661,12 +674,54 @@ private:
         } else if (op == "lit") {
             need(5);
             Lit(region(1), w.size() > 5 ? num(5) : 0.5);
+        } else if (op == "alive") {
+            Region where = WholeWindow();
+            double within = 5;
+            for (size_t i = 1; i < w.size(); ++i) {
+                if (w[i].rfind("within=", 0) == 0) {
+                    within = std::stod(w[i].substr(7));
+                } else {
+                    need(i + 4);
+                    where = region(i);
+                    i += 3;
+                }
+            }
+            Alive(where, within);
+        } else if (op == "answer") {
+            need(3);
+            size_t options = 3;
+            std::function<void()> act;
+            if (w[1] == "click") {
+                need(4);
+                act = [&] { Click(integer(2), integer(3)); };
+                options = 4;
+            } else if (w[1] == "key") {
+                act = [&] { Key(w[2]); };
+            } else {
+                throw ScriptError("'answer' takes a click or a key");
+            }
+            Region where = WholeWindow();
+            double by = 10, within = 10;
+            for (size_t i = options; i < w.size(); ++i) {
+                if (w[i].rfind("by=", 0) == 0)
+                    by = std::stod(w[i].substr(3));
+                else if (w[i].rfind("within=", 0) == 0)
+                    within = std::stod(w[i].substr(7));
+                else if (w[i].rfind("region=", 0) != 0 ||
+                         std::sscanf(w[i].c_str() + 7, "%d,%d,%d,%d", &where.mX, &where.mY, &where.mW, &where.mH) != 4)
+                    throw ScriptError("unknown answer option '" + w[i] + "'");
+            }
+            Answer(act, where, by, within);
         } else if (op == "mark") {
             need(6);
             mMarks[w[1]] = {region(2), Shrink(Grab(region(2)))};
         } else if (op == "changed") {
             need(3);
-            Changed(w[1], num(2));
+            double by = 3;
+            for (size_t i = 3; i < w.size(); ++i)
+                if (w[i].rfind("by=", 0) == 0)
+                    by = std::stod(w[i].substr(3));
+            Changed(w[1], num(2), by);
         } else if (op == "moving") {
             need(6);
             Moving(region(1), num(5));
@@ -1066,7 +1121,12 @@ private:
     // A blank or flat screen is what a broken renderer shows; a drawn one has
     // light and more than a handful of colours.
     void Lit(const Region& region, double fraction) {
-        const Picture picture = Grab(region);
+        if (const std::string flat = Flat(Grab(region), fraction); !flat.empty())
+            throw ScriptError(flat);
+    }
+
+    // Why the picture is not drawn, or nothing when it is.
+    static std::string Flat(const Picture& picture, double fraction) {
         size_t lit = 0;
         // The colours are sampled over the whole region: its first rows
         // alone may be a plain edge of what is drawn.
@@ -1081,16 +1141,51 @@ private:
         std::sort(colours.begin(), colours.end());
         const auto distinct = std::unique(colours.begin(), colours.end()) - colours.begin();
         if (static_cast<double>(lit) < fraction * static_cast<double>(picture.mPixels.size()) || distinct < 16)
-            throw ScriptError("the region is blank or flat: " + std::to_string(lit) + " lit pixels of " +
-                              std::to_string(picture.mPixels.size()) + ", " + std::to_string(distinct) + " colours");
+            return "the region is blank or flat: " + std::to_string(lit) + " lit pixels of " +
+                   std::to_string(picture.mPixels.size()) + ", " + std::to_string(distinct) + " colours";
+        return std::string();
     }
 
-    void Changed(const std::string& tag, double timeout) {
+    // A screen on its way somewhere may pass through dark: it counts as dead
+    // only when it stays so.
+    void Alive(const Region& region, double within) {
+        const auto start = mClock.Now();
+        std::string flat;
+        while (!(flat = Flat(Grab(region), 0.2)).empty()) {
+            if (mClock.Since(start) > within)
+                throw ScriptError(flat);
+            Sleep(0.2);
+        }
+    }
+
+    // What a player expects of a button or a key: the screen answers it, and
+    // is still a screen afterwards.
+    void Answer(const std::function<void()>& act, const Region& region, double by, double within) {
+        const Picture before = Shrink(Grab(region));
+        act();
+        const auto start = mClock.Now();
+        double most = 0;
+        while (true) {
+            most = std::max(most, Compare(before, Shrink(Grab(region))).mMean);
+            if (most >= by)
+                break;
+            if (mClock.Since(start) > within) {
+                char text[120];
+                std::snprintf(text, sizeof text, "not answered: the region changed by a mean error of %.2f at most",
+                              most);
+                throw ScriptError(text);
+            }
+            Sleep(0.2);
+        }
+        Alive(WholeWindow(), 5);
+    }
+
+    void Changed(const std::string& tag, double timeout, double by) {
         const auto mark = mMarks.find(tag);
         if (mark == mMarks.end())
             throw ScriptError("no mark " + tag);
         const auto start = mClock.Now();
-        while (Compare(mark->second.mShown, Shrink(Grab(mark->second.mRegion))).mMean < 3) {
+        while (Compare(mark->second.mShown, Shrink(Grab(mark->second.mRegion))).mMean < by) {
             if (mClock.Since(start) > timeout)
                 throw ScriptError(tag + " did not change");
             Sleep(0.2);

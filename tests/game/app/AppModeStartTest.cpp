@@ -343,8 +343,8 @@ TEST_F(AppModeStart, TheButtonMenuReplacesTheScreensAndAGameStartedThereComesBac
     mApp.mWidgetManager->AddWidget(mApp.mSecretMenu);
     mApp.mLoaderScreen = new Widget();
     mApp.mWidgetManager->AddWidget(mApp.mLoaderScreen);
-    mApp.DoMenu(true);
-    mApp.DoMenu(true);
+    mApp.DoMenu();
+    mApp.DoMenu();
     EXPECT_EQ(mApp.mBoard, nullptr);
     EXPECT_FALSE(InTree(first));
     EXPECT_EQ(mApp.mSecretMenu, nullptr);
@@ -377,8 +377,9 @@ TEST_F(AppModeStart, TheButtonMenuReplacesTheScreensAndAGameStartedThereComesBac
 }
 
 // While the application keeps a quest map, leaving a game or the title's
-// way back lead to the map: no button menu is made, and the map, hidden
-// under the game, shows again with the focus.
+// way back lead to the map through the map's own entry, which brings back its
+// temple and buttons: no button menu is made, and the map, hidden under the
+// game, shows again.
 TEST_F(AppModeStart, WhileAQuestMapIsKeptTheMenusLeadBackToIt) {
     mApp.mFactories.mCreateMenu = [](const TRect<int>& screen) {
         auto* menu = new Menu();
@@ -389,7 +390,7 @@ TEST_F(AppModeStart, WhileAQuestMapIsKeptTheMenusLeadBackToIt) {
     mApp.mWidgetManager->AddWidget(&map.mWidget);
     mApp.mQuestMenu = &map;
     const std::pair<const char*, std::function<void()>> ways[] = {
-        {"DoMenu", [this] { mApp.DoMenu(false); }},
+        {"DoMenu", [this] { mApp.DoMenu(); }},
         {"ShowMainMenu", [this] { mApp.ShowMainMenu(); }},
     };
     for (const auto& [name, leave] : ways) {
@@ -398,14 +399,15 @@ TEST_F(AppModeStart, WhileAQuestMapIsKeptTheMenusLeadBackToIt) {
         mApp.mBoard = board;
         mApp.mWidgetManager->AddWidget(board);
         map.mWidget.SetVisible(false);
+        map.mShows = 0;
         leave();
         EXPECT_EQ(mApp.mBoard, nullptr);
         EXPECT_FALSE(InTree(board));
         EXPECT_EQ(mApp.mMenu, nullptr);
+        EXPECT_EQ(map.mShows, 1);
         EXPECT_TRUE(map.mWidget.mVisible);
         mApp.ProcessSafeDeleteWidgets();
     }
-    EXPECT_EQ(mApp.mWidgetManager->mFocusWidget, &map.mWidget);
     mApp.mWidgetManager->RemoveWidget(&map.mWidget);
     mApp.mQuestMenu = nullptr;
 }
@@ -428,7 +430,7 @@ TEST_F(AppModeStart, ContinueOrNewGameOverASavedClassicGame) {
     for (const Answer& answer : answers) {
         SCOPED_TRACE(answer.name);
         // The board of the last round saves its game as it leaves.
-        mApp.DoMenu(true);
+        mApp.DoMenu();
         mApp.ProcessSafeDeleteWidgets();
         SaveClassicGame(4321);
         mApp.StartClassicGame();

@@ -219,7 +219,7 @@ TEST_F(EscapeAtGameStart, TheTooltipLayerStaysInFrontOfEveryNewBoardAndMenu)
              return app.mQuestMenu != nullptr ? app.mQuestMenu->GetWidget() : nullptr;
          }},
         {"the button menu of the modes", [](OrvoApp& app) {
-             app.DoMenu(false);
+             app.DoMenu();
              return app.mMenu;
          }},
         {"the secret modes' menu", [](OrvoApp& app) {
