@@ -227,8 +227,8 @@ const std::vector<FontStyle>& GameFonts()
           {"GLOWOUTLINE", LayerEffect::Glow, 4, 3, 0, 0, 1.8, {255, 255, 255, 255}},
           {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
         {"multiplier", "DejaVuSans-Bold.ttf", 64, true,
-         {{"GLOW", LayerEffect::Glow, 2, 5, 0, 1, 1.6, {255, 255, 255, 255}},
-          {"OUTLINE", LayerEffect::Outline, 2.5, 0, 0, 0, 1, {255, 255, 255, 255}},
+         {{"GLOW", LayerEffect::Glow, 1.5, 4, 0, 1, 1.6, {255, 255, 255, 255}},
+          {"OUTLINE", LayerEffect::Outline, 2, 0, 0, 0, 1, {255, 255, 255, 255}},
           {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
         // The score popups colour all three layers: a half-bright outline,
         // a glow that only large sums light up, and the face.

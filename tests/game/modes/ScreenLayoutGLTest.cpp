@@ -615,9 +615,12 @@ TEST_P(ScreenLayoutGLTest, EveryScoreAndCounterFontKeepsTheHolesOfItsDigitsOpen)
             EXPECT_GE(height, 9);
             const int cx = static_cast<int>(face.mLeft + hole.mX * (face.mRight - face.mLeft));
             const int cy = static_cast<int>(face.mTop + hole.mY * height);
+            // The hole's middle is looked for a little up and down: the
+            // faces place their bowls differently.
             const int reach = std::max(1, static_cast<int>(height / 12));
+            const int reachY = std::max(1, static_cast<int>(height / 10));
             int darkest = 255;
-            for (int y = cy - reach; y <= cy + reach; ++y)
+            for (int y = cy - reachY; y <= cy + reachY; ++y)
                 for (int x = cx - reach; x <= cx + reach; ++x)
                     darkest = std::min(darkest, std::max({picture.Channel(x, y, 0), picture.Channel(x, y, 1),
                                                           picture.Channel(x, y, 2)}));
