@@ -239,7 +239,8 @@ void TintSharedFonts()
             continue;
         SetFontLayerColor(font, "Main", Color(255, 255, 255, 230));
         SetFontLayerColor(font, "Outline", Color(128, 0, 80, 255));
-        SetFontLayerColor(font, "Glow", Color(255, 0, 160, 128));
+        // Half seen: a stronger glow fills the holes of a small 0, 6, 8 or 9.
+        SetFontLayerColor(font, "Glow", Color(255, 0, 160, 64));
     }
 }
 

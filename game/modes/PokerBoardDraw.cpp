@@ -250,11 +250,13 @@ void PokerBoard::DrawTopWidget(Graphics* g) {
             const std::wstring count = WStrFormat(L"%i", std::min(mHandsLeft, mHandsTotal));
             g->SetFont(NamedFont("FONT_CARD_COUNT"));
             if (g->GetFont() != nullptr) {
+                // The glows half seen: stronger, they fill the holes of a 0,
+                // 6, 8 or 9.
                 const int y = static_cast<int>((dy + origin.mY + 210) * s);
-                SetLayer(g, "GLOW", Color(128, 0, 0));
+                SetLayer(g, "GLOW", Color(128, 0, 0, 96));
                 SetLayer(g, "OUTLINE", Color(255, 0, 0));
                 g->WriteString(count, x, y, -1, 0, true, 0, -1, -1);
-                SetLayer(g, "GLOW", Color(192, 0, 0));
+                SetLayer(g, "GLOW", Color(192, 0, 0, 96));
                 SetLayer(g, "OUTLINE", Color(0, 0, 0));
                 g->WriteString(count, x, y, -1, 0, true, 0, -1, -1);
             }

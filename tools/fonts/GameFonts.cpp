@@ -205,10 +205,8 @@ const std::vector<FontStyle>& GameFonts()
     // asked for. Only layers it never colours, or colours black, have their
     // colour here.
     static const std::vector<FontStyle> kFonts = {
-        // The glows of the fonts that write scores and counters stay thin
-        // enough to leave the holes of 0, 6, 8 and 9 dark at every height.
         {"dialog_header", "DejaVuSerif-Bold.ttf", 50, true,
-         {{"GLOW", LayerEffect::Glow, 1.5, 4, 0, 1, 1.6, {255, 255, 255, 255}},
+         {{"GLOW", LayerEffect::Glow, 4, 7, 0, 1, 1.6, {255, 255, 255, 255}},
           {"OUTLINE", LayerEffect::Outline, 3, 0, 0, 0, 1, {255, 255, 255, 255}},
           {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
         {"dialog_small_text", "DejaVuSans.ttf", 32, false,
@@ -226,6 +224,8 @@ const std::vector<FontStyle>& GameFonts()
          {{"BOTTOMGLOW", LayerEffect::Glow, 5, 10, 0, 8, 1.4, {255, 255, 255, 255}},
           {"GLOWOUTLINE", LayerEffect::Glow, 4, 3, 0, 0, 1.8, {255, 255, 255, 255}},
           {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+        // The multiplier's glow and rim stay thin enough to leave the holes
+        // of 0, 6, 8 and 9 dark at every height.
         {"multiplier", "DejaVuSans-Bold.ttf", 64, true,
          {{"GLOW", LayerEffect::Glow, 1.5, 4, 0, 1, 1.6, {255, 255, 255, 255}},
           {"OUTLINE", LayerEffect::Outline, 2, 0, 0, 0, 1, {255, 255, 255, 255}},

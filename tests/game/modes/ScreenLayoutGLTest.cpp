@@ -560,7 +560,7 @@ const DigitFont kDigitFonts[] = {
     // Lightning's and Ice Storm's score and the mine's treasure.
     {"FONT_SCORE_LARGE", {{"GLOW", Color(0, 0, 0, 159)}}},
     // Poker's hands left.
-    {"FONT_CARD_COUNT", {{"GLOW", Color(192, 0, 0)}, {"OUTLINE", Color(0, 0, 0)}}},
+    {"FONT_CARD_COUNT", {{"GLOW", Color(192, 0, 0, 96)}, {"OUTLINE", Color(0, 0, 0)}}},
     // Poker's pay table.
     {"FONT_TOOLTIP", {}},
     {"FONT_ICE_STORM_MULTIPLIER",
