@@ -602,10 +602,13 @@ TEST_P(ScreenLayoutGLTest, EveryScoreAndCounterFontKeepsTheHolesOfItsDigitsOpen)
                 g.SetColor(Color(255, 255, 255));
                 g.WriteString(digit, mScene->mWidth / 2, mScene->mHeight / 2, -1, 0, true, 0, -1, -1);
             });
-            // The face: the bright pixels.
+            // The face: the bright pixels, looked for about where the digit
+            // is written (its baseline at the middle).
             Box face{1e9, 1e9, -1e9, -1e9};
-            for (int y = 0; y < picture.mHeight; ++y)
-                for (int x = 0; x < picture.mWidth; ++x)
+            const int art = GetParam();
+            const int middleX = picture.mWidth / 2, middleY = picture.mHeight / 2;
+            for (int y = middleY - art / 6; y < middleY + art / 12; ++y)
+                for (int x = middleX - art / 6; x < middleX + art / 6; ++x)
                     if (picture.Channel(x, y, 0) > 170 && picture.Channel(x, y, 1) > 170 &&
                         picture.Channel(x, y, 2) > 170)
                         face = face.Joined({static_cast<double>(x), static_cast<double>(y), x + 1.0, y + 1.0});
