@@ -22,7 +22,6 @@
 #include "graphics/IGraphicsDriver.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/Mesh.h"
-#include "graphics/fonts/ImageFont.h"
 #include "graphics/SharedRenderTarget.h"
 #include "graphics/swraster/SoftwareTriangle.h"
 #include "particles/PIEffect.h"
@@ -275,14 +274,7 @@ void OrvoApp::LoadingThreadProc() {
     if (!LoadHyperspaceAnims())
         PostPopup("Couldn't read Hyperspace animation file", "Fail!", true);
 
-    for (const int fontId : {FONT_MULTIPLIER, FONT_DIALOG_BUTTONS, FONT_DIALOG_HEADER}) {
-        auto* font = dynamic_cast<ImageFont*>(GetFontById(fontId));
-        if (!font)
-            continue;
-        Utils::SetFontLayerColor(font, "Main", Color(255, 255, 255, 230));
-        Utils::SetFontLayerColor(font, "Outline", Color(128, 0, 80, 255));
-        Utils::SetFontLayerColor(font, "Glow", Color(255, 0, 160, 128));
-    }
+    Utils::TintSharedFonts();
 
     const uint64_t seconds = (Host::GetClockMs() - mStartTime) / 1000;
     LogEvent(L"LoadComplete Res=%d Seconds=%d", mArtRes, static_cast<int>(seconds));

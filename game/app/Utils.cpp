@@ -4,6 +4,7 @@
 #include "foundation/StringUtils.h"
 #include "foundation/Transform2D.h"
 #include "game/app/GraphicsRecorder.h"
+#include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
 #include "graphics/Graphics3D.h"
 #include "graphics/Image.h"
@@ -228,6 +229,19 @@ void SetFontLayerColor(ImageFont* font, const std::string& layer, Color color)
 {
     font->PopLayerColor(layer);
     font->PushLayerColor(layer, color);
+}
+
+void TintSharedFonts()
+{
+    for (const int fontId : {FONT_MULTIPLIER, FONT_DIALOG_BUTTONS, FONT_DIALOG_HEADER}) {
+        auto* font = dynamic_cast<ImageFont*>(GetFontById(fontId));
+        if (font == nullptr)
+            continue;
+        SetFontLayerColor(font, "Main", Color(255, 255, 255, 230));
+        SetFontLayerColor(font, "Outline", Color(128, 0, 80, 255));
+        // Half seen: a stronger glow fills the holes of a small 0, 6, 8 or 9.
+        SetFontLayerColor(font, "Glow", Color(255, 0, 160, 64));
+    }
 }
 
 void SetFontLayerColorByIndex(ImageFont* font, int index, Color color)

@@ -71,6 +71,9 @@ int GetFontLayerCount(ImageFont* font);
 // (0, 0, 0, 0) when there is no such layer.
 Color GetFontLayerColor(ImageFont* font, const std::string& layer);
 Color GetFontLayerColorByIndex(ImageFont* font, int index);
+// The pink rim and glow and the slightly see-through face the game gives the
+// fonts its dialogs, headings and multiplier share, once they are loaded.
+void TintSharedFonts();
 
 // From the global generator: [0, 1) and [-1, 1) in steps of a millionth.
 float RandFloat();

@@ -331,6 +331,8 @@ public:
     virtual float GetSpeedBonusRate();
     virtual bool WantTopFrame();
     virtual bool WantBottomFrame();
+    // Whether the bottom frame, under the board, lies whole on the screen.
+    bool BottomFrameFits();
     virtual bool WantLevelBar();
     virtual bool WantCountdownBar();
     virtual int GetTutorialSeed();

@@ -209,6 +209,11 @@ void Board::DrawPieces(Graphics* g)
 {
     if (GetPieceAlpha() <= 0)
         return;
+    // Gems falling in come from above the board: they show from its top
+    // edge down, not over the frame and bar above it.
+    g->PushState();
+    const int top = Px(GetBoardY() + mDrawShiftY);
+    g->ClipRect(0, top, mWidth, mHeight - top);
     for (auto& row : mBoard)
         for (Piece* piece : row)
             if (piece != nullptr && !IsFrontPiece(piece))
@@ -223,6 +228,7 @@ void Board::DrawPieces(Graphics* g)
                 selected = piece;
         }
     }
+    g->PopState();
 
     Image* selector = GetImageById(IMAGE_BOARD_SELECTOR);
     if (selector == nullptr)

@@ -47,6 +47,8 @@ constexpr int kBarX = 541;
 constexpr int kBarY = 1056;
 constexpr int kBarWidth = 984;
 constexpr int kBarHeight = 30;
+// The screen's height in design units.
+constexpr int kDesignHeight = 1200;
 constexpr int kPanelWidth = 420;
 // A side panel that stands further left than half a plate from the screen's
 // edge (the mine's, beside its drill) gets plates only as wide as fit there,
@@ -144,8 +146,17 @@ void Board::DrawFrame(Graphics* g)
 {
     if (WantTopFrame())
         DrawTopFrame(g);
-    if (WantBottomFrame())
+    // A board a mode draws lower than most (the secret games') leaves no
+    // room under it for the frame, which would hang off the screen's bottom
+    // edge: without a bar to show, it is left out.
+    if (WantBottomFrame() && (BottomFrameFits() || WantLevelBar() || WantCountdownBar()))
         DrawBottomFrame(g);
+}
+
+bool Board::BottomFrameFits()
+{
+    Image* frame = GetImageById(IMAGE_BOARD_FRAME_BOTTOM);
+    return frame == nullptr || Px(GetBoardY() + kBottomFrameY) + frame->GetHeight() <= Px(kDesignHeight);
 }
 
 void Board::DrawTopFrame(Graphics* g)

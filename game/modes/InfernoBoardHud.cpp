@@ -35,6 +35,10 @@ constexpr int kFillMeterDim = 200;
 // The secret panel and everything on it sit this far from the quest layout.
 constexpr int kPanelShiftX = -40;
 constexpr int kPanelShiftY = 80;
+// The storm frame's picture is this wide; it stands centred on the side
+// panel, round the score, the multiplier and the meter, and inside the
+// screen's left edge.
+constexpr int kStormFrameWidth = 360;
 // The ice-fill meter's window in the side panel, and how far the fill
 // travels from empty to full.
 constexpr int kMeterX = -58;
@@ -110,7 +114,7 @@ void InfernoBoard::DrawSecretHud(Graphics* g)
     g->SetColor(Color::WhiteWithAlpha(alpha));
     g->SetColorizeImages(alpha < 1);
     g->PushState();
-    g->Translate(Px(kPanelShiftX), Px(kPanelShiftY));
+    g->Translate(Px(GetSidePanelX() - kStormFrameWidth / 2), Px(kPanelShiftY));
     ApplyDim(g, kStormFrameDim);
     if (QuilAnim* frame = SharedAnim("QUILANIM_QUEST_INFERNO_ICESTORMUI"))
         frame->Draw(g);

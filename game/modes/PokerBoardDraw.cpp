@@ -55,6 +55,12 @@ void SetLayer(Graphics* g, const char* layer, const Color& color) {
         Utils::SetFontLayerColor(font, layer, color);
 }
 
+// A hand row's value cell, from the row's left edge, as the pay table's
+// art divides it: four digits fit with room to spare.
+constexpr int kValueCellX = 111;
+constexpr int kValueCellWidth = 94;
+constexpr int kValueMidX = kValueCellX + kValueCellWidth / 2;
+
 int Alpha255(double value) { return std::clamp(static_cast<int>(value * 255), 0, 255); }
 
 // A cel scaled about its centre at a pixel point.
@@ -159,11 +165,11 @@ void PokerBoard::DrawTopWidget(Graphics* g) {
         const bool skull = i <= mSkullLevel;
         g->SetColor(skull ? (i % 2 == 0 ? Color(192, 0, 0, 192) : Color(255, 0, 0, 192))
                           : (i % 2 == 0 ? Color(24, 64, 0, 192) : Color(48, 96, 0, 192)));
-        g->FillRect(Px(r.mX), Px(r.mY), Px(r.mWidth - 76), Px(r.mHeight));
+        g->FillRect(Px(r.mX), Px(r.mY), Px(kValueCellX + 5), Px(r.mHeight));
         const Color cell = skull ? Color(192, 0, 0, 192) : Color(24, 64, 0, 192);
         g->SetColor(Color(static_cast<int>(cell.mRed * 0.8f), static_cast<int>(cell.mGreen * 0.8f),
                           static_cast<int>(cell.mBlue * 0.8f), cell.mAlpha));
-        g->FillRect(Px(r.mX + 131), Px(r.mY), Px(74), Px(r.mHeight));
+        g->FillRect(Px(r.mX + kValueCellX), Px(r.mY), Px(kValueCellWidth), Px(r.mHeight));
     }
     g->SetColor(Color(255, 255, 255));
     DrawPlaced(g, "IMAGE_POKER_SCORE_BOARD", 0, 0);
@@ -174,12 +180,12 @@ void PokerBoard::DrawTopWidget(Graphics* g) {
     Image* largeSkull = NamedImage("IMAGE_POKER_LARGE_SKULL");
     for (int i = 0; i < kHandTypeCount; ++i) {
         const TRect<int> r = GetHandRowRect(i);
-        const float x = static_cast<float>(r.mX + 167) * s;
+        const float x = static_cast<float>(r.mX + kValueMidX) * s;
         const float y = static_cast<float>(r.mY + 16) * s;
         if (i > mSkullLevel) {
             if (g->GetFont() != nullptr)
-                g->WriteString(WStrFormat(L"%i", GetHandValue(i)), static_cast<int>((r.mX + 168) * s),
-                               static_cast<int>((r.mY + 27) * s), -1, 0, true, 0, -1, -1);
+                g->WriteString(WStrFormat(L"%i", GetHandValue(i)), static_cast<int>((r.mX + kValueMidX) * s),
+                               static_cast<int>((r.mY + 29) * s), -1, 0, true, 0, -1, -1);
         } else if (i == mSkullLevel && mSkullAppearCurve.IsRunning()) {
             const float v = static_cast<float>(mSkullAppearCurve.GetOutValue());
             const float fade = 1 - (5 * v - 4);
@@ -244,11 +250,13 @@ void PokerBoard::DrawTopWidget(Graphics* g) {
             const std::wstring count = WStrFormat(L"%i", std::min(mHandsLeft, mHandsTotal));
             g->SetFont(NamedFont("FONT_CARD_COUNT"));
             if (g->GetFont() != nullptr) {
+                // The glows half seen: stronger, they fill the holes of a 0,
+                // 6, 8 or 9.
                 const int y = static_cast<int>((dy + origin.mY + 210) * s);
-                SetLayer(g, "GLOW", Color(128, 0, 0));
+                SetLayer(g, "GLOW", Color(128, 0, 0, 96));
                 SetLayer(g, "OUTLINE", Color(255, 0, 0));
                 g->WriteString(count, x, y, -1, 0, true, 0, -1, -1);
-                SetLayer(g, "GLOW", Color(192, 0, 0));
+                SetLayer(g, "GLOW", Color(192, 0, 0, 96));
                 SetLayer(g, "OUTLINE", Color(0, 0, 0));
                 g->WriteString(count, x, y, -1, 0, true, 0, -1, -1);
             }
@@ -558,7 +566,8 @@ void PokerBoard::DrawOverlay(Graphics* g, int priority) {
                 if (paying)
                     Utils::PushScale(g, grow, grow, static_cast<float>(GetBoardMidX()) * s, 785 * s);
                 else
-                    Utils::PushScale(g, z, z, static_cast<float>(r.mX + 167) * s, static_cast<float>(r.mY + 10) * s);
+                    Utils::PushScale(g, z, z, static_cast<float>(r.mX + kValueMidX) * s,
+                                     static_cast<float>(r.mY + 10) * s);
                 if (g->GetFont() != nullptr)
                     g->WriteString(L"+" + FormatNumber(mLastHandValue), Px(GetBoardMidX()), Px(rise + 785), -1, 0,
                                    true, 0, -1, -1);
@@ -569,7 +578,8 @@ void PokerBoard::DrawOverlay(Graphics* g, int priority) {
                 const float t1 = static_cast<float>(flight.GetOutValue());
                 const float t2 = static_cast<float>(grow.GetOutValue());
                 const float y = static_cast<float>(r.mY + 17) + static_cast<float>(823 - r.mY) * t1;
-                const float x = static_cast<float>(r.mX + 167) + static_cast<float>(GetBoardMidX() - (r.mX + 167)) * t1;
+                const float x = static_cast<float>(r.mX + kValueMidX) +
+                                static_cast<float>(GetBoardMidX() - (r.mX + kValueMidX)) * t1;
                 Utils::PushScale(g, t2, t2, x * s, y * s);
                 DrawSkullCoin(g, static_cast<int>(x * s), static_cast<int>(y * s), static_cast<int>(mCoinPhase));
                 Utils::PopScale(g);

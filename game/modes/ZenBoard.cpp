@@ -116,6 +116,11 @@ double LayoutScale() { return BoardDraw::ArtHeight() / 1200.0; }
 // included, over its letters' own height.
 constexpr float kAffirmationRimReach = 1.0f;
 
+// Where the level's number is centred down the side panel, and its size
+// against the score's.
+constexpr int kLevelNumberY = 298;
+constexpr float kLevelNumberScale = 0.6f;
+
 int Scaled(double designUnits) { return static_cast<int>(designUnits * BoardDraw::ArtHeight() / 1200.0); }
 
 void PlaySound(int resourceId, double volume) {
@@ -842,12 +847,16 @@ void ZenBoard::DrawTopWidget(Graphics* g) {
     ImageFont* layered = AsImageFont(font);
     if (layered != nullptr)
         layered->PushLayerColor("GLOW", Color(0, 0, 0, 255));
-    g->SetFont(font);
-    const int x = Scaled(GetSidePanelX());
-    g->SetColor(Color(255, 255, 255, static_cast<int>(boardAlpha * 255 * mOldLevelTextAlphaCurve.GetOutValue())));
-    WriteCentered(g, FormatNumber(mLevel), x, Scaled(295) + Scaled(mLevelTextOffsetCurve.GetOutValue()));
-    g->SetColor(Color(255, 255, 255, static_cast<int>(boardAlpha * 255 * mNewLevelTextAlphaCurve.GetOutValue())));
-    WriteCentered(g, FormatNumber(mLevel + 1), x, Scaled(295));
+    // The level's number hangs under the first string's jewel, above where
+    // the second string's meets it, smaller than the score to fit between.
+    const float x = static_cast<float>(Scaled(GetSidePanelX()));
+    const auto levelText = [&](int level, double offset, double alpha) {
+        BoardDraw::DrawTextCentered(g, font, FormatNumber(level), x,
+                                    static_cast<float>(Scaled(kLevelNumberY) + Scaled(offset)), kLevelNumberScale,
+                                    Color(255, 255, 255, static_cast<int>(boardAlpha * 255 * alpha)));
+    };
+    levelText(mLevel, mLevelTextOffsetCurve.GetOutValue(), mOldLevelTextAlphaCurve.GetOutValue());
+    levelText(mLevel + 1, 0, mNewLevelTextAlphaCurve.GetOutValue());
     if (layered != nullptr)
         layered->PopLayerColor("GLOW");
 }

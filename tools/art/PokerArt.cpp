@@ -187,7 +187,8 @@ ArtCanvas RenderPokerScoreBackground(int art) {
 
 ArtCanvas RenderPokerScoreBoard(int art) {
     // Seven rows of 35 units, Flush on top: the hand names on the left, the
-    // value cell on the right left open for the money or the skull.
+    // value cell on the right left open for the money or the skull, wide
+    // enough for four digits with room to spare at every height.
     ArtCanvas canvas = DesignCanvas(212, 247, art);
     cairo_t* cr = canvas.Cr();
     RoundedRectPath(cr, 1.5, 1.5, 209, 244, 8);
@@ -200,14 +201,14 @@ ArtCanvas RenderPokerScoreBoard(int art) {
         cairo_move_to(cr, 3, 1 + 35 * i);
         cairo_line_to(cr, 209, 1 + 35 * i);
     }
-    cairo_move_to(cr, 132, 3);
-    cairo_line_to(cr, 132, 244);
+    cairo_move_to(cr, 112, 3);
+    cairo_line_to(cr, 112, 244);
     cairo_stroke(cr);
     static const char* const kNames[] = {"FLUSH", "4 OF A KIND", "FULL HOUSE", "3 OF A KIND", "2 PAIR", "SPECTRUM",
                                          "PAIR"};
     for (int i = 0; i < 7; ++i) {
         cairo_new_path(cr);
-        if (CenteredTextPath(cr, "DejaVuSans-Bold.ttf", kNames[i], 14, 67, 1 + 35 * i + 18)) {
+        if (CenteredTextPath(cr, "DejaVuSans-Bold.ttf", kNames[i], 14, 57, 1 + 35 * i + 18)) {
             cairo_set_source_rgb(cr, 1, 0.93, 0.75);
             cairo_fill(cr);
         }

@@ -224,9 +224,11 @@ const std::vector<FontStyle>& GameFonts()
          {{"BOTTOMGLOW", LayerEffect::Glow, 5, 10, 0, 8, 1.4, {255, 255, 255, 255}},
           {"GLOWOUTLINE", LayerEffect::Glow, 4, 3, 0, 0, 1.8, {255, 255, 255, 255}},
           {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+        // The multiplier's glow and rim stay thin enough to leave the holes
+        // of 0, 6, 8 and 9 dark at every height.
         {"multiplier", "DejaVuSans-Bold.ttf", 64, true,
-         {{"GLOW", LayerEffect::Glow, 5, 9, 0, 1, 1.6, {255, 255, 255, 255}},
-          {"OUTLINE", LayerEffect::Outline, 4, 0, 0, 0, 1, {255, 255, 255, 255}},
+         {{"GLOW", LayerEffect::Glow, 1.5, 4, 0, 1, 1.6, {255, 255, 255, 255}},
+          {"OUTLINE", LayerEffect::Outline, 2, 0, 0, 0, 1, {255, 255, 255, 255}},
           {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
         // The score popups colour all three layers: a half-bright outline,
         // a glow that only large sums light up, and the face.

@@ -14,7 +14,7 @@
 
 #include "framework/AppTestSupport.h"
 #include "framework/Dialog.h"
-#include "game/ModeBoardsApp.h"
+#include "game/HeightScene.h"
 #include "game/ModeStarts.h"
 #include "game/board/Board.h"
 #include "game/effects/GoldenPicture.h"
@@ -47,167 +47,9 @@ namespace Gliv {
 namespace {
 
 constexpr int kTallArt = 1200;
-constexpr int kTallWidth = 1600;
 
-// A picture as rows of 0xRRGGBB.
-struct HudPicture {
-    std::vector<std::uint32_t> mPixels;
-    int mWidth = 0;
-    int mHeight = 0;
-
-    int Channel(int x, int y, int c) const {
-        return static_cast<int>(mPixels[static_cast<size_t>(y * mWidth + x)] >> (16 - 8 * c) & 0xFF);
-    }
-};
-
-// The application at one art height, its screen 4:3, drawing through the
-// OpenGL device into a render target that is read back.
-class HeightScene {
-public:
-    explicit HeightScene(int artRes) : mWidth(kTallWidth * artRes / kTallArt), mHeight(artRes) {
-        App().mArtRes = artRes;
-        App().mWidth = mWidth;
-        App().mHeight = mHeight;
-        mDevice = std::make_unique<MacosxRenderDevice>(nullptr);
-        mDevice->mBackBufferWidth = mWidth;
-        mDevice->mBackBufferHeight = mWidth;
-        mDriver.mDevice3D = mDevice.get();
-        mGraphicsApp.mDriver = &mDriver;
-        // The height's resources in place of the ones the application came
-        // with, which hold pictures of the shared set freed at the end.
-        mBoards.mResources.reset();
-        mResources = std::make_unique<CustomResourceManager>(&App());
-        mResources->mSourceArtRes = kTallArt;
-        mResources->mArtRes = artRes;
-        mLoaded = mResources->ReadManifest("properties/resources.xml") && mResources->LoadResources("Init") &&
-                  BindInitResources(mResources.get()) && mResources->LoadResources("LoadingThread") &&
-                  BindLoadingThreadResources(mResources.get());
-        mOwnResources = App().mResourceManager;
-        App().mResourceManager = mResources.get();
-        App().mGraphicsDriver = &mDriver;
-        for (int kind = 0; kind <= static_cast<int>(ChallengeBoard::Poker); ++kind)
-            App().mFactories.mCreateChallengeBoard[static_cast<ChallengeBoard>(kind)] = [kind](int id, bool secret) {
-                return NewChallengeBoard(static_cast<ChallengeBoard>(kind), id, secret);
-            };
-        mTarget = std::make_unique<DeviceImage>(static_cast<IGraphicsDriver*>(nullptr));
-        mTarget->mFlags |= ImageFlag_RenderTarget | ImageFlag_NoTriRep;
-        mTarget->Create(mWidth, mHeight);
-        mTarget->SetImageMode(true, true);
-    }
-
-    ~HeightScene() {
-        App().DiscardBoard();
-        for (Dialog* dialog : std::list<Dialog*>(App().mDialogOrder))
-            App().KillDialog(dialog->mId);
-        App().ProcessSafeDeleteWidgets();
-        mDevice->Flush(2);
-        mDevice->SetCurrentContext(0);
-        App().mResourceManager = mOwnResources;
-        mResources.reset();
-        App().DeleteSharedImages();
-        mDevice->RemoveImageRenderData(mTarget.get());
-        mTarget.reset();
-        App().mGraphicsDriver = nullptr;
-        mGraphicsApp.mDriver = nullptr;
-        mDevice.reset();
-    }
-
-    OrvoApp& App() { return mBoards.mApp; }
-
-    // The mode started as the player starts it, played with no input until
-    // its board has come in whole with its clock running, and drawn.
-    HudPicture Play(void (*start)(OrvoApp&), int moreUpdates) {
-        SeedRandom(77);
-        std::srand(77);
-        start(App());
-        bool answered = false;
-        const auto step = [this, &answered] {
-            // Zen's welcome is answered once; other notices go as a player
-            // sends them away.
-            for (Dialog* dialog : std::list<Dialog*>(App().mDialogOrder))
-                if (auto* intro = dynamic_cast<ZenIntroDialog*>(dialog)) {
-                    if (!answered)
-                        intro->KeyDown(KeyCode_Escape);
-                    answered = true;
-                } else
-                    App().KillDialog(dialog->mId);
-            App().mWidgetManager->UpdateFrame();
-            App().ProcessSafeDeleteWidgets();
-        };
-        const auto shown = [this] {
-            auto* board = dynamic_cast<Board*>(App().mBoard);
-            return board != nullptr && board->GetBoardAlpha() >= 1 && board->GetHudAlpha() >= 1;
-        };
-        for (int i = 0; i < 300; ++i)
-            step();
-        for (int i = 0; i < 3000 && !shown(); ++i)
-            step();
-        for (int i = 0; i < moreUpdates; ++i)
-            step();
-        // Zen's return after its welcome runs on the application's loop,
-        // which this stand-in does not: the layout it returns to is looked at.
-        if (auto* zen = dynamic_cast<ZenBoard*>(App().mBoard); zen != nullptr && !shown()) {
-            zen->mBoardFadeCurve.SetConstant(1);
-            zen->mBoardZoomCurve.SetConstant(1);
-            zen->mHudFade = 1;
-        }
-        for (Dialog* dialog : std::list<Dialog*>(App().mDialogOrder))
-            App().KillDialog(dialog->mId);
-        App().ProcessSafeDeleteWidgets();
-        auto* board = dynamic_cast<Board*>(App().mBoard);
-        EXPECT_TRUE(shown()) << "the board has not come in";
-        HudPicture picture;
-        if (board == nullptr)
-            return picture;
-        // The first frame of a board loads what it draws; the second is kept.
-        Draw(*board);
-        picture = Draw(*board);
-        App().DiscardBoard();
-        App().ProcessSafeDeleteWidgets();
-        return picture;
-    }
-
-    bool mLoaded = false;
-
-private:
-    HudPicture Draw(Board& board) {
-        HudPicture picture{std::vector<std::uint32_t>(static_cast<size_t>(mWidth * mHeight)), mWidth, mHeight};
-        {
-            Graphics g(mTarget.get());
-            g.SetColor(Color(0, 0, 0, 255));
-            g.FillRect(0, 0, mWidth, mHeight);
-            ModalFlags flags;
-            flags.mBelowFlags = kFlagDraw;
-            flags.mAboveFlags = kFlagDraw;
-            // The overlays the board queues (time markers, the spider, the
-            // ice) are drawn after it, as the application's frame does.
-            WidgetManager* manager = App().mWidgetManager;
-            manager->mDeferredOverlays.clear();
-            manager->mMinDeferredPriority = INT_MAX;
-            manager->mCurrentGraphics = &g;
-            board.DrawAll(&flags, &g);
-            manager->FlushDeferredOverlayWidgets(INT_MAX);
-            manager->mCurrentGraphics = nullptr;
-            mDevice->Flush(2);
-        }
-        EXPECT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
-        const std::uint32_t* bits = mTarget->mBits.get();
-        for (size_t i = 0; i < picture.mPixels.size(); ++i)
-            picture.mPixels[i] = bits[i] & 0xFFFFFFu;
-        return picture;
-    }
-
-    int mWidth;
-    int mHeight;
-    // Stands for the application before the application is made.
-    Testing::RecordingGraphicsApp mGraphicsApp;
-    Testing::ModeBoardsApp mBoards;
-    Testing::TestGraphicsDriver mDriver;
-    std::unique_ptr<MacosxRenderDevice> mDevice;
-    std::unique_ptr<CustomResourceManager> mResources;
-    ResourceManager* mOwnResources = nullptr;
-    std::unique_ptr<DeviceImage> mTarget;
-};
+using Testing::HeightScene;
+using Testing::HudPicture;
 
 // The tall picture at a smaller size: each pixel the mean of the tall
 // pixels it covers, in part or whole, weighed by how much of it they cover.

@@ -142,11 +142,8 @@ TEST_P(SecretHudLayoutGLTest, TheButterfliesScoreDigitReadsAsADigit) {
     board->mDispPoints = 0;
     ASSERT_EQ(board->GetScoreText(), L"0");
     // The game colours the header font's rim and glow a bright pink.
-    auto* header = dynamic_cast<ImageFont*>(GetFontById(FONT_DIALOG_HEADER));
-    ASSERT_NE(header, nullptr);
-    Utils::SetFontLayerColor(header, "Main", Color(255, 255, 255, 230));
-    Utils::SetFontLayerColor(header, "Outline", Color(128, 0, 80, 255));
-    Utils::SetFontLayerColor(header, "Glow", Color(255, 0, 160, 128));
+    ASSERT_NE(dynamic_cast<ImageFont*>(GetFontById(FONT_DIALOG_HEADER)), nullptr);
+    Utils::TintSharedFonts();
 
     const Testing::ScenePicture picture = RenderScene([&](Graphics& g) {
         g.SetColor(Color(16, 8, 24, 255));
