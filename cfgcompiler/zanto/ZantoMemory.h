@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 namespace Gliv::ZANTO {
@@ -49,6 +50,17 @@ void LibDelete(T* object)
     LibMemFree(object);
 }
 
+// Room for count items, none of them made yet: for pools whose items are
+// made one by one as they are taken.
+template <typename T>
+T* LibNewRoom(unsigned long count)
+{
+    static_assert(std::is_trivially_destructible_v<T>);
+    if (count > (~0ul - kLibBlockHeader) / sizeof(T))
+        LibFault("Out of memory");
+    return static_cast<T*>(LibMustAlloc(count * sizeof(T)));
+}
+
 // A scratch array in library memory released at the end of its scope.
 template <typename T>
 class LibScratch {
@@ -60,6 +72,14 @@ public:
     T* Get() const { return mItems; }
     T& operator[](unsigned long i) const { return mItems[i]; }
     T* Release() { return std::exchange(mItems, nullptr); }
+    // Room for newCount items, the first oldCount kept, the rest made anew.
+    void Grow(unsigned long oldCount, unsigned long newCount)
+    {
+        T* items = LibNewArray<T>(newCount);
+        for (unsigned long i = 0; i < oldCount; ++i)
+            items[i] = std::move(mItems[i]);
+        LibMemFree(std::exchange(mItems, items));
+    }
 
 private:
     T* mItems;
