@@ -252,43 +252,38 @@ private:
         bool mMatching = false;
     };
 
-    static void Widen(const char* text, size_t length, std::wstring& out) {
-        out.clear();
+    // Calls take(codePoint) for each character of the UTF-8 text, decoded as
+    // the reader's decoder takes it, up to the end or a malformed sequence.
+    template <typename Take>
+    static void ForEachCodePoint(const char* text, size_t length, Take&& take) {
         const auto* cursor = reinterpret_cast<const Gliv::uchar*>(text);
         const auto* end = cursor + length;
         while (cursor < end) {
             unsigned codePoint = 0;
-            if (!NextCodePoint(cursor, end, codePoint))
+            if (*cursor < 0x80)
+                codePoint = *cursor++;
+            else if (Gliv::DecodeUTF8Char(&cursor, static_cast<int>(end - cursor), &codePoint) == 0)
                 break;
-            out.push_back(static_cast<wchar_t>(codePoint));
+            take(codePoint);
         }
     }
-    // UTF-8 as the reader's decoder takes it.
-    static bool NextCodePoint(const Gliv::uchar*& cursor, const Gliv::uchar* end, unsigned& codePoint) {
-        if (*cursor < 0x80) {
-            codePoint = *cursor++;
-            return true;
-        }
-        return Gliv::DecodeUTF8Char(&cursor, static_cast<int>(end - cursor), &codePoint) != 0;
+    static void Widen(const char* text, size_t length, std::wstring& out) {
+        out.clear();
+        ForEachCodePoint(text, length, [&](unsigned codePoint) { out.push_back(static_cast<wchar_t>(codePoint)); });
     }
     // Text as the reader keeps it: leading whitespace dropped, each inner run
     // of it one space, trailing whitespace dropped at the tag that ends it.
     void Append(const char* text, size_t length) {
-        const auto* cursor = reinterpret_cast<const Gliv::uchar*>(text);
-        const auto* end = cursor + length;
-        while (cursor < end) {
-            unsigned codePoint = 0;
-            if (!NextCodePoint(cursor, end, codePoint))
-                break;
+        ForEachCodePoint(text, length, [&](unsigned codePoint) {
             if (codePoint == ' ' || (codePoint >= '\t' && codePoint <= '\r')) {
                 mSpace = !mText.empty();
-                continue;
+                return;
             }
             if (mSpace)
                 mText.push_back(L' ');
             mSpace = false;
             mText.push_back(static_cast<wchar_t>(codePoint));
-        }
+        });
     }
     void EndText() {
         if (!mText.empty() && mCheck)
