@@ -556,7 +556,7 @@ void CLexLexer::ComputeDFA()
     // Bytes that every node consumes alike (and the alphabet holds alike)
     // move every set alike: each set is moved once per such class, its
     // target written into the columns of all the class's bytes.
-    uint8_t inputClass[256] = {};
+    std::memset(inputClass, 0, sizeof(inputClass));
     uint8_t* representative = inputRepresentative;
     int& inputClasses = inputClassCount;
     representative[0] = 0;
@@ -781,9 +781,13 @@ void CLexLexer::BuildByteClasses()
 {
     // Bytes that every state moves over alike share a class, and the scanner
     // walks a table of classes: a few columns instead of 256 keep it in cache.
+    // The bytes of one input class have equal columns, so the classes are
+    // found among the input classes' first bytes, in the order of the bytes.
     uint8_t representative[256] = {};
+    uint8_t classOfInput[256] = {};
     int classes = 0;
-    for (int c = 0; c < 256; ++c) {
+    for (int i = 0; i < inputClassCount; ++i) {
+        const int c = inputRepresentative[i];
         int k = 0;
         for (; k < classes; ++k) {
             bool same = true;
@@ -794,8 +798,10 @@ void CLexLexer::BuildByteClasses()
         }
         if (k == classes)
             representative[classes++] = uint8_t(c);
-        byteClass[c] = uint8_t(k);
+        classOfInput[i] = uint8_t(k);
     }
+    for (int c = 0; c < 256; ++c)
+        byteClass[c] = classOfInput[inputClass[c]];
     LibMemFree(classTable);
     classTable = nullptr;
     const unsigned long rows = dfaStateCount ? static_cast<unsigned long>(dfaStateCount) : 1;

@@ -143,6 +143,7 @@ private:
     // Bytes every NFA node consumes alike, found before the subset
     // construction: each class moves a set once, and its first byte stands
     // for it wherever the unminimised table is read column by column.
+    uint8_t inputClass[256] = {};
     uint8_t inputRepresentative[256] = {};
     int inputClassCount = 0;
     // The minimised table again, by byte class (byteClass) instead of by byte.

@@ -24,8 +24,13 @@ T* LibNewArray(unsigned long count)
     if (count > (~0ul - kLibBlockHeader) / sizeof(T))
         LibFault("Out of memory");
     T* items = static_cast<T*>(LibMustAlloc(count * sizeof(T)));
-    for (unsigned long i = 0; i < count; ++i)
-        new (items + i) T();
+    if constexpr (std::is_trivially_default_constructible_v<T>) {
+        // Value-initialised, a plain type is all zero bytes.
+        std::memset(static_cast<void*>(items), 0, count * sizeof(T));
+    } else {
+        for (unsigned long i = 0; i < count; ++i)
+            new (items + i) T();
+    }
     return items;
 }
 
