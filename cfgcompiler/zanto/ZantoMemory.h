@@ -78,11 +78,20 @@ public:
     T& operator[](unsigned long i) const { return mItems[i]; }
     T* Release() { return std::exchange(mItems, nullptr); }
     // Room for newCount items, the first oldCount kept, the rest made anew.
+    // A plain type's kept items are copied and only the new ones zeroed: a
+    // table that doubles would otherwise be written twice over at each step.
     void Grow(unsigned long oldCount, unsigned long newCount)
     {
-        T* items = LibNewArray<T>(newCount);
-        for (unsigned long i = 0; i < oldCount; ++i)
-            items[i] = std::move(mItems[i]);
+        T* items;
+        if constexpr (std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>) {
+            items = LibNewRoom<T>(newCount);
+            std::memcpy(static_cast<void*>(items), mItems, oldCount * sizeof(T));
+            std::memset(static_cast<void*>(items + oldCount), 0, (newCount - oldCount) * sizeof(T));
+        } else {
+            items = LibNewArray<T>(newCount);
+            for (unsigned long i = 0; i < oldCount; ++i)
+                items[i] = std::move(mItems[i]);
+        }
         LibMemFree(std::exchange(mItems, items));
     }
 
