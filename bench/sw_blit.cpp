@@ -6,7 +6,16 @@
 // the sprite's rows is the yardstick no blit can beat. The "ChangedSource"
 // draws change one sprite pixel before each blit, on both sides, so that no
 // cache built from an earlier blit of the sprite serves the next.
+//
+// Before its clock runs every draw makes its picture once on both sides and
+// checks them against each other (ours made premultiplied as pixman keeps
+// it): the program stops when they differ by more than the bound stated for
+// that draw. A tinted blit is, on both sides, the sprite's colour times the
+// tint then drawn over: pixman tints into a scratch sprite made before the
+// clock (SRC through the tint as a component-alpha mask) and draws that over,
+// both in the clock; ours tints as it blends.
 
+#include "bench/main/PeerCheck.h"
 #include "foundation/Color.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/simd/SimdBlend.h"
@@ -15,6 +24,7 @@
 #include <pixman.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -60,6 +70,11 @@ std::unique_ptr<MemoryImage> MakeMemoryImage(const std::vector<std::uint32_t>& p
 }
 
 constexpr std::uint32_t kOpaque = 0xFF203040u;
+// The largest channel differences the two sides' pictures may show, draw by
+// draw (measured: 3, 2 to 3 and 3 levels).
+constexpr int kPlainBound = 3;
+constexpr int kTintedBound = 3;
+constexpr int kStretchBound = 3;
 constexpr std::uint32_t kTranslucent = 0x80203040u;
 
 std::vector<std::uint32_t> Background(std::uint32_t pixel)
@@ -101,6 +116,26 @@ struct PixmanScene {
         pixman_image_unref(mDest);
     }
 };
+
+// Our pixels as pixman keeps them.
+std::vector<std::uint32_t> OursPremultiplied(const MemoryImage& image)
+{
+    const std::uint32_t* bits = const_cast<MemoryImage&>(image).GetBits();
+    return Premultiplied(std::vector<std::uint32_t>(bits, bits + kDestSize * kDestSize));
+}
+
+// The largest channel difference between the two pictures.
+int LargestDifference(const std::vector<std::uint32_t>& ours, const std::vector<std::uint32_t>& theirs,
+                      bool opaqueDestination)
+{
+    int largest = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        // An opaque destination's alpha byte is pixman's x8 padding.
+        const std::uint32_t mask = opaqueDestination ? 0xFFFFFFu : 0xFFFFFFFFu;
+        largest = std::max(largest, Bench::ChannelDifference(ours[i] & mask, theirs[i] & mask));
+    }
+    return largest;
+}
 
 // Runs draw() once per iteration; a translucent destination is restored from
 // its background first, with the clock stopped.
@@ -145,8 +180,117 @@ void TouchPixman(PixmanScene& scene)
     scene.mSourcePixels[kTouchedPixel] ^= 1u;
 }
 
-void OursBlit(benchmark::State& state, std::uint32_t background, const Color& colour, Source kind)
+enum class Draw { Plain, Tinted, DoubleStretch };
+
+// The largest channel difference each draw's two pictures may show: every
+// draw blends its sprite over the pixels, ours weighing by 256ths where
+// pixman divides by 255 and rounds (and ours keeps colour unpremultiplied);
+// a tinted one adds the tint's own rounding on each side.
+int Bound(Draw draw)
 {
+    switch (draw) {
+    case Draw::Plain:
+        return kPlainBound;
+    case Draw::Tinted:
+        return kTintedBound;
+    case Draw::DoubleStretch:
+        return kStretchBound;
+    }
+    return 0;
+}
+
+void OursDraw(Draw draw, MemoryImage& dest, MemoryImage& source)
+{
+    if (draw == Draw::DoubleStretch) {
+        const TRect<int> whole(0, 0, kDestSize, kDestSize);
+        dest.BltStretched(&source, whole, TRect<int>(0, 0, kSourceSize, kSourceSize), whole, Color::White,
+                          DrawMode_Normal, true, false);
+        return;
+    }
+    dest.Blt(&source, 100, 100, TRect<int>(0, 0, kSourceSize, kSourceSize),
+             draw == Draw::Tinted ? kTint : Color::White, DrawMode_Normal);
+}
+
+// pixman's way to each draw, its images made before the clock: the
+// stretch's transform and filter, and for the tinted blit the tint as a
+// solid component-alpha mask and a scratch sprite to tint into.
+class PixmanDrawer {
+public:
+    PixmanDrawer(Draw draw, PixmanScene& scene) : mDraw(draw), mScene(scene)
+    {
+        if (draw == Draw::DoubleStretch) {
+            pixman_transform_t half;
+            pixman_transform_init_scale(&half, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
+            pixman_image_set_transform(scene.mSource, &half);
+            pixman_image_set_filter(scene.mSource, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        }
+        if (draw == Draw::Tinted) {
+            const pixman_color_t tint{static_cast<std::uint16_t>(kTint.mRed * kTint.mAlpha / 255 * 257),
+                                      static_cast<std::uint16_t>(kTint.mGreen * kTint.mAlpha / 255 * 257),
+                                      static_cast<std::uint16_t>(kTint.mBlue * kTint.mAlpha / 255 * 257),
+                                      static_cast<std::uint16_t>(kTint.mAlpha * 257)};
+            mMask = pixman_image_create_solid_fill(&tint);
+            pixman_image_set_component_alpha(mMask, 1);
+            mScratchPixels.resize(static_cast<std::size_t>(kSourceSize * kSourceSize));
+            mScratch = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSourceSize, kSourceSize, mScratchPixels.data(),
+                                                kSourceSize * 4);
+        }
+    }
+    PixmanDrawer(const PixmanDrawer&) = delete;
+    PixmanDrawer& operator=(const PixmanDrawer&) = delete;
+    ~PixmanDrawer()
+    {
+        if (mMask)
+            pixman_image_unref(mMask);
+        if (mScratch)
+            pixman_image_unref(mScratch);
+    }
+
+    void operator()() const
+    {
+        switch (mDraw) {
+        case Draw::Plain:
+            pixman_image_composite32(PIXMAN_OP_OVER, mScene.mSource, nullptr, mScene.mDest, 0, 0, 0, 0, 100, 100,
+                                     kSourceSize, kSourceSize);
+            break;
+        case Draw::Tinted:
+            pixman_image_composite32(PIXMAN_OP_SRC, mScene.mSource, mMask, mScratch, 0, 0, 0, 0, 0, 0, kSourceSize,
+                                     kSourceSize);
+            pixman_image_composite32(PIXMAN_OP_OVER, mScratch, nullptr, mScene.mDest, 0, 0, 0, 0, 100, 100,
+                                     kSourceSize, kSourceSize);
+            break;
+        case Draw::DoubleStretch:
+            pixman_image_composite32(PIXMAN_OP_OVER, mScene.mSource, nullptr, mScene.mDest, 0, 0, 0, 0, 0, 0,
+                                     kDestSize, kDestSize);
+            break;
+        }
+    }
+
+private:
+    Draw mDraw;
+    PixmanScene& mScene;
+    pixman_image_t* mMask = nullptr;
+    pixman_image_t* mScratch = nullptr;
+    std::vector<std::uint32_t> mScratchPixels;
+};
+
+// Both sides' picture of one draw, made once, within the draw's bound.
+void CheckSamePicture(benchmark::State& state, std::uint32_t background, Draw draw)
+{
+    auto source = MakeMemoryImage(MakeSprite(), kSourceSize);
+    auto dest = MakeMemoryImage(Background(background), kDestSize);
+    OursDraw(draw, *dest, *source);
+    PixmanScene scene(background);
+    PixmanDrawer pixman(draw, scene);
+    pixman();
+    Bench::RequireWithin(state, "software blit",
+                         LargestDifference(OursPremultiplied(*dest), scene.mDestPixels, background >> 24 == 255),
+                         Bound(draw));
+}
+
+void Ours(benchmark::State& state, std::uint32_t background, Draw draw, Source kind)
+{
+    CheckSamePicture(state, background, draw);
     auto source = MakeMemoryImage(MakeSprite(), kSourceSize);
     const std::vector<std::uint32_t> pixels = Background(background);
     auto dest = MakeMemoryImage(pixels, kDestSize);
@@ -155,82 +299,25 @@ void OursBlit(benchmark::State& state, std::uint32_t background, const Color& co
     Loop(state, background, dest->GetBits(), pixels, [&] {
         if (changed)
             TouchOurs(*source);
-        dest->Blt(source.get(), 100, 100, TRect<int>(0, 0, kSourceSize, kSourceSize), colour, DrawMode_Normal);
+        OursDraw(draw, *dest, *source);
     });
-    state.SetItemsProcessed(state.iterations() * kSourceSize * kSourceSize);
+    const int side = draw == Draw::DoubleStretch ? kDestSize : kSourceSize;
+    state.SetItemsProcessed(state.iterations() * side * side);
 }
 
-void OursPlainBlit(benchmark::State& state, std::uint32_t background, Source kind)
+void Pixman(benchmark::State& state, std::uint32_t background, Draw draw, Source kind)
 {
-    OursBlit(state, background, Color::White, kind);
-}
-
-void PixmanPlainBlit(benchmark::State& state, std::uint32_t background, Source kind)
-{
+    CheckSamePicture(state, background, draw);
     PixmanScene scene(background);
+    const PixmanDrawer pixman(draw, scene);
     const bool changed = kind == Source::Changed;
     Loop(state, background, scene.mDestPixels.data(), scene.mBackground, [&] {
         if (changed)
             TouchPixman(scene);
-        pixman_image_composite32(PIXMAN_OP_OVER, scene.mSource, nullptr, scene.mDest, 0, 0, 0, 0, 100, 100,
-                                 kSourceSize, kSourceSize);
+        pixman();
     });
-    state.SetItemsProcessed(state.iterations() * kSourceSize * kSourceSize);
-}
-
-void OursTintedBlit(benchmark::State& state, std::uint32_t background, Source kind)
-{
-    OursBlit(state, background, kTint, kind);
-}
-
-// The tint as a solid component-alpha mask: each channel scaled by its own
-// factor, then OVER.
-void PixmanTintedBlit(benchmark::State& state, std::uint32_t background, Source kind)
-{
-    PixmanScene scene(background);
-    const bool changed = kind == Source::Changed;
-    const pixman_color_t tint{static_cast<std::uint16_t>(kTint.mRed * kTint.mAlpha / 255 * 257),
-                              static_cast<std::uint16_t>(kTint.mGreen * kTint.mAlpha / 255 * 257),
-                              static_cast<std::uint16_t>(kTint.mBlue * kTint.mAlpha / 255 * 257),
-                              static_cast<std::uint16_t>(kTint.mAlpha * 257)};
-    pixman_image_t* mask = pixman_image_create_solid_fill(&tint);
-    pixman_image_set_component_alpha(mask, 1);
-    Loop(state, background, scene.mDestPixels.data(), scene.mBackground, [&] {
-        if (changed)
-            TouchPixman(scene);
-        pixman_image_composite32(PIXMAN_OP_OVER, scene.mSource, mask, scene.mDest, 0, 0, 0, 0, 100, 100,
-                                 kSourceSize, kSourceSize);
-    });
-    pixman_image_unref(mask);
-    state.SetItemsProcessed(state.iterations() * kSourceSize * kSourceSize);
-}
-
-void OursDoubleStretch(benchmark::State& state, std::uint32_t background)
-{
-    auto source = MakeMemoryImage(MakeSprite(), kSourceSize);
-    const std::vector<std::uint32_t> pixels = Background(background);
-    auto dest = MakeMemoryImage(pixels, kDestSize);
-    const TRect<int> whole(0, 0, kDestSize, kDestSize);
-    state.SetLabel(SimdBlend::VectorTargetName());
-    Loop(state, background, dest->GetBits(), pixels, [&] {
-        dest->BltStretched(source.get(), whole, TRect<int>(0, 0, kSourceSize, kSourceSize), whole, Color::White,
-                           DrawMode_Normal, true, false);
-    });
-    state.SetItemsProcessed(state.iterations() * kDestSize * kDestSize);
-}
-
-void PixmanDoubleStretch(benchmark::State& state, std::uint32_t background)
-{
-    PixmanScene scene(background);
-    pixman_transform_t half;
-    pixman_transform_init_scale(&half, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
-    pixman_image_set_transform(scene.mSource, &half);
-    pixman_image_set_filter(scene.mSource, PIXMAN_FILTER_NEAREST, nullptr, 0);
-    Loop(state, background, scene.mDestPixels.data(), scene.mBackground, [&] {
-        pixman_image_composite32(PIXMAN_OP_OVER, scene.mSource, nullptr, scene.mDest, 0, 0, 0, 0, 0, 0, kDestSize,
-                                 kDestSize);
-    });
-    state.SetItemsProcessed(state.iterations() * kDestSize * kDestSize);
+    const int side = draw == Draw::DoubleStretch ? kDestSize : kSourceSize;
+    state.SetItemsProcessed(state.iterations() * side * side);
 }
 
 // The plain blit's bytes moved by memcpy, a row at a time.
@@ -249,25 +336,20 @@ void MemcpyRowCopy(benchmark::State& state)
 }
 
 BENCHMARK(MemcpyRowCopy);
-BENCHMARK_CAPTURE(OursPlainBlit, OverOpaque, kOpaque, Source::Settled);
-BENCHMARK_CAPTURE(PixmanPlainBlit, OverOpaque, kOpaque, Source::Settled);
-BENCHMARK_CAPTURE(OursPlainBlit, OverTranslucent, kTranslucent, Source::Settled);
-BENCHMARK_CAPTURE(PixmanPlainBlit, OverTranslucent, kTranslucent, Source::Settled);
-BENCHMARK_CAPTURE(OursTintedBlit, OverOpaque, kOpaque, Source::Settled);
-BENCHMARK_CAPTURE(PixmanTintedBlit, OverOpaque, kOpaque, Source::Settled);
-BENCHMARK_CAPTURE(OursTintedBlit, OverTranslucent, kTranslucent, Source::Settled);
-BENCHMARK_CAPTURE(PixmanTintedBlit, OverTranslucent, kTranslucent, Source::Settled);
-BENCHMARK_CAPTURE(OursPlainBlit, ChangedSourceOverOpaque, kOpaque, Source::Changed);
-BENCHMARK_CAPTURE(PixmanPlainBlit, ChangedSourceOverOpaque, kOpaque, Source::Changed);
-BENCHMARK_CAPTURE(OursPlainBlit, ChangedSourceOverTranslucent, kTranslucent, Source::Changed);
-BENCHMARK_CAPTURE(PixmanPlainBlit, ChangedSourceOverTranslucent, kTranslucent, Source::Changed);
-BENCHMARK_CAPTURE(OursTintedBlit, ChangedSourceOverOpaque, kOpaque, Source::Changed);
-BENCHMARK_CAPTURE(PixmanTintedBlit, ChangedSourceOverOpaque, kOpaque, Source::Changed);
-BENCHMARK_CAPTURE(OursTintedBlit, ChangedSourceOverTranslucent, kTranslucent, Source::Changed);
-BENCHMARK_CAPTURE(PixmanTintedBlit, ChangedSourceOverTranslucent, kTranslucent, Source::Changed);
-BENCHMARK_CAPTURE(OursDoubleStretch, OverOpaque, kOpaque);
-BENCHMARK_CAPTURE(PixmanDoubleStretch, OverOpaque, kOpaque);
-BENCHMARK_CAPTURE(OursDoubleStretch, OverTranslucent, kTranslucent);
-BENCHMARK_CAPTURE(PixmanDoubleStretch, OverTranslucent, kTranslucent);
+// Ours and pixman side by side, draw by draw.
+#define GLIV_BLIT_PAIR(name, background, draw, kind)                                                                  \
+    BENCHMARK_CAPTURE(Ours, name, background, draw, kind);                                                          \
+    BENCHMARK_CAPTURE(Pixman, name, background, draw, kind)
+
+GLIV_BLIT_PAIR(PlainOverOpaque, kOpaque, Draw::Plain, Source::Settled);
+GLIV_BLIT_PAIR(PlainOverTranslucent, kTranslucent, Draw::Plain, Source::Settled);
+GLIV_BLIT_PAIR(TintedOverOpaque, kOpaque, Draw::Tinted, Source::Settled);
+GLIV_BLIT_PAIR(TintedOverTranslucent, kTranslucent, Draw::Tinted, Source::Settled);
+GLIV_BLIT_PAIR(PlainChangedSourceOverOpaque, kOpaque, Draw::Plain, Source::Changed);
+GLIV_BLIT_PAIR(PlainChangedSourceOverTranslucent, kTranslucent, Draw::Plain, Source::Changed);
+GLIV_BLIT_PAIR(TintedChangedSourceOverOpaque, kOpaque, Draw::Tinted, Source::Changed);
+GLIV_BLIT_PAIR(TintedChangedSourceOverTranslucent, kTranslucent, Draw::Tinted, Source::Changed);
+GLIV_BLIT_PAIR(DoubleStretchOverOpaque, kOpaque, Draw::DoubleStretch, Source::Settled);
+GLIV_BLIT_PAIR(DoubleStretchOverTranslucent, kTranslucent, Draw::DoubleStretch, Source::Settled);
 
 } // namespace

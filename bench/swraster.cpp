@@ -1,6 +1,8 @@
 // Textured triangle fill rate of the software rasteriser against pixman doing
-// the same work: a 256 x 256 texture, scaled by 1.4 and turned by 30 degrees,
-// drawn as the two triangles of its quad into a 1024 x 768 destination. Each
+// the same work: a 256 x 256 texture, scaled by 1.4 and turned by 30 degrees
+// (or, in the "Unrotated" draws, only scaled: the common case, which pixman
+// takes down its scaling paths), drawn as the two triangles of its quad into
+// a 1024 x 768 destination. Each
 // family is measured into a 32-bit and a 16-bit (565) destination: "Copy"
 // writes opaque texels, "Over" weighs translucent texels over the pixels,
 // "Add" adds them with saturation, and the "Bilinear" ones filter the texture.
@@ -13,7 +15,19 @@
 // "Tinted" draws modulate the texels by a constant colour and "Shaded" ones
 // by vertex colours, which pixman's triangles have no way to do: they stand
 // beside pixman's untinted draw of the same operator.
+//
+// pixman samples a pixel at its centre and ours at its corner (the
+// rasteriser's own rule), so pixman's transform is shifted by half a pixel
+// to sample where ours does: then both read the same texels with the same
+// weights, but for rounding (pixman weighs a bilinear tap in 7 bits, ours in
+// 16). Before its clock runs each pair draws once on both sides and compares
+// the pixels inside the quad, kInteriorMargin pixels in from its edge, where
+// the two edge rules (ours covers whole pixels by its fill rule, pixman's
+// unmasked draw blends the image's rim with the transparent texels around it
+// and its triangles are antialiased) do not reach: the program stops when
+// they differ by more than the pair's stated bound.
 
+#include "bench/main/PeerCheck.h"
 #include "foundation/Color.h"
 #include "foundation/Rect.h"
 #include "graphics/MemoryImage.h"
@@ -26,6 +40,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <vector>
@@ -38,7 +54,15 @@ constexpr int kDestWidth = 1024;
 constexpr int kDestHeight = 768;
 constexpr int kTexSize = 256;
 constexpr double kScale = 1.4;
-constexpr double kAngle = std::numbers::pi / 6;
+constexpr double kTurned = std::numbers::pi / 6;
+constexpr int kInteriorMargin = 3;
+constexpr int kNearestBound = 3;
+constexpr int kBilinearBound = 8;
+constexpr int kNearest16Bound = 16;
+constexpr int kBilinear16Bound = 16;
+// Thousandths of a point-sampled draw's pixels that may take a neighbouring
+// texel (measured: 1 to 3).
+constexpr long kNeighbourTexelShare = 5;
 
 std::vector<std::uint32_t> MakeTexture(bool translucent)
 {
@@ -53,13 +77,13 @@ std::vector<std::uint32_t> MakeTexture(bool translucent)
     return pixels;
 }
 
-// Destination position of texel (u, v) of the texture.
-void Place(double u, double v, double& x, double& y)
+// Destination position of texel (u, v) of the texture turned by angle.
+void Place(double u, double v, double angle, double& x, double& y)
 {
     const double du = (u - kTexSize / 2.0) * kScale;
     const double dv = (v - kTexSize / 2.0) * kScale;
-    x = kDestWidth / 2.0 + du * std::cos(kAngle) - dv * std::sin(kAngle);
-    y = kDestHeight / 2.0 + du * std::sin(kAngle) + dv * std::cos(kAngle);
+    x = kDestWidth / 2.0 + du * std::cos(angle) - dv * std::sin(angle);
+    y = kDestHeight / 2.0 + du * std::sin(angle) + dv * std::cos(angle);
 }
 
 enum class Op { Copy, Over, Add };
@@ -73,6 +97,7 @@ struct Work {
     // Spans drawn pixel by pixel even where a vector row could take them.
     bool mScalarRows = false;
     Shade mShade = Shade::Plain;
+    double mAngle = kTurned;
 };
 
 // How pixman is asked to draw the quad.
@@ -91,147 +116,301 @@ const Color kTint(255, 200, 160, 230);
 constexpr std::uint32_t kBackground32 = 0xFF203040;
 constexpr std::uint16_t kBackground16 = 0x2104;
 
-SoftwarePolygonVertex MakeQuadCorner(int i)
+SoftwarePolygonVertex MakeQuadCorner(int i, double angle)
 {
     const double corners[4][2] = {{0, 0}, {kTexSize, 0}, {0, kTexSize}, {kTexSize, kTexSize}};
     // Seen only by the draws with vertex colours.
     const std::uint32_t colours[4] = {0xFFFFFFFF, 0xFFFF8040, 0xC040FF80, 0xE08080FF};
     double x;
     double y;
-    Place(corners[i][0], corners[i][1], x, y);
+    Place(corners[i][0], corners[i][1], angle, x, y);
     return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(corners[i][0] / kTexSize),
             static_cast<float>(corners[i][1] / kTexSize), colours[i]};
 }
 
-// The pixels of the quad: those an opaque copy writes.
-std::int64_t QuadPixels()
+// The pixels of the quad turned by angle: those an opaque copy writes.
+const std::vector<bool>& QuadCoverage(double angle)
 {
-    static const std::int64_t count = [] {
-        InitSoftwareTriangleTable();
-        const std::vector<std::uint32_t> texels = MakeTexture(false);
-        MemoryImage texture(nullptr);
-        texture.SetSkipTriReps(true);
-        texture.SetBits(texels.data(), kTexSize, kTexSize, true);
-        SoftwarePolygonVertex quad[4];
-        for (int i = 0; i < 4; ++i)
-            quad[i] = MakeQuadCorner(i);
-        std::vector<std::uint32_t> destination(kDestWidth * kDestHeight, 0);
-        DrawSoftwareTriangles(quad, 4, &texture, Color::White, 0, TRect<int>(0, 0, kDestWidth, kDestHeight),
-                              destination.data(), kDestWidth * 4, 0x8888, false, false);
-        std::int64_t written = 0;
-        for (std::uint32_t p : destination)
-            written += p != 0;
-        return written;
-    }();
-    return count;
+    static std::vector<bool> coverage[2];
+    std::vector<bool>& covered = coverage[angle == 0 ? 0 : 1];
+    if (!covered.empty())
+        return covered;
+    InitSoftwareTriangleTable();
+    const std::vector<std::uint32_t> texels = MakeTexture(false);
+    MemoryImage texture(nullptr);
+    texture.SetSkipTriReps(true);
+    texture.SetBits(texels.data(), kTexSize, kTexSize, true);
+    SoftwarePolygonVertex quad[4];
+    for (int i = 0; i < 4; ++i)
+        quad[i] = MakeQuadCorner(i, angle);
+    std::vector<std::uint32_t> destination(kDestWidth * kDestHeight, 0);
+    DrawSoftwareTriangles(quad, 4, &texture, Color::White, 0, TRect<int>(0, 0, kDestWidth, kDestHeight),
+                          destination.data(), kDestWidth * 4, 0x8888, false, false);
+    covered.resize(destination.size());
+    for (std::size_t i = 0; i < destination.size(); ++i)
+        covered[i] = destination[i] != 0;
+    return covered;
 }
 
-void Report(benchmark::State& state)
+std::int64_t QuadPixels(double angle)
 {
-    state.counters["Mpix/s"] =
-        benchmark::Counter(static_cast<double>(QuadPixels()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    const std::vector<bool>& covered = QuadCoverage(angle);
+    return std::count(covered.begin(), covered.end(), true);
+}
+
+// Pixels of the quad at least kInteriorMargin pixels from its edge.
+bool Interior(double angle, int x, int y)
+{
+    const std::vector<bool>& covered = QuadCoverage(angle);
+    for (int dy = -kInteriorMargin; dy <= kInteriorMargin; ++dy)
+        for (int dx = -kInteriorMargin; dx <= kInteriorMargin; ++dx) {
+            const int nx = x + dx;
+            const int ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= kDestWidth || ny >= kDestHeight || !covered[ny * kDestWidth + nx])
+                return false;
+        }
+    return true;
+}
+
+// A destination pixel as 0xAARRGGBB; a 16-bit one's fields widened to 8
+// bits, the alpha byte 0xFF.
+std::uint32_t PixelOf(const Work& work, const std::vector<std::uint32_t>& pixels32,
+                      const std::vector<std::uint16_t>& pixels16, int x, int y)
+{
+    const std::size_t at = static_cast<std::size_t>(y) * kDestWidth + static_cast<std::size_t>(x);
+    if (!work.mSixteenBit)
+        return work.mOp == Op::Add ? (pixels32[at] | 0xFF000000u) : pixels32[at];
+    const std::uint32_t p = pixels16[at];
+    return 0xFF000000u | ((p >> 11) & 0x1F) << 19 | ((p >> 5) & 0x3F) << 10 | (p & 0x1F) << 3;
+}
+
+// The largest channel difference a pair's pictures may show inside the
+// quad (measured: nearest 1 to 3 levels, 8 to 16 in 16 bits; bilinear 5 to
+// 7, 8 to 16 in 16 bits). Nearest draws pick the same texels; a blend over
+// the pixels rounds differently on the two sides (ours by 256ths, pixman's
+// by 255ths); a bilinear sample's weights are 16-bit on our side and 7-bit
+// on pixman's, and ours weighs each tap by its own alpha where pixman
+// filters premultiplied texels. A 16-bit field's step is 8 levels (4 for
+// green), and the two sides cut a blend to it apart.
+int Bound(const Work& work)
+{
+    if (work.mSixteenBit)
+        return work.mBilinear ? kBilinear16Bound : kNearest16Bound;
+    return work.mBilinear ? kBilinearBound : kNearestBound;
+}
+
+void Report(benchmark::State& state, const Work& work)
+{
+    state.counters["Mpix/s"] = benchmark::Counter(static_cast<double>(QuadPixels(work.mAngle)) / 1e6,
+                                                  benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Our side of one draw, set up before the clock.
+class OurDraw {
+public:
+    explicit OurDraw(const Work& work)
+        : mWork(work), mTexels(MakeTexture(work.mOp != Op::Copy)),
+          mDestination32(kDestWidth * kDestHeight, kBackground32), mDestination16(kDestWidth * kDestHeight, kBackground16)
+    {
+        InitSoftwareTriangleTable();
+        mTexture.SetSkipTriReps(true);
+        mTexture.SetBits(mTexels.data(), kTexSize, kTexSize, true);
+        for (int i = 0; i < 4; ++i)
+            mQuad[i] = MakeQuadCorner(i, work.mAngle);
+    }
+
+    void operator()()
+    {
+        const int format = mWork.mSixteenBit ? 0x565 : (mWork.mOp == Op::Add ? 0x888 : 0x8888);
+        const Color colour = mWork.mShade == Shade::Tinted ? kTint : Color::White;
+        DrawSoftwareTriangles(mQuad, 4, &mTexture, colour, mWork.mOp == Op::Add ? 1 : 0,
+                              TRect<int>(0, 0, kDestWidth, kDestHeight), Pixels(),
+                              kDestWidth * (mWork.mSixteenBit ? 2 : 4), format, mWork.mBilinear,
+                              mWork.mShade == Shade::VertexColours);
+    }
+
+    void* Pixels()
+    {
+        return mWork.mSixteenBit ? static_cast<void*>(mDestination16.data()) : mDestination32.data();
+    }
+    std::uint32_t Pixel(int x, int y) const { return PixelOf(mWork, mDestination32, mDestination16, x, y); }
+
+private:
+    Work mWork;
+    std::vector<std::uint32_t> mTexels;
+    MemoryImage mTexture{nullptr};
+    SoftwarePolygonVertex mQuad[4];
+    std::vector<std::uint32_t> mDestination32;
+    std::vector<std::uint16_t> mDestination16;
+};
+
+// pixman's side of one draw, set up before the clock.
+class PixmanDraw {
+public:
+    PixmanDraw(const Work& work, PixmanRoute route)
+        : mWork(work), mUnmasked(route == PixmanRoute::Unmasked), mTexels(MakeTexture(work.mOp != Op::Copy)),
+          mDestination32(kDestWidth * kDestHeight, kBackground32), mDestination16(kDestWidth * kDestHeight, kBackground16)
+    {
+        const bool opaque = work.mOp == Op::Copy;
+        // pixman wants premultiplied colour.
+        for (std::uint32_t& t : mTexels) {
+            const std::uint32_t a = t >> 24;
+            t = a << 24 | (((t >> 16) & 0xFF) * a / 255) << 16 | (((t >> 8) & 0xFF) * a / 255) << 8 |
+                ((t & 0xFF) * a / 255);
+        }
+        mSource = pixman_image_create_bits(mUnmasked && opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, kTexSize, kTexSize,
+                                           mTexels.data(), kTexSize * 4);
+        // Destination to texel: the inverse of Place, shifted half a pixel
+        // so that a pixel's centre maps where our rasteriser samples it, its
+        // corner. Nearest filtering floors a hair below the point, so the
+        // point is nudged up by that hair.
+        const double c = std::cos(work.mAngle) / kScale;
+        const double s = std::sin(work.mAngle) / kScale;
+        const double cx = kDestWidth / 2.0 + 0.5;
+        const double cy = kDestHeight / 2.0 + 0.5;
+        const double nudge = work.mBilinear ? 0.0 : 1.0 / 65536;
+        pixman_transform_t transform;
+        pixman_transform_init_identity(&transform);
+        transform.matrix[0][0] = pixman_double_to_fixed(c);
+        transform.matrix[0][1] = pixman_double_to_fixed(s);
+        transform.matrix[0][2] = pixman_double_to_fixed(kTexSize / 2.0 - (c * cx + s * cy) + nudge);
+        transform.matrix[1][0] = pixman_double_to_fixed(-s);
+        transform.matrix[1][1] = pixman_double_to_fixed(c);
+        transform.matrix[1][2] = pixman_double_to_fixed(kTexSize / 2.0 - (-s * cx + c * cy) + nudge);
+        pixman_image_set_transform(mSource, &transform);
+        pixman_image_set_filter(mSource, work.mBilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+
+        mTarget = work.mSixteenBit
+                      ? pixman_image_create_bits(PIXMAN_r5g6b5, kDestWidth, kDestHeight,
+                                                 reinterpret_cast<std::uint32_t*>(mDestination16.data()), kDestWidth * 2)
+                      : pixman_image_create_bits(work.mOp == Op::Add ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, kDestWidth,
+                                                 kDestHeight, mDestination32.data(), kDestWidth * 4);
+        pixman_point_fixed_t points[4];
+        double left = kDestWidth;
+        double top = kDestHeight;
+        double right = 0;
+        double bottom = 0;
+        for (int i = 0; i < 4; ++i) {
+            const SoftwarePolygonVertex corner = MakeQuadCorner(i, work.mAngle);
+            // The triangles are shifted with the transform.
+            points[i] = {pixman_double_to_fixed(corner.mX + 0.5), pixman_double_to_fixed(corner.mY + 0.5)};
+            left = std::min<double>(left, corner.mX);
+            top = std::min<double>(top, corner.mY);
+            right = std::max<double>(right, corner.mX + 1);
+            bottom = std::max<double>(bottom, corner.mY + 1);
+        }
+        mBoxX = std::max(0, static_cast<int>(std::floor(left)));
+        mBoxY = std::max(0, static_cast<int>(std::floor(top)));
+        mBoxWidth = std::min(kDestWidth, static_cast<int>(std::ceil(right))) - mBoxX;
+        mBoxHeight = std::min(kDestHeight, static_cast<int>(std::ceil(bottom))) - mBoxY;
+        mTriangles[0] = {points[0], points[1], points[2]};
+        mTriangles[1] = {points[1], points[3], points[2]};
+    }
+    PixmanDraw(const PixmanDraw&) = delete;
+    PixmanDraw& operator=(const PixmanDraw&) = delete;
+    ~PixmanDraw()
+    {
+        pixman_image_unref(mTarget);
+        pixman_image_unref(mSource);
+    }
+
+    void operator()()
+    {
+        const pixman_op_t op = mWork.mOp == Op::Add ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+        if (mUnmasked)
+            pixman_image_composite32(op, mSource, nullptr, mTarget, mBoxX, mBoxY, 0, 0, mBoxX, mBoxY, mBoxWidth,
+                                     mBoxHeight);
+        else
+            pixman_composite_triangles(op, mSource, mTarget, PIXMAN_a1, 0, 0, 0, 0, 2, mTriangles);
+    }
+
+    void* Pixels()
+    {
+        return mWork.mSixteenBit ? static_cast<void*>(mDestination16.data()) : mDestination32.data();
+    }
+    std::uint32_t Pixel(int x, int y) const { return PixelOf(mWork, mDestination32, mDestination16, x, y); }
+
+private:
+    Work mWork;
+    bool mUnmasked;
+    std::vector<std::uint32_t> mTexels;
+    std::vector<std::uint32_t> mDestination32;
+    std::vector<std::uint16_t> mDestination16;
+    pixman_image_t* mSource = nullptr;
+    pixman_image_t* mTarget = nullptr;
+    int mBoxX = 0;
+    int mBoxY = 0;
+    int mBoxWidth = 0;
+    int mBoxHeight = 0;
+    pixman_triangle_t mTriangles[2];
+};
+
+// Both sides draw once; their pixels inside the quad must be within the
+// pair's bound. Draws that pixman has no way to make (tinted, shaded) are
+// not compared. A point-sampled pixel whose position the two sides' 16.16
+// arithmetic puts on either side of a texel edge takes the neighbouring
+// texel: those draws are held to a share of such pixels (in thousandths of
+// the compared ones) and the rest to the blend's rounding.
+void CheckSamePicture(benchmark::State& state, const Work& work, PixmanRoute route)
+{
+    if (work.mShade != Shade::Plain)
+        return;
+    OurDraw ours(work);
+    ours();
+    PixmanDraw pixman(work, route);
+    pixman();
+    int largest = 0;
+    long compared = 0;
+    long neighbours = 0;
+    for (int y = 0; y < kDestHeight; ++y)
+        for (int x = 0; x < kDestWidth; ++x) {
+            if (!Interior(work.mAngle, x, y))
+                continue;
+            const int difference = Bench::ChannelDifference(ours.Pixel(x, y), pixman.Pixel(x, y));
+            ++compared;
+            if (!work.mBilinear && difference > Bound(work)) {
+                ++neighbours;
+                continue;
+            }
+            largest = std::max(largest, difference);
+        }
+    Bench::RequireWithin(state, "software triangles", largest, Bound(work));
+    if (!work.mBilinear) {
+        const long share = compared ? (neighbours * 1000 + compared - 1) / compared : 0;
+        if (share > kNeighbourTexelShare) {
+            std::fprintf(stderr, "software triangles: %ld of %ld pixels took another texel\n", neighbours, compared);
+            std::abort();
+        }
+        state.counters["neighbour_texels_per_mille"] = static_cast<double>(share);
+    }
 }
 
 void Ours(benchmark::State& state, Work work)
 {
-    InitSoftwareTriangleTable();
-    MemoryImage texture(nullptr);
-    texture.SetSkipTriReps(true);
-    const std::vector<std::uint32_t> texels = MakeTexture(work.mOp != Op::Copy);
-    texture.SetBits(texels.data(), kTexSize, kTexSize, true);
-
-    SoftwarePolygonVertex quad[4];
-    for (int i = 0; i < 4; ++i)
-        quad[i] = MakeQuadCorner(i);
-    std::vector<std::uint32_t> destination32(kDestWidth * kDestHeight, kBackground32);
-    std::vector<std::uint16_t> destination16(kDestWidth * kDestHeight, kBackground16);
-    void* pixels = work.mSixteenBit ? static_cast<void*>(destination16.data()) : destination32.data();
-    const int pitch = kDestWidth * (work.mSixteenBit ? 2 : 4);
-    const int format = work.mSixteenBit ? 0x565 : (work.mOp == Op::Add ? 0x888 : 0x8888);
-    const int drawMode = work.mOp == Op::Add ? 1 : 0;
-    const TRect<int> clip(0, 0, kDestWidth, kDestHeight);
+    CheckSamePicture(state, work, PixmanRoute::Unmasked);
+    OurDraw draw(work);
     const bool vectorRows = SimdBlend::VectorPathsEnabled();
     SimdBlend::SetVectorPathsEnabled(vectorRows && !work.mScalarRows);
     state.SetLabel(SimdBlend::VectorTargetName());
-    const Color colour = work.mShade == Shade::Tinted ? kTint : Color::White;
-    const bool vertexColours = work.mShade == Shade::VertexColours;
     for (auto _ : state) {
-        DrawSoftwareTriangles(quad, 4, &texture, colour, drawMode, clip, pixels, pitch, format, work.mBilinear,
-                              vertexColours);
-        benchmark::DoNotOptimize(pixels);
+        draw();
+        benchmark::DoNotOptimize(draw.Pixels());
         benchmark::ClobberMemory();
     }
     SimdBlend::SetVectorPathsEnabled(vectorRows);
-    Report(state);
+    Report(state, work);
 }
 
 void Pixman(benchmark::State& state, Work work, PixmanRoute route)
 {
-    const bool opaque = work.mOp == Op::Copy;
-    std::vector<std::uint32_t> texels = MakeTexture(!opaque);
-    // pixman wants premultiplied colour.
-    for (std::uint32_t& t : texels) {
-        const std::uint32_t a = t >> 24;
-        t = a << 24 | (((t >> 16) & 0xFF) * a / 255) << 16 | (((t >> 8) & 0xFF) * a / 255) << 8 | ((t & 0xFF) * a / 255);
-    }
-    const bool unmasked = route == PixmanRoute::Unmasked;
-    pixman_image_t* source = pixman_image_create_bits(unmasked && opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8,
-                                                      kTexSize, kTexSize, texels.data(), kTexSize * 4);
-    // Destination to texel: the inverse of Place.
-    const double c = std::cos(kAngle) / kScale;
-    const double s = std::sin(kAngle) / kScale;
-    const double cx = kDestWidth / 2.0;
-    const double cy = kDestHeight / 2.0;
-    pixman_transform_t transform;
-    pixman_transform_init_identity(&transform);
-    transform.matrix[0][0] = pixman_double_to_fixed(c);
-    transform.matrix[0][1] = pixman_double_to_fixed(s);
-    transform.matrix[0][2] = pixman_double_to_fixed(kTexSize / 2.0 - (c * cx + s * cy));
-    transform.matrix[1][0] = pixman_double_to_fixed(-s);
-    transform.matrix[1][1] = pixman_double_to_fixed(c);
-    transform.matrix[1][2] = pixman_double_to_fixed(kTexSize / 2.0 - (-s * cx + c * cy));
-    pixman_image_set_transform(source, &transform);
-    pixman_image_set_filter(source, work.mBilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
-
-    std::vector<std::uint32_t> destination32(kDestWidth * kDestHeight, kBackground32);
-    std::vector<std::uint16_t> destination16(kDestWidth * kDestHeight, kBackground16);
-    pixman_image_t* target =
-        work.mSixteenBit
-            ? pixman_image_create_bits(PIXMAN_r5g6b5, kDestWidth, kDestHeight,
-                                       reinterpret_cast<std::uint32_t*>(destination16.data()), kDestWidth * 2)
-            : pixman_image_create_bits(work.mOp == Op::Add ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, kDestWidth,
-                                       kDestHeight, destination32.data(), kDestWidth * 4);
-    pixman_point_fixed_t points[4];
-    double left = kDestWidth;
-    double top = kDestHeight;
-    double right = 0;
-    double bottom = 0;
-    for (int i = 0; i < 4; ++i) {
-        const SoftwarePolygonVertex corner = MakeQuadCorner(i);
-        points[i] = {pixman_double_to_fixed(corner.mX), pixman_double_to_fixed(corner.mY)};
-        left = std::min<double>(left, corner.mX);
-        top = std::min<double>(top, corner.mY);
-        right = std::max<double>(right, corner.mX);
-        bottom = std::max<double>(bottom, corner.mY);
-    }
-    const int boxX = std::max(0, static_cast<int>(std::floor(left)));
-    const int boxY = std::max(0, static_cast<int>(std::floor(top)));
-    const int boxWidth = std::min(kDestWidth, static_cast<int>(std::ceil(right))) - boxX;
-    const int boxHeight = std::min(kDestHeight, static_cast<int>(std::ceil(bottom))) - boxY;
-    const pixman_triangle_t triangles[2] = {{points[0], points[1], points[2]}, {points[1], points[3], points[2]}};
-    const pixman_op_t op = work.mOp == Op::Add ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+    CheckSamePicture(state, work, route);
+    PixmanDraw draw(work, route);
     for (auto _ : state) {
-        if (unmasked)
-            pixman_image_composite32(op, source, nullptr, target, boxX, boxY, 0, 0, boxX, boxY, boxWidth, boxHeight);
-        else
-            pixman_composite_triangles(op, source, target, PIXMAN_a1, 0, 0, 0, 0, 2, triangles);
-        benchmark::DoNotOptimize(destination32.data());
-        benchmark::DoNotOptimize(destination16.data());
+        draw();
+        benchmark::DoNotOptimize(draw.Pixels());
         benchmark::ClobberMemory();
     }
-    Report(state);
-    pixman_image_unref(target);
-    pixman_image_unref(source);
+    Report(state, work);
 }
 
 void PixmanUnmasked(benchmark::State& state, Work work)
@@ -246,6 +425,12 @@ void PixmanUnmasked(benchmark::State& state, Work work)
     BENCHMARK_CAPTURE(Ours, name, Work{op, bilinear, sixteen});                                                     \
     BENCHMARK_CAPTURE(Pixman, name, Work{op, bilinear, sixteen}, PixmanRoute::Triangles);                           \
     BENCHMARK_CAPTURE(PixmanUnmasked, name, Work{op, bilinear, sixteen})
+// The same quad only scaled.
+#define GLIV_SWRASTER_UNROTATED_PAIR(name, op, bilinear, sixteen)                                                     \
+    BENCHMARK_CAPTURE(Ours, name##Unrotated, Work{op, bilinear, sixteen, false, Shade::Plain, 0.0});                \
+    BENCHMARK_CAPTURE(Pixman, name##Unrotated, Work{op, bilinear, sixteen, false, Shade::Plain, 0.0},               \
+                      PixmanRoute::Triangles);                                                                      \
+    BENCHMARK_CAPTURE(PixmanUnmasked, name##Unrotated, Work{op, bilinear, sixteen, false, Shade::Plain, 0.0})
 
 GLIV_SWRASTER_PAIR(Copy32, Op::Copy, false, false);
 GLIV_SWRASTER_PAIR(Over32, Op::Over, false, false);
@@ -263,6 +448,8 @@ BENCHMARK_CAPTURE(Ours, Add32Tinted, Work{Op::Add, false, false, false, Shade::T
 BENCHMARK_CAPTURE(Ours, Add32TintedScalarRows, Work{Op::Add, false, false, true, Shade::Tinted});
 GLIV_SWRASTER_PAIR(BilinearOver32, Op::Over, true, false);
 GLIV_SWRASTER_PAIR(BilinearAdd32, Op::Add, true, false);
+GLIV_SWRASTER_UNROTATED_PAIR(BilinearOver32, Op::Over, true, false);
+GLIV_SWRASTER_UNROTATED_PAIR(BilinearAdd32, Op::Add, true, false);
 GLIV_SWRASTER_PAIR(Copy16, Op::Copy, false, true);
 GLIV_SWRASTER_PAIR(Over16, Op::Over, false, true);
 GLIV_SWRASTER_PAIR(Add16, Op::Add, false, true);
@@ -273,12 +460,14 @@ BENCHMARK_CAPTURE(Ours, Over16Tinted, Work{Op::Over, false, true, false, Shade::
 BENCHMARK_CAPTURE(Ours, Over16TintedScalarRows, Work{Op::Over, false, true, true, Shade::Tinted});
 GLIV_SWRASTER_PAIR(BilinearOver16, Op::Over, true, true);
 GLIV_SWRASTER_PAIR(BilinearAdd16, Op::Add, true, true);
+GLIV_SWRASTER_UNROTATED_PAIR(BilinearOver16, Op::Over, true, true);
+GLIV_SWRASTER_UNROTATED_PAIR(BilinearAdd16, Op::Add, true, true);
 
 // The yardstick: the quad's bytes moved by memcpy, in rows as wide as the
 // quad is on the screen.
 void MemcpyRowCopy(benchmark::State& state)
 {
-    const std::int64_t pixels = QuadPixels();
+    const std::int64_t pixels = QuadPixels(kTurned);
     constexpr int kRow = static_cast<int>(kTexSize * kScale);
     const std::vector<std::uint32_t> source(static_cast<std::size_t>(kRow) * kTexSize, kBackground32);
     std::vector<std::uint32_t> destination(kDestWidth * kDestHeight, 0);

@@ -1,7 +1,11 @@
 // Our XML reader against expat and pugixml on one manifest. "Expat" only
 // counts what it reads; "ExpatSameWork" does the work our reader does with
-// each item, and is the one to hold ours against.
+// each item, with the same reuse of its attribute maps, and is the one to
+// hold ours against: before its clock runs it checks that both hand out the
+// same items (names, decoded attribute maps, folded text), and stops the
+// program if they differ.
 
+#include "bench/main/PeerCheck.h"
 #include "foundation/DataFile.h"
 #include "foundation/StringUtils.h"
 #include "foundation/XMLParser.h"
@@ -10,6 +14,9 @@
 #include <expat.h>
 #include <pugixml.hpp>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -48,20 +55,66 @@ public:
     }
 };
 
+// A digest of the items a reader hands out, in order.
+struct ItemDigest {
+    std::uint64_t mHash = 14695981039346656037ull;
+    size_t mItems = 0;
+
+    void Add(const std::wstring& text) {
+        for (wchar_t c : text)
+            Mix(static_cast<std::uint64_t>(c));
+        Mix(0x10000000ull);
+    }
+    void Mix(std::uint64_t value) { mHash = (mHash ^ value) * 1099511628211ull; }
+    void Start(const std::wstring& name, const Gliv::XMLElement::AttributeMap& attributes) {
+        ++mItems;
+        Mix(1);
+        Add(name);
+        for (const auto& [key, value] : attributes) {
+            Add(key);
+            Add(value);
+        }
+    }
+    void Text(const std::wstring& text) {
+        ++mItems;
+        Mix(2);
+        Add(text);
+    }
+};
+
+using Spares = std::vector<Gliv::XMLElement::AttributeMap::node_type>;
+
+// One pass of our reader over the document; the count of start tags.
+size_t OurItems(ItemDigest* check) {
+    Gliv::XMLParser parser;
+    if (!parser.OpenFile("manifest.xml")) {
+        std::fprintf(stderr, "open failed\n");
+        std::abort();
+    }
+    Gliv::XMLElement element;
+    size_t starts = 0;
+    while (parser.NextElement(&element)) {
+        starts += element.mType == Gliv::XMLElement::ITEM_START;
+        if (!check)
+            continue;
+        if (element.mType == Gliv::XMLElement::ITEM_START)
+            check->Start(element.mValue, element.mDecodedAttributes);
+        else if (element.mType == Gliv::XMLElement::ITEM_TEXT)
+            check->Text(element.mValue);
+    }
+    if (parser.HasFailed()) {
+        std::fprintf(stderr, "parse failed\n");
+        std::abort();
+    }
+    return starts;
+}
+
 void BM_GlivXMLParser(benchmark::State& state) {
     DocumentFiles files;
     Gliv::gDataFileSystem = &files;
     size_t starts = 0;
     for (auto _ : state) {
-        Gliv::XMLParser parser;
-        if (!parser.OpenFile("manifest.xml"))
-            state.SkipWithError("open failed");
-        Gliv::XMLElement element;
-        starts = 0;
-        while (parser.NextElement(&element))
-            starts += element.mType == Gliv::XMLElement::ITEM_START;
-        if (parser.HasFailed())
-            state.SkipWithError("parse failed");
+        starts = OurItems(nullptr);
         benchmark::DoNotOptimize(starts);
     }
     Gliv::gDataFileSystem = nullptr;
@@ -106,103 +159,192 @@ void BM_Expat(benchmark::State& state) {
 BENCHMARK(BM_Expat);
 
 // expat doing what our reader does with each item: names, values and text
-// turned into wide strings, and each start tag's attributes put into two
-// attribute maps of the reader's own kind (expat hands out only decoded
-// values, so both get those). Map entries are recycled from element to
-// element, as our reader recycles them, so no side pays an allocation per
-// attribute that the other saves.
+// turned into wide strings, runs of whitespace in text folded to one space,
+// and each start tag's attributes put into two attribute maps of the reader's
+// own kind (expat hands out only decoded values, so both get those). The maps
+// are kept from start tag to start tag and refilled as our reader refills
+// its own: while the names come in the previous tag's order each entry's
+// value is replaced in place, and from the first difference on the entries
+// left over are recycled and the rest inserted, so that neither side pays an
+// allocation or a tree rebalance the other saves.
 class ExpatMaps {
 public:
     void Start(const XML_Char* name, const XML_Char** attributes) {
+        EndText();
         ++mCounts.starts;
         Widen(name, std::strlen(name), mName);
-        Recycle(mDecoded);
-        Recycle(mRaw);
+        mDecoded.Begin();
+        mRaw.Begin();
         for (; *attributes; attributes += 2) {
             ++mCounts.attributes;
             Widen(attributes[0], std::strlen(attributes[0]), mAttrName);
             Widen(attributes[1], std::strlen(attributes[1]), mAttrValue);
-            Store(mDecoded);
-            Store(mRaw);
+            mDecoded.Store(mAttrName, mAttrValue, mSpare);
+            mRaw.Store(mAttrName, mAttrValue, mSpare);
         }
-        mText.clear();
+        mDecoded.End(mSpare);
+        mRaw.End(mSpare);
+        if (mCheck)
+            mCheck->Start(mName, mDecoded.mMap);
     }
+    void End() { EndText(); }
     void Text(const XML_Char* text, int length) {
         mCounts.textBytes += static_cast<size_t>(length);
-        Append(text, static_cast<size_t>(length), mText);
+        Append(text, static_cast<size_t>(length));
     }
     const ExpatCounts& Counts() const { return mCounts; }
-    void Reset() { mCounts = {}; }
+    void Reset(ItemDigest* check) {
+        mCounts = {};
+        mCheck = check;
+        mText.clear();
+        mSpace = false;
+    }
 
 private:
-    static void Widen(const char* text, size_t length, std::wstring& out) {
-        out.clear();
-        Append(text, length, out);
-    }
-    // UTF-8 as the reader's decoder takes it.
-    static void Append(const char* text, size_t length, std::wstring& out) {
+    // One of the two maps with the order its names last came in.
+    struct RefilledMap {
+        void Begin() {
+            mPrevious.swap(mOrder);
+            mOrder.clear();
+            mMatched = 0;
+            mMatching = !mPrevious.empty();
+        }
+        void Store(const std::wstring& name, const std::wstring& value, Spares& spare) {
+            if (mMatching) {
+                if (mMatched < mPrevious.size() && mPrevious[mMatched]->first == name) {
+                    const auto at = mPrevious[mMatched++];
+                    at->second = value;
+                    mOrder.push_back(at);
+                    return;
+                }
+                DropUnmatched(spare);
+            }
+            auto at = mMap.lower_bound(name);
+            if (at != mMap.end() && at->first == name) {
+                at->second = value;
+                return;
+            }
+            if (spare.empty()) {
+                at = mMap.emplace_hint(at, name, value);
+            } else {
+                Gliv::XMLElement::AttributeMap::node_type node = std::move(spare.back());
+                spare.pop_back();
+                node.key() = name;
+                node.mapped() = value;
+                at = mMap.insert(at, std::move(node));
+            }
+            mOrder.push_back(at);
+        }
+        void End(Spares& spare) {
+            if (mMatching)
+                DropUnmatched(spare);
+        }
+        void DropUnmatched(Spares& spare) {
+            mMatching = false;
+            for (size_t i = mMatched; i < mPrevious.size(); ++i)
+                spare.push_back(mMap.extract(mPrevious[i]));
+        }
+
+        Gliv::XMLElement::AttributeMap mMap;
+        Gliv::XMLElement::AttributeOrder mOrder;
+        Gliv::XMLElement::AttributeOrder mPrevious;
+        size_t mMatched = 0;
+        bool mMatching = false;
+    };
+
+    // Calls take(codePoint) for each character of the UTF-8 text, decoded as
+    // the reader's decoder takes it, up to the end or a malformed sequence.
+    template <typename Take>
+    static void ForEachCodePoint(const char* text, size_t length, Take&& take) {
         const auto* cursor = reinterpret_cast<const Gliv::uchar*>(text);
         const auto* end = cursor + length;
         while (cursor < end) {
-            if (*cursor < 0x80) {
-                out.push_back(static_cast<wchar_t>(*cursor++));
-                continue;
-            }
             unsigned codePoint = 0;
-            if (Gliv::DecodeUTF8Char(&cursor, static_cast<int>(end - cursor), &codePoint) == 0)
+            if (*cursor < 0x80)
+                codePoint = *cursor++;
+            else if (Gliv::DecodeUTF8Char(&cursor, static_cast<int>(end - cursor), &codePoint) == 0)
                 break;
-            out.push_back(static_cast<wchar_t>(codePoint));
+            take(codePoint);
         }
     }
-    void Recycle(Gliv::XMLElement::AttributeMap& map) {
-        while (!map.empty())
-            mSpare.push_back(map.extract(map.begin()));
+    static void Widen(const char* text, size_t length, std::wstring& out) {
+        out.clear();
+        ForEachCodePoint(text, length, [&](unsigned codePoint) { out.push_back(static_cast<wchar_t>(codePoint)); });
     }
-    void Store(Gliv::XMLElement::AttributeMap& map) {
-        const auto at = map.lower_bound(mAttrName);
-        if (at != map.end() && at->first == mAttrName) {
-            at->second = mAttrValue;
-            return;
-        }
-        if (mSpare.empty()) {
-            map.emplace_hint(at, mAttrName, mAttrValue);
-            return;
-        }
-        Gliv::XMLElement::AttributeMap::node_type node = std::move(mSpare.back());
-        mSpare.pop_back();
-        node.key() = mAttrName;
-        node.mapped() = mAttrValue;
-        map.insert(at, std::move(node));
+    // Text as the reader keeps it: leading whitespace dropped, each inner run
+    // of it one space, trailing whitespace dropped at the tag that ends it.
+    void Append(const char* text, size_t length) {
+        ForEachCodePoint(text, length, [&](unsigned codePoint) {
+            if (codePoint == ' ' || (codePoint >= '\t' && codePoint <= '\r')) {
+                mSpace = !mText.empty();
+                return;
+            }
+            if (mSpace)
+                mText.push_back(L' ');
+            mSpace = false;
+            mText.push_back(static_cast<wchar_t>(codePoint));
+        });
+    }
+    void EndText() {
+        if (!mText.empty() && mCheck)
+            mCheck->Text(mText);
+        mText.clear();
+        mSpace = false;
     }
 
     ExpatCounts mCounts;
+    ItemDigest* mCheck = nullptr;
     std::wstring mName;
     std::wstring mAttrName;
     std::wstring mAttrValue;
     std::wstring mText;
-    Gliv::XMLElement::AttributeMap mDecoded;
-    Gliv::XMLElement::AttributeMap mRaw;
-    std::vector<Gliv::XMLElement::AttributeMap::node_type> mSpare;
+    bool mSpace = false;
+    RefilledMap mDecoded;
+    RefilledMap mRaw;
+    Spares mSpare;
 };
 
+// One pass of expat over the document, digesting its items when check is given.
+void RunExpatSameWork(ExpatMaps& maps, ItemDigest* check) {
+    maps.Reset(check);
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    XML_SetUserData(parser, &maps);
+    XML_SetElementHandler(
+        parser,
+        [](void* data, const XML_Char* name, const XML_Char** attributes) {
+            static_cast<ExpatMaps*>(data)->Start(name, attributes);
+        },
+        [](void* data, const XML_Char*) { static_cast<ExpatMaps*>(data)->End(); });
+    XML_SetCharacterDataHandler(parser, [](void* data, const XML_Char* text, int length) {
+        static_cast<ExpatMaps*>(data)->Text(text, length);
+    });
+    const bool parsed = XML_Parse(parser, Document().data(), static_cast<int>(Document().size()), 1) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    if (!parsed) {
+        std::fprintf(stderr, "expat failed\n");
+        std::abort();
+    }
+}
+
+// The items both sides hand out must be the same: element names, decoded
+// attribute maps and folded text, item for item.
+void CheckSameItems(benchmark::State& state) {
+    DocumentFiles files;
+    Gliv::gDataFileSystem = &files;
+    ItemDigest ours;
+    OurItems(&ours);
+    Gliv::gDataFileSystem = nullptr;
+    ExpatMaps maps;
+    ItemDigest theirs;
+    RunExpatSameWork(maps, &theirs);
+    Gliv::Bench::RequireWithin(state, "XML items", ours.mHash == theirs.mHash && ours.mItems == theirs.mItems ? 0 : 1, 0);
+}
+
 void BM_ExpatSameWork(benchmark::State& state) {
+    CheckSameItems(state);
     ExpatMaps maps;
     for (auto _ : state) {
-        maps.Reset();
-        XML_Parser parser = XML_ParserCreate("UTF-8");
-        XML_SetUserData(parser, &maps);
-        XML_SetElementHandler(
-            parser,
-            [](void* data, const XML_Char* name, const XML_Char** attributes) {
-                static_cast<ExpatMaps*>(data)->Start(name, attributes);
-            },
-            [](void*, const XML_Char*) {});
-        XML_SetCharacterDataHandler(parser, [](void* data, const XML_Char* text, int length) {
-            static_cast<ExpatMaps*>(data)->Text(text, length);
-        });
-        if (XML_Parse(parser, Document().data(), static_cast<int>(Document().size()), 1) != XML_STATUS_OK)
-            state.SkipWithError("expat failed");
-        XML_ParserFree(parser);
+        RunExpatSameWork(maps, nullptr);
         benchmark::DoNotOptimize(maps.Counts());
     }
     state.counters["elements"] = static_cast<double>(maps.Counts().starts);

@@ -185,9 +185,12 @@ ILexLexer* LexCreate()
 
 CLexLexer::CLexLexer()
 {
-    nodes = LibNewArray<CLexNfaNode>(kNodeCapacity);
+    // Nodes and expressions are made as they are taken: most lexers use a
+    // few dozen of each, and filling the whole pools cost more than a
+    // small expression's whole automaton.
+    nodes = LibNewRoom<CLexNfaNode>(kNodeCapacity);
     try {
-        exprs = LibNewArray<CLexNfaExpr>(kExprCapacity);
+        exprs = LibNewRoom<CLexNfaExpr>(kExprCapacity);
     } catch (...) {
         LibMemFree(nodes);
         throw;
@@ -201,6 +204,7 @@ CLexLexer::~CLexLexer()
     LibMemFree(dfaTable);
     LibMemFree(dfaAccept);
     LibMemFree(dfaStateToPart);
+    LibMemFree(classes);
     LibMemFree(exprs);
     LibMemFree(nodes);
 }
@@ -235,18 +239,14 @@ CLexNfaNode* CLexLexer::AllocNode()
 {
     if (nodesUsed >= kNodeCapacity)
         LibFault("CLexNfaNodeFactory: AllocNode limit exceeded (%d)", int(kNodeCapacity));
-    CLexNfaNode* node = &nodes[nodesUsed++];
-    *node = CLexNfaNode();
-    return node;
+    return new (&nodes[nodesUsed++]) CLexNfaNode();
 }
 
 CLexNfaExpr* CLexLexer::AllocExpr()
 {
     if (exprsUsed >= kExprCapacity)
         LibFault("CLexNfaExprFactory: AllocExpr limit exceeded (%d)", int(kExprCapacity));
-    CLexNfaExpr* expr = &exprs[exprsUsed++];
-    *expr = CLexNfaExpr();
-    return expr;
+    return new (&exprs[exprsUsed++]) CLexNfaExpr();
 }
 
 void CLexLexer::Link(CLexNfaNode* node, CLexNfaNode* out1, CLexNfaNode* out2)
@@ -280,8 +280,18 @@ CLexNfaExpr* CLexLexer::ClassExpr(const uint8_t* set)
     CLexNfaExpr* expr = AllocExpr();
     CLexNfaNode* s = AllocNode();
     CLexNfaNode* e = AllocNode();
+    if (classesUsed == classCapacity) {
+        const uint32_t wider = classCapacity ? classCapacity * 2 : 8;
+        CLexByteSet* grown = LibNewArray<CLexByteSet>(wider);
+        if (classesUsed)
+            std::memcpy(grown, classes, classesUsed * sizeof(CLexByteSet));
+        LibMemFree(classes);
+        classes = grown;
+        classCapacity = wider;
+    }
+    std::memcpy(classes[classesUsed].bits, set, sizeof(classes[classesUsed].bits));
     s->flags = CLexNfaNode::Class;
-    std::memcpy(s->charClass, set, sizeof(s->charClass));
+    s->charClass = uint16_t(classesUsed++);
     s->out1 = e;
     expr->first = s;
     expr->last = e;
@@ -514,7 +524,7 @@ bool CLexLexer::Move(const CLexBitSet& set, uint8_t c, CLexBitSet& target) const
             if (!((set.data[byte] >> bit) & 1))
                 continue;
             const CLexNfaNode& node = nodes[byte * 8 + bit];
-            if (node.out1 && node.Consumes(c)) {
+            if (node.out1 && node.Consumes(c, classes)) {
                 target.Set(uint32_t(node.out1 - nodes));
                 any = true;
             }
@@ -543,11 +553,49 @@ SLexDfaAccept CLexLexer::AcceptOf(const CLexBitSet& set, bool lastWins) const
 
 void CLexLexer::ComputeDFA()
 {
+    // Bytes that every node consumes alike (and the alphabet holds alike)
+    // move every set alike: each set is moved once per such class, its
+    // target written into the columns of all the class's bytes.
+    std::memset(inputClass, 0, sizeof(inputClass));
+    uint8_t* representative = inputRepresentative;
+    int& inputClasses = inputClassCount;
+    representative[0] = 0;
+    inputClasses = 1;
+    auto split = [&](auto inSplit) {
+        int16_t renamed[256][2];
+        for (auto& pair : renamed)
+            pair[0] = pair[1] = -1;
+        int next = 0;
+        for (int c = 0; c < 256; ++c) {
+            int16_t& to = renamed[inputClass[c]][inSplit(uint8_t(c)) ? 1 : 0];
+            if (to < 0) {
+                to = int16_t(next);
+                representative[next++] = uint8_t(c);
+            }
+            inputClass[c] = uint8_t(to);
+        }
+        inputClasses = next;
+    };
+    split([&](uint8_t c) { return alphabet.Test(c); });
+    for (uint32_t i = 0; i < nodesUsed && inputClasses < 256; ++i)
+        if (nodes[i].out1)
+            split([&](uint8_t c) { return nodes[i].Consumes(c, classes); });
+
+    // The state arrays grow with the states found, up to the cap.
     const uint32_t setBytes = (nodesUsed + 7) / 8;
-    LibScratch<uint8_t> sets(uint64_t(kMaxDfaStates) * setBytes + 1);
-    LibScratch<uint8_t> done(kMaxDfaStates);
-    LibScratch<uint16_t> table(uint64_t(kMaxDfaStates) * 256);
-    LibScratch<SLexDfaAccept> accept(kMaxDfaStates);
+    int capacity = 64;
+    LibScratch<uint8_t> sets(uint64_t(capacity) * setBytes + 1);
+    LibScratch<uint8_t> done{uint64_t(capacity)};
+    LibScratch<uint16_t> table(uint64_t(capacity) * 256);
+    LibScratch<SLexDfaAccept> accept{uint64_t(capacity)};
+    auto grow = [&] {
+        const int wider = capacity * 2 < kMaxDfaStates ? capacity * 2 : kMaxDfaStates;
+        sets.Grow(uint64_t(capacity) * setBytes + 1, uint64_t(wider) * setBytes + 1);
+        done.Grow(uint64_t(capacity), uint64_t(wider));
+        table.Grow(uint64_t(capacity) * 256, uint64_t(wider) * 256);
+        accept.Grow(uint64_t(capacity), uint64_t(wider));
+        capacity = wider;
+    };
     // Known sets by hash, so that finding a state does not compare it with
     // every state found so far.
     constexpr uint32_t kBuckets = 4096;
@@ -577,6 +625,7 @@ void CLexLexer::ComputeDFA()
     remember(0);
 
     CLexBitSet current(nodesUsed ? nodesUsed : 1);
+    uint16_t target[256];
     bool progress = true;
     while (progress) {
         progress = false;
@@ -585,11 +634,11 @@ void CLexLexer::ComputeDFA()
                 continue;
             done[j] = 1;
             progress = true;
-            uint16_t* row = table.Get() + j * 256;
             std::memcpy(current.data, setOf(j), setBytes);
-            for (int k = 0; k < 256; ++k) {
-                row[k] = kNoState;
-                if (!alphabet.Test(uint32_t(k)) || !Move(current, uint8_t(k), scratchSet))
+            for (int k = 0; k < inputClasses; ++k) {
+                target[k] = kNoState;
+                const uint8_t c = representative[k];
+                if (!alphabet.Test(c) || !Move(current, c, scratchSet))
                     continue;
                 std::memcpy(work.data, scratchSet.data, setBytes);
                 ComputeEpsilonClosure(work);
@@ -603,15 +652,20 @@ void CLexLexer::ComputeDFA()
                 }
                 if (found < 0) {
                     found = count;
+                    if (count + 1 > kMaxDfaStates - 1)
+                        LibFault("ComputeDFA: Too many DFA states");
+                    if (count + 1 > capacity)
+                        grow();
                     std::memcpy(setOf(found), work.data, setBytes);
                     accept[found] = AcceptOf(work, true);
                     count = found + 1;
-                    if (count > kMaxDfaStates - 1)
-                        LibFault("ComputeDFA: Too many DFA states");
                     remember(found);
                 }
-                row[k] = uint16_t(found);
+                target[k] = uint16_t(found);
             }
+            uint16_t* row = table.Get() + j * 256;
+            for (int c = 0; c < 256; ++c)
+                row[c] = target[inputClass[c]];
         }
     }
 
@@ -664,7 +718,8 @@ void CLexLexer::MinimizeDFA()
     auto differ = [&](int f, int t) {
         const uint16_t* a = dfaTable + f * dfaWidth;
         const uint16_t* b = dfaTable + t * dfaWidth;
-        for (int k = 0; k < dfaWidth; ++k) {
+        for (int i = 0; i < inputClassCount; ++i) {
+            const int k = inputRepresentative[i];
             if ((a[k] == kNoState) != (b[k] == kNoState))
                 return true;
             if (a[k] != kNoState && frozen[a[k]] != frozen[b[k]])
@@ -726,9 +781,13 @@ void CLexLexer::BuildByteClasses()
 {
     // Bytes that every state moves over alike share a class, and the scanner
     // walks a table of classes: a few columns instead of 256 keep it in cache.
+    // The bytes of one input class have equal columns, so the classes are
+    // found among the input classes' first bytes, in the order of the bytes.
     uint8_t representative[256] = {};
+    uint8_t classOfInput[256] = {};
     int classes = 0;
-    for (int c = 0; c < 256; ++c) {
+    for (int i = 0; i < inputClassCount; ++i) {
+        const int c = inputRepresentative[i];
         int k = 0;
         for (; k < classes; ++k) {
             bool same = true;
@@ -739,8 +798,10 @@ void CLexLexer::BuildByteClasses()
         }
         if (k == classes)
             representative[classes++] = uint8_t(c);
-        byteClass[c] = uint8_t(k);
+        classOfInput[i] = uint8_t(k);
     }
+    for (int c = 0; c < 256; ++c)
+        byteClass[c] = classOfInput[inputClass[c]];
     LibMemFree(classTable);
     classTable = nullptr;
     const unsigned long rows = dfaStateCount ? static_cast<unsigned long>(dfaStateCount) : 1;

@@ -26,20 +26,27 @@ public:
     uint32_t bytes = 0;
 };
 
+// The bytes a class node consumes, one bit each.
+struct CLexByteSet {
+    uint8_t bits[32] = {};
+};
+
+// Class nodes keep their byte set in the lexer's list of them, by index: a
+// node small enough that a lexer's whole pool stays one ordinary allocation.
 struct CLexNfaNode {
     enum : uint32_t { Epsilon = 1, Accepting = 2, Class = 4 };
     uint32_t flags = 0;
     uint32_t tag = 0;
     uint8_t ch = 0;
     uint8_t priority = 0;
+    uint16_t charClass = 0;
     CLexNfaNode* out1 = nullptr;
     CLexNfaNode* out2 = nullptr;
     LexInterceptFn intercept = nullptr;
-    uint8_t charClass[32] = {};
 
-    bool Consumes(uint8_t c) const
+    bool Consumes(uint8_t c, const CLexByteSet* classes) const
     {
-        return (flags & Class) ? ((charClass[c >> 3] >> (c & 7)) & 1) : (flags == 0 && c == ch);
+        return (flags & Class) ? ((classes[charClass].bits[c >> 3] >> (c & 7)) & 1) : (flags == 0 && c == ch);
     }
 };
 
@@ -121,6 +128,9 @@ private:
     uint32_t nodesUsed = 0;
     CLexNfaExpr* exprs = nullptr;
     uint32_t exprsUsed = 0;
+    CLexByteSet* classes = nullptr;
+    uint32_t classesUsed = 0;
+    uint32_t classCapacity = 0;
     const char* text = nullptr;
     CLexNfaNode* startNode = nullptr;
     uint8_t priority = 0;
@@ -130,6 +140,12 @@ private:
     uint16_t* dfaTable = nullptr;
     int32_t* dfaStateToPart = nullptr;
     SLexDfaAccept* dfaAccept = nullptr;
+    // Bytes every NFA node consumes alike, found before the subset
+    // construction: each class moves a set once, and its first byte stands
+    // for it wherever the unminimised table is read column by column.
+    uint8_t inputClass[256] = {};
+    uint8_t inputRepresentative[256] = {};
+    int inputClassCount = 0;
     // The minimised table again, by byte class (byteClass) instead of by byte.
     uint8_t byteClass[256] = {};
     // What the scanner looks up for a byte: its class after case folding, or

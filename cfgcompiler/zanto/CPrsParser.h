@@ -72,7 +72,7 @@ public:
     static constexpr uint32_t kMaxItems = 256;
     // The parse stack starts this deep and doubles as the text nests deeper,
     // up to the bound that hostile input meets long before memory runs out.
-    static constexpr uint32_t kStackDepth = 1024;
+    static constexpr uint32_t kStackDepth = 64;
     static constexpr uint32_t kMaxStackDepth = 65536;
     static constexpr uint32_t kEoiTag = 0xFFFF1234;
 

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 namespace Gliv::ZANTO {
@@ -23,8 +24,13 @@ T* LibNewArray(unsigned long count)
     if (count > (~0ul - kLibBlockHeader) / sizeof(T))
         LibFault("Out of memory");
     T* items = static_cast<T*>(LibMustAlloc(count * sizeof(T)));
-    for (unsigned long i = 0; i < count; ++i)
-        new (items + i) T();
+    if constexpr (std::is_trivially_default_constructible_v<T>) {
+        // Value-initialised, a plain type is all zero bytes.
+        std::memset(static_cast<void*>(items), 0, count * sizeof(T));
+    } else {
+        for (unsigned long i = 0; i < count; ++i)
+            new (items + i) T();
+    }
     return items;
 }
 
@@ -49,6 +55,17 @@ void LibDelete(T* object)
     LibMemFree(object);
 }
 
+// Room for count items, none of them made yet: for pools whose items are
+// made one by one as they are taken.
+template <typename T>
+T* LibNewRoom(unsigned long count)
+{
+    static_assert(std::is_trivially_destructible_v<T>);
+    if (count > (~0ul - kLibBlockHeader) / sizeof(T))
+        LibFault("Out of memory");
+    return static_cast<T*>(LibMustAlloc(count * sizeof(T)));
+}
+
 // A scratch array in library memory released at the end of its scope.
 template <typename T>
 class LibScratch {
@@ -60,6 +77,23 @@ public:
     T* Get() const { return mItems; }
     T& operator[](unsigned long i) const { return mItems[i]; }
     T* Release() { return std::exchange(mItems, nullptr); }
+    // Room for newCount items, the first oldCount kept, the rest made anew.
+    // A plain type's kept items are copied and only the new ones zeroed: a
+    // table that doubles would otherwise be written twice over at each step.
+    void Grow(unsigned long oldCount, unsigned long newCount)
+    {
+        T* items;
+        if constexpr (std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>) {
+            items = LibNewRoom<T>(newCount);
+            std::memcpy(static_cast<void*>(items), mItems, oldCount * sizeof(T));
+            std::memset(static_cast<void*>(items + oldCount), 0, (newCount - oldCount) * sizeof(T));
+        } else {
+            items = LibNewArray<T>(newCount);
+            for (unsigned long i = 0; i < oldCount; ++i)
+                items[i] = std::move(mItems[i]);
+        }
+        LibMemFree(std::exchange(mItems, items));
+    }
 
 private:
     T* mItems;

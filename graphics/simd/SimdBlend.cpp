@@ -1,6 +1,8 @@
 #include "graphics/simd/SimdBlend.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -406,16 +408,13 @@ HWY_INLINE hn::Mask<DU> IndexBelow(VU index, hn::Vec<DI> flippedLimit)
     return hn::RebindMask(DU(), hn::Lt(hn::BitCast(DI(), hn::Xor(index, hn::Set(DU(), 0x80000000u))), flippedLimit));
 }
 
-// SampleBilinear of the rasteriser, lane by lane, at (s, t): the 2 x 2 texels
-// around it, each weighed by its bilinear share and its own alpha, as
+// The four taps' texels around (s, t) weighed as SampleBilinear of the
+// rasteriser weighs them: each by its bilinear share and its own alpha, as
 // 0xKKRRGGBB with the summed weight K on top and the channels premultiplied.
-// A tap is read only where its index lies below the texel count; lanes
-// outside within read none.
-HWY_INLINE VU SampleBilinearLanes(VU s, VU t, const TexelSpan& span, hn::Vec<DI> flippedLimit,
-                                  hn::Mask<DU> within)
+// A tap not read comes as texel 0 and adds nothing.
+HWY_INLINE VU WeighBilinearTaps(VU s, VU t, VU topLeft, VU topRight, VU bottomLeft, VU bottomRight)
 {
     const DU du;
-    const DI di;
     const VU fractionBits = hn::Set(du, 0xFFFEu);
     const VU full = hn::Set(du, 0xFFFFu);
     const VU one = hn::Set(du, 1u);
@@ -425,31 +424,119 @@ HWY_INLINE VU SampleBilinearLanes(VU s, VU t, const TexelSpan& span, hn::Vec<DI>
     const VU wx1 = hn::Add(fx, one);
     const VU wy0 = hn::Sub(full, fy);
     const VU wy1 = hn::Add(fy, one);
-    const VU width = hn::Set(du, span.mWidth);
-    const VU base = hn::Add(hn::Mul(hn::BitCast(du, hn::ShiftRight<16>(hn::BitCast(di, t))), width),
-                            hn::BitCast(du, hn::ShiftRight<16>(hn::BitCast(di, s))));
     const VU redBlueMask = hn::Set(du, 0xFF00FFu);
     const VU greenMask = hn::Set(du, 0xFF00u);
     VU coverage = hn::Zero(du);
     VU redBlue = hn::Zero(du);
     VU green = hn::Zero(du);
-    auto tap = [&](VU index, VU share) {
-        const auto valid = hn::And(within, IndexBelow(index, flippedLimit));
-        const VU texel = hn::IfThenElseZero(
-            valid, hn::GatherIndex(du, span.mTexels, hn::BitCast(di, hn::IfThenElseZero(valid, index))));
+    auto tap = [&](VU texel, VU share) {
         const VU weight = hn::ShiftRight<16>(hn::Mul(share, hn::ShiftRight<24>(texel)));
         coverage = hn::Add(coverage, weight);
         redBlue = hn::Add(redBlue, hn::Mul(hn::And(texel, redBlueMask), weight));
         green = hn::Add(green, hn::Mul(hn::And(texel, greenMask), weight));
     };
-    const VU below = hn::Add(base, width);
-    tap(base, hn::ShiftRight<16>(hn::Mul(wx0, wy0)));
-    tap(hn::Add(base, one), hn::ShiftRight<16>(hn::Mul(wx1, wy0)));
-    tap(below, hn::ShiftRight<16>(hn::Mul(wx0, wy1)));
-    tap(hn::Add(below, one), hn::ShiftRight<16>(hn::Mul(wx1, wy1)));
+    tap(topLeft, hn::ShiftRight<16>(hn::Mul(wx0, wy0)));
+    tap(topRight, hn::ShiftRight<16>(hn::Mul(wx1, wy0)));
+    tap(bottomLeft, hn::ShiftRight<16>(hn::Mul(wx0, wy1)));
+    tap(bottomRight, hn::ShiftRight<16>(hn::Mul(wx1, wy1)));
     return hn::Or(hn::ShiftLeft<24>(coverage),
                   hn::Or(hn::And(hn::ShiftRight<8>(redBlue), redBlueMask), hn::And(hn::ShiftRight<8>(green), greenMask)));
 }
+
+// The index of the top-left tap of (s, t): texel row t >> 16, column s >> 16.
+HWY_INLINE VU TapBase(VU s, VU t, VU width)
+{
+    const DI di;
+    const DU du;
+    return hn::Add(hn::Mul(hn::BitCast(du, hn::ShiftRight<16>(hn::BitCast(di, t))), width),
+                   hn::BitCast(du, hn::ShiftRight<16>(hn::BitCast(di, s))));
+}
+
+// SampleBilinear of the rasteriser, lane by lane, at (s, t). A tap is read
+// only where its index lies below the texel count; lanes outside within
+// read none.
+HWY_INLINE VU SampleBilinearLanes(VU s, VU t, const TexelSpan& span, hn::Vec<DI> flippedLimit,
+                                  hn::Mask<DU> within)
+{
+    const DU du;
+    const DI di;
+    const VU width = hn::Set(du, span.mWidth);
+    const VU base = TapBase(s, t, width);
+    auto read = [&](VU index) {
+        const auto valid = hn::And(within, IndexBelow(index, flippedLimit));
+        return hn::IfThenElseZero(valid,
+                                  hn::GatherIndex(du, span.mTexels, hn::BitCast(di, hn::IfThenElseZero(valid, index))));
+    };
+    const VU one = hn::Set(du, 1u);
+    const VU below = hn::Add(base, width);
+    return WeighBilinearTaps(s, t, read(base), read(hn::Add(base, one)), read(below), read(hn::Add(below, one)));
+}
+
+// A bilinear span along one texel row pair (its v does not move) whose
+// every tap, over all its pixels, lies within the texels: the walker reads
+// its taps without bounds masks, and a vector whose taps fall within one
+// vector's width of texels takes them from two plain loads by lane lookups
+// instead of four gathers. The samples are SampleBilinearLanes' exactly.
+class BilinearRowWalker {
+public:
+    // Whether the walker may take the first count pixels of span.
+    static bool Takes(const TexelSpan& span, std::size_t count)
+    {
+        if (span.mStepV != 0 || count == 0)
+            return false;
+        const std::int64_t first = span.mU;
+        const std::int64_t last = first + static_cast<std::int64_t>(count - 1) * span.mStepU;
+        constexpr std::int64_t kLow = INT32_MIN;
+        constexpr std::int64_t kHigh = INT32_MAX;
+        if (last < kLow || last > kHigh)
+            return false;
+        const std::int64_t row = std::int64_t{span.mWidth} * (span.mV >> 16);
+        const std::int64_t lowest = row + (std::min(first, last) >> 16);
+        const std::int64_t highest = row + (std::max(first, last) >> 16);
+        return lowest >= 0 && highest + span.mWidth + 1 < std::int64_t{span.mCount};
+    }
+
+    explicit BilinearRowWalker(const TexelSpan& span)
+        : mSpan(span), mRow(span.mWidth * static_cast<std::uint32_t>(span.mV >> 16))
+    {
+    }
+
+    // The samples of the lanes from s, which step by the span's step.
+    HWY_INLINE VU Sample(VU s, std::int64_t firstU) const
+    {
+        const DU du;
+        const DI di;
+        const std::size_t lanes = hn::Lanes(du);
+        const VU t = hn::Set(du, static_cast<std::uint32_t>(mSpan.mV));
+        const std::int64_t lastU = firstU + static_cast<std::int64_t>(lanes - 1) * mSpan.mStepU;
+        const std::int64_t low = std::min(firstU, lastU) >> 16;
+        const std::int64_t high = std::max(firstU, lastU) >> 16;
+        const std::uint32_t block = mRow + static_cast<std::uint32_t>(low);
+        if (high + 1 - low < static_cast<std::int64_t>(lanes) &&
+            std::uint64_t{block} + mSpan.mWidth + lanes <= mSpan.mCount) {
+            const VU top = hn::LoadU(du, mSpan.mTexels + block);
+            const VU bottom = hn::LoadU(du, mSpan.mTexels + block + mSpan.mWidth);
+            const VU left = hn::Sub(hn::BitCast(du, hn::ShiftRight<16>(hn::BitCast(di, s))),
+                                    hn::Set(du, static_cast<std::uint32_t>(low)));
+            const VU right = hn::Add(left, hn::Set(du, 1u));
+            const auto leftIndex = hn::IndicesFromVec(du, hn::BitCast(di, left));
+            const auto rightIndex = hn::IndicesFromVec(du, hn::BitCast(di, right));
+            return WeighBilinearTaps(s, t, hn::TableLookupLanes(top, leftIndex), hn::TableLookupLanes(top, rightIndex),
+                                     hn::TableLookupLanes(bottom, leftIndex),
+                                     hn::TableLookupLanes(bottom, rightIndex));
+        }
+        const VU width = hn::Set(du, mSpan.mWidth);
+        const VU base = TapBase(s, t, width);
+        const VU one = hn::Set(du, 1u);
+        const VU below = hn::Add(base, width);
+        auto read = [&](VU index) { return hn::GatherIndex(du, mSpan.mTexels, hn::BitCast(di, index)); };
+        return WeighBilinearTaps(s, t, read(base), read(hn::Add(base, one)), read(below), read(hn::Add(below, one)));
+    }
+
+private:
+    const TexelSpan& mSpan;
+    std::uint32_t mRow;
+};
 
 // Calls step(texel, sampled, to, access) on each vector of the span, in
 // order, texel holding the sampled texels (0 elsewhere) and sampled the lanes
@@ -487,6 +574,16 @@ HWY_INLINE void ForEachTexelVector(Pixel* dest, std::size_t count, const TexelSp
         return std::make_pair(texel, sampled);
     };
     std::size_t i = 0;
+    if constexpr (kBilinear) {
+        if (BilinearRowWalker::Takes(span, count)) {
+            const BilinearRowWalker walker(span);
+            for (; i + lanes <= count; i += lanes) {
+                const std::int64_t firstU = span.mU + static_cast<std::int64_t>(i) * span.mStepU;
+                step(walker.Sample(u, firstU), hn::FirstN(du, lanes), dest + i, WholeVector());
+                u = hn::Add(u, stepU);
+            }
+        }
+    }
     for (; i + lanes <= count; i += lanes) {
         const auto [texel, sampled] = sample(hn::FirstN(du, lanes));
         step(texel, sampled, dest + i, WholeVector());

@@ -136,10 +136,57 @@ TEST(VectorSpanRow, PointSampledTrianglesInto8888DrawAsPixelByPixel)
     });
 }
 
+// The two triangles of an axis-aligned quad: a sprite scaled (or mirrored)
+// on each axis, its v moving only from row to row, as the bilinear span
+// walker for such rows takes it. Its corners lie anywhere in the canvas,
+// and its texture coordinates reach past the texture's edges as often as
+// not.
+std::vector<Scene> MakeAxisAlignedQuad(std::mt19937& random, int width, int height)
+{
+    Scene scene = MakeScene(random, width, height);
+    const std::int32_t texWidth = scene.mTexture.mWidth;
+    const std::int32_t texHeight = scene.mTexture.mHeight;
+    std::int32_t x[2] = {RandomIn(random, 0, (width - 1) << 16), RandomIn(random, 0, (width - 1) << 16)};
+    std::int32_t y[2] = {RandomIn(random, 0, (height - 1) << 16), RandomIn(random, 0, (height - 1) << 16)};
+    // Whole scales now and then, where texel edges fall on pixel edges.
+    auto scale = [&] {
+        const double s = random() % 4 == 0 ? static_cast<double>(RandomIn(random, 1, 3))
+                                            : std::uniform_real_distribution<double>(0.25, 4.0)(random);
+        return random() % 5 == 0 ? -s : s;
+    };
+    const double perPixelU = 1 / scale();
+    const double perPixelV = 1 / scale();
+    const std::int32_t u0 = RandomIn(random, -(4 << 16), (texWidth + 4) << 16);
+    const std::int32_t v0 = RandomIn(random, -(4 << 16), (texHeight + 4) << 16);
+    SoftwareTriangleVertex corners[4];
+    for (int i = 0; i < 4; ++i) {
+        corners[i] = scene.mTriangle[i % 3];
+        corners[i].mX = x[i % 2];
+        corners[i].mY = y[i / 2];
+        corners[i].mU = u0 + static_cast<std::int32_t>((x[i % 2] - x[0]) * perPixelU);
+        corners[i].mV = v0 + static_cast<std::int32_t>((y[i / 2] - y[0]) * perPixelV);
+    }
+    std::vector<Scene> halves(2, scene);
+    for (int k = 0; k < 3; ++k) {
+        static constexpr int kFirst[3] = {0, 1, 2};
+        static constexpr int kSecond[3] = {1, 3, 2};
+        halves[0].mTriangle[k] = corners[kFirst[k]];
+        halves[1].mTriangle[k] = corners[kSecond[k]];
+    }
+    // Both halves read the one texture of the first scene.
+    halves[1].mTexels = halves[0].mTexels;
+    for (Scene& half : halves)
+        half.mTexture.mPixels = half.mTexels.data();
+    return halves;
+}
+
 // Every key of a family (textured, with these bits) in every destination
 // format, normal and additive, tinted by the constant colour, the vertex
-// colours or both, opaque or weighed by texel alpha, over random scenes.
-void ExpectEveryFormatDrawsBothWays(SoftwareTriangleKey familyBits, std::uint32_t seed, int rounds)
+// colours or both, opaque or weighed by texel alpha, over random scenes
+// (from makeScenes, the triangles of one scene each).
+template <typename MakeScenes>
+void ExpectEveryFormatDrawsBothWays(SoftwareTriangleKey familyBits, std::uint32_t seed, int rounds, int maxWidth,
+                                    MakeScenes makeScenes)
 {
     InitSoftwareTriangleTable();
     std::vector<SoftwareTriangleKey> keys;
@@ -152,30 +199,47 @@ void ExpectEveryFormatDrawsBothWays(SoftwareTriangleKey familyBits, std::uint32_
     ForEveryVectorTarget([&] {
         std::mt19937 random(seed);
         for (int round = 0; round < rounds; ++round) {
-            const int width = RandomIn(random, 1, 90);
+            const int width = RandomIn(random, 1, maxWidth);
             const int height = RandomIn(random, 1, 24);
-            const Scene scene = MakeScene(random, width, height);
-            for (const SoftwareTriangleKey key : keys) {
-                if ((key & SoftwareTriangleKey_FormatMask) >= GetSoftwareTriangleFormatBits(0x565))
-                    ExpectSameBothWays<std::uint16_t>(key, scene, width, height, round);
-                else
-                    ExpectSameBothWays<std::uint32_t>(key, scene, width, height, round);
-                if (testing::Test::HasFatalFailure())
-                    return;
+            for (const Scene& scene : makeScenes(random, width, height)) {
+                for (const SoftwareTriangleKey key : keys) {
+                    if ((key & SoftwareTriangleKey_FormatMask) >= GetSoftwareTriangleFormatBits(0x565))
+                        ExpectSameBothWays<std::uint16_t>(key, scene, width, height, round);
+                    else
+                        ExpectSameBothWays<std::uint32_t>(key, scene, width, height, round);
+                    if (testing::Test::HasFatalFailure())
+                        return;
+                }
             }
         }
     });
 }
 
+// Moved, not copied, so that the texture still points at the scene's texels.
+std::vector<Scene> OneTriangle(std::mt19937& random, int width, int height)
+{
+    std::vector<Scene> scenes;
+    scenes.push_back(MakeScene(random, width, height));
+    return scenes;
+}
+
 TEST(VectorSpanRow, ShadedPointSampledTrianglesDrawAsPixelByPixelInEveryFormat)
 {
-    ExpectEveryFormatDrawsBothWays(0, 61, 60);
+    ExpectEveryFormatDrawsBothWays(0, 61, 60, 90, OneTriangle);
 }
 
 // The tinted bilinear keys draw pixel by pixel either way.
 TEST(VectorSpanRow, BilinearTrianglesDrawAsPixelByPixelInEveryFormat)
 {
-    ExpectEveryFormatDrawsBothWays(SoftwareTriangleKey_Smoothing, 89, 80);
+    ExpectEveryFormatDrawsBothWays(SoftwareTriangleKey_Smoothing, 89, 80, 90, OneTriangle);
+}
+
+// Axis-aligned bilinear quads, wide enough for many whole vectors a span,
+// go through the row walker for rows of constant v: every pixel as the
+// per-pixel rule draws it.
+TEST(VectorSpanRow, AxisAlignedBilinearQuadsDrawAsPixelByPixelInEveryFormat)
+{
+    ExpectEveryFormatDrawsBothWays(SoftwareTriangleKey_Smoothing, 2027, 60, 200, MakeAxisAlignedQuad);
 }
 
 } // namespace
