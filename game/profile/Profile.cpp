@@ -45,6 +45,18 @@ std::wstring ReadTypedName(const std::string& path) {
     return buffer.ReadPastEnd() || !buffer.AtEnd() ? std::wstring() : name;
 }
 
+// Whether text, just read to the end of buffer, was whole: a text cut inside
+// holds fewer characters than the count before it, found back from the
+// length of the text's bytes.
+bool EndsWithWholeText(const Buffer& buffer, const std::wstring& text) {
+    const size_t length = WStringToUTF8(text).size();
+    const size_t size = static_cast<size_t>(buffer.GetDataLen());
+    if (length + 2 > size)
+        return false;
+    const unsigned char* count = buffer.GetDataPtr() + size - length - 2;
+    return static_cast<size_t>(count[0] | (count[1] << 8)) == text.size();
+}
+
 } // namespace
 
 void SetProfileHost(IProfileHost* host) {
@@ -129,13 +141,14 @@ void Profile::LoadUsers(std::wstring& lastUser) {
     if (ListUnlistedFolders())
         rewrite = true;
     // The player the list recorded stays its current player, whoever loaded last.
-    const bool written = rewrite && WriteUserListFile(recorded);
+    // A damaged list that could not be kept aside is not written over.
+    const bool written = rewrite && (!damaged || keptAside) && WriteUserListFile(recorded);
     if (damaged && gProfileHost) {
         gProfileHost->ShowNotice(
             std::wstring(L"The list of players could not be read whole. The players were found again from their "
                          L"folders") +
             (written ? L" and a new list was saved" : L"") +
-            (keptAside ? L"; the damaged list was kept beside it as users.dat.bad."
+            (keptAside ? L"; the damaged list was kept beside it with the ending .bad."
                        : L"; the damaged list could not be set aside."));
     }
 }
@@ -155,11 +168,12 @@ bool Profile::ReadUserList(Buffer& buffer, std::wstring* lastUser, std::vector<s
     mLastBootTime = buffer.ReadLong();
     mLastClockTime = buffer.ReadLong();
     names->clear();
-    // The names run to the end of the file; one cut short is left out.
+    // The names run to the end of the file; one cut short (fewer characters
+    // than its count) is left out.
     bool cut = buffer.ReadPastEnd();
     while (!cut && !buffer.AtEnd()) {
         std::wstring name = ReadText(buffer);
-        cut = buffer.ReadPastEnd();
+        cut = buffer.ReadPastEnd() || (buffer.AtEnd() && !EndsWithWholeText(buffer, name));
         if (cut || name.empty())
             break;
         names->push_back(std::move(name));

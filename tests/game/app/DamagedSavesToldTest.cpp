@@ -240,28 +240,33 @@ TEST_F(DamagedSavesTold, EachDamagedFileIsToldOnceKeptAsideAndTheRestKept) {
             // The damage kept beside it; a file read whole in its place.
             const fs::path bad = SetAside(path);
             ASSERT_FALSE(bad.empty());
-            if (harm == Harm::kFolder)
+            if (harm == Harm::kFolder) {
                 EXPECT_TRUE(fs::is_directory(bad / "inside"));
-            else if (harm == Harm::kFifo)
+            } else if (harm == Harm::kFifo) {
                 EXPECT_TRUE(fs::is_fifo(bad));
-            else if (!damaged.empty())
+            } else if (!damaged.empty()) {
                 EXPECT_EQ(ReadBytes(bad), damaged);
-            if (kind != Kind::kSavedGame)
+            }
+            if (kind != Kind::kSavedGame) {
                 EXPECT_TRUE(fs::is_regular_file(path));
+            }
 
             // What was not damaged is all there, the typed name with it.
             EXPECT_EQ(start.mNames, std::vector<std::wstring>{kName});
-            if (kind != Kind::kProfile)
+            if (kind != Kind::kProfile) {
                 EXPECT_EQ(start.mPoints, kPoints);
+            }
             EXPECT_EQ(start.mGameLoaded, kind != Kind::kSavedGame);
-            if (kind != Kind::kSavedGame)
+            if (kind != Kind::kSavedGame) {
                 EXPECT_EQ(start.mGamePoints, kGamePoints);
+            }
             if (kind != Kind::kHighScores) {
                 EXPECT_EQ(start.mTopScore, kTopScore);
                 EXPECT_EQ(start.mTopName, kName);
             }
-            if (kind != Kind::kSettings)
+            if (kind != Kind::kSettings) {
                 EXPECT_EQ(start.mTip, kTipIndex);
+            }
 
             // The next start finds nothing more to tell.
             const Start again = StartAgain();
