@@ -476,11 +476,11 @@ PrefsStore::PrefsStore(std::string filePath) : mFilePath(std::move(filePath)) {
     }
 }
 
-std::string PrefsStore::FreeSetAsideName(const std::string& path) {
+std::string FreeSetAsideName(const std::string& path) {
     std::string name = path + ".bad";
     struct stat status;
     for (int n = 1; lstat(name.c_str(), &status) == 0; ++n) {
-        if (n > 1000)
+        if (n > 999)
             return std::string();
         name = path + ".bad." + std::to_string(n);
     }

@@ -21,6 +21,10 @@ namespace Gliv::Host {
 // killed mid-write left behind are removed first; those of live writers stay.
 bool WriteFileAtomically(const std::string& path, const void* data, size_t length);
 
+// The name a damaged file at path is kept under: the first of path + ".bad",
+// ".bad.1", ".bad.2", ... that nothing holds; empty when all are taken.
+std::string FreeSetAsideName(const std::string& path);
+
 class PrefsStore {
 public:
     // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config; without a
@@ -78,8 +82,6 @@ public:
     bool ParseText(const std::string& text);
 
 private:
-    // path + ".bad", or the first of ".bad.1", ".bad.2", ... not taken.
-    static std::string FreeSetAsideName(const std::string& path);
 
     using Value = std::variant<std::u16string, int32_t, bool, std::vector<uint8_t>>;
 
