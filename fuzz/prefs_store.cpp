@@ -1,5 +1,5 @@
 // The preferences file reader: any text parses without fault, and what the
-// store writes back reads back to the same values.
+// store writes back reads back whole to the same values.
 
 #include "platform/sdl/PrefsStore.h"
 
@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string written = store.FormatText();
 
     Gliv::Host::PrefsStore reread("");
-    reread.ParseText(written);
-    if (reread.FormatText() != written)
+    if (!reread.ParseText(written) || reread.FormatText() != written)
         std::abort();
     return 0;
 }

@@ -10,12 +10,39 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Gliv::AudioHost {
 
 namespace {
 
 constexpr int kDeviceFrames = 512;
+
+// The sound libraries under SDL write lines of their own about a missing
+// device to the error stream; the game says in its own words, once, that it
+// plays without sound. Only the opening thread is meant to write meanwhile.
+class QuietErrorStream {
+public:
+    QuietErrorStream() : mSaved(dup(STDERR_FILENO)) {
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (mSaved >= 0 && null >= 0)
+            dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            close(null);
+    }
+    ~QuietErrorStream() {
+        if (mSaved < 0)
+            return;
+        dup2(mSaved, STDERR_FILENO);
+        close(mSaved);
+    }
+    QuietErrorStream(const QuietErrorStream&) = delete;
+    QuietErrorStream& operator=(const QuietErrorStream&) = delete;
+
+private:
+    int mSaved;
+};
 
 class SdlOutputUnit final : public OutputUnit {
 public:
@@ -83,6 +110,7 @@ private:
 } // namespace
 
 std::unique_ptr<OutputUnit> OutputUnit::OpenDefault() {
+    QuietErrorStream quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return nullptr;
     auto unit = std::make_unique<SdlOutputUnit>();

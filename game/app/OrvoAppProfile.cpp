@@ -76,13 +76,16 @@ std::string OrvoApp::GetHighScorePath() {
 
 void OrvoApp::LoadHighScores() {
     const std::string path = GetHighScorePath();
-    if (!path.empty() && FileExists(path))
-        mHighScoreMgr->Load(path);
+    const bool setAside = !path.empty() && FileExists(path) && !mHighScoreMgr->Load(path);
     const int previous = Rand();
     SeedRandom(kDefaultScoreSeed);
     for (const DefaultScores& scores : kDefaultScores)
         mHighScoreMgr->FillDefaults(scores.mMode, scores.mBase, scores.mStep, scores.mTopStep, true);
     SeedRandom(static_cast<unsigned>(previous));
+    // A new file takes the set-aside one's place at once, not with the next
+    // score that happens to be saved.
+    if (setAside)
+        SaveHighScores(true);
 }
 
 void OrvoApp::SaveHighScores(bool force) {

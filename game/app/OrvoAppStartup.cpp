@@ -62,6 +62,11 @@ void OrvoApp::Init() {
     GlivApp::Init();
     if (mQuitting)
         return;
+    if (!mSoundManager || !mSoundManager->Initialized()) {
+        const char* const text = "No sound device could be opened: the game plays without sound.";
+        std::fprintf(stderr, "%s\n", text);
+        MsgBox(text, "NO SOUND", 0);
+    }
 
     mResourceManager->mSourceArtRes = 1200;
     mResourceManager->mArtRes = mArtRes;
@@ -101,9 +106,19 @@ void OrvoApp::Init() {
     SetCursorImage(1, GetImageById(IMAGE_CURSOR_HAND));
     SetCursorImage(2, GetImageById(IMAGE_CURSOR_DRAGGING));
 
-    mTempleMesh = mGraphicsDriver ? mGraphicsDriver->LoadMesh("temple.p3d", mTempleListener) : nullptr;
+    // Without a window to draw in there is no driver to load meshes with:
+    // the player is told why rather than shown the mesh's name.
+    if (!mGraphicsDriver) {
+        ShowFatalError(std::string("The game could not open its window: no video driver with OpenGL could be "
+                                   "started. Check the display and the graphics drivers."));
+        mExitStatus = 1;
+        Shutdown();
+        return;
+    }
+    mTempleMesh = mGraphicsDriver->LoadMesh("temple.p3d", mTempleListener);
     if (!mTempleMesh) {
         MsgBox("temple.p3d!", "Fail!", 0);
+        mExitStatus = 1;
         Shutdown();
     }
 

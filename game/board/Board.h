@@ -176,6 +176,9 @@ public:
     // move; false when there is none or the mode will not have it kept.
     bool GetSaveState(Buffer& buffer);
     bool SaveGame();
+    // Saves a game in progress once it is at rest after a move and a minute
+    // of play has passed since the last save, so that a crash loses little.
+    void SaveWhenAtRest();
     bool LoadGame();
     bool DeleteSavedGame() override;
     bool SavedGameExists() override;
@@ -551,6 +554,10 @@ public:
     int mScramblesLeft = 2;
     int mSpeedLevel = 0;
     int mGameTicks = 0;
+    // The play time and the move count of the last save this game.
+    int mLastSaveTicks = 0;
+    int mLastSaveMove = 0;
+    bool mSaveFailureShown = false;
     int mMoveTicks = 0;
     int mSettleCountdown = 0;
     int mLastMatchTick = -1000;

@@ -3,6 +3,7 @@
 
 #include "audio/CustomBassMusicInterface.h"
 #include "foundation/CurveCacheRecord.h"
+#include "foundation/StringUtils.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Announcement.h"
 #include "game/board/Board.h"
@@ -748,14 +749,35 @@ std::string SavedGamePath(Board& board) {
 } // namespace
 
 bool Board::SaveGame() {
+    // A failed write is not tried again before the next minute of play.
+    mLastSaveTicks = mGameTicks;
+    mLastSaveMove = mMoveCounter;
     mIsLoading = true;
     const std::string path = SavedGamePath(*this);
     bool written = false;
     Buffer buffer;
-    if (!path.empty() && GetSaveState(buffer))
+    if (!path.empty() && GetSaveState(buffer)) {
         written = gOrvoApp->WriteBufferToFile(path, &buffer);
+        // Told once, until a save succeeds again.
+        if (!written && !mSaveFailureShown)
+            gOrvoApp->ShowNotice(L"Your game could not be saved to\n" + StringToWide(path) +
+                                 L"\nThe file there keeps the game as it was last saved. Check that the disk is not "
+                                 L"full and that the save folder can be written to.");
+        mSaveFailureShown = !written;
+    }
     mIsLoading = false;
     return written;
+}
+
+void Board::SaveWhenAtRest() {
+    constexpr int kTicksBetweenSaves = 60 * 100;
+    // A new game runs its clock from zero again.
+    if (mGameTicks < mLastSaveTicks)
+        mLastSaveTicks = mLastSaveMove = 0;
+    if (mInReplay || mMoveCounter == mLastSaveMove || mGameTicks - mLastSaveTicks < kTicksBetweenSaves ||
+        mGameStats[kStatGameOver] != 0 || !IsGameInProgress())
+        return;
+    SaveGame();
 }
 
 bool Board::LoadGame() {
@@ -766,7 +788,11 @@ bool Board::LoadGame() {
     if (ReadSaveFile(path, &buffer, kMaxSaveFileBytes) && LoadGameState(buffer, true))
         return true;
     // Kept for whoever wants to look into it; the player gets a new game.
-    SetAsideSaveFile(path);
+    const bool keptAside = SetAsideSaveFile(path);
+    gOrvoApp->ShowNotice(L"The saved game in\n" + StringToWide(path) + L"\ncould not be read. A new game is dealt "
+                         L"in its place" +
+                         (keptAside ? L"; the damaged file was kept beside it with the ending .bad."
+                                    : L"; the damaged file could not be set aside."));
     return false;
 }
 

@@ -462,8 +462,10 @@ void Board::UpdateGame() {
         FillInBlanks(true);
 
     const bool still = IsBoardStill();
-    if (still)
+    if (still) {
         ShowDeferredTutorial();
+        SaveWhenAtRest();
+    }
     if (still && mGameStats[kStatGameOver] == 0 && !WantFreeSwaps()) {
         if (!FindMove(nullptr, 0, kBoardRows, kBoardCols, nullptr, false) && !IsLevelUpPending())
             GameOver(true);

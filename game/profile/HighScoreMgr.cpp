@@ -215,37 +215,48 @@ bool HighScoreMgr::Read(Buffer& buffer, bool* whole) {
 bool HighScoreMgr::Save(const std::string& path) {
     Buffer buffer;
     Write(buffer);
-    if (!path.empty() && WriteSaveFile(path, buffer)) {
+    const bool written = !path.empty() && WriteSaveFile(path, buffer);
+    if (written)
         mDirty = false;
-        return true;
+    // Told once, until a save succeeds again.
+    if (!written && !mWriteFailureShown) {
+        if (IProfileHost* host = GetProfileHost())
+            host->ShowError(L"Failed to create high score file!\n\n" + ToWString(path) + L"\n\n" + kSupportHint);
     }
-    if (IProfileHost* host = GetProfileHost())
-        host->ShowError(L"Failed to create high score file!\n\n" + ToWString(path) + L"\n\n" + kSupportHint);
-    return false;
+    mWriteFailureShown = !written;
+    return written;
 }
 
 bool HighScoreMgr::Load(const std::string& path) {
     Buffer buffer;
-    if (!ReadSaveFile(path, &buffer, kMaxHighScoreFileBytes)) {
-        if (!path.empty() && SaveFileExists(path))
-            SetAsideSaveFile(path);
-        if (IProfileHost* host = GetProfileHost())
-            host->ShowError(std::wstring(L"Failed to read high score file!\n") + kSupportHint);
-        return false;
-    }
+    const bool read = ReadSaveFile(path, &buffer, kMaxHighScoreFileBytes);
     bool whole = false;
-    if (!Read(buffer, &whole)) {
-        // Foreign or damaged: kept aside so the defaults saved later do not bury it.
-        SetAsideSaveFile(path);
-        return false;
+    const bool parsed = read && Read(buffer, &whole);
+    if (parsed && whole)
+        return true;
+    bool keptAside = false;
+    if (parsed) {
+        keptAside = KeepDamagedCopy(path, buffer);
+        if (keptAside) {
+            // The cut file's bytes are kept; the rows it held whole replace it.
+            Buffer rows;
+            Write(rows);
+            WriteSaveFile(path, rows);
+        }
+    } else {
+        // Foreign or damaged, or no file at all (a folder, a FIFO, one that
+        // cannot be read): kept aside, and the next save writes a new file.
+        keptAside = !path.empty() && SaveFileExists(path) && SetAsideSaveFile(path);
+        mDirty = true;
     }
-    if (!whole && KeepDamagedCopy(path, buffer)) {
-        // The cut file's bytes are kept; the rows it held whole replace it.
-        Buffer rows;
-        Write(rows);
-        WriteSaveFile(path, rows);
+    if (IProfileHost* host = GetProfileHost()) {
+        host->ShowNotice(std::wstring(L"Failed to read high score file!\n") + ToWString(path) + L"\n" +
+                         (parsed ? L"The scores that could be read are kept"
+                                 : L"The tables start again from their usual scores") +
+                         (keptAside ? L"; the damaged file was kept beside it with the ending .bad."
+                                    : L"; the damaged file could not be set aside."));
     }
-    return true;
+    return parsed;
 }
 
 } // namespace Gliv

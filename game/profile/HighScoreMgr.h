@@ -57,10 +57,11 @@ public:
     void FillDefaults(const std::wstring& mode, int base, int step, int topStep, bool onlyUnset);
     void RenameDefaultEntries(const std::wstring& name);
 
-    // Failures are shown through the profile host.
+    // Failures are shown through the profile host, once until a save succeeds.
     bool Save(const std::string& path);
-    // A file that cannot be read or is foreign is set aside. A file cut
-    // short loads what it holds whole, is kept aside and replaced by that.
+    // A file that cannot be read or is foreign is set aside and the tables
+    // are left to be saved anew. A file cut short loads what it holds whole,
+    // is kept aside and replaced by that. Either way the player is told.
     bool Load(const std::string& path);
     void Write(Buffer& buffer) const;
     // Replaces the rows of the tables the data names; false, with nothing
@@ -70,6 +71,9 @@ public:
 
     std::map<std::wstring, HighScoreTable> mTableMap;
     bool mDirty = false;
+
+private:
+    bool mWriteFailureShown = false;
 };
 
 } // namespace Gliv

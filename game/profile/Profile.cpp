@@ -28,6 +28,35 @@ std::string SaveFolder() {
     return gProfileHost ? gProfileHost->GetSaveDataFolder() : std::string();
 }
 
+// The name the player typed, kept in the player's folder: the list is its
+// only other record, and a folder's name stands for several names.
+constexpr size_t kMaxNameFileBytes = 1u << 16;
+
+std::string NameFilePath(const std::string& folder) {
+    return folder.empty() ? std::string() : folder + "/name.dat";
+}
+
+// Empty when the file is missing or damaged.
+std::wstring ReadTypedName(const std::string& path) {
+    Buffer buffer;
+    if (path.empty() || !ReadSaveFile(path, &buffer, kMaxNameFileBytes))
+        return std::wstring();
+    std::wstring name = ReadText(buffer);
+    return buffer.ReadPastEnd() || !buffer.AtEnd() ? std::wstring() : name;
+}
+
+// Whether text, just read to the end of buffer, was whole: a text cut inside
+// holds fewer characters than the count before it, found back from the
+// length of the text's bytes.
+bool EndsWithWholeText(const Buffer& buffer, const std::wstring& text) {
+    const size_t length = WStringToUTF8(text).size();
+    const size_t size = static_cast<size_t>(buffer.GetDataLen());
+    if (length + 2 > size)
+        return false;
+    const unsigned char* count = buffer.GetDataPtr() + size - length - 2;
+    return static_cast<size_t>(count[0] | (count[1] << 8)) == text.size();
+}
+
 } // namespace
 
 void SetProfileHost(IProfileHost* host) {
@@ -90,14 +119,19 @@ void Profile::LoadUsers(std::wstring& lastUser) {
     Buffer buffer;
     std::wstring recorded;
     std::vector<std::wstring> names;
-    bool rewrite = false;
-    if (ReadSaveFile(path, &buffer, kMaxUserListFileBytes) && ReadUserList(buffer, &recorded, &names)) {
+    bool whole = false;
+    const bool read = ReadSaveFile(path, &buffer, kMaxUserListFileBytes);
+    if (read && ReadUserList(buffer, &recorded, &names, &whole))
         lastUser = recorded;
-    } else if (SaveFileExists(path)) {
-        // Kept for whoever wants to look into it; the players are found again
-        // from their folders and a fresh list replaces it.
-        rewrite = SetAsideSaveFile(path);
+    const bool damaged = !whole && SaveFileExists(path);
+    bool keptAside = false;
+    if (damaged) {
+        // Kept for whoever wants to look into it; the names read whole stay,
+        // the other players are found again from their folders and a fresh
+        // list replaces it.
+        keptAside = read ? KeepDamagedCopy(path, buffer) : SetAsideSaveFile(path);
     }
+    bool rewrite = damaged;
     for (const std::wstring& name : names) {
         // A listed player without a profile file has nothing to keep; its
         // folder and saved games stay on disk.
@@ -107,11 +141,21 @@ void Profile::LoadUsers(std::wstring& lastUser) {
     if (ListUnlistedFolders())
         rewrite = true;
     // The player the list recorded stays its current player, whoever loaded last.
-    if (rewrite)
-        WriteUserListFile(recorded);
+    // A damaged list that could not be kept aside is not written over.
+    const bool written = rewrite && (!damaged || keptAside) && WriteUserListFile(recorded);
+    if (damaged && gProfileHost) {
+        gProfileHost->ShowNotice(
+            std::wstring(L"The list of players could not be read whole. The players were found again from their "
+                         L"folders") +
+            (written ? L" and a new list was saved" : L"") +
+            (keptAside ? L"; the damaged list was kept beside it with the ending .bad."
+                       : L"; the damaged list could not be set aside."));
+    }
 }
 
-bool Profile::ReadUserList(Buffer& buffer, std::wstring* lastUser, std::vector<std::wstring>* names) {
+bool Profile::ReadUserList(Buffer& buffer, std::wstring* lastUser, std::vector<std::wstring>* names, bool* whole) {
+    if (whole)
+        *whole = false;
     const int magic = buffer.ReadLong();
     const int version = buffer.ReadShort();
     if (magic != kMagic || version != kUserListVersion)
@@ -124,12 +168,18 @@ bool Profile::ReadUserList(Buffer& buffer, std::wstring* lastUser, std::vector<s
     mLastBootTime = buffer.ReadLong();
     mLastClockTime = buffer.ReadLong();
     names->clear();
-    for (;;) {
+    // The names run to the end of the file; one cut short (fewer characters
+    // than its count) is left out.
+    bool cut = buffer.ReadPastEnd();
+    while (!cut && !buffer.AtEnd()) {
         std::wstring name = ReadText(buffer);
-        if (name.empty())
+        cut = buffer.ReadPastEnd() || (buffer.AtEnd() && !EndsWithWholeText(buffer, name));
+        if (cut || name.empty())
             break;
         names->push_back(std::move(name));
     }
+    if (whole)
+        *whole = !cut;
     return true;
 }
 
@@ -192,6 +242,7 @@ bool Profile::LoadProfile(const std::wstring& name) {
     static_cast<PlayerData&>(*this) = std::move(data);
     mUserName = name;
     AddUser(name);
+    KeepTypedName(name);
     if (parsed && whole)
         return true;
     // The damaged bytes are kept beside the file before what could be read
@@ -206,6 +257,17 @@ bool Profile::LoadProfile(const std::wstring& name) {
                                             : L"; the damaged file could not be set aside."));
     }
     return true;
+}
+
+void Profile::KeepTypedName(const std::wstring& name) {
+    const std::string path = NameFilePath(GetUserDir(name));
+    if (name.empty() || path.empty() || ReadTypedName(path) == name)
+        return;
+    Buffer buffer;
+    WriteText(buffer, name);
+    // Without it a lost list gives the player back the folder's name: the
+    // profile beside it, whose failures the player is told of, matters more.
+    WriteSaveFile(path, buffer);
 }
 
 bool Profile::SaveProfile() {
@@ -297,11 +359,15 @@ bool Profile::ListUnlistedFolders() {
     std::sort(folders.begin(), folders.end());
     bool found = false;
     for (const std::string& folder : folders) {
-        // Only folders some name leads to; the name is the folder's own, the
-        // list having been the only record of the one the player typed.
-        const std::wstring name = ToWString(folder);
-        if (PlayerFolderName(name) != folder || FindFolderOwner(name, std::wstring()) ||
-            !SaveFileExists(GetProfilePath(name)))
+        // Only folders some name leads to: the one the player typed, kept in
+        // the folder, else (a folder of an older version) the folder's own.
+        std::wstring name = ReadTypedName(NameFilePath(users + "/" + folder));
+        if (name.empty() || !SameFolderName(PlayerFolderName(name), folder)) {
+            name = ToWString(folder);
+            if (PlayerFolderName(name) != folder)
+                continue;
+        }
+        if (FindFolderOwner(name, std::wstring()) || !SaveFileExists(GetProfilePath(name)))
             continue;
         found = LoadProfile(name) || found;
     }
@@ -368,6 +434,7 @@ bool Profile::CreateUser(const std::wstring& name, bool resetData) {
         files->MakeFolders(GetUserDir(name));
     // Written at once, so the listed player always has a profile to load.
     SaveProfile();
+    KeepTypedName(name);
     SaveUsers();
     return true;
 }
@@ -393,6 +460,7 @@ bool Profile::RenameUser(const std::wstring& oldName, const std::wstring& newNam
     mUserNames.push_back(newName);
     if (NamesEqualIgnoringCase(mUserName, oldName))
         mUserName = newName;
+    KeepTypedName(newName);
     // At once: a list naming the old folder would lose the player after an
     // unclean end.
     SaveUsers();
@@ -405,10 +473,13 @@ void Profile::DeleteUser(const std::wstring& name) {
     IFileDriver* files = GetFileDriver();
     const std::string folder = GetUserDir(name);
     // A folder another listed player shares stays with that player.
-    if (files && !folder.empty() && !FindFolderOwner(name, name))
-        files->DeleteTree(folder);
+    const bool ownFolder = files && !folder.empty() && !FindFolderOwner(name, name);
+    // The list first: an end between the two leaves a folder no list names,
+    // which the next start lists again, never a listed player without one.
     RemoveUser(name);
     SaveUsers();
+    if (ownFolder)
+        files->DeleteTree(folder);
 }
 
 void Profile::ResetData() {

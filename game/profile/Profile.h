@@ -141,8 +141,11 @@ public:
     static double GetRankAtPoints(int64_t points);
 
     // The user list's layout: its values into this profile, the names in file
-    // order. False, with nothing changed, for a foreign magic or version.
-    bool ReadUserList(Buffer& buffer, std::wstring* lastUser, std::vector<std::wstring>* names);
+    // order. False, with nothing changed, for a foreign magic or version;
+    // whole, when given, tells whether the file held every field and name
+    // (the names read whole before a cut are given).
+    bool ReadUserList(Buffer& buffer, std::wstring* lastUser, std::vector<std::wstring>* names,
+                      bool* whole = nullptr);
     void WriteUserList(Buffer& buffer) const;
     void WriteUserList(Buffer& buffer, const std::wstring& current) const;
     // The profile file's layout. Read fills data unless the magic or the
@@ -173,6 +176,9 @@ private:
     bool ListUnlistedFolders();
     // The user list file with current recorded as the current player.
     bool WriteUserListFile(const std::wstring& current);
+    // Keeps the name as typed in the player's folder, for a start that finds
+    // the player without the list.
+    void KeepTypedName(const std::wstring& name);
     // Tells the player once that a write failed, until one succeeds again.
     bool NoteWrite(bool written, const std::string& path);
 

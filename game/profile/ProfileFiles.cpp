@@ -110,31 +110,14 @@ bool WriteSaveFile(const std::string& path, const Buffer& buffer) {
     return Host::WriteFileAtomically(hostPath, buffer.GetDataPtr(), static_cast<size_t>(buffer.GetDataLen()));
 }
 
-namespace {
-
-// The first of path + ".bad", ".bad.1", ".bad.2", … that nothing holds; empty
-// when all are taken.
-std::string FreeSetAsideName(const std::string& hostPath) {
-    std::string target = hostPath + ".bad";
-    struct stat status;
-    for (int n = 1; lstat(target.c_str(), &status) == 0; ++n) {
-        if (n > 999)
-            return std::string();
-        target = hostPath + ".bad." + std::to_string(n);
-    }
-    return target;
-}
-
-} // namespace
-
 bool SetAsideSaveFile(const std::string& path) {
     const std::string hostPath = HostPath(path);
-    const std::string target = FreeSetAsideName(hostPath);
+    const std::string target = Host::FreeSetAsideName(hostPath);
     return !target.empty() && std::rename(hostPath.c_str(), target.c_str()) == 0;
 }
 
 bool KeepDamagedCopy(const std::string& path, const Buffer& bytes) {
-    const std::string target = FreeSetAsideName(HostPath(path));
+    const std::string target = Host::FreeSetAsideName(HostPath(path));
     return !target.empty() && Host::WriteFileAtomically(target, bytes.GetDataPtr(), static_cast<size_t>(bytes.GetDataLen()));
 }
 

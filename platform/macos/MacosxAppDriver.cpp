@@ -150,8 +150,14 @@ void MacosxAppDriver::Init() {
     // Without the archive the game reads its loose files.
     if (gPakInterface)
         gPakInterface->AddPakFile(app.mFileDriver->GetLoadDataPath() + "main.pak");
-    if (app.mSingleInstance && ActivateOtherInstance())
-        DoExit(0);
+    if (app.mSingleInstance && ActivateOtherInstance()) {
+        // A silent exit would look like a start that failed for no reason;
+        // the window of the running copy cannot be raised from here.
+        const std::wstring text = app.mTitle + L" is already running for this user. Switch to its window to play.";
+        std::fprintf(stderr, "%s\n", WStringToUTF8(text).c_str());
+        Popup(text, app.mTitle, 0);
+        DoExit(1);
+    }
     app.OnBeforeWindow();
     if (app.mWidgetManager) {
         const TRect<int> screen(0, 0, app.mWidth, app.mHeight);

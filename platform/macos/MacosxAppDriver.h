@@ -180,6 +180,7 @@ private:
     pthread_t mLoadingThread{};
     bool mLoadingThreadJoinable = false;
     bool mPrefsDomainReady = false;
+    bool mPrefsFailureShown = false;
     std::unique_ptr<Host::PrefsStore> mPrefsDomain;
     std::unique_ptr<Host::InstanceLock> mInstanceLock;
 };

@@ -7,6 +7,7 @@
 #include "foundation/DataFile.h"
 #include "foundation/IFileDriver.h"
 #include "foundation/PathUtils.h"
+#include "foundation/StringUtils.h"
 #include "platform/macos/DriverApp.h"
 #include "platform/macos/MacosxAppDriver.h"
 #include "platform/sdl/PrefsStore.h"
@@ -62,6 +63,14 @@ std::string MakePrefsDomainName(const std::string& prefsKey) {
     return domain;
 }
 
+namespace {
+
+std::wstring SettingsPathText(const std::string& prefsKey) {
+    return StringToWString(Host::PrefsStore::GetDomainPath(MakePrefsDomainName(prefsKey)));
+}
+
+} // namespace
+
 bool MacosxAppDriver::EnsurePrefsDomain() {
     if (mPrefsDomainReady)
         return true;
@@ -70,12 +79,27 @@ bool MacosxAppDriver::EnsurePrefsDomain() {
     // A domain that cannot name a file stays unformed, so a later key may still take.
     mPrefsDomain = Host::PrefsStore::OpenDomain(MakePrefsDomainName(mApp->mPrefsKey));
     mPrefsDomainReady = mPrefsDomain != nullptr;
+    if (mPrefsDomain && mPrefsDomain->WasDamaged())
+        Popup(L"The settings file\n" + SettingsPathText(mApp->mPrefsKey) +
+                  L"\ncould not be read whole. The settings that could be read are kept, the others are back to "
+                  L"their defaults" +
+                  (mPrefsDomain->WasKeptAside() ? L"; the damaged file was kept beside it with the ending .bad."
+                                                : L"; the damaged file could not be set aside."),
+              L"SETTINGS", 0);
     return mPrefsDomainReady;
 }
 
 void MacosxAppDriver::FlushPrefs() {
-    if (mPrefsDomain)
-        mPrefsDomain->Flush();
+    if (!mPrefsDomain)
+        return;
+    const bool written = mPrefsDomain->Flush();
+    // Told once, until a write succeeds again.
+    if (!written && !mPrefsFailureShown)
+        Popup(L"The settings could not be saved to\n" + SettingsPathText(mApp->mPrefsKey) +
+                  L"\nThe file there keeps the settings saved before. Check that the disk is not full and that the "
+                  L"folder can be written to.",
+              L"SETTINGS", 0);
+    mPrefsFailureShown = !written;
 }
 
 bool MacosxAppDriver::RegistryReadString(const std::string& key, std::string* out) {

@@ -1,8 +1,12 @@
 #include "platform/sdl/InstanceLock.h"
 
+#include "platform/sdl/Folders.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <system_error>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -30,6 +34,11 @@ std::string InstanceLock::GetLockFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (IsAbsolute(runtime))
         return WithoutTrailingSlashes(runtime);
+    // A temporary folder is shared by every user of the machine: one user's
+    // copy would keep every other from playing.
+    const std::string data = GetUserDataFolder();
+    if (!data.empty())
+        return data;
     const char* temporary = std::getenv("TMPDIR");
     if (IsAbsolute(temporary))
         return WithoutTrailingSlashes(temporary);
@@ -50,11 +59,15 @@ std::string InstanceLock::GetLockPath(const std::string& folder, const std::stri
 }
 
 InstanceLock::Status InstanceLock::Acquire(const std::string& name) {
-    const std::string path = GetLockPath(GetLockFolder(), name);
+    const std::string folder = GetLockFolder();
+    const std::string path = GetLockPath(folder, name);
     if (path.empty()) {
         Release();
         return Status::kUnavailable;
     }
+    // The user's data folder is missing until something is first saved.
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
     return AcquireAt(path);
 }
 

@@ -23,15 +23,17 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // $XDG_RUNTIME_DIR when it is an absolute path, else $TMPDIR when it is
-    // one, else /tmp; without a trailing '/'.
+    // A folder of the user's own: $XDG_RUNTIME_DIR when it is an absolute
+    // path, else the user's data folder; only without a home folder $TMPDIR
+    // when it is absolute, else /tmp. Without a trailing '/'.
     static std::string GetLockFolder();
     // The lock file of name in folder; name becomes one plain file name (every
     // character but letters, digits, '.', '-' and '_' turns into '_'). Empty
     // for an empty name or one made of dots only.
     static std::string GetLockPath(const std::string& folder, const std::string& name);
 
-    // Takes the lock named name without waiting. Releases a lock held before.
+    // Takes the lock named name without waiting, making its folder first
+    // when missing. Releases a lock held before.
     Status Acquire(const std::string& name);
     Status AcquireAt(const std::string& lockPath);
     bool IsHeld() const;

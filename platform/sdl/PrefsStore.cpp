@@ -458,8 +458,33 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenDomain(const std::string& domain) {
 
 PrefsStore::PrefsStore(std::string filePath) : mFilePath(std::move(filePath)) {
     std::string text;
-    if (ReadRegularFile(mFilePath, kMaxPrefsFileBytes, &text))
-        ParseText(text);
+    if (ReadRegularFile(mFilePath, kMaxPrefsFileBytes, &text)) {
+        if (ParseText(text))
+            return;
+        mDamaged = true;
+        // The damaged bytes stay beside the file; the next flush replaces it
+        // with the values that could be read.
+        const std::string aside = FreeSetAsideName(mFilePath);
+        mKeptAside = !aside.empty() && WriteFileAtomically(aside, text.data(), text.size());
+        mChanged = true;
+    } else if (struct stat status; lstat(mFilePath.c_str(), &status) == 0) {
+        // Not a file that can be read: moved out of the way of the next flush.
+        mDamaged = true;
+        const std::string aside = FreeSetAsideName(mFilePath);
+        mKeptAside = !aside.empty() && std::rename(mFilePath.c_str(), aside.c_str()) == 0;
+        mChanged = true;
+    }
+}
+
+std::string FreeSetAsideName(const std::string& path) {
+    std::string name = path + ".bad";
+    struct stat status;
+    for (int n = 1; lstat(name.c_str(), &status) == 0; ++n) {
+        if (n > 999)
+            return std::string();
+        name = path + ".bad." + std::to_string(n);
+    }
+    return name;
 }
 
 PrefsStore::~PrefsStore() {
@@ -556,8 +581,10 @@ std::string PrefsStore::FormatText() const {
     return text;
 }
 
-void PrefsStore::ParseText(const std::string& text) {
+bool PrefsStore::ParseText(const std::string& text) {
     mValues.clear();
+    // A file cut short ends inside its last line.
+    bool whole = text.empty() || text.back() == '\n';
     std::string::size_type start = 0;
     while (start < text.size()) {
         std::string::size_type end = text.find('\n', start);
@@ -573,16 +600,20 @@ void PrefsStore::ParseText(const std::string& text) {
             continue;
         std::string type;
         std::u16string keyUnits;
-        if (!reader.ReadWord(&type) || !reader.ReadQuoted(&keyUnits) || !reader.Expect('='))
+        if (!reader.ReadWord(&type) || !reader.ReadQuoted(&keyUnits) || !reader.Expect('=')) {
+            whole = false;
             continue;
+        }
         std::string key;
         bool keyValid = true;
         for (char16_t unit : keyUnits) {
             keyValid = keyValid && unit != 0 && unit < 0x80;
             key += static_cast<char>(unit);
         }
-        if (!keyValid)
+        if (!keyValid) {
+            whole = false;
             continue;
+        }
 
         Value value;
         bool parsed = false;
@@ -605,7 +636,10 @@ void PrefsStore::ParseText(const std::string& text) {
         }
         if (parsed && reader.AtEnd())
             mValues[key] = std::move(value);
+        else
+            whole = false;
     }
+    return whole;
 }
 
 } // namespace Gliv::Host

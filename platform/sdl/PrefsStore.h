@@ -21,6 +21,10 @@ namespace Gliv::Host {
 // killed mid-write left behind are removed first; those of live writers stay.
 bool WriteFileAtomically(const std::string& path, const void* data, size_t length);
 
+// The name a damaged file at path is kept under: the first of path + ".bad",
+// ".bad.1", ".bad.2", ... that nothing holds; empty when all are taken.
+std::string FreeSetAsideName(const std::string& path);
+
 class PrefsStore {
 public:
     // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config; without a
@@ -34,7 +38,10 @@ public:
     static std::unique_ptr<PrefsStore> OpenDomain(const std::string& domain);
 
     // Reads the file at filePath; a missing or unreadable file is an empty
-    // store, and so is a damaged one: not a regular file, or over 4 MB.
+    // store, and so is a damaged one: not a regular file, or over 4 MB. A
+    // file with lines that do not parse, or cut inside its last line, gives
+    // the values that do. A damaged file is kept as <file>.bad (or .bad.1,
+    // ...): copied when it could be read, else renamed.
     explicit PrefsStore(std::string filePath);
     // Flushes what is still held.
     ~PrefsStore();
@@ -62,13 +69,20 @@ public:
     bool Flush();
     bool HasUnflushedChanges() const { return mChanged; }
 
+    // Whether the file read at construction was damaged, and whether its
+    // bytes were kept aside.
+    bool WasDamaged() const { return mDamaged; }
+    bool WasKeptAside() const { return mKeptAside; }
+
     // The file's text, keys in byte order.
     std::string FormatText() const;
     // Replaces every value with those of text; a line that does not parse is
-    // skipped, and of two lines with one key the later holds.
-    void ParseText(const std::string& text);
+    // skipped, and of two lines with one key the later holds. False when a
+    // line was skipped or the last one is cut short.
+    bool ParseText(const std::string& text);
 
 private:
+
     using Value = std::variant<std::u16string, int32_t, bool, std::vector<uint8_t>>;
 
     bool Write(const std::string& key, Value value);
@@ -76,6 +90,8 @@ private:
     std::string mFilePath;
     std::map<std::string, Value> mValues;
     bool mChanged = false;
+    bool mDamaged = false;
+    bool mKeptAside = false;
 };
 
 } // namespace Gliv::Host

@@ -257,7 +257,8 @@ TEST_F(AppStartup, AnEmptyQuestFileIsNamed) {
 }
 
 // A high-score file that cannot be read costs the saved tables, not the
-// game: its box says error, not fatal error.
+// game: its box is a notice of what was kept, not a fatal error, and a new
+// file takes its place at once.
 TEST_F(AppStartup, AnUnreadableHighScoreFileIsAnErrorTheGameSurvives) {
     UseData(GAME_DATA_DIR);
     StartupApp app;
@@ -266,8 +267,10 @@ TEST_F(AppStartup, AnUnreadableHighScoreFileIsAnErrorTheGameSurvives) {
     std::filesystem::create_directories(app.GetSaveDataFolder() + "users/hiscores.dat");
     app.LoadHighScores();
     ASSERT_EQ(mBoxes.size(), 1u) << testing::PrintToString(mBoxes);
-    EXPECT_EQ(mBoxes.front().rfind("ERROR: Failed to read high score file!", 0), 0u) << mBoxes.front();
+    EXPECT_EQ(mBoxes.front().rfind("SAVED DATA: Failed to read high score file!", 0), 0u) << mBoxes.front();
     EXPECT_GT(app.mHighScoreMgr->GetTable(L"Classic").mEntries[0].mScore, 0);
+    EXPECT_TRUE(std::filesystem::is_directory(app.GetSaveDataFolder() + "users/hiscores.dat.bad"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(app.GetSaveDataFolder() + "users/hiscores.dat"));
 }
 
 } // namespace

@@ -1,14 +1,18 @@
 // The programs as a launcher or a script starts them, in folders of their
-// own: the game's exit status after a start that fails on its data, and the
-// save-folder tool given a folder relative to where it runs.
+// own: the game's exit status after a start that fails on its data, its
+// display or a copy already running, and the save-folder tool given a folder
+// relative to where it runs.
 
 #include "framework/AppTestSupport.h"
+#include "platform/sdl/InstanceLock.h"
 #include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,16 +23,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A start that hangs ends the run rather than the test.
+constexpr unsigned kProgramSeconds = 120;
+
 // Runs the program in folder with the environment given on top of this
-// one's; the exit status, or -1 when it did not exit by itself.
+// one's, its standard output and error into output when given; the exit
+// status, or -1 when it did not exit by itself in time.
 int RunProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& folder,
-               const std::vector<std::pair<std::string, std::string>>& environment) {
+               const std::vector<std::pair<std::string, std::string>>& environment,
+               const fs::path& output = fs::path()) {
     const pid_t child = fork();
     if (child < 0)
         return -1;
     if (child == 0) {
         if (chdir(folder.c_str()) != 0)
             _exit(126);
+        if (!output.empty()) {
+            if (!std::freopen(output.c_str(), "w", stdout) || dup2(fileno(stdout), STDERR_FILENO) < 0)
+                _exit(126);
+        }
+        alarm(kProgramSeconds);
         for (const auto& [name, value] : environment)
             setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> argv;
@@ -45,6 +59,39 @@ int RunProgram(const fs::path& program, const std::vector<std::string>& args, co
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+std::string ReadWhole(const fs::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The game's data as links to the built data, with the files of removed
+// (paths relative to the data folder) left out; only the folders on their
+// way are made anew.
+void MirrorDataWithout(const fs::path& source, const fs::path& target, const std::vector<fs::path>& removed) {
+    fs::create_directories(target);
+    for (const auto& entry : fs::directory_iterator(source)) {
+        const fs::path name = entry.path().filename();
+        std::vector<fs::path> inside;
+        bool gone = false;
+        for (const fs::path& path : removed) {
+            if (*path.begin() != name)
+                continue;
+            if (std::distance(path.begin(), path.end()) == 1)
+                gone = true;
+            else
+                inside.push_back(path.lexically_relative(name));
+        }
+        if (gone)
+            continue;
+        if (inside.empty())
+            fs::create_symlink(entry.path(), target / name);
+        else
+            MirrorDataWithout(entry.path(), target / name, inside);
+    }
 }
 
 bool HoldsFiles(const fs::path& folder) {
@@ -97,6 +144,106 @@ TEST_F(Programs, AStartThatFailsOnItsDataExitsWithAnErrorStatus) {
     environment.emplace_back("XDG_DATA_HOME", (mRoot / "data").string());
     environment.emplace_back("SDL_VIDEODRIVER", "dummy");
     EXPECT_EQ(RunProgram(game, {"-768"}, mWork, environment), 1);
+}
+
+// Each way a start can fail on a whole install ends on a message and reaches
+// the shell as a failure: an image the loading thread needs, a model, the
+// display without OpenGL. The game runs in a window of the test's display.
+TEST_F(Programs, EveryFailedStartExitsWithAnErrorStatus) {
+    const fs::path game = mWork / "orvolite3";
+    fs::copy_file(GAME_PROGRAM, game);
+    const std::vector<fs::path> eachArt = {"images/600", "images/768", "images/1200"};
+    const struct {
+        const char* what;
+        std::vector<fs::path> removed;
+        const char* videoDriver;
+        const char* message;
+    } cases[] = {
+        {"a loading-thread image", {"images/600/gems/gems_shadowed.png", "images/768/gems/gems_shadowed.png",
+                                    "images/1200/gems/gems_shadowed.png"},
+         nullptr, "gems_shadowed"},
+        {"the title's model", {"temple.p3d"}, nullptr, "temple.p3d!"},
+        {"a model the loading thread reads", {"warptube.p3d"}, nullptr, "warptube.p3d"},
+        {"no video driver with OpenGL", {}, "dummy", "could not open its window"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path data = mWork / "data";
+        fs::remove_all(data);
+        MirrorDataWithout(GAME_DATA_DIR, data, c.removed);
+        std::vector<std::pair<std::string, std::string>> environment = Environment();
+        environment.emplace_back("XDG_DATA_HOME", (mRoot / "data").string());
+        if (c.videoDriver)
+            environment.emplace_back("SDL_VIDEODRIVER", c.videoDriver);
+        const fs::path output = mRoot / "output.txt";
+        EXPECT_EQ(RunProgram(game, {"-768"}, mWork, environment, output), 1);
+        const std::string text = ReadWhole(output);
+        EXPECT_NE(text.find(c.message), std::string::npos) << text;
+    }
+}
+
+// A second start of the same user's game finds the lock held and says so,
+// in a box and on the error stream, ending with a failure; another user, with
+// folders of its own, is not held back by it and goes on (to a display
+// without OpenGL here, which ends its start).
+TEST_F(Programs, ASecondStartOfOneUserIsToldTheGameRuns) {
+    const fs::path runtime = mRoot / "runtime";
+    fs::create_directories(runtime);
+    Testing::ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime.c_str());
+    Host::InstanceLock running;
+    ASSERT_EQ(running.Acquire("Vorpex\\Orvolite3"), Host::InstanceLock::Status::kAcquired);
+
+    std::vector<std::pair<std::string, std::string>> environment = Environment();
+    environment.emplace_back("XDG_DATA_HOME", (mRoot / "data").string());
+    environment.emplace_back("SDL_VIDEODRIVER", "dummy");
+    const fs::path output = mRoot / "output.txt";
+    EXPECT_EQ(RunProgram(GAME_PROGRAM, {"-768"}, mWork, environment, output), 1);
+    const std::string text = ReadWhole(output);
+    // Once on the error stream, once as the box's text.
+    const std::string said = "Orvolite 3 is already running for this user.";
+    const size_t first = text.find(said);
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_NE(text.find(said, first + 1), std::string::npos) << text;
+    EXPECT_EQ(text.find("could not open its window"), std::string::npos) << text;
+
+    const fs::path otherHome = mRoot / "other";
+    const std::vector<std::pair<std::string, std::string>> otherUsers[] = {
+        {{"XDG_RUNTIME_DIR", (mRoot / "other-runtime").string()}},
+        {{"XDG_RUNTIME_DIR", ""}, {"HOME", otherHome.string()}, {"XDG_DATA_HOME", ""}, {"TMPDIR", runtime.string()}},
+    };
+    for (const auto& other : otherUsers) {
+        SCOPED_TRACE(other.front().second);
+        std::vector<std::pair<std::string, std::string>> otherEnvironment = environment;
+        otherEnvironment.insert(otherEnvironment.end(), other.begin(), other.end());
+        fs::create_directories(mRoot / "other-runtime");
+        EXPECT_EQ(RunProgram(GAME_PROGRAM, {"-768"}, mWork, otherEnvironment, output), 1);
+        const std::string otherText = ReadWhole(output);
+        EXPECT_EQ(otherText.find(said), std::string::npos) << otherText;
+        EXPECT_NE(otherText.find("could not open its window"), std::string::npos) << otherText;
+    }
+}
+
+// Without a sound device the game goes on silently: no lines of the sound
+// libraries on its error stream, and one notice of its own, on the stream
+// and in a box.
+TEST_F(Programs, WithoutASoundDeviceTheGameSaysSoOnce) {
+    std::vector<std::pair<std::string, std::string>> environment = Environment();
+    environment.emplace_back("XDG_DATA_HOME", (mRoot / "data").string());
+    environment.emplace_back("SDL_AUDIODRIVER", "alsa");
+    // A card no machine has.
+    environment.emplace_back("AUDIODEV", "hw:97");
+    environment.emplace_back("SDL_VIDEODRIVER", "dummy");
+    const fs::path output = mRoot / "output.txt";
+    // The display without OpenGL ends the start once the sound is known.
+    EXPECT_EQ(RunProgram(GAME_PROGRAM, {"-768"}, mWork, environment, output), 1);
+    const std::string text = ReadWhole(output);
+    const std::string said = "the game plays without sound.";
+    const size_t first = text.find(said);
+    ASSERT_NE(first, std::string::npos) << text;
+    const size_t second = text.find(said, first + 1);
+    ASSERT_NE(second, std::string::npos) << text;
+    EXPECT_EQ(text.find(said, second + 1), std::string::npos) << text;
+    EXPECT_EQ(text.find("ALSA"), std::string::npos) << text;
 }
 
 // A relative save folder is taken from where the tool runs; nothing goes to

@@ -279,13 +279,19 @@ TEST_F(HighScoreFileTest, FileCutShortKeepsEveryRowItHoldsWhole) {
     EXPECT_TRUE(mHost.mErrors.empty());
 }
 
-TEST_F(HighScoreFileTest, UnreadableFileShowsTheReadError) {
+// Not a file that can be read: set aside, the tables left to be saved anew,
+// and the player told what happened rather than pointed at the folder.
+TEST_F(HighScoreFileTest, UnreadableFileIsSetAsideAndTold) {
     fs::create_directories(Users() / "hiscores.dat");
     HighScoreMgr manager;
     EXPECT_FALSE(manager.Load(Path()));
-    ASSERT_EQ(mHost.mErrors.size(), 1u);
-    EXPECT_EQ(mHost.mErrors[0].rfind(L"Failed to read high score file!\n", 0), 0u);
+    EXPECT_TRUE(mHost.mErrors.empty());
+    ASSERT_EQ(mHost.mNotices.size(), 1u);
+    EXPECT_EQ(mHost.mNotices[0].rfind(L"Failed to read high score file!\n", 0), 0u);
+    EXPECT_NE(mHost.mNotices[0].find(L"kept beside it with the ending .bad"), std::wstring::npos);
+    EXPECT_TRUE(fs::is_directory(Users() / "hiscores.dat.bad"));
     EXPECT_TRUE(manager.mTableMap.empty());
+    EXPECT_TRUE(manager.mDirty);
 }
 
 TEST_F(HighScoreFileTest, FailedSaveKeepsTheOldFileAndTheChangedFlag) {

@@ -331,23 +331,32 @@ TEST_F(ProfileFileTest, UserListOfAnotherVersionIsSetAsideAndReplaced) {
     }
 }
 
+// The name cut short is no player's name: it is left out, and the list is
+// known to be damaged, so that its player comes back from the folder.
 TEST_F(ProfileFileTest, UserListCutInsideANameKeepsTheNamesBefore) {
-    Bytes b;
-    b.Long(0x391BEEF5);
-    b.Short(8);
-    b.Text("Eve", 3);
-    b.Text("", 0);
-    for (int i = 0; i < 5; ++i)
-        b.Long(0);
-    b.Text("Ann", 3);
-    b.Text("Bo", 5);
-    Buffer buffer = b.ToBuffer();
-    Profile profile;
-    std::wstring last;
-    std::vector<std::wstring> names;
-    ASSERT_TRUE(profile.ReadUserList(buffer, &last, &names));
-    EXPECT_EQ(last, L"Eve");
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"Ann", L"Bo"}));
+    // The last name's count: 2 for "Bo" whole, 5 when the file ends inside it.
+    for (const int lastCount : {5, 2}) {
+        SCOPED_TRACE(lastCount);
+        Bytes b;
+        b.Long(0x391BEEF5);
+        b.Short(8);
+        b.Text("Eve", 3);
+        b.Text("", 0);
+        for (int i = 0; i < 5; ++i)
+            b.Long(0);
+        b.Text("Ann", 3);
+        b.Text("Bo", lastCount);
+        Buffer buffer = b.ToBuffer();
+        Profile profile;
+        std::wstring last;
+        std::vector<std::wstring> names;
+        bool whole = lastCount != 2;
+        ASSERT_TRUE(profile.ReadUserList(buffer, &last, &names, &whole));
+        EXPECT_EQ(last, L"Eve");
+        EXPECT_EQ(names, lastCount == 2 ? (std::vector<std::wstring>{L"Ann", L"Bo"})
+                                        : (std::vector<std::wstring>{L"Ann"}));
+        EXPECT_EQ(whole, lastCount == 2);
+    }
 }
 
 TEST_F(ProfileFileTest, FailedWriteLeavesTheOldFileAndSaysSo) {
@@ -371,7 +380,9 @@ TEST_F(ProfileFileTest, FailedWriteLeavesTheOldFileAndSaysSo) {
     EXPECT_EQ(mHost.mNotices.size(), 1u);
     EXPECT_EQ(ReadBytes(Users() / "Ann" / "profile.dat"), before);
     EXPECT_EQ(ReadBytes(Users() / "users.dat"), listBefore);
-    EXPECT_EQ(std::distance(fs::directory_iterator(Users() / "Ann"), fs::directory_iterator()), 1);
+    // No temporary left beside the profile and the name kept with it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(Users() / "Ann"), fs::directory_iterator()), 2);
+    EXPECT_TRUE(fs::is_regular_file(Users() / "Ann" / "name.dat"));
 }
 
 TEST_F(ProfileFileTest, FilesThatAreNotRegularOrTooLargeAreSetAside) {
@@ -463,7 +474,8 @@ protected:
         check(mHost.mErrors.size() == 1, "the player is told of the high scores");
         for (const auto& entry : fs::recursive_directory_iterator(Users())) {
             const std::string name = entry.path().filename().string();
-            check(name == "Ann" || name == "profile.dat" || name == "users.dat" || name == "hiscores.dat",
+            check(name == "Ann" || name == "profile.dat" || name == "name.dat" || name == "users.dat" ||
+                      name == "hiscores.dat",
                   "no temporary is left");
         }
         // The destructor's saves would only fail again.

@@ -1,6 +1,10 @@
 #include "ProfileTestSupport.h"
 
 #include "game/profile/Profile.h"
+#include "support/ForwardingFileDriver.h"
+
+#include <algorithm>
+#include <functional>
 
 namespace Gliv::ProfileTest {
 namespace {
@@ -302,6 +306,71 @@ TEST_F(PlayerFlowTest, RenameAndDeleteReachTheListAtOnce) {
     after.LoadUsers(current);
     EXPECT_EQ(ListedNames(after), (std::vector<std::wstring>{L"Cid", L"Bob"}));
     EXPECT_EQ(current, L"Cid");
+}
+
+// Runs a check before each folder it deletes.
+class CheckingDriver : public Testing::ForwardingFileDriver {
+public:
+    explicit CheckingDriver(std::function<void()> check)
+        : ForwardingFileDriver(std::string()), mCheck(std::move(check)) {}
+    bool DeleteTree(const std::string& path) override {
+        mCheck();
+        return ForwardingFileDriver::DeleteTree(path);
+    }
+
+private:
+    std::function<void()> mCheck;
+};
+
+// A deleted player leaves the list on disk before its folder goes, so an end
+// between the two leaves a folder no list names (which the next start lists
+// again), never a listed player without a profile.
+TEST_F(PlayerFlowTest, DeletingAPlayerRewritesTheListBeforeTheFolderGoes) {
+    Profile profile;
+    ASSERT_TRUE(profile.CreateUser(L"Ann", true));
+    ASSERT_TRUE(profile.CreateUser(L"Eve", true));
+    bool listedWhileDeleting = true;
+    bool folderWhileDeleting = false;
+    CheckingDriver driver([&] {
+        // Nothing of the list past the names is read: a plain search for the
+        // name's characters in the file.
+        const std::vector<unsigned char> bytes = ReadBytes(Users() / "users.dat");
+        const std::string text(bytes.begin(), bytes.end());
+        listedWhileDeleting = text.find(std::string("\x03\x00" "Eve", 5)) != std::string::npos;
+        folderWhileDeleting = fs::exists(Users() / "Eve" / "profile.dat");
+    });
+    IFileDriver* old = GetFileDriver();
+    SetFileDriver(&driver);
+    profile.DeleteUser(L"Eve");
+    SetFileDriver(old);
+    EXPECT_TRUE(folderWhileDeleting);
+    EXPECT_FALSE(listedWhileDeleting);
+    EXPECT_FALSE(fs::exists(Users() / "Eve"));
+    EXPECT_EQ(ListedNames(profile), std::vector<std::wstring>{L"Ann"});
+}
+
+// The name a player typed comes back with the folder when the list is lost,
+// whatever characters its folder name replaced; a folder of an older version,
+// without the name kept in it, comes back under the folder's own name.
+TEST_F(PlayerFlowTest, ALostListGivesBackTheNamesAsTyped) {
+    const std::vector<std::wstring> typed = {L"Zo\u00eb \u00c6r\u00f8", L"a/b", L"Ann"};
+    {
+        Profile profile;
+        for (const std::wstring& name : typed)
+            ASSERT_TRUE(profile.CreateUser(name, true));
+    }
+    WriteProfile("Old_one", 5);
+    fs::remove(Users() / "users.dat");
+    Profile profile;
+    std::wstring current;
+    profile.LoadUsers(current);
+    std::vector<std::wstring> names = ListedNames(profile);
+    std::sort(names.begin(), names.end());
+    std::vector<std::wstring> expected = typed;
+    expected.push_back(L"Old_one");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    profile.mUserName.clear();
 }
 
 TEST_F(PlayerFlowTest, CreatingTheNameOfAnUnlistedPlayerGivesTheirProfileBack) {

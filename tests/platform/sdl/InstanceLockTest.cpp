@@ -95,22 +95,38 @@ TEST(InstanceLockPath, NameBecomesOnePlainFileName) {
         EXPECT_EQ(InstanceLock::GetLockPath("/run/x", c.name), c.path) << c.name;
 }
 
-TEST(InstanceLockPath, FolderFallsBackFromRuntimeToTemporary) {
+// Each user's lock lies in a folder of that user's, so that two users of one
+// machine can play at once: never the shared temporary folder while a home
+// is known.
+TEST(InstanceLockPath, FolderFallsBackFromRuntimeToTheUsersDataFolder) {
     const struct {
         const char* runtime;
-        const char* temporary;
+        const char* dataHome;
         const char* folder;
     } cases[] = {
-        {"/run/user/1000/", "/var/tmp", "/run/user/1000"},
-        {"relative", "/var/tmp", "/var/tmp"},
-        {nullptr, nullptr, "/tmp"},
-        {"", "relative", "/tmp"},
+        {"/run/user/1000/", "/home/kim/data", "/run/user/1000"},
+        {"relative", "/home/kim/data/", "/home/kim/data"},
+        {nullptr, nullptr, "/home/kim/.local/share"},
+        {"", "relative", "/home/kim/.local/share"},
     };
+    ScopedEnvironment home("HOME", "/home/kim");
+    ScopedEnvironment temporary("TMPDIR", "/var/tmp");
     for (const auto& c : cases) {
         ScopedEnvironment runtime("XDG_RUNTIME_DIR", c.runtime);
-        ScopedEnvironment temporary("TMPDIR", c.temporary);
-        EXPECT_EQ(InstanceLock::GetLockFolder(), c.folder);
+        ScopedEnvironment data("XDG_DATA_HOME", c.dataHome);
+        EXPECT_EQ(InstanceLock::GetLockFolder(), c.folder) << (c.runtime ? c.runtime : "(unset)");
     }
+}
+
+// Acquire makes a missing data folder, as a first start finds it.
+TEST_F(InstanceLockTest, AcquireMakesTheUsersMissingFolder) {
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", nullptr);
+    ScopedEnvironment data("XDG_DATA_HOME", (mFolder + "/fresh/share").c_str());
+    InstanceLock first;
+    EXPECT_EQ(first.Acquire("Orvolite 3"), Status::kAcquired);
+    EXPECT_TRUE(fs::exists(mFolder + "/fresh/share/Orvolite_3.lock"));
+    InstanceLock second;
+    EXPECT_EQ(second.Acquire("Orvolite 3"), Status::kHeldElsewhere);
 }
 
 } // namespace

@@ -225,6 +225,48 @@ TEST_F(PrefsStoreTest, OnlySmallRegularFilesAreRead) {
         int32_t number = 0;
         EXPECT_EQ(store.ReadInteger("Kept", &number), c.read) << c.name;
         EXPECT_EQ(store.FormatText().find("Kept") != std::string::npos, c.read) << c.name;
+        // What was there is moved aside, out of the way of the next write.
+        EXPECT_EQ(store.WasDamaged(), !c.read) << c.name;
+        EXPECT_EQ(fs::exists(fs::symlink_status(path + ".bad")), !c.read) << c.name;
+        EXPECT_EQ(store.WasKeptAside(), !c.read) << c.name;
+    }
+}
+
+// A file cut inside its last line or holding lines that are no setting gives
+// the settings that do parse, keeps its bytes beside it as .bad, and is
+// replaced whole by the next flush; a whole file is left alone.
+TEST_F(PrefsStoreTest, DamagedTextIsKeptAsideAndRewritten) {
+    const std::string whole = "int \"A\" = 1\nint \"B\" = 2\n";
+    const struct {
+        const char* name;
+        std::string text;
+        bool damaged;
+        bool hasB;
+    } cases[] = {
+        {"whole", whole, false, true},
+        {"cut in the last line", whole.substr(0, whole.size() - 3), true, false},
+        {"a line of junk", "int \"A\" = 1\n\x01\x02junk\nint \"B\" = 2\n", true, true},
+        {"a value of junk", "int \"A\" = 1\nint \"B\" = two\n", true, false},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = mFolder + "/text" + std::to_string(index++) + ".prefs";
+        WriteFile(path, c.text);
+        {
+            PrefsStore store(path);
+            EXPECT_EQ(store.WasDamaged(), c.damaged);
+            int32_t number = 0;
+            EXPECT_TRUE(store.ReadInteger("A", &number));
+            EXPECT_EQ(store.ReadInteger("B", &number), c.hasB);
+            EXPECT_EQ(store.HasUnflushedChanges(), c.damaged);
+            EXPECT_TRUE(store.Flush());
+        }
+        EXPECT_EQ(fs::exists(path + ".bad"), c.damaged);
+        if (c.damaged) {
+            EXPECT_EQ(ReadFile(path + ".bad"), c.text);
+            EXPECT_FALSE(PrefsStore(path).WasDamaged());
+        }
     }
 }
 
