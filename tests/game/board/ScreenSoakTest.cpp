@@ -18,7 +18,8 @@
 // The normal run plays a few games. GLIV_SCREEN_SOAK_GAMES=N plays N games,
 // every kind taking its turn, from seed GLIV_SCREEN_SOAK_SEED (1);
 // GLIV_SCREEN_SOAK_ONLY=kind plays one kind ("classic", "zen", "lightning",
-// "quest:N", "secret:N").
+// "quest:N", "secret:N"); GLIV_SCREEN_SOAK_SECONDS=S stops starting games
+// after S seconds.
 
 #include "ScreenPlaySupport.h"
 
@@ -341,6 +342,15 @@ protected:
         }
     }
 
+    void Report(std::chrono::steady_clock::duration elapsed) {
+        const double seconds = std::chrono::duration<double>(elapsed).count();
+        std::cout << "screen soak: " << mTotals.mGames << " games, " << mTotals.mUpdates << " updates, "
+                  << mTotals.mSaves << " saves and loads (" << mTotals.mSavesInEndings << " in endings), "
+                  << mTotals.mInputs << " inputs, " << mTotals.mLevelChanges << " level changes, "
+                  << mTotals.mEndsReached << " ends reached, " << mTotals.mViolations << " violations, " << seconds
+                  << " s" << std::endl;
+    }
+
     std::mt19937 mDice;
     // The board of the game being played.
     Board* mBoard = nullptr;
@@ -362,7 +372,12 @@ TEST_F(ScreenSoak, EveryKindOfGamePlayedOnScreenStaysSound) {
     const auto start = std::chrono::steady_clock::now();
     std::string failures;
     const int played = games > 0 ? games : static_cast<int>(kinds.size());
+    const int seconds = EnvInt("GLIV_SCREEN_SOAK_SECONDS", 0);
     for (int game = 0; game < played; ++game) {
+        if (seconds > 0 && std::chrono::steady_clock::now() - start > std::chrono::seconds(seconds))
+            break;
+        if (game > 0 && game % 200 == 0)
+            Report(std::chrono::steady_clock::now() - start);
         const unsigned seed = first + static_cast<unsigned>(game);
         const std::string& kind = kinds[static_cast<size_t>(game) % kinds.size()];
         const std::string broke = Play(kind, seed);
@@ -370,14 +385,11 @@ TEST_F(ScreenSoak, EveryKindOfGamePlayedOnScreenStaysSound) {
         if (broke.empty())
             continue;
         ++mTotals.mViolations;
+        std::cout << "FAIL " << kind << " seed " << seed << ": " << broke << std::endl;
         failures += kind + " seed " + std::to_string(seed) + ": " + broke + "\n  again: GLIV_SCREEN_SOAK_ONLY=" +
                     kind + " GLIV_SCREEN_SOAK_SEED=" + std::to_string(seed) + " GLIV_SCREEN_SOAK_GAMES=1\n";
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << "screen soak: " << mTotals.mGames << " games, " << mTotals.mUpdates << " updates, "
-              << mTotals.mSaves << " saves and loads (" << mTotals.mSavesInEndings << " in endings), "
-              << mTotals.mInputs << " inputs, " << mTotals.mLevelChanges << " level changes, " << mTotals.mEndsReached
-              << " ends reached, " << mTotals.mViolations << " violations, " << seconds << " s\n";
+    Report(std::chrono::steady_clock::now() - start);
     EXPECT_EQ(failures, "");
     // The games went where the soak means them to.
     if (played >= static_cast<int>(kinds.size()) && kinds.size() > 1) {
