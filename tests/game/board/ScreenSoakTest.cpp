@@ -121,6 +121,15 @@ protected:
                board.mTimeUpPending || (speed != nullptr && speed->mTimeUp);
     }
 
+    // Whether reaching the level's points ends the level: Ice Storm's
+    // levels end on its ice, and a quest's goal may judge its end by more
+    // than its count (the level's points are only watched in Classic and
+    // Zen).
+    static bool LevelEndsOnPoints(Board& board) {
+        auto* quest = dynamic_cast<QuestBoard*>(&board);
+        return quest == nullptr || quest->mAllowLevelUp;
+    }
+
     // One input of the player's, through the board's own handlers.
     void Input(Board& board) {
         ++mTotals.mInputs;
@@ -193,13 +202,21 @@ protected:
 
     // What may be holding the board, for a report.
     std::string Holds(Board& board) {
-        return "can play " + std::to_string(board.CanPlay()) + ", settled " + std::to_string(board.mHasSettled) +
+        auto* quest = dynamic_cast<QuestBoard*>(&board);
+        return "over " + std::to_string(board.GetStat(kStatGameOver)) + ", ending " +
+               std::to_string(board.GetStat(kStatGameEnding)) + ", exit " +
+               std::to_string(quest != nullptr && quest->mExitTaken) + ", can play " + std::to_string(board.CanPlay()) + ", settled " + std::to_string(board.mHasSettled) +
                ", go " + std::to_string(board.mGoTicks) + ", ticks left " + std::to_string(board.GetTicksLeft()) +
                ", paused " + std::to_string(board.mPaused) + ", dialogs " + std::to_string(mApp.GetDialogCount()) +
                ", banners " + std::to_string(board.mAnnouncements.size()) + ", level change " +
                std::to_string(board.mLevelUpPending || board.mHyperspace != nullptr) + ", storms " +
                std::to_string(board.mLightningStorms.size()) + ", tutorials " +
-               std::to_string(board.mDeferredTutorials.size());
+               std::to_string(board.mDeferredTutorials.size()) + ", tutorial step " +
+               std::to_string(board.mTutorialStep) + ", play speed " + std::to_string(board.mPlaySpeed) +
+               ", tick " + std::to_string(board.mTickCount) + ", bomb " +
+               std::to_string(board.mExplodingBomb != nullptr) + ", fade " +
+               std::to_string(board.mBoardFadeCurve.GetOutValue()) + ", pause fade " +
+               std::to_string(board.mPauseFade);
     }
     // Plays one game; empty, or what broke.
     std::string Play(const std::string& kind, unsigned seed) {
@@ -223,6 +240,10 @@ protected:
         int lastPoints = board->mPoints;
         int inputEnd = -1;
         int lastStorm = -1;
+        int lastResume = -1;
+        // Lightning's end (and a timed quest's) sets its specials off one by
+        // one once the clock stops: the time to rest counts from there too.
+        int lastClockZero = -1;
         int endSince = -1;
         int zeroSince = -1;
         int reachedSince = -1;
@@ -241,7 +262,12 @@ protected:
             const bool input = frame < inputFrames && !(timed && !toTheEnd && board->GetTicksLeft() == 0);
             if (!input && inputEnd < 0)
                 inputEnd = frame;
-            const int restFrom = inputEnd < 0 ? -1 : std::clamp(lastStorm, inputEnd, inputEnd + kStormGraceFrames);
+            // A game continued from before its last move (left mid-storm or
+            // mid level change) moves again from there.
+            const int restFrom =
+                inputEnd < 0 ? -1
+                             : std::max(lastClockZero, std::clamp(std::max(lastStorm, lastResume), inputEnd,
+                                                                  inputEnd + kStormGraceFrames));
             if (inputEnd >= 0 && endSince < 0 && frame > restFrom + kRestFrames + kEndFrames)
                 return std::string();
             if (frame > kMaxTimedInputFrames + kStormGraceFrames + kRestFrames + 2 * kEndFrames)
@@ -261,7 +287,7 @@ protected:
             if (board->mPaused && (pauseFrames-- <= 0 || !input))
                 board->KeyChar(L' ');
 
-            if (board->CanPlay() && board->mLevel != nearlyFullLevel) {
+            if (board->CanPlay() && board->mLevel != nearlyFullLevel && LevelEndsOnPoints(*board)) {
                 nearlyFullLevel = board->mLevel;
                 const int target = board->GetLevelPointsTarget();
                 if (target > 0 && Roll(2) == 0)
@@ -279,12 +305,16 @@ protected:
             if ((over || changing) && (board->mQueuedMoves.size() > queued || board->mMoveCounter > moves))
                 return std::string("a move was taken while the game ") + (over ? "is over" : "changes level");
 
-            // Left and continued at random moments, and often while it ends.
-            if (Roll(InEnding(*board) ? 12 : 900) == 0) {
+            // Left and continued at random moments, and often while it ends;
+            // after the input only for a while, so that it can come to rest.
+            const bool mayLeave = inputEnd < 0 || frame < inputEnd + kRestFrames / 2;
+            if (mayLeave && Roll(InEnding(*board) ? 12 : 900) == 0) {
                 const std::string broke = LeaveAndResume(kind, board);
                 if (!broke.empty())
                     return "frame " + std::to_string(frame) + ": " + broke;
                 lastPoints = board->mPoints;
+                lastResume = frame;
+                reachedSince = -1;
                 destroyedSince.clear();
                 continue;
             }
@@ -325,13 +355,17 @@ protected:
             const bool inProgress = board->IsGameInProgress();
             endSince = inProgress ? -1 : (endSince < 0 ? frame : endSince);
             if (endSince >= 0 && frame - endSince > kEndFrames)
-                return at + "the game is over but never reaches its end";
+                return at + "the game is over but never reaches its end: " + Holds(*board);
             const bool zero = timed && board->GetTicksLeft() == 0 && inProgress;
+            if (zero && zeroSince < 0)
+                lastClockZero = frame;
             zeroSince = zero ? (zeroSince < 0 ? frame : zeroSince) : -1;
             if (zeroSince >= 0 && frame - zeroSince > kEndFrames)
-                return at + "the clock stands at 0 but the game goes on";
+                return at + "the clock stands at 0 but the game goes on: " + Holds(*board);
             const int target = board->GetLevelPointsTarget();
-            const bool reached = !timed && target > 0 && board->mLevelPoints >= target && inProgress;
+            const bool reached =
+                !timed && target > 0 && board->mLevelPoints >= target && inProgress && LevelEndsOnPoints(*board) &&
+                dynamic_cast<QuestBoard*>(board) == nullptr;
             reachedSince = reached ? (reachedSince < 0 ? frame : reachedSince) : -1;
             if (reached && inputEnd >= 0 && frame - std::max(reachedSince, restFrom) > kEndFrames)
                 return at + "the level's points are reached but the level never completes";
