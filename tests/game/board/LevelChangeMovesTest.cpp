@@ -98,7 +98,8 @@ protected:
         for (int frame = 0; frame < kTransitionFrames + kRestFrames; ++frame) {
             if (const std::string lost = BoardSim::GemsOffTheGrid(board); !lost.empty())
                 return "frame " + std::to_string(frame) + ": " + lost;
-            if (board.mHyperspace == nullptr && board.mSwapDataVector.empty() && Testing::GridAtRest(board) && frame > 0)
+            const bool rests = board.mHyperspace == nullptr && board.mSwapDataVector.empty() && Testing::GridAtRest(board);
+            if (rests && frame > 0)
                 return SavesWhole(board);
             Frame();
         }

@@ -7,6 +7,7 @@
 
 #include "foundation/Buffer.h"
 #include "framework/Dialog.h"
+#include "game/BoardStanding.h"
 #include "game/ModeBoardsApp.h"
 #include "game/board/Board.h"
 #include "game/board/BoardDrawSupport.h"
@@ -16,7 +17,6 @@
 #include "widgets/WidgetManager.h"
 
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 namespace Gliv::Testing {
@@ -106,29 +106,6 @@ inline bool GridAtRest(Board& board) {
             if (const Piece* gem = board.GetPieceAt(row, col); gem != nullptr && !GemAtRest(board, *gem, row, col))
                 return false;
     return true;
-}
-
-// Where the game stands: each gem's id, colour, flags, place and fall,
-// the moves in flight, score, level and every statistic.
-inline std::string Standing(Board& board) {
-    std::ostringstream out;
-    for (int row = 0; row < kBoardRows; ++row)
-        for (int col = 0; col < kBoardCols; ++col)
-            if (const Piece* piece = board.GetPieceAt(row, col))
-                out << piece->mId << ":" << static_cast<int>(piece->mColor) << ":" << piece->mFlags << "@"
-                    << piece->mX << "," << piece->mY << "v" << piece->mFallVelocity << " ";
-            else
-                out << ". ";
-    out << "\nswaps " << board.mSwapDataVector.size() << " moves " << board.mMoveDataVector.size() << " queued "
-        << board.mQueuedMoves.size() << " points " << board.mPoints << " level " << board.mLevel << " level points "
-        << board.mLevelPoints << " ended " << board.mGameOverCalled << " stats";
-    for (int stat = 0; stat < kBoardStatCount; ++stat)
-        out << " " << board.GetStat(stat);
-    return out.str();
-}
-
-inline std::string Bytes(const Buffer& buffer) {
-    return std::string(reinterpret_cast<const char*>(buffer.GetDataPtr()), static_cast<size_t>(buffer.GetDataLen()));
 }
 
 } // namespace Gliv::Testing

@@ -205,7 +205,8 @@ protected:
         auto* quest = dynamic_cast<QuestBoard*>(&board);
         return "over " + std::to_string(board.GetStat(kStatGameOver)) + ", ending " +
                std::to_string(board.GetStat(kStatGameEnding)) + ", exit " +
-               std::to_string(quest != nullptr && quest->mExitTaken) + ", can play " + std::to_string(board.CanPlay()) + ", settled " + std::to_string(board.mHasSettled) +
+               std::to_string(quest != nullptr && quest->mExitTaken) + ", can play " + std::to_string(board.CanPlay()) +
+               ", settled " + std::to_string(board.mHasSettled) +
                ", go " + std::to_string(board.mGoTicks) + ", ticks left " + std::to_string(board.GetTicksLeft()) +
                ", paused " + std::to_string(board.mPaused) + ", dialogs " + std::to_string(mApp.GetDialogCount()) +
                ", banners " + std::to_string(board.mAnnouncements.size()) + ", level change " +
@@ -218,6 +219,7 @@ protected:
                std::to_string(board.mBoardFadeCurve.GetOutValue()) + ", pause fade " +
                std::to_string(board.mPauseFade);
     }
+
     // Plays one game; empty, or what broke.
     std::string Play(const std::string& kind, unsigned seed) {
         mDice.seed(seed * 2654435761u + 977u);
@@ -249,9 +251,9 @@ protected:
         int reachedSince = -1;
         int pauseFrames = 0;
         bool wasChanging = false;
-        // One level in two is played from a bar nearly full, so that level
-        // changes, completion countdowns and the ends they lead to come
-        // within the game.
+        // The first level, and one later level in two, is played from a bar
+        // nearly full, so that level changes, completion countdowns and the
+        // ends they lead to come within the game.
         int nearlyFullLevel = -1;
         std::map<int, int> destroyedSince;
         for (int frame = 0;; ++frame) {
@@ -290,7 +292,7 @@ protected:
             if (board->CanPlay() && board->mLevel != nearlyFullLevel && LevelEndsOnPoints(*board)) {
                 nearlyFullLevel = board->mLevel;
                 const int target = board->GetLevelPointsTarget();
-                if (target > 0 && Roll(2) == 0)
+                if (target > 0 && (nearlyFullLevel == 0 || Roll(2) == 0))
                     board->mLevelPoints = std::max(board->mLevelPoints, target - 1 - Roll(target / 20 + 1));
             }
             const bool over = !board->IsGameInProgress();
@@ -429,6 +431,7 @@ TEST_F(ScreenSoak, EveryKindOfGamePlayedOnScreenStaysSound) {
     if (played >= static_cast<int>(kinds.size()) && kinds.size() > 1) {
         EXPECT_GT(mTotals.mSavesInEndings, 0);
         EXPECT_GT(mTotals.mEndsReached, 0);
+        EXPECT_GT(mTotals.mLevelChanges, 0);
     }
 }
 
