@@ -502,6 +502,11 @@ void Board::UpdateDetonations() {
 }
 
 void Board::ScrambleForNextLevel(bool animate) {
+    // The level changes at rest and takes no move meanwhile. A swap still
+    // under way here would arrive by its old bearing into a mirrored grid,
+    // so it ends first: its gems keep the cells the grid gives them, and
+    // every gem lands in its new cell below.
+    mSwapDataVector.clear();
     Piece* before[kBoardRows][kBoardCols];
     std::copy(&mBoard[0][0], &mBoard[0][0] + kBoardRows * kBoardCols, &before[0][0]);
     for (int r = 0; r < kBoardRows; ++r)
@@ -543,6 +548,7 @@ void Board::ScrambleForNextLevel(bool animate) {
             if (Piece* piece = mBoard[r][c]) {
                 piece->mX = static_cast<float>(GetColX(c));
                 piece->mY = static_cast<float>(GetRowY(r));
+                piece->mFallVelocity = 0;
                 if (animate)
                     piece->mSlidePct.SetCurve("b+0,1,0.02,1,~###         ~####");
             }

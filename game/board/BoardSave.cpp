@@ -28,7 +28,10 @@ namespace Gliv {
 namespace {
 
 constexpr int kSaveMagic = 37803;
-constexpr int kSaveVersion = 17;
+constexpr int kSaveVersion = 18;
+// Saves of this version and before keep only the statistics a move keeps,
+// without the ending's.
+constexpr int kSaveVersionWithoutEnding = 17;
 constexpr int kSaveFormatMark = 7;
 constexpr int kReplayRecordVersion = 1;
 constexpr const char* kReplayRecordName = "SurgeDeluxe";
@@ -110,6 +113,8 @@ bool ReadCurveDouble(Buffer& in, double& value) {
 bool ReadCount(int count, int recordBytes, const Buffer& in) {
     return count >= 0 && count <= in.GetDataLen() / recordBytes;
 }
+
+bool IsKnownVersion(int version) { return version == kSaveVersion || version == kSaveVersionWithoutEnding; }
 
 bool IsGemColor(int color) { return color >= -1 && color < kGemColorCount; }
 
@@ -351,7 +356,7 @@ bool Board::ReadReplayData(Buffer& in, ReplayData& replay) {
         return false;
     // The rest of the record is read even for a start that is not a save,
     // so that whatever follows the record is read from its own place.
-    const bool isSave = read.mSaveBuffer.ReadLong() == kSaveMagic && read.mSaveBuffer.ReadLong() == kSaveVersion;
+    const bool isSave = read.mSaveBuffer.ReadLong() == kSaveMagic && IsKnownVersion(read.mSaveBuffer.ReadLong());
     read.mSaveBuffer.SeekFront();
     if (!ReadQueuedMoves(in, read.mQueuedMoves))
         return false;
@@ -416,8 +421,8 @@ bool Board::SaveGameState(Buffer& buffer) {
     }
     WriteQueuedMoves(out, mQueuedMoves);
 
-    for (int i = 0; i < kMoveStatCount; ++i)
-        out.WriteLong(mGameStats[i]);
+    for (int stat : mGameStats)
+        out.WriteLong(stat);
     out.WriteLong(mPoints);
     out.WriteShort(static_cast<short>(mLevelStats.size()));
     for (const std::vector<int>& level : mLevelStats)
@@ -504,7 +509,7 @@ bool Board::LoadGameState(Buffer& buffer, bool dropReplayOffer) {
     if (buffer.ReadLong() != kSaveMagic)
         return fail();
     const int version = buffer.ReadLong();
-    if (buffer.ReadLong() != kSaveFormatMark || version != kSaveVersion)
+    if (buffer.ReadLong() != kSaveFormatMark || !IsKnownVersion(version))
         return fail();
 
     const int tickCount = buffer.ReadLong();
@@ -588,8 +593,12 @@ bool Board::LoadGameState(Buffer& buffer, bool dropReplayOffer) {
         return fail();
     mNextPieceId = largestId + 1;
 
-    for (int i = 0; i < kMoveStatCount; ++i)
+    const int stats = version > kSaveVersionWithoutEnding ? kBoardStatCount : kMoveStatCount;
+    std::fill(std::begin(mGameStats), std::end(mGameStats), 0);
+    for (int i = 0; i < stats; ++i)
         mGameStats[i] = buffer.ReadLong();
+    if (mGameStats[kStatGameOver] < 0 || mGameStats[kStatGameEnding] < 0)
+        return fail();
     mPoints = buffer.ReadLong();
     const int levelCount = buffer.ReadShort();
     if (!ReadCount(levelCount, kLevelStatBytes, buffer))
@@ -679,6 +688,11 @@ bool Board::LoadGameState(Buffer& buffer, bool dropReplayOffer) {
     if (buffer.AtEnd())
         return fail();
     mGameOverCalled = buffer.ReadBoolean();
+    // An older save made while the game ended kept the flag that the end
+    // was called but not the end's own count, and the flag would then bar
+    // the end for good: the game finds its end again instead.
+    if (version <= kSaveVersionWithoutEnding)
+        mGameOverCalled = false;
     mIdleTicks = 0;
     mDeferredTutorials.clear();
     if (mHyperspace != nullptr) {

@@ -578,6 +578,11 @@ bool Board::CanPlay() {
     // A replay plays its recorded moves; the player's wait for the live game.
     if (mInReplay || !mHasSettled || mGoTicks > 0 || !IsGameInProgress() || GetTicksLeft() == 0)
         return false;
+    // From the moment the level is complete until the next one is in play
+    // the board is carried off and mirrored: a move taken meanwhile would
+    // land in a grid that is no longer the one it was aimed at.
+    if (mLevelUpPending || mHyperspace != nullptr)
+        return false;
     for (Announcement* banner : mAnnouncements)
         if (banner->mBlocksPlay)
             return false;

@@ -133,7 +133,7 @@ TEST_F(SwapFixture, SnapshotIsRefusedWhileALevelChangeIsPending) {
     ASSERT_TRUE(mSwap.SaveGameState(out));
     out.SeekFront();
     EXPECT_EQ(out.ReadLong(), 37803);
-    EXPECT_EQ(out.ReadLong(), 17);
+    EXPECT_EQ(out.ReadLong(), 18);
     EXPECT_EQ(out.ReadLong(), 7);
 }
 

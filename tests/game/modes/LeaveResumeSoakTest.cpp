@@ -27,6 +27,7 @@
 #include "game/quest/ButterflyBoard.h"
 #include "game/quest/QuestBoard.h"
 #include "game/BoardColours.h"
+#include "game/BoardStanding.h"
 #include "game/OnePlayer.h"
 #include "widgets/Widget.h"
 
@@ -74,10 +75,6 @@ const Kind kKinds[] = {
     {"icestorm", [] { return new InfernoBoard(); }, "secret.cfg", false, false, 2},
     {"diamondmine", [] { return new DigBoard(); }, "secret.cfg", false, false, 3},
 };
-
-std::string Bytes(const Buffer& buffer) {
-    return std::string(reinterpret_cast<const char*>(buffer.GetDataPtr()), static_cast<size_t>(buffer.GetDataLen()));
-}
 
 class LeaveResumeSoak : public testing::Test {
 protected:
@@ -238,7 +235,7 @@ protected:
         // game saved as it stands is compared with the game left.
         Buffer standing;
         const bool asItStands = board->SaveGameState(standing);
-        const std::string left = Standing(*board);
+        const std::string left = Testing::Standing(*board);
         // A mode may decline to save a moment (Ice Storm while a column is
         // crushed): the player is then not let go.
         if (!board->SaveGame())
@@ -248,35 +245,17 @@ protected:
         board = Deal(kind, 1, false);
         if (!board->mLoadedSavedGame)
             return "the saved game was not taken up";
-        if (asItStands && Standing(*board) != left)
-            return "the game resumed stands as\n" + Standing(*board) + "\nbut the game left as\n" + left;
+        if (asItStands && Testing::Standing(*board) != left)
+            return "the game resumed stands as\n" + Testing::Standing(*board) + "\nbut the game left as\n" + left;
         Buffer resumed;
         if (!board->SaveGameState(resumed) || !board->SaveGame())
             return "the game resumed cannot be saved";
         std::unique_ptr<Board> again = Deal(kind, 1, false);
         Buffer resaved;
-        if (!again->mLoadedSavedGame || !again->SaveGameState(resaved) || Bytes(resaved) != Bytes(resumed))
+        if (!again->mLoadedSavedGame || !again->SaveGameState(resaved) ||
+            Testing::Bytes(resaved) != Testing::Bytes(resumed))
             return "the game resumed, left and resumed again, saves differently";
         return std::string();
-    }
-
-    // Where the game stands: each gem's id, colour, flags, place and fall,
-    // the moves in flight, score, level and statistics.
-    static std::string Standing(Board& board) {
-        std::ostringstream out;
-        for (int row = 0; row < kBoardRows; ++row)
-            for (int col = 0; col < kBoardCols; ++col)
-                if (const Piece* piece = board.GetPieceAt(row, col))
-                    out << piece->mId << ":" << static_cast<int>(piece->mColor) << ":" << piece->mFlags << "@"
-                        << piece->mX << "," << piece->mY << "v" << piece->mFallVelocity << " ";
-                else
-                    out << ". ";
-        out << "\nswaps " << board.mSwapDataVector.size() << " moves " << board.mMoveDataVector.size() << " queued "
-            << board.mQueuedMoves.size() << " points " << board.mPoints << " level " << board.mLevel << " level points "
-            << board.mLevelPoints << " stats";
-        for (int stat = 0; stat < kBoardStatCount; ++stat)
-            out << " " << board.GetStat(stat);
-        return out.str();
     }
 
     // The first button of a dialog, or its second where it has one; a

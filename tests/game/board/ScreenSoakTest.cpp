@@ -1,0 +1,439 @@
+// The player that never waits, on screen: every mode, quest and secret mode
+// started as the menus start it and played frame by frame through the
+// application's widget tree, so that a level change runs its transition,
+// Lightning changes rounds, a quest counts down its completion and a secret
+// mode ends as they do for a player. The player's hands are the board's own
+// mouse and key handlers (clicks, drags, arrow keys, the hint button, the
+// pause key) at random moments, transitions, countdowns, banners and dialogs
+// included; the game is left and continued through its saved game at random
+// moments, and often while it ends.
+//
+// The watcher reads the grid itself: every gem knows its own cell, no gem
+// is in two cells or none, a destroyed gem leaves the board, the board comes
+// to rest a bounded time after the last input, the score never falls, a
+// clock at 0 ends the game, a game that is over or changing level takes no
+// move, a level reached completes, an ending reaches its end, and a game
+// continued stands as it was left.
+//
+// The normal run plays a few games. GLIV_SCREEN_SOAK_GAMES=N plays N games,
+// every kind taking its turn, from seed GLIV_SCREEN_SOAK_SEED (1);
+// GLIV_SCREEN_SOAK_ONLY=kind plays one kind ("classic", "zen", "lightning",
+// "quest:N", "secret:N"); GLIV_SCREEN_SOAK_SECONDS=S stops starting games
+// after S seconds.
+
+#include "ScreenPlaySupport.h"
+
+#include "foundation/StringUtils.h"
+#include "framework/Dialog.h"
+#include "game/app/OrvoButton.h"
+#include "game/app/QuestDataParser.h"
+#include "game/board/LightningStorm.h"
+#include "game/dialogs/EndLevelDialog.h"
+#include "game/modes/SpeedBoard.h"
+#include "game/profile/Profile.h"
+#include "game/quest/QuestBoard.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <list>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+namespace {
+
+// Frames a destroyed gem may stay in the grid.
+constexpr int kDestroyedFrames = 1500;
+// Frames the board has to come to rest once the player stops, counted from
+// the last storm started within the grace after the input.
+constexpr int kRestFrames = 1500;
+constexpr int kStormGraceFrames = 3000;
+// Frames a level reached, a clock at 0 or an ending under way may take to
+// reach its end.
+constexpr int kEndFrames = 3000;
+// The longest a timed game is played for before its clock must have run out.
+constexpr int kMaxTimedInputFrames = 40000;
+// The arrow keys as the platform layers deliver them.
+constexpr int kArrowKeys[] = {37, 38, 39, 40};
+
+int EnvInt(const char* name, int fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != 0 ? std::atoi(value) : fallback;
+}
+
+struct Totals {
+    long long mGames = 0;
+    long long mUpdates = 0;
+    long long mSaves = 0;
+    long long mSavesInEndings = 0;
+    long long mInputs = 0;
+    long long mLevelChanges = 0;
+    long long mEndsReached = 0;
+    long long mViolations = 0;
+};
+
+class ScreenSoak : public testing::Test, public Testing::ScreenPlayApp {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(mLoaded) << mResources->GetErrorText();
+        mApp.mProfile->AddUser(mApp.mProfile->mUserName);
+        mApp.mProfile->SetFlag(FLAG_ZEN_INTRO_SHOWN, true);
+    }
+
+    void TearDown() override { mApp.DiscardBoard(); }
+
+    std::vector<std::string> Kinds() {
+        std::vector<std::string> kinds = {"classic", "zen", "lightning"};
+        for (int i = 0; mApp.mSecretParser != nullptr && i < static_cast<int>(mApp.mSecretParser->mQuestData.size());
+             ++i)
+            kinds.push_back("secret:" + std::to_string(i));
+        for (int i = 0; mApp.mQuestParser != nullptr && i < static_cast<int>(mApp.mQuestParser->mQuestData.size());
+             ++i)
+            kinds.push_back("quest:" + std::to_string(i));
+        return kinds;
+    }
+
+    int Roll(int n) { return static_cast<int>(mDice() % static_cast<unsigned>(n)); }
+
+    // Whether the game on screen has reached its end: its end dialog is up,
+    // or it has taken its way out.
+    bool EndReached(Board* board) {
+        if (board == nullptr || board != mBoard)
+            return true;
+        for (Dialog* dialog : mApp.mDialogOrder)
+            if (dynamic_cast<EndLevelDialog*>(dialog) != nullptr)
+                return true;
+        auto* quest = dynamic_cast<QuestBoard*>(board);
+        return board->mExiting || (quest != nullptr && quest->mExitTaken);
+    }
+
+    // A game that ends, or changes level: its end and its transition are
+    // the moments a save is most often made in.
+    static bool InEnding(Board& board) {
+        auto* speed = dynamic_cast<SpeedBoard*>(&board);
+        return !board.IsGameInProgress() || board.mLevelUpPending || board.mHyperspace != nullptr ||
+               board.mTimeUpPending || (speed != nullptr && speed->mTimeUp);
+    }
+
+    // Whether reaching the level's points ends the level: Ice Storm's
+    // levels end on its ice, and a quest's goal may judge its end by more
+    // than its count (the level's points are only watched in Classic and
+    // Zen).
+    static bool LevelEndsOnPoints(Board& board) {
+        auto* quest = dynamic_cast<QuestBoard*>(&board);
+        return quest == nullptr || quest->mAllowLevelUp;
+    }
+
+    // One input of the player's, through the board's own handlers.
+    void Input(Board& board) {
+        ++mTotals.mInputs;
+        switch (Roll(10)) {
+        case 0:
+        case 1:
+        case 2:
+            Testing::ClickPoint(board, Roll(kBoardSize), Roll(kBoardSize));
+            break;
+        case 3:
+        case 4: {
+            int move[4];
+            if (board.FindMove(move, Roll(3), kBoardRows, kBoardCols, nullptr, false)) {
+                Testing::ClickCell(board, move[0], move[1]);
+                Testing::ClickCell(board, move[2], move[3]);
+            }
+            break;
+        }
+        case 5:
+        case 6: {
+            static const int kSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+            const auto& step = kSteps[Roll(4)];
+            Testing::DragCell(board, Roll(kBoardRows), Roll(kBoardCols), step[0], step[1]);
+            break;
+        }
+        case 7:
+            board.KeyDown(Roll(4) == 0 ? KeyCode_Return : static_cast<KeyCode>(kArrowKeys[Roll(4)]));
+            break;
+        case 8:
+            if (board.mHintButton != nullptr && board.mHintButton->mVisible && !board.mHintButton->mDisabled)
+                board.ButtonDepress(board.mHintButton->mId);
+            break;
+        default:
+            board.KeyChar(L' ');
+            break;
+        }
+    }
+
+    // The player leaves the game where it stands and continues it: the board
+    // goes as the screen goes, writing its saved game, and the mode started
+    // again continues it. The game saved as it stands (not busy with a storm
+    // or a level change, which keep the state before the last move) must
+    // stand as it was left. Empty, or what broke.
+    std::string LeaveAndResume(const std::string& kind, Board*& board) {
+        // A game over keeps no saved game to continue; a mode may decline
+        // to save a moment, and the player is then not let go.
+        Buffer kept;
+        if (board->GetStat(kStatGameOver) > 0 || !board->GetSaveState(kept))
+            return std::string();
+        Buffer standing;
+        const bool asItStands = board->SaveGameState(standing);
+        const std::string left = Testing::Standing(*board);
+        ++mTotals.mSaves;
+        if (InEnding(*board))
+            ++mTotals.mSavesInEndings;
+        // Quests keep no saved game of their own: their state is given to
+        // the quest started again.
+        const bool ownFile = !board->GetSavedGameName().empty();
+        mApp.DiscardBoard();
+        Frame();
+        board = Start(kind, ownFile);
+        mBoard = board;
+        const bool taken = board != nullptr && (ownFile ? board->mLoadedSavedGame : board->LoadGameState(kept, true));
+        if (!taken)
+            return "the game left is not continued";
+        if (asItStands && Testing::Standing(*board) != left)
+            return "the game continued stands as\n" + Testing::Standing(*board) + "\nbut was left as\n" + left;
+        return std::string();
+    }
+
+    // What may be holding the board, for a report.
+    std::string Holds(Board& board) {
+        auto* quest = dynamic_cast<QuestBoard*>(&board);
+        return "over " + std::to_string(board.GetStat(kStatGameOver)) + ", ending " +
+               std::to_string(board.GetStat(kStatGameEnding)) + ", exit " +
+               std::to_string(quest != nullptr && quest->mExitTaken) + ", can play " + std::to_string(board.CanPlay()) +
+               ", settled " + std::to_string(board.mHasSettled) +
+               ", go " + std::to_string(board.mGoTicks) + ", ticks left " + std::to_string(board.GetTicksLeft()) +
+               ", paused " + std::to_string(board.mPaused) + ", dialogs " + std::to_string(mApp.GetDialogCount()) +
+               ", banners " + std::to_string(board.mAnnouncements.size()) + ", level change " +
+               std::to_string(board.mLevelUpPending || board.mHyperspace != nullptr) + ", storms " +
+               std::to_string(board.mLightningStorms.size()) + ", tutorials " +
+               std::to_string(board.mDeferredTutorials.size()) + ", tutorial step " +
+               std::to_string(board.mTutorialStep) + ", play speed " + std::to_string(board.mPlaySpeed) +
+               ", tick " + std::to_string(board.mTickCount) + ", bomb " +
+               std::to_string(board.mExplodingBomb != nullptr) + ", fade " +
+               std::to_string(board.mBoardFadeCurve.GetOutValue()) + ", pause fade " +
+               std::to_string(board.mPauseFade);
+    }
+
+    // Plays one game; empty, or what broke.
+    std::string Play(const std::string& kind, unsigned seed) {
+        mDice.seed(seed * 2654435761u + 977u);
+        mApp.DiscardBoard();
+        Frame();
+        while (!mApp.mDialogOrder.empty())
+            mApp.KillDialog(mApp.mDialogOrder.back());
+        SeedRandom(seed);
+        Board* board = Start(kind, false);
+        mBoard = board;
+        if (board == nullptr)
+            return "the game does not start";
+        const bool timed = board->GetTimeLimit() > 0;
+        // A quest's score may be a count of what stands on the board, and
+        // Poker's is money the skull coin can take: the others only grow.
+        const bool scoreGrows = kind.rfind("quest:", 0) != 0 && kind != "secret:0";
+        const bool toTheEnd = timed && Roll(3) == 0;
+        const int inputFrames = toTheEnd ? kMaxTimedInputFrames : 300 + Roll(3000);
+        const int moveChance = 2 + Roll(30);
+        int lastPoints = board->mPoints;
+        int inputEnd = -1;
+        int lastStorm = -1;
+        int lastResume = -1;
+        // Lightning's end (and a timed quest's) sets its specials off one by
+        // one once the clock stops: the time to rest counts from there too.
+        int lastClockZero = -1;
+        int endSince = -1;
+        int zeroSince = -1;
+        int reachedSince = -1;
+        int pauseFrames = 0;
+        bool wasChanging = false;
+        // The first level, and one later level in two, is played from a bar
+        // nearly full, so that level changes, completion countdowns and the
+        // ends they lead to come within the game.
+        int nearlyFullLevel = -1;
+        std::map<int, int> destroyedSince;
+        for (int frame = 0;; ++frame) {
+            if (EndReached(board)) {
+                ++mTotals.mEndsReached;
+                return std::string();
+            }
+            const bool input = frame < inputFrames && !(timed && !toTheEnd && board->GetTicksLeft() == 0);
+            if (!input && inputEnd < 0)
+                inputEnd = frame;
+            // A game continued from before its last move (left mid-storm or
+            // mid level change) moves again from there.
+            const int restFrom =
+                inputEnd < 0 ? -1
+                             : std::max(lastClockZero, std::clamp(std::max(lastStorm, lastResume), inputEnd,
+                                                                  inputEnd + kStormGraceFrames));
+            if (inputEnd >= 0 && endSince < 0 && frame > restFrom + kRestFrames + kEndFrames)
+                return std::string();
+            if (frame > kMaxTimedInputFrames + kStormGraceFrames + kRestFrames + 2 * kEndFrames)
+                return "the game never ends or rests";
+
+            // Dialogs are read a while and answered; the end dialog is the
+            // game's end and is left to the watcher.
+            if (!mApp.mDialogOrder.empty() && Roll(40) == 0) {
+                Dialog* dialog = mApp.mDialogOrder.back();
+                if (dialog->mDialogListener == nullptr)
+                    mApp.KillDialog(dialog);
+                else
+                    dialog->ButtonDepress(Roll(4) == 0 && dialog->mSecondButton != nullptr ? Dialog::kSecondButtonId
+                                                                                          : Dialog::kFirstButtonId);
+                continue;
+            }
+            if (board->mPaused && (pauseFrames-- <= 0 || !input))
+                board->KeyChar(L' ');
+
+            if (board->CanPlay() && board->mLevel != nearlyFullLevel && LevelEndsOnPoints(*board)) {
+                nearlyFullLevel = board->mLevel;
+                const int target = board->GetLevelPointsTarget();
+                if (target > 0 && (nearlyFullLevel == 0 || Roll(2) == 0))
+                    board->mLevelPoints = std::max(board->mLevelPoints, target - 1 - Roll(target / 20 + 1));
+            }
+            const bool over = !board->IsGameInProgress();
+            const bool changing = board->mLevelUpPending || board->mHyperspace != nullptr;
+            const size_t queued = board->mQueuedMoves.size();
+            const int moves = board->mMoveCounter;
+            if (input && Roll(moveChance) == 0) {
+                Input(*board);
+                if (board->mPaused)
+                    pauseFrames = Roll(200);
+            }
+            if ((over || changing) && (board->mQueuedMoves.size() > queued || board->mMoveCounter > moves))
+                return std::string("a move was taken while the game ") + (over ? "is over" : "changes level");
+
+            // Left and continued at random moments, and often while it ends;
+            // after the input only for a while, so that it can come to rest.
+            const bool mayLeave = inputEnd < 0 || frame < inputEnd + kRestFrames / 2;
+            if (mayLeave && Roll(InEnding(*board) ? 12 : 900) == 0) {
+                const std::string broke = LeaveAndResume(kind, board);
+                if (!broke.empty())
+                    return "frame " + std::to_string(frame) + ": " + broke;
+                lastPoints = board->mPoints;
+                lastResume = frame;
+                reachedSince = -1;
+                destroyedSince.clear();
+                continue;
+            }
+
+            Frame();
+            ++mTotals.mUpdates;
+            board = CurrentBoard();
+            if (EndReached(board))
+                continue;
+
+            const std::string at = "frame " + std::to_string(frame) + ": ";
+            if (const std::string lost = BoardSim::GemsOffTheGrid(*board); !lost.empty())
+                return at + lost;
+            std::map<int, int> destroyed;
+            for (int row = 0; row < kBoardRows; ++row)
+                for (int col = 0; col < kBoardCols; ++col) {
+                    const Piece* gem = board->GetPieceAt(row, col);
+                    if (gem == nullptr || !gem->mDestroyed)
+                        continue;
+                    const auto seen = destroyedSince.find(gem->mId);
+                    destroyed[gem->mId] = seen != destroyedSince.end() ? seen->second : frame;
+                    if (frame - destroyed[gem->mId] > kDestroyedFrames)
+                        return at + "a destroyed gem stays in cell " + std::to_string(row) + "," + std::to_string(col);
+                }
+            destroyedSince.swap(destroyed);
+            if (scoreGrows && board->mPoints < lastPoints)
+                return at + "the score fell from " + std::to_string(lastPoints) + " to " +
+                       std::to_string(board->mPoints);
+            lastPoints = board->mPoints;
+            for (const LightningStorm* storm : board->mLightningStorms)
+                if (storm->mUpdateCnt <= 1)
+                    lastStorm = frame;
+            const bool nowChanging = board->mLevelUpPending || board->mHyperspace != nullptr;
+            if (nowChanging && !wasChanging)
+                ++mTotals.mLevelChanges;
+            wasChanging = nowChanging;
+
+            const bool inProgress = board->IsGameInProgress();
+            endSince = inProgress ? -1 : (endSince < 0 ? frame : endSince);
+            if (endSince >= 0 && frame - endSince > kEndFrames)
+                return at + "the game is over but never reaches its end: " + Holds(*board);
+            const bool zero = timed && board->GetTicksLeft() == 0 && inProgress;
+            if (zero && zeroSince < 0)
+                lastClockZero = frame;
+            zeroSince = zero ? (zeroSince < 0 ? frame : zeroSince) : -1;
+            if (zeroSince >= 0 && frame - zeroSince > kEndFrames)
+                return at + "the clock stands at 0 but the game goes on: " + Holds(*board);
+            const int target = board->GetLevelPointsTarget();
+            const bool reached =
+                !timed && target > 0 && board->mLevelPoints >= target && inProgress && LevelEndsOnPoints(*board) &&
+                dynamic_cast<QuestBoard*>(board) == nullptr;
+            reachedSince = reached ? (reachedSince < 0 ? frame : reachedSince) : -1;
+            if (reached && inputEnd >= 0 && frame - std::max(reachedSince, restFrom) > kEndFrames)
+                return at + "the level's points are reached but the level never completes";
+            if (inputEnd >= 0 && inProgress && frame - restFrom > kRestFrames &&
+                (!Testing::GridAtRest(*board) || !board->mSwapDataVector.empty()))
+                return at + "the grid is not at rest " + std::to_string(frame - restFrom) +
+                       " frames after the last input:\n" + Testing::Standing(*board) + "\n" + Holds(*board);
+        }
+    }
+
+    void Report(std::chrono::steady_clock::duration elapsed) {
+        const double seconds = std::chrono::duration<double>(elapsed).count();
+        std::cout << "screen soak: " << mTotals.mGames << " games, " << mTotals.mUpdates << " updates, "
+                  << mTotals.mSaves << " saves and loads (" << mTotals.mSavesInEndings << " in endings), "
+                  << mTotals.mInputs << " inputs, " << mTotals.mLevelChanges << " level changes, "
+                  << mTotals.mEndsReached << " ends reached, " << mTotals.mViolations << " violations, " << seconds
+                  << " s" << std::endl;
+    }
+
+    std::mt19937 mDice;
+    // The board of the game being played.
+    Board* mBoard = nullptr;
+    Totals mTotals;
+};
+
+TEST_F(ScreenSoak, EveryKindOfGamePlayedOnScreenStaysSound) {
+    std::vector<std::string> kinds = Kinds();
+    // Classic, Zen, Lightning, the four secret modes and every quest.
+    ASSERT_GE(kinds.size(), 7u + 40u);
+    // The normal run plays a game of each kind of ending: a level change,
+    // Lightning's rounds, a secret mode, a timed and an untimed quest.
+    const int games = EnvInt("GLIV_SCREEN_SOAK_GAMES", 0);
+    if (games == 0)
+        kinds = {"classic", "lightning", "secret:0", "secret:3", "quest:3", "quest:0"};
+    if (const char* only = std::getenv("GLIV_SCREEN_SOAK_ONLY"); only != nullptr && *only != 0)
+        kinds = {only};
+    const unsigned first = static_cast<unsigned>(EnvInt("GLIV_SCREEN_SOAK_SEED", 1));
+    const auto start = std::chrono::steady_clock::now();
+    std::string failures;
+    const int played = games > 0 ? games : static_cast<int>(kinds.size());
+    const int seconds = EnvInt("GLIV_SCREEN_SOAK_SECONDS", 0);
+    for (int game = 0; game < played; ++game) {
+        if (seconds > 0 && std::chrono::steady_clock::now() - start > std::chrono::seconds(seconds))
+            break;
+        if (game > 0 && game % 200 == 0)
+            Report(std::chrono::steady_clock::now() - start);
+        const unsigned seed = first + static_cast<unsigned>(game);
+        const std::string& kind = kinds[static_cast<size_t>(game) % kinds.size()];
+        const std::string broke = Play(kind, seed);
+        ++mTotals.mGames;
+        if (broke.empty())
+            continue;
+        ++mTotals.mViolations;
+        std::cout << "FAIL " << kind << " seed " << seed << ": " << broke << std::endl;
+        failures += kind + " seed " + std::to_string(seed) + ": " + broke + "\n  again: GLIV_SCREEN_SOAK_ONLY=" +
+                    kind + " GLIV_SCREEN_SOAK_SEED=" + std::to_string(seed) + " GLIV_SCREEN_SOAK_GAMES=1\n";
+    }
+    Report(std::chrono::steady_clock::now() - start);
+    EXPECT_EQ(failures, "");
+    // The games went where the soak means them to.
+    if (played >= static_cast<int>(kinds.size()) && kinds.size() > 1) {
+        EXPECT_GT(mTotals.mSavesInEndings, 0);
+        EXPECT_GT(mTotals.mEndsReached, 0);
+        EXPECT_GT(mTotals.mLevelChanges, 0);
+    }
+}
+
+} // namespace
+} // namespace Gliv
