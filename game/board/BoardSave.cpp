@@ -44,7 +44,7 @@ constexpr int kMaxCurveElapsed = 1 << 30;
 // the buffer holds.
 constexpr int kQueuedMoveBytes = 4 + 4 + 1 + 1 + 3;
 constexpr int kSwapBytes = 4 + 4 + 1 + 1 + 1 + 1 + 1 + 2 + 1 + 1 + 1;
-constexpr int kMoveBytes = 4 + 4 + 1 + 1 + 4 + 4 * kMoveStatCount;
+constexpr int kMoveBytes = 4 + 4 + 1 + 1 + 4 + 4 * kStatCount;
 constexpr int kLevelStatBytes = 5 * 4;
 constexpr int kStateInfoBytes = 5 * 4;
 
@@ -415,7 +415,7 @@ bool Board::SaveGameState(Buffer& buffer) {
     }
     WriteQueuedMoves(out, mQueuedMoves);
 
-    for (int i = 0; i < kMoveStatCount; ++i)
+    for (int i = 0; i < kStatCount; ++i)
         out.WriteLong(mGameStats[i]);
     out.WriteLong(mPoints);
     out.WriteShort(static_cast<short>(mLevelStats.size()));
@@ -587,7 +587,7 @@ bool Board::LoadGameState(Buffer& buffer, bool dropReplayOffer) {
         return fail();
     mNextPieceId = largestId + 1;
 
-    for (int i = 0; i < kMoveStatCount; ++i)
+    for (int i = 0; i < kStatCount; ++i)
         mGameStats[i] = buffer.ReadLong();
     mPoints = buffer.ReadLong();
     const int levelCount = buffer.ReadShort();

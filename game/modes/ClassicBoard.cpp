@@ -1,6 +1,7 @@
 #include "game/modes/ClassicBoard.h"
 
 #include "framework/Dialog.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Announcement.h"
 #include "game/profile/HighScoreMgr.h"
@@ -10,8 +11,6 @@
 namespace Gliv {
 
 namespace {
-
-constexpr int kDialogEndLevel = 38;
 
 // The secret mode the fifth level opens, and the last level before it.
 constexpr int kPokerMode = 0;

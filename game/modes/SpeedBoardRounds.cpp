@@ -4,6 +4,7 @@
 #include "audio/CustomBassMusicInterface.h"
 #include "foundation/StringUtils.h"
 #include "framework/Dialog.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Announcement.h"
 #include "game/board/Piece.h"
@@ -21,7 +22,6 @@ namespace Gliv {
 
 namespace {
 
-constexpr int kDialogEndLevel = 38;
 constexpr int kIceStormMode = 2;
 constexpr int kIceStormScore = 100000;
 constexpr int kDefaultScoreBase = 50000;

@@ -3,6 +3,7 @@
 // disabled dialog button. Each badge is a medallion in its own colour with its
 // own emblem, drawn in design units on a 1200-line screen.
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/GameArt.h"
 
@@ -12,8 +13,6 @@
 namespace Gliv::Tools {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 struct Rgb {
     double r, g, b;

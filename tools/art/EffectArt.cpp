@@ -2,6 +2,7 @@
 // sparkles and the hypercube flare. The game tints most of them, so they are
 // light on transparency; cel sheets keep whole cels at every art height.
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/GameArt.h"
 
@@ -12,8 +13,6 @@
 namespace Gliv::Tools {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // A repeatable grain, so every build draws the same pixels.
 double Grain(std::uint32_t& state)

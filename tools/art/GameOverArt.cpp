@@ -5,6 +5,7 @@
 
 #include "tools/art/GameOverArt.h"
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 
 #include <cmath>
@@ -12,8 +13,6 @@
 namespace Gliv::Tools {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 struct Rgb {
     double r, g, b;

@@ -5,6 +5,7 @@
 // quest, the sparkle of an open quest, and the flat temple drawn without 3D.
 // Violet stone and antique gold, the colours of the relics' ghosts.
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/QuestMapArt.h"
 
@@ -15,8 +16,6 @@
 namespace Gliv::Tools {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 void GoldStops(cairo_pattern_t* pattern, double light)
 {

@@ -18,11 +18,6 @@
 namespace Gliv::Testing {
 namespace {
 
-// Board statistics: points, gems destroyed, flame gems detonated.
-constexpr int kPointsStat = 1;
-constexpr int kGemsDestroyedStat = 4;
-constexpr int kFlameDetonatedStat = 12;
-
 // A settled board with no runs and no hints.
 void StartStuckBoard(Board& board) {
     board.Reset();
@@ -230,23 +225,23 @@ TEST_F(LockupFixture, AFlameSetOffInFlightSetsOffTheSpecialItBlastsOver) {
     const auto moveStats = [&]() -> const MoveData& { return mBoard.mMoveDataVector.front(); };
     mBoard.DoUpdate();
     ASSERT_EQ(mBoard.mMoveDataVector.size(), 1U);
-    EXPECT_EQ(mBoard.GetStat(kFlameDetonatedStat), 1);
+    EXPECT_EQ(mBoard.GetStat(kStatFlameDetonated), 1);
     caught = mBoard.GetPieceById(caughtId);
     ASSERT_NE(caught, nullptr) << "the caught flame went without its blast\n" << GemColors(mBoard);
     EXPECT_FALSE(caught->mDestroyed);
     EXPECT_GT(caught->mExplodeDelay, 0) << "the caught flame was not set off";
     EXPECT_EQ(caught->mMoveCreditId, kMoveId);
-    EXPECT_GT(mBoard.GetStat(kGemsDestroyedStat), 0);
-    EXPECT_EQ(moveStats().mStats[kGemsDestroyedStat], mBoard.GetStat(kGemsDestroyedStat));
-    EXPECT_EQ(moveStats().mStats[kPointsStat], mBoard.GetStat(kPointsStat));
+    EXPECT_GT(mBoard.GetStat(kStatGemsDestroyed), 0);
+    EXPECT_EQ(moveStats().mStats[kStatGemsDestroyed], mBoard.GetStat(kStatGemsDestroyed));
+    EXPECT_EQ(moveStats().mStats[kStatPoints], mBoard.GetStat(kStatPoints));
 
     // The caught flame's own blast, still for the same move.
     for (int tick = 0; tick < 200 && mBoard.GetPieceById(caughtId) != nullptr; ++tick)
         mBoard.DoUpdate();
     EXPECT_EQ(mBoard.GetPieceById(caughtId), nullptr);
     ASSERT_FALSE(mBoard.mMoveDataVector.empty());
-    EXPECT_EQ(mBoard.GetStat(kFlameDetonatedStat), 2);
-    EXPECT_EQ(moveStats().mStats[kFlameDetonatedStat], 2);
+    EXPECT_EQ(mBoard.GetStat(kStatFlameDetonated), 2);
+    EXPECT_EQ(moveStats().mStats[kStatFlameDetonated], 2);
     for (int tick = 0; tick < 3000 && !(mBoard.IsBoardStill() && mBoard.mMoveDataVector.empty()); ++tick)
         mBoard.DoUpdate();
     EXPECT_TRUE(mBoard.IsBoardStill()) << GemColors(mBoard);
