@@ -9,6 +9,7 @@
 #include "foundation/PathUtils.h"
 #include "platform/macos/DriverApp.h"
 #include "platform/macos/MacosxAppDriver.h"
+#include "platform/sdl/HostFiles.h"
 #include "platform/sdl/PrefsStore.h"
 
 #include <climits>

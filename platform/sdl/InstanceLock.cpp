@@ -1,5 +1,7 @@
 #include "platform/sdl/InstanceLock.h"
 
+#include "platform/sdl/HostFiles.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -8,30 +10,16 @@
 
 namespace Gliv::Host {
 
-namespace {
-
-bool IsAbsolute(const char* path) {
-    return path && path[0] == '/';
-}
-
-std::string WithoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
-} // namespace
-
 InstanceLock::~InstanceLock() {
     Release();
 }
 
 std::string InstanceLock::GetLockFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (IsAbsolute(runtime))
+    if (IsAbsolutePath(runtime))
         return WithoutTrailingSlashes(runtime);
     const char* temporary = std::getenv("TMPDIR");
-    if (IsAbsolute(temporary))
+    if (IsAbsolutePath(temporary))
         return WithoutTrailingSlashes(temporary);
     return "/tmp";
 }
