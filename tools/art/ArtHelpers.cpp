@@ -44,6 +44,19 @@ void RoundedRectPath(cairo_t* cr, double x, double y, double width, double heigh
     cairo_close_path(cr);
 }
 
+void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double start)
+{
+    for (int i = 0; i < points * 2; ++i) {
+        const double r = i % 2 == 0 ? outer : inner;
+        const double angle = start + i * kPi / points;
+        if (i == 0)
+            cairo_move_to(cr, cx + r * std::cos(angle), cy + r * std::sin(angle));
+        else
+            cairo_line_to(cr, cx + r * std::cos(angle), cy + r * std::sin(angle));
+    }
+    cairo_close_path(cr);
+}
+
 void DrawEmbossed(ArtCanvas& canvas, int artHeight, const std::function<void(cairo_t*)>& makePath,
                   const EmbossStyle& style)
 {

@@ -89,19 +89,6 @@ ArtCanvas ShardRow(int height, double size, double light, double dark, bool outl
     });
 }
 
-void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double turn)
-{
-    for (int i = 0; i < points * 2; ++i) {
-        const double r = i % 2 == 0 ? outer : inner;
-        const double angle = turn + i * kPi / points;
-        if (i == 0)
-            cairo_move_to(cr, cx + r * std::cos(angle), cy + r * std::sin(angle));
-        else
-            cairo_line_to(cr, cx + r * std::cos(angle), cy + r * std::sin(angle));
-    }
-    cairo_close_path(cr);
-}
-
 } // namespace
 
 // The flame gem's fire: one cel for each moment of a puff's life, which the
