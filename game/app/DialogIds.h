@@ -5,25 +5,23 @@
 
 namespace Gliv {
 
-enum DialogId : int {
-    kDialogNewUser = 1,
-    kDialogUserSelection = 4,
-    kDialogHint = 18,
-    kDialogHelp = 19,
-    kDialogContinue = 20,
-    kDialogOptions = 21,
-    kDialogReset = 22,
-    kDialogBadgeAward = 23,
-    kDialogQuit = 33,
-    kDialogEndLevel = 38,
-    kDialogUnlock = 39,
-    kDialogQuestHelp = 40,
-    // While it is open a completed quest's countdown holds.
-    kDialogHoldsCompletion = 41,
-    kDialogBadgeGallery = 42,
-    kDialogRankUp = 43,
-    kDialogZenIntro = 44,
-    kDialogBinauralSafety = 45,
-};
+constexpr int kDialogNewUser = 1;
+constexpr int kDialogUserSelection = 4;
+constexpr int kDialogHint = 18;
+constexpr int kDialogHelp = 19;
+constexpr int kDialogContinue = 20;
+constexpr int kDialogOptions = 21;
+constexpr int kDialogReset = 22;
+constexpr int kDialogBadgeAward = 23;
+constexpr int kDialogQuit = 33;
+constexpr int kDialogEndLevel = 38;
+constexpr int kDialogUnlock = 39;
+constexpr int kDialogQuestHelp = 40;
+// While it is open a completed quest's countdown holds.
+constexpr int kDialogHoldsCompletion = 41;
+constexpr int kDialogBadgeGallery = 42;
+constexpr int kDialogRankUp = 43;
+constexpr int kDialogZenIntro = 44;
+constexpr int kDialogBinauralSafety = 45;
 
 } // namespace Gliv
