@@ -117,6 +117,42 @@ TEST_F(LockupFixture, ArrivedSwapRecordsDoNotHoldGemsInTheAir) {
     EXPECT_TRUE(mBoard.IsBoardStill()) << GemColors(mBoard);
 }
 
+// The record of an arrived swap is the move waiting for its run; once a gem
+// of it is no longer at rest in its arrived cell, the record lets go of it at
+// the next tick instead of holding it as part of the move until the run it
+// waited for happens to be matched.
+TEST_F(LockupFixture, AnArrivedSwapLetsGoOfAGemThatLeftItsCell) {
+    struct Case {
+        const char* what;
+        float lift;
+        float velocity;
+    };
+    const Case cases[] = {
+        {"lifted and falling", 60, 2},
+        {"lifted, not yet falling", 40, 0},
+    };
+    for (const Case& c : cases) {
+        StartStuckBoard(mBoard);
+        Piece* a = mBoard.GetPieceAt(2, 5);
+        Piece* b = mBoard.GetPieceAt(2, 6);
+        mBoard.GetPieceAt(2, 3)->mColor = a->mColor;
+        mBoard.GetPieceAt(2, 4)->mColor = a->mColor;
+        SwapData swap;
+        swap.mPieceA = a;
+        swap.mPieceB = b;
+        swap.mDeltaRow = 0;
+        swap.mDeltaCol = 1;
+        swap.mMatched = true;
+        mBoard.mSwapDataVector.push_back(swap);
+        mBoard.mTickCount = 10;
+        a->mSwapEndTick = b->mSwapEndTick = mBoard.mTickCount;
+        a->mY -= c.lift;
+        a->mFallVelocity = c.velocity;
+        mBoard.DoUpdate();
+        EXPECT_TRUE(mBoard.mSwapDataVector.empty()) << c.what << ": the record still holds the gem in the air";
+    }
+}
+
 // A star gem swapped into a run while the storm it started still runs: the
 // run is matched like any other and leaves the board.
 TEST_F(LockupFixture, AStarMovedIntoARunWhileItStormsLeavesNoDestroyedGem) {
