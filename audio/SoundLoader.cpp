@@ -7,7 +7,7 @@
 #include "foundation/StrFormat.h"
 #include "pak/PakFile.h"
 #include "pak/PakInterface.h"
-#include "platform/sdl/PrefsStore.h"
+#include "platform/sdl/HostFiles.h"
 
 #include <sndfile.h>
 #include <tremor/ivorbisfile.h>

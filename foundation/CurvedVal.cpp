@@ -16,9 +16,11 @@ namespace Gliv {
 
 namespace {
 
-constexpr double kPi = 3.14159;
-constexpr double kHalfPi = 1.570795;
-constexpr double kTwoPi = 6.28318;
+// The curves' own rounded circle values: the stored curves were shaped with
+// them, so they stay rounded.
+constexpr double kCurvePi = 3.14159;
+constexpr double kCurveHalfPi = 1.570795;
+constexpr double kCurveTwoPi = 6.28318;
 constexpr int kLastIndex = CurvedVal::TABLE_SIZE - 1;
 
 int* sUpdateCounter = nullptr;
@@ -380,21 +382,21 @@ double CurvedVal::GetOutValue(double x)
     double g;
     switch (mType) {
     case TYPE_EASE_IN: {
-        double a = f * kPi * 0.5 * (pingPong ? 2.0 : 1.0);
-        double b = a <= kHalfPi ? a : kPi - a;
+        double a = f * kCurvePi * 0.5 * (pingPong ? 2.0 : 1.0);
+        double b = a <= kCurveHalfPi ? a : kCurvePi - a;
         g = 1.0 - std::cos(b);
         break;
     }
     case TYPE_EASE_OUT:
-        g = std::sin(f * kPi * 0.5 * (pingPong ? 2.0 : 1.0));
+        g = std::sin(f * kCurvePi * 0.5 * (pingPong ? 2.0 : 1.0));
         break;
     case TYPE_EASE_IN_OUT:
-        g = (1.0 - std::cos(f * kPi * (pingPong ? 2.0 : 1.0))) * 0.5;
+        g = (1.0 - std::cos(f * kCurvePi * (pingPong ? 2.0 : 1.0))) * 0.5;
         break;
     case TYPE_EASE_OUT_IN: {
-        double a = f * kPi * (pingPong ? 2.0 : 1.0);
-        double b = a <= kPi ? a : kTwoPi - a;
-        g = b < kHalfPi ? std::sin(b) * 0.5 : (2.0 - std::sin(b)) * 0.5;
+        double a = f * kCurvePi * (pingPong ? 2.0 : 1.0);
+        double b = a <= kCurvePi ? a : kCurveTwoPi - a;
+        g = b < kCurveHalfPi ? std::sin(b) * 0.5 : (2.0 - std::sin(b)) * 0.5;
         break;
     }
     default:

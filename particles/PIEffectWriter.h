@@ -5,6 +5,7 @@
 
 #include "particles/PIDefinition.h"
 #include "particles/PIEffect.h"
+#include "particles/PIParticleRecord.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -127,6 +128,16 @@ public:
         }
     }
 
+    // The encoders of the particle record's fields.
+    void Bool(bool v) { PutBool8(v); }
+    void Byte(int v) { PutByte(v); }
+    void Int16(int v) { PutInt16(v); }
+    void Int32(std::int64_t v) { PutInt32(v); }
+    void Float(double v) { PutFloat32(v); }
+    void String(const std::string& text) { PutShortString(text); }
+    void Curve(const PIValue& value) { WriteCurve(value); }
+    void KeyTag(const char*) {}
+
     void WriteParticleType(const PIParticleDef& type)
     {
         const int unused[16] = {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3};
@@ -136,62 +147,7 @@ public:
             else
                 PutInt32(unused[i]);
         }
-        PutBool8(type.mAdditive);
-        PutBool8(type.mFixedPerPoint);
-        PutBool8(type.mDarkPass);
-        PutBool8(type.mFollowEmitter);
-        PutFloat32(type.mFollowAmount);
-        PutBool8(type.mFlipX);
-        PutBool8(type.mFlipY);
-        PutBool8(type.mRandomStartFrame);
-        PutInt32(type.mColorRepeats);
-        PutInt32(type.mAlphaRepeats);
-        PutBool8(type.mArchiveFlag);
-        PutShortString(type.mName);
-        PutBool8(type.mAlignToMotion);
-        PutBool8(type.mRandomStartRotation);
-        PutBool8(type.mKeepAligned);
-        PutInt32(type.mStartRotation);
-        PutInt32(type.mAlignOffset);
-        PutInt32(type.mFramesPerImage);
-        PutBool8(type.mColorOncePerParticle);
-        PutInt32(0);
-        PutInt32(type.mTextureIndex);
-        PutInt16(static_cast<int>(type.mColorKeys.size()));
-        for (const PIInterpolatorPoint& key : type.mColorKeys) {
-            PutByte(static_cast<int>((key.mValue >> 16) & 0xFF));
-            PutByte(static_cast<int>((key.mValue >> 8) & 0xFF));
-            PutByte(static_cast<int>(key.mValue & 0xFF));
-            PutFloat32(key.mTime);
-        }
-        PutInt16(static_cast<int>(type.mAlphaKeys.size()));
-        for (const PIInterpolatorPoint& key : type.mAlphaKeys) {
-            PutByte(static_cast<int>(key.mValue & 0xFF));
-            PutFloat32(key.mTime);
-        }
-        for (size_t i = 0; i <= ParticleValue_Visibility; ++i)
-            WriteCurve(type.mValues[i]);
-        PutFloat32(type.mImageAnchor.mX);
-        PutFloat32(type.mImageAnchor.mY);
-        PutInt32(0);
-        PutInt32(0);
-        PutBool8(type.mUniformSize);
-        for (size_t i = 25; i <= 27; ++i)
-            WriteCurve(type.mValues[i]);
-        PutInt32(type.mStartRotationRange);
-        PutInt32(type.mStartRotationCentre);
-        PutBool8(type.mImageRGBAtBirth);
-        PutBool8(type.mImageRGBAlways);
-        PutBool8(type.mUseEmitterDirection);
-        WriteCurve(type.mValues[23]);
-        WriteCurve(type.mValues[24]);
-        PutInt32(0);
-        WriteCurve(type.mValues[24]);
-        PutBool8(type.mColorPickKey);
-        PutBool8(type.mImageAlphaAlways);
-        PutBool8(type.mColorBySerial);
-        PutInt32(type.mColorSerialStep);
-        PutBool8(type.mImageAlphaAtBirth);
+        WriteParticleTypeFields(*this, type, 1.0, 1.0);
     }
 
     void WriteEmitterTypeRecord(const PIEmitter& emitter)

@@ -1,23 +1,23 @@
 #include "game/app/HyperspaceAnimData.h"
 
+#include "foundation/MathConstants.h"
+
 #include <cmath>
 
 namespace Gliv {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
-
 float HalfWayAngle(float from, float to)
 {
-    double turn = std::fmod(static_cast<double>(to) - from, static_cast<double>(kTwoPi));
+    double turn = std::fmod(static_cast<double>(to) - from, static_cast<double>(kTwoPiF));
     if (turn < 0)
-        turn += kTwoPi;
-    if (turn > kTwoPi / 2.0)
-        turn -= kTwoPi;
-    double angle = std::fmod(from + turn * 0.5, static_cast<double>(kTwoPi));
+        turn += kTwoPiF;
+    if (turn > kTwoPiF / 2.0)
+        turn -= kTwoPiF;
+    double angle = std::fmod(from + turn * 0.5, static_cast<double>(kTwoPiF));
     if (angle < 0)
-        angle += kTwoPi;
+        angle += kTwoPiF;
     return static_cast<float>(angle);
 }
 

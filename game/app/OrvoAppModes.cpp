@@ -6,6 +6,7 @@
 #include "framework/Dialog.h"
 #include "framework/DialogButton.h"
 #include "game/app/BinauralManager.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoDialog.h"
 #include "game/app/OrvoDialogButton.h"
 #include "game/app/QuestDataParser.h"
@@ -43,9 +44,6 @@ void KeepTooltipsInFront(WidgetManager& manager, Widget* tooltips) {
 }
 
 constexpr int kMessageBoxId = 0;
-constexpr int kContinueDialogId = 20;
-constexpr int kQuitDialogId = 33;
-constexpr int kUnlockDialogId = 39;
 constexpr int kQuitCountdownUpdates = 125;
 
 constexpr int kClassicTutorial = 21;
@@ -392,7 +390,7 @@ bool OrvoApp::AskContinueSavedGame() {
     if (!mBoard->SavedGameExists())
         return false;
     PlaySample(GetSoundById(SOUND_BUTTON_PRESS), 0, 1.0, 0.0);
-    Dialog* dialog = DoDialog(kContinueDialogId, true, L"Continue Game?",
+    Dialog* dialog = DoDialog(kDialogContinue, true, L"Continue Game?",
                               L"Continue saved game or start a new one?\n\n\n", L"", Dialog::ButtonMode_OkCancel);
     const int width = Scaled(850);
     dialog->Resize((mWidth - width) / 2, mHeight / 5, width, dialog->GetPreferredHeight(width));
@@ -423,7 +421,7 @@ bool OrvoApp::AskContinueSavedGame() {
 
 void OrvoApp::DoQuitDialog() {
     PlaySample(GetSoundById(SOUND_BUTTON_PRESS), 0, 1.0, 0.0);
-    Dialog* dialog = NewDialog(kQuitDialogId, true, L"QUIT", L"Do you want to quit Orvolite 3?", L"",
+    Dialog* dialog = NewDialog(kDialogQuit, true, L"QUIT", L"Do you want to quit Orvolite 3?", L"",
                                Dialog::ButtonMode_YesNo);
     AddDialog(dialog);
     dialog->Resize(dialog->mX, mHeight / 2 - Scaled(250), dialog->mWidth, dialog->mHeight);
@@ -444,9 +442,9 @@ void OrvoApp::UnlockMode(int n) {
     mProfile->mModeUnlocked[n] = true;
     const std::wstring name = kSecretModes[n].mName;
     if (mFactories.mCreateUnlockDialog)
-        AddDialog(kUnlockDialogId, mFactories.mCreateUnlockDialog(name));
+        AddDialog(kDialogUnlock, mFactories.mCreateUnlockDialog(name));
     else
-        DoDialog(kUnlockDialogId, true, L"SECRET MODE UNLOCKED", name, L"OK", Dialog::ButtonMode_Footer);
+        DoDialog(kDialogUnlock, true, L"SECRET MODE UNLOCKED", name, L"OK", Dialog::ButtonMode_Footer);
     PlaySample(GetSoundById(SOUND_SECRETUNLOCKED), 0, 1.0, 0.0);
     mProfile->SaveProfile();
 }

@@ -99,7 +99,7 @@ void OrvoApp::WriteProfileRecords() {
     GameDataStats stats;
     stats.mIdentifier = WStringToString(mProfile->mIdText);
     stats.mUserCount = mProfile->GetUserCount();
-    stats.mPlaySeconds = mProfile->mStats[STAT_SECONDS_PLAYED];
+    stats.mPlaySeconds = mProfile->mStats[kStatSecondsPlayed];
     stats.mFirstCounter = mProfile->mExtraCount1;
     stats.mSecondCounter = mProfile->mExtraCount2;
     stats.mRankPoints = mProfile->mRankPoints;

@@ -402,7 +402,7 @@ Piece* Board::CreatePiece(int row, int col) {
 }
 
 int Board::GetMaxMoveStat(int n) {
-    if (n < 0 || n >= kMoveStatCount)
+    if (n < 0 || n >= kStatCount)
         return 0;
     int best = 0;
     for (const MoveData& move : mMoveDataVector)

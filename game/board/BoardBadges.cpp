@@ -1,4 +1,5 @@
 #include "game/app/OrvoApp.h"
+#include "game/app/DialogIds.h"
 #include "game/board/Board.h"
 #include "game/profile/BadgeManager.h"
 
@@ -6,8 +7,6 @@ namespace Gliv {
 
 namespace {
 
-constexpr int kDialogBadges = 23;
-constexpr int kDialogRankUp = 43;
 // After a game ends the earned dialogs wait this many updates, so the end of
 // the game can be seen first.
 constexpr int kGameOverDialogDelay = 300;
@@ -36,21 +35,21 @@ void Board::CheckBadges() {
 bool Board::UpdateBadgeDialogs() {
     const int afterGame = mGameStats[kStatGameOver];
     if ((mShowRankUp || mShowBadges) && (afterGame == 0 || afterGame >= kGameOverDialogDelay)) {
-        if (mShowRankUp && !DialogOpen(kDialogBadges)) {
+        if (mShowRankUp && !DialogOpen(kDialogBadgeAward)) {
             if (AddEarnedDialog(gOrvoApp != nullptr ? gOrvoApp->mFactories.mCreateRankUpDialog : nullptr, this,
                                 kDialogRankUp))
-                mGameStats[STAT_POINTS] = 0;
+                mGameStats[kStatPoints] = 0;
             mShowRankUp = false;
         } else if (mShowBadges) {
             // Only while the award is pending: a rank-up still waiting behind
             // an open badge dialog must not bring a second one.
             if (!mNewBadges.empty())
                 AddEarnedDialog(gOrvoApp != nullptr ? gOrvoApp->mFactories.mCreateBadgeAwardDialog : nullptr, this,
-                                kDialogBadges);
+                                kDialogBadgeAward);
             mShowBadges = false;
         }
     }
-    return DialogOpen(kDialogBadges);
+    return DialogOpen(kDialogBadgeAward);
 }
 
 int Board::GetBadgeGameStat(int index) {

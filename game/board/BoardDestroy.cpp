@@ -2,6 +2,7 @@
 // flame blast, the shattering of detonated gems, countdowns and the blast of
 // a time bomb that ends the game.
 
+#include "foundation/MathConstants.h"
 #include "game/app/Utils.h"
 #include "game/board/Board.h"
 #include "game/board/BoardPowerGemsSupport.h"
@@ -19,9 +20,6 @@
 namespace Gliv {
 
 namespace {
-
-constexpr int kStatGemsDestroyed = 4;
-constexpr int kStatFirstColorDestroyed = 5;
 
 // Cells a flame blast reaches around its centre: the 3x3 block, and with a
 // large blast the four cells two steps out in line.
@@ -76,7 +74,6 @@ void AddShard(EffectsManager* fx, float x, float y, float heading, float speed, 
 // Shards, debris and smoke of a gem shattered by a blast at (x, y).
 void AddShatterEffects(Board& board, Piece* piece, float x, float y, bool fromBlast) {
     EffectsManager* fx = board.mPostFXManager;
-    constexpr float kPi = std::numbers::pi_v<float>;
     const float cx = piece->GetScreenCenterX();
     const float cy = piece->GetScreenCenterY();
     const bool gentle = board.WantGentleEffects();
@@ -91,7 +88,7 @@ void AddShatterEffects(Board& board, Piece* piece, float x, float y, bool fromBl
 
     for (int i = 0; i < 14; ++i) {
         Effect* shard = fx->AllocEffect(gentle ? TYPE_SPARKLE : TYPE_STEAM);
-        const float heading = Utils::RandFloatSigned() * kPi;
+        const float heading = Utils::RandFloatSigned() * kPiF;
         const float speed = std::fabs(Utils::RandFloatSigned()) * 2;
         shard->mDX = std::cos(heading) * speed + pushX;
         shard->mDY = std::sin(heading) * speed + pushY;
@@ -109,13 +106,13 @@ void AddShatterEffects(Board& board, Piece* piece, float x, float y, bool fromBl
 
     const Color color = GetGemEffectColor(piece->mColor);
     for (int i = 0; i < 25; ++i) {
-        const float heading = i * 2 * kPi / 25 + Utils::RandFloatSigned() * 0.2f;
+        const float heading = i * 2 * kPiF / 25 + Utils::RandFloatSigned() * 0.2f;
         AddShard(fx, cx, cy, heading, 2 + std::fabs(Utils::RandFloatSigned()) * 3, color);
     }
 
     for (int i = 0; i < 14; ++i) {
         Effect* smoke = fx->AllocEffect(TYPE_STEAM);
-        const float heading = Utils::RandFloatSigned() * kPi;
+        const float heading = Utils::RandFloatSigned() * kPiF;
         const float speed = std::fabs(Utils::RandFloatSigned()) * 1.5f;
         smoke->mX = cx;
         smoke->mY = cy;
@@ -129,7 +126,7 @@ void AddShatterEffects(Board& board, Piece* piece, float x, float y, bool fromBl
     if (piece->mFlags != 0) {
         for (int i = 0; i < 15; ++i) {
             Effect* glow = fx->AllocEffect(TYPE_FRUIT_SPARK);
-            const float angle = i * 2 * kPi / 15;
+            const float angle = i * 2 * kPiF / 15;
             glow->mX = cx + std::cos(angle) * 64;
             glow->mY = cy + std::sin(angle) * 64;
             fx->AddEffect(glow);

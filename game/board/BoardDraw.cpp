@@ -2,6 +2,7 @@
 // spin and light, the cursors and the hint arrow, and what lies over the gems:
 // the storm veil and storms, the banners and the pause veil.
 
+#include "foundation/MathConstants.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/Utils.h"
 #include "game/board/Announcement.h"
@@ -30,7 +31,6 @@ namespace Gliv {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 // The priority of the board's overlay among the screen's deferred overlays.
 constexpr int kBoardOverlayPriority = 1;
 
@@ -50,7 +50,7 @@ bool GemCel(Image* sheet, const Piece* piece, TRect<int>& cel)
 // about its upright axis.
 float SpinWidth(const Piece* piece)
 {
-    const float angle = static_cast<float>(piece->GetSpinFrame()) / 20.0f * 2 * kPi;
+    const float angle = static_cast<float>(piece->GetSpinFrame()) / 20.0f * 2 * kPiF;
     return piece->mRotPct > 0 ? 0.3f + 0.7f * std::fabs(std::cos(angle)) : 1.0f;
 }
 
@@ -413,7 +413,7 @@ void Board::DrawHypercube(Graphics* g, Piece* piece)
                             1.1f * scale);
     g->SetColor(Color(255, 255, 255, AlphaByte(alpha)));
     for (int color = 0; color < kGemColorCount; ++color) {
-        const float angle = phase + static_cast<float>(color) * 2 * kPi / kGemColorCount;
+        const float angle = phase + static_cast<float>(color) * 2 * kPiF / kGemColorCount;
         Utils::DrawImageRotated(g, sheet, sheet->GetCelRect(color), PxF(centerX + 30 * scale * std::cos(angle)),
                                 PxF(centerY + 30 * scale * std::sin(angle)), 0.0, 0.3f * scale, 0.3f * scale);
     }

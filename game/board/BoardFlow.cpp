@@ -7,6 +7,7 @@
 #include "foundation/StringUtils.h"
 #include "framework/Dialog.h"
 #include "framework/DialogButton.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoDialog.h"
 #include "game/board/Announcement.h"
@@ -34,12 +35,6 @@ namespace Gliv {
 namespace {
 
 using BoardDraw::Px;
-
-// Dialogs the board opens and answers.
-constexpr int kDialogHint = 18;
-constexpr int kDialogHelp = 19;
-constexpr int kDialogOptions = 21;
-constexpr int kDialogReset = 22;
 
 // The board's buttons.
 constexpr int kButtonHint = 0;
@@ -183,7 +178,7 @@ void Board::NewGame() {
         mRand.Seed(static_cast<unsigned>(seed));
         DebugTraceF("Tutorial Seed Override: %d\r\n", seed);
     }
-    std::fill(mGameStats, mGameStats + kMoveStatCount, 0);
+    std::fill(mGameStats, mGameStats + kStatCount, 0);
 
     if (auto found = mParams.find("BackgroundIdx"); found != mParams.end())
         mBackgroundIdx = static_cast<int>(std::wcstol(found->second.c_str(), nullptr, 10));

@@ -21,18 +21,6 @@ namespace Gliv {
 
 namespace {
 
-// Statistics this file counts (the board's stat numbers).
-constexpr int kStatGemsMatched = 4;
-constexpr int kStatStarGemsFired = 13;
-constexpr int kStatBlazingBlasts = 16;
-constexpr int kStatFlameGemsMade = 17;
-constexpr int kStatStarGemsMade = 18;
-constexpr int kStatHypercubesMade = 19;
-constexpr int kStatLargestSet = 24;
-constexpr int kStatSetsMatched = 26;
-constexpr int kStatCascades = 27;
-constexpr int kStatSupernovasMade = 30;
-
 // Tutorials of the special gems a run can earn.
 constexpr int kTutorialFlame = 1;
 constexpr int kTutorialStar = 2;
@@ -259,7 +247,7 @@ int Board::ProcessSets(bool fromSwap, Piece* swapA, Piece* swapB) {
                 // A star already storming has passed this line: freezing the
                 // run again would leave it for lightning that never comes.
                 if (!running) {
-                    AddStat(kStatStarGemsFired, 1, moveId);
+                    AddStat(kStatStarDetonated, 1, moveId);
                     mLightningStorms.push_back(new LightningStorm(this, piece, kStormStar));
                     starFired = true;
                 }
@@ -392,7 +380,7 @@ int Board::ProcessSets(bool fromSwap, Piece* swapA, Piece* swapB) {
     for (Piece* piece : starCandidates) {
         if (piece->IsFlagSet(PIECEFLAG_FLAME) || piece->IsFlagSet(PIECEFLAG_BLAST_GEM))
             Arm(piece, false);
-        AddStat(kStatGemsMatched, 1, piece->mMoveCreditId);
+        AddStat(kStatGemsDestroyed, 1, piece->mMoveCreditId);
         if (WantStarGems()) {
             MakeStarGem(piece, true);
             AddStat(kStatStarGemsMade, 1, piece->mMoveCreditId);
@@ -410,17 +398,17 @@ int Board::ProcessSets(bool fromSwap, Piece* swapA, Piece* swapB) {
         const int moveId = gem->mMoveCreditId;
         switch (entry.mKind) {
         case SpecialKind::Hypercube:
-            AddStat(kStatGemsMatched, 1, moveId);
+            AddStat(kStatGemsDestroyed, 1, moveId);
             AddStat(kStatHypercubesMade, 1, moveId);
             MakeHypercube(gem, true);
             break;
         case SpecialKind::Flame:
             MakeFlameGem(gem, true);
-            AddStat(kStatGemsMatched, 1, moveId);
+            AddStat(kStatGemsDestroyed, 1, moveId);
             AddStat(kStatFlameGemsMade, 1, moveId);
             break;
         case SpecialKind::Supernova:
-            for (int stat : {kStatGemsMatched, kStatFlameGemsMade, kStatStarGemsMade, kStatSupernovasMade})
+            for (int stat : {kStatGemsDestroyed, kStatFlameGemsMade, kStatStarGemsMade, kStatSupernovasMade})
                 AddStat(stat, 1, moveId);
             MakeStarGem(gem, true);
             MakeFlameGem(gem, true);

@@ -24,12 +24,6 @@ namespace Gliv {
 
 namespace {
 
-constexpr int kStatFlameDetonated = 12;
-constexpr int kStatStarDetonated = 13;
-constexpr int kStatHypercubeDetonated = 14;
-constexpr int kStatBlastDetonated = 21;
-constexpr int kStatAnnihilations = 37;
-
 // Ticks of the creation pulse of a new special.
 constexpr int kCreatePulseTicks = 25;
 // Ticks between the specials a blast sets off one after another.

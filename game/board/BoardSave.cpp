@@ -48,7 +48,7 @@ constexpr int kMaxCurveElapsed = 1 << 30;
 // the buffer holds.
 constexpr int kQueuedMoveBytes = 4 + 4 + 1 + 1 + 3;
 constexpr int kSwapBytes = 4 + 4 + 1 + 1 + 1 + 1 + 1 + 2 + 1 + 1 + 1;
-constexpr int kMoveBytes = 4 + 4 + 1 + 1 + 4 + 4 * kMoveStatCount;
+constexpr int kMoveBytes = 4 + 4 + 1 + 1 + 4 + 4 * kStatCount;
 constexpr int kLevelStatBytes = 5 * 4;
 constexpr int kStateInfoBytes = 5 * 4;
 
@@ -593,7 +593,7 @@ bool Board::LoadGameState(Buffer& buffer, bool dropReplayOffer) {
         return fail();
     mNextPieceId = largestId + 1;
 
-    const int stats = version > kSaveVersionWithoutEnding ? kBoardStatCount : kMoveStatCount;
+    const int stats = version > kSaveVersionWithoutEnding ? kBoardStatCount : kStatCount;
     std::fill(std::begin(mGameStats), std::end(mGameStats), 0);
     for (int i = 0; i < stats; ++i)
         mGameStats[i] = buffer.ReadLong();

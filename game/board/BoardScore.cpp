@@ -16,17 +16,6 @@ namespace Gliv {
 
 namespace {
 
-// Statistic numbers this file books (the profile's lifetime stats share them).
-constexpr int kStatPoints = 1;
-constexpr int kStatGemsMatched = 4;
-constexpr int kStatFlameDetonated = 12;
-constexpr int kStatStarDetonated = 13;
-constexpr int kStatHypercubeDetonated = 14;
-constexpr int kStatBlazingSpeed = 23;
-constexpr int kStatBestMove = 25;
-constexpr int kStatSetsMatched = 26;
-constexpr int kStatCascades = 27;
-
 // Points are booked in pieces of at most this size; each piece's share under
 // the mode's factor is truncated on its own.
 constexpr int kScoreChunk = 10;
@@ -151,7 +140,7 @@ void Board::AddStat(int stat, int amount, int moveId, bool profile) {
     if (profile && !mInReplay)
         if (Profile* player = CurrentProfile())
             player->AddStat(stat, amount);
-    if (stat < kMoveStatCount)
+    if (stat < kStatCount)
         if (MoveData* move = FindMoveRecord(mMoveDataVector, moveId))
             AddSaturating(move->mStats[stat], amount);
 }
@@ -163,14 +152,14 @@ void Board::MaxStat(int stat, int value, int moveId) {
     if (!mInReplay && stat < kStatCount)
         if (Profile* player = CurrentProfile())
             player->mStats[stat] = std::max(player->mStats[stat], value);
-    if (stat < kMoveStatCount)
+    if (stat < kStatCount)
         if (MoveData* move = FindMoveRecord(mMoveDataVector, moveId))
             move->mStats[stat] = std::max(move->mStats[stat], value);
 }
 
 int Board::GetMoveStat(int moveId, int stat, int defaultValue) {
     MoveData* move = FindMoveRecord(mMoveDataVector, moveId);
-    if (!move || stat < 0 || stat >= kMoveStatCount)
+    if (!move || stat < 0 || stat >= kStatCount)
         return defaultValue;
     return move->mStats[stat];
 }
@@ -189,7 +178,7 @@ void Board::CheckCountPopups() {
     int gems = 0;
     int cascades = 0;
     for (const MoveData& move : mMoveDataVector) {
-        gems += move.mStats[kStatGemsMatched];
+        gems += move.mStats[kStatGemsDestroyed];
         cascades = std::max(cascades, move.mStats[kStatCascades]);
     }
     // The bests belong to the moves in play; a new move starts from nothing.

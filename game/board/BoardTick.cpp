@@ -4,6 +4,7 @@
 
 #include "foundation/StrFormat.h"
 #include "framework/Dialog.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoButton.h"
 #include "game/board/Announcement.h"
@@ -25,17 +26,6 @@
 namespace Gliv {
 
 namespace {
-
-// Dialog ids the tick looks at.
-constexpr int kDialogHint = 18;
-constexpr int kDialogHelp = 19;
-constexpr int kDialogOptions = 21;
-constexpr int kDialogReset = 22;
-constexpr int kDialogUnlock = 39;
-constexpr int kDialogQuestHelp = 40;
-constexpr int kDialogRankUp = 43;
-
-constexpr int kStatSecondsPlayed = 0;
 
 constexpr float kPauseFadeIn = 0.035f;
 constexpr float kPauseFadeOut = 0.075f;

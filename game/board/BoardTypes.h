@@ -6,21 +6,13 @@
 
 #include "foundation/Buffer.h"
 #include "foundation/CurvedVal.h"
+#include "game/profile/GameStats.h"
 
 #include <vector>
 
 namespace Gliv {
 
 class Piece;
-
-// Number of game statistics; the same numbers index the profile's lifetime
-// statistics and the per-move statistics of MoveData.
-constexpr int kBoardStatCount = 40;
-constexpr int kMoveStatCount = 38;
-// Stat 0 counts game ticks, 38 is set when the game is over, 39 while it ends.
-constexpr int kStatGameTicks = 0;
-constexpr int kStatGameOver = 38;
-constexpr int kStatGameEnding = 39;
 
 constexpr int kBoardRows = 8;
 constexpr int kBoardCols = 8;
@@ -60,7 +52,7 @@ struct MoveData {
     Buffer mStateBuffer;
     bool mFlag = false;
     int mMoveId = 0;
-    int mStats[kMoveStatCount] = {};
+    int mStats[kStatCount] = {};
 };
 
 struct QueuedMove {

@@ -1,5 +1,6 @@
 #include "game/board/Piece.h"
 
+#include "foundation/MathConstants.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/Utils.h"
 #include "game/board/Board.h"
@@ -24,8 +25,6 @@ namespace {
 
 constexpr int kOutlineSpinFrames = 20;
 constexpr int kOutlineSteps = 256;
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kPi = kTwoPi / 2;
 
 // The three wing beats a butterfly picks from.
 constexpr const char* kWingFlaps[3] = {

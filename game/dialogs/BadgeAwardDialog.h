@@ -4,6 +4,7 @@
 // earned: invisible until the first badge flies into the grid, then zoomed in
 // around it, with CLOSE enabled once the last badge has landed.
 
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoDialog.h"
 
 namespace Gliv {
@@ -13,7 +14,7 @@ class IBadgeBoard;
 
 class BadgeAwardDialog : public OrvoDialog {
 public:
-    static constexpr int kDialogId = 23;
+    static constexpr int kDialogId = kDialogBadgeAward;
     // Design size on a 1200-line screen: the whole wide screen.
     static constexpr int kDesignWidth = 1920;
     static constexpr int kDesignHeight = 1200;

@@ -9,10 +9,6 @@ namespace Gliv {
 namespace {
 
 constexpr int kValueRight = 750;
-constexpr int kStatFreed = 28;
-constexpr int kStatBestMove = 25;
-constexpr int kStatBestCombo = 29;
-constexpr int kStatSeconds = 0;
 
 } // namespace
 
@@ -33,13 +29,13 @@ const wchar_t* ButterflyEndLevelDialog::GetStatLabel(int row) {
 std::wstring ButterflyEndLevelDialog::GetStatValue(int row) const {
     switch (row) {
     case 0:
-        return FormatNumber(mStats[kStatFreed]);
+        return FormatNumber(mStats[kStatButterfliesFreed]);
     case 1:
         return FormatNumber(mStats[kStatBestMove]);
     case 2:
-        return FormatNumber(mStats[kStatBestCombo]);
+        return FormatNumber(mStats[kStatBestButterflyMove]);
     default:
-        return FormatMinutes(mStats[kStatSeconds]);
+        return FormatMinutes(mStats[kStatSecondsPlayed]);
     }
 }
 

@@ -15,9 +15,11 @@
 // the backdrop lays the kept picture in its own pass.
 
 #include "foundation/CurvedVal.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoDialog.h"
 #include "game/dialogs/KeptPicture.h"
 #include "game/dialogs/PictureOverBackdrop.h"
+#include "game/profile/GameStats.h"
 #include "game/profile/HighScoreMgr.h"
 
 #include <array>
@@ -45,10 +47,9 @@ std::wstring HighScoreText(int score);
 
 class EndLevelDialog : public OrvoDialog, public IPictureOverBackdrop {
 public:
-    static constexpr int kId = 38;
-    static constexpr int kBadgeGalleryId = 42;
-    static constexpr int kUnlockDialogId = 39;
-    static constexpr int kStatCount = 38;
+    static constexpr int kId = kDialogEndLevel;
+    static constexpr int kBadgeGalleryId = kDialogBadgeGallery;
+    static constexpr int kUnlockDialogId = kDialogUnlock;
     static constexpr int kTopScoreCount = 5;
     // The rows of a mode's statistics table.
     static constexpr int kStatRows = 4;

@@ -12,6 +12,7 @@
 #include "foundation/CurvedVal.h"
 #include "foundation/Rect.h"
 #include "framework/Listeners.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoDialog.h"
 #include "game/dialogs/KeptPicture.h"
 #include "game/dialogs/OpaqueArea.h"
@@ -28,7 +29,7 @@ class HelpWindow;
 
 class HelpDialog : public OrvoDialog, public CheckboxListener, public IOpaqueArea, public IPictureOverBackdrop {
 public:
-    static constexpr int kDialogId = 19;
+    static constexpr int kDialogId = kDialogHelp;
     static constexpr int kHintsOffFlag = 19;
 
     struct Item {

@@ -6,6 +6,7 @@
 
 #include "framework/Listeners.h"
 #include "game/app/AppFactories.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoDialog.h"
 
 #include <string>
@@ -16,7 +17,7 @@ class Checkbox;
 
 class HintDialog : public OrvoDialog, public CheckboxListener, public IHintDialog {
 public:
-    static constexpr int kDialogId = 18;
+    static constexpr int kDialogId = kDialogHint;
 
     HintDialog(const std::wstring& header, const std::wstring& text, bool withReplay, bool withCheckbox);
 

@@ -17,11 +17,6 @@ namespace Gliv {
 namespace {
 
 constexpr int kValueRight = 760;
-constexpr int kStatColumnsCrushed = 35;
-constexpr int kStatSecondsPlayed = 0;
-constexpr int kStatFlameGems = 17;
-constexpr int kStatStarGems = 18;
-constexpr int kStatHypercubes = 19;
 constexpr int kLegendY = 723;
 constexpr int kAxisLabelRight = 330;
 constexpr int kAxisTop = 975;
@@ -159,9 +154,9 @@ void InfernoEndLevelDialog::DrawChart(Graphics* g)
         EndLevelDrawing::FontLayers layers(g->GetFont(), {{"OUTLINE", Color(64, 64, 32, 15)}});
         g->SetColor(Color(255, 255, 255));
         const int y = Units(kLegendY);
-        g->DrawString(WStrFormat(L"FLAME x%d", mStats[kStatFlameGems]), Units(276), y);
-        g->DrawString(WStrFormat(L"STAR x%d", mStats[kStatStarGems]), Units(467), y);
-        g->DrawString(WStrFormat(L"HYPER x%d", mStats[kStatHypercubes]), Units(645), y);
+        g->DrawString(WStrFormat(L"FLAME x%d", mStats[kStatFlameGemsMade]), Units(276), y);
+        g->DrawString(WStrFormat(L"STAR x%d", mStats[kStatStarGemsMade]), Units(467), y);
+        g->DrawString(WStrFormat(L"HYPER x%d", mStats[kStatHypercubesMade]), Units(645), y);
         g->DrawString(L"COLUMN COMBO", Units(835), y);
         g->DrawString(L"COLUMN CLEAR", Units(1070), y);
         g->DrawString(L"BASE", Units(1295), y);

@@ -9,6 +9,7 @@
 #include "foundation/Rect.h"
 #include "framework/Listeners.h"
 #include "game/app/AppFactories.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoDialog.h"
 
 namespace Gliv {
@@ -19,7 +20,7 @@ class Slider;
 
 class OptionsDialog : public OrvoDialog, public SliderListener, public CheckboxListener, public IOptionsDialog {
 public:
-    static constexpr int kDialogId = 21;
+    static constexpr int kDialogId = kDialogOptions;
     static constexpr int kResolutionQuestionId = 24;
 
     // Slider ids.

@@ -21,7 +21,6 @@ namespace Gliv {
 namespace {
 
 constexpr int kValueRight = 760;
-constexpr int kStatCoinFlips = 3;
 constexpr int kAxisLeft = 430;
 constexpr int kAxisWidth = 920;
 constexpr int kBarWidth = 910;

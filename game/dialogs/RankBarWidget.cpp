@@ -1,6 +1,7 @@
 #include "game/dialogs/RankBarWidget.h"
 
 #include "foundation/StringUtils.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoButtonListener.h"
 #include "game/app/Utils.h"
@@ -23,7 +24,6 @@ namespace Gliv {
 
 namespace {
 
-constexpr int kUnlockDialogId = 39;
 // Full at once, back to nothing, then three smaller flashes.
 const char* const kGlowCurve = "b+0,1,0.004167,1,#### 9~### (#### 5g### .#### 3W### ;#### BJ### X####";
 
@@ -63,7 +63,7 @@ void RankBarWidget::CreditGame(Board* board)
     Profile* profile = CurrentProfile();
     if (profile == nullptr)
         return;
-    const double quotient = std::trunc(static_cast<double>(board->GetStat(STAT_POINTS)) / mRankPointMultiplier);
+    const double quotient = std::trunc(static_cast<double>(board->GetStat(kStatPoints)) / mRankPointMultiplier);
     const int64_t headroom = std::numeric_limits<int64_t>::max() - profile->mRankPoints;
     int64_t credit = 0;
     if (quotient >= static_cast<double>(headroom))
@@ -74,7 +74,7 @@ void RankBarWidget::CreditGame(Board* board)
     profile->mRank = static_cast<int>(Profile::GetRankAtPoints(profile->mRankPoints));
     if (profile->mRank > mDispRank && gOrvoApp != nullptr)
         gOrvoApp->LogEvent(L"RankUp Rank=%d RankPoints=%d Seconds=%d", profile->mRank,
-                           static_cast<int>(profile->mRankPoints), profile->mStats[STAT_SECONDS_PLAYED]);
+                           static_cast<int>(profile->mRankPoints), profile->mStats[kStatSecondsPlayed]);
 }
 
 void RankBarWidget::Resize(int x, int y, int width, int)
@@ -85,7 +85,7 @@ void RankBarWidget::Resize(int x, int y, int width, int)
 void RankBarWidget::Update()
 {
     Widget::Update();
-    if (gOrvoApp != nullptr && gOrvoApp->GetDialog(kUnlockDialogId) != nullptr)
+    if (gOrvoApp != nullptr && gOrvoApp->GetDialog(kDialogUnlock) != nullptr)
         return;
     if (!mHasBoard)
         return;

@@ -5,6 +5,7 @@
 // pulses the new rank's title at every rank the bar crosses.
 
 #include "foundation/CurvedVal.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoDialog.h"
 
 namespace Gliv {
@@ -14,7 +15,7 @@ class RankBarWidget;
 
 class RankUpDialog : public OrvoDialog {
 public:
-    static constexpr int kDialogId = 43;
+    static constexpr int kDialogId = kDialogRankUp;
     static constexpr int kBarWidthUnits = 1000;
 
     // The board is only read while the bar credits its game, here.

@@ -16,16 +16,6 @@ namespace Gliv {
 
 namespace {
 
-// Statistics shown, by their index in the profile.
-enum ShownStat {
-    kGemsMatched = 4,
-    kFirstColorCount = 5,
-    kFlameGems = 12,
-    kStarGems = 13,
-    kHypercubes = 14,
-    kBestMove = 25,
-};
-
 constexpr int kColorCount = 7;
 // In gem colour order, as the colour counters are.
 const wchar_t* const kColorTexts[kColorCount] = {
@@ -65,8 +55,8 @@ std::wstring StatsTab::FavoriteColorText(const PlayerData& player)
     int best = 0;
     int favorite = -1;
     for (int color = 0; color < kColorCount; ++color) {
-        if (player.mStats[kFirstColorCount + color] > best) {
-            best = player.mStats[kFirstColorCount + color];
+        if (player.mStats[kStatFirstColorDestroyed + color] > best) {
+            best = player.mStats[kStatFirstColorDestroyed + color];
             favorite = color;
         }
     }
@@ -112,13 +102,13 @@ std::wstring StatsTab::PanelValues(int panel, const PlayerData& player)
     const int* stats = player.mStats;
     switch (panel) {
     case 0:
-        return FormatNumber(stats[kGemsMatched]) + L"\n" + FormatNumber(stats[kFlameGems]) + L"\n" +
-               FormatNumber(stats[kStarGems]) + L"\n" + FormatNumber(stats[kHypercubes]) + L"\n" +
+        return FormatNumber(stats[kStatGemsDestroyed]) + L"\n" + FormatNumber(stats[kStatFlameDetonated]) + L"\n" +
+               FormatNumber(stats[kStatStarDetonated]) + L"\n" + FormatNumber(stats[kStatHypercubeDetonated]) + L"\n" +
                FavoriteColorText(player);
     case 1:
-        return FormatNumber(stats[STAT_ZEN_SCORE]) + L"\n" + FormatNumber(QuestCompletionPercent(player)) + L"%\n";
+        return FormatNumber(stats[kStatZenScore]) + L"\n" + FormatNumber(QuestCompletionPercent(player)) + L"%\n";
     default:
-        return FormatNumber(stats[kBestMove]) + L" pts\n" + TimePlayedText(stats[STAT_SECONDS_PLAYED]);
+        return FormatNumber(stats[kStatBestMove]) + L" pts\n" + TimePlayedText(stats[kStatSecondsPlayed]);
     }
 }
 

@@ -3,6 +3,7 @@
 // The notice that a secret mode can now be played: the mode's name in large
 // letters and one OK button, the only way to close it.
 
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoDialog.h"
 
 #include <string>
@@ -11,7 +12,7 @@ namespace Gliv {
 
 class UnlockDialog : public OrvoDialog {
 public:
-    static constexpr int kDialogId = 39;
+    static constexpr int kDialogId = kDialogUnlock;
 
     explicit UnlockDialog(const std::wstring& modeName);
     ~UnlockDialog() override;

@@ -7,6 +7,7 @@
 
 #include "framework/Listeners.h"
 #include "game/app/AppFactories.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoDialog.h"
 
 #include <functional>
@@ -19,7 +20,7 @@ class ListWidget;
 
 class UserSelectionDialog : public OrvoDialog, public ListListener, public IUserSelectionDialog {
 public:
-    static constexpr int kDialogId = 4;
+    static constexpr int kDialogId = kDialogUserSelection;
     static constexpr int kRenameButtonId = 10;
     static constexpr int kDeleteButtonId = 11;
     static constexpr const wchar_t* kAddUserRow = L"(Add A New User)";

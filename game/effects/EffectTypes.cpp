@@ -1,5 +1,6 @@
 #include "game/effects/EffectTypes.h"
 
+#include "foundation/MathConstants.h"
 #include "foundation/StringUtils.h"
 #include "foundation/Transform2D.h"
 #include "framework/GlivAppBase.h"
@@ -19,8 +20,6 @@
 namespace Gliv {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979323846f;
 
 float R() { return Utils::RandFloatSigned(); }
 
@@ -194,7 +193,7 @@ void SetupEffectType(Effect& e) {
         e.mGravity = 0;
         e.mScale = 0.75f;
         e.mDScale = 0.005f;
-        e.mAngle = R() * kPi;
+        e.mAngle = R() * kPiF;
         e.mDAngle = 0.01f;
         if (e.mType == TYPE_FIRE_PUFF_SOLID || e.mType == TYPE_FIRE_PUFF) {
             e.mAlpha = 0.01f;
@@ -217,7 +216,7 @@ void SetupEffectType(Effect& e) {
     case TYPE_STEAM:
         e.mImage = GetEffectImage(EFFECT_IMAGE_FX_STEAM);
         e.mGravity = -0.005f * s;
-        e.mAngle = R() * kPi;
+        e.mAngle = R() * kPiF;
         e.mDAngle = R() * 0.04f;
         e.mAlpha = 0.85f;
         e.mDAlpha = 0;
@@ -234,7 +233,7 @@ void SetupEffectType(Effect& e) {
         e.mScale = 0.2f;
         e.mAlpha = 1;
         e.mDAlpha = -0.005f;
-        e.mAngle = IsEffect3D() ? R() * kPi : 0;
+        e.mAngle = IsEffect3D() ? R() * kPiF : 0;
         break;
     case TYPE_GEM_SHARD:
         e.mFrame = Rand() % 40;
@@ -247,7 +246,7 @@ void SetupEffectType(Effect& e) {
     case TYPE_FLYING_SHARD: {
         const int a = Rand();
         const int b = Rand();
-        const float theta = (b % 2) * kPi + R() * kPi * 0.3f;
+        const float theta = (b % 2) * kPiF + R() * kPiF * 0.3f;
         const float speed = (std::abs(R()) * 0.05f + 0.02f) * 128;
         if (a % 2 == 0) {
             e.mImage = GetEffectImage(EFFECT_IMAGE_GEMSHARD);
@@ -255,10 +254,10 @@ void SetupEffectType(Effect& e) {
         } else {
             e.mImage = GetEffectImage(EFFECT_IMAGE_COUNTDOWNSHARDS);
             e.mAngle = theta;
-            e.mDAngle = R() * kPi * 0.01f;
+            e.mDAngle = R() * kPiF * 0.01f;
         }
         if (IsEffect3D()) {
-            e.mAngle = R() * kPi;
+            e.mAngle = R() * kPiF;
             e.mDAngle = R() * 0.2f;
         }
         e.mFrame = Rand() % CelCount(e.mImage);
@@ -381,8 +380,8 @@ void ApplyEffectTypeRule(EffectsManager& manager, Effect& e) {
         smoke->mY = e.mY;
         smoke->mScale = 1 * (std::abs(R()) * 0.45f) * e.mScale;
         smoke->mAlpha = 0.5f * (std::abs(R()) * 0.05f + 0.3f) * e.mAlpha;
-        smoke->mAngle = R() * kPi;
-        smoke->mDAngle = R() * kPi * 0.1f;
+        smoke->mAngle = R() * kPiF;
+        smoke->mDAngle = R() * kPiF * 0.1f;
         smoke->mAdditive = false;
         smoke->mGravity = 0;
         smoke->mDY = -GetEffectArtScale();

@@ -1,5 +1,6 @@
 #include "game/effects/Shockwave.h"
 
+#include "foundation/MathConstants.h"
 #include "foundation/StringUtils.h"
 #include "framework/GlivAppBase.h"
 #include "game/app/Utils.h"
@@ -25,7 +26,6 @@ namespace Gliv {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
 constexpr unsigned kHeightImageFlags = 8;
 
 float R() { return Utils::RandFloatSigned(); }
@@ -151,7 +151,7 @@ void EffectsManager::AddExplosion(float x, float y, Color color) {
 
     for (int i = 0; i < 30; ++i) {
         Effect* e = AllocEffect(TYPE_STEAM);
-        const float a = R() * kPi;
+        const float a = R() * kPiF;
         const float v = 4 * s * std::abs(R());
         e->mDX = std::cos(a) * v;
         e->mDY = std::sin(a) * v;
@@ -164,7 +164,7 @@ void EffectsManager::AddExplosion(float x, float y, Color color) {
     }
     for (int i = 0; i < 30; ++i) {
         Effect* e = AllocEffect(TYPE_DRIP);
-        const float a = R() * kPi;
+        const float a = R() * kPiF;
         const float v = s + 5 * s * std::abs(R());
         e->mDX = std::cos(a) * v;
         e->mDY = std::sin(a) * v - 1.5f;
@@ -181,7 +181,7 @@ void EffectsManager::AddExplosion(float x, float y, Color color) {
         Effect* e = AllocEffect(TYPE_STEAM_SOURCE);
         const float jitter = R() * 0.2f;
         const float v = 6 * s + 2 * s * std::abs(R());
-        const float a = i * kPi / 3 + jitter;
+        const float a = i * kPiF / 3 + jitter;
         e->mDX = std::cos(a) * v;
         e->mDY = std::sin(a) * v;
         e->mX = x + 25 * std::cos(a);
@@ -209,8 +209,8 @@ void EffectsManager::AddExplosion(float x, float y, Color color) {
         e->mAngle = heading;
         e->mDAngle = R() * 0.05f;
         e->mGravity = 0.06f;
-        e->mValue[0] = 2 * kPi * R();
-        e->mValue[1] = 2 * kPi * R();
+        e->mValue[0] = 2 * kPiF * R();
+        e->mValue[1] = 2 * kPiF * R();
         e->mValue[2] = (std::abs(R()) * 3 + 1) * 0.045f;
         e->mValue[3] = (std::abs(R()) * 3 + 1) * 0.045f;
         e->mDAlpha = (2 * std::abs(R()) + 4) * -0.0025f;

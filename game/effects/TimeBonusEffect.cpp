@@ -1,5 +1,6 @@
 #include "game/effects/TimeBonusEffect.h"
 
+#include "foundation/MathConstants.h"
 #include "foundation/StringUtils.h"
 #include "game/app/GraphicsRecorder.h"
 #include "game/app/OrvoApp.h"
@@ -18,9 +19,6 @@
 namespace Gliv {
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 2 * kPi;
 
 const Color kBoltColors[8] = {{255, 96, 96},   {255, 255, 255}, {128, 255, 64}, {225, 225, 128},
                               {225, 128, 225}, {255, 160, 64},  {48, 160, 255}, {0, 0, 0}};
@@ -158,7 +156,7 @@ void TimeBonusEffect::MakeSpark() {
     if (pre == nullptr)
         return;
     const float s = ArtScale();
-    const float a = R() * kPi;
+    const float a = R() * kPiF;
     const float d = Outline(a) * s;
     const float v = (U() * 0.1f + 0.35f) * s;
     Effect* spark = pre->AllocEffect(TYPE_FIRE_SPARK);
@@ -188,7 +186,7 @@ void TimeBonusEffect::MakeBolt(bool accelerated) {
     ElectroBolt bolt;
     bool crawl = true;
     if (U() < 0.075f) {
-        const float a = std::fabs(R()) * kTwoPi;
+        const float a = std::fabs(R()) * kTwoPiF;
         IEffectsBoard* board = Board();
         // The neighbour is probed around this gem's centre on the screen.
         const int id = board != nullptr ? board->GetEffectsPieceIdAt(static_cast<int>(mX + 0.6f * 128 * std::cos(a)),
@@ -199,21 +197,21 @@ void TimeBonusEffect::MakeBolt(bool accelerated) {
             bolt.mToNeighbour = true;
             bolt.mNeighbourId = id;
             bolt.mStartAngle = a;
-            bolt.mEndAngle = a + kPi + std::fabs(R()) * 0.5f;
+            bolt.mEndAngle = a + kPiF + std::fabs(R()) * 0.5f;
             bolt.mStartSpeed = R() * 0.03f;
             bolt.mEndSpeed = R() * 0.03f;
         }
     } else if (U() < 0.02f) {
         crawl = false;
         bolt.mWide = true;
-        bolt.mStartAngle = std::fabs(R()) * kTwoPi;
+        bolt.mStartAngle = std::fabs(R()) * kTwoPiF;
         bolt.mEndAngle = bolt.mStartAngle;
         bolt.mStartSpeed = R() * 0.02f;
         bolt.mStartSpeed += bolt.mStartSpeed >= 0 ? 0.02f : -0.02f;
         bolt.mEndSpeed = R() * 0.02f - bolt.mStartSpeed;
     }
     if (crawl) {
-        bolt.mStartAngle = std::fabs(R()) * kTwoPi;
+        bolt.mStartAngle = std::fabs(R()) * kTwoPiF;
         bolt.mEndAngle = bolt.mStartAngle + std::fabs(R()) * 0.5f + 0.5f;
         const float q = R();
         bolt.mStartSpeed = q * 0.0075f;
@@ -271,7 +269,7 @@ bool TimeBonusEffect::StepBolt(ElectroBolt& bolt) {
             return false;
     }
     if (bolt.mWide)
-        return !(U() < 0.001f) && std::fabs(bolt.mStartAngle - bolt.mEndAngle) < kTwoPi;
+        return !(U() < 0.001f) && std::fabs(bolt.mStartAngle - bolt.mEndAngle) < kTwoPiF;
     if (!bolt.mToNeighbour)
         return !(U() < 0.005f);
     IEffectsBoard* board = Board();
@@ -292,7 +290,7 @@ bool TimeBonusEffect::StepBolt(ElectroBolt& bolt) {
     const float endY = dy + std::sin(b) * reach;
     if (std::hypot(endX - startX, endY - startY) > 90)
         return false;
-    if (std::cos(a - phi) < 0.75f || std::cos(b - phi - kPi) < 0.75f)
+    if (std::cos(a - phi) < 0.75f || std::cos(b - phi - kPiF) < 0.75f)
         return false;
     return !(U() < 0.001f);
 }

@@ -8,6 +8,7 @@
 #include "framework/ButtonWidget.h"
 #include "framework/GlivAppBase.h"
 #include "game/app/CrystalBall.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoButton.h"
 #include "game/board/Board.h"
@@ -33,8 +34,6 @@ namespace {
 constexpr unsigned kStarSeed = 1017;
 constexpr int kDefaultLogoHold = 300;
 constexpr std::uint32_t kLogoImageFlags = 8;
-constexpr int kNewUserDialogId = 1;
-constexpr int kZenIntroDialogId = 44;
 
 int Scaled(double units) {
     return static_cast<int>(units * gOrvoApp->mArtRes / 1200);
@@ -222,7 +221,7 @@ void MainMenu::UpdateVisibility() {
     // begun all the same, and the intro stands over it, not over the title.
     const bool boardInTree = board != nullptr && board->mParent != nullptr && board->mVisible;
     const bool boardCovers = boardInTree && (const_cast<Board*>(board)->GetBoardAlpha() >= 1.0f ||
-                                             app->GetDialog(kZenIntroDialogId) != nullptr);
+                                             app->GetDialog(kDialogZenIntro) != nullptr);
     const bool covered = mPlayMenu->mLaunchZoom.GetOutValue() >= 1.0 || boardCovers || app->mMenu != nullptr;
     mVisible = !covered;
     mActive = !covered && mPlayMenu->mShow.GetOutValue() < 1.0;
@@ -281,7 +280,7 @@ void MainMenu::Update() {
                 app->mResourceManager->DeleteResources("Loader");
             mLoaderGroupPending = false;
         }
-        if (mSide.GetOutValue() == 0.0 && !HasCurrentUser() && app->GetDialog(kNewUserDialogId) == nullptr) {
+        if (mSide.GetOutValue() == 0.0 && !HasCurrentUser() && app->GetDialog(kDialogNewUser) == nullptr) {
             if (!app->mPreviousUserName.empty()) {
                 if (app->mProfile)
                     app->mProfile->SelectUser(app->mPreviousUserName);

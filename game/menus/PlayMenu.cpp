@@ -469,7 +469,7 @@ void PlayMenu::UpdateNewPlayerHint(bool visible) {
         return;
     }
     const Profile* profile = gOrvoApp->mProfile;
-    const bool newPlayer = profile != nullptr && profile->mStats[STAT_SECONDS_PLAYED] == 0;
+    const bool newPlayer = profile != nullptr && profile->mStats[kStatSecondsPlayed] == 0;
     if (newPlayer && IsIdle(mNewPlayerHint) && mNewPlayerHint.GetOutValue() == 0)
         mNewPlayerHint.SetCurve(kHintFadeIn);
 }

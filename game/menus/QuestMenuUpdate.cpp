@@ -10,8 +10,10 @@
 #include "animation/QuilAnim.h"
 #include "audio/CustomBassMusicInterface.h"
 #include "foundation/StrFormat.h"
+#include "foundation/MathConstants.h"
 #include "foundation/StringUtils.h"
 #include "framework/ButtonWidget.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoButton.h"
 #include "game/app/QuestDataParser.h"
@@ -33,14 +35,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace Gliv {
 
 namespace {
 
-constexpr int kDialogBadgeAward = 23;
-constexpr int kDialogUnlock = 39;
 constexpr int kDiamondMineMode = 3;
 // A press kept while the map was busy is honoured this many updates later at most.
 constexpr int kPendingPressUpdates = 200;
@@ -84,7 +83,7 @@ Profile* CurrentProfile() { return gOrvoApp != nullptr ? gOrvoApp->mProfile : nu
 // The log's play time is whole minutes.
 int PlayMinutes() {
     Profile* profile = CurrentProfile();
-    return profile != nullptr ? profile->mStats[STAT_SECONDS_PLAYED] / 60 : 0;
+    return profile != nullptr ? profile->mStats[kStatSecondsPlayed] / 60 : 0;
 }
 
 void PlaySound(int resourceId, double volume, double pitch) {
@@ -390,13 +389,12 @@ void AddQuestBurst(QuestMenu& m, float x, float y) {
         return;
     using Utils::RandFloat;
     using Utils::RandFloatSigned;
-    const float pi = std::numbers::pi_v<float>;
     for (int i = 0; i < kBurstShards; ++i) {
         Effect* shard = m.mBurstEffects->AllocEffect(TYPE_GEM_SHARD);
         const int r = Rand();
         const float a = RandFloatSigned();
         const float b = RandFloat();
-        const float theta = pi * a;
+        const float theta = kPiF * a;
         shard->mColor = Color(0, 255, 0, 255);
         shard->mX = x + std::cos(theta) * 80 * b;
         shard->mY = y + std::sin(theta) * 80 * b;
@@ -411,9 +409,9 @@ void AddQuestBurst(QuestMenu& m, float x, float y) {
         shard->mDX = 4 * RandFloatSigned() + 8 * std::cos(theta);
         shard->mDY = 4 * RandFloatSigned() + 8 * std::sin(theta);
         shard->mGravity = 0.05f;
-        const float phi = 2 * pi * RandFloatSigned();
+        const float phi = 2 * kPiF * RandFloatSigned();
         shard->mValue[0] = phi;
-        shard->mValue[1] = phi + pi / 2;
+        shard->mValue[1] = phi + kPiF / 2;
         shard->mValue[2] = RandFloatSigned() > 0 ? 0.0f : 1.0f;
         shard->mValue[3] = (3 * std::fabs(RandFloatSigned()) + 1) * 0.045f;
         shard->mDAlpha = (4 * std::fabs(RandFloatSigned()) + 2) * -0.005f;
@@ -422,14 +420,14 @@ void AddQuestBurst(QuestMenu& m, float x, float y) {
     }
     for (int i = 0; i < kBurstSparkles; ++i) {
         Effect* sparkle = m.mBurstEffects->AllocEffect(TYPE_SPARKLE);
-        const float theta = pi * RandFloatSigned();
+        const float theta = kPiF * RandFloatSigned();
         const float speed = 2 * std::fabs(RandFloatSigned()) + 1.5f;
         sparkle->mDX = std::cos(theta) * speed;
         sparkle->mDY = std::sin(theta) * speed;
         sparkle->mDX *= 2.5f * std::fabs(RandFloatSigned());
         sparkle->mDY *= 2.5f * std::fabs(RandFloatSigned());
         RandFloatSigned();
-        const float around = pi * RandFloatSigned();
+        const float around = kPiF * RandFloatSigned();
         const float distance = RandFloat() * 60;
         sparkle->mX = x + std::cos(around) * distance;
         sparkle->mY = y + std::sin(around) * distance;

@@ -1,5 +1,7 @@
 #include "game/menus/RelicOutlines.h"
 
+#include "foundation/MathConstants.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -53,7 +55,6 @@ const std::vector<Pt>& MirrorHalf()
     // round pommel.
     static const std::vector<Pt> half = [] {
         std::vector<Pt> points;
-        constexpr double kPi = 3.14159265358979;
         for (int deg = 0; deg <= 150; deg += 10) {
             const double t = deg * kPi / 180.0;
             points.push_back({226.0 * std::sin(t), -122.0 - 246.0 * std::cos(t)});
@@ -85,7 +86,6 @@ const std::vector<Pt>& StarHalf()
     // ones between, held up by a knotted stand on a round foot.
     static const std::vector<Pt> half = [] {
         std::vector<Pt> points;
-        constexpr double kPi = 3.14159265358979;
         const double cy = -72.0;
         auto polar = [&](double deg, double r) {
             const double t = deg * kPi / 180.0;

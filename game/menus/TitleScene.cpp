@@ -1,6 +1,7 @@
 // The title screen's scene: the camera, the orbs set on projected scene
 // points, and everything the title screen draws.
 
+#include "foundation/MathConstants.h"
 #include "game/menus/MainMenu.h"
 
 #include "foundation/GlivCoords3.h"
@@ -35,7 +36,6 @@ const GlivVector3 MainMenu::kSwirlAnchor{-0.15f, 1.9f, 0.0f};
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr float kFieldOfViewDegrees = 38.5f;
 constexpr int kRingPairs = 50;
 constexpr int kDrawNormal = 0;

@@ -1,9 +1,8 @@
 #include "game/modes/ClassicBoard.h"
 
-#include "framework/Dialog.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Announcement.h"
-#include "game/profile/HighScoreMgr.h"
+#include "game/modes/ModeGameOver.h"
 #include "game/profile/Profile.h"
 #include "game/resources/ResourceTable.h"
 
@@ -11,14 +10,9 @@ namespace Gliv {
 
 namespace {
 
-constexpr int kDialogEndLevel = 38;
-
 // The secret mode the fifth level opens, and the last level before it.
 constexpr int kPokerMode = 0;
 constexpr int kLastLevelBeforePoker = 3;
-
-constexpr int kDefaultScoreBase = 50000;
-constexpr int kDefaultScoreStep = 10000;
 
 } // namespace
 
@@ -65,23 +59,6 @@ void ClassicBoard::DoGameOverAnnouncement() {
         gOrvoApp->PlayVoice(GetSoundById(SOUND_VOICE_NOMOREMOVES), 0, 1.0, -1);
 }
 
-void ClassicBoard::GameOverExit() {
-    if (gOrvoApp == nullptr)
-        return;
-    if (HighScoreMgr* scores = gOrvoApp->mHighScoreMgr) {
-        scores->FillDefaults(kModeName, kDefaultScoreBase, kDefaultScoreStep, -1, true);
-        const std::wstring name = gOrvoApp->mProfile != nullptr ? gOrvoApp->mProfile->mUserName : L"";
-        if (scores->GetTable(kModeName).Submit(name, mPoints))
-            gOrvoApp->SaveHighScores(false);
-    }
-    Dialog* dialog = gOrvoApp->mWidgetManager != nullptr && gOrvoApp->mFactories.mCreateEndLevelDialog
-                         ? gOrvoApp->mFactories.mCreateEndLevelDialog(this, kModeName)
-                         : nullptr;
-    if (dialog == nullptr) {
-        ExitGame();
-        return;
-    }
-    gOrvoApp->AddDialog(kDialogEndLevel, dialog);
-}
+void ClassicBoard::GameOverExit() { EndModeGame(*this, kModeName); }
 
 } // namespace Gliv

@@ -7,6 +7,7 @@
 #include "animation/QuilAnim.h"
 #include "foundation/GlivTransform2D.h"
 #include "framework/Dialog.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/Utils.h"
 #include "game/board/BoardDrawSupport.h"
@@ -35,7 +36,6 @@ namespace {
 
 constexpr int kColumnWidth = 128;
 constexpr int kBoardDepth = 1024;
-constexpr int kDialogEndLevel = 38;
 // The blowing snow is centred left of the storm.
 constexpr int kSnowShift = 160;
 // Where a column's animation starts relative to its cells, by width.

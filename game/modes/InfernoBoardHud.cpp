@@ -5,6 +5,7 @@
 
 #include "animation/QuilAnim.h"
 #include "foundation/StringUtils.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/Utils.h"
 #include "game/board/BoardDrawSupport.h"
@@ -29,7 +30,6 @@ using InfernoLook::kPlacementShiftX;
 
 namespace {
 
-constexpr int kDialogHint = 18;
 constexpr int kStormFrameDim = 200;
 constexpr int kFillMeterDim = 200;
 // The secret panel and everything on it sit this far from the quest layout.

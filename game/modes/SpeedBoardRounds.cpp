@@ -9,8 +9,8 @@
 #include "game/board/Piece.h"
 #include "game/effects/EffectsManager.h"
 #include "game/effects/LightningBarFillEffect.h"
+#include "game/modes/ModeGameOver.h"
 #include "game/modes/SpeedBoard.h"
-#include "game/profile/HighScoreMgr.h"
 #include "game/profile/Profile.h"
 #include "game/resources/ResourceTable.h"
 #include "widgets/WidgetManager.h"
@@ -21,11 +21,8 @@ namespace Gliv {
 
 namespace {
 
-constexpr int kDialogEndLevel = 38;
 constexpr int kIceStormMode = 2;
 constexpr int kIceStormScore = 100000;
-constexpr int kDefaultScoreBase = 50000;
-constexpr int kDefaultScoreStep = 10000;
 // The Last Hurrah: the first special goes off this long after time up, each
 // next one this much later.
 constexpr int kHurrahFirstDelay = 175;
@@ -196,22 +193,9 @@ int SpeedBoard::GetLastHurrahPoints() { return mTimeUp ? mPoints - mFinalPoints 
 void SpeedBoard::GameOverExit() {
     if (gOrvoApp == nullptr)
         return;
-    if (HighScoreMgr* scores = gOrvoApp->mHighScoreMgr) {
-        scores->FillDefaults(kModeName, kDefaultScoreBase, kDefaultScoreStep, -1, true);
-        const std::wstring name = gOrvoApp->mProfile != nullptr ? gOrvoApp->mProfile->mUserName : L"";
-        if (scores->GetTable(kModeName).Submit(name, mPoints))
-            gOrvoApp->SaveHighScores(false);
-    }
-    Dialog* dialog = gOrvoApp->mWidgetManager != nullptr && gOrvoApp->mFactories.mCreateEndLevelDialog
-                         ? gOrvoApp->mFactories.mCreateEndLevelDialog(this, kModeName)
-                         : nullptr;
-    if (dialog == nullptr) {
-        ExitGame();
-    } else {
-        gOrvoApp->AddDialog(kDialogEndLevel, dialog);
-        if (mParent != nullptr)
-            mParent->BringToFront(dialog);
-    }
+    Dialog* dialog = EndModeGame(*this, kModeName);
+    if (dialog != nullptr && mParent != nullptr)
+        mParent->BringToFront(dialog);
     if (mPoints >= kIceStormScore && gOrvoApp->mProfile != nullptr &&
         !gOrvoApp->mProfile->mModeUnlocked[kIceStormMode])
         gOrvoApp->UnlockMode(kIceStormMode);

@@ -6,6 +6,7 @@
 #include "foundation/StringUtils.h"
 #include "foundation/Transform2D.h"
 #include "game/app/BinauralManager.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoButton.h"
 #include "game/app/Utils.h"
@@ -31,7 +32,6 @@ namespace Gliv {
 
 namespace {
 
-constexpr int kDialogZenIntro = 44;
 constexpr int kHintButtonId = 0;
 constexpr int kMenuButtonId = 1;
 constexpr int kZenOptionsButtonId = 5;
@@ -390,7 +390,7 @@ void ZenBoard::Update() {
     }
     mHintTimer = std::min(mHintTimer, kMaxHintWait);
     if (profile != nullptr)
-        profile->mStats[STAT_ZEN_SCORE] = mPoints;
+        profile->mStats[kStatZenScore] = mPoints;
 }
 
 void ZenBoard::UpdateOptionsTip() {

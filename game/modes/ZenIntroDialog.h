@@ -4,6 +4,7 @@
 // it. While it is up the board is hidden and zoomed out; OK fades the board
 // in as it zooms to its normal size, and the dialog fades away.
 
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoDialog.h"
 
 namespace Gliv {
@@ -12,7 +13,7 @@ class ZenBoard;
 
 class ZenIntroDialog : public OrvoDialog {
 public:
-    static constexpr int kDialogId = 44;
+    static constexpr int kDialogId = kDialogZenIntro;
 
     explicit ZenIntroDialog(ZenBoard* board);
     ~ZenIntroDialog() override;

@@ -7,6 +7,7 @@
 // the board and the sound at once; closing only restores the board.
 
 #include "framework/Listeners.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoButtonListener.h"
 #include "widgets/Widget.h"
 
@@ -48,7 +49,7 @@ public:
     enum ListId : int { List_Ambient = 1, List_Mantra = 2, List_Binaural = 3 };
     static constexpr int kCategoryCount = 4;
     // The safety notice that can turn binaural beats on, and the one that only informs.
-    static constexpr int kBinauralSafetyDialogId = 45;
+    static constexpr int kBinauralSafetyDialogId = kDialogBinauralSafety;
     static constexpr int kSafetyInfoDialogId = 0;
 
     // A length in 1200-line design units at the current art height, truncated.

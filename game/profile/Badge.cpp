@@ -90,7 +90,7 @@ void Badge::CheckAward() {
         return;
     Profile* profile = GetBadgeProfile();
     if (IBadgeHost* host = GetBadgeHost()) {
-        const int minutes = profile != nullptr ? profile->mStats[STAT_SECONDS_PLAYED] / 60 : 0;
+        const int minutes = profile != nullptr ? profile->mStats[kStatSecondsPlayed] / 60 : 0;
         host->LogBadgeEvent(
             WStrFormat(L"BadgeEarned Name=\"%s\" Level=%d Seconds=%d", GetName().c_str(), mLevel + 1, minutes));
     }

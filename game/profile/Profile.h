@@ -3,6 +3,8 @@
 // The game's players: the user list shared by all, and the saved data of the
 // one current player, which the rest of the game reads and writes directly.
 
+#include "game/profile/GameStats.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -12,7 +14,6 @@ namespace Gliv {
 
 class Buffer;
 
-constexpr int kStatCount = 38;
 constexpr int kBadgeCount = 20;
 constexpr int kRelicCount = 5;
 constexpr int kQuestsPerRelic = 8;
@@ -21,13 +22,6 @@ constexpr int kSecretModeCount = 4;
 constexpr int kReservedCount = 5;
 // The highest badge level: the elite level of the single-level badges.
 constexpr int kMaxBadgeLevel = 5;
-
-// Indices into Profile::mStats that several parts of the game name.
-enum ProfileStat {
-    STAT_SECONDS_PLAYED = 0,
-    STAT_POINTS = 1,
-    STAT_ZEN_SCORE = 2,
-};
 
 // Flag bits of Profile::mFlags with a meaning of their own.
 enum ProfileFlag {

@@ -3,7 +3,7 @@
 #include "foundation/Buffer.h"
 #include "foundation/PathUtils.h"
 #include "platform/macos/PathCaseResolver.h"
-#include "platform/sdl/PrefsStore.h"
+#include "platform/sdl/HostFiles.h"
 
 #include <cctype>
 #include <cerrno>
@@ -31,16 +31,6 @@ std::string HostPath(const std::string& path) {
     }
     PathCaseResolver resolver;
     return resolver.Resolve(fixed);
-}
-
-bool MakeFolderChain(const std::string& folder) {
-    for (std::string::size_type i = 1; i < folder.size(); ++i) {
-        if (folder[i] == '/')
-            mkdir(folder.substr(0, i).c_str(), 0775);
-    }
-    mkdir(folder.c_str(), 0775);
-    struct stat status;
-    return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 int FoldChar(wchar_t c) {
@@ -74,38 +64,18 @@ bool SaveFileExists(const std::string& path) {
 }
 
 bool ReadSaveFile(const std::string& path, Buffer* buffer, size_t maxBytes) {
-    // Non-blocking, so a FIFO in the file's place cannot hold the game up.
-    const int fd = open(HostPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    struct stat status;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0 ||
-        static_cast<uint64_t>(status.st_size) > maxBytes) {
-        close(fd);
-        return false;
-    }
-    std::vector<unsigned char> bytes(static_cast<size_t>(status.st_size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += static_cast<size_t>(got);
-    }
-    close(fd);
-    if (done != bytes.size())
+    std::string bytes;
+    if (!Host::ReadRegularFile(HostPath(path), maxBytes, &bytes))
         return false;
     buffer->Clear();
-    buffer->SetData(bytes.data(), static_cast<int>(bytes.size()));
+    buffer->SetData(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
     return true;
 }
 
 bool WriteSaveFile(const std::string& path, const Buffer& buffer) {
     const std::string hostPath = HostPath(path);
     const std::string folder = GetFileDir(hostPath, false);
-    if (!folder.empty() && !MakeFolderChain(folder))
+    if (!folder.empty() && !Host::MakeFolderPath(folder, 0775))
         return false;
     return Host::WriteFileAtomically(hostPath, buffer.GetDataPtr(), static_cast<size_t>(buffer.GetDataLen()));
 }

@@ -24,10 +24,6 @@ class QuilAnim;
 
 class ButterflyBoard : public QuestBoard {
 public:
-    // Game and move stats the mode keeps: butterflies freed, and the most
-    // freed by one move.
-    static constexpr int kStatButterfliesFreed = 28;
-    static constexpr int kStatBestButterflyMove = 29;
     // Wave sizes and backlogs a saved game or a quest file may hold; the
     // placing loop runs once per whole butterfly owed.
     static constexpr float kMaxWaveSize = 64.0f;

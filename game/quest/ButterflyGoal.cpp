@@ -17,12 +17,6 @@ namespace Gliv {
 
 using BoardDraw::ArtHeight;
 
-namespace {
-
-constexpr int kStatButterfliesFreed = 28;
-
-} // namespace
-
 int ButterflyGoal::GetLevelPointsTarget() { return mQuestBoard->mSecretMode ? 0 : mButterflies; }
 
 void ButterflyGoal::ReadQuestParams() { mButterflies = ReadGoalInt(mQuestBoard->mParams["Butterflies"]); }

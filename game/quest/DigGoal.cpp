@@ -4,6 +4,7 @@
 #include "foundation/StringUtils.h"
 #include "foundation/Utils.h"
 #include "framework/Dialog.h"
+#include "game/app/DialogIds.h"
 #include "game/app/WindowedButtonWidget.h"
 #include "game/effects/DiamondEffect.h"
 #include "game/effects/EffectsManager.h"
@@ -28,7 +29,6 @@ using namespace DigSupport;
 namespace {
 
 constexpr int kTutorialSeed = 40000000;
-constexpr int kEndLevelDialogId = 38;
 // Goal widget offset, side-panel shift and countdown bar of the mine, in
 // design units.
 constexpr int kGoalWidgetOffset = 265;
@@ -337,7 +337,7 @@ bool DigGoal::DoEndLevelDialog() {
     if (dialog == nullptr)
         return false;
     mQuestBoard->mEndLevelDialog = dialog;
-    gOrvoApp->AddDialog(kEndLevelDialogId, dialog);
+    gOrvoApp->AddDialog(kDialogEndLevel, dialog);
     if (gOrvoApp->mWidgetManager != nullptr)
         gOrvoApp->mWidgetManager->BringToFront(dialog);
     return true;

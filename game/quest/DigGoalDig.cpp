@@ -1,6 +1,7 @@
 // The digging rules: how tiles are hit, broken and collected, what a
 // treasure or artifact is worth, and how buried hypercubes come free.
 
+#include "foundation/MathConstants.h"
 #include "foundation/StringUtils.h"
 #include "game/app/Utils.h"
 #include "game/effects/DiamondEffect.h"
@@ -25,12 +26,6 @@ namespace Gliv {
 using namespace DigSupport;
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
-// Stats of the digging: treasure points per move, the best move, artifacts.
-constexpr int kStatTreasure = 1;
-constexpr int kStatBestMoveTreasure = 25;
-constexpr int kStatArtifacts = 36;
 
 // Neighbour order of the digging: right, left, down, up (column, row).
 constexpr int kDirections[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
@@ -137,8 +132,8 @@ bool DigGoal::DigTile(Piece* source, Piece* target, bool special, bool removeWhe
 
 void DigGoal::CountUnitInMove(Piece* source, Piece* target, int value) {
     const int moveId = source != nullptr ? source->mMoveCreditId : target->mMoveCreditId;
-    mQuestBoard->AddStat(kStatTreasure, value, moveId, true);
-    mQuestBoard->MaxStat(kStatBestMoveTreasure, mQuestBoard->GetMoveStat(moveId, kStatTreasure, 0));
+    mQuestBoard->AddStat(kStatPoints, value, moveId, true);
+    mQuestBoard->MaxStat(kStatBestMove, mQuestBoard->GetMoveStat(moveId, kStatPoints, 0));
 }
 
 void DigGoal::LaunchTreasure(Piece* source, Piece* target, TileData& tile, int grade) {
@@ -503,7 +498,7 @@ void DigGoal::SpawnDebris(int x, int y, int imageId, float speed) {
     rock->mX = static_cast<float>(x - image->GetCelWidth() / 2);
     rock->mY = static_cast<float>(y - image->GetCelHeight() / 2);
     const float pixels = speed * static_cast<float>(ArtHeight()) / 1200.0f;
-    const float angle = kPi * Utils::RandFloatSigned();
+    const float angle = kPiF * Utils::RandFloatSigned();
     rock->mDX = pixels * std::cos(angle);
     rock->mDY = pixels * std::sin(angle);
     rock->mFriction = 0.95f;

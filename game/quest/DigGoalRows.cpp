@@ -3,6 +3,7 @@
 
 #include "animation/QuilAnim.h"
 #include "foundation/StringUtils.h"
+#include "game/app/DialogIds.h"
 #include "game/app/Utils.h"
 #include "game/app/WindowedButtonWidget.h"
 #include "game/board/LightningStorm.h"
@@ -27,10 +28,6 @@ using namespace DigSupport;
 namespace {
 
 constexpr int kTutorialTooltipWidth = 320;
-// Dialogs that hold the mine: the tutorial (no scroll starts under it) and
-// the one under which the first fill's rise waits.
-constexpr int kDialogHoldingScroll = 18;
-constexpr int kDialogHoldingRise = 19;
 // A storm of this kind still looking for its target holds the signals back.
 constexpr int kStormKindSeeking = 7;
 
@@ -388,7 +385,7 @@ void DigGoal::StepUpdate() {
         ++i;
     }
 
-    if (!DialogShown(kDialogHoldingRise)) {
+    if (!DialogShown(kDialogHelp)) {
         const bool rising = mTileRiseCurve.IsRunning();
         mTileRiseCurve.IncInValue();
         // The rise ends with every tile in its own cell, whatever the
@@ -466,7 +463,7 @@ void DigGoal::StepUpdate() {
             mDrillPulse.SetMode(CurvedVal::MODE_WRAP);
         }
         const bool canStart = board->IsBoardStill() && board->mQueuedMoves.empty() &&
-                              board->mDeferredTutorials.empty() && !DialogShown(kDialogHoldingScroll);
+                              board->mDeferredTutorials.empty() && !DialogShown(kDialogHint);
         if (canStart) {
             StartScroll();
         } else {

@@ -1,6 +1,7 @@
 #include "game/quest/GoldCollectEffect.h"
 
 #include "foundation/GlivTransform2D.h"
+#include "foundation/MathConstants.h"
 #include "foundation/MemoryCursor.h"
 #include "game/app/Utils.h"
 #include "game/quest/DigGoalSupport.h"
@@ -23,7 +24,6 @@ using namespace DigSupport;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kMaxTurn = 0.03;
 // The unit is counted when its flight is this far through.
 constexpr double kLandingFraction = 0.85;

@@ -1,5 +1,6 @@
 #include "game/quest/HiddenObjectEffects.h"
 
+#include "foundation/MathConstants.h"
 #include "foundation/Transform2D.h"
 #include "game/board/Board.h"
 #include "game/effects/EffectTypes.h"
@@ -18,8 +19,6 @@
 namespace Gliv {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // The flight's curves: rising out of the sand towards the board's centre,
 // then, once the colour has come, off to the plaque.

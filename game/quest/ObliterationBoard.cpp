@@ -2,13 +2,6 @@
 
 namespace Gliv {
 
-namespace {
-
-// The game statistic of gems destroyed.
-constexpr int kStatGemsDestroyed = 4;
-
-} // namespace
-
 ObliterationBoard::ObliterationBoard() = default;
 
 ObliterationBoard::~ObliterationBoard() = default;

@@ -7,6 +7,7 @@
 #include "audio/CustomBassMusicInterface.h"
 #include "framework/ButtonWidget.h"
 #include "framework/Dialog.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoButton.h"
 #include "game/board/Announcement.h"
@@ -25,10 +26,6 @@ namespace Gliv {
 
 namespace {
 
-constexpr int kDialogBadgeAward = 23;
-constexpr int kDialogEndLevel = 38;
-constexpr int kDialogQuestHelp = 40;
-constexpr int kDialogHoldsCompletion = 41;
 // A lost quest starts back to the map this many ticks into the game-over count.
 constexpr int kLostReturnTick = 300;
 constexpr int kGameOverExitTick = 400;

@@ -5,6 +5,7 @@
 // is first played and whenever the player clicks the description panel.
 
 #include "game/app/OrvoDialog.h"
+#include "game/app/DialogIds.h"
 
 #include <string>
 
@@ -14,7 +15,7 @@ class QuestBoard;
 
 class QuestHelpDialog : public OrvoDialog {
 public:
-    static constexpr int kDialogId = 40;
+    static constexpr int kDialogId = kDialogQuestHelp;
     // Shown when the quest has no help text, so a quest written without one
     // is noticed at once.
     static const wchar_t kMissingHelpText[];

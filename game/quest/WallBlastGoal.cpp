@@ -1,5 +1,6 @@
 #include "game/quest/WallBlastGoal.h"
 
+#include "foundation/MathConstants.h"
 #include "foundation/StringUtils.h"
 #include "foundation/Transform2D.h"
 #include "game/app/OrvoApp.h"
@@ -23,7 +24,6 @@ namespace Gliv {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 // Masking values of the broken-stone holes: the mask is written at the
 // first depth and the wall drawn at the second.
 constexpr float kMaskDepth = 0.25f;
@@ -119,7 +119,7 @@ void WallBlastGoal::SpawnDebris(float x, float y, Image* image, int speed) {
     rock->mImage = image;
     rock->mX = x - static_cast<float>(image->GetCelWidth() / 2);
     rock->mY = y - static_cast<float>(image->GetCelHeight() / 2);
-    const float theta = kPi * Utils::RandFloatSigned();
+    const float theta = kPiF * Utils::RandFloatSigned();
     rock->mDX = static_cast<float>(speed) * std::cos(theta);
     rock->mDY = static_cast<float>(speed) * std::sin(theta);
     rock->mFriction = 0.95f;

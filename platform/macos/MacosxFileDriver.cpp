@@ -4,6 +4,7 @@
 #include "platform/macos/MacosxFile.h"
 #include "platform/macos/MacosxMMapFile.h"
 #include "platform/sdl/Folders.h"
+#include "platform/sdl/HostFiles.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -162,14 +163,7 @@ bool MacosxFileDriver::MakeFolders(const std::string& path) {
     const std::string located = LocatePath(path);
     if (located.empty())
         return true;
-    // Existing levels are expected; only the final state tells.
-    for (std::string::size_type i = 1; i < located.size(); ++i) {
-        if (located[i] == '/')
-            mkdir(located.substr(0, i).c_str(), 0775);
-    }
-    mkdir(located.c_str(), 0775);
-    struct stat status;
-    return stat(located.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return Host::MakeFolderPath(located, 0775);
 }
 
 bool MacosxFileDriver::DeleteTree(const std::string& path) {

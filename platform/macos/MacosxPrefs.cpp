@@ -10,6 +10,7 @@
 #include "foundation/StringUtils.h"
 #include "platform/macos/DriverApp.h"
 #include "platform/macos/MacosxAppDriver.h"
+#include "platform/sdl/HostFiles.h"
 #include "platform/sdl/PrefsStore.h"
 
 #include <climits>

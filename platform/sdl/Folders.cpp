@@ -1,7 +1,8 @@
 #include "platform/sdl/Folders.h"
 
+#include "platform/sdl/HostFiles.h"
+
 #include <cstdlib>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -13,30 +14,6 @@ namespace {
 bool IsFolder(const std::string& path) {
     struct stat status;
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-bool IsAbsolute(const char* path) {
-    return path && path[0] == '/';
-}
-
-std::string GetHomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (IsAbsolute(home))
-        return home;
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
-    struct passwd entry;
-    struct passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-        IsAbsolute(found->pw_dir))
-        return found->pw_dir;
-    return std::string();
-}
-
-std::string WithoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
 }
 
 } // namespace
@@ -81,7 +58,7 @@ std::string GetResourcesFolder() {
 
 std::string GetUserDataFolder() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (IsAbsolute(dataHome))
+    if (IsAbsolutePath(dataHome))
         return WithoutTrailingSlashes(dataHome);
     const std::string home = GetHomeFolder();
     if (home.empty())

@@ -1,6 +1,7 @@
 #include "platform/sdl/InstanceLock.h"
 
 #include "platform/sdl/Folders.h"
+#include "platform/sdl/HostFiles.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -12,27 +13,13 @@
 
 namespace Gliv::Host {
 
-namespace {
-
-bool IsAbsolute(const char* path) {
-    return path && path[0] == '/';
-}
-
-std::string WithoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
-} // namespace
-
 InstanceLock::~InstanceLock() {
     Release();
 }
 
 std::string InstanceLock::GetLockFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (IsAbsolute(runtime))
+    if (IsAbsolutePath(runtime))
         return WithoutTrailingSlashes(runtime);
     // A temporary folder is shared by every user of the machine: one user's
     // copy would keep every other from playing.
@@ -40,7 +27,7 @@ std::string InstanceLock::GetLockFolder() {
     if (!data.empty())
         return data;
     const char* temporary = std::getenv("TMPDIR");
-    if (IsAbsolute(temporary))
+    if (IsAbsolutePath(temporary))
         return WithoutTrailingSlashes(temporary);
     return "/tmp";
 }

@@ -15,16 +15,6 @@
 
 namespace Gliv::Host {
 
-// Writes length bytes to path through a temporary file in the same folder,
-// flushed to disk and then renamed over path. False on any failure, and the
-// file at path is then left as it was. Temporaries of path that writers
-// killed mid-write left behind are removed first; those of live writers stay.
-bool WriteFileAtomically(const std::string& path, const void* data, size_t length);
-
-// The name a damaged file at path is kept under: the first of path + ".bad",
-// ".bad.1", ".bad.2", ... that nothing holds; empty when all are taken.
-std::string FreeSetAsideName(const std::string& path);
-
 class PrefsStore {
 public:
     // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config; without a

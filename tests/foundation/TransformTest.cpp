@@ -1,6 +1,7 @@
 #include "foundation/GlivCoords3.h"
 #include "foundation/GlivMatrix.h"
 #include "foundation/GlivTransform2D.h"
+#include "foundation/MathConstants.h"
 #include "foundation/Transform2D.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@ namespace Gliv {
 namespace {
 
 constexpr float kTol = 1e-4f;
-constexpr float kPi = 3.1415927f;
 
 void ExpectNear(const GlivVector2& v, float x, float y)
 {
@@ -59,7 +59,7 @@ TEST(GlivTransform2DTest, OperationsApplyInCallOrder)
         // y points down on screen: +90 degrees takes right to up, counter-clockwise as seen.
         {"positive rotation", [](GlivTransform2D& t) { t.RotateDeg(90); }, {1, 0}, {0, -1}},
         {"positive rotation of down", [](GlivTransform2D& t) { t.RotateDeg(90); }, {0, 1}, {1, 0}},
-        {"radians match degrees", [](GlivTransform2D& t) { t.RotateRad(kPi / 2); }, {1, 0}, {0, -1}},
+        {"radians match degrees", [](GlivTransform2D& t) { t.RotateRad(kPiF / 2); }, {1, 0}, {0, -1}},
         {"mirror", [](GlivTransform2D& t) { t.Scale(-1, 1); t.Translate(4, 0); }, {1, 2}, {3, 2}},
     };
     for (const Case& c : cases) {
@@ -110,11 +110,11 @@ TEST(GlivMatrix4Test, OperationsApplyInCallOrderOnRowVectors)
         GlivVector3 in;
         GlivVector3 out;
     } const cases[] = {
-        {"translate then rotate z", [](GlivMatrix4& m) { m.Translate(1, 0, 0); m.RotateZ(kPi / 2); }, {1, 0, 0}, {0, 2, 0}},
-        {"rotate z then translate", [](GlivMatrix4& m) { m.RotateZ(kPi / 2); m.Translate(1, 0, 0); }, {1, 0, 0}, {1, 1, 0}},
-        {"rotate x", [](GlivMatrix4& m) { m.RotateX(kPi / 2); }, {0, 1, 0}, {0, 0, 1}},
-        {"rotate y", [](GlivMatrix4& m) { m.RotateY(kPi / 2); }, {1, 0, 0}, {0, 0, -1}},
-        {"rotate z", [](GlivMatrix4& m) { m.RotateZ(kPi / 2); }, {1, 0, 0}, {0, 1, 0}},
+        {"translate then rotate z", [](GlivMatrix4& m) { m.Translate(1, 0, 0); m.RotateZ(kPiF / 2); }, {1, 0, 0}, {0, 2, 0}},
+        {"rotate z then translate", [](GlivMatrix4& m) { m.RotateZ(kPiF / 2); m.Translate(1, 0, 0); }, {1, 0, 0}, {1, 1, 0}},
+        {"rotate x", [](GlivMatrix4& m) { m.RotateX(kPiF / 2); }, {0, 1, 0}, {0, 0, 1}},
+        {"rotate y", [](GlivMatrix4& m) { m.RotateY(kPiF / 2); }, {1, 0, 0}, {0, 0, -1}},
+        {"rotate z", [](GlivMatrix4& m) { m.RotateZ(kPiF / 2); }, {1, 0, 0}, {0, 1, 0}},
         {"scale then translate", [](GlivMatrix4& m) { m.Scale(2, 3, 4); m.Translate(1, 1, 1); }, {1, 1, 1}, {3, 4, 5}},
         {"translate then scale", [](GlivMatrix4& m) { m.Translate(1, 1, 1); m.Scale(2, 3, 4); }, {1, 1, 1}, {4, 6, 8}},
     };
@@ -156,7 +156,7 @@ GlivCoords3 MakeCoords(float angle, const GlivVector3& axis, const GlivVector3& 
 
 TEST(GlivCoords3Test, MatrixPlacesLocalPointsInParent)
 {
-    const GlivCoords3 c = MakeCoords(kPi / 2, {0, 0, 1}, {2, 3, 4}, {5, 0, 1});
+    const GlivCoords3 c = MakeCoords(kPiF / 2, {0, 0, 1}, {2, 3, 4}, {5, 0, 1});
     GlivMatrix4 m;
     c.GetMatrix(&m);
     // Local x runs along the rotated x axis (parent +y), scaled by 2.
@@ -189,13 +189,13 @@ TEST(GlivCoords3Test, InverseUndoesMatrixForOrthonormalAxes)
 TEST(GlivAxes3Test, RotateTurnsAxesRightHanded)
 {
     GlivAxes3 a;
-    a.Rotate(kPi / 2, {0, 0, 5}); // the axis need not be unit length
+    a.Rotate(kPiF / 2, {0, 0, 5}); // the axis need not be unit length
     ExpectNear(a.mXAxis, 0, 1, 0);
     ExpectNear(a.mYAxis, -1, 0, 0);
     ExpectNear(a.mZAxis, 0, 0, 1);
 
     GlivAxes3 b;
-    b.Rotate(kPi / 2, {1, 0, 0});
+    b.Rotate(kPiF / 2, {1, 0, 0});
     ExpectNear(b.mYAxis, 0, 0, 1);
 
     GlivAxes3 unchanged;
@@ -211,7 +211,7 @@ TEST(GlivQuat3Test, RoundTripsThroughAxesOnEveryBranch)
     } const cases[] = {
         {0.0f, {0, 0, 1}},  {0.4f, {1, 2, 3}},     {2.0f, {0, 1, 1}},
         // Half turns have trace -1 and pick the largest diagonal element.
-        {kPi, {1, 0, 0}},   {kPi, {0, 1, 0}},      {kPi, {0, 0, 1}},
+        {kPiF, {1, 0, 0}},   {kPiF, {0, 1, 0}},      {kPiF, {0, 0, 1}},
         {3.0f, {1, 1, 0}},  {-2.8f, {0.2f, -1, 3}},
     };
     for (const Case& c : cases) {
@@ -242,27 +242,27 @@ GlivAxes3 AboutZ(float angle)
 TEST(GlivAxes3Test, SlerpEndsAndMidpoints)
 {
     const GlivAxes3 from = AboutZ(0.0f);
-    const GlivAxes3 to = AboutZ(kPi / 2);
+    const GlivAxes3 to = AboutZ(kPiF / 2);
     ExpectNear(GlivAxes3::Slerp(from, to, 0.0f, false), from);
     ExpectNear(GlivAxes3::Slerp(from, to, 1.0f, false), to);
-    ExpectNear(GlivAxes3::Slerp(from, to, 0.25f, false), AboutZ(kPi / 8));
+    ExpectNear(GlivAxes3::Slerp(from, to, 0.25f, false), AboutZ(kPiF / 8));
     // t is clamped.
     ExpectNear(GlivAxes3::Slerp(from, to, 3.0f, false), to);
     ExpectNear(GlivAxes3::Slerp(from, to, -1.0f, false), from);
     // 200 degrees one way is 160 the other: halfway is 80 degrees back.
-    ExpectNear(GlivAxes3::Slerp(from, AboutZ(kPi * 200 / 180), 0.5f, false), AboutZ(-kPi * 80 / 180));
+    ExpectNear(GlivAxes3::Slerp(from, AboutZ(kPiF * 200 / 180), 0.5f, false), AboutZ(-kPiF * 80 / 180));
 }
 
 TEST(GlivAxes3Test, SlerpForcedLinearNormalisesTheBlend)
 {
     const GlivAxes3 from = AboutZ(0.0f);
-    const GlivAxes3 to = AboutZ(kPi / 2);
+    const GlivAxes3 to = AboutZ(kPiF / 2);
     // Normalised linear blend of (0, 0, 0, 1) and (0, 0, sin 45, cos 45) at 0.25.
-    const float s = std::sin(kPi / 4);
+    const float s = std::sin(kPiF / 4);
     const float angle = 2.0f * std::atan2(0.25f * s, 0.75f + 0.25f * s);
     const GlivAxes3 linear = GlivAxes3::Slerp(from, to, 0.25f, true);
     ExpectNear(linear, AboutZ(angle));
-    EXPECT_GT(std::fabs(angle - kPi / 8), 0.01f) << "the case must tell linear from spherical";
+    EXPECT_GT(std::fabs(angle - kPiF / 8), 0.01f) << "the case must tell linear from spherical";
 }
 
 TEST(GlivAxes3Test, SlerpReturnsUnitAxesForScaledInput)

@@ -7,6 +7,7 @@
 #include "framework/AppTestSupport.h"
 #include "framework/GlivApp.h"
 #include "platform/macos/MacosxAppDriver.h"
+#include "support/HangGuard.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -320,6 +321,7 @@ TEST_F(AppLifecycle, FixedUpdateTicksSoundAndMusicAndShutdownStopsMusic) {
 }
 
 TEST_F(AppLifecycle, FatalErrorBoxIsSkippedWhileQuitting) {
+    const Testing::HangGuard guard(std::chrono::seconds(60));
     RecordingApp app(&mLog);
     testing::internal::CaptureStdout();
     app.ShowFatalError(std::string("disk full"));

@@ -4,9 +4,11 @@
 #include "foundation/IFileDriver.h"
 #include "framework/AppTestSupport.h"
 #include "framework/GlivApp.h"
+#include "support/HangGuard.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <unistd.h>
@@ -87,6 +89,7 @@ TEST(GlivAppCommandLine, VersionPrintsProductAndBuildThenExitsWithZero) {
     PartnerApp app;
     EXPECT_EXIT(
         {
+            Testing::BoundForkedChild(std::chrono::seconds(60));
             // The box without a window is printed; send it where the check reads.
             dup2(STDERR_FILENO, STDOUT_FILENO);
             app.HandleCmdLineParam("-version", "");

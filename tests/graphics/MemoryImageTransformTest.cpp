@@ -1,4 +1,5 @@
 #include "foundation/GlivMatrix.h"
+#include "foundation/MathConstants.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/swraster/SoftwareTriangle.h"
 #include "tests/graphics/SoftwareDrawingFixtures.h"
@@ -16,8 +17,6 @@ using namespace Gliv;
 using namespace Gliv::Testing;
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 std::unique_ptr<MemoryImage> Uniform(int width, int height, std::uint32_t pixel)
 {

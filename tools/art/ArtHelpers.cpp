@@ -1,5 +1,6 @@
 #include "tools/art/ArtHelpers.h"
 
+#include "foundation/MathConstants.h"
 #include "tools/art/GameArt.h"
 
 #include <cmath>
@@ -35,12 +36,24 @@ ArtCanvas CelGrid(int cols, int rows, double celWidth, double celHeight, int art
 
 void RoundedRectPath(cairo_t* cr, double x, double y, double width, double height, double radius)
 {
-    const double pi = 3.14159265358979323846;
     cairo_new_sub_path(cr);
-    cairo_arc(cr, x + width - radius, y + radius, radius, -pi / 2, 0);
-    cairo_arc(cr, x + width - radius, y + height - radius, radius, 0, pi / 2);
-    cairo_arc(cr, x + radius, y + height - radius, radius, pi / 2, pi);
-    cairo_arc(cr, x + radius, y + radius, radius, pi, 3 * pi / 2);
+    cairo_arc(cr, x + width - radius, y + radius, radius, -kPi / 2, 0);
+    cairo_arc(cr, x + width - radius, y + height - radius, radius, 0, kPi / 2);
+    cairo_arc(cr, x + radius, y + height - radius, radius, kPi / 2, kPi);
+    cairo_arc(cr, x + radius, y + radius, radius, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+}
+
+void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double start)
+{
+    for (int i = 0; i < points * 2; ++i) {
+        const double r = i % 2 == 0 ? outer : inner;
+        const double angle = start + i * kPi / points;
+        if (i == 0)
+            cairo_move_to(cr, cx + r * std::cos(angle), cy + r * std::sin(angle));
+        else
+            cairo_line_to(cr, cx + r * std::cos(angle), cy + r * std::sin(angle));
+    }
     cairo_close_path(cr);
 }
 

@@ -18,6 +18,11 @@ ArtCanvas CelGrid(int cols, int rows, double celWidth, double celHeight, int art
 
 void RoundedRectPath(cairo_t* cr, double x, double y, double width, double height, double radius);
 
+// A closed star of points tips about (cx, cy), added to the current path:
+// tips at radius outer, notches at inner, the first tip at angle start
+// (radians from +x, turning clockwise on the screen).
+void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double start);
+
 struct EmbossStyle {
     double top[3];      // fill colour at the top of the shape
     double bottom[3];   // fill colour at the bottom

@@ -3,6 +3,7 @@
 // disabled dialog button. Each badge is a medallion in its own colour with its
 // own emblem, drawn in design units on a 1200-line screen.
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/GameArt.h"
 
@@ -12,8 +13,6 @@
 namespace Gliv::Tools {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 struct Rgb {
     double r, g, b;
@@ -35,21 +34,6 @@ const Rgb kRingColors[6] = {
 
 double Grey(const Rgb& c) { return 0.3 * c.r + 0.59 * c.g + 0.11 * c.b; }
 
-// A star of points tips about (cx, cy) between radii inner and outer.
-void StarPath(cairo_t* cr, double cx, double cy, int points, double inner, double outer, double turn) {
-    for (int i = 0; i < points * 2; ++i) {
-        const double radius = i % 2 == 0 ? outer : inner;
-        const double angle = turn + kPi * i / points - kPi / 2;
-        const double x = cx + radius * std::cos(angle);
-        const double y = cy + radius * std::sin(angle);
-        if (i == 0)
-            cairo_move_to(cr, x, y);
-        else
-            cairo_line_to(cr, x, y);
-    }
-    cairo_close_path(cr);
-}
-
 // The emblem of a badge inside a medallion of radius r about (cx, cy).
 void EmblemPath(cairo_t* cr, int index, double cx, double cy, double r) {
     switch (index % 5) {
@@ -60,7 +44,7 @@ void EmblemPath(cairo_t* cr, int index, double cx, double cy, double r) {
         cairo_close_path(cr);
         break;
     case 1:
-        StarPath(cr, cx, cy, 5 + index / 5, r * 0.25, r * 0.6, 0);
+        StarPath(cr, cx, cy, r * 0.6, r * 0.25, 5 + index / 5, -kPi / 2);
         break;
     case 2: // a diamond
         cairo_move_to(cr, cx, cy - r * 0.6);
@@ -145,7 +129,7 @@ void DrawRing(cairo_t* cr, int level, double cx, double cy, double r, double w) 
     cairo_arc(cr, cx, cy, r - w / 2, 0, 2 * kPi);
     cairo_stroke(cr);
     if (level == 5) {
-        StarPath(cr, cx, cy - r, 5, w * 0.45, w * 1.1, 0);
+        StarPath(cr, cx, cy - r, w * 1.1, w * 0.45, 5, -kPi / 2);
         cairo_set_source_rgb(cr, 1, 0.9, 1);
         cairo_fill_preserve(cr);
         cairo_set_source_rgba(cr, 0.3, 0.05, 0.4, 0.9);

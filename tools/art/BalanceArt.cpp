@@ -9,6 +9,7 @@
 // Pan pictures are placed relative to the pan's point: the cap's top at 0,
 // the bowl from 40 to 230, all 124 wide starting 2 left of the point.
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/GameArt.h"
 
@@ -18,7 +19,6 @@ namespace Gliv::Tools {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kPanWidth = 124;
 constexpr double kBowlHeight = 190;
 constexpr double kFillHeight = 170;

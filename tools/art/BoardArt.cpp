@@ -2,6 +2,7 @@
 // the bar that fills in the lower frame, the selection cursor and the hint
 // arrow. Rose gold and plum, like the dialogs.
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/GameArt.h"
 
@@ -10,8 +11,6 @@
 namespace Gliv::Tools {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // A small plum pearl with a light spot, as on the dialog corners.
 void DrawPearl(cairo_t* cr, double x, double y, double radius)

@@ -2,6 +2,7 @@
 // wing (drawn mirrored for the right one, hinged at its right edge) and its
 // body. The wing cel is centred on the hinge by the game, 33 units out.
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/GameArt.h"
 
@@ -11,7 +12,6 @@ namespace Gliv::Tools {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kColors = 7;
 constexpr double kCel = 128;
 constexpr double kWingWidth = 66;

@@ -8,6 +8,7 @@
 // down). The flower's head is centred 182 units right of where the game
 // places the pictures, so that the count sits in its middle.
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/GameArt.h"
 
@@ -18,7 +19,6 @@ namespace Gliv::Tools {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kWebWidth = 1358;
 constexpr double kWebHeight = 190;
 // The flower is drawn on a 300-unit sketch and scaled to fit the side

@@ -27,22 +27,6 @@ ArtCanvas RenderCardGem(int color, int height)
     return canvas;
 }
 
-void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner)
-{
-    cairo_new_path(cr);
-    for (int i = 0; i < 10; ++i) {
-        const double angle = -M_PI / 2 + i * M_PI / 5;
-        const double r = i % 2 == 0 ? outer : inner;
-        const double x = cx + r * std::cos(angle);
-        const double y = cy + r * std::sin(angle);
-        if (i == 0)
-            cairo_move_to(cr, x, y);
-        else
-            cairo_line_to(cr, x, y);
-    }
-    cairo_close_path(cr);
-}
-
 } // namespace
 
 ArtCanvas RenderCardGemRed(int height) { return RenderCardGem(GemRed, height); }
@@ -83,7 +67,8 @@ ArtCanvas RenderCardsWild(int height)
     cairo_stroke(cr);
     const double cx = x0 + kCardWidth / 2;
     const double cy = y0 + kCardHeight / 2;
-    StarPath(cr, cx, cy, 42, 18);
+    cairo_new_path(cr);
+    StarPath(cr, cx, cy, 42, 18, 5, -M_PI / 2);
     cairo_pattern_t* hues = cairo_pattern_create_linear(cx - 42, cy - 42, cx + 42, cy + 42);
     for (int c = 0; c < kGemColorCount; ++c) {
         const Rgb rgb = GemBaseColor(c);
@@ -97,7 +82,8 @@ ArtCanvas RenderCardsWild(int height)
     cairo_stroke(cr);
     // Small stars in the two corners, as a card's indices.
     for (const double sign : {-1.0, 1.0}) {
-        StarPath(cr, cx + sign * (kCardWidth / 2 - 22), cy + sign * (kCardHeight / 2 - 24), 9, 4);
+        cairo_new_path(cr);
+        StarPath(cr, cx + sign * (kCardWidth / 2 - 22), cy + sign * (kCardHeight / 2 - 24), 9, 4, 5, -M_PI / 2);
         cairo_set_source_rgb(cr, 0.3, 0.3, 0.38);
         cairo_fill(cr);
     }

@@ -2,6 +2,7 @@
 // over its 40 cels, its shadow, the glow shown while it is pressed, and the
 // swirl that lies under the title screen's orbs.
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/GameArt.h"
 
@@ -11,7 +12,6 @@ namespace Gliv::Tools {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kCel = kCrystalBallCelDesign;
 constexpr double kCentre = kCel / 2;
 constexpr double kRadius = 104;

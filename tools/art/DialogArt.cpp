@@ -1,6 +1,7 @@
 // The frames of tooltips, name boxes and lists, the tooltip's arrows and the
 // welcome dialog's gem.
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/GameArt.h"
 
@@ -9,8 +10,6 @@
 namespace Gliv::Tools {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // A dark field sunk into the dialog, with a rose rim; its corners and edges
 // fit in a nine-slice of a third of the smaller side.

@@ -9,6 +9,7 @@
 // diamond's facets at their offset inside the diamond; the two pile markers
 // bound the treasure pile inside the chest.
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/GameArt.h"
 
@@ -20,7 +21,6 @@ namespace Gliv::Tools {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kCell = 128;
 constexpr double kWallBand = 18;
 

@@ -2,6 +2,7 @@
 // sparkles and the hypercube flare. The game tints most of them, so they are
 // light on transparency; cel sheets keep whole cels at every art height.
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/GameArt.h"
 
@@ -12,8 +13,6 @@
 namespace Gliv::Tools {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // A repeatable grain, so every build draws the same pixels.
 double Grain(std::uint32_t& state)
@@ -88,19 +87,6 @@ ArtCanvas ShardRow(int height, double size, double light, double dark, bool outl
         cairo_fill(cr);
         cairo_pattern_destroy(facet);
     });
-}
-
-void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double turn)
-{
-    for (int i = 0; i < points * 2; ++i) {
-        const double r = i % 2 == 0 ? outer : inner;
-        const double angle = turn + i * kPi / points;
-        if (i == 0)
-            cairo_move_to(cr, cx + r * std::cos(angle), cy + r * std::sin(angle));
-        else
-            cairo_line_to(cr, cx + r * std::cos(angle), cy + r * std::sin(angle));
-    }
-    cairo_close_path(cr);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "tools/art/GameOverArt.h"
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 
 #include <cmath>
@@ -12,8 +13,6 @@
 namespace Gliv::Tools {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 struct Rgb {
     double r, g, b;
@@ -75,16 +74,6 @@ ArtCanvas PanelCanvas(double w, double h, double radius, Rgb top, Rgb bottom, Rg
     return canvas;
 }
 
-void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points) {
-    cairo_new_path(cr);
-    for (int i = 0; i < points * 2; ++i) {
-        const double a = -kPi / 2 + i * kPi / points;
-        const double r = i % 2 == 0 ? outer : inner;
-        cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-    }
-    cairo_close_path(cr);
-}
-
 void FlamePath(cairo_t* cr, double cx, double cy, double r) {
     cairo_new_path(cr);
     cairo_move_to(cr, cx, cy - r);
@@ -133,7 +122,10 @@ ArtCanvas Icon(double size, int height, Rgb light, Rgb dark, void (*path)(cairo_
     return canvas;
 }
 
-void StarIconPath(cairo_t* cr, double cx, double cy, double r) { StarPath(cr, cx, cy, r, r * 0.45, 5); }
+void StarIconPath(cairo_t* cr, double cx, double cy, double r) {
+    cairo_new_path(cr);
+    StarPath(cr, cx, cy, r, r * 0.45, 5, -kPi / 2);
+}
 
 const Rgb kFlame{1.0, 0.55, 0.1}, kFlameDark{0.6, 0.1, 0.02};
 const Rgb kStar{0.95, 0.95, 1.0}, kStarDark{0.45, 0.5, 0.75};
@@ -241,7 +233,8 @@ ArtCanvas RenderGameOverDialog(int height) {
     for (int corner = 0; corner < 4; ++corner) {
         const double x = corner % 2 ? 268 : 32;
         const double y = corner / 2 ? 268 : 32;
-        StarPath(cr, x, y, 13, 5, 4);
+        cairo_new_path(cr);
+        StarPath(cr, x, y, 13, 5, 4, -kPi / 2);
         cairo_set_source_rgb(cr, 1.0, 0.85, 0.45);
         cairo_fill(cr);
     }
@@ -251,7 +244,8 @@ ArtCanvas RenderGameOverDialog(int height) {
 ArtCanvas RenderGameOverStamp(int height) {
     ArtCanvas canvas = DesignCanvas(120, 120, height);
     cairo_t* cr = canvas.Cr();
-    StarPath(cr, 60, 60, 56, 44, 16);
+    cairo_new_path(cr);
+    StarPath(cr, 60, 60, 56, 44, 16, -kPi / 2);
     cairo_set_source_rgb(cr, 0.2, 0.32, 0.62);
     cairo_fill(cr);
     cairo_arc(cr, 60, 60, 40, 0, 2 * kPi);

@@ -1,13 +1,13 @@
 #include "tools/art/GemArt.h"
 
+#include "foundation/MathConstants.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace Gliv::Tools {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 Rgb Mix(Rgb a, Rgb b, double t)
 {

@@ -4,6 +4,7 @@
 // Every plate has one square size, a cell less the 2-unit gap on each side,
 // so the gilding effect can repaint one picture into another pixel by pixel.
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/GameArt.h"
 
@@ -14,7 +15,6 @@ namespace Gliv::Tools {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kPlate = 124;
 constexpr double kWall = 520;
 constexpr double kHole = 168;

@@ -2,6 +2,7 @@
 // states, the slider's track and knob, the black field the help page sits in,
 // the glow behind each help animation and the flourish beside HOW TO PLAY.
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/GameArt.h"
 
@@ -11,7 +12,6 @@ namespace Gliv::Tools {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kBoxDesign = 48;
 
 // A sunken square with a gold rim, the same in both states.

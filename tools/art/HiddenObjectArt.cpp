@@ -3,6 +3,7 @@
 // beside the board with the engraved outlines of each set of treasures; and
 // the ten treasures themselves, one cell of the board being 128 units.
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/GameArt.h"
 
@@ -14,7 +15,6 @@ namespace Gliv::Tools {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kCell = 128;
 // The sand reaches 8 units past the board on every side; its floor, drawn
 // from 4 units up and left of the board, covers the board with 4 to spare.

@@ -2,6 +2,7 @@
 // clouds that the tube's shader scrolls (both tile), and the fire ring at the
 // tube's mouth, ten cels of flickering flame drawn additively.
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/GameArt.h"
 
@@ -13,8 +14,6 @@
 namespace Gliv::Tools {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 struct Rgba {
     double r, g, b, a;

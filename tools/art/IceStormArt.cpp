@@ -10,6 +10,7 @@
 // and 40 units beyond, the frozen sheet covers the board with 30 units to
 // each side and 40 above and below.
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/GameArt.h"
 
@@ -21,8 +22,6 @@
 namespace Gliv::Tools {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // A small generator of its own, so every picture comes out the same at
 // every build.

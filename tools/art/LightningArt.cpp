@@ -1,6 +1,7 @@
 // The lightning storms' images: drawn additively and tinted by the game, so
 // they are white light on transparency.
 
+#include "foundation/MathConstants.h"
 #include "tools/art/GameArt.h"
 #include "tools/art/ArtHelpers.h"
 
@@ -11,8 +12,6 @@
 namespace Gliv::Tools {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // A repeatable grain, so every build draws the same pixels.
 double Grain(std::uint32_t& state)

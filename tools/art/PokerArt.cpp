@@ -7,6 +7,7 @@
 
 #include "tools/art/PokerArt.h"
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/ArtText.h"
 #include "tools/art/GameArt.h"
@@ -18,7 +19,6 @@ namespace Gliv::Tools {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kCardW = 90;
 constexpr double kCardH = 126;
 constexpr double kCoin = 140;

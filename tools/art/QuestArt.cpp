@@ -4,6 +4,7 @@
 // shows beside a quest's time limit. Antique gold on the dialogs' plum, so
 // the quest panel reads as one set with the dialogs.
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/ArtText.h"
 #include "tools/art/GameArt.h"
@@ -13,8 +14,6 @@
 namespace Gliv::Tools {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // The top widget: the goal's frame, with a round window over the level's
 // gem. The game draws the gem 113 units below the frame's top edge, at its

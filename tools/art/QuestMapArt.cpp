@@ -5,6 +5,7 @@
 // quest, the sparkle of an open quest, and the flat temple drawn without 3D.
 // Violet stone and antique gold, the colours of the relics' ghosts.
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/QuestMapArt.h"
 
@@ -15,8 +16,6 @@
 namespace Gliv::Tools {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 void GoldStops(cairo_pattern_t* pattern, double light)
 {
@@ -64,17 +63,6 @@ void SoftGlow(cairo_t* cr, double x, double y, double radius, double r, double g
     cairo_arc(cr, x, y, radius, 0, 2 * kPi);
     cairo_fill(cr);
     cairo_pattern_destroy(glow);
-}
-
-void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double turn)
-{
-    cairo_new_path(cr);
-    for (int k = 0; k < 2 * points; ++k) {
-        const double a = turn + k * kPi / points;
-        const double r = (k % 2 == 0) ? outer : inner;
-        cairo_line_to(cr, cx + r * std::sin(a), cy - r * std::cos(a));
-    }
-    cairo_close_path(cr);
 }
 
 // The pane across the top: a stone plaque in a gold frame with pointed ends.
@@ -125,7 +113,8 @@ ArtCanvas RenderProgressBox(int height)
     StrokeGold(cr, 4, 6, 110, 1.2);
     for (int k = 0; k < 4; ++k) {
         const double a = k * kPi / 2;
-        StarPath(cr, 58 + 52 * std::sin(a), 58 - 52 * std::cos(a), 10, 3, 4, 0);
+        cairo_new_path(cr);
+        StarPath(cr, 58 + 52 * std::sin(a), 58 - 52 * std::cos(a), 10, 3, 4, -kPi / 2);
         cairo_set_source_rgb(cr, 1, 0.95, 0.75);
         cairo_fill(cr);
     }
@@ -586,7 +575,8 @@ void IconTimeBomb(cairo_t* cr)
     cairo_move_to(cr, 68, 38);
     cairo_curve_to(cr, 76, 26, 84, 26, 88, 18);
     InkLine(cr, 4, 0.85, 0.7, 0.45);
-    StarPath(cr, 90, 16, 12, 4, 5, 0.2);
+    cairo_new_path(cr);
+    StarPath(cr, 90, 16, 12, 4, 5, 0.2 - kPi / 2);
     cairo_set_source_rgb(cr, 1, 0.75, 0.2);
     cairo_fill(cr);
 }
@@ -606,7 +596,8 @@ void IconWallBlast(cairo_t* cr)
             InkAndFill(cr, 0.75, 0.45, 0.35);
         }
     }
-    StarPath(cr, 55, 60, 30, 13, 8, 0.1);
+    cairo_new_path(cr);
+    StarPath(cr, 55, 60, 30, 13, 8, 0.1 - kPi / 2);
     InkAndFill(cr, 1, 0.85, 0.3);
 }
 
@@ -641,10 +632,12 @@ ArtCanvas RenderGhostSocketGlint(int height)
     ArtCanvas canvas = DesignCanvas(128, 128, height);
     cairo_t* cr = canvas.Cr();
     SoftGlow(cr, 64, 64, 40, 1, 1, 1, 0.7);
-    StarPath(cr, 64, 64, 62, 6, 4, 0);
+    cairo_new_path(cr);
+    StarPath(cr, 64, 64, 62, 6, 4, -kPi / 2);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_fill(cr);
-    StarPath(cr, 64, 64, 30, 4, 4, kPi / 4);
+    cairo_new_path(cr);
+    StarPath(cr, 64, 64, 30, 4, 4, kPi / 4 - kPi / 2);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
     cairo_fill(cr);
     return canvas;

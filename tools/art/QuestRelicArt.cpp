@@ -7,6 +7,7 @@
 // share: empty and filled orb sockets, green gems, glints, the streamers'
 // streaks and the textures of the glowing bands.
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/QuestMapArt.h"
 
@@ -21,8 +22,6 @@
 namespace Gliv::Tools {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 struct Rgb {
     double r, g, b;

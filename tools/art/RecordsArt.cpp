@@ -6,6 +6,7 @@
 // edges and the middle tiled), so every box keeps its middle third flat along
 // the axes it is stretched on.
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/GameArt.h"
 
@@ -14,8 +15,6 @@
 namespace Gliv::Tools {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 struct Rgb {
     double r, g, b;

@@ -2,6 +2,7 @@
 // the dot the progress ring is drawn with, and the flat scene shown without
 // hardware 3D.
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/ArtText.h"
 #include "tools/art/GameArt.h"
@@ -13,8 +14,6 @@
 namespace Gliv::Tools {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // A small fixed generator, so that every build draws the same sky.
 class SkyRandom {

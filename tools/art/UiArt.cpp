@@ -1,5 +1,6 @@
 // Cursors, window controls, dialog frames and small interface symbols.
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/ArtText.h"
 #include "tools/art/GameArt.h"
@@ -9,8 +10,6 @@
 namespace Gliv::Tools {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Cursors are 96 units square and the system puts their hot spot at the
 // centre: each points at or grips the middle of its image.

@@ -2,6 +2,7 @@
 // flourishes, music bar, drop list and its scroll bar, the vertical slider
 // track, and the picture of the Zen introduction with its words.
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/ArtText.h"
 #include "tools/art/GameArt.h"
@@ -12,7 +13,6 @@ namespace Gliv::Tools {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kScrollCel = 32;
 
 // Warm parchment tones; the panes' labels are a brown that reads on them.

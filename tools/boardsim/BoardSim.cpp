@@ -2,6 +2,7 @@
 
 #include "foundation/StringUtils.h"
 #include "framework/Dialog.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/QuestDataParser.h"
 #include "game/app/TextTables.h"
@@ -123,22 +124,7 @@ struct Direction {
 
 const Direction kDirections[] = {{"up", -1, 0}, {"down", 1, 0}, {"left", 0, -1}, {"right", 0, 1}};
 
-// Short names of the game statistics, by number, for the report.
-const char* const kStatNames[kBoardStatCount] = {
-    "seconds",        "points",           "zen_score",         "hands",           "gems_matched",
-    "red",            "white",            "green",             "yellow",          "purple",
-    "orange",         "blue",             "flames_detonated",  "stars_detonated", "cubes_detonated",
-    "swaps",          "blazing_blasts",   "flames_made",       "stars_made",      "cubes_made",
-    "matching_swaps", "blasts_detonated", "unused",            "blazing_speeds",  "largest_set",
-    "best_move",      "sets_matched",     "cascades",          "butterflies",     "best_butterflies",
-    "novas_made",     "novas_detonated",  "flushes",           "most_gems_move",  "time_gems",
-    "ice_columns",    "artifacts",        "cubes_swapped",     "game_over",       "game_ending",
-};
-
 const char kColorLetters[] = "rwgypob";
-
-constexpr int kHintDialogId = 18;
-constexpr int kEndLevelDialogId = 38;
 
 // The quest map a quest board returns to: it tells the report what the board
 // handed it.
@@ -170,7 +156,7 @@ public:
     int mQuest = -1;
 };
 // The dialogs a finished game opens, in the order the board opens them.
-constexpr int kEarnedDialogIds[] = {43, 23};
+constexpr int kEarnedDialogIds[] = {kDialogRankUp, kDialogBadgeAward};
 
 // The special kind of a gem as one mark; plain gems have none.
 char SpecialMark(Piece& piece) {
@@ -508,7 +494,7 @@ void Run(const Options& options, std::ostream& out) {
             return new Widget();
         };
         app.mFactories.mCreateEndLevelDialog = [](IAppBoard*, const std::wstring&) -> Dialog* {
-            return new Dialog(nullptr, nullptr, kEndLevelDialogId, true, L"", L"", L"", 0);
+            return new Dialog(nullptr, nullptr, kDialogEndLevel, true, L"", L"", L"", 0);
         };
         // The simulated player has read every help.
         std::fill(std::begin(app.mProfile->mQuestHelpShown), std::end(app.mProfile->mQuestHelpShown), 1);
@@ -594,18 +580,18 @@ void Run(const Options& options, std::ostream& out) {
                 notes.push_back("tick " + std::to_string(tick) + ": game-over count reaches 300");
             if (quest->mExitTaken && !left)
                 notes.push_back("tick " + std::to_string(tick) + ": the game is left");
-            if (Dialog* end = app.GetDialog(kEndLevelDialogId)) {
+            if (Dialog* end = app.GetDialog(kDialogEndLevel)) {
                 notes.push_back("tick " + std::to_string(tick) + ": end-of-game dialog");
                 app.KillDialog(end);
             }
         }
         // A tutorial hint holds the game until the player answers it; the
         // simulated player reads it and presses OK.
-        if (Dialog* hint = app.GetDialog(kHintDialogId)) {
+        if (Dialog* hint = app.GetDialog(kDialogHint)) {
             notes.push_back("tick " + std::to_string(tick) + ": hint \"" + WStringToUTF8(hint->mHeader) +
                             "\" answered");
-            board->DialogButtonDepress(kHintDialogId, Dialog::kFirstButtonId);
-            app.KillDialog(kHintDialogId);
+            board->DialogButtonDepress(kDialogHint, Dialog::kFirstButtonId);
+            app.KillDialog(kDialogHint);
         }
         // What the game earned is shown to the simulated player, who closes
         // it at once.

@@ -25,8 +25,6 @@ namespace Gliv::BoardSim {
 
 namespace {
 
-constexpr int kStatPoints = 1;
-
 // Bounds the board must keep whatever the player does. Move records (and
 // the queued moves kept as long as they) live while the board keeps moving,
 // so a player who never stops runs them up; once the board rests they go.

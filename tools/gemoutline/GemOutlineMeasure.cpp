@@ -1,5 +1,6 @@
 #include "tools/gemoutline/GemOutlineMeasure.h"
 
+#include "foundation/MathConstants.h"
 #include "tools/art/GameArt.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@ namespace Gliv::Tools {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // The sheet drawn for 1200-line art: one cel is one board cell, so pixels
 // are board units.
 constexpr int kSheetHeight = 1200;

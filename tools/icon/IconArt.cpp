@@ -1,5 +1,6 @@
 #include "tools/icon/IconArt.h"
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/GemArt.h"
 
@@ -13,7 +14,6 @@ namespace Gliv::Tools {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // The size the scalable icon states for itself; it is drawn as vectors.
 constexpr int kSvgSize = 512;
 

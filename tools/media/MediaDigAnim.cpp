@@ -1,5 +1,6 @@
 #include "tools/media/MediaDigAnim.h"
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/media/MediaSegmentedAnim.h"
 
@@ -11,7 +12,6 @@ namespace Gliv::Media {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // The goal draws the animation 678 units left of the board's left edge: the
 // drill stands left of the board's lower half, below the treasure chest.
 constexpr int kWidth = 760;

@@ -1,5 +1,6 @@
 #include "tools/media/MediaHelpAnims.h"
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/art/GemArt.h"
 #include "tools/media/MediaSegmentedAnim.h"
@@ -13,7 +14,6 @@ namespace Gliv::Media {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kFps = 30;
 // Every animation loops over three and a half seconds.
 constexpr int kFrames = 105;

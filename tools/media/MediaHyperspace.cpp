@@ -1,5 +1,6 @@
 #include "tools/media/MediaHyperspace.h"
 
+#include "foundation/MathConstants.h"
 #include "tools/media/MediaMeshes.h"
 
 #include <algorithm>
@@ -10,8 +11,6 @@
 namespace Gliv::Media {
 
 namespace {
-
-constexpr float kTwoPi = 6.2831855f;
 
 // Frames at which the transition changes phase: the tube entry ends at 20,
 // the board shatters from 65 to 94, the flight runs to 249, then landing.
@@ -79,9 +78,9 @@ float Smooth(float t)
 
 float Wrap(float angle)
 {
-    float r = std::fmod(angle, kTwoPi);
+    float r = std::fmod(angle, kTwoPiF);
     if (r < 0.0f)
-        r += kTwoPi;
+        r += kTwoPiF;
     return r;
 }
 
@@ -172,9 +171,9 @@ HyperspaceAnimFile MakeHyperspaceFlight(int variant)
             const Vec3 landed{home.x, home.y, newBoard + home.z};
             // The swirl: a spiral of three rings turning ahead of the camera.
             const float share = static_cast<float>(c) / kHyperspaceCellCount;
-            const float angle = direction * (kTwoPi * turns * share + ff * 0.045f);
+            const float angle = direction * (kTwoPiF * turns * share + ff * 0.045f);
             const float radius = 140.0f + 520.0f * share;
-            const float bob = 260.0f * std::sin(ff * 0.05f + share * kTwoPi * 2.0f);
+            const float bob = 260.0f * std::sin(ff * 0.05f + share * kTwoPiF * 2.0f);
             const Vec3 swirl{radius * std::cos(angle), radius * std::sin(angle), cameraZ - kSwirlAhead - bob};
             const Vec3 tumble{ff * 0.06f * (1.0f + static_cast<float>(c % 3)), ff * 0.045f * direction,
                               ff * 0.02f * static_cast<float>(1 + c % 2)};
@@ -194,7 +193,7 @@ HyperspaceAnimFile MakeHyperspaceFlight(int variant)
                 const float at = static_cast<float>(kLandingStart);
                 const Vec3 start{Wrap(at * 0.06f * (1.0f + static_cast<float>(c % 3))), Wrap(at * 0.045f * direction),
                                  Wrap(at * 0.02f * static_cast<float>(1 + c % 2))};
-                auto level = [](float a) { return a > 3.14159265f ? kTwoPi : 0.0f; };
+                auto level = [](float a) { return a > 3.14159265f ? kTwoPiF : 0.0f; };
                 rot = {start.x + (level(start.x) - start.x) * t, start.y + (level(start.y) - start.y) * t,
                        start.z + (level(start.z) - start.z) * t};
             } else if (f >= kLiftStart) {

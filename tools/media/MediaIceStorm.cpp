@@ -1,5 +1,6 @@
 #include "tools/media/MediaIceStorm.h"
 
+#include "foundation/MathConstants.h"
 #include "tools/media/MediaParticleBuilder.h"
 
 #include <algorithm>
@@ -10,8 +11,6 @@
 namespace Gliv::Media {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
 
 // --- Particles ---------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "tools/media/MediaLightningPanel.h"
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/media/MediaSegmentedAnim.h"
 
@@ -11,8 +12,6 @@
 namespace Gliv::Media {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // The board's states, in the order of the segments.
 enum State { kUnpowered, kPulse1, kPulse2, kPulse3, kPulse4, kPulse5, kEnergize, kDeath, kStateCount };

@@ -1,13 +1,13 @@
 #include "tools/media/MediaMeshes.h"
 
+#include "foundation/MathConstants.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace Gliv::Media {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 struct Vec3 {
     float x = 0.0f;
@@ -134,7 +134,7 @@ std::vector<std::pair<float, float>> RegularPolygon(int sides, float startAngle)
 {
     std::vector<std::pair<float, float>> points;
     for (int i = 0; i < sides; ++i) {
-        const float a = startAngle + 2.0f * kPi * static_cast<float>(i) / static_cast<float>(sides);
+        const float a = startAngle + 2.0f * kPiF * static_cast<float>(i) / static_cast<float>(sides);
         points.emplace_back(std::cos(a), std::sin(a));
     }
     return points;
@@ -177,8 +177,8 @@ void AddPillar(PieceBuilder& builder, float cx, float cy, float radius, float he
     box(base, 0.0f, baseHeight);
     box(capital, capitalBottom, height);
     for (int i = 0; i < kSides; ++i) {
-        const float a0 = 2.0f * kPi * static_cast<float>(i) / kSides;
-        const float a1 = 2.0f * kPi * static_cast<float>(i + 1) / kSides;
+        const float a0 = 2.0f * kPiF * static_cast<float>(i) / kSides;
+        const float a1 = 2.0f * kPiF * static_cast<float>(i + 1) / kSides;
         const Vec3 p0{cx + radius * std::cos(a0), cy + radius * std::sin(a0), baseHeight};
         const Vec3 p1{cx + radius * std::cos(a1), cy + radius * std::sin(a1), baseHeight};
         const Vec3 q0{p0.x, p0.y, capitalBottom};
@@ -197,8 +197,8 @@ void AddRing(PieceBuilder& builder, float cx, float cy, float inner, float outer
              const Color& color, float uvScale)
 {
     for (int i = 0; i < segments; ++i) {
-        const float a0 = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
-        const float a1 = 2.0f * kPi * static_cast<float>(i + 1) / static_cast<float>(segments);
+        const float a0 = 2.0f * kPiF * static_cast<float>(i) / static_cast<float>(segments);
+        const float a1 = 2.0f * kPiF * static_cast<float>(i + 1) / static_cast<float>(segments);
         std::vector<Vec3> points;
         const Vec3 o0{cx + outer * std::cos(a0), cy + outer * std::sin(a0), z};
         const Vec3 o1{cx + outer * std::cos(a1), cy + outer * std::sin(a1), z};
@@ -222,8 +222,8 @@ void AddRim(PieceBuilder& builder, float cx, float cy, float radius, float z0, f
             const Color& color)
 {
     for (int i = 0; i < segments; ++i) {
-        const float a0 = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
-        const float a1 = 2.0f * kPi * static_cast<float>(i + 1) / static_cast<float>(segments);
+        const float a0 = 2.0f * kPiF * static_cast<float>(i) / static_cast<float>(segments);
+        const float a1 = 2.0f * kPiF * static_cast<float>(i + 1) / static_cast<float>(segments);
         const Vec3 p0{cx + radius * std::cos(a0), cy + radius * std::sin(a0), z0};
         const Vec3 p1{cx + radius * std::cos(a1), cy + radius * std::sin(a1), z0};
         const Vec3 outward{std::cos((a0 + a1) * 0.5f), std::sin((a0 + a1) * 0.5f), 0.0f};
@@ -270,8 +270,8 @@ std::vector<std::pair<float, float>> GemOutline(int color)
         const float radius = 0.56f;
         const float half = std::asin(radius / (tipY - centreY));
         // The straight sides touch the circle where they meet it.
-        const float start = kPi / 2.0f + (kPi / 2.0f - half);
-        const float end = kPi / 2.0f - (kPi / 2.0f - half) + 2.0f * kPi;
+        const float start = kPiF / 2.0f + (kPiF / 2.0f - half);
+        const float end = kPiF / 2.0f - (kPiF / 2.0f - half) + 2.0f * kPiF;
         std::vector<std::pair<float, float>> drop{{0.0f, tipY}};
         constexpr int kSteps = 10;
         for (int i = 0; i <= kSteps; ++i) {
@@ -394,7 +394,7 @@ P3DFile MakeWarpTubeModel()
         for (int j = 0; j <= kAlong; ++j) {
             const float z = kTubeLength * static_cast<float>(j) / kAlong;
             for (int i = 0; i <= kAround; ++i) {
-                const float a = 2.0f * kPi * static_cast<float>(i) / kAround;
+                const float a = 2.0f * kPiF * static_cast<float>(i) / kAround;
                 P3DVertex v;
                 v.mX = kTubeRadius * std::cos(a);
                 v.mY = kTubeRadius * std::sin(a);
@@ -440,8 +440,8 @@ P3DFile MakeWarpTubeCapModel()
     PieceBuilder builder(piece, {0, 0, -1}, 1.0f);
     constexpr int kSegments = 32;
     for (int i = 0; i < kSegments; ++i) {
-        const float a0 = 2.0f * kPi * static_cast<float>(i) / kSegments;
-        const float a1 = 2.0f * kPi * static_cast<float>(i + 1) / kSegments;
+        const float a0 = 2.0f * kPiF * static_cast<float>(i) / kSegments;
+        const float a1 = 2.0f * kPiF * static_cast<float>(i + 1) / kSegments;
         const Vec3 centre{0.0f, 0.0f, kTubeLength};
         const Vec3 p0{kTubeRadius * std::cos(a0), kTubeRadius * std::sin(a0), kTubeLength};
         const Vec3 p1{kTubeRadius * std::cos(a1), kTubeRadius * std::sin(a1), kTubeLength};
@@ -478,7 +478,7 @@ P3DFile MakeTempleModel()
     constexpr float kRingRadius = 3.4f;
     constexpr float kHeight = 3.2f;
     for (int i = 0; i < kColumns; ++i) {
-        const float a = 2.0f * kPi * (static_cast<float>(i) + 0.5f) / kColumns;
+        const float a = 2.0f * kPiF * (static_cast<float>(i) + 0.5f) / kColumns;
         AddPillar(columnBuilder, cx + kRingRadius * std::cos(a), cy + kRingRadius * std::sin(a), 0.22f, kHeight,
                   Color(230, 222, 240));
     }
@@ -510,7 +510,7 @@ P3DFile MakeQuestTempleModel()
     constexpr float kRadius = 7.0f;
     constexpr float kHeight = 4.5f;
     for (int i = 0; i < 8; ++i) {
-        const float a = 2.0f * kPi * (static_cast<float>(i) + 0.5f) / 8.0f;
+        const float a = 2.0f * kPiF * (static_cast<float>(i) + 0.5f) / 8.0f;
         for (float offset : {-0.22f, 0.22f}) {
             AddPillar(columnBuilder, kRadius * std::cos(a + offset), kRadius * std::sin(a + offset), 0.28f, kHeight,
                       Color(225, 228, 240));

@@ -1,5 +1,6 @@
 #include "tools/media/MediaMusic.h"
 
+#include "foundation/MathConstants.h"
 #include "tools/modules/ModuleWriter.h"
 
 #include <algorithm>
@@ -8,8 +9,6 @@
 namespace Gliv::Media {
 
 namespace {
-
-constexpr double kTwoPi = 6.283185307179586;
 
 std::int8_t ToSample(double value)
 {

@@ -1,5 +1,6 @@
 #include "tools/media/MediaSpider.h"
 
+#include "foundation/MathConstants.h"
 #include "tools/art/ArtHelpers.h"
 #include "tools/media/MediaSegmentedAnim.h"
 
@@ -11,7 +12,6 @@ namespace Gliv::Media {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // The animation's rectangle: the board places its left edge 50 units left of
 // the spider's column and its top 425 units above the screen, so the column's
 // middle is at x 114 and the board's top edge at y 555.

@@ -2,6 +2,7 @@
 
 #include "particles/PIDefinition.h"
 #include "particles/PIEffect.h"
+#include "particles/PIParticleRecord.h"
 
 #include "graphics/MemoryImage.h"
 
@@ -43,6 +44,7 @@ public:
         Byte(static_cast<int>(n));
         mBytes.insert(mBytes.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n));
     }
+    void KeyTag(const char* name) { Tag(name); }
     // Returns the archive number of the object begun.
     int Tag(const std::string& name)
     {
@@ -169,43 +171,6 @@ public:
     {
         Tag("CEmParticleType");
         Zeros(64);
-        Bool(type.mAdditive);
-        Bool(type.mFixedPerPoint);
-        Bool(type.mDarkPass);
-        Bool(type.mFollowEmitter);
-        Float(type.mFollowAmount);
-        Bool(type.mFlipX);
-        Bool(type.mFlipY);
-        Bool(type.mRandomStartFrame);
-        Int32(type.mColorRepeats);
-        Int32(type.mAlphaRepeats);
-        Bool(type.mArchiveFlag);
-        String(type.mName);
-        Bool(type.mAlignToMotion);
-        Bool(type.mRandomStartRotation);
-        Bool(type.mKeepAligned);
-        Int32(type.mStartRotation);
-        Int32(type.mAlignOffset);
-        Int32(type.mFramesPerImage);
-        Bool(type.mColorOncePerParticle);
-        Int32(0);
-        Int32(type.mTextureIndex);
-        Int16(static_cast<int>(type.mColorKeys.size()));
-        for (const PIInterpolatorPoint& key : type.mColorKeys) {
-            Tag("CColorPoint");
-            Byte(static_cast<int>((key.mValue >> 16) & 0xFF));
-            Byte(static_cast<int>((key.mValue >> 8) & 0xFF));
-            Byte(static_cast<int>(key.mValue & 0xFF));
-            Float(key.mTime);
-        }
-        Int16(static_cast<int>(type.mAlphaKeys.size()));
-        for (const PIInterpolatorPoint& key : type.mAlphaKeys) {
-            Tag("CAlphaPoint");
-            Byte(static_cast<int>(key.mValue & 0xFF));
-            Float(key.mTime);
-        }
-        for (size_t i = 0; i <= ParticleValue_Visibility; ++i)
-            Curve(type.mValues[i]);
         // The tagged form keeps the anchor in pixels of the first cel.
         double width = 1.0, height = 1.0;
         const PITexture* texture =
@@ -219,26 +184,7 @@ public:
             width = texture->mSheet.GetImage()->GetCelRect(0).mWidth;
             height = texture->mSheet.GetImage()->GetCelRect(0).mHeight;
         }
-        Float(type.mImageAnchor.mX * width);
-        Float(type.mImageAnchor.mY * height);
-        Zeros(8);
-        Bool(type.mUniformSize);
-        for (size_t i = 25; i <= 27; ++i)
-            Curve(type.mValues[i]);
-        Int32(type.mStartRotationRange);
-        Int32(type.mStartRotationCentre);
-        Bool(type.mImageRGBAtBirth);
-        Bool(type.mImageRGBAlways);
-        Bool(type.mUseEmitterDirection);
-        Curve(type.mValues[23]);
-        Curve(type.mValues[24]);
-        Int32(0);
-        Curve(type.mValues[24]);
-        Bool(type.mColorPickKey);
-        Bool(type.mImageAlphaAlways);
-        Bool(type.mColorBySerial);
-        Int32(type.mColorSerialStep);
-        Bool(type.mImageAlphaAtBirth);
+        WriteParticleTypeFields(*this, type, width, height);
     }
 
     void Emitter(const PIEmitterInstanceDef& def, const PIEmitterInstance* instance,

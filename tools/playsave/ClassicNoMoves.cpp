@@ -41,7 +41,7 @@ bool ClassicNoMoves(SaveSession&, const std::vector<std::string>& args, std::str
     board->mPoints = kPoints;
     // The points the game scored, which its end credits to the player's
     // rank, are the score's own.
-    board->mGameStats[STAT_POINTS] = kPoints;
+    board->mGameStats[kStatPoints] = kPoints;
     board->mLevelPoints = kLevelPoints;
     if (!board->SaveGame()) {
         *error = "the game could not be saved";

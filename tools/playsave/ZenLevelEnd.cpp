@@ -34,7 +34,7 @@ bool ZenLevelEnd(SaveSession&, const std::vector<std::string>& args, std::string
     }
     board->mLevelPoints = board->GetLevelPointsTarget() - kPointsShort;
     board->mPoints = board->mLevelPoints;
-    board->mGameStats[STAT_POINTS] = board->mPoints;
+    board->mGameStats[kStatPoints] = board->mPoints;
     if (!board->SaveGame()) {
         *error = "the game could not be saved";
         return false;

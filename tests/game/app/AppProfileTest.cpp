@@ -57,7 +57,7 @@ TEST_F(AppProfile, CurrentPlayerIsSummedUpInThePreferences) {
         app.mProfile->mUserName = L"Ada";
         app.mProfile->mUserNames = {L"Ada", L"Bo"};
         app.mProfile->mIdText = L"123456789012";
-        app.mProfile->mStats[STAT_SECONDS_PLAYED] = 600;
+        app.mProfile->mStats[kStatSecondsPlayed] = 600;
         app.mProfile->mExtraCount1 = 7;
         app.mProfile->mExtraCount2 = 9;
         app.mProfile->mRankPoints = 250000;

@@ -3,6 +3,7 @@
 
 #include "BoardTickTestSupport.h"
 
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoDialog.h"
 #include "game/profile/BadgeManager.h"
 
@@ -13,8 +14,6 @@
 namespace Gliv::Testing {
 namespace {
 
-constexpr int kDialogBadges = 23;
-constexpr int kDialogRankUp = 43;
 constexpr int kClassicLevelBadge = 18;
 
 class BoardBadges : public HeadlessBoardTest {
@@ -31,10 +30,10 @@ protected:
             return [id](IAppBoard*) -> Dialog* { return new OrvoDialog(nullptr, nullptr, id, true, L"", L"", L"", 0); };
         };
         mApp.mFactories.mCreateRankUpDialog = plainDialog(kDialogRankUp);
-        mApp.mFactories.mCreateBadgeAwardDialog = plainDialog(kDialogBadges);
+        mApp.mFactories.mCreateBadgeAwardDialog = plainDialog(kDialogBadgeAward);
     }
     ~BoardBadges() override {
-        for (int id : {kDialogBadges, kDialogRankUp})
+        for (int id : {kDialogBadgeAward, kDialogRankUp})
             mApp.KillDialog(id);
     }
 
@@ -65,7 +64,7 @@ TEST_F(BoardBadges, EarnedBadgeOpensItsDialogThreeSecondsAfterTheGameEnds) {
     EXPECT_EQ(mApp.mProfile->mBadgeLevels[kClassicLevelBadge], 5);
     EXPECT_NE(mApp.GetEventLogText().find("BadgeEarned Name=\"Badge 18\" Level=6"), std::string::npos);
 
-    EXPECT_EQ(TickUntilDialog(board, kDialogBadges, 400), 300);
+    EXPECT_EQ(TickUntilDialog(board, kDialogBadgeAward, 400), 300);
     EXPECT_FALSE(board.mShowBadges);
     // The open dialog holds the game: its counter stands still.
     for (int i = 0; i < 5; ++i)
@@ -77,21 +76,21 @@ TEST_F(BoardBadges, RankUpComesBeforeTheBadges) {
     Board board;
     EndingGame(board, L"Classic");
     board.DoUpdate();
-    board.mGameStats[STAT_POINTS] = 5000;
+    board.mGameStats[kStatPoints] = 5000;
     board.mShowRankUp = true;
 
     EXPECT_GE(TickUntilDialog(board, kDialogRankUp, 400), 300);
-    EXPECT_EQ(mApp.GetDialog(kDialogBadges), nullptr);
+    EXPECT_EQ(mApp.GetDialog(kDialogBadgeAward), nullptr);
     EXPECT_FALSE(board.mShowRankUp);
-    EXPECT_EQ(board.mGameStats[STAT_POINTS], 0);
+    EXPECT_EQ(board.mGameStats[kStatPoints], 0);
     // Nothing moves while the rank-up dialog is open.
     for (int i = 0; i < 10; ++i)
         board.DoUpdate();
-    EXPECT_EQ(mApp.GetDialog(kDialogBadges), nullptr);
+    EXPECT_EQ(mApp.GetDialog(kDialogBadgeAward), nullptr);
 
 
     mApp.KillDialog(kDialogRankUp);
-    EXPECT_GE(TickUntilDialog(board, kDialogBadges, 1), 300);
+    EXPECT_GE(TickUntilDialog(board, kDialogBadgeAward, 1), 300);
 }
 
 TEST_F(BoardBadges, GameWithoutBadgesOpensNoDialog) {
@@ -101,7 +100,7 @@ TEST_F(BoardBadges, GameWithoutBadgesOpensNoDialog) {
         Board board;
         EndingGame(board, title);
         board.mShowBadges = true;
-        EXPECT_EQ(TickUntilDialog(board, kDialogBadges, 399), -1);
+        EXPECT_EQ(TickUntilDialog(board, kDialogBadgeAward, 399), -1);
         EXPECT_TRUE(board.mNewBadges.empty());
         EXPECT_FALSE(board.mShowBadges);
         EXPECT_EQ(mApp.GetDialog(kDialogRankUp), nullptr);

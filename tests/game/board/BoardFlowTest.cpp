@@ -6,6 +6,7 @@
 #include "BoardTickTestSupport.h"
 
 #include "framework/Dialog.h"
+#include "game/app/DialogIds.h"
 #include "game/board/Announcement.h"
 #include "game/effects/Hyperspace.h"
 #include "game/resources/ResourceTable.h"
@@ -20,9 +21,6 @@
 
 namespace Gliv::Testing {
 namespace {
-
-constexpr int kDialogHint = 18;
-constexpr int kDialogReset = 22;
 
 // True when some row or column holds three of a colour in a line.
 bool HasRunOfThree(Board& board) {

@@ -18,11 +18,6 @@
 namespace Gliv::Testing {
 namespace {
 
-// Board statistics: points, gems destroyed, flame gems detonated.
-constexpr int kPointsStat = 1;
-constexpr int kGemsDestroyedStat = 4;
-constexpr int kFlameDetonatedStat = 12;
-
 // A settled board with no runs and no hints.
 void StartStuckBoard(Board& board) {
     board.Reset();
@@ -120,6 +115,42 @@ TEST_F(LockupFixture, ArrivedSwapRecordsDoNotHoldGemsInTheAir) {
     EXPECT_EQ(mBoard.GetPieceById(aId), nullptr) << "the run was never matched\n" << GemColors(mBoard);
     EXPECT_TRUE(mBoard.mSwapDataVector.empty());
     EXPECT_TRUE(mBoard.IsBoardStill()) << GemColors(mBoard);
+}
+
+// The record of an arrived swap is the move waiting for its run; once a gem
+// of it is no longer at rest in its arrived cell, the record lets go of it at
+// the next tick instead of holding it as part of the move until the run it
+// waited for happens to be matched.
+TEST_F(LockupFixture, AnArrivedSwapLetsGoOfAGemThatLeftItsCell) {
+    struct Case {
+        const char* what;
+        float lift;
+        float velocity;
+    };
+    const Case cases[] = {
+        {"lifted and falling", 60, 2},
+        {"lifted, not yet falling", 40, 0},
+    };
+    for (const Case& c : cases) {
+        StartStuckBoard(mBoard);
+        Piece* a = mBoard.GetPieceAt(2, 5);
+        Piece* b = mBoard.GetPieceAt(2, 6);
+        mBoard.GetPieceAt(2, 3)->mColor = a->mColor;
+        mBoard.GetPieceAt(2, 4)->mColor = a->mColor;
+        SwapData swap;
+        swap.mPieceA = a;
+        swap.mPieceB = b;
+        swap.mDeltaRow = 0;
+        swap.mDeltaCol = 1;
+        swap.mMatched = true;
+        mBoard.mSwapDataVector.push_back(swap);
+        mBoard.mTickCount = 10;
+        a->mSwapEndTick = b->mSwapEndTick = mBoard.mTickCount;
+        a->mY -= c.lift;
+        a->mFallVelocity = c.velocity;
+        mBoard.DoUpdate();
+        EXPECT_TRUE(mBoard.mSwapDataVector.empty()) << c.what << ": the record still holds the gem in the air";
+    }
 }
 
 // A star gem swapped into a run while the storm it started still runs: the
@@ -230,23 +261,23 @@ TEST_F(LockupFixture, AFlameSetOffInFlightSetsOffTheSpecialItBlastsOver) {
     const auto moveStats = [&]() -> const MoveData& { return mBoard.mMoveDataVector.front(); };
     mBoard.DoUpdate();
     ASSERT_EQ(mBoard.mMoveDataVector.size(), 1U);
-    EXPECT_EQ(mBoard.GetStat(kFlameDetonatedStat), 1);
+    EXPECT_EQ(mBoard.GetStat(kStatFlameDetonated), 1);
     caught = mBoard.GetPieceById(caughtId);
     ASSERT_NE(caught, nullptr) << "the caught flame went without its blast\n" << GemColors(mBoard);
     EXPECT_FALSE(caught->mDestroyed);
     EXPECT_GT(caught->mExplodeDelay, 0) << "the caught flame was not set off";
     EXPECT_EQ(caught->mMoveCreditId, kMoveId);
-    EXPECT_GT(mBoard.GetStat(kGemsDestroyedStat), 0);
-    EXPECT_EQ(moveStats().mStats[kGemsDestroyedStat], mBoard.GetStat(kGemsDestroyedStat));
-    EXPECT_EQ(moveStats().mStats[kPointsStat], mBoard.GetStat(kPointsStat));
+    EXPECT_GT(mBoard.GetStat(kStatGemsDestroyed), 0);
+    EXPECT_EQ(moveStats().mStats[kStatGemsDestroyed], mBoard.GetStat(kStatGemsDestroyed));
+    EXPECT_EQ(moveStats().mStats[kStatPoints], mBoard.GetStat(kStatPoints));
 
     // The caught flame's own blast, still for the same move.
     for (int tick = 0; tick < 200 && mBoard.GetPieceById(caughtId) != nullptr; ++tick)
         mBoard.DoUpdate();
     EXPECT_EQ(mBoard.GetPieceById(caughtId), nullptr);
     ASSERT_FALSE(mBoard.mMoveDataVector.empty());
-    EXPECT_EQ(mBoard.GetStat(kFlameDetonatedStat), 2);
-    EXPECT_EQ(moveStats().mStats[kFlameDetonatedStat], 2);
+    EXPECT_EQ(mBoard.GetStat(kStatFlameDetonated), 2);
+    EXPECT_EQ(moveStats().mStats[kStatFlameDetonated], 2);
     for (int tick = 0; tick < 3000 && !(mBoard.IsBoardStill() && mBoard.mMoveDataVector.empty()); ++tick)
         mBoard.DoUpdate();
     EXPECT_TRUE(mBoard.IsBoardStill()) << GemColors(mBoard);

@@ -27,13 +27,6 @@ namespace {
 using Testing::kNoMoves;
 using Testing::LayOut;
 
-constexpr int kStatGemsDestroyed = 4;
-constexpr int kStatFlameDetonated = 12;
-constexpr int kStatStarDetonated = 13;
-constexpr int kStatHypercubeDetonated = 14;
-constexpr int kStatBlastDetonated = 21;
-constexpr int kStatAnnihilations = 37;
-
 // The board with the cells specials reach written down, and no refill, so
 // that what a blast or storm took stays empty.
 class SpecialBoard : public Board {

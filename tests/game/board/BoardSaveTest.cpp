@@ -9,12 +9,14 @@
 #include "game/board/Announcement.h"
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
+#include "game/profile/BadgeManager.h"
 #include "game/profile/Profile.h"
 #include "tests/game/board/BoardTickTestSupport.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -146,6 +148,52 @@ TEST_F(BoardSave, SecondSaveIsByteIdentical) {
     // Nothing but curve doubles narrowed to single precision may change on
     // the first load, and they do not change the length.
     EXPECT_EQ(first.GetDataLen(), second.GetDataLen());
+}
+
+// A reset ends the game in play whatever state it was in: the new game then
+// dealt saves byte for byte as the first game of a board that never played,
+// dealt from the same random state. Only what a reset keeps may differ: the
+// piece ids go on, so that no id of the old game returns, and the records of
+// finished levels stay, as they stay from the board's construction.
+TEST_F(BoardSave, AResetBoardSavesAsAFreshBoardOfTheSameSeed) {
+    for (int ticks : {0, 313, 777, 1490}) {
+        auto played = NewGame(7);
+        Play(*played, ticks);
+        new Announcement(played.get(), L"LEVEL 2");
+        played->mTimeUpPending = true;
+        played->mShowBadges = true;
+        played->mSpeedCurve.SetConstant(1.8);
+        const int nextId = played->mNextPieceId;
+        const std::vector<std::vector<int>> levels = played->mLevelStats;
+        mApp.mProfile->mBadgeLevels[4] = 2;
+        played->mRand.Seed(11);
+        played->Reset();
+        EXPECT_TRUE(IsEmpty(*played)) << ticks << " ticks";
+        EXPECT_EQ(played->mNextPieceId, nextId);
+        EXPECT_TRUE(played->mNewBadges.empty());
+        // The badges are the player's, read afresh.
+        ASSERT_NE(played->mBadgeManager, nullptr);
+        EXPECT_EQ(played->mBadgeManager->mBadges[4]->mLevel, 2);
+        played->NewGame();
+
+        Board fresh;
+        fresh.mRand.Seed(11);
+        fresh.mNextPieceId = nextId;
+        fresh.mLevelStats = levels;
+        fresh.Reset();
+        fresh.NewGame();
+
+        Buffer reset;
+        Buffer never;
+        ASSERT_TRUE(played->SaveGameState(reset)) << ticks << " ticks";
+        ASSERT_TRUE(fresh.SaveGameState(never)) << ticks << " ticks";
+        const std::vector<uchar> resetBytes = Bytes(reset);
+        const std::vector<uchar> neverBytes = Bytes(never);
+        const auto differ = std::mismatch(resetBytes.begin(), resetBytes.end(), neverBytes.begin(), neverBytes.end());
+        EXPECT_TRUE(resetBytes == neverBytes)
+            << "after " << ticks << " ticks the saves part at byte " << (differ.first - resetBytes.begin()) << " of "
+            << resetBytes.size() << " and " << neverBytes.size();
+    }
 }
 
 TEST_F(BoardSave, CutOffFilesAreNoSavedGame) {

@@ -65,7 +65,7 @@ TEST_F(BoardScore, PointsReachScoreStatsLevelAndMove) {
 
     EXPECT_EQ(mBoard.mPoints, 150);
     EXPECT_EQ(mBoard.GetStat(1), 150);
-    EXPECT_EQ(mApp.mProfile->mStats[STAT_POINTS], 150);
+    EXPECT_EQ(mApp.mProfile->mStats[kStatPoints], 150);
     EXPECT_EQ(move.mStats[1], 150);
     EXPECT_EQ(mBoard.GetStat(25), 150) << "best move";
     EXPECT_EQ(mBoard.mLevelPoints, 150);

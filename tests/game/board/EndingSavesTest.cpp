@@ -140,7 +140,7 @@ Buffer AsOlderSave(Board& board, const Buffer& saved) {
     const size_t at = bytes.find(block);
     if (at == std::string::npos || bytes.find(block, at + 1) != std::string::npos)
         return Buffer();
-    const size_t endingStats = at + 4 * static_cast<size_t>(kMoveStatCount);
+    const size_t endingStats = at + 4 * static_cast<size_t>(kStatCount);
     std::string older = bytes.substr(0, endingStats) + bytes.substr(endingStats + 8);
     Buffer version;
     version.WriteLong(17);

@@ -1,6 +1,7 @@
 // A gem's flags, bound effects, outline lookup and its own per-tick effects,
 // on a headless board.
 
+#include "foundation/MathConstants.h"
 #include "foundation/StringUtils.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Board.h"
@@ -17,8 +18,6 @@
 
 namespace Gliv {
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 class PieceFixture : public testing::Test {
 protected:
@@ -129,12 +128,12 @@ TEST_F(PieceFixture, BoundEffectsAreReleasedNotDeleted) {
 
 TEST_F(PieceFixture, OutlineLookupWrapsAndInterpolates) {
     for (int color = 0; color < 7; ++color) {
-        EXPECT_NEAR(GetGemOutlineRadius(2 * kPi, color, 0), GetGemOutlineRadius(0, color, 0), 1e-3) << color;
-        EXPECT_NEAR(GetGemOutlineRadius(-kPi / 2, color, 0), GetGemOutlineRadius(3 * kPi / 2, color, 0), 1e-3)
+        EXPECT_NEAR(GetGemOutlineRadius(2 * kPiF, color, 0), GetGemOutlineRadius(0, color, 0), 1e-3) << color;
+        EXPECT_NEAR(GetGemOutlineRadius(-kPiF / 2, color, 0), GetGemOutlineRadius(3 * kPiF / 2, color, 0), 1e-3)
             << color;
-        EXPECT_NEAR(GetGemOutlineRadius(-7 * kPi, color, 0), GetGemOutlineRadius(kPi, color, 0), 1e-2) << color;
+        EXPECT_NEAR(GetGemOutlineRadius(-7 * kPiF, color, 0), GetGemOutlineRadius(kPiF, color, 0), 1e-2) << color;
         // Halfway between two steps lies halfway between their radii.
-        const float step = 2 * kPi / 256;
+        const float step = 2 * kPiF / 256;
         const float a = GetGemOutlineRadius(10 * step, color, 0);
         const float b = GetGemOutlineRadius(11 * step, color, 0);
         EXPECT_NEAR(GetGemOutlineRadius(10.5f * step, color, 0), (a + b) / 2, 1e-3) << color;
@@ -146,10 +145,10 @@ TEST_F(PieceFixture, OutlineLookupWrapsAndInterpolates) {
 
 TEST_F(PieceFixture, OutlineDescribesOurGemShapes) {
     const float right = 0;
-    const float down = kPi / 2;
+    const float down = kPiF / 2;
     for (int color = 0; color < 7; ++color) {
         for (int step = 0; step < 256; ++step) {
-            const float r = GetGemOutlineRadius(step * 2 * kPi / 256, color, 0);
+            const float r = GetGemOutlineRadius(step * 2 * kPiF / 256, color, 0);
             EXPECT_GT(r, 15.0f);
             EXPECT_LT(r, 75.0f);
         }
@@ -158,9 +157,9 @@ TEST_F(PieceFixture, OutlineDescribesOurGemShapes) {
     EXPECT_GT(GetGemOutlineRadius(down, 4, 0), GetGemOutlineRadius(right, 4, 0) + 8);
     EXPECT_GT(GetGemOutlineRadius(down, 2, 0), GetGemOutlineRadius(right, 2, 0) + 8);
     // The red square reaches further into its corners than to its sides.
-    EXPECT_GT(GetGemOutlineRadius(kPi / 4, 0, 0), GetGemOutlineRadius(right, 0, 0) + 8);
+    EXPECT_GT(GetGemOutlineRadius(kPiF / 4, 0, 0), GetGemOutlineRadius(right, 0, 0) + 8);
     // The pearl is round.
-    EXPECT_NEAR(GetGemOutlineRadius(right, 1, 0), GetGemOutlineRadius(kPi, 1, 0), 3);
+    EXPECT_NEAR(GetGemOutlineRadius(right, 1, 0), GetGemOutlineRadius(kPiF, 1, 0), 3);
     // A piece reads its own colour and spin frame.
     Piece* piece = mBoard.CreatePiece(0, 0);
     piece->mColor = 4;

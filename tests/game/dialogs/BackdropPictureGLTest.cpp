@@ -90,7 +90,7 @@ public:
     {
         mBoard = std::make_unique<ClassicBoard>();
         mBoard->mPoints = 512300;
-        mBoard->mGameStats[STAT_POINTS] = 512300;
+        mBoard->mGameStats[kStatPoints] = 512300;
         mApp.mHighScoreMgr->GetTable(L"Classic").Submit(L"Wren", mBoard->mPoints);
         auto* dialog = dynamic_cast<EndLevelDialog*>(CreateEndLevelDialogFor(mBoard.get(), L"Classic"));
         ASSERT_NE(dialog, nullptr);

@@ -93,7 +93,7 @@ protected:
     void PlayedGame(Board& board, int points) {
         board.mPoints = points;
         // The rank bar credits the game's points statistic.
-        board.mGameStats[STAT_POINTS] = points;
+        board.mGameStats[kStatPoints] = points;
         board.mLevel = 6;
         board.mPointMultiplier = 4;
         const int stats[][2] = {{0, 754}, {17, 12}, {18, 5}, {19, 2}, {24, 9}, {25, 18450}, {28, 87}, {29, 6}};

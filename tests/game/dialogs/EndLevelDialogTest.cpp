@@ -98,7 +98,7 @@ TEST_F(EndLevelDialogTest, TheGameIsCopiedWhenTheDialogIsMade) {
     EXPECT_EQ(dialog->mMultiplier, 3);
     EXPECT_EQ(dialog->mStats[0], 100);
     EXPECT_EQ(dialog->mStats[25], 125);
-    EXPECT_EQ(dialog->mStats[EndLevelDialog::kStatCount - 1], 100 + EndLevelDialog::kStatCount - 1);
+    EXPECT_EQ(dialog->mStats[kStatCount - 1], 100 + kStatCount - 1);
     EXPECT_EQ(dialog->mLevelStats, (std::vector<std::vector<int>>{{1, 2, 3, 0, 0}, {4, 5, 6, 0, 0}}));
     EXPECT_EQ(dialog->mWidth, Units(1600));
     EXPECT_EQ(dialog->mHeight, Units(1200));

@@ -5,6 +5,7 @@
 
 #include "framework/Dialog.h"
 #include "game/app/AppFactories.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Announcement.h"
 #include "game/board/Board.h"
@@ -26,7 +27,6 @@
 namespace Gliv {
 namespace {
 
-constexpr int kOptionsDialogId = 21;
 // Long enough for a board to drop in and a dialog to zoom in or out.
 constexpr int kUpdateLimit = 1500;
 
@@ -103,7 +103,7 @@ TEST_F(EscapeAtGameStart, EachPressTakesAwayOnlyTheDialogOnTopThenTheBoardOpensI
             // The dialog pressed goes; the ones under it stay, and the press
             // does not go on to the board's options.
             ASSERT_TRUE(RunUntil([&] { return !Shown(top); })) << "Escape left the dialog on top";
-            EXPECT_EQ(mApp.GetDialog(kOptionsDialogId), nullptr) << "press " << presses;
+            EXPECT_EQ(mApp.GetDialog(kDialogOptions), nullptr) << "press " << presses;
             for (Dialog* dialog : below)
                 EXPECT_TRUE(Shown(dialog)) << "press " << presses << " took a dialog under the top one";
             // A tutorial waiting for the first may open now, as a new dialog.
@@ -115,7 +115,7 @@ TEST_F(EscapeAtGameStart, EachPressTakesAwayOnlyTheDialogOnTopThenTheBoardOpensI
 
         mApp.mWidgetManager->KeyDown(KeyCode_Escape);
         mApp.mWidgetManager->KeyUp(KeyCode_Escape);
-        EXPECT_NE(mApp.GetDialog(kOptionsDialogId), nullptr) << "Escape on the board opens its options";
+        EXPECT_NE(mApp.GetDialog(kDialogOptions), nullptr) << "Escape on the board opens its options";
         while (Top() != nullptr)
             mApp.KillDialog(Top()->mId);
         mApp.ProcessSafeDeleteWidgets();
@@ -156,7 +156,7 @@ TEST_F(EscapeAtGameStart, TheBoardAfterTheContinueQuestionHasTheKeys)
         EXPECT_EQ(mApp.mWidgetManager->mFocusWidget, mApp.mBoard->GetWidget());
         mApp.mWidgetManager->KeyDown(KeyCode_Escape);
         mApp.mWidgetManager->KeyUp(KeyCode_Escape);
-        EXPECT_NE(mApp.GetDialog(kOptionsDialogId), nullptr) << "Escape on the board opens its options";
+        EXPECT_NE(mApp.GetDialog(kDialogOptions), nullptr) << "Escape on the board opens its options";
         while (Top() != nullptr)
             mApp.KillDialog(Top()->mId);
         mApp.ProcessSafeDeleteWidgets();

@@ -6,6 +6,7 @@
 #include "HelpHintTestSupport.h"
 
 #include "framework/DialogButton.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoButton.h"
 #include "game/dialogs/HelpDialog.h"
 #include "game/dialogs/HintDialog.h"
@@ -20,8 +21,6 @@
 namespace Gliv::Testing {
 namespace {
 
-constexpr int kOptionsDialogId = 21;
-constexpr int kResetDialogId = 22;
 constexpr int kMessageBoxId = 0;
 // What a row opens when it is no registered dialog: the board itself, or
 // Zen's options panel.
@@ -87,17 +86,17 @@ TEST_F(EscapeKeyTest, EscapeOpensTheOptionsOnTheBoardAndBacksOutOfEveryDialogOve
     };
     const Row rows[] = {
         {"the board opens its options as the menu button does", [](EscapeKeyTest&, Board&) { return kTheBoard; },
-         [](EscapeKeyTest& t, Board&, int) { return t.App().GetDialog(kOptionsDialogId) != nullptr; }},
+         [](EscapeKeyTest& t, Board&, int) { return t.App().GetDialog(kDialogOptions) != nullptr; }},
         {"the options go back to the game",
          [](EscapeKeyTest&, Board& b) {
              b.ButtonDepress(b.mMenuButton->mId);
-             return kOptionsDialogId;
+             return kDialogOptions;
          },
          [](EscapeKeyTest& t, Board&, int id) { return t.Gone(id); }},
         {"the reset question is answered no",
          [](EscapeKeyTest&, Board& b) {
              b.ButtonDepress(b.mResetButton->mId);
-             return kResetDialogId;
+             return kDialogReset;
          },
          [](EscapeKeyTest& t, Board&, int id) { return t.Gone(id); }},
         {"a tutorial hint is answered OK, never REPLAY",
@@ -171,8 +170,8 @@ TEST_F(EscapeKeyTest, EscapeOpensTheOptionsOnTheBoardAndBacksOutOfEveryDialogOve
         }
         mApp.mWidgetManager->KeyDown(KeyCode_Escape);
         EXPECT_TRUE(row.answered(*this, board, id));
-        if (id != kTheBoard && id != kOptionsDialogId) {
-            EXPECT_EQ(mApp.GetDialog(kOptionsDialogId), nullptr) << "one Escape, one step back";
+        if (id != kTheBoard && id != kDialogOptions) {
+            EXPECT_EQ(mApp.GetDialog(kDialogOptions), nullptr) << "one Escape, one step back";
         }
         LeaveBoard();
     }

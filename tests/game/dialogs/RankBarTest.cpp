@@ -3,6 +3,7 @@
 
 #include "RecordsTestSupport.h"
 
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Board.h"
 #include "game/dialogs/DialogUnits.h"
@@ -23,12 +24,10 @@
 namespace Gliv {
 namespace {
 
-constexpr int kUnlockDialogId = 39;
-
 // A finished game: its uncredited points and its mode's divisor.
 class PointsBoard : public Board {
 public:
-    PointsBoard(int points, float multiplier) : mMultiplier(multiplier) { mGameStats[STAT_POINTS] = points; }
+    PointsBoard(int points, float multiplier) : mMultiplier(multiplier) { mGameStats[kStatPoints] = points; }
     float GetRankPointMultiplier() override { return mMultiplier; }
 
     float mMultiplier;
@@ -97,7 +96,7 @@ TEST_F(RankBarTest, CreditingDividesByTheModesMultiplierAndAnUnusableOneCountsAs
 
 TEST_F(RankBarTest, TheProfileHoldsTheNewTotalAndRankRightAfterConstruction)
 {
-    mProfile.mStats[STAT_SECONDS_PLAYED] = 4321;
+    mProfile.mStats[kStatSecondsPlayed] = 4321;
     auto bar = CreditedBar(140000, 270000);
     EXPECT_EQ(mProfile.mRankPoints, 410000);
     EXPECT_EQ(mProfile.mRank, 2);
@@ -190,15 +189,15 @@ TEST_F(RankBarTest, AnOpenUnlockDialogFreezesCountHoldAndGlow)
     const int hold = bar->mHoldTicks;
     const double glow = bar->mGlowCurve.GetInValue();
 
-    Dialog* unlock = mData.mApp.NewDialog(kUnlockDialogId, false, L"UNLOCKED", L"", L"", 0);
-    mData.mApp.AddDialog(kUnlockDialogId, unlock);
+    Dialog* unlock = mData.mApp.NewDialog(kDialogUnlock, false, L"UNLOCKED", L"", L"", 0);
+    mData.mApp.AddDialog(kDialogUnlock, unlock);
     Run(*bar, 500);
     EXPECT_EQ(bar->mHoldTicks, hold);
     EXPECT_EQ(bar->mGlowCurve.GetInValue(), glow);
     EXPECT_EQ(bar->GetDispRankPoints(), Profile::GetPointsForRank(1));
     EXPECT_EQ(mProfile.mRankPoints, 160000);
 
-    mData.mApp.KillDialog(kUnlockDialogId);
+    mData.mApp.KillDialog(kDialogUnlock);
     Run(*bar, 2000);
     EXPECT_EQ(bar->GetDispRankPoints(), 160000);
 }

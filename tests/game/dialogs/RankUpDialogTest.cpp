@@ -24,7 +24,7 @@ protected:
     {
         ASSERT_TRUE(mData.mLoaded) << mData.mResources->GetErrorText();
         CurvedVal::SetUpdateCounter(&mUpdates);
-        mBoard->mGameStats[STAT_POINTS] = 200000;
+        mBoard->mGameStats[kStatPoints] = 200000;
         mDialog = new RankUpDialog(mBoard.get());
         mData.mApp.AddDialog(RankUpDialog::kDialogId, mDialog);
     }

@@ -180,7 +180,7 @@ TEST_F(RecordsDrawGoldenGLTest, TheThreePages)
 TEST_F(RecordsDrawGoldenGLTest, ARankUpPartWayThroughItsCount)
 {
     Board board;
-    board.mGameStats[STAT_POINTS] = 300000;
+    board.mGameStats[kStatPoints] = 300000;
     mData->mApp.mProfile->mRankPoints = 100000;
     mData->mApp.mProfile->mRank = 0;
     mRankUp = std::make_unique<RankUpDialog>(&board);

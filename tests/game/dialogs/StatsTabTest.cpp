@@ -16,8 +16,6 @@
 namespace Gliv {
 namespace {
 
-constexpr int kFirstColorStat = 5;
-
 TEST(StatsTabTexts, TheFavouriteColourIsTheLargestCountAndAnEarlierColourWinsATie)
 {
     const struct {
@@ -34,7 +32,7 @@ TEST(StatsTabTexts, TheFavouriteColourIsTheLargestCountAndAnEarlierColourWinsATi
     for (const auto& c : cases) {
         PlayerData player;
         for (size_t i = 0; i < c.counts.size(); ++i)
-            player.mStats[kFirstColorStat + i] = c.counts[i];
+            player.mStats[kStatFirstColorDestroyed + i] = c.counts[i];
         EXPECT_EQ(StatsTab::FavoriteColorText(player), c.text);
     }
 }
@@ -83,9 +81,9 @@ TEST(StatsTabTexts, ValuesLineUpWithTheirLabels)
     player.mStats[12] = 12;
     player.mStats[13] = 13;
     player.mStats[14] = 14;
-    player.mStats[STAT_ZEN_SCORE] = 98765;
+    player.mStats[kStatZenScore] = 98765;
     player.mStats[25] = 4500;
-    player.mStats[STAT_SECONDS_PLAYED] = 7200;
+    player.mStats[kStatSecondsPlayed] = 7200;
     EXPECT_EQ(StatsTab::PanelValues(0, player), L"1,234,567\n12\n13\n14\nN/A");
     EXPECT_EQ(StatsTab::PanelValues(1, player), L"98,765\n0%\n");
     EXPECT_EQ(StatsTab::PanelValues(2, player), L"4,500 pts\n2.0 hours");

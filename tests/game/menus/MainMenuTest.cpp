@@ -6,6 +6,7 @@
 
 #include "framework/Dialog.h"
 #include "game/app/CrystalBall.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoButton.h"
 #include "game/dialogs/HelpDialog.h"
 #include "game/dialogs/UserSelectionDialog.h"
@@ -246,7 +247,6 @@ TEST_F(MainMenuTest, EachSideOrbTurnsTheSceneOutAndBackWithOnlyItselfLiveAtTheSi
 // button that leads back does; the key goes where the game sends it, to the
 // focused widget.
 TEST_F(MainMenuTest, EscapeBacksOutOfEveryTitleScreenAndDialog) {
-    constexpr int kQuitDialogId = 33;
     mApp.mFactories.mCreateUserSelectionDialog = [] { return new UserSelectionDialog(); };
     // A player, so that no welcome dialog asks for a name.
     mApp.mProfile->mUserName = L"Tester";
@@ -266,9 +266,9 @@ TEST_F(MainMenuTest, EscapeBacksOutOfEveryTitleScreenAndDialog) {
         {"the mode picker goes back to the title", [](MainMenu& m) { m.ButtonDepress(MainMenu::kPlayId); },
          kLaunchUpdates + 1, [](MainMenu& m, OrvoApp&) { return !m.mPlayMenu->IsShowing(); }},
         {"the title's centre asks whether to quit", [](MainMenu&) {}, 0,
-         [](MainMenu&, OrvoApp& app) { return app.GetDialog(kQuitDialogId) != nullptr && app.mQuitCountdown == 0; }},
+         [](MainMenu&, OrvoApp& app) { return app.GetDialog(kDialogQuit) != nullptr && app.mQuitCountdown == 0; }},
         {"the quit question is answered no", [](MainMenu& m) { m.ButtonDepress(MainMenu::kQuitId); }, 60,
-         [](MainMenu&, OrvoApp& app) { return app.GetDialog(kQuitDialogId) == nullptr && app.mQuitCountdown == 0; }},
+         [](MainMenu&, OrvoApp& app) { return app.GetDialog(kDialogQuit) == nullptr && app.mQuitCountdown == 0; }},
         {"help closes", [](MainMenu& m) { m.ButtonDepress(MainMenu::kHelpId); }, 60,
          [](MainMenu&, OrvoApp& app) { return app.GetDialog(HelpDialog::kDialogId) == nullptr; }},
         {"the player list closes", [](MainMenu& m) { m.ButtonDepress(MainMenu::kChangeUserId); }, 60,

@@ -9,6 +9,7 @@
 #include "game/GameGLScene.h"
 #include "game/ScriptedGameRun.h"
 #include "game/app/CrystalBall.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/effects/Background.h"
 #include "game/menus/MainMenu.h"
@@ -32,7 +33,6 @@ constexpr int kUpdateLimit = 30000;
 // After the picker has settled, long enough for the overworld scene to load
 // and its still to fade.
 constexpr int kSettleUpdates = 300;
-constexpr int kWelcomeDialogId = 1;
 
 // What each draw read (the height of its texture) and whether it blended.
 struct Read {
@@ -98,7 +98,7 @@ public:
             OrvoApp::UpdateFrames();
             if (mLoaderFinished)
                 ++mUpdates;
-            KillDialog(kWelcomeDialogId);
+            KillDialog(kDialogNewUser);
             if (menu == nullptr)
                 return;
             if (!Testing::StepToPicker(menu, mPicker))

@@ -8,6 +8,7 @@
 #include "game/app/CrystalBall.h"
 #include "game/FrameCapture.h"
 #include "game/ScriptedGameRun.h"
+#include "game/app/DialogIds.h"
 #include "game/menus/TitleRunApp.h"
 #include "game/app/OrvoApp.h"
 #include "game/effects/GoldenPicture.h"
@@ -36,8 +37,6 @@ constexpr int kShrink = 4;
 constexpr int kSettleUpdates = 200;
 // The moment the picture holds the picker's pulsing hint at.
 constexpr int kPictureUpdate = 1000;
-// The welcome dialog a fresh player gets at the title screen.
-constexpr int kWelcomeDialogId = 1;
 
 using Testing::FillCapture;
 
@@ -54,7 +53,7 @@ public:
         auto* menu = dynamic_cast<MainMenu*>(mMainMenu);
         if (menu == nullptr)
             return;
-        KillDialog(kWelcomeDialogId);
+        KillDialog(kDialogNewUser);
         if (!Testing::StepToPicker(menu, mPicker))
             return;
         if (mGrab.mParent == nullptr) {

@@ -54,7 +54,7 @@ protected:
         mApp.mHeight = 1200;
         mApp.mProfile = new Profile();
         mApp.mProfile->mUserName = L"Ada";
-        mApp.mProfile->mStats[STAT_SECONDS_PLAYED] = 3600;
+        mApp.mProfile->mStats[kStatSecondsPlayed] = 3600;
         mOwnResources = mApp.mResourceManager;
         mApp.mResourceManager = mResources.get();
         mOwner = std::make_unique<MainMenu>();
@@ -336,7 +336,7 @@ TEST_F(PlayMenuTest, OnlyAPlayerWhoNeverPlayedSeesTheClassicHint) {
     EXPECT_EQ(mPicker->mNewPlayerHint.GetOutValue(), 0.0);
 
     // The hint starts on the next update and takes 100 more to fade in.
-    mApp.mProfile->mStats[STAT_SECONDS_PLAYED] = 0;
+    mApp.mProfile->mStats[kStatSecondsPlayed] = 0;
     Step(100);
     EXPECT_LT(mPicker->mNewPlayerHint.GetOutValue(), 1.0);
     Step(1);

@@ -170,7 +170,7 @@ protected:
             mLoaded = mLoaded && LoadOne(name);
         mApp.mProfile = new Profile();
         mApp.mProfile->mUserName = L"Mapper";
-        mApp.mProfile->mStats[STAT_SECONDS_PLAYED] = 150;
+        mApp.mProfile->mStats[kStatSecondsPlayed] = 150;
         mApp.mQuestParser = new QuestDataParser();
         SetQuestCount(kQuestCount);
         mApp.mFactories.mRequestTooltip = [this](Widget*, const std::wstring& title, const std::wstring& body,

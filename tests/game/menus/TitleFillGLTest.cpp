@@ -16,6 +16,7 @@
 #include "game/FrameCapture.h"
 #include "game/GameGLScene.h"
 #include "game/ScriptedGameRun.h"
+#include "game/app/DialogIds.h"
 #include "game/menus/TitleRunApp.h"
 #include "game/app/OrvoApp.h"
 #include "game/effects/Background.h"
@@ -41,7 +42,6 @@ constexpr int kUpdateLimit = 30000;
 // After the title has reached its centre: its orbs have grown and the
 // voice's welcome has begun.
 constexpr int kSettleUpdates = 200;
-constexpr int kWelcomeDialogId = 1;
 constexpr double kScreensBudget = 3.0;
 // Pixels the kept temple may lay otherwise than its pieces drawn on the
 // screen: an edge of the temple's triangles passing through a pixel's very
@@ -81,7 +81,7 @@ public:
             OrvoApp::UpdateFrames();
             if (mLoaderFinished)
                 ++mUpdates;
-            KillDialog(kWelcomeDialogId);
+            KillDialog(kDialogNewUser);
             if (menu != nullptr && menu->mReady && menu->mIntro.GetOutValue() == 0.0 &&
                 !menu->mTitleAlpha.IsRunning() && !menu->mLoaderGroupPending)
                 ++mSettledUpdates;

@@ -48,8 +48,8 @@ struct Ack {
 // every part of it telling which generation wrote it.
 void FillProfile(PlayerData& data, int generation) {
     data = PlayerData();
-    data.mStats[STAT_POINTS] = generation;
-    data.mStats[STAT_SECONDS_PLAYED] = generation * 7;
+    data.mStats[kStatPoints] = generation;
+    data.mStats[kStatSecondsPlayed] = generation * 7;
     data.mQuestDone[generation % kRelicCount][generation % kQuestsPerRelic] = 1;
     for (int i = 0; i < 48; ++i)
         data.mKeyValues[L"note" + std::to_wstring(i)] =
@@ -138,7 +138,7 @@ protected:
         profile.LoadUsers(lastUser);
         const bool listed = std::find(profile.mUserNames.begin(), profile.mUserNames.end(), std::wstring(kPlayer)) !=
                             profile.mUserNames.end();
-        const int generation = profile.mStats[STAT_POINTS];
+        const int generation = profile.mStats[kStatPoints];
         loaded[kProfileFile] = listed && profile.mUserName == kPlayer &&
                                        ProfileBytes(profile) == ExpectedProfile(generation)
                                    ? generation

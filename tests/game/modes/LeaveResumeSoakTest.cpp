@@ -13,6 +13,7 @@
 #include "foundation/IFileDriver.h"
 #include "framework/AppTestSupport.h"
 #include "framework/Dialog.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/QuestDataParser.h"
 #include "game/board/Piece.h"
@@ -44,10 +45,6 @@ namespace Gliv {
 namespace {
 
 constexpr wchar_t kPlayer[] = L"Sam";
-// The dialog a secret mode's level ends with.
-constexpr int kEndLevelDialogId = 38;
-// The game's statistic of the points scored.
-constexpr int kStatPoints = 1;
 // Played on after the last click: a cascade and its storms end long before
 // the last kSettledTicks of it.
 constexpr int kRestTicks = 3000;
@@ -87,7 +84,7 @@ protected:
         mApp.mFactories.mCreateRankUpDialog = plainDialog(9001);
         mApp.mFactories.mCreateBadgeAwardDialog = plainDialog(9002);
         mApp.mFactories.mCreateEndLevelDialog = [](IAppBoard*, const std::wstring&) -> Dialog* {
-            return new Dialog(nullptr, nullptr, kEndLevelDialogId, true, L"", L"", L"", 0);
+            return new Dialog(nullptr, nullptr, kDialogEndLevel, true, L"", L"", L"", 0);
         };
         // The application keeps the menu it is given.
         mApp.mFactories.mCreateSecretMenu = [] { return new Widget(); };

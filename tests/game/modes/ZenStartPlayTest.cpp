@@ -9,6 +9,7 @@
 #include "game/FrameCapture.h"
 #include "game/PlayerClick.h"
 #include "game/ScriptedGameRun.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/menus/MainMenu.h"
 #include "game/modes/ZenBoard.h"
@@ -72,7 +73,7 @@ public:
         }
         // The intro and the tutorial hints: their first buttons let play go on.
         if (!mDialogOrder.empty()) {
-            if (GetDialog(ZenIntroDialogId) != nullptr)
+            if (GetDialog(kDialogZenIntro) != nullptr)
                 mIntroSeen = true;
             mLastDialogId = mDialogOrder.back()->mId;
             Dialog* dialog = mDialogOrder.back();
@@ -98,7 +99,6 @@ public:
         mCapture->MarkDirty();
     }
 
-    static constexpr int ZenIntroDialogId = 44;
     int mUpdates = 0;
     bool mBoardShown = false;
     int mBoardShownAt = 0;

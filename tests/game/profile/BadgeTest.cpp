@@ -160,7 +160,7 @@ TEST_F(Badges, FinishedGameBadgeWaitsForTheEndOfTheGame) {
 }
 
 TEST_F(Badges, AwardIsMadeOncePerGame) {
-    Player().mStats[STAT_SECONDS_PLAYED] = 754;
+    Player().mStats[kStatSecondsPlayed] = 754;
     Player().mBadgeLevels[kBlaster] = 1;
     BadgeManager game(&mBoard);
     mBoard.mStats[33] = 600;

@@ -85,8 +85,8 @@ protected:
     void MakeFolder() {
         for (size_t i = 0; i < kPlayers.size(); ++i) {
             PlayerData data;
-            data.mStats[STAT_POINTS] = kFirstPoints * static_cast<int>(i + 1);
-            data.mStats[STAT_SECONDS_PLAYED] = 7200;
+            data.mStats[kStatPoints] = kFirstPoints * static_cast<int>(i + 1);
+            data.mStats[kStatSecondsPlayed] = 7200;
             data.mModeUnlocked[i] = true;
             data.mQuestDone[i][3] = 1;
             data.mRankPoints = 400000 + static_cast<int64_t>(i);
@@ -174,16 +174,16 @@ protected:
             ASSERT_TRUE(profile.SelectUser(name));
             const bool damaged = damage.mTarget == Target::kProfile && name == L"Bea";
             if (!damaged) {
-                EXPECT_EQ(profile.mStats[STAT_POINTS], kFirstPoints * static_cast<int>(i + 1));
+                EXPECT_EQ(profile.mStats[kStatPoints], kFirstPoints * static_cast<int>(i + 1));
                 EXPECT_TRUE(profile.mModeUnlocked[i]);
                 EXPECT_TRUE(profile.mQuestDone[i][3]);
                 EXPECT_EQ(profile.mRankPoints, 400000 + static_cast<int64_t>(i));
             } else if (left) {
                 // Statistics lie at 12 + 4 s; those the cut left whole are read.
-                for (int stat : {STAT_SECONDS_PLAYED, STAT_POINTS}) {
+                for (int stat : {kStatSecondsPlayed, kStatPoints}) {
                     if (left->size() >= 16 + 4u * static_cast<size_t>(stat) && left->size() >= 8 &&
                         std::equal(left->begin(), left->begin() + 8, mOriginal[PathOf(Target::kProfile)].begin())) {
-                        EXPECT_EQ(profile.mStats[stat], stat == STAT_POINTS ? 2 * kFirstPoints : 7200) << stat;
+                        EXPECT_EQ(profile.mStats[stat], stat == kStatPoints ? 2 * kFirstPoints : 7200) << stat;
                     }
                 }
             }

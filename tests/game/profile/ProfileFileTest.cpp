@@ -362,11 +362,11 @@ TEST_F(ProfileFileTest, UserListCutInsideANameKeepsTheNamesBefore) {
 TEST_F(ProfileFileTest, FailedWriteLeavesTheOldFileAndSaysSo) {
     Profile profile;
     ASSERT_TRUE(profile.CreateUser(L"Ann", true));
-    profile.mStats[STAT_POINTS] = 1;
+    profile.mStats[kStatPoints] = 1;
     ASSERT_TRUE(profile.SaveProfile());
     const std::vector<unsigned char> before = ReadBytes(Users() / "Ann" / "profile.dat");
     const std::vector<unsigned char> listBefore = ReadBytes(Users() / "users.dat");
-    profile.mStats[STAT_POINTS] = 2;
+    profile.mStats[kStatPoints] = 2;
     profile.mUserNames.push_back(L"Eve");
     {
         WriteBlocker blocker(Users() / "Ann");
@@ -396,9 +396,9 @@ TEST_F(ProfileFileTest, FilesThatAreNotRegularOrTooLargeAreSetAside) {
     fs::resize_file(Users() / "Huge" / "profile.dat", (8u << 20));
     Profile profile;
     for (const char* name : {"Fifo", "Huge"}) {
-        profile.mStats[STAT_POINTS] = 9;
+        profile.mStats[kStatPoints] = 9;
         ASSERT_TRUE(profile.LoadProfile(ToWString(name))) << name;
-        EXPECT_EQ(profile.mStats[STAT_POINTS], 0) << name;
+        EXPECT_EQ(profile.mStats[kStatPoints], 0) << name;
         EXPECT_TRUE(fs::exists(Users() / name / "profile.dat.bad")) << name;
         EXPECT_TRUE(fs::is_regular_file(Users() / name / "profile.dat")) << name;
     }
@@ -460,7 +460,7 @@ protected:
         const std::vector<unsigned char> oldScores = ReadBytes(scorePath);
         check(!oldProfile.empty() && !oldList.empty() && !oldScores.empty(), "the old files are there");
 
-        profile.mStats[STAT_POINTS] = 2;
+        profile.mStats[kStatPoints] = 2;
         profile.mKeyValues[L"k"] = std::wstring(4000, L'v');
         profile.mUserNames.push_back(L"Eve");
         scores.Submit(L"Classic", L"Ann", 2);

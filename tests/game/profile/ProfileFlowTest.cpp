@@ -14,7 +14,7 @@ protected:
     // A valid profile file for name whose points statistic is points.
     void WriteProfile(const std::string& folder, int points) {
         PlayerData data;
-        data.mStats[STAT_POINTS] = points;
+        data.mStats[kStatPoints] = points;
         Buffer buffer;
         Profile::WriteProfileData(data, buffer);
         WriteBytes(Users() / folder / "profile.dat", buffer);
@@ -52,7 +52,7 @@ TEST_F(PlayerFlowTest, SameNameIgnoringCaseIsRefused) {
 TEST_F(PlayerFlowTest, NameOfAnotherPlayersFolderIsRefused) {
     Profile profile;
     ASSERT_TRUE(profile.CreateUser(L"A.B", true));
-    profile.mStats[STAT_POINTS] = 42;
+    profile.mStats[kStatPoints] = 42;
     ASSERT_TRUE(profile.SaveProfile());
     // "a!b" maps to the folder of "A.B" through the case-blind lookup.
     EXPECT_FALSE(profile.CreateUser(L"a!b", true));
@@ -60,7 +60,7 @@ TEST_F(PlayerFlowTest, NameOfAnotherPlayersFolderIsRefused) {
     EXPECT_EQ(mHost.mMessages[0], L"SAME NAME|There is already a user named A.B|OK");
     EXPECT_TRUE(fs::exists(Users() / "A_B" / "profile.dat"));
     ASSERT_TRUE(profile.SelectUser(L"A.B"));
-    EXPECT_EQ(profile.mStats[STAT_POINTS], 42);
+    EXPECT_EQ(profile.mStats[kStatPoints], 42);
 }
 
 TEST_F(PlayerFlowTest, CreatingClearsLeftoversButKeepsSetAsideProfiles) {
@@ -68,18 +68,18 @@ TEST_F(PlayerFlowTest, CreatingClearsLeftoversButKeepsSetAsideProfiles) {
     WriteBytes(Users() / "Zed" / "old" / "x.sav", Buffer());
     WriteBytes(Users() / "Zed" / "profile.dat.bad", Buffer());
     Profile profile;
-    profile.mStats[STAT_POINTS] = 9;
+    profile.mStats[kStatPoints] = 9;
     ASSERT_TRUE(profile.CreateUser(L"Zed", true));
     EXPECT_FALSE(fs::exists(Users() / "Zed" / "classic.sav"));
     EXPECT_FALSE(fs::exists(Users() / "Zed" / "old"));
     EXPECT_TRUE(fs::exists(Users() / "Zed" / "profile.dat.bad"));
-    EXPECT_EQ(profile.mStats[STAT_POINTS], 0);
+    EXPECT_EQ(profile.mStats[kStatPoints], 0);
     EXPECT_TRUE(profile.mCustomCursors);
     EXPECT_EQ(mHost.mPrefs["LastUser"], L"Zed");
     // Without reset the new player starts from the outgoing player's data.
-    profile.mStats[STAT_POINTS] = 5;
+    profile.mStats[kStatPoints] = 5;
     ASSERT_TRUE(profile.CreateUser(L"Kim", false));
-    EXPECT_EQ(profile.mStats[STAT_POINTS], 5);
+    EXPECT_EQ(profile.mStats[kStatPoints], 5);
     EXPECT_EQ(ListedNames(profile), (std::vector<std::wstring>{L"Zed", L"Kim"}));
 }
 
@@ -92,7 +92,7 @@ TEST_F(PlayerFlowTest, SelectFirstUserSkipsPlayersWithoutAProfileWithoutDeleting
     profile.mUserNames = {L"Ann", L"Eve", L"Cid"};
     ASSERT_TRUE(profile.SelectFirstUser());
     EXPECT_EQ(profile.mUserName, L"Cid");
-    EXPECT_EQ(profile.mStats[STAT_POINTS], 3);
+    EXPECT_EQ(profile.mStats[kStatPoints], 3);
     EXPECT_EQ(ListedNames(profile), std::vector<std::wstring>{L"Cid"});
     EXPECT_TRUE(fs::exists(Users() / "Eve" / "classic.sav"));
 }
@@ -100,7 +100,7 @@ TEST_F(PlayerFlowTest, SelectFirstUserSkipsPlayersWithoutAProfileWithoutDeleting
 TEST_F(PlayerFlowTest, CaseOnlyRenameKeepsTheFolder) {
     Profile profile;
     ASSERT_TRUE(profile.CreateUser(L"ann", true));
-    profile.mStats[STAT_POINTS] = 11;
+    profile.mStats[kStatPoints] = 11;
     ASSERT_TRUE(profile.CreateUser(L"Eve", true));
     ASSERT_TRUE(profile.RenameUser(L"ann", L"Ann"));
     EXPECT_EQ(profile.mUserName, L"Eve");
@@ -109,7 +109,7 @@ TEST_F(PlayerFlowTest, CaseOnlyRenameKeepsTheFolder) {
     EXPECT_FALSE(fs::exists(Users() / "Ann"));
     // "users/Ann" reaches "users/ann" through the case-blind lookup.
     ASSERT_TRUE(profile.SelectUser(L"Ann"));
-    EXPECT_EQ(profile.mStats[STAT_POINTS], 11);
+    EXPECT_EQ(profile.mStats[kStatPoints], 11);
 }
 
 TEST_F(PlayerFlowTest, RenameMovesTheFolderOverLeftovers) {
@@ -121,7 +121,7 @@ TEST_F(PlayerFlowTest, RenameMovesTheFolderOverLeftovers) {
     WriteBytes(Users() / "Bob" / "profile.dat.bad", b);
     Profile profile;
     ASSERT_TRUE(profile.CreateUser(L"Ann", true));
-    profile.mStats[STAT_POINTS] = 21;
+    profile.mStats[kStatPoints] = 21;
     WriteBytes(Users() / "Ann" / "profile.dat.bad", a);
     ASSERT_TRUE(profile.RenameUser(L"Ann", L"Bob"));
     EXPECT_EQ(profile.mUserName, L"Bob");
@@ -131,7 +131,7 @@ TEST_F(PlayerFlowTest, RenameMovesTheFolderOverLeftovers) {
     EXPECT_EQ(ReadBytes(Users() / "Bob" / "profile.dat.bad"), std::vector<unsigned char>{'a'});
     EXPECT_EQ(ReadBytes(Users() / "Bob" / "profile.dat.bad.1"), std::vector<unsigned char>{'b'});
     ASSERT_TRUE(profile.SelectUser(L"Bob"));
-    EXPECT_EQ(profile.mStats[STAT_POINTS], 21);
+    EXPECT_EQ(profile.mStats[kStatPoints], 21);
 }
 
 TEST_F(PlayerFlowTest, RenameOntoAnotherPlayerChangesNothing) {
@@ -202,7 +202,7 @@ TEST_F(PlayerFlowTest, StartUpFindsTheTestPlayerWithoutAList) {
     Profile profile;
     ASSERT_TRUE(profile.StartUp());
     EXPECT_EQ(profile.mUserName, L"Test");
-    EXPECT_EQ(profile.mStats[STAT_POINTS], 8);
+    EXPECT_EQ(profile.mStats[kStatPoints], 8);
     EXPECT_EQ(ListedNames(profile), std::vector<std::wstring>{L"Test"});
 }
 
@@ -214,7 +214,7 @@ TEST_F(PlayerFlowTest, StartUpTakesTheLastUserPreference) {
     Profile profile;
     ASSERT_TRUE(profile.StartUp());
     EXPECT_EQ(profile.mUserName, L"eve");
-    EXPECT_EQ(profile.mStats[STAT_POINTS], 2);
+    EXPECT_EQ(profile.mStats[kStatPoints], 2);
     EXPECT_EQ(profile.mIdText, L"77");
     EXPECT_EQ(profile.mListValue2, 3);
     EXPECT_EQ(profile.mLastClockTime, 5);
@@ -229,7 +229,7 @@ TEST_F(PlayerFlowTest, StartUpFallsBackToTheFirstPlayerThatLoads) {
     Profile profile;
     ASSERT_TRUE(profile.StartUp());
     EXPECT_EQ(profile.mUserName, L"Ann");
-    EXPECT_EQ(profile.mStats[STAT_POINTS], 1);
+    EXPECT_EQ(profile.mStats[kStatPoints], 1);
     EXPECT_EQ(ListedNames(profile), (std::vector<std::wstring>{L"Ann", L"Cid"}));
 }
 
@@ -266,7 +266,7 @@ TEST_F(PlayerFlowTest, TheRecordedPlayerComesUpWhenAnotherFailsToLoad) {
         Profile profile;
         ASSERT_TRUE(profile.StartUp());
         EXPECT_EQ(profile.mUserName, L"Ann");
-        EXPECT_EQ(profile.mStats[STAT_POINTS], 1);
+        EXPECT_EQ(profile.mStats[kStatPoints], 1);
         if (preference) {
             EXPECT_EQ(mHost.mPrefs["LastUser"], L"Ann");
         }
@@ -380,28 +380,28 @@ TEST_F(PlayerFlowTest, CreatingTheNameOfAnUnlistedPlayerGivesTheirProfileBack) {
     WriteBytes(Users() / "Ann" / "classic.sav", game);
     Profile profile;
     ASSERT_TRUE(profile.CreateUser(L"Eve", true));
-    profile.mStats[STAT_POINTS] = 5;
+    profile.mStats[kStatPoints] = 5;
     ASSERT_TRUE(profile.CreateUser(L"ann", true));
     EXPECT_EQ(profile.mUserName, L"ann");
-    EXPECT_EQ(profile.mStats[STAT_POINTS], 111111);
+    EXPECT_EQ(profile.mStats[kStatPoints], 111111);
     EXPECT_EQ(ListedNames(profile), (std::vector<std::wstring>{L"Eve", L"ann"}));
     EXPECT_EQ(ReadBytes(Users() / "Ann" / "classic.sav").size(), 4u);
     EXPECT_EQ(mHost.mNotices.size(), 1u);
     // The outgoing player was saved first.
     ASSERT_TRUE(profile.SelectUser(L"Eve"));
-    EXPECT_EQ(profile.mStats[STAT_POINTS], 5);
+    EXPECT_EQ(profile.mStats[kStatPoints], 5);
 }
 
 TEST_F(PlayerFlowTest, DestructionSavesThePlayerAndTheList) {
     {
         Profile profile;
         ASSERT_TRUE(profile.CreateUser(L"Ann", true));
-        profile.mStats[STAT_SECONDS_PLAYED] = 600;
+        profile.mStats[kStatSecondsPlayed] = 600;
     }
     Profile profile;
     ASSERT_TRUE(profile.StartUp());
     EXPECT_EQ(profile.mUserName, L"Ann");
-    EXPECT_EQ(profile.mStats[STAT_SECONDS_PLAYED], 600);
+    EXPECT_EQ(profile.mStats[kStatSecondsPlayed], 600);
 }
 
 } // namespace

@@ -77,11 +77,11 @@ TEST(ProfileRanks, LargestTotalsNeitherOverflowNorStall) {
 
 TEST_F(SaveFolderTest, CountingStatisticsStopAtTheLargestInt) {
     Profile profile;
-    profile.AddStat(STAT_POINTS, INT_MAX - 1);
-    profile.AddStat(STAT_POINTS, 5);
-    EXPECT_EQ(profile.mStats[STAT_POINTS], INT_MAX);
-    profile.AddStat(STAT_POINTS, 1);
-    EXPECT_EQ(profile.mStats[STAT_POINTS], INT_MAX);
+    profile.AddStat(kStatPoints, INT_MAX - 1);
+    profile.AddStat(kStatPoints, 5);
+    EXPECT_EQ(profile.mStats[kStatPoints], INT_MAX);
+    profile.AddStat(kStatPoints, 1);
+    EXPECT_EQ(profile.mStats[kStatPoints], INT_MAX);
 }
 
 TEST_F(SaveFolderTest, FlagsAndTutorialBytes) {

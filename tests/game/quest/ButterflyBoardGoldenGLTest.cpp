@@ -169,7 +169,7 @@ TEST_F(ButterflyBoardGoldenGLTest, TheWebAndTheFlowerInTheSecretModeAndInAQuest)
         Deal(secret);
         if (HasFatalFailure())
             return;
-        mBoard->mGameStats[ButterflyBoard::kStatButterfliesFreed] = 37;
+        mBoard->mGameStats[kStatButterfliesFreed] = 37;
         const std::vector<std::uint32_t> frame = Render();
         Keep(frame, secret ? "butterfly_secret.png" : "butterfly_quest.png");
         // The whole picture, shrunk by four: the web over the board, the
@@ -188,7 +188,7 @@ TEST_F(ButterflyBoardGoldenGLTest, TheCountSitsInTheFlowerLowerInTheSecretModeAn
         if (HasFatalFailure())
             return;
         const std::vector<std::uint32_t> none = Render();
-        mBoard->mGameStats[ButterflyBoard::kStatButterfliesFreed] = 1234;
+        mBoard->mGameStats[kStatButterfliesFreed] = 1234;
         const std::vector<std::uint32_t> counted = Render();
         // Only the count changes, in a band round its line: 462 or 535
         // design units, 231 or 267 on this screen.

@@ -427,8 +427,8 @@ TEST_F(ButterflyBoards, ThreeFreedInOneMoveScoreMoreEachAndShowOneComboReadingTw
     EXPECT_EQ(butterflyPoints, (std::vector<int>{155, 260, 365}));
     EXPECT_EQ(comboRequests, 2);
     EXPECT_EQ(comboTexts, (std::vector<std::wstring>{L"x2 COMBO", L"x3 COMBO"}));
-    EXPECT_EQ(board.GetStat(ButterflyBoard::kStatButterfliesFreed), 3);
-    EXPECT_EQ(board.GetStat(ButterflyBoard::kStatBestButterflyMove), 3);
+    EXPECT_EQ(board.GetStat(kStatButterfliesFreed), 3);
+    EXPECT_EQ(board.GetStat(kStatBestButterflyMove), 3);
     // The board core multiplies by the mode's five.
     EXPECT_EQ(board.mPoints, (155 + 260 + 365) * 5);
     EXPECT_TRUE(board.mCatchCurve.IsRunning());
@@ -481,10 +481,10 @@ TEST_F(ButterflyBoards, AButterflyFreedAfterTheQuestHasEndedIsNotCountedButTheSe
         }
         if (c.lost)
             board.mGameStats[kStatGameOver] = 1;
-        const int freed = board.GetStat(ButterflyBoard::kStatButterfliesFreed);
+        const int freed = board.GetStat(kStatButterfliesFreed);
         const int levelPoints = board.GetLevelPoints();
         board.DestroyPiece(Butterfly(board, 7, 1, 5));
-        EXPECT_EQ(board.GetStat(ButterflyBoard::kStatButterfliesFreed) - freed, c.counted);
+        EXPECT_EQ(board.GetStat(kStatButterfliesFreed) - freed, c.counted);
         if (!c.secret) {
             EXPECT_EQ(board.GetLevelPoints() - levelPoints, c.counted);
         }
@@ -700,7 +700,7 @@ TEST_F(ButterflyBoards, ASavedGameLoadedIntoAFreshBoardPlaysOnLikeTheUninterrupt
         Play(live, 1500);
         Play(resumed, 1500);
         EXPECT_EQ(Snapshot(resumed), Snapshot(live));
-        EXPECT_GT(live.GetStat(ButterflyBoard::kStatButterfliesFreed) + live.mSpawnCount, 1.0f);
+        EXPECT_GT(live.GetStat(kStatButterfliesFreed) + live.mSpawnCount, 1.0f);
     }
 }
 

@@ -124,7 +124,7 @@ TEST(ChallengeBoardsSim, TheFirstBombFallsOnAPlainGemInTheCentreAtTheFirstSettle
 
 TEST(ChallengeBoardsSim, ObliterationScoresEveryGemDestroyed) {
     const Sim sim = Play("ObliterationBoard", 5, kRedLayout, 200, {{5, 1, 0, -1, 0}});
-    const int gems = sim.Stat("gems_matched");
+    const int gems = sim.Stat("gems_destroyed");
     EXPECT_GE(gems, 3);
     EXPECT_EQ(sim.Line("level "), "level 1 points " + std::to_string(gems) + " of 200");
 }

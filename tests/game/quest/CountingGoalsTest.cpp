@@ -156,7 +156,6 @@ TEST_F(CountingGoals, EventsCountTheirKindOfPieceOnce) {
 // sets off a second flame gem. Each gem counts once, whoever removed it, and
 // a flame gem counts although it gives up its kinds as it goes off.
 TEST_F(CountingGoals, GemsTakenByBlastsCountOnce) {
-    constexpr int kStatGemsDestroyed = 4;
     for (const wchar_t* goal : {L"CLEAR BOMBS", L"FIRESTORM", L"CLEAR GEMS"}) {
         HoldingQuestBoard board;
         board.Reset();

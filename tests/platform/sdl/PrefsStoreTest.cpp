@@ -1,4 +1,6 @@
 #include "platform/sdl/PrefsStore.h"
+
+#include "platform/sdl/HostFiles.h"
 #include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
