@@ -121,7 +121,7 @@ protected:
         app.mHighScoreMgr = new HighScoreMgr();
         app.mProfile = new Profile();
         ASSERT_TRUE(app.mProfile->CreateUser(kName, true));
-        app.mProfile->mStats[STAT_POINTS] = kPoints;
+        app.mProfile->mStats[kStatPoints] = kPoints;
         ASSERT_TRUE(app.mProfile->SaveProfile());
         app.mHighScoreMgr->Submit(L"Classic", kName, kTopScore);
         app.SaveHighScores(true);
@@ -157,7 +157,7 @@ protected:
             app.mProfile = new Profile();
             app.mProfile->StartUp();
             start.mNames = app.mProfile->mUserNames;
-            start.mPoints = app.mProfile->mStats[STAT_POINTS];
+            start.mPoints = app.mProfile->mStats[kStatPoints];
             ClassicBoard board;
             board.Reset();
             start.mGameLoaded = board.LoadGame();
@@ -296,7 +296,7 @@ TEST_F(DamagedSavesTold, AFullDiskIsToldOnceAndTheLastSaveKept) {
             ClassicBoard board;
             board.Reset();
             ASSERT_TRUE(board.LoadGame());
-            app.mProfile->mStats[STAT_POINTS] = kPoints + 1;
+            app.mProfile->mStats[kStatPoints] = kPoints + 1;
             app.mProfile->mIdText = L"changed";
             app.mHighScoreMgr->Submit(L"Classic", L"Kim", kTopScore + 1);
             board.mPoints = kGamePoints + 1;
