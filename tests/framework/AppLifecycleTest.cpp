@@ -235,7 +235,7 @@ TEST_F(AppLifecycle, DestructionWaitsForTheOneLoadingThread) {
     EXPECT_EQ(SlowLoaderApp::sRuns, 1);
 }
 
-TEST_F(AppLifecycle, SecondCopyExitsWithZeroBeforeAnyWindow) {
+TEST_F(AppLifecycle, SecondCopyIsToldAndExitsWithAFailureBeforeAnyWindow) {
     // The first copy runs threads (audio, renderer): a plain fork could copy a
     // lock one of them holds, so the second copy starts as a fresh process.
     testing::FLAGS_gtest_death_test_style = "threadsafe";
@@ -259,7 +259,7 @@ TEST_F(AppLifecycle, SecondCopyExitsWithZeroBeforeAnyWindow) {
                 second.Init();
                 std::_Exit(3);
             },
-            testing::ExitedWithCode(0), "");
+            testing::ExitedWithCode(1), "already running");
     }
     // Once the first copy is gone, a new one starts.
     mLog.clear();

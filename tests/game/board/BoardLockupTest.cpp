@@ -50,6 +50,29 @@ protected:
             mBoard.DoUpdate();
     }
 
+    // Gem A at (2,5) swapped with its right neighbour completes a run of its
+    // colour to its left; the swap has just arrived, and A is then lifted
+    // off its cell by lift pixels, falling at velocity. Returns A.
+    Piece* ArriveSwapWithALiftedGem(float lift, float velocity) {
+        Piece* a = mBoard.GetPieceAt(2, 5);
+        Piece* b = mBoard.GetPieceAt(2, 6);
+        mBoard.GetPieceAt(2, 3)->mColor = a->mColor;
+        mBoard.GetPieceAt(2, 4)->mColor = a->mColor;
+        SwapData swap;
+        swap.mPieceA = a;
+        swap.mPieceB = b;
+        swap.mDeltaRow = 0;
+        swap.mDeltaCol = 1;
+        swap.mMatched = true;
+        mBoard.mSwapDataVector.push_back(swap);
+        // Arrived just now, as the swap's end stamps its gems.
+        mBoard.mTickCount = 10;
+        a->mSwapEndTick = b->mSwapEndTick = mBoard.mTickCount;
+        a->mY -= lift;
+        a->mFallVelocity = velocity;
+        return a;
+    }
+
     Board mBoard;
 };
 
@@ -93,23 +116,7 @@ TEST_F(LockupFixture, GemsFallingOrSetOffAreNotSwapped) {
 // caught in mid-air must fall, come to rest and be matched with its run,
 // not hang there while the record waits for that very run.
 TEST_F(LockupFixture, ArrivedSwapRecordsDoNotHoldGemsInTheAir) {
-    Piece* a = mBoard.GetPieceAt(2, 5);
-    Piece* b = mBoard.GetPieceAt(2, 6);
-    // Two gems of A's colour to its left: A completes a run of three.
-    mBoard.GetPieceAt(2, 3)->mColor = a->mColor;
-    mBoard.GetPieceAt(2, 4)->mColor = a->mColor;
-    SwapData swap;
-    swap.mPieceA = a;
-    swap.mPieceB = b;
-    swap.mDeltaRow = 0;
-    swap.mDeltaCol = 1;
-    swap.mMatched = true;
-    mBoard.mSwapDataVector.push_back(swap);
-    // Arrived just now, as the swap's end stamps its gems.
-    mBoard.mTickCount = 10;
-    a->mSwapEndTick = b->mSwapEndTick = mBoard.mTickCount;
-    a->mY -= 60;
-    a->mFallVelocity = 2;
+    const Piece* a = ArriveSwapWithALiftedGem(60, 2);
     const int aId = a->mId;
     Run(400);
     EXPECT_EQ(mBoard.GetPieceById(aId), nullptr) << "the run was never matched\n" << GemColors(mBoard);
@@ -133,21 +140,7 @@ TEST_F(LockupFixture, AnArrivedSwapLetsGoOfAGemThatLeftItsCell) {
     };
     for (const Case& c : cases) {
         StartStuckBoard(mBoard);
-        Piece* a = mBoard.GetPieceAt(2, 5);
-        Piece* b = mBoard.GetPieceAt(2, 6);
-        mBoard.GetPieceAt(2, 3)->mColor = a->mColor;
-        mBoard.GetPieceAt(2, 4)->mColor = a->mColor;
-        SwapData swap;
-        swap.mPieceA = a;
-        swap.mPieceB = b;
-        swap.mDeltaRow = 0;
-        swap.mDeltaCol = 1;
-        swap.mMatched = true;
-        mBoard.mSwapDataVector.push_back(swap);
-        mBoard.mTickCount = 10;
-        a->mSwapEndTick = b->mSwapEndTick = mBoard.mTickCount;
-        a->mY -= c.lift;
-        a->mFallVelocity = c.velocity;
+        ArriveSwapWithALiftedGem(c.lift, c.velocity);
         mBoard.DoUpdate();
         EXPECT_TRUE(mBoard.mSwapDataVector.empty()) << c.what << ": the record still holds the gem in the air";
     }
