@@ -26,8 +26,6 @@ constexpr const char* kDropIndicatorCurve = "b+0,1,0.01,1,####      j####   7~##
 constexpr const char* kBurstScaleCurve = "b+1,1,0.00125,1,#-{$      E~###   [P###";
 constexpr const char* kBurstIndicatorCurve = "b+0,1,0.1,1,~###         ~####";
 constexpr float kNewGemVelocityStep = -0.55f;
-// Sliding gems hang this far over the board.
-constexpr float kSlideY = -120;
 constexpr int kSlotSpacing = 120;
 constexpr float kBurstFall = 0.1f;
 // A board without a move drops this many more gems; a hypercube this many.

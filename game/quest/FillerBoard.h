@@ -34,6 +34,8 @@ public:
     static constexpr int kHardTries = 1000;
     // Drops larger than this fall without the sliding row.
     static constexpr int kMaxSlidingGems = 15;
+    // Sliding gems hang this far over the board.
+    static constexpr float kSlideY = -120;
     static constexpr float kRumbleStep = 0.0075f;
     // Gems on the board plus a drop above this warn of danger.
     static constexpr int kDangerGems = 66;
@@ -61,6 +63,10 @@ public:
     bool IsTimeRunningOut() override;
     bool WantLevelBar() override { return false; }
     void DrawCountPopups(Graphics* g) override;
+    // The drop to come, the rumble and the gems still sliding to their
+    // columns: a game taken up mid-slide goes on sliding.
+    bool SaveModeState(Buffer& buffer) override;
+    bool LoadModeState(Buffer& buffer) override;
 
     // x of slot k of the row of new gems, board units from the board's left.
     int GetSlotX(int slot) const;

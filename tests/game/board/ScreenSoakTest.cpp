@@ -84,6 +84,7 @@ protected:
         ASSERT_TRUE(mLoaded) << mResources->GetErrorText();
         mApp.mProfile->AddUser(mApp.mProfile->mUserName);
         mApp.mProfile->SetFlag(FLAG_ZEN_INTRO_SHOWN, true);
+        mFreshPlayer = *mApp.mProfile;
     }
 
     void TearDown() override { mApp.DiscardBoard(); }
@@ -225,6 +226,11 @@ protected:
         mDice.seed(seed * 2654435761u + 977u);
         mApp.DiscardBoard();
         Frame();
+        // Each game starts from the same player (no quest done, no help
+        // seen) and a frame count of its seed's, so that a game played
+        // again alone with its seed plays as it did within the run.
+        static_cast<PlayerData&>(*mApp.mProfile) = mFreshPlayer;
+        mApp.mTickCount = static_cast<int>(seed % 1000u) * 7;
         while (!mApp.mDialogOrder.empty())
             mApp.KillDialog(mApp.mDialogOrder.back());
         SeedRandom(seed);
@@ -388,6 +394,7 @@ protected:
     }
 
     std::mt19937 mDice;
+    PlayerData mFreshPlayer;
     // The board of the game being played.
     Board* mBoard = nullptr;
     Totals mTotals;

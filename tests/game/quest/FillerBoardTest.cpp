@@ -1,12 +1,13 @@
 // The filler quest run headless: the partial first fill, the drops a move, a
 // hypercube and a board without moves bring, the sliding row, the danger
-// warning, the rumble of a full top row and its burst, and a fill that can
-// never pass its checks.
+// warning, the rumble of a full top row and its burst, a fill that can
+// never pass its checks, and a game saved mid-slide or mid-rumble.
 
 #include "game/board/BoardMatchTestSupport.h"
 #include "game/board/ColorGrid.h"
 #include "game/board/Piece.h"
 #include "game/quest/FillerBoard.h"
+#include "tests/game/BoardStanding.h"
 #include "tests/game/quest/ChallengeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,18 @@ protected:
         params["Goal"] = L"CLEAR GEMS";
         params["Gems"] = L"500";
         Start(board, params, settle);
+    }
+
+    // Every gem still, in the cell the grid holds it in.
+    static std::string GemsAwayFromTheirCells(Board& board) {
+        std::string away;
+        for (int row = 0; row < kBoardRows; ++row)
+            for (int col = 0; col < kBoardCols; ++col)
+                if (const Piece* gem = board.GetPieceAt(row, col);
+                    gem != nullptr && (gem->mX != static_cast<float>(board.GetColX(col)) ||
+                                       gem->mY != static_cast<float>(board.GetRowY(row)) || gem->mFallVelocity != 0))
+                    away += " " + std::to_string(row) + "," + std::to_string(col);
+        return away;
     }
 
     static int ColumnHeight(Board& board, int col) {
@@ -194,6 +207,95 @@ TEST_F(FillerBoardTest, AFillThatCanNeverPassStopsAtItsBoundWithOneGemMore) {
     EXPECT_EQ(board.CountPieces(), 21);
     EXPECT_EQ(board.mPendingGems, 0);
     EXPECT_TRUE(ColorGrid(board).HasRun());
+}
+
+TEST_F(FillerBoardTest, AGameSavedWhileItsGemsSlideInGoesOnAsTheGameLeft) {
+    // Saved at moments of the first drop's slide, some with a move's drop
+    // still to come after it; the game taken up and the game left are then
+    // played on alike.
+    const std::map<std::string, std::wstring> params = {{"NumStartGems", L"12"}, {"DropPerMove", L"5"}};
+    struct Moment {
+        int mFrame;
+        int mPending;
+    };
+    const Moment moments[] = {{0, 0}, {1, 0}, {7, 5}, {12, 0}, {18, 5}, {19, 0}, {20, 5}, {30, 5}};
+    for (const Moment& moment : moments) {
+        const std::string at = "frame " + std::to_string(moment.mFrame) + ", pending " +
+                               std::to_string(moment.mPending);
+        FillerBoard left;
+        StartFiller(left, params, false);
+        ASSERT_FALSE(left.mCreatedPieces.empty());
+        for (int frame = 0; frame < moment.mFrame; ++frame)
+            left.Update();
+        left.mPendingGems += moment.mPending;
+        Buffer saved;
+        ASSERT_TRUE(left.SaveGameState(saved)) << at;
+        FillerBoard taken;
+        StartFiller(taken, params, false);
+        ASSERT_TRUE(taken.LoadGameState(saved, true)) << at;
+        EXPECT_EQ(taken.mCreatedPieces.size(), left.mCreatedPieces.size()) << at;
+        EXPECT_EQ(taken.mPendingGems, left.mPendingGems) << at;
+        for (int frame = 0; frame < 600; ++frame) {
+            left.Update();
+            taken.Update();
+        }
+        EXPECT_EQ(Testing::Standing(taken), Testing::Standing(left)) << at;
+        EXPECT_EQ(taken.CountPieces(), 12 + moment.mPending) << at;
+        EXPECT_EQ(GemsAwayFromTheirCells(taken), "") << at;
+    }
+}
+
+TEST_F(FillerBoardTest, AGameSavedWhileTheBoardRumblesKeepsItsRumbleAndItsBlock) {
+    FillerBoard left;
+    StartFiller(left, {{"DropPerMove", L"2"}}, false);
+    Clear(left);
+    LayOut(left, kNoMoves);
+    for (int tick = 0; tick < 10; ++tick)
+        left.UpdateMode();
+    SwapData swap;
+    left.SwapSucceeded(swap);
+    ASSERT_FALSE(left.mCanPlay);
+    Buffer saved;
+    ASSERT_TRUE(left.SaveGameState(saved));
+    FillerBoard taken;
+    StartFiller(taken, {{"DropPerMove", L"2"}}, false);
+    ASSERT_TRUE(taken.LoadGameState(saved, true));
+    EXPECT_FALSE(taken.mCanPlay);
+    EXPECT_FALSE(taken.CanPlay());
+    EXPECT_EQ(taken.mFillLevel, left.mFillLevel);
+    EXPECT_EQ(taken.mPendingGems, 2);
+}
+
+TEST_F(FillerBoardTest, AnOlderSaveWithoutTheFillersOwnBlockLoadsAndItsSlidingGemsFallIntoTheirColumns) {
+    const std::map<std::string, std::wstring> params = {{"NumStartGems", L"12"}, {"DropPerMove", L"5"}};
+    FillerBoard left;
+    StartFiller(left, params, false);
+    for (int frame = 0; frame < 7; ++frame)
+        left.Update();
+    ASSERT_FALSE(left.mCreatedPieces.empty());
+    // The older format is this one without the filler's block, which ends
+    // the saved game.
+    Buffer whole;
+    ASSERT_TRUE(left.SaveGameState(whole));
+    Buffer withBlock;
+    Buffer questOnly;
+    ASSERT_TRUE(left.SaveModeState(withBlock));
+    ASSERT_TRUE(left.QuestBoard::SaveModeState(questOnly));
+    const int blockBytes = withBlock.GetDataLen() - questOnly.GetDataLen();
+    ASSERT_GT(blockBytes, 0);
+    Buffer older;
+    older.SetData(whole.GetDataPtr(), whole.GetDataLen() - blockBytes);
+
+    FillerBoard taken;
+    StartFiller(taken, params, false);
+    ASSERT_TRUE(taken.LoadGameState(older, true));
+    // The deal made before the load leaves nothing pending.
+    EXPECT_EQ(taken.mPendingGems, 0);
+    for (int frame = 0; frame < 600; ++frame)
+        taken.Update();
+    EXPECT_EQ(taken.CountPieces(), 12);
+    EXPECT_EQ(GemsAwayFromTheirCells(taken), "");
+    EXPECT_TRUE(taken.IsBoardStill());
 }
 
 } // namespace
