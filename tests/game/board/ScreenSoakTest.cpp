@@ -201,6 +201,15 @@ protected:
         return std::string();
     }
 
+    // Whether a special on the board waits to go off.
+    static bool DetonationWaits(Board& board) {
+        for (int row = 0; row < kBoardRows; ++row)
+            for (int col = 0; col < kBoardCols; ++col)
+                if (const Piece* gem = board.GetPieceAt(row, col); gem != nullptr && gem->mExplodeDelay > 0)
+                    return true;
+        return false;
+    }
+
     // What may be holding the board, for a report.
     std::string Holds(Board& board) {
         auto* quest = dynamic_cast<QuestBoard*>(&board);
@@ -252,6 +261,12 @@ protected:
         // Lightning's end (and a timed quest's) sets its specials off one by
         // one once the clock stops: the time to rest counts from there too.
         int lastClockZero = -1;
+        // The Last Hurrah sets the specials off 25 updates apart after a
+        // first wait of 175, and sets off again those its cascades make: a
+        // board of many specials stays busy for as long as one still waits
+        // to go off, so once the clock has stopped the time to rest counts
+        // from the last of them.
+        int lastDetonation = -1;
         int endSince = -1;
         int zeroSince = -1;
         int reachedSince = -1;
@@ -274,8 +289,8 @@ protected:
             // mid level change) moves again from there.
             const int restFrom =
                 inputEnd < 0 ? -1
-                             : std::max(lastClockZero, std::clamp(std::max(lastStorm, lastResume), inputEnd,
-                                                                  inputEnd + kStormGraceFrames));
+                             : std::max({lastClockZero, lastDetonation, std::clamp(std::max(lastStorm, lastResume), inputEnd,
+                                                                  inputEnd + kStormGraceFrames)});
             if (inputEnd >= 0 && endSince < 0 && frame > restFrom + kRestFrames + kEndFrames)
                 return std::string();
             if (frame > kMaxTimedInputFrames + kStormGraceFrames + kRestFrames + 2 * kEndFrames)
@@ -367,6 +382,8 @@ protected:
             const bool zero = timed && board->GetTicksLeft() == 0 && inProgress;
             if (zero && zeroSince < 0)
                 lastClockZero = frame;
+            if (lastClockZero >= 0 && DetonationWaits(*board))
+                lastDetonation = frame;
             zeroSince = zero ? (zeroSince < 0 ? frame : zeroSince) : -1;
             if (zeroSince >= 0 && frame - zeroSince > kEndFrames)
                 return at + "the clock stands at 0 but the game goes on: " + Holds(*board);
