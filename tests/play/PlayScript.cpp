@@ -27,8 +27,13 @@
 //   start [flag...]             start the game (again, on the same save folder)
 //   quit [timeout]              close the window as a player would and wait
 //                               for the program to end cleanly
+//   restarted [timeout]         the game, still running, starts itself anew
+//                               (a new resolution): its window goes and a
+//                               new one opens, within timeout seconds (120)
 //   click x y | move x y        pointer press and release, or a move alone
-//   key <keysym>                press and release a key (Return, Escape, a...)
+//   key <keysym>                press and release a key (Return, Escape, a...),
+//                               or a chord, the keys before "+" held
+//                               (Alt_L+Return)
 //   type <text>                 type the rest of the line
 //   sleep <s>
 //   await <name> <region> <timeout> [mean=<m>] [after=<s>]
@@ -646,6 +651,8 @@ private:
             Prepare(std::vector<std::string>(w.begin() + 1, w.end()));
         } else if (op == "quit") {
             Quit(w.size() > 1 ? num(1) : 60);
+        } else if (op == "restarted") {
+            Restarted(w.size() > 1 ? num(1) : 120);
         } else if (op == "click") {
             need(3);
             Click(integer(1), integer(2));
@@ -1048,11 +1055,24 @@ private:
         Sleep(0.04);
     }
 
+    // A chord names the keys held first: "Alt_L+Return".
     void Key(const std::string& name) {
-        const ::KeySym sym = XStringToKeysym(name.c_str());
-        if (sym == NoSymbol)
+        std::vector<::KeySym> held;
+        size_t from = 0;
+        for (size_t plus; (plus = name.find('+', from)) != std::string::npos && plus > from; from = plus + 1)
+            held.push_back(XStringToKeysym(name.substr(from, plus - from).c_str()));
+        const ::KeySym sym = XStringToKeysym(name.substr(from).c_str());
+        if (sym == NoSymbol || std::find(held.begin(), held.end(), NoSymbol) != held.end())
             throw ScriptError("unknown key " + name);
+        std::vector<KeyCode> codes;
+        for (::KeySym modifier : held) {
+            codes.push_back(XKeysymToKeycode(mDisplay, modifier));
+            XTestFakeKeyEvent(mDisplay, codes.back(), True, CurrentTime);
+        }
         PressKey(sym);
+        for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+            XTestFakeKeyEvent(mDisplay, *code, False, CurrentTime);
+        XSync(mDisplay, False);
     }
 
     void Type(const std::string& text) {
@@ -1334,6 +1354,25 @@ private:
                 throw ScriptError(pattern + " did not change");
             Sleep(0.2);
         }
+    }
+
+    // A restart inside the program closes its window and opens another;
+    // what follows is read from the new one, in the new start's time.
+    void Restarted(double timeout) {
+        const Window old = mWindow;
+        const auto start = Clock::now();
+        while (true) {
+            CheckRunning();
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(mDisplay, old, &attributes) == 0 || attributes.map_state != IsViewable)
+                break;
+            if (Since(start) > timeout)
+                throw ScriptError("the game's window stayed open: no restart");
+            Sleep(0.05);
+        }
+        // The new start counts its updates from zero again.
+        mClock.Restart();
+        FindWindow(std::max(1.0, timeout - Since(start)));
     }
 
     // Closing the window is the player's way out: the game must end by
