@@ -576,10 +576,50 @@ void CLexLexer::ComputeDFA()
         }
         inputClasses = next;
     };
+    // Nodes that consume alike split alike, and the classes come out numbered
+    // by their first byte whatever the order of the splits: each class set is
+    // split by once, and every literal byte is split off in one pass, rather
+    // than a pass over all 256 bytes for every node.
     split([&](uint8_t c) { return alphabet.Test(c); });
-    for (uint32_t i = 0; i < nodesUsed && inputClasses < 256; ++i)
-        if (nodes[i].out1)
-            split([&](uint8_t c) { return nodes[i].Consumes(c, classes); });
+    LibScratch<uint8_t> classSplit(classesUsed ? classesUsed : 1);
+    bool literal[256] = {};
+    bool anyLiteral = false;
+    for (uint32_t i = 0; i < nodesUsed && inputClasses < 256; ++i) {
+        const CLexNfaNode& node = nodes[i];
+        if (!node.out1)
+            continue;
+        if (node.flags & CLexNfaNode::Class) {
+            if (classSplit[node.charClass])
+                continue;
+            classSplit[node.charClass] = 1;
+            const uint8_t* bits = classes[node.charClass].bits;
+            split([&](uint8_t c) { return (bits[c >> 3] >> (c & 7)) & 1; });
+        } else if (node.flags == 0) {
+            literal[node.ch] = true;
+            anyLiteral = true;
+        }
+    }
+    if (anyLiteral && inputClasses < 256) {
+        int16_t renamed[256];
+        for (int16_t& to : renamed)
+            to = -1;
+        int next = 0;
+        for (int c = 0; c < 256; ++c) {
+            int16_t to;
+            if (literal[c]) {
+                to = int16_t(next);
+            } else {
+                int16_t& kept = renamed[inputClass[c]];
+                if (kept < 0)
+                    kept = int16_t(next);
+                to = kept;
+            }
+            if (to == next)
+                representative[next++] = uint8_t(c);
+            inputClass[c] = uint8_t(to);
+        }
+        inputClasses = next;
+    }
 
     // The state arrays grow with the states found, up to the cap.
     const uint32_t setBytes = (nodesUsed + 7) / 8;
