@@ -189,12 +189,6 @@ CLexLexer::CLexLexer()
     // few dozen of each, and filling the whole pools cost more than a
     // small expression's whole automaton.
     nodes = LibNewRoom<CLexNfaNode>(kNodeCapacity);
-    try {
-        exprs = LibNewRoom<CLexNfaExpr>(kExprCapacity);
-    } catch (...) {
-        LibMemFree(nodes);
-        throw;
-    }
     startNode = AllocNode();
 }
 
@@ -205,7 +199,8 @@ CLexLexer::~CLexLexer()
     LibMemFree(dfaAccept);
     LibMemFree(dfaStateToPart);
     LibMemFree(classes);
-    LibMemFree(exprs);
+    for (CLexNfaExpr* block : exprBlocks)
+        LibMemFree(block);
     LibMemFree(nodes);
 }
 
@@ -246,7 +241,10 @@ CLexNfaExpr* CLexLexer::AllocExpr()
 {
     if (exprsUsed >= kExprCapacity)
         LibFault("CLexNfaExprFactory: AllocExpr limit exceeded (%d)", int(kExprCapacity));
-    return new (&exprs[exprsUsed++]) CLexNfaExpr();
+    CLexNfaExpr*& block = exprBlocks[exprsUsed / kExprBlock];
+    if (!block)
+        block = LibNewRoom<CLexNfaExpr>(kExprBlock);
+    return new (&block[exprsUsed++ % kExprBlock]) CLexNfaExpr();
 }
 
 void CLexLexer::Link(CLexNfaNode* node, CLexNfaNode* out1, CLexNfaNode* out2)
