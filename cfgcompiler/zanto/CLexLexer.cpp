@@ -38,8 +38,8 @@ struct CLexDfaPartitionTable {
             parts[i].last = 0;
             parts[i].count = 0;
             parts[i].index = i;
-            for (int32_t slot = 0; slot < n; ++slot)
-                parts[i].states[slot] = -1;
+            // Every byte of -1 is 0xFF.
+            std::memset(parts[i].states, 0xFF, sizeof(int32_t) * uint32_t(n));
         }
         lastPart = 0;
         openNew = false;
@@ -489,9 +489,16 @@ bool CLexLexer::LexTokenIntercept(unsigned long tag, LexInterceptFn intercept)
 void CLexLexer::ComputeEpsilonClosure(CLexBitSet& set)
 {
     uint32_t depth = 0;
-    for (uint32_t i = 0; i < nodesUsed; ++i)
-        if (set.Test(i))
-            gNodeStack[depth++] = &nodes[i];
+    // A set holds a few of the nodes: whole empty bytes are passed over.
+    const uint32_t usedBytes = (nodesUsed + 7) / 8;
+    for (uint32_t byte = 0; byte < usedBytes; ++byte) {
+        const uint8_t bits = set.data[byte];
+        if (!bits)
+            continue;
+        for (uint32_t bit = 0; bit < 8; ++bit)
+            if (((bits >> bit) & 1) && byte * 8 + bit < nodesUsed)
+                gNodeStack[depth++] = &nodes[byte * 8 + bit];
+    }
     while (depth) {
         CLexNfaNode* node = gNodeStack[--depth];
         if (!(node->flags & CLexNfaNode::Epsilon))
