@@ -15,6 +15,8 @@
 #include <lua5.4/lua.h>
 #include <lua5.4/lualib.h>
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -107,6 +109,40 @@ Programs MakeWholePrograms() {
     return p;
 }
 
+// Pages the process took fresh from the system so far: a compile that finds
+// no freed memory to reuse faults in every page it writes.
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+void CountFaults(benchmark::State& state, long before) {
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(MinorFaults() - before),
+                                                  benchmark::Counter::kAvgIterations);
+}
+
+// A process's first compiles of the long program take their memory fresh from
+// the system page by page (about 12,000 pages for our first 100,000-line
+// compile, then 3,900, 1,200 and 800, 40 µs a page on a loaded virtual
+// machine) until the heap has grown to hold one compile; from then on a
+// compile faults in nothing. Each side runs its work untimed until a run
+// takes (almost) no fresh page, so that a repetition measures the compile and
+// not how far the heap had grown: our side's repetitions are one iteration
+// each, and measured that growth before (the faults counter shows it).
+template <typename Fn>
+void WarmHeap(Fn&& run) {
+    constexpr int kMaxRuns = 8;
+    constexpr long kSettledFaults = 100;
+    for (int i = 0; i < kMaxRuns; ++i) {
+        const long before = MinorFaults();
+        if (!run())
+            return;
+        if (MinorFaults() - before < kSettledFaults)
+            return;
+    }
+}
+
 Gliv::ICfgMachine* CompileFile(Gliv::ICfgCompiler& compiler) {
     std::string error;
     Gliv::ICfgMachine* machine = compiler.CompilerCreateMachineFromFile("bench.cfg", error);
@@ -148,6 +184,13 @@ void BM_CompileCfg(benchmark::State& state) {
     Gliv::ICfgCompiler& compiler = Compiler(files);
     // The text is the file's, as Lua's is its buffer: set before the clock runs.
     files->mText = programs.cfg;
+    WarmHeap([&] {
+        Gliv::ICfgMachine* machine = CompileFile(compiler);
+        if (machine)
+            machine->MachineDestroy();
+        return machine != nullptr;
+    });
+    const long faults = MinorFaults();
     for (auto _ : state) {
         Gliv::ICfgMachine* machine = CompileFile(compiler);
         if (!machine) {
@@ -156,6 +199,7 @@ void BM_CompileCfg(benchmark::State& state) {
         }
         machine->MachineDestroy();
     }
+    CountFaults(state, faults);
     state.counters["lines_per_second"] =
         benchmark::Counter(static_cast<double>(programs.lines), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -163,6 +207,13 @@ void BM_CompileCfg(benchmark::State& state) {
 void BM_CompileLua(benchmark::State& state) {
     const Programs programs = MakeCompilePrograms(static_cast<int>(state.range(0)));
     lua_State* lua = luaL_newstate();
+    WarmHeap([&] {
+        if (luaL_loadbuffer(lua, programs.lua.data(), programs.lua.size(), "bench") != LUA_OK)
+            return false;
+        lua_pop(lua, 1);
+        return true;
+    });
+    const long faults = MinorFaults();
     for (auto _ : state) {
         if (luaL_loadbuffer(lua, programs.lua.data(), programs.lua.size(), "bench") != LUA_OK) {
             state.SkipWithError(lua_tostring(lua, -1));
@@ -170,6 +221,7 @@ void BM_CompileLua(benchmark::State& state) {
         }
         lua_pop(lua, 1);
     }
+    CountFaults(state, faults);
     lua_close(lua);
     state.counters["lines_per_second"] =
         benchmark::Counter(static_cast<double>(programs.lines), benchmark::Counter::kIsIterationInvariantRate);

@@ -1,7 +1,6 @@
 #include "cfgcompiler/CfgCompiler.h"
 
 #include "cfgcompiler/CfgMachine.h"
-#include "foundation/Buffer.h"
 #include "foundation/StrFormat.h"
 #include "framework/GlivAppBase.h"
 
@@ -143,15 +142,12 @@ ICfgMachine* CfgCompiler::CompilerCreateMachineFromFile(const std::string& fileN
         return nullptr;
     }
 
-    // The parser reads up to the first NUL, which c_str() supplies; the file's
-    // own copy goes before the parse.
+    // The parser reads up to the first NUL, which c_str() supplies. The text is
+    // read straight into the string: every copy of a long program is as many
+    // fresh pages to fault in.
     std::string text;
-    {
-        Buffer buffer;
-        if (!gAppBase || !gAppBase->ReadBufferFromFile(fileName, &buffer))
-            return nullptr;
-        text.assign(reinterpret_cast<const char*>(buffer.GetDataPtr()), static_cast<size_t>(buffer.GetDataLen()));
-    }
+    if (!gAppBase || !gAppBase->ReadTextFromFile(fileName, &text))
+        return nullptr;
 
     mFileName = fileName;
     auto* machine = new CfgMachine(this);

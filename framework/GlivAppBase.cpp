@@ -664,20 +664,18 @@ int GlivAppBase::GetGamepadPlayer() {
     return mGamepadPlayer;
 }
 
-bool GlivAppBase::ReadBufferFromFile(const std::string& fileName, Buffer* buffer) {
+bool GlivAppBase::FindStreamedFile(const std::string& fileName, const unsigned char** data, std::uint32_t* size) {
     // A loaded resource-stream package holds the file before anything else.
-    if (mResStreamsManager && mResStreamsManager->IsActive()) {
-        const int group = mResStreamsManager->GetGroupForFile(fileName);
-        const unsigned char* data = nullptr;
-        std::uint32_t size = 0;
-        if (group >= 0 &&
-            (mResStreamsManager->IsGroupLoaded(group) || mResStreamsManager->ForceLoadGroup(group)) &&
-            mResStreamsManager->GetFileData(group, fileName, &data, &size) && size <= INT32_MAX) {
-            buffer->Clear();
-            buffer->SetData(data, static_cast<int>(size));
-            return true;
-        }
-    }
+    if (!mResStreamsManager || !mResStreamsManager->IsActive())
+        return false;
+    const int group = mResStreamsManager->GetGroupForFile(fileName);
+    return group >= 0 &&
+           (mResStreamsManager->IsGroupLoaded(group) || mResStreamsManager->ForceLoadGroup(group)) &&
+           mResStreamsManager->GetFileData(group, fileName, data, size) && *size <= INT32_MAX;
+}
+
+template <typename Bytes>
+bool GlivAppBase::ReadDataFile(const std::string& fileName, Bytes* bytes) {
     // Then the pak layer: archives, then the plain files.
     std::unique_ptr<DataFile> file = OpenDataFile(fileName);
     if (!file)
@@ -687,12 +685,37 @@ bool GlivAppBase::ReadBufferFromFile(const std::string& fileName, Buffer* buffer
     file->Seek(0, 0);
     if (size < 0 || size > INT32_MAX)
         return false;
-    std::vector<unsigned char> bytes(static_cast<size_t>(size));
-    if (!bytes.empty() && file->Read(bytes.data(), 1, bytes.size()) != bytes.size())
+    Bytes read(static_cast<size_t>(size), 0);
+    if (!read.empty() && file->Read(read.data(), 1, read.size()) != read.size())
+        return false;
+    *bytes = std::move(read);
+    return true;
+}
+
+bool GlivAppBase::ReadBufferFromFile(const std::string& fileName, Buffer* buffer) {
+    const unsigned char* data = nullptr;
+    std::uint32_t size = 0;
+    if (FindStreamedFile(fileName, &data, &size)) {
+        buffer->Clear();
+        buffer->SetData(data, static_cast<int>(size));
+        return true;
+    }
+    std::vector<unsigned char> bytes;
+    if (!ReadDataFile(fileName, &bytes))
         return false;
     buffer->Clear();
     buffer->SetData(bytes.data(), static_cast<int>(bytes.size()));
     return true;
+}
+
+bool GlivAppBase::ReadTextFromFile(const std::string& fileName, std::string* text) {
+    const unsigned char* data = nullptr;
+    std::uint32_t size = 0;
+    if (FindStreamedFile(fileName, &data, &size)) {
+        text->assign(reinterpret_cast<const char*>(data), size);
+        return true;
+    }
+    return ReadDataFile(fileName, text);
 }
 
 bool GlivAppBase::WriteBufferToFile(const std::string& fileName, const Buffer* buffer) {

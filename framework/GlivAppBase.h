@@ -242,6 +242,8 @@ public:
 
     // Leaves the buffer untouched when the file cannot be read.
     bool ReadBufferFromFile(const std::string& fileName, Buffer* buffer) override;
+    // The same bytes as text, copied once: a large file is not held twice.
+    bool ReadTextFromFile(const std::string& fileName, std::string* text);
     bool WriteBufferToFile(const std::string& fileName, const Buffer* buffer);
 
     // What fonts, the resource manager and the widget tree ask of the application.
@@ -376,6 +378,13 @@ public:
     QuilLoc mStringTable;
     ResStreamsManager* mResStreamsManager = nullptr;
     pthread_t mMainThread;
+
+private:
+    // The file's bytes in the loaded resource-stream package, when it holds them.
+    bool FindStreamedFile(const std::string& fileName, const unsigned char** data, std::uint32_t* size);
+    // The file's bytes through the pak layer, read straight into a vector or a string.
+    template <typename Bytes>
+    bool ReadDataFile(const std::string& fileName, Bytes* bytes);
 };
 
 // The one application object; null while none exists.

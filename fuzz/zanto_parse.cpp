@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace Gliv::ZANTO;
 
@@ -11,7 +13,7 @@ namespace {
 
 // A small expression language with comments, built once; every input is one
 // text for it. The first line, when it starts with '~', is also registered as
-// a token expression on a fresh lexer and scanned on both automata.
+// a token expression on a fresh lexer and the text scanned on both automata.
 IPrsParser* Language()
 {
     static IPrsParser* parser = [] {
@@ -65,33 +67,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string text(reinterpret_cast<const char*>(data), size);
     text = text.c_str(); // the library scans NUL-terminated texts
     if (!text.empty() && text[0] == '~') {
+        // One lexer scans the text twice: on its NFA before it is finalised,
+        // then on the DFA made from it. A lexer's node pools are most of what
+        // an input costs, so it is not made twice.
         std::string regex = text.substr(1, text.find('\n') - 1);
-        ILexLexer* nfa = LexCreate();
-        ILexLexer* dfa = LexCreate();
-        bool registered = false;
+        ILexLexer* lexer = LexCreate();
+        std::vector<std::pair<unsigned long, uint32_t>> nfaTokens;
+        bool finalized = false;
         try {
-            registered = nfa->LexRegisterToken(1, regex.c_str()) && dfa->LexRegisterToken(1, regex.c_str());
-            if (registered)
-                dfa->LexFinalize();
+            if (lexer->LexRegisterToken(1, regex.c_str())) {
+                lexer->LexSetText(text.c_str(), 0, 0, 0);
+                for (;;) {
+                    SLexToken token;
+                    const unsigned long tag = lexer->LexGetToken(&token, true);
+                    nfaTokens.emplace_back(tag, token.length);
+                    if (!tag)
+                        break;
+                }
+                finalized = lexer->LexFinalize();
+            }
         } catch (const XLibException&) {
-            registered = false; // capacity faults
+            finalized = false; // capacity faults
         }
-        if (registered) {
-            nfa->LexSetText(text.c_str(), 0, 0, 0);
-            dfa->LexSetText(text.c_str(), 0, 0, 0);
-            for (;;) {
-                SLexToken a;
-                SLexToken b;
-                unsigned long ta = nfa->LexGetToken(&a, true);
-                unsigned long tb = dfa->LexGetToken(&b, true);
-                if (ta != tb || a.length != b.length)
+        if (finalized) {
+            lexer->LexSetText(text.c_str(), 0, 0, 0);
+            for (const auto& [tag, length] : nfaTokens) {
+                SLexToken token;
+                if (lexer->LexGetToken(&token, true) != tag || token.length != length)
                     __builtin_trap();
-                if (!ta)
-                    break;
             }
         }
-        nfa->LexDestroy();
-        dfa->LexDestroy();
+        lexer->LexDestroy();
     }
     IPrsNode* tree = Language()->PrsExecute(text.c_str(), 4);
     if (tree) {

@@ -38,8 +38,8 @@ struct CLexDfaPartitionTable {
             parts[i].last = 0;
             parts[i].count = 0;
             parts[i].index = i;
-            for (int32_t slot = 0; slot < n; ++slot)
-                parts[i].states[slot] = -1;
+            // Every byte of -1 is 0xFF.
+            std::memset(parts[i].states, 0xFF, sizeof(int32_t) * uint32_t(n));
         }
         lastPart = 0;
         openNew = false;
@@ -189,12 +189,6 @@ CLexLexer::CLexLexer()
     // few dozen of each, and filling the whole pools cost more than a
     // small expression's whole automaton.
     nodes = LibNewRoom<CLexNfaNode>(kNodeCapacity);
-    try {
-        exprs = LibNewRoom<CLexNfaExpr>(kExprCapacity);
-    } catch (...) {
-        LibMemFree(nodes);
-        throw;
-    }
     startNode = AllocNode();
 }
 
@@ -205,7 +199,8 @@ CLexLexer::~CLexLexer()
     LibMemFree(dfaAccept);
     LibMemFree(dfaStateToPart);
     LibMemFree(classes);
-    LibMemFree(exprs);
+    for (CLexNfaExpr* block : exprBlocks)
+        LibMemFree(block);
     LibMemFree(nodes);
 }
 
@@ -246,7 +241,10 @@ CLexNfaExpr* CLexLexer::AllocExpr()
 {
     if (exprsUsed >= kExprCapacity)
         LibFault("CLexNfaExprFactory: AllocExpr limit exceeded (%d)", int(kExprCapacity));
-    return new (&exprs[exprsUsed++]) CLexNfaExpr();
+    CLexNfaExpr*& block = exprBlocks[exprsUsed / kExprBlock];
+    if (!block)
+        block = LibNewRoom<CLexNfaExpr>(kExprBlock);
+    return new (&block[exprsUsed++ % kExprBlock]) CLexNfaExpr();
 }
 
 void CLexLexer::Link(CLexNfaNode* node, CLexNfaNode* out1, CLexNfaNode* out2)
@@ -491,9 +489,16 @@ bool CLexLexer::LexTokenIntercept(unsigned long tag, LexInterceptFn intercept)
 void CLexLexer::ComputeEpsilonClosure(CLexBitSet& set)
 {
     uint32_t depth = 0;
-    for (uint32_t i = 0; i < nodesUsed; ++i)
-        if (set.Test(i))
-            gNodeStack[depth++] = &nodes[i];
+    // A set holds a few of the nodes: whole empty bytes are passed over.
+    const uint32_t usedBytes = (nodesUsed + 7) / 8;
+    for (uint32_t byte = 0; byte < usedBytes; ++byte) {
+        const uint8_t bits = set.data[byte];
+        if (!bits)
+            continue;
+        for (uint32_t bit = 0; bit < 8; ++bit)
+            if (((bits >> bit) & 1) && byte * 8 + bit < nodesUsed)
+                gNodeStack[depth++] = &nodes[byte * 8 + bit];
+    }
     while (depth) {
         CLexNfaNode* node = gNodeStack[--depth];
         if (!(node->flags & CLexNfaNode::Epsilon))
@@ -576,10 +581,50 @@ void CLexLexer::ComputeDFA()
         }
         inputClasses = next;
     };
+    // Nodes that consume alike split alike, and the classes come out numbered
+    // by their first byte whatever the order of the splits: each class set is
+    // split by once, and every literal byte is split off in one pass, rather
+    // than a pass over all 256 bytes for every node.
     split([&](uint8_t c) { return alphabet.Test(c); });
-    for (uint32_t i = 0; i < nodesUsed && inputClasses < 256; ++i)
-        if (nodes[i].out1)
-            split([&](uint8_t c) { return nodes[i].Consumes(c, classes); });
+    LibScratch<uint8_t> classSplit(classesUsed ? classesUsed : 1);
+    bool literal[256] = {};
+    bool anyLiteral = false;
+    for (uint32_t i = 0; i < nodesUsed && inputClasses < 256; ++i) {
+        const CLexNfaNode& node = nodes[i];
+        if (!node.out1)
+            continue;
+        if (node.flags & CLexNfaNode::Class) {
+            if (classSplit[node.charClass])
+                continue;
+            classSplit[node.charClass] = 1;
+            const uint8_t* bits = classes[node.charClass].bits;
+            split([&](uint8_t c) { return (bits[c >> 3] >> (c & 7)) & 1; });
+        } else if (node.flags == 0) {
+            literal[node.ch] = true;
+            anyLiteral = true;
+        }
+    }
+    if (anyLiteral && inputClasses < 256) {
+        int16_t renamed[256];
+        for (int16_t& to : renamed)
+            to = -1;
+        int next = 0;
+        for (int c = 0; c < 256; ++c) {
+            int16_t to;
+            if (literal[c]) {
+                to = int16_t(next);
+            } else {
+                int16_t& kept = renamed[inputClass[c]];
+                if (kept < 0)
+                    kept = int16_t(next);
+                to = kept;
+            }
+            if (to == next)
+                representative[next++] = uint8_t(c);
+            inputClass[c] = uint8_t(to);
+        }
+        inputClasses = next;
+    }
 
     // The state arrays grow with the states found, up to the cap.
     const uint32_t setBytes = (nodesUsed + 7) / 8;

@@ -126,7 +126,10 @@ private:
 
     CLexNfaNode* nodes = nullptr;
     uint32_t nodesUsed = 0;
-    CLexNfaExpr* exprs = nullptr;
+    // Expressions are only reached through pointers, so they come in blocks
+    // taken as needed: most lexers use a few dozen of the whole capacity.
+    static constexpr uint32_t kExprBlock = 64;
+    CLexNfaExpr* exprBlocks[kExprCapacity / kExprBlock] = {};
     uint32_t exprsUsed = 0;
     CLexByteSet* classes = nullptr;
     uint32_t classesUsed = 0;

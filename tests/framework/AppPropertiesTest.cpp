@@ -138,6 +138,14 @@ TEST_F(AppProperties, ReadBufferLeavesBufferWhenFileIsMissing) {
     ASSERT_EQ(buffer.GetDataLen(), 5);
     EXPECT_EQ(std::vector<unsigned char>(buffer.GetDataPtr(), buffer.GetDataPtr() + 5),
               std::vector<unsigned char>(bytes, bytes + 5));
+
+    // As text: every byte, the NUL and the line end included; a missing file
+    // leaves the text as it was.
+    std::string text = "kept";
+    EXPECT_FALSE(mApp.ReadTextFromFile("no\\such\\file.dat", &text));
+    EXPECT_EQ(text, "kept");
+    ASSERT_TRUE(mApp.ReadTextFromFile("saves\\slot\\one.dat", &text));
+    EXPECT_EQ(text, std::string(reinterpret_cast<const char*>(bytes), 5));
 }
 
 // Preferences go to a store per registry key; each case starts from an empty one.

@@ -124,6 +124,12 @@ TEST_F(ResStreamsDevice, PlainFilesComeFromThePackageBeforeTheDisk)
     // What the package does not hold still comes from the disk.
     ASSERT_TRUE(mApp.ReadBufferFromFile("text\\disk.txt", &buffer));
     EXPECT_EQ(std::string(buffer.GetDataPtr(), buffer.GetDataPtr() + buffer.GetDataLen()), "disk");
+    // Read as text, the same files come from the same places.
+    std::string text;
+    ASSERT_TRUE(mApp.ReadTextFromFile("TEXT\\Hello.txt", &text));
+    EXPECT_EQ(text, "hello");
+    ASSERT_TRUE(mApp.ReadTextFromFile("text\\disk.txt", &text));
+    EXPECT_EQ(text, "disk");
 }
 
 TEST_F(ResStreamsDevice, PackageImageDrawsFromItsStreamedTexture)
