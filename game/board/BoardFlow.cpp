@@ -439,7 +439,10 @@ bool Board::ShowDeferredTutorial() {
     }
     if (mTutorialStep != kTutorialShowStep)
         return false;
-    if (gOrvoApp != nullptr && (gOrvoApp->GetDialog(kDialogHint) != nullptr || gOrvoApp->GetDialog(kDialogHelp) != nullptr))
+    // One dialog at a time: a tutorial waits its turn behind any dialog
+    // still open (the mode's rules, a page still zooming out), and opens
+    // once that one has gone.
+    if (gOrvoApp != nullptr && gOrvoApp->GetDialogCount() > 0)
         return true;
     const DeferredTutorial& front = mDeferredTutorials.front();
     if (gOrvoApp != nullptr && front.mPieceId == kHelpPagePiece && gOrvoApp->mFactories.mCreateHelpDialog) {
@@ -460,13 +463,19 @@ bool Board::ShowDeferredTutorial() {
         gOrvoApp->AddDialog(kDialogHint, dialog);
         if (auto* game = dynamic_cast<OrvoDialog*>(dialog))
             game->mOverlayFlushPriority = 1;
-        // Beside its gem, on whichever side has room, centred on the board.
+        // Beside its gem, on whichever side has room, centred on the board
+        // (its middle, not the centre some modes give their bar's marker);
+        // then moved as little as it takes to lie wholly in the window.
         int y = dialog->mY;
         if (Piece* piece = GetPieceById(front.mPieceId)) {
             const int pieceY = GetBoardY() + static_cast<int>(piece->mY);
-            y = piece->mRow < kBoardRows / 2 ? Px(pieceY + kCellSize + 20) : Px(pieceY - 20) - dialog->mHeight;
+            y = mY + (piece->mRow < kBoardRows / 2 ? Px(pieceY + kCellSize + 20) : Px(pieceY - 20) - dialog->mHeight);
         }
-        dialog->Resize(Px(GetBoardCenterX()) - dialog->mWidth / 2, y, dialog->mWidth, dialog->mHeight);
+        const int x = mX + Px(GetBoardMidX()) - dialog->mWidth / 2;
+        const int width = std::min(dialog->mWidth, gOrvoApp->mWidth);
+        const int height = std::min(dialog->mHeight, gOrvoApp->mHeight);
+        dialog->Resize(std::clamp(x, 0, gOrvoApp->mWidth - width), std::clamp(y, 0, gOrvoApp->mHeight - height),
+                       width, height);
         return true;
     }
     if (OrvoDialog* dialog =

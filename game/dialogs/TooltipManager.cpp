@@ -20,6 +20,13 @@ namespace {
 
 const char kFadeCurve[] = "b+0,1,0.01,1,####         ~~###";
 
+// How far the arrow cel's middle lies short of its full reach, in design units.
+constexpr double kArrowOffsetUnits = -16.0;
+
+// The sides a box may take, the one asked for first, then its opposite,
+// then across: below, above, right, left.
+constexpr int kSidesToTry[4][4] = {{0, 1, 2, 3}, {1, 0, 3, 2}, {2, 3, 0, 1}, {3, 2, 1, 0}};
+
 // Whether an open dialog lies above the owner.
 bool IsUnderDialog(Widget* owner)
 {
@@ -40,7 +47,7 @@ TooltipManager::TooltipManager()
     mClip = false;
     mSeeThrough = true;
     mFadeCurve.SetCurve(kFadeCurve);
-    mArrowOffset.SetConstant(-16.0);
+    mArrowOffset.SetConstant(kArrowOffsetUnits);
 }
 
 TooltipManager::~TooltipManager() = default;
@@ -96,32 +103,116 @@ void TooltipManager::RequestTooltip(Widget* owner, const std::wstring& title, co
     const int textHeight = body.empty() ? titleHeight : tip.mBodyTop + bodyHeight;
     tip.mBoxHeight = std::max(minimum, textHeight + Units(75)) + extraHeight;
 
-    const int gap = Units(20);
-    const int height = tip.mBoxHeight;
-    switch (arrowDirection) {
-    case 0:
-        tip.mBoxX = point.mX - width / 2;
-        tip.mBoxY = point.mY + gap;
-        break;
-    case 1:
-        tip.mBoxX = point.mX - width / 2;
-        tip.mBoxY = point.mY - height - gap;
-        break;
-    case 2:
-        tip.mBoxX = point.mX + gap;
-        tip.mBoxY = point.mY - height / 2;
-        break;
-    case 3:
-        tip.mBoxX = point.mX - width - gap;
-        tip.mBoxY = point.mY - height / 2;
-        break;
-    default:
-        tip.mBoxX = point.mX;
-        tip.mBoxY = point.mY;
-        break;
+    // On the side asked for; where that would leave the window, on the
+    // first side that keeps it inside.
+    if (!PlaceBox(tip, arrowDirection) && arrowDirection >= 0 && arrowDirection <= 3) {
+        bool placed = false;
+        for (const int side : kSidesToTry[arrowDirection])
+            if (side != arrowDirection && PlaceBox(tip, side)) {
+                placed = true;
+                break;
+            }
+        if (!placed)
+            PlaceBox(tip, arrowDirection);
     }
     mTooltips.push_back(tip);
     MarkDirty();
+}
+
+TRect<int> TooltipManager::ArrowRect(const Tooltip& tip)
+{
+    if (tip.mArrowDirection < 0 || tip.mArrowDirection > 3)
+        return TRect<int>();
+    const int half = Units(64) / 2;
+    const double reach = Units(51);
+    const double offset = mArrowOffset.GetOutValue() * ArtHeight() / 1200.0;
+    const double nudge = ArtHeight() == 768 ? 1.0 : 0.0;
+    int x = tip.mAnchorX - half;
+    int y = tip.mAnchorY - half;
+    const int toward = static_cast<int>(reach + offset);
+    const int away = static_cast<int>(-offset - reach - nudge);
+    switch (tip.mArrowDirection) {
+    case 0: y += toward; break;
+    case 1: y += away; break;
+    case 2: x += toward; break;
+    default: x += away; break;
+    }
+    return TRect<int>(x, y, 2 * half, 2 * half);
+}
+
+bool TooltipManager::PlaceBox(Tooltip& tip, int direction) const
+{
+    const int gap = Units(20);
+    const int width = tip.mBoxWidth;
+    const int height = tip.mBoxHeight;
+    const int x = tip.mAnchorX;
+    const int y = tip.mAnchorY;
+    tip.mArrowDirection = direction;
+    switch (direction) {
+    case 0:
+        tip.mBoxX = x - width / 2;
+        tip.mBoxY = y + gap;
+        break;
+    case 1:
+        tip.mBoxX = x - width / 2;
+        tip.mBoxY = y - height - gap;
+        break;
+    case 2:
+        tip.mBoxX = x + gap;
+        tip.mBoxY = y - height / 2;
+        break;
+    case 3:
+        tip.mBoxX = x - width - gap;
+        tip.mBoxY = y - height / 2;
+        break;
+    default:
+        tip.mBoxX = x;
+        tip.mBoxY = y;
+        return true;
+    }
+    // A layer not yet given the window's size keeps the box where it is.
+    if (mWidth <= 0 || mHeight <= 0)
+        return true;
+    // Slid along its side, the box still has to hold the arrow's root.
+    const int margin = Units(48);
+    if (direction <= 1) {
+        tip.mBoxX = std::clamp(tip.mBoxX, 0, std::max(0, mWidth - width));
+        return tip.mBoxY >= 0 && tip.mBoxY + height <= mHeight && tip.mBoxX + width <= mWidth &&
+               x >= tip.mBoxX + margin && x <= tip.mBoxX + width - margin;
+    }
+    tip.mBoxY = std::clamp(tip.mBoxY, 0, std::max(0, mHeight - height));
+    return tip.mBoxX >= 0 && tip.mBoxX + width <= mWidth && tip.mBoxY + height <= mHeight &&
+           y >= tip.mBoxY + margin && y <= tip.mBoxY + height - margin;
+}
+
+bool TooltipManager::PlaceApart(Tooltip& tip)
+{
+    const auto clashes = [this, &tip](const Tooltip& placed) {
+        for (const Tooltip& other : mTooltips) {
+            if (&other == &tip || !other.mRequested || other.mFadeLevel <= 0.0f)
+                continue;
+            const TRect<int> box(placed.mBoxX, placed.mBoxY, placed.mBoxWidth, placed.mBoxHeight);
+            const TRect<int> otherBox(other.mBoxX, other.mBoxY, other.mBoxWidth, other.mBoxHeight);
+            const TRect<int> arrow = ArrowRect(placed);
+            const TRect<int> otherArrow = ArrowRect(other);
+            if (box.Intersects(otherBox) || (arrow.mWidth > 0 && arrow.Intersects(otherBox)) ||
+                (otherArrow.mWidth > 0 && otherArrow.Intersects(box)))
+                return true;
+        }
+        return false;
+    };
+    if (!clashes(tip))
+        return true;
+    if (tip.mArrowDirection < 0 || tip.mArrowDirection > 3)
+        return false;
+    for (const int side : kSidesToTry[tip.mArrowDirection]) {
+        Tooltip tried = tip;
+        if (PlaceBox(tried, side) && !clashes(tried)) {
+            tip = tried;
+            return true;
+        }
+    }
+    return false;
 }
 
 void TooltipManager::ClearTooltips() { mTooltips.clear(); }
@@ -132,9 +223,19 @@ void TooltipManager::Update()
     // A tooltip that has faded in and stays looks the same from one update
     // to the next: only a fade or a tooltip gone asks for a redraw.
     bool changed = false;
+    // A tooltip about to show is put where it lies on none already shown,
+    // or waits unseen until there is room.
+    for (Tooltip& tip : mTooltips)
+        if (tip.mRequested && tip.mFadeLevel <= 0.0f && tip.mDelay <= 1)
+            tip.mWaitsForRoom = !PlaceApart(tip);
     for (std::size_t i = 0; i < mTooltips.size();) {
         Tooltip& tip = mTooltips[i];
         const float faded = tip.mFadeLevel;
+        if (tip.mWaitsForRoom && tip.mRequested) {
+            tip.mRequested = false;
+            ++i;
+            continue;
+        }
         --tip.mDelay;
         if (tip.mRequested) {
             if (tip.mDelay <= 0) {
@@ -165,10 +266,6 @@ void TooltipManager::Draw(Graphics* g)
         mManager->FlushDeferredOverlayWidgets(INT_MAX);
     Image* frame = GetImageById(IMAGE_TOOLTIP);
     Image* arrow = GetImageById(IMAGE_TOOLTIP_ARROW);
-    const int half = Units(64) / 2;
-    const double reach = Units(51);
-    const double offset = mArrowOffset.GetOutValue() * ArtHeight() / 1200.0;
-    const double nudge = ArtHeight() == 768 ? 1.0 : 0.0;
     for (const Tooltip& tip : mTooltips) {
         const double opacity = mFadeCurve.GetOutValue(tip.mFadeLevel);
         g->SetColorizeImages(true);
@@ -179,17 +276,8 @@ void TooltipManager::Draw(Graphics* g)
 
         g->SetColor(Color(255, 255, 255, static_cast<int>(255 * opacity * opacity)));
         if (arrow != nullptr && tip.mArrowDirection >= 0 && tip.mArrowDirection <= 3) {
-            int x = tip.mAnchorX - half;
-            int y = tip.mAnchorY - half;
-            const int toward = static_cast<int>(reach + offset);
-            const int away = static_cast<int>(-offset - reach - nudge);
-            switch (tip.mArrowDirection) {
-            case 0: y += toward; break;
-            case 1: y += away; break;
-            case 2: x += toward; break;
-            default: x += away; break;
-            }
-            g->DrawImageCel(arrow, x, y, tip.mArrowDirection);
+            const TRect<int> cel = ArrowRect(tip);
+            g->DrawImageCel(arrow, cel.mX, cel.mY, tip.mArrowDirection);
         }
 
         TRect<int> text(tip.mBoxX + Units(40), tip.mBoxY + Units(30), tip.mBoxWidth - Units(80),

@@ -38,6 +38,9 @@ struct Tooltip {
     Font* mTitleFont = nullptr;
     Font* mBodyFont = nullptr;
     Color mColor;
+    // Its delay has run out but it would lie on a tooltip already shown:
+    // it waits, unseen, for room.
+    bool mWaitsForRoom = false;
 };
 
 class TooltipManager : public Widget {
@@ -57,11 +60,23 @@ public:
     void Update() override;
     void Draw(Graphics* g) override;
 
+    // Where the tooltip's arrow cel is drawn; empty for a tooltip without one.
+    TRect<int> ArrowRect(const Tooltip& tip);
+
     std::vector<Tooltip> mTooltips;
     // Fade level to drawn opacity.
     CurvedVal mFadeCurve;
     // How far the arrow reaches into the box, in design units.
     CurvedVal mArrowOffset;
+
+private:
+    // Puts the box on the given side of the anchor, moved along that side
+    // into the window when it would leave it; false when it cannot lie
+    // wholly inside the window there.
+    bool PlaceBox(Tooltip& tip, int direction) const;
+    // Places a tooltip about to show off the tooltips already shown, on the
+    // first side of its anchor that has room; false when none has.
+    bool PlaceApart(Tooltip& tip);
 };
 
 } // namespace Gliv

@@ -399,7 +399,7 @@ int DigGoal::GetBoardCenterX() {
     return bar.mX + 64 + static_cast<int>(static_cast<float>(bar.mWidth) * mQuestBoard->mCountdownBarPct);
 }
 
-bool DigGoal::IsClockStopped() { return IsScrolling() || QuestGoal::IsClockStopped(); }
+bool DigGoal::IsClockStopped() { return IsScrolling() || mTutorialBubbleUp || QuestGoal::IsClockStopped(); }
 
 TRect<int> DigGoal::GetCountdownBarRect() {
     if (!IsSecretSetting())

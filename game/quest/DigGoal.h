@@ -317,6 +317,9 @@ public:
     CurveTable mArtifactSpread{500};
     CurveTable mMineStrSpread{500};
     int mTutorialPieceId = -1;
+    // The tutorial bubble was asked for at the last step: it covers the
+    // board, and the clock waits for the player to read it.
+    bool mTutorialBubbleUp = false;
     int mHypermixerCooldown = 0;
     int mArtifactSkipTileCount = 0;
     int mPowerGemThresholdDepth0 = 0;

@@ -331,6 +331,7 @@ void DigGoal::StartScroll() {
 
 void DigGoal::UpdateTutorialTooltip() {
     QuestBoard* board = mQuestBoard;
+    mTutorialBubbleUp = false;
     // An untimed quest has no clock to wait for.
     const int timeLimit = board->GetTimeLimit();
     const bool clockStarted = timeLimit == 0 || timeLimit - board->GetTicksLeft() / 100 > 0;
@@ -339,6 +340,12 @@ void DigGoal::UpdateTutorialTooltip() {
     Piece* piece = IsSecretSetting() ? board->GetPieceAt(2, 3) : board->GetPieceAt(4, 5);
     if (piece == nullptr || piece->mId != mTutorialPieceId)
         return;
+    // The tutorial is over once the player takes a gem: the bubble goes and
+    // the clock runs on.
+    if (board->GetSelectedPiece() != nullptr) {
+        mTutorialPieceId = -1;
+        return;
+    }
     if (board->WantTutorial(kDigTutorial)) {
         board->StartHintFlash(piece);
         board->SetTutorialFlag(kDigTutorial, true);
@@ -350,6 +357,7 @@ void DigGoal::UpdateTutorialTooltip() {
                                  board->mY + Px(GetBoardY() + static_cast<int>(piece->mY) + kCellSize / 2));
         gOrvoApp->mFactories.mRequestTooltip(board, mTutorialHeader, mTutorialText, anchor, Px(kTutorialTooltipWidth),
                                              1, 0, 0, static_cast<int>(0xFFFFFFFF));
+        mTutorialBubbleUp = true;
     }
 }
 
