@@ -588,6 +588,15 @@ protected:
     static void TearDownTestSuite() { sGL.reset(); }
 
     void SetUp() override {
+        // The dialogs' and records' pages cost most under the sanitizers: a
+        // CI run looks at them at 768 lines only, unless
+        // GLIV_SCREEN_LAYOUT_ALL_HEIGHTS is set; other runs at every height.
+        const std::string_view test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        const bool pages = test.find("EveryDialog") != std::string_view::npos ||
+                           test.find("EveryModesEndDialog") != std::string_view::npos;
+        if (pages && GetParam() != 768 && std::getenv("CI") != nullptr &&
+            std::getenv("GLIV_SCREEN_LAYOUT_ALL_HEIGHTS") == nullptr)
+            GTEST_SKIP() << "768 lines only in CI";
         if (!sGL->MakeCurrent()) {
             GLIV_SKIP_WITHOUT_GL("no OpenGL context on this host");
         }
@@ -629,14 +638,6 @@ protected:
         screen.mTexts = TextsOf(screen.mDraws);
         FindInk(screen.mTexts, with, without);
         return screen;
-    }
-
-    // The dialogs' and records' pages cost most under the sanitizers: a CI
-    // run looks at them at 768 lines only, unless
-    // GLIV_SCREEN_LAYOUT_ALL_HEIGHTS is set; other runs at every height.
-    void SkipHeightOnCi() const {
-        if (GetParam() != 768 && std::getenv("CI") != nullptr && std::getenv("GLIV_SCREEN_LAYOUT_ALL_HEIGHTS") == nullptr)
-            GTEST_SKIP() << "768 lines only in CI";
     }
 
     // Two and a half pixels at 600 lines, five at 1200.
@@ -708,7 +709,6 @@ void FillHighScores(HighScoreMgr& scores) {
 }
 
 TEST_P(ScreenLayoutGLTest, EveryDialogAndRecordsPageKeepsEachTextInItsBoxAndEachPanelInTheWindow) {
-    SkipHeightOnCi();
     OrvoApp& app = mScene->App();
     app.mFactories.mCreateNewUserDialog = [](bool rename, bool withCancel) {
         return new NewUserDialog(rename, withCancel);
@@ -787,7 +787,6 @@ TEST_P(ScreenLayoutGLTest, EveryDialogAndRecordsPageKeepsEachTextInItsBoxAndEach
 // Each mode's end of game: its end dialog, counted up, and the badge gallery
 // it opens.
 TEST_P(ScreenLayoutGLTest, EveryModesEndDialogAndItsBadgeGalleryKeepEachTextInItsBox) {
-    SkipHeightOnCi();
     OrvoApp& app = mScene->App();
     FillHighScores(*app.mHighScoreMgr);
     for (size_t m = 0; m < std::size(kEndModes); ++m) {
