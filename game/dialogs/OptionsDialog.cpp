@@ -72,9 +72,16 @@ const wchar_t* const kLeftLabels[] = {L"Fullscreen", L"Custom Cursors", L"Animat
 // units short of the panel's right edge. The fonts do not keep one scale at
 // every art height (768 lines rounds their sizes down), so a start fixed in
 // units left the widest label against the panel's border at 600 and 1200.
-constexpr int kLeftLabelGap = 15;
-// From a box's left edge to its label.
-constexpr int kBoxToLabel = 50;
+// The gap is twice the panel's rim, so the label keeps as far from the rim's
+// inner side as from its box.
+constexpr int kLeftLabelGap = 25;
+// From a box's left edge to its label: the box is 48 units wide, and its
+// rim's light would touch a label starting nearer.
+constexpr int kBoxToLabel = 60;
+// The right panel, as wide as the left, and its rows inside it.
+constexpr int kRightPanelX = 505;
+constexpr int kResolutionBoxX = kRightPanelX + 35;
+constexpr int kResolutionLabelX = kResolutionBoxX + kBoxToLabel;
 
 int LeftLabelX()
 {
@@ -136,11 +143,11 @@ OptionsDialog::OptionsDialog(bool inGame)
     mVoicesSlider = MakeSlider(this, kVoicesSlider, 250);
 
     const int artRes = RunningArtRes();
-    mNormalResCheckbox = MakeBox(this, kNormalResBox, 525, 390);
+    mNormalResCheckbox = MakeBox(this, kNormalResBox, kResolutionBoxX, 390);
     mNormalResCheckbox->mChecked = artRes == kNormalRes;
-    mHighResCheckbox = MakeBox(this, kHighResBox, 525, 440);
+    mHighResCheckbox = MakeBox(this, kHighResBox, kResolutionBoxX, 440);
     mHighResCheckbox->mChecked = artRes == kHighRes;
-    mUltraResCheckbox = MakeBox(this, kUltraResBox, 525, 490);
+    mUltraResCheckbox = MakeBox(this, kUltraResBox, kResolutionBoxX, 490);
     mUltraResCheckbox->mChecked = artRes == kUltraRes;
 
     // The wanted 3D state: always on, never shown.
@@ -162,7 +169,9 @@ OptionsDialog::OptionsDialog(bool inGame)
 
 OptionsDialog::~OptionsDialog() { delete m3DCheckbox; }
 
-TRect<int> OptionsDialog::LeftPanel() { return TRect<int>(Units(75), Units(310), Units(420), Units(250)); }
+// The two panels fill the dialog's width but for 40 units each side and 10
+// between: the longest labels need all of it.
+TRect<int> OptionsDialog::LeftPanel() { return TRect<int>(Units(40), Units(310), Units(455), Units(250)); }
 
 void OptionsDialog::SyncFromSettings()
 {
@@ -430,7 +439,7 @@ void OptionsDialog::Draw(Graphics* g)
     // panel has none.
     if (Image* box = GetImageById(IMAGE_RECORDS_LIGHT_BOX)) {
         g->DrawImageBox(LeftPanel(), box);
-        g->DrawImageBox(TRect<int>(Units(500), Units(310), Units(420), Units(250)), box);
+        g->DrawImageBox(TRect<int>(Units(kRightPanelX), Units(310), Units(455), Units(250)), box);
     }
     if (mHowToPlayButton != nullptr) {
         if (Image* decor = GetImageById(IMAGE_DIALOG_OPTIONS_DECOR)) {
@@ -466,7 +475,7 @@ void OptionsDialog::DrawAll(ModalFlags* flags, Graphics* g)
         imageFont->PushLayerColor("Glow", Color(0xBB, 0x77, 0x55));
     }
     g->SetFont(heading);
-    g->WriteString(L"Resolution", Units(705), Units(366), -1, 0, true, 0, -1, -1);
+    g->WriteString(L"Resolution", Units(kRightPanelX + 455 / 2), Units(366), -1, 0, true, 0, -1, -1);
     if (imageFont != nullptr) {
         imageFont->PopLayerColor("Main");
         imageFont->PopLayerColor("Outline");
@@ -475,9 +484,9 @@ void OptionsDialog::DrawAll(ModalFlags* flags, Graphics* g)
     g->PopState();
 
     g->SetFont(GetFontById(FONT_DIALOG_SMALL_TEXT));
-    WriteLeft(g, L"Normal (800x600)", 575, 421);
-    WriteLeft(g, L"High (1024x768)", 575, 471);
-    WriteLeft(g, L"Ultra (1920x1200)", 575, 521);
+    WriteLeft(g, L"Normal (800x600)", kResolutionLabelX, 421);
+    WriteLeft(g, L"High (1024x768)", kResolutionLabelX, 471);
+    WriteLeft(g, L"Ultra (1920x1200)", kResolutionLabelX, 521);
     const int labelY[] = {390, 450, 510};
     for (int i = 0; i < 3; ++i)
         g->WriteString(kLeftLabels[i], mLeftLabelX, Units(labelY[i]), -1, -1, true, 0, -1, -1);

@@ -1,8 +1,11 @@
-// Every mode's screen, and the options dialog over it, at each art height the
-// game ships, drawn through OpenGL on the built data and checked against
+// Every mode's screen, the options dialog over it, the end dialogs, the
+// title's dialogs, the help pages and the records' pages, at each art height
+// the game ships, drawn through OpenGL on the built data and checked against
 // rules that need no recorded picture:
 // - each text's ink lies inside every picture or panel it stands on, a
-//   margin clear of its edges, and no later picture or text covers it;
+//   margin clear of its edges and of its rim (the frame round a panel's
+//   field); no picture beside it (a check box, an icon)
+//   comes within that margin of it, and no later picture or text covers it;
 // - every picture and panel lies inside the window;
 // - the board's gems, falling in or at rest, lie inside the board.
 // The boxes are the rectangles where the pictures' opaque pixels land, taken
@@ -19,6 +22,17 @@
 #include "game/board/BoardTypes.h"
 #include "game/board/Piece.h"
 #include "game/dialogs/OptionsDialog.h"
+#include "game/app/DialogIds.h"
+#include "game/dialogs/EndLevelDialog.h"
+#include "game/dialogs/HelpDialog.h"
+#include "game/dialogs/HighScoresTab.h"
+#include "game/dialogs/NewUserDialog.h"
+#include "game/dialogs/RankBarWidget.h"
+#include "game/dialogs/RecordsScreen.h"
+#include "game/dialogs/UserSelectionDialog.h"
+#include "game/profile/HighScoreMgr.h"
+#include "game/profile/Profile.h"
+#include "widgets/WidgetManager.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
@@ -76,23 +90,29 @@ struct Placing {
     double mXX = 1, mXY = 0, mYX = 0, mYY = 1, mX = 0, mY = 0;
     Box mQuad;
 
-    // Whether the target pixel's middle lies on an opaque pixel of the
-    // picture.
-    bool Covers(int x, int y) const {
+    // The picture's pixel (0xAARRGGBB) the target pixel's middle lies on; 0
+    // off the picture. A fill is of one colour.
+    std::uint32_t PixelAt(int x, int y) const {
         if (mImage == nullptr)
-            return x + 0.5 > mQuad.mLeft && x + 0.5 < mQuad.mRight && y + 0.5 > mQuad.mTop && y + 0.5 < mQuad.mBottom;
+            return x + 0.5 > mQuad.mLeft && x + 0.5 < mQuad.mRight && y + 0.5 > mQuad.mTop && y + 0.5 < mQuad.mBottom
+                       ? 0xFF000000u
+                       : 0u;
         const double det = mXX * mYY - mXY * mYX;
         if (std::abs(det) < 1e-9)
-            return false;
+            return 0;
         const double dx = x + 0.5 - mX, dy = y + 0.5 - mY;
         const int sx = mSrc.mX + static_cast<int>(std::floor((mYY * dx - mXY * dy) / det));
         const int sy = mSrc.mY + static_cast<int>(std::floor((-mYX * dx + mXX * dy) / det));
         if (sx < mSrc.mX || sy < mSrc.mY || sx >= mSrc.mX + mSrc.mWidth || sy >= mSrc.mY + mSrc.mHeight ||
             sx < 0 || sy < 0 || sx >= mImage->GetWidth() || sy >= mImage->GetHeight())
-            return false;
+            return 0;
         const std::uint32_t* bits = mImage->GetBits();
-        return bits != nullptr && (bits[static_cast<size_t>(sy * mImage->GetWidth() + sx)] >> 24) >= 128;
+        return bits != nullptr ? bits[static_cast<size_t>(sy * mImage->GetWidth() + sx)] : 0u;
     }
+
+    // Whether the target pixel's middle lies on an opaque pixel of the
+    // picture.
+    bool Covers(int x, int y) const { return (PixelAt(x, y) >> 24) >= 128; }
 };
 
 // One draw as the device gets it: the picture's file ("fill" for a filled
@@ -108,6 +128,14 @@ struct Draw {
 
     bool Covers(int x, int y) const {
         return std::any_of(mPieces.begin(), mPieces.end(), [&](const Placing& p) { return p.Covers(x, y); });
+    }
+    // The opaque pixel the last piece over the target pixel shows; 0 where
+    // none does.
+    std::uint32_t OpaquePixelAt(int x, int y) const {
+        for (auto piece = mPieces.rbegin(); piece != mPieces.rend(); ++piece)
+            if (const std::uint32_t pixel = piece->PixelAt(x, y); (pixel >> 24) >= 128)
+                return pixel;
+        return 0;
     }
 };
 
@@ -355,7 +383,18 @@ struct Screen {
     Box mWindow;
     // The board's cells on the target; empty where none is drawn.
     Box mBoard;
+    // Faults found and not mended yet, each a picture and the font of the
+    // text it crowds: left out of the check, and named where they are set.
+    std::vector<std::pair<std::string, std::string>> mUnmended;
 };
+
+// A fault of the screen's layout, unless it is one of those not mended yet.
+void Fault(const Screen& screen, const std::string& what, const std::string& font, const std::string& message) {
+    for (const auto& [picture, text] : screen.mUnmended)
+        if (what.find(picture) != std::string::npos && font == text)
+            return;
+    ADD_FAILURE() << message;
+}
 
 // The gems drawn over the board's columns; a gem elsewhere (the level's gem
 // in the side panel) is a picture of the panel.
@@ -380,6 +419,75 @@ bool Bleeds(const std::string& what) {
     return false;
 }
 
+// The mask grown by reach pixels every way (a square about each set pixel).
+std::vector<char> Dilated(const std::vector<char>& mask, int width, int height, int reach) {
+    std::vector<char> across(mask.size(), 0), grown(mask.size(), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (mask[static_cast<size_t>(y * width + x)] != 0)
+                for (int u = std::max(0, x - reach); u <= std::min(width - 1, x + reach); ++u)
+                    across[static_cast<size_t>(y * width + u)] = 1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (across[static_cast<size_t>(y * width + x)] != 0)
+                for (int v = std::max(0, y - reach); v <= std::min(height - 1, y + reach); ++v)
+                    grown[static_cast<size_t>(v * width + x)] = 1;
+    return grown;
+}
+
+// A pixel of a box differing from the box's colour under the text on its
+// row by more than this in a channel is the box's rim or a mark on it, not
+// its field (which may shade from top to bottom, as a button's face does).
+constexpr int kRimContrast = 80;
+// Fewer such pixels by the text are a speck, not an edge.
+constexpr long kRimPixels = 4;
+
+// The text's margin beside it shows only the field of the box it stands on:
+// on each of the ink's rows, the box's pixels left and right of the ink are
+// of the colour the box is under the ink there, so that a framed panel's rim
+// keeps the margin from the ink as its outer edge does.
+void CheckClearOfRim(const Screen& screen, const Text& text, const Draw& box, const std::vector<char>& inkMask,
+                     const std::vector<char>& nearMask, int roomLeft, int roomTop, int roomWidth, double margin) {
+    const auto channel = [](std::uint32_t pixel, int c) { return static_cast<int>(pixel >> (16 - 8 * c) & 0xFF); };
+    const int roomHeight = static_cast<int>(nearMask.size()) / roomWidth;
+    long rim = 0;
+    for (int y = 0; y < roomHeight; ++y) {
+        std::vector<int> channels[3];
+        for (int x = 0; x < roomWidth; ++x)
+            if (inkMask[static_cast<size_t>(y * roomWidth + x)] != 0)
+                if (const std::uint32_t pixel = box.OpaquePixelAt(roomLeft + x, roomTop + y); pixel != 0)
+                    for (int c = 0; c < 3; ++c)
+                        channels[c].push_back(channel(pixel, c));
+        if (channels[0].empty())
+            continue;
+        int field[3];
+        for (int c = 0; c < 3; ++c) {
+            const auto middle = channels[c].begin() + static_cast<long>(channels[c].size() / 2);
+            std::nth_element(channels[c].begin(), middle, channels[c].end());
+            field[c] = *middle;
+        }
+        for (int x = 0; x < roomWidth; ++x) {
+            const size_t at = static_cast<size_t>(y * roomWidth + x);
+            if (nearMask[at] == 0 || inkMask[at] != 0)
+                continue;
+            const std::uint32_t pixel = box.OpaquePixelAt(roomLeft + x, roomTop + y);
+            if (pixel == 0)
+                continue;
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(channel(pixel, c) - field[c]) > kRimContrast) {
+                    ++rim;
+                    break;
+                }
+        }
+    }
+    if (rim >= kRimPixels)
+        Fault(screen, box.mWhat, text.mFont,
+              (testing::Message() << text.mFont << " text " << text.mInk << " is not " << margin
+                                  << " px inside the rim of " << Short(box.mWhat) << " " << box.mOpaque << " (" << rim
+                                  << " pixels of rim by it)")
+                  .GetString());
+}
+
 // The rules every screen keeps. margin: how far a text's ink keeps from the
 // edges of what it stands on.
 void CheckScreen(const Screen& screen, double margin) {
@@ -396,8 +504,7 @@ void CheckScreen(const Screen& screen, double margin) {
         const Text& text = screen.mTexts[t];
         if (text.mInk.Empty())
             continue;
-        const Box room = text.mInk.Grown(margin);
-        EXPECT_TRUE(window.Contains(room)) << text.mFont << " text " << text.mInk << " lies past the window";
+        EXPECT_TRUE(window.Contains(text.mInk.Grown(margin))) << text.mFont << " text " << text.mInk << " lies past the window";
         // Its box: the last picture or panel under it that takes in its ink
         // with the margin. What was drawn before that lies under the box;
         // what was drawn after it, and what is drawn after the text, must
@@ -405,27 +512,55 @@ void CheckScreen(const Screen& screen, double margin) {
         size_t box = 0;
         for (size_t i = 0; i < text.mFirst; ++i) {
             const Draw& d = screen.mDraws[i];
-            if (!d.mFont && !d.mAdditive && d.mOpaque.Contains(room))
+            if (!d.mFont && !d.mAdditive && d.mOpaque.Contains(text.mInk.Grown(margin)))
                 box = i + 1;
         }
-        const auto inked = [&text](const Draw& d) {
-            return std::count_if(text.mInkPixels.begin(), text.mInkPixels.end(),
-                                 [&d](const std::pair<int, int>& p) { return d.Covers(p.first, p.second); });
+        // The pixels within the margin of the ink: no picture that is not
+        // under the text may reach them.
+        const Box room = text.mInk.Grown(margin);
+        const int roomLeft = static_cast<int>(std::floor(room.mLeft)), roomTop = static_cast<int>(std::floor(room.mTop));
+        const int roomWidth = static_cast<int>(std::ceil(room.mRight)) - roomLeft;
+        const int roomHeight = static_cast<int>(std::ceil(room.mBottom)) - roomTop;
+        std::vector<char> inkMask(static_cast<size_t>(roomWidth * roomHeight), 0);
+        for (const auto& [x, y] : text.mInkPixels)
+            inkMask[static_cast<size_t>((y - roomTop) * roomWidth + x - roomLeft)] = 1;
+        const std::vector<char> nearMask = Dilated(inkMask, roomWidth, roomHeight, static_cast<int>(std::ceil(margin)));
+        // How many ink pixels, and pixels near the ink, the draw covers.
+        const auto touches = [&](const Draw& d, bool onInk) {
+            const std::vector<char>& mask = onInk ? inkMask : nearMask;
+            const int left = std::max(roomLeft, static_cast<int>(std::floor(d.mOpaque.mLeft)));
+            const int top = std::max(roomTop, static_cast<int>(std::floor(d.mOpaque.mTop)));
+            const int right = std::min(roomLeft + roomWidth, static_cast<int>(std::ceil(d.mOpaque.mRight)));
+            const int bottom = std::min(roomTop + roomHeight, static_cast<int>(std::ceil(d.mOpaque.mBottom)));
+            long count = 0;
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x)
+                    if (mask[static_cast<size_t>((y - roomTop) * roomWidth + x - roomLeft)] != 0 && d.Covers(x, y))
+                        ++count;
+            return count;
         };
+        // The rock and walls the mine runs past are scenery, not a panel.
+        if (box > 0 && !Bleeds(screen.mDraws[box - 1].mWhat))
+            CheckClearOfRim(screen, text, screen.mDraws[box - 1], inkMask, nearMask, roomLeft, roomTop, roomWidth, margin);
         for (size_t i = box; i < screen.mDraws.size(); ++i) {
             const Draw& d = screen.mDraws[i];
-            if ((i >= text.mFirst && i <= text.mLast) || d.mFont || d.mAdditive || !d.mOpaque.Meets(text.mInk))
+            if ((i >= text.mFirst && i <= text.mLast) || d.mFont || d.mAdditive || !d.mOpaque.Meets(room))
                 continue;
-            const long covered = inked(d);
-            if (covered == 0)
+            const long near = touches(d, false);
+            if (near == 0)
                 continue;
-            if (i < text.mFirst)
-                ADD_FAILURE() << text.mFont << " text " << text.mInk << " is not " << margin
-                              << " px inside the edge of " << Short(d.mWhat) << " " << d.mOpaque << " (" << covered
-                              << " pixels of ink on it)";
+            const long covered = touches(d, true);
+            testing::Message message;
+            if (i < text.mFirst && covered > 0)
+                message << text.mFont << " text " << text.mInk << " is not " << margin << " px inside the edge of "
+                        << Short(d.mWhat) << " " << d.mOpaque << " (" << covered << " pixels of ink on it)";
+            else if (covered > 0)
+                message << Short(d.mWhat) << " " << d.mOpaque << " is drawn over " << covered << " pixels of "
+                        << text.mFont << " text " << text.mInk;
             else
-                ADD_FAILURE() << Short(d.mWhat) << " " << d.mOpaque << " is drawn over " << covered
-                              << " pixels of " << text.mFont << " text " << text.mInk;
+                message << Short(d.mWhat) << " " << d.mOpaque << " comes within " << margin << " px of "
+                        << text.mFont << " text " << text.mInk << " (" << near << " pixels)";
+            Fault(screen, d.mWhat, text.mFont, message.GetString());
         }
         // Texts of one font meeting are its layers, or a paragraph's lines.
         for (size_t u = t + 1; u < screen.mTexts.size(); ++u) {
@@ -436,6 +571,14 @@ void CheckScreen(const Screen& screen, double margin) {
     }
 }
 
+// The modes that end, and the high-score table each ends into.
+const Testing::ModeStart kEndModes[] = {
+    Testing::kModeStarts[0], Testing::kModeStarts[2], Testing::kModeStarts[3], Testing::kModeStarts[4],
+    Testing::kModeStarts[5], Testing::kModeStarts[6], Testing::kModeStarts[7],
+};
+const wchar_t* const kEndTables[] = {L"Classic",     L"Lightning", L"Quest",       L"Poker",
+                                     L"Butterflies", L"Ice Storm", L"Diamond Mine"};
+
 // The target's margin round the window, in pixels.
 int Pad(int art) { return art / 8; }
 
@@ -445,6 +588,15 @@ protected:
     static void TearDownTestSuite() { sGL.reset(); }
 
     void SetUp() override {
+        // The dialogs' and records' pages cost most under the sanitizers: a
+        // CI run looks at them at 768 lines only, unless
+        // GLIV_SCREEN_LAYOUT_ALL_HEIGHTS is set; other runs at every height.
+        const std::string_view test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        const bool pages = test.find("EveryDialog") != std::string_view::npos ||
+                           test.find("EveryModesEndDialog") != std::string_view::npos;
+        if (pages && GetParam() != 768 && std::getenv("CI") != nullptr &&
+            std::getenv("GLIV_SCREEN_LAYOUT_ALL_HEIGHTS") == nullptr)
+            GTEST_SKIP() << "768 lines only in CI";
         if (!sGL->MakeCurrent()) {
             GLIV_SKIP_WITHOUT_GL("no OpenGL context on this host");
         }
@@ -505,7 +657,12 @@ TEST_P(ScreenLayoutGLTest, EveryModesScreenAndItsOptionsKeepEachTextInItsBoxAndE
         board->mPoints = board->mDispPoints = 4000;
         // The first frame of a board loads what it draws.
         mScene->Draw(*board);
-        CheckScreen(Look(*board, board, mode.mName), Margin());
+        Screen screen = Look(*board, board, mode.mName);
+        // Not mended yet: at 768 lines "ZEN OPTIONS" fills its button to
+        // within two pixels of its ends.
+        if (std::string_view(mode.mName) == "Zen")
+            screen.mUnmended = {{"dialog_button.png", "dialog_buttons"}};
+        CheckScreen(screen, Margin());
         {
             SCOPED_TRACE("options");
             OptionsDialog options(true);
@@ -513,6 +670,168 @@ TEST_P(ScreenLayoutGLTest, EveryModesScreenAndItsOptionsKeepEachTextInItsBoxAndE
                 options.Update();
             CheckScreen(Look(options, nullptr, std::string(mode.mName) + "-options"), Margin());
         }
+        mScene->Discard();
+    }
+}
+
+// A dialog zoomed in and its updates run: what it shows at rest, drawn
+// plainly rather than from a picture it keeps of itself.
+void SettleDialog(Dialog& dialog, int moreUpdates) {
+    auto* orvo = dynamic_cast<OrvoDialog*>(&dialog);
+    for (int i = 0; i < 300 && orvo != nullptr && orvo->mZoomCurve.IsRunning(); ++i)
+        dialog.Update();
+    for (int i = 0; i < moreUpdates; ++i)
+        dialog.Update();
+}
+
+// The help pages a player can open, found by their modes.
+std::vector<int> HelpModes() {
+    std::vector<int> modes;
+    for (int mode = 0; mode < 64; ++mode)
+        if (HelpDialog::FindPage(mode) != nullptr)
+            modes.push_back(mode);
+    return modes;
+}
+
+// The records' high-score tables, some rows with long names, as a player who
+// has played a while sees them.
+void FillHighScores(HighScoreMgr& scores) {
+    const struct {
+        const wchar_t* mName;
+        int mScore;
+    } rows[] = {{L"Maribel", 1250400},
+                {L"A player whose name is far too long for its row", 980050},
+                {L"WWWWWWWWWWWWWWWWWWWW", 402000},
+                {L"Ines", 96500}};
+    for (const wchar_t* table : kEndTables)
+        for (const auto& row : rows)
+            scores.GetTable(table).Submit(row.mName, row.mScore);
+}
+
+TEST_P(ScreenLayoutGLTest, EveryDialogAndRecordsPageKeepsEachTextInItsBoxAndEachPanelInTheWindow) {
+    OrvoApp& app = mScene->App();
+    app.mFactories.mCreateNewUserDialog = [](bool rename, bool withCancel) {
+        return new NewUserDialog(rename, withCancel);
+    };
+    app.mFactories.mCreateWelcomeDialog = [] { return new WelcomeDialog(); };
+    app.mFactories.mCreateUserSelectionDialog = [] { return new UserSelectionDialog(); };
+    app.mProfile->mUserNames = {L"Ada", L"A player whose name is far too long", L"WWWWWWWWWWWWWWWWWWWW"};
+    FillHighScores(*app.mHighScoreMgr);
+
+    // The dialogs the title opens, each shown by the application as a click
+    // shows it.
+    const struct {
+        const char* mName;
+        int mId;
+        void (*mOpen)(OrvoApp&);
+    } asked[] = {
+        {"quit", kDialogQuit, [](OrvoApp& a) { a.DoQuitDialog(); }},
+        {"welcome", kDialogNewUser, [](OrvoApp& a) { a.DoWelcomeDialog(); }},
+        {"new-user", kDialogNewUser, [](OrvoApp& a) { a.DoNewUserDialog(); }},
+        {"users", kDialogUserSelection, [](OrvoApp& a) { a.DoUserSelectionDialog(); }},
+    };
+    for (const auto& dialogCase : asked) {
+        SCOPED_TRACE(dialogCase.mName);
+        dialogCase.mOpen(app);
+        Dialog* dialog = app.GetDialog(dialogCase.mId);
+        ASSERT_NE(dialog, nullptr);
+        SettleDialog(*dialog, 20);
+        CheckScreen(Look(*dialog, nullptr, dialogCase.mName), Margin());
+        mScene->CloseDialogs();
+    }
+
+    for (const int mode : HelpModes()) {
+        SCOPED_TRACE(testing::Message() << "how to play " << mode);
+        auto* help = new HelpDialog(mode, false);
+        app.AddDialog(help);
+        SettleDialog(*help, 0);
+        // The page comes once a frame has been drawn at rest, then fades in.
+        mScene->Draw(*help);
+        SettleDialog(*help, 120);
+        help->mKeptPicture.Drop();
+        CheckScreen(Look(*help, nullptr, "help-" + std::to_string(mode)), Margin());
+        mScene->CloseDialogs();
+    }
+
+    {
+        RecordsScreen records;
+        records.Resize(0, 0, mScene->mWidth, mScene->mHeight);
+        app.mWidgetManager->AddWidget(&records);
+        for (int tab = 0; tab < RecordsScreen::kTabCount; ++tab) {
+            records.SetTab(tab);
+            const int pages = tab == 0 ? HighScoresTab::kModeCount : 1;
+            for (int page = 0; page < pages; ++page) {
+                SCOPED_TRACE(testing::Message() << "records tab " << tab << " page " << page);
+                if (tab == 0)
+                    records.mHighScoresTab->SetMode(page);
+                for (int i = 0; i < 60; ++i)
+                    mScene->Step();
+                Screen screen =
+                    Look(records, nullptr, "records-" + std::to_string(tab) + "-" + std::to_string(page));
+                // Not mended yet: the column headings sit on the top edge of
+                // the dark box under them, the tabs' titles reach the tabs'
+                // top edges, the page's heading runs over its stamp, and the
+                // mode buttons' labels reach their rims.
+                screen.mUnmended = {{"dark_box.png", "records_column_header"},
+                                    {"_tab.png", "dialog_header"},
+                                    {"stamp.png", "records_header"},
+                                    {"category_btn.png", "records_dialog_buttons"},
+                                    {"rank_plate.png", "gameover_dialog"}};
+                CheckScreen(screen, Margin());
+            }
+        }
+        app.mWidgetManager->RemoveWidget(&records);
+    }
+}
+
+// Each mode's end of game: its end dialog, counted up, and the badge gallery
+// it opens.
+TEST_P(ScreenLayoutGLTest, EveryModesEndDialogAndItsBadgeGalleryKeepEachTextInItsBox) {
+    OrvoApp& app = mScene->App();
+    FillHighScores(*app.mHighScoreMgr);
+    for (size_t m = 0; m < std::size(kEndModes); ++m) {
+        const Testing::ModeStart& mode = kEndModes[m];
+        SCOPED_TRACE(mode.mName);
+        Board* board = mScene->Bring(mode.mStart, 0);
+        ASSERT_NE(board, nullptr);
+        // A game played a while, its statistics the panels show.
+        board->mPoints = board->mDispPoints = 512300;
+        board->mGameStats[kStatPoints] = board->mPoints;
+        board->mLevel = 6;
+        board->mPointMultiplier = 4;
+        for (const auto& [stat, value] : {std::pair{0, 754}, {17, 12}, {18, 5}, {19, 2}, {24, 9}, {25, 18450},
+                                          {28, 87}, {29, 6}})
+            board->mGameStats[stat] = value;
+        app.mHighScoreMgr->GetTable(kEndTables[m]).Submit(app.mProfile->mUserName, board->mPoints);
+        auto* dialog = dynamic_cast<EndLevelDialog*>(CreateEndLevelDialogFor(board, kEndTables[m]));
+        ASSERT_NE(dialog, nullptr);
+        app.AddDialog(EndLevelDialog::kId, dialog);
+        SettleDialog(*dialog, EndLevelDialog::kCountUpUpdates + 40);
+        for (int i = 0; i < 5000 && dialog->mRankBar != nullptr &&
+                        (dialog->mRankBar->mDispRankPoints < app.mProfile->mRankPoints ||
+                         dialog->mRankBar->mHoldTicks > 0);
+             ++i)
+            dialog->mRankBar->Update();
+        dialog->mKeptPicture.Drop();
+        Screen screen = Look(*dialog, nullptr, std::string(mode.mName) + "-end");
+        // Not mended yet: the rank's title and points touch the rank bar's
+        // fill above them and its plate's rim; the boxes' headings sit on
+        // the light boxes' top edges; Butterflies' chart legend labels start
+        // against their colour boxes.
+        screen.mUnmended = {{"rank_fill.png", "gameover_dialog"},     {"rank_plate.png", "gameover_dialog"},
+                            {"light_box.png", "gameover_dialog"},     {"box_yellow.png", "gameover_dialog_small"},
+                            {"box_pink.png", "gameover_dialog_small"}, {"box_orange.png", "gameover_dialog_small"},
+                            {"section_graph.png", "gameover_dialog_small"}};
+        CheckScreen(screen, Margin());
+        if (m == 0) {
+            SCOPED_TRACE("badges");
+            dialog->ButtonDepress(EndLevelDialog::Button_Badges);
+            Dialog* gallery = app.GetDialog(EndLevelDialog::kBadgeGalleryId);
+            ASSERT_NE(gallery, nullptr);
+            SettleDialog(*gallery, 60);
+            CheckScreen(Look(*gallery, nullptr, "badges"), Margin());
+        }
+        mScene->CloseDialogs();
         mScene->Discard();
     }
 }
