@@ -54,13 +54,10 @@ testing::AssertionResult SameState(const std::string& a, const std::string& b) {
                                        << b.size();
 }
 
-class RewindTest : public GameGLScene {
+class RewindTest : public Testing::GLSceneSuite<800, 800> {
 public:
     static constexpr int kWidth = 800;
     static constexpr int kHeight = 600;
-
-    static void SetUpTestSuite() { OpenContext("board rewind", kWidth, kWidth); }
-    static void TearDownTestSuite() { CloseContext(); }
 
 protected:
     void PrepareApp() override { mApp.mSoundManager = &mLoops; }
