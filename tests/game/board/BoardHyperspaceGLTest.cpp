@@ -53,7 +53,7 @@ public:
     static constexpr int kHeight = 600;
 
 protected:
-    BoardHyperspaceGLTest() : GameGLScene(std::make_unique<Testing::MeshGraphicsDriver>()) {}
+    BoardHyperspaceGLTest() : GLSceneSuite(std::make_unique<Testing::MeshGraphicsDriver>()) {}
 
     void SetUp() override
     {

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ void CheckPlainBoardRules(const std::string& report) {
     EXPECT_EQ(report.find(" refused"), std::string::npos);
     EXPECT_EQ(report.find("event Illegal Move"), std::string::npos);
     EXPECT_NE(report.find("\nstill yes\n"), std::string::npos);
-    EXPECT_EQ(ReportValue(report, "score "), ReportValue(report, "stat 1 points "));
+    EXPECT_EQ(ReportValue(report, "score ", 0), ReportValue(report, "stat 1 points ", 0));
 }
 
 // Rules of Classic that hold for any recorded game, whatever its moves: the
@@ -89,6 +90,8 @@ struct GameFamily {
     const char* mPrefix;
     void (*mCheckRules)(const std::string& report);
 };
+
+void PrintTo(const GameFamily& family, std::ostream* out) { *out << family.mPrefix << "*"; }
 
 class GoldenReport : public testing::TestWithParam<GameFamily> {};
 

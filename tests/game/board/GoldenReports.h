@@ -78,14 +78,14 @@ inline bool HasReportLine(const std::string& report, const std::string& start, b
     return false;
 }
 
-// The number after the key in the first line that starts with it; -1 when
-// there is none.
-inline long long ReportValue(const std::string& report, const std::string& key) {
+// The number after the key in the first line that starts with it; missing
+// when there is none (a report leaves out the statistics still at 0).
+inline long long ReportValue(const std::string& report, const std::string& key, long long missing = -1) {
     std::istringstream lines(report);
     for (std::string line; std::getline(lines, line);)
         if (line.rfind(key, 0) == 0)
             return std::atoll(line.c_str() + key.size());
-    return -1;
+    return missing;
 }
 
 // The report's event lines, without their "event " prefix.
