@@ -24,7 +24,7 @@ namespace {
 constexpr double kCell = 128;
 constexpr double kWallBand = 18;
 
-void Rgb(cairo_t* cr, const double (&c)[3], double scale = 1, double alpha = 1)
+void SetDigRgb(cairo_t* cr, const double (&c)[3], double scale = 1, double alpha = 1)
 {
     cairo_set_source_rgba(cr, c[0] * scale, c[1] * scale, c[2] * scale, alpha);
 }
@@ -81,7 +81,7 @@ void Earth(cairo_t* cr, double x, double y, double width, double height, std::ui
         const double py = y + grain.Next() * height;
         const double light = grain.Next() < 0.5 ? 0.7 : 1.3;
         cairo_arc(cr, px, py, 0.8 + grain.Next() * 1.6, 0, 2 * kPi);
-        Rgb(cr, kEarth, light, 0.6);
+        SetDigRgb(cr, kEarth, light, 0.6);
         cairo_fill(cr);
     }
 }
@@ -112,7 +112,7 @@ ArtCanvas WallEdge(int height, int side, int kind)
             cairo_line_to(cr, kCell * i / 16, kWallBand * (0.6 + 0.6 * grain.Next()));
         cairo_line_to(cr, kCell, 0);
         cairo_close_path(cr);
-        Rgb(cr, kEarthDark);
+        SetDigRgb(cr, kEarthDark);
         cairo_fill(cr);
         for (int i = 0; i < 6; ++i)
             Stone(cr, grain, 10 + i * 22 + grain.Next() * 6, 6 + grain.Next() * 5, 5 + grain.Next() * 3, kEarth);
@@ -268,7 +268,7 @@ ArtCanvas DiamondDirt(int height, int kind)
     cairo_t* cr = canvas.Cr();
     ArtGrain grain(700u + static_cast<std::uint32_t>(kind));
     LumpPath(cr, grain, 64, 66, 56, 0.25, 14);
-    Rgb(cr, kEarthDark, 1.0, 0.9);
+    SetDigRgb(cr, kEarthDark, 1.0, 0.9);
     cairo_fill(cr);
     return canvas;
 }
@@ -491,7 +491,7 @@ ArtCanvas ShaftWall(int height)
 {
     ArtCanvas canvas = DesignCanvas(kShaftHalfWidth, kWallHeight, height);
     cairo_t* cr = canvas.Cr();
-    Rgb(cr, kShaftBack, 1.0, 1.0);
+    SetDigRgb(cr, kShaftBack, 1.0, 1.0);
     cairo_rectangle(cr, kWallWidth, 0, kShaftHalfWidth - kWallWidth, kWallHeight);
     cairo_fill(cr);
     Earth(cr, 0, 0, kWallWidth, kWallHeight, 77u);
@@ -502,7 +502,7 @@ ArtCanvas ShaftWall(int height)
         for (int i = 1; i <= 11; ++i)
             cairo_line_to(cr, kWallWidth * i / 11, y + std::sin(i * 1.7 + band) * 10);
         cairo_set_line_width(cr, 14);
-        Rgb(cr, kEarthDark, 0.9, 0.5);
+        SetDigRgb(cr, kEarthDark, 0.9, 0.5);
         cairo_stroke(cr);
     }
     // Stones in the wall, kept away from its top and bottom edges so that
