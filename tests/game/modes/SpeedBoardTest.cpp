@@ -343,9 +343,9 @@ TEST_F(SpeedTest, TimeUpWithNothingLeftEndsAtOnceWithTheUsualWait) {
     EXPECT_EQ(board.mLastHurrahCurve.GetOutValue(), 0.0);
 }
 
-// The end chart has a column a round, each holding that round's points: a
-// game started over after one of two rounds counts its rounds from one again
-// and charts none of the old game's points.
+// The end chart has a column a round, each holding that round's points, and
+// one for the Last Hurrah: a game started over after one of two rounds counts
+// its rounds from one again and charts none of the old game's points.
 TEST_F(SpeedTest, AGameStartedOverChartsItsOwnRoundsFromOne) {
     SpeedBoard board;
     Start(board);
@@ -365,8 +365,10 @@ TEST_F(SpeedTest, AGameStartedOverChartsItsOwnRoundsFromOne) {
     board.mTimeUpPending = true;
     EXPECT_TRUE(board.GameOver(true));
     EXPECT_EQ(board.mPointMultiplier, 1);
-    // Lightning books five points for each one a match is worth.
-    EXPECT_EQ(board.mLevelStats, (std::vector<std::vector<int>>{{40 * 5, 0, 0, 0, 0}})) << "one round, its own points";
+    // Lightning books five points for each one a match is worth; the time up
+    // opens the Last Hurrah's column after the one round's.
+    EXPECT_EQ(board.mLevelStats, (std::vector<std::vector<int>>{{40 * 5, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}))
+        << "one round, its own points";
 }
 
 TEST_F(SpeedTest, BlazingSpeedHoldsTheLastRoundOpen) {
