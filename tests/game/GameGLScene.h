@@ -233,6 +233,8 @@ protected:
 template <int ContextWidth, int ContextHeight, class Scene = GameGLScene>
 class GLSceneSuite : public Scene {
 protected:
+    using Scene::Scene;
+
     static void SetUpTestSuite()
     {
         const testing::TestSuite* suite = testing::UnitTest::GetInstance()->current_test_suite();

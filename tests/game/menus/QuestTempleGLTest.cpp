@@ -28,7 +28,7 @@ constexpr int kShrink = 4;
 
 class QuestTemplePictures : public Testing::GLSceneSuite<kWidth, kHeight> {
 protected:
-    QuestTemplePictures() : GameGLScene(std::make_unique<Testing::MeshGraphicsDriver>()) {}
+    QuestTemplePictures() : GLSceneSuite(std::make_unique<Testing::MeshGraphicsDriver>()) {}
 
     void SetUp() override {
         Testing::GameGLSceneOptions options;
