@@ -187,6 +187,8 @@ void Board::Reset() {
     }
     mMoveDataVector.clear();
     mSwapDataVector.clear();
+    // The end charts show the levels of the game about to start alone.
+    mLevelStats.clear();
     // A queued move names pieces of the game that has just gone.
     mQueuedMoves.clear();
     mNewestPieces.clear();

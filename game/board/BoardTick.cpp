@@ -14,6 +14,7 @@
 #include "game/board/Piece.h"
 #include "game/effects/EffectsManager.h"
 #include "game/effects/ParticleEffect.h"
+#include "game/profile/GameStats.h"
 #include "game/profile/Profile.h"
 #include "game/resources/ResourceTable.h"
 #include "particles/PIEffect.h"
@@ -502,7 +503,7 @@ void Board::UpdateGame() {
     // The shine: rare on a board at rest, likelier the faster gems go.
     if (still) {
         const double seconds = std::max(1.0, mGameTicks / 100.0);
-        const double rate = std::max(0.1, mGameStats[15] / seconds);
+        const double rate = std::max(0.1, mGameStats[kStatSwaps] / seconds);
         const bool first = static_cast<float>(mRand.Next(1000000)) / 1000000.0f < 0.01f && !mShineSeen &&
                            mTickCount >= 50;
         const bool again = static_cast<float>(mRand.Next(1000000)) / 1000000.0f < rate * 0.003 && !mShineThisStill;

@@ -3,6 +3,7 @@
 #include "foundation/StringUtils.h"
 #include "game/dialogs/DialogUnits.h"
 #include "game/dialogs/RankBarWidget.h"
+#include "game/profile/GameStats.h"
 
 namespace Gliv {
 
@@ -31,11 +32,11 @@ std::wstring ClassicEndLevelDialog::GetStatValue(int row) const {
     case 0:
         return FormatNumber(mLevel + 1);
     case 1:
-        return FormatNumber(mStats[25]);
+        return FormatNumber(mStats[kStatBestMove]);
     case 2:
-        return FormatNumber(mStats[24]);
+        return FormatNumber(mStats[kStatLargestSet]);
     default:
-        return FormatMinutes(mStats[0]);
+        return FormatMinutes(mStats[kStatSecondsPlayed]);
     }
 }
 

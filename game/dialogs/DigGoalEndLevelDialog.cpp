@@ -12,6 +12,7 @@
 #include "game/effects/Effect.h"
 #include "game/effects/EffectTypes.h"
 #include "game/effects/EffectsManager.h"
+#include "game/profile/GameStats.h"
 #include "game/quest/DigGoal.h"
 #include "game/quest/QuestBoard.h"
 #include "game/resources/ResourceTable.h"
@@ -205,7 +206,7 @@ void DigGoalEndLevelDialog::AddToPictureKey(std::vector<int64_t>* key) {
     const Treasure& treasure = GetTreasure();
     key->insert(key->end(), {treasure.mScore, treasure.mTotals[0], treasure.mTotals[1], treasure.mTotals[2],
                              static_cast<int64_t>(treasure.mArtifacts.size()),
-                             static_cast<int64_t>(treasure.mDepthRows * 1000.0), mStats[0], mStats[25]});
+                             static_cast<int64_t>(treasure.mDepthRows * 1000.0), mStats[kStatSecondsPlayed], mStats[kStatBestMove]});
 }
 
 void DigGoalEndLevelDialog::DrawPicture(Graphics* g) {
@@ -272,8 +273,8 @@ void DigGoalEndLevelDialog::DrawStatValues(Graphics* g) {
         g->Translate(Units(545), Units(450));
         const int right = Units(220);
         const Artifact best = GetBestTreasure(treasure.mArtifacts);
-        const std::wstring values[] = {FormatDepth(treasure.mDepthRows), FormatMinutes(mStats[0]),
-                                       L"$" + FormatNumber(mStats[25]), Money(best.mValue)};
+        const std::wstring values[] = {FormatDepth(treasure.mDepthRows), FormatMinutes(mStats[kStatSecondsPlayed]),
+                                       L"$" + FormatNumber(mStats[kStatBestMove]), Money(best.mValue)};
         for (int row = 0; row < 4; ++row)
             g->WriteString(values[row], right, row * Units(kStatStep), -1, 1, true, 0, -1, -1);
         g->WriteString(WStrFormat(L"(%s)", best.mName.c_str()), -Units(40), 4 * Units(kStatStep), -1, 0, true, 0,

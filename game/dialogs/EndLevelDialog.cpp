@@ -12,6 +12,7 @@
 #include "game/dialogs/EndLevelDrawing.h"
 #include "game/dialogs/RankBarWidget.h"
 #include "game/dialogs/UnderDialogWidget.h"
+#include "game/profile/GameStats.h"
 #include "game/quest/QuestBoard.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Font.h"
@@ -331,9 +332,9 @@ void EndLevelDialog::DrawDecorations(Graphics* g) {
     EndLevelDrawing::FontLayers layers(g->GetFont(), {{"GLOW", kClear}, {"OUTLINE", kClear}});
     g->SetColor(kWhite);
     const int y = Units(900);
-    g->WriteString(WStrFormat(L"x %d", mStats[17]), Units(400), y, -1, -1, true, 0, -1, -1);
-    g->WriteString(WStrFormat(L"x %d", mStats[18]), Units(780), y, -1, -1, true, 0, -1, -1);
-    g->WriteString(WStrFormat(L"x %d", mStats[19]), Units(1150), y, -1, -1, true, 0, -1, -1);
+    g->WriteString(WStrFormat(L"x %d", mStats[kStatFlameGemsMade]), Units(400), y, -1, -1, true, 0, -1, -1);
+    g->WriteString(WStrFormat(L"x %d", mStats[kStatStarGemsMade]), Units(780), y, -1, -1, true, 0, -1, -1);
+    g->WriteString(WStrFormat(L"x %d", mStats[kStatHypercubesMade]), Units(1150), y, -1, -1, true, 0, -1, -1);
 }
 
 float EndLevelDialog::GetStatLabelScale(Font* font, const std::wstring& text, int valueRight,

@@ -6,6 +6,7 @@
 #include "game/dialogs/DialogUnits.h"
 #include "game/dialogs/EndLevelDrawing.h"
 #include "game/modes/SpeedBoard.h"
+#include "game/profile/GameStats.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
@@ -47,9 +48,9 @@ std::wstring SpeedEndLevelDialog::GetStatValue(int row) const {
     case 0:
         return WStrFormat(L"x%d", mMultiplier);
     case 1:
-        return FormatNumber(mStats[25]);
+        return FormatNumber(mStats[kStatBestMove]);
     case 2:
-        return FormatNumber(mStats[24]);
+        return FormatNumber(mStats[kStatLargestSet]);
     default:
         return FormatMinutes(mTimeBonusSeconds + kBaseSeconds);
     }
@@ -116,9 +117,9 @@ void SpeedEndLevelDialog::DrawChart(Graphics* g) {
         EndLevelDrawing::FontLayers layers(g->GetFont(), {{"OUTLINE", Color(64, 64, 32, 15)}});
         g->SetColor(Color(255, 255, 255));
         const int y = Units(kLegendY);
-        g->DrawString(WStrFormat(L"FLAME x%d", mStats[17]), Units(276), y);
-        g->DrawString(WStrFormat(L"STAR x%d", mStats[18]), Units(467), y);
-        g->DrawString(WStrFormat(L"HYPER x%d", mStats[19]), Units(645), y);
+        g->DrawString(WStrFormat(L"FLAME x%d", mStats[kStatFlameGemsMade]), Units(276), y);
+        g->DrawString(WStrFormat(L"STAR x%d", mStats[kStatStarGemsMade]), Units(467), y);
+        g->DrawString(WStrFormat(L"HYPER x%d", mStats[kStatHypercubesMade]), Units(645), y);
         g->DrawString(GetTimeLegend(), Units(830), y);
         g->DrawString(L"SPEED", Units(1005), y);
         g->DrawString(L"SPECIAL", Units(1130), y);

@@ -10,6 +10,7 @@
 #include "game/menus/BorderEffect.h"
 #include "game/menus/QuestMenu.h"
 #include "game/menus/StreamerEffect.h"
+#include "game/profile/GameStats.h"
 #include "game/profile/Profile.h"
 #include "game/resources/ResourceTable.h"
 #include "particles/PIEffect.h"
@@ -101,7 +102,7 @@ int ArtHeight() { return gOrvoApp != nullptr ? gOrvoApp->mArtRes : 1200; }
 // Whole minutes played, as the quest map's log lines carry them.
 int MinutesPlayed() {
     const Profile* profile = gOrvoApp != nullptr ? gOrvoApp->mProfile : nullptr;
-    return profile != nullptr ? profile->mStats[0] / 60 : 0;
+    return profile != nullptr ? profile->mStats[kStatSecondsPlayed] / 60 : 0;
 }
 
 void LogRelicEvent(const wchar_t* format, int index) {

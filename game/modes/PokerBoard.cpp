@@ -1,12 +1,14 @@
 #include "game/modes/PokerBoard.h"
-
 #include "foundation/Utils.h"
+
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Piece.h"
 #include "game/effects/EffectsManager.h"
 #include "game/effects/PointsManager.h"
 #include "game/modes/CardGemEffect.h"
 #include "game/modes/PokerBoardSupport.h"
+#include "game/profile/GameStats.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Image.h"
 #include "particles/PIEffect.h"
@@ -303,7 +305,7 @@ float PokerBoard::GetHandCountdown(int handIndex) const {
 void PokerBoard::AddMoney(int money) {
     if (__builtin_add_overflow(mPoints, money, &mPoints))
         mPoints = money > 0 ? INT_MAX : INT_MIN;
-    AddStat(kPokerStatPoints, money);
+    AddStat(kStatPoints, money);
 }
 
 void PokerBoard::ScoreHand() {
@@ -315,7 +317,7 @@ void PokerBoard::ScoreHand() {
     const int rank = FindBestHand();
     if (rank == HAND_FLUSH + 1) {
         mHandCurve.SetCurve("b+0,1,0.002222,1,####         ~~###");
-        AddStat(kPokerStatFlushes, 1);
+        AddStat(kStatFlushes, 1);
     } else {
         mHandCurve.SetCurve("b+0,1,0.002857,1,####         ~~###");
     }
@@ -454,7 +456,7 @@ void PokerBoard::DoEndLevelDialog() {
     Dialog* dialog = gOrvoApp->mFactories.mCreateEndLevelDialog(this, L"Poker");
     if (dialog == nullptr)
         return;
-    gOrvoApp->AddDialog(kPokerDialogEndLevel, dialog);
+    gOrvoApp->AddDialog(kDialogEndLevel, dialog);
     gOrvoApp->mWidgetManager->BringToFront(dialog);
 }
 

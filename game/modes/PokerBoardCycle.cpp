@@ -3,16 +3,18 @@
 // skulls come and go and a hand under a skull is settled by the skull coin.
 
 #include "game/modes/PokerBoard.h"
-
 #include "audio/SoundInstance.h"
+
 #include "audio/SoundManager.h"
 #include "game/app/AppFactories.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Announcement.h"
 #include "game/effects/EffectsManager.h"
 #include "game/effects/ParticleEffect.h"
 #include "game/effects/PointsManager.h"
 #include "game/modes/PokerBoardSupport.h"
+#include "game/profile/GameStats.h"
 #include "game/profile/Profile.h"
 #include "game/resources/ResourceTable.h"
 #include "particles/PIEffect.h"
@@ -162,7 +164,7 @@ void PokerBoard::UpdateSkullHint() {
             Dialog* dialog = hint->GetDialog();
             dialog->mDialogListener = this;
             const int height = gOrvoApp->mArtRes > 0 ? gOrvoApp->mArtRes : 1200;
-            gOrvoApp->AddDialog(kPokerDialogHint, dialog);
+            gOrvoApp->AddDialog(kDialogHint, dialog);
             dialog->Move((GetSidePanelX() + 230) * height / 1200, height * 100 / 1200);
         }
     }
@@ -247,13 +249,13 @@ void PokerBoard::StartSkullCoin() {
     mCoinCurve.SetCurve(kCoinCurve);
     mCoinCurve.SetMode(CurvedVal::MODE_CLAMP);
     const Profile* profile = gOrvoApp != nullptr ? gOrvoApp->mProfile : nullptr;
-    if (profile == nullptr || profile->mStats[kPokerStatCoinFlips] == 0)
+    if (profile == nullptr || profile->mStats[kStatCoinFlips] == 0)
         mCoinLoses = false;
     else if (mCoinFlips == 2)
         mCoinLoses = true;
     else
         mCoinLoses = mRand.Next(static_cast<unsigned>(mCoinFlips + 2)) > 0;
-    AddStat(kPokerStatCoinFlips, 1);
+    AddStat(kStatCoinFlips, 1);
     ++mCoinFlips;
 }
 

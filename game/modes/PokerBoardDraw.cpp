@@ -3,11 +3,12 @@
 // origin plus its own placement from the resource table.
 
 #include "game/modes/PokerBoard.h"
-
 #include "foundation/StrFormat.h"
+
 #include "foundation/StringUtils.h"
 #include "foundation/GlivTransform2D.h"
 #include "game/app/AppFactories.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/Utils.h"
 #include "game/modes/PokerBoardSupport.h"
@@ -527,7 +528,7 @@ void PokerBoard::DrawOverlay(Graphics* g, int priority) {
     g->SetColor(Color(255, 255, 255, Alpha255(GetHudAlpha())));
     g->PushColorMult();
 
-    if (gOrvoApp != nullptr && gOrvoApp->GetDialog(kPokerDialogHint) != nullptr && mSkullLevel >= 0 &&
+    if (gOrvoApp != nullptr && gOrvoApp->GetDialog(kDialogHint) != nullptr && mSkullLevel >= 0 &&
         mTutorialCurve.GetOutValue() != 0)
         DrawSkullEliminator(g);
 

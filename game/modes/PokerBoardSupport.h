@@ -7,12 +7,6 @@
 
 namespace Gliv {
 
-// Game statistics the poker board books.
-constexpr int kPokerStatPoints = 1;
-constexpr int kPokerStatCoinFlips = 3;
-constexpr int kPokerStatFlushes = 32;
-constexpr int kPokerDialogHint = 18;
-constexpr int kPokerDialogEndLevel = 38;
 // The skull hint's tutorial.
 constexpr int kPokerSkullTutorial = 14;
 

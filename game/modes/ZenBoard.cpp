@@ -13,6 +13,7 @@
 #include "game/board/BoardDrawSupport.h"
 #include "game/board/Piece.h"
 #include "game/effects/Hyperspace.h"
+#include "game/profile/GameStats.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/fonts/ImageFont.h"
@@ -317,7 +318,7 @@ void ZenBoard::HyperspaceEvent(int step) {
             mBadgeManager->ReloadLevels();
         if (profile != nullptr) {
             const int64_t points =
-                profile->mRankPoints + static_cast<int64_t>(static_cast<float>(GetStat(1)) / GetRankPointMultiplier());
+                profile->mRankPoints + static_cast<int64_t>(static_cast<float>(GetStat(kStatPoints)) / GetRankPointMultiplier());
             if (static_cast<int>(Profile::GetRankAtPoints(points)) != profile->mRank)
                 mShowRankUp = true;
             if (profile->NoiseFileName == "*")

@@ -3,6 +3,7 @@
 #include "foundation/StrFormat.h"
 #include "foundation/StringUtils.h"
 #include "game/profile/BadgeHost.h"
+#include "game/profile/GameStats.h"
 #include "game/profile/HighScoreMgr.h"
 #include "game/profile/IBadgeBoard.h"
 #include "game/profile/Profile.h"
@@ -10,19 +11,6 @@
 namespace Gliv {
 
 namespace {
-
-// Profile statistics the badges count.
-enum BadgeStat {
-    STAT_FLAME_GEMS = 12,
-    STAT_STAR_GEMS = 13,
-    STAT_HYPERCUBES = 14,
-    STAT_BEST_BUTTERFLY_MOVE = 29,
-    STAT_SUPERNOVAS = 30,
-    STAT_POKER_FLUSHES = 32,
-    STAT_BEST_MOVE_GEMS = 33,
-    STAT_ARTIFACTS = 36,
-    STAT_HYPERCUBE_PAIRS = 37,
-};
 
 struct BadgeTexts {
     const wchar_t* mAward;
@@ -86,16 +74,16 @@ std::wstring CatalogueBadge::GetEarnedText() { return FormatReached(kTexts[mInde
 bool BestOfGameBadge::IsCumulative() { return false; }
 std::wstring BestOfGameBadge::GetProgressText() { return std::wstring(); }
 
-int InfernoBadge::GetValue() { return ProfileStat(STAT_FLAME_GEMS); }
-bool InfernoBadge::AppliesToGame() { return GameStat(STAT_FLAME_GEMS) > 0; }
+int InfernoBadge::GetValue() { return ProfileStat(kStatFlameDetonated); }
+bool InfernoBadge::AppliesToGame() { return GameStat(kStatFlameDetonated) > 0; }
 
-int StellarBadge::GetValue() { return ProfileStat(STAT_STAR_GEMS); }
-bool StellarBadge::AppliesToGame() { return GameStat(STAT_STAR_GEMS) > 0; }
+int StellarBadge::GetValue() { return ProfileStat(kStatStarDetonated); }
+bool StellarBadge::AppliesToGame() { return GameStat(kStatStarDetonated) > 0; }
 
-int ChromaticBadge::GetValue() { return ProfileStat(STAT_HYPERCUBES); }
-bool ChromaticBadge::AppliesToGame() { return GameStat(STAT_HYPERCUBES) > 0; }
+int ChromaticBadge::GetValue() { return ProfileStat(kStatHypercubeDetonated); }
+bool ChromaticBadge::AppliesToGame() { return GameStat(kStatHypercubeDetonated) > 0; }
 
-int BlasterBadge::GetValue() { return GameStat(STAT_BEST_MOVE_GEMS); }
+int BlasterBadge::GetValue() { return GameStat(kStatMostGemsMove); }
 
 int ClassicScoreBadge::GetValue() { return Score(); }
 bool ClassicScoreBadge::AppliesToGame() { return TitleIs(L"Classic"); }
@@ -110,8 +98,8 @@ bool LightningScoreBadge::AppliesToGame() { return TitleIs(L"Lightning"); }
 int PokerScoreBadge::GetValue() { return Score(); }
 bool PokerScoreBadge::AppliesToGame() { return TitleContains(L"Poker"); }
 
-int PokerFlushesBadge::GetValue() { return ProfileStat(STAT_POKER_FLUSHES); }
-bool PokerFlushesBadge::AppliesToGame() { return TitleContains(L"Poker") && GameStat(STAT_POKER_FLUSHES) > 0; }
+int PokerFlushesBadge::GetValue() { return ProfileStat(kStatFlushes); }
+bool PokerFlushesBadge::AppliesToGame() { return TitleContains(L"Poker") && GameStat(kStatFlushes) > 0; }
 
 int IceStormScoreBadge::GetValue() { return Score(); }
 bool IceStormScoreBadge::AppliesToGame() { return TitleContains(L"Ice Storm"); }
@@ -122,13 +110,13 @@ bool IceStormColComboBadge::AppliesToGame() { return TitleContains(L"Ice Storm")
 int DiamondMineScoreBadge::GetValue() { return Score(); }
 bool DiamondMineScoreBadge::AppliesToGame() { return TitleContains(L"Diamond Mine"); }
 
-int DiamondMineArtifactsBadge::GetValue() { return GameStat(STAT_ARTIFACTS); }
+int DiamondMineArtifactsBadge::GetValue() { return GameStat(kStatArtifacts); }
 bool DiamondMineArtifactsBadge::AppliesToGame() { return TitleContains(L"Diamond Mine"); }
 
 int ButterfliesScoreBadge::GetValue() { return Score(); }
 bool ButterfliesScoreBadge::AppliesToGame() { return TitleContains(L"Butterflies"); }
 
-int ButterfliesBigMoveBadge::GetValue() { return GameStat(STAT_BEST_BUTTERFLY_MOVE); }
+int ButterfliesBigMoveBadge::GetValue() { return GameStat(kStatBestButterflyMove); }
 bool ButterfliesBigMoveBadge::AppliesToGame() { return TitleContains(L"Butterflies"); }
 
 bool CatalogueSingleBadge::IsCumulative() { return false; }
@@ -148,9 +136,9 @@ int QuestModeFinishedBadge::GetValue() {
     return 1;
 }
 
-int HypercubeAnnihilationBadge::GetValue() { return GameStat(STAT_HYPERCUBE_PAIRS); }
+int HypercubeAnnihilationBadge::GetValue() { return GameStat(kStatAnnihilations); }
 
-int SupernovaBadge::GetValue() { return GameStat(STAT_SUPERNOVAS); }
+int SupernovaBadge::GetValue() { return GameStat(kStatSupernovasMade); }
 
 int ClassicLevelBadge::GetValue() { return mBoard != nullptr ? LevelIndex() + 1 : 0; }
 bool ClassicLevelBadge::AppliesToGame() { return TitleIs(L"Classic"); }

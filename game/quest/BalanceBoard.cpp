@@ -10,6 +10,7 @@
 #include "game/board/Piece.h"
 #include "game/effects/EffectsManager.h"
 #include "game/effects/GemCollectEffect.h"
+#include "game/profile/GameStats.h"
 #include "game/quest/LimitParams.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
@@ -32,7 +33,6 @@ constexpr const char* kSideVolumeCurve = "b+0,1,0,1,####  &####       {~###";
 constexpr const char* kWeightCurve = "b+0,1,0,1,#### #####      ~~### ~~###";
 constexpr const char* kFrameFlameCurve = "b+0,1,0,1,####~####        ~~a%2";
 // The cascade statistic of a move record.
-constexpr int kMoveStatCascades = 27;
 // Pans hang 360 units lower or higher at full tilt.
 constexpr double kPanTravel = 360;
 constexpr int kChainOverlap = 10;
@@ -249,7 +249,7 @@ void BalanceBoard::PieceDestroyed(Piece* piece) {
 }
 
 void BalanceBoard::FillInBlanks(bool allowSets) {
-    if (mCascadeThreshold > 0 && GetMaxMoveStat(kMoveStatCascades) > mCascadeThreshold)
+    if (mCascadeThreshold > 0 && GetMaxMoveStat(kStatCascades) > mCascadeThreshold)
         QuestBoard::FillInBlanks(false);
     else
         QuestBoard::FillInBlanks(allowSets);

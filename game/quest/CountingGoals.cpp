@@ -1,6 +1,7 @@
 #include "game/quest/CountingGoals.h"
 
 #include "game/board/Piece.h"
+#include "game/profile/GameStats.h"
 #include "game/quest/QuestBoard.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@ namespace Gliv {
 namespace {
 
 // The per-move statistic of gems cleared, cascades included.
-constexpr int kMoveStatGemsCleared = 4;
 
 void AddOneSaturating(int& value) {
     if (value < INT_MAX)
@@ -103,7 +103,7 @@ void DetonatorGoal::StepUpdate() {
     // The move records go once their move is over; the best move of the
     // quest so far is what the count keeps.
     FollowMeasure(*this, [this] {
-        return std::max(mQuestBoard->mLevelPoints, mQuestBoard->GetMaxMoveStat(kMoveStatGemsCleared));
+        return std::max(mQuestBoard->mLevelPoints, mQuestBoard->GetMaxMoveStat(kStatGemsDestroyed));
     });
 }
 

@@ -1,7 +1,8 @@
 #include "game/quest/QuestBoard.h"
-
 #include "foundation/StringUtils.h"
+
 #include "framework/ButtonWidget.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/profile/Profile.h"
 #include "game/quest/QuestGoal.h"
@@ -46,7 +47,7 @@ std::wstring QuestBoard::GetQuestTitle() { return mParams["Title"]; }
 bool QuestBoard::IsGameHeld() {
     if (!IsTimedMode())
         return false;
-    const bool dialogHold = gOrvoApp != nullptr && (gOrvoApp->GetDialog(21) != nullptr || gOrvoApp->GetDialog(22) != nullptr);
+    const bool dialogHold = gOrvoApp != nullptr && (gOrvoApp->GetDialog(kDialogOptions) != nullptr || gOrvoApp->GetDialog(kDialogReset) != nullptr);
     return !IsRealTimeActive() || dialogHold;
 }
 

@@ -227,4 +227,20 @@ protected:
     int mSceneHeight = 0;
 };
 
+// A suite of scenes that shares one hidden window of the given size, opened
+// before the suite's first test and closed after its last, and titled with
+// the suite's name.
+template <int ContextWidth, int ContextHeight, class Scene = GameGLScene>
+class GLSceneSuite : public Scene {
+protected:
+    using Scene::Scene;
+
+    static void SetUpTestSuite()
+    {
+        const testing::TestSuite* suite = testing::UnitTest::GetInstance()->current_test_suite();
+        Scene::OpenContext(suite != nullptr ? suite->name() : "scene", ContextWidth, ContextHeight);
+    }
+    static void TearDownTestSuite() { Scene::CloseContext(); }
+};
+
 } // namespace Gliv::Testing

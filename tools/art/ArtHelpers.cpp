@@ -34,6 +34,18 @@ ArtCanvas CelGrid(int cols, int rows, double celWidth, double celHeight, int art
     return sheet;
 }
 
+void PolygonPath(cairo_t* cr, const std::vector<Point2>& points)
+{
+    cairo_new_path(cr);
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (i == 0)
+            cairo_move_to(cr, points[i].x, points[i].y);
+        else
+            cairo_line_to(cr, points[i].x, points[i].y);
+    }
+    cairo_close_path(cr);
+}
+
 void RoundedRectPath(cairo_t* cr, double x, double y, double width, double height, double radius)
 {
     cairo_new_sub_path(cr);

@@ -4,9 +4,43 @@
 
 #include "tools/art/ArtCanvas.h"
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace Gliv::Tools {
+
+struct Rgb {
+    double r, g, b;
+};
+
+struct Point2 {
+    double x, y;
+};
+
+// The colour t of the way from a to b.
+inline Rgb Mix(Rgb a, Rgb b, double t)
+{
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+// The next number of a repeatable grain in [0, 1), so that every build draws
+// the same pixels; state is the generator's, seeded by the caller.
+inline double NextGrain(std::uint32_t& state)
+{
+    state = state * 1664525u + 1013904223u;
+    return static_cast<double>(state >> 8) / 16777216.0;
+}
+
+// A grain generator of its own seed.
+class ArtGrain {
+public:
+    explicit ArtGrain(std::uint32_t seed) : mState(seed) {}
+    double Next() { return NextGrain(mState); }
+
+private:
+    std::uint32_t mState;
+};
 
 // A canvas of a design size at an art height, its user space in design units.
 ArtCanvas DesignCanvas(double width, double height, int artHeight);
@@ -15,6 +49,9 @@ ArtCanvas DesignCanvas(double width, double height, int artHeight);
 // design units by draw(cr, index) and placed on whole-pixel cel boundaries.
 ArtCanvas CelGrid(int cols, int rows, double celWidth, double celHeight, int artHeight,
                   const std::function<void(cairo_t*, int)>& draw);
+
+// A new closed path through the points in order.
+void PolygonPath(cairo_t* cr, const std::vector<Point2>& points);
 
 void RoundedRectPath(cairo_t* cr, double x, double y, double width, double height, double radius);
 

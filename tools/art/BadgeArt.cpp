@@ -14,10 +14,6 @@ namespace Gliv::Tools {
 
 namespace {
 
-struct Rgb {
-    double r, g, b;
-};
-
 // By badge index: the medallion's colour.
 const Rgb kBadgeColors[20] = {
     {0.95, 0.35, 0.10}, {0.98, 0.85, 0.25}, {0.75, 0.45, 0.95}, {0.95, 0.55, 0.20}, {0.35, 0.60, 0.95},

@@ -24,20 +24,7 @@ namespace {
 constexpr double kCell = 128;
 constexpr double kWallBand = 18;
 
-class DigGrain {
-public:
-    explicit DigGrain(std::uint32_t seed) : mState(seed) {}
-    double Next()
-    {
-        mState = mState * 1664525u + 1013904223u;
-        return static_cast<double>(mState >> 8) / 16777216.0;
-    }
-
-private:
-    std::uint32_t mState;
-};
-
-void Rgb(cairo_t* cr, const double (&c)[3], double scale = 1, double alpha = 1)
+void SetDigRgb(cairo_t* cr, const double (&c)[3], double scale = 1, double alpha = 1)
 {
     cairo_set_source_rgba(cr, c[0] * scale, c[1] * scale, c[2] * scale, alpha);
 }
@@ -47,7 +34,7 @@ const double kEarthDark[3] = {0.30, 0.20, 0.12};
 const double kGold[3] = {1.0, 0.82, 0.25};
 
 // A lumpy closed outline around (cx, cy).
-void LumpPath(cairo_t* cr, DigGrain& grain, double cx, double cy, double radius, double rough, int points)
+void LumpPath(cairo_t* cr, ArtGrain& grain, double cx, double cy, double radius, double rough, int points)
 {
     for (int i = 0; i < points; ++i) {
         const double a = 2 * kPi * i / points;
@@ -63,7 +50,7 @@ void LumpPath(cairo_t* cr, DigGrain& grain, double cx, double cy, double radius,
 }
 
 // A shaded stone: a radial gradient from a lit top-left to the rim.
-void Stone(cairo_t* cr, DigGrain& grain, double cx, double cy, double radius, const double (&base)[3])
+void Stone(cairo_t* cr, ArtGrain& grain, double cx, double cy, double radius, const double (&base)[3])
 {
     LumpPath(cr, grain, cx, cy, radius, 0.35, 9);
     cairo_pattern_t* shade = cairo_pattern_create_radial(cx - radius * 0.3, cy - radius * 0.35, radius * 0.1, cx, cy,
@@ -88,13 +75,13 @@ void Earth(cairo_t* cr, double x, double y, double width, double height, std::ui
     cairo_set_source(cr, fill);
     cairo_fill(cr);
     cairo_pattern_destroy(fill);
-    DigGrain grain(seed);
+    ArtGrain grain(seed);
     for (int i = 0; i < static_cast<int>(width * height / 90); ++i) {
         const double px = x + grain.Next() * width;
         const double py = y + grain.Next() * height;
         const double light = grain.Next() < 0.5 ? 0.7 : 1.3;
         cairo_arc(cr, px, py, 0.8 + grain.Next() * 1.6, 0, 2 * kPi);
-        Rgb(cr, kEarth, light, 0.6);
+        SetDigRgb(cr, kEarth, light, 0.6);
         cairo_fill(cr);
     }
 }
@@ -118,14 +105,14 @@ ArtCanvas WallEdge(int height, int side, int kind)
     const double turn[] = {-kPi / 2, kPi / 2, 0, kPi};
     cairo_rotate(cr, turn[side]);
     cairo_translate(cr, -kCell / 2, -kCell / 2);
-    DigGrain grain(900u + static_cast<std::uint32_t>(side));
+    ArtGrain grain(900u + static_cast<std::uint32_t>(side));
     if (kind == 0) {
         cairo_move_to(cr, 0, 0);
         for (int i = 0; i <= 16; ++i)
             cairo_line_to(cr, kCell * i / 16, kWallBand * (0.6 + 0.6 * grain.Next()));
         cairo_line_to(cr, kCell, 0);
         cairo_close_path(cr);
-        Rgb(cr, kEarthDark);
+        SetDigRgb(cr, kEarthDark);
         cairo_fill(cr);
         for (int i = 0; i < 6; ++i)
             Stone(cr, grain, 10 + i * 22 + grain.Next() * 6, 6 + grain.Next() * 5, 5 + grain.Next() * 3, kEarth);
@@ -152,7 +139,7 @@ ArtCanvas Dirt(int height, int look)
 {
     ArtCanvas canvas = DesignCanvas(kCell, kCell, height);
     cairo_t* cr = canvas.Cr();
-    DigGrain grain(300u + static_cast<std::uint32_t>(look) * 31u);
+    ArtGrain grain(300u + static_cast<std::uint32_t>(look) * 31u);
     const double stone[3] = {0.55, 0.50, 0.45};
     const double dark[3] = {0.20, 0.20, 0.24};
     if (look <= 2) {
@@ -186,7 +173,7 @@ ArtCanvas Dirt(int height, int look)
     return canvas;
 }
 
-void Nugget(cairo_t* cr, DigGrain& grain, double cx, double cy, double radius)
+void Nugget(cairo_t* cr, ArtGrain& grain, double cx, double cy, double radius)
 {
     LumpPath(cr, grain, cx, cy, radius, 0.45, 8);
     cairo_pattern_t* shine =
@@ -207,7 +194,7 @@ ArtCanvas GoldGroup(int height, int count, double size, std::uint32_t seed)
 {
     ArtCanvas canvas = DesignCanvas(kCell, kCell, height);
     cairo_t* cr = canvas.Cr();
-    DigGrain grain(seed);
+    ArtGrain grain(seed);
     for (int i = 0; i < count; ++i) {
         const double a = 2 * kPi * i / count + grain.Next();
         const double r = count == 1 ? 0 : 26;
@@ -218,7 +205,7 @@ ArtCanvas GoldGroup(int height, int count, double size, std::uint32_t seed)
 
 ArtCanvas FlyingNugget(int height, std::uint32_t seed)
 {
-    DigGrain grain(seed);
+    ArtGrain grain(seed);
     const double size = 22 + grain.Next() * 12;
     ArtCanvas canvas = DesignCanvas(size * 2 + 4, size * 2 + 4, height);
     Nugget(canvas.Cr(), grain, size + 2, size + 2, size);
@@ -279,9 +266,9 @@ ArtCanvas DiamondDirt(int height, int kind)
 {
     ArtCanvas canvas = DesignCanvas(kCell, kCell, height);
     cairo_t* cr = canvas.Cr();
-    DigGrain grain(700u + static_cast<std::uint32_t>(kind));
+    ArtGrain grain(700u + static_cast<std::uint32_t>(kind));
     LumpPath(cr, grain, 64, 66, 56, 0.25, 14);
-    Rgb(cr, kEarthDark, 1.0, 0.9);
+    SetDigRgb(cr, kEarthDark, 1.0, 0.9);
     cairo_fill(cr);
     return canvas;
 }
@@ -485,7 +472,7 @@ ArtCanvas BrownRocks(int height)
 {
     constexpr double cel = 22;
     return CelGrid(4, 1, cel, cel, height, [](cairo_t* cr, int index) {
-        DigGrain grain(555u + static_cast<std::uint32_t>(index) * 77u);
+        ArtGrain grain(555u + static_cast<std::uint32_t>(index) * 77u);
         Stone(cr, grain, cel / 2, cel / 2, cel * 0.4, kEarth);
     });
 }
@@ -504,18 +491,18 @@ ArtCanvas ShaftWall(int height)
 {
     ArtCanvas canvas = DesignCanvas(kShaftHalfWidth, kWallHeight, height);
     cairo_t* cr = canvas.Cr();
-    Rgb(cr, kShaftBack, 1.0, 1.0);
+    SetDigRgb(cr, kShaftBack, 1.0, 1.0);
     cairo_rectangle(cr, kWallWidth, 0, kShaftHalfWidth - kWallWidth, kWallHeight);
     cairo_fill(cr);
     Earth(cr, 0, 0, kWallWidth, kWallHeight, 77u);
-    DigGrain grain(78u);
+    ArtGrain grain(78u);
     for (int band = 0; band < 5; ++band) {
         const double y = band * kWallHeight / 5 + 30;
         cairo_move_to(cr, 0, y);
         for (int i = 1; i <= 11; ++i)
             cairo_line_to(cr, kWallWidth * i / 11, y + std::sin(i * 1.7 + band) * 10);
         cairo_set_line_width(cr, 14);
-        Rgb(cr, kEarthDark, 0.9, 0.5);
+        SetDigRgb(cr, kEarthDark, 0.9, 0.5);
         cairo_stroke(cr);
     }
     // Stones in the wall, kept away from its top and bottom edges so that
@@ -562,7 +549,7 @@ ArtCanvas LayoutPiece(int height, int index)
     const int kind = index % 4;
     ArtCanvas canvas = DesignCanvas(300, 260, height);
     cairo_t* cr = canvas.Cr();
-    DigGrain grain(1000u + static_cast<std::uint32_t>(index));
+    ArtGrain grain(1000u + static_cast<std::uint32_t>(index));
     if (kind == 0) {
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         for (int root = 0; root < 4; ++root) {
@@ -636,7 +623,7 @@ ArtCanvas Grass(int height, int part)
 {
     ArtCanvas canvas = DesignCanvas(kCell, kCell, height);
     cairo_t* cr = canvas.Cr();
-    DigGrain grain(88u + static_cast<std::uint32_t>(part));
+    ArtGrain grain(88u + static_cast<std::uint32_t>(part));
     const double from = part == 2 ? kCell - 20 : 0;
     const double to = part == 1 ? 20 : kCell;
     for (double x = from; x < to; x += 3) {

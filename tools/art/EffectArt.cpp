@@ -14,13 +14,6 @@ namespace Gliv::Tools {
 
 namespace {
 
-// A repeatable grain, so every build draws the same pixels.
-double Grain(std::uint32_t& state)
-{
-    state = state * 1664525u + 1013904223u;
-    return static_cast<double>(state >> 8) / static_cast<double>(1u << 24);
-}
-
 void RadialBlob(cairo_t* cr, double cx, double cy, double radius, double grey, double core, double edge)
 {
     cairo_pattern_t* blob = cairo_pattern_create_radial(cx, cy, 0, cx, cy, radius);
@@ -41,9 +34,9 @@ ArtCanvas Puff(int height, double size, double grey, std::uint32_t seed)
     std::uint32_t state = seed;
     const double c = size / 2;
     for (int i = 0; i < 9; ++i) {
-        const double angle = Grain(state) * 2 * kPi;
-        const double reach = Grain(state) * size * 0.18;
-        RadialBlob(cr, c + reach * std::cos(angle), c + reach * std::sin(angle), size * (0.22 + 0.1 * Grain(state)),
+        const double angle = NextGrain(state) * 2 * kPi;
+        const double reach = NextGrain(state) * size * 0.18;
+        RadialBlob(cr, c + reach * std::cos(angle), c + reach * std::sin(angle), size * (0.22 + 0.1 * NextGrain(state)),
                    grey, 0.45, 0.2);
     }
     canvas.Blur(std::max(1.0, size * height / 1200.0 * 0.03));
@@ -56,8 +49,8 @@ void ShardPath(cairo_t* cr, double size, int index)
     const int corners = 3 + index % 3;
     const double c = size / 2;
     for (int i = 0; i < corners; ++i) {
-        const double angle = (i + 0.3 * Grain(state)) * 2 * kPi / corners;
-        const double reach = size * (0.25 + 0.2 * Grain(state));
+        const double angle = (i + 0.3 * NextGrain(state)) * 2 * kPi / corners;
+        const double reach = size * (0.25 + 0.2 * NextGrain(state));
         const double x = c + reach * std::cos(angle);
         const double y = c + reach * std::sin(angle);
         if (i == 0)

@@ -14,10 +14,6 @@ namespace Gliv::Tools {
 
 namespace {
 
-struct Rgb {
-    double r, g, b;
-};
-
 Rgb Scaled(Rgb c, double k) { return {std::fmin(1.0, c.r * k), std::fmin(1.0, c.g * k), std::fmin(1.0, c.b * k)}; }
 
 void Gradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom, double alpha) {

@@ -9,11 +9,6 @@ namespace Gliv::Tools {
 
 namespace {
 
-Rgb Mix(Rgb a, Rgb b, double t)
-{
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
 Rgb Scale(Rgb a, double k)
 {
     return {a.r * k, a.g * k, a.b * k};
@@ -39,18 +34,6 @@ void SetSource(cairo_t* cr, Rgb c, double alpha = 1.0)
 {
     cairo_set_source_rgba(cr, std::clamp(c.r, 0.0, 1.0), std::clamp(c.g, 0.0, 1.0), std::clamp(c.b, 0.0, 1.0),
                           alpha);
-}
-
-void PolygonPath(cairo_t* cr, const std::vector<Point2>& points)
-{
-    cairo_new_path(cr);
-    for (size_t i = 0; i < points.size(); ++i) {
-        if (i == 0)
-            cairo_move_to(cr, points[i].x, points[i].y);
-        else
-            cairo_line_to(cr, points[i].x, points[i].y);
-    }
-    cairo_close_path(cr);
 }
 
 Point2 Centroid(const std::vector<Point2>& points)

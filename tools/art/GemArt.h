@@ -4,6 +4,7 @@
 // so that players who cannot tell the colours apart can still tell the gems.
 
 #include "tools/art/ArtCanvas.h"
+#include "tools/art/ArtHelpers.h"
 
 #include <vector>
 
@@ -11,14 +12,6 @@ namespace Gliv::Tools {
 
 // Gem colours in the game's order.
 enum GemColor { GemRed, GemWhite, GemGreen, GemYellow, GemPurple, GemOrange, GemBlue, kGemColorCount };
-
-struct Rgb {
-    double r, g, b;
-};
-
-struct Point2 {
-    double x, y;
-};
 
 // The body colour of a gem.
 Rgb GemBaseColor(int color);

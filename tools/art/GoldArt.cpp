@@ -20,20 +20,6 @@ constexpr double kWall = 520;
 constexpr double kHole = 168;
 constexpr int kRockCels = 4;
 
-// A small fixed generator, so that every build draws the same grain.
-class Grain {
-public:
-    explicit Grain(std::uint32_t seed) : mState(seed) {}
-    double Next()
-    {
-        mState = mState * 1664525u + 1013904223u;
-        return static_cast<double>(mState >> 8) / 16777216.0;
-    }
-
-private:
-    std::uint32_t mState;
-};
-
 struct PlateLook {
     double light[3];
     double dark[3];
@@ -59,7 +45,7 @@ ArtCanvas RenderPlate(int height, const PlateLook& look)
     cairo_fill(cr);
     cairo_pattern_destroy(fill);
 
-    Grain grain(look.seed);
+    ArtGrain grain(look.seed);
     cairo_set_line_width(cr, 0.8);
     for (int i = 0; i < 70; ++i) {
         const double x = grain.Next() * kPlate;
@@ -115,7 +101,7 @@ ArtCanvas RenderPlate(int height, const PlateLook& look)
 
 // An irregular stone outline around (cx, cy): points on a circle of the
 // radius, each pushed in or out by up to the roughness.
-void StonePath(cairo_t* cr, Grain& grain, double cx, double cy, double radius, double roughness, int points)
+void StonePath(cairo_t* cr, ArtGrain& grain, double cx, double cy, double radius, double roughness, int points)
 {
     for (int i = 0; i < points; ++i) {
         const double angle = 2 * kPi * (i + grain.Next() * 0.5) / points;
@@ -147,7 +133,7 @@ void FillStone(cairo_t* cr, double cx, double cy, double radius, double base)
 ArtCanvas RenderRocks(int height, double cel, std::uint32_t seed)
 {
     return CelGrid(kRockCels, 1, cel, cel, height, [cel, seed](cairo_t* cr, int index) {
-        Grain grain(seed + static_cast<std::uint32_t>(index) * 7919u);
+        ArtGrain grain(seed + static_cast<std::uint32_t>(index) * 7919u);
         const double radius = cel * 0.42;
         StonePath(cr, grain, cel / 2, cel / 2, radius, 0.3, 7 + index % 3);
         FillStone(cr, cel / 2, cel / 2, radius, 0.36 + 0.04 * index);
@@ -184,7 +170,7 @@ ArtCanvas RenderWallBlastWall(int height)
     constexpr double course = 65;
     constexpr double block = 104;
     constexpr double mortar = 5;
-    Grain grain(4242u);
+    ArtGrain grain(4242u);
     for (int row = 0; row * course < kWall; ++row) {
         const double y = row * course;
         for (double x = row % 2 != 0 ? -block / 2 : 0; x < kWall; x += block) {
@@ -226,7 +212,7 @@ ArtCanvas RenderWallBlastMask(int height)
 {
     ArtCanvas canvas = DesignCanvas(kHole, kHole, height);
     cairo_t* cr = canvas.Cr();
-    Grain grain(777u);
+    ArtGrain grain(777u);
     constexpr int perSide = 7;
     constexpr double half = 74;
     constexpr double jag = 9;

@@ -13,13 +13,6 @@ namespace Gliv::Tools {
 
 namespace {
 
-// A repeatable grain, so every build draws the same pixels.
-double Grain(std::uint32_t& state)
-{
-    state = state * 1664525u + 1013904223u;
-    return static_cast<double>(state >> 8) / static_cast<double>(1u << 24);
-}
-
 // A band across the width (u) that is brightest at the middle, the same at
 // every v so the texture tiles along a ribbon.
 void PaintBand(cairo_t* cr, double width, double height, double core, double opacity)
@@ -55,9 +48,9 @@ ArtCanvas RenderFlash(int height, double size, double ringAt, std::uint32_t seed
     std::uint32_t state = seed;
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (int ray = 0; ray < 24; ++ray) {
-        const double angle = ray * 2 * kPi / 24 + Grain(state) * 0.2;
-        const double reach = c * (0.55 + 0.4 * Grain(state));
-        cairo_set_source_rgba(cr, 1, 1, 1, 0.25 + 0.25 * Grain(state));
+        const double angle = ray * 2 * kPi / 24 + NextGrain(state) * 0.2;
+        const double reach = c * (0.55 + 0.4 * NextGrain(state));
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.25 + 0.25 * NextGrain(state));
         cairo_set_line_width(cr, size * 0.01);
         cairo_move_to(cr, c, c);
         cairo_line_to(cr, c + reach * std::cos(angle), c + reach * std::sin(angle));
@@ -90,12 +83,12 @@ ArtCanvas RenderLightningStrips(int height)
             cairo_move_to(cr, mid, 0);
             std::uint32_t path = state;
             for (int k = 1; k < 8; ++k)
-                cairo_line_to(cr, mid + (Grain(path) - 0.5) * kStrip * 0.45, kHeight * k / 8);
+                cairo_line_to(cr, mid + (NextGrain(path) - 0.5) * kStrip * 0.45, kHeight * k / 8);
             cairo_line_to(cr, mid, kHeight);
             cairo_stroke(cr);
         }
         for (int k = 0; k < 8; ++k)
-            Grain(state);
+            NextGrain(state);
     }
     return canvas;
 }
@@ -110,10 +103,10 @@ ArtCanvas RenderGrittyBlurry(int height)
     std::uint32_t state = 0x9e37u;
     cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
     for (int speck = 0; speck < 160; ++speck) {
-        const double x = Grain(state) * kSize;
-        const double y = Grain(state) * kSize;
-        cairo_set_source_rgba(cr, 0, 0, 0, 0.2 + 0.4 * Grain(state));
-        cairo_arc(cr, x, y, 0.6 + Grain(state) * 1.4, 0, 2 * kPi);
+        const double x = NextGrain(state) * kSize;
+        const double y = NextGrain(state) * kSize;
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.2 + 0.4 * NextGrain(state));
+        cairo_arc(cr, x, y, 0.6 + NextGrain(state) * 1.4, 0, 2 * kPi);
         cairo_fill(cr);
     }
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);

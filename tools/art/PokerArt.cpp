@@ -112,15 +112,7 @@ void CardOutline(cairo_t* cr, double x, double y, double w, double h) { RoundedR
 // A four-pointed sparkle.
 void Sparkle(cairo_t* cr, double cx, double cy, double outer, double inner) {
     cairo_new_path(cr);
-    for (int i = 0; i < 8; ++i) {
-        const double a = -kPi / 2 + i * kPi / 4;
-        const double r = i % 2 == 0 ? outer : inner;
-        if (i == 0)
-            cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-        else
-            cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-    }
-    cairo_close_path(cr);
+    StarPath(cr, cx, cy, outer, inner, 4, -kPi / 2);
 }
 
 // One cel of the coin: squeezed across by squeeze (1 face on, about 0 edge

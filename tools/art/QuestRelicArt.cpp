@@ -23,10 +23,6 @@ namespace Gliv::Tools {
 
 namespace {
 
-struct Rgb {
-    double r, g, b;
-};
-
 // The metal and the accent of each relic.
 struct RelicPalette {
     Rgb light;
@@ -105,7 +101,6 @@ void OutlinePath(cairo_t* cr, int relic)
 
 void SetRgb(cairo_t* cr, Rgb c, double alpha = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
-Rgb Mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
 // A metal gradient across a span: bright bands and dark bands in turn, as
 // polished metal reflects a bright sky over dark ground.

@@ -16,10 +16,6 @@ namespace Gliv::Tools {
 
 namespace {
 
-struct Rgb {
-    double r, g, b;
-};
-
 void SetRgb(cairo_t* cr, Rgb c, double alpha = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
 // A box with a soft shadow, a vertical gradient body and a two-tone rim.

@@ -20,18 +20,7 @@ namespace {
 constexpr int kNumberCels = 3;
 constexpr double kCel = kGemCelDesign;
 
-void OutlinePath(cairo_t* cr, int color)
-{
-    const std::vector<Point2> outline = GemOutline(color);
-    cairo_new_path(cr);
-    for (size_t i = 0; i < outline.size(); ++i) {
-        if (i == 0)
-            cairo_move_to(cr, outline[i].x, outline[i].y);
-        else
-            cairo_line_to(cr, outline[i].x, outline[i].y);
-    }
-    cairo_close_path(cr);
-}
+void OutlinePath(cairo_t* cr, int color) { PolygonPath(cr, GemOutline(color)); }
 
 ArtCanvas GemNumbers(int color, int height)
 {

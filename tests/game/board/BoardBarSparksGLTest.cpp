@@ -30,11 +30,8 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
-class BoardBarSparksGLTest : public Testing::GameGLScene {
+class BoardBarSparksGLTest : public Testing::GLSceneSuite<kWidth, kWidth> {
 protected:
-    static void SetUpTestSuite() { OpenContext("bar sparks", kWidth, kWidth); }
-    static void TearDownTestSuite() { CloseContext(); }
-
     void SetUp() override
     {
         SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth, .artRes = 600});

@@ -40,13 +40,10 @@ namespace {
 
 // The application on the built data at 600 lines, an OpenGL device drawing
 // into an 800 x 600 target, and a board.
-class BoardDrawScene : public Testing::GameGLScene {
+class BoardDrawScene : public Testing::GLSceneSuite<800, 800> {
 public:
     static constexpr int kWidth = 800;
     static constexpr int kHeight = 600;
-
-    static void SetUpTestSuite() { OpenContext("board drawing", kWidth, kWidth); }
-    static void TearDownTestSuite() { CloseContext(); }
 
     std::uint32_t Pixel(int x, int y) const { return mPixels[static_cast<size_t>(y * kWidth + x)]; }
 

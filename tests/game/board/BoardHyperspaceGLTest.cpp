@@ -47,16 +47,13 @@ public:
     bool mPlain = false;
 };
 
-class BoardHyperspaceGLTest : public Testing::GameGLScene {
+class BoardHyperspaceGLTest : public Testing::GLSceneSuite<800, 800> {
 public:
     static constexpr int kWidth = 800;
     static constexpr int kHeight = 600;
 
-    static void SetUpTestSuite() { OpenContext("hyperspace", kWidth, kWidth); }
-    static void TearDownTestSuite() { CloseContext(); }
-
 protected:
-    BoardHyperspaceGLTest() : GameGLScene(std::make_unique<Testing::MeshGraphicsDriver>()) {}
+    BoardHyperspaceGLTest() : GLSceneSuite(std::make_unique<Testing::MeshGraphicsDriver>()) {}
 
     void SetUp() override
     {

@@ -6,6 +6,7 @@
 
 #include "framework/Dialog.h"
 #include "game/app/AppFactories.h"
+#include "game/app/DialogIds.h"
 #include "game/board/BoardDrawSupport.h"
 #include "game/board/LightningStorm.h"
 
@@ -206,7 +207,6 @@ TEST(TutorialReplay, ReplayInTheHintPlaysTheMoveThatMadeTheGemAndTheHintComesBac
     app.mFactories.mCreateHintDialog = [](const std::wstring&, const std::wstring&, bool withReplay, bool) {
         return static_cast<IHintDialog*>(new OfferedHint(withReplay));
     };
-    constexpr int kHintDialog = 18;
     Board board;
     board.mRand.Seed(9);
     board.Reset();
@@ -218,22 +218,22 @@ TEST(TutorialReplay, ReplayInTheHintPlaysTheMoveThatMadeTheGemAndTheHintComesBac
     for (const char* row : kFlameMoveGems)
         before += std::string(row) + "\n";
     ASSERT_TRUE(board.QueueSwap(board.GetPieceAt(1, 2), 0, 2, false, true, false));
-    for (int tick = 0; tick < 2000 && app.GetDialog(kHintDialog) == nullptr; ++tick)
+    for (int tick = 0; tick < 2000 && app.GetDialog(kDialogHint) == nullptr; ++tick)
         board.DoUpdate();
-    ASSERT_NE(app.GetDialog(kHintDialog), nullptr) << "the flame gem's tutorial never showed";
+    ASSERT_NE(app.GetDialog(kDialogHint), nullptr) << "the flame gem's tutorial never showed";
     ASSERT_EQ(board.mDeferredTutorials.size(), 1u);
     EXPECT_TRUE(OfferedHint::sReplayOffered);
     const int tutorial = board.mDeferredTutorials.front().mTutorialId;
     const std::string live = GemColors(board);
 
-    board.DialogButtonDepress(kHintDialog, Dialog::kSecondButtonId);
+    board.DialogButtonDepress(kDialogHint, Dialog::kSecondButtonId);
     ASSERT_TRUE(board.mInReplay);
     EXPECT_EQ(GemColors(board), before);
     // The replay plays on while the dialog closes, and the move is made again.
     bool moved = false;
     for (int tick = 0; board.mInReplay && tick < 3000; ++tick) {
         board.DoUpdate();
-        if (Dialog* closing = app.GetDialog(kHintDialog))
+        if (Dialog* closing = app.GetDialog(kDialogHint))
             closing->Update();
         moved = moved || GemColors(board) != before;
     }
@@ -243,8 +243,8 @@ TEST(TutorialReplay, ReplayInTheHintPlaysTheMoveThatMadeTheGemAndTheHintComesBac
     ASSERT_EQ(board.mDeferredTutorials.size(), 1u);
     EXPECT_EQ(board.mDeferredTutorials.front().mTutorialId, tutorial);
     EXPECT_EQ(GemColors(board), live);
-    while (app.GetDialog(kHintDialog) != nullptr)
-        app.KillDialog(kHintDialog);
+    while (app.GetDialog(kDialogHint) != nullptr)
+        app.KillDialog(kDialogHint);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "BoardTickTestSupport.h"
 
+#include "game/app/DialogIds.h"
 #include "game/app/GraphicsRecorder.h"
 #include "game/board/BoardDrawSupport.h"
 #include "game/GameGLScene.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int kReplayButton = 3;
 constexpr int kOptionsButton = 1;
-constexpr int kOptionsDialog = 21;
 
 class RewindBoard : public Board {
 public:
@@ -54,13 +54,10 @@ testing::AssertionResult SameState(const std::string& a, const std::string& b) {
                                        << b.size();
 }
 
-class RewindTest : public GameGLScene {
+class RewindTest : public Testing::GLSceneSuite<800, 800> {
 public:
     static constexpr int kWidth = 800;
     static constexpr int kHeight = 600;
-
-    static void SetUpTestSuite() { OpenContext("board rewind", kWidth, kWidth); }
-    static void TearDownTestSuite() { CloseContext(); }
 
 protected:
     void PrepareApp() override { mApp.mSoundManager = &mLoops; }
@@ -300,8 +297,8 @@ TEST_F(RewindTest, ClicksAndSavesDuringTheRewindHoldTheLiveGame) {
     EXPECT_FALSE(mBoard->mRewinding);
     EXPECT_TRUE(SameState(StateOf(*mBoard), live));
     EXPECT_EQ(GemColors(*mBoard), liveColors);
-    while (mApp.GetDialog(kOptionsDialog) != nullptr)
-        mApp.KillDialog(kOptionsDialog);
+    while (mApp.GetDialog(kDialogOptions) != nullptr)
+        mApp.KillDialog(kDialogOptions);
     // Gone before the fonts it draws with.
     mApp.ProcessSafeDeleteWidgets();
 

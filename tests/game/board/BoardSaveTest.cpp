@@ -153,8 +153,7 @@ TEST_F(BoardSave, SecondSaveIsByteIdentical) {
 // A reset ends the game in play whatever state it was in: the new game then
 // dealt saves byte for byte as the first game of a board that never played,
 // dealt from the same random state. Only what a reset keeps may differ: the
-// piece ids go on, so that no id of the old game returns, and the records of
-// finished levels stay, as they stay from the board's construction.
+// piece ids go on, so that no id of the old game returns.
 TEST_F(BoardSave, AResetBoardSavesAsAFreshBoardOfTheSameSeed) {
     for (int ticks : {0, 313, 777, 1490}) {
         auto played = NewGame(7);
@@ -164,7 +163,6 @@ TEST_F(BoardSave, AResetBoardSavesAsAFreshBoardOfTheSameSeed) {
         played->mShowBadges = true;
         played->mSpeedCurve.SetConstant(1.8);
         const int nextId = played->mNextPieceId;
-        const std::vector<std::vector<int>> levels = played->mLevelStats;
         mApp.mProfile->mBadgeLevels[4] = 2;
         played->mRand.Seed(11);
         played->Reset();
@@ -179,7 +177,6 @@ TEST_F(BoardSave, AResetBoardSavesAsAFreshBoardOfTheSameSeed) {
         Board fresh;
         fresh.mRand.Seed(11);
         fresh.mNextPieceId = nextId;
-        fresh.mLevelStats = levels;
         fresh.Reset();
         fresh.NewGame();
 

@@ -80,6 +80,20 @@ TEST_F(BoardScore, PointsReachScoreStatsLevelAndMove) {
     EXPECT_EQ(move.mStats[1], 150) << "no move credited";
 }
 
+// The end charts show a bar a level of the game just played: a game started
+// over begins with no level recorded and its first points open its first.
+TEST_F(BoardScore, AGameStartedOverChartsOnlyItsOwnLevel) {
+    mBoard.AddPoints(600, 400, 90, Color(255, 255, 255));
+    mBoard.AddLevelStats();
+    mBoard.AddPoints(600, 400, 30, Color(255, 255, 255));
+    ASSERT_EQ(mBoard.mLevelStats.size(), 2u);
+
+    mBoard.Reset();
+    EXPECT_TRUE(mBoard.mLevelStats.empty());
+    mBoard.AddPoints(600, 400, 20, Color(255, 255, 255));
+    EXPECT_EQ(mBoard.mLevelStats, (std::vector<std::vector<int>>{{20, 0, 0, 0, 0}}));
+}
+
 TEST_F(BoardScore, ModeFactorScalesScoreButNotLevelProgress) {
     FactorBoard board;
     board.Reset();

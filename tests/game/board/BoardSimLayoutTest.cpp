@@ -2,22 +2,19 @@
 // writes, bad layouts are refused by line, and the recorded layout games
 // (golden/base_layout_*) each set off the special they were laid out for.
 
+#include "GoldenReports.h"
+
 #include "tools/boardsim/BoardSim.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace Gliv {
 namespace {
-
-namespace fs = std::filesystem;
-
-fs::path GoldenDir() { return fs::path(GLIV_TEST_DATA_DIR).parent_path() / "game" / "board" / "golden"; }
 
 // Every special mark, a colourless cube, empty cells and a row of plain gems
 // whose last mark is left off.
@@ -86,22 +83,16 @@ TEST(BoardSimLayout, EachLayoutGameSetsOffItsSpecial)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.game);
-        std::ifstream argsFile(GoldenDir() / (std::string(c.game) + ".args"));
-        ASSERT_TRUE(argsFile) << "no recorded game";
-        std::vector<std::string> args;
-        for (std::string word; argsFile >> word;)
-            args.push_back(args.size() > 0 && (args.back() == "--script" || args.back() == "--layout")
-                               ? (GoldenDir() / word).string()
-                               : word);
+        const std::filesystem::path argsFile = Testing::GoldenReportFolder() / (std::string(c.game) + ".args");
+        ASSERT_TRUE(std::filesystem::exists(argsFile)) << "no recorded game";
         BoardSim::Options options;
         std::string error;
-        ASSERT_TRUE(BoardSim::ParseArguments(args, &options, &error)) << error;
+        ASSERT_TRUE(Testing::RecordedOptions(argsFile, &options, &error)) << error;
         ASSERT_EQ(options.mLayout.size(), 8u);
-        std::ostringstream report;
-        BoardSim::Run(options, report);
+        const std::string report = Testing::PlayReport(options);
         for (const char* stat : c.stats)
-            EXPECT_NE(report.str().find(std::string(" ") + stat + "\n"), std::string::npos) << stat;
-        EXPECT_NE(report.str().find("\nstill yes\n"), std::string::npos);
+            EXPECT_NE(report.find(std::string(" ") + stat + "\n"), std::string::npos) << stat;
+        EXPECT_NE(report.find("\nstill yes\n"), std::string::npos);
     }
 }
 

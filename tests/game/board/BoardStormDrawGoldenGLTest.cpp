@@ -38,11 +38,8 @@ constexpr int kBoardTop = 75 / 2;
 constexpr int kBoardSide = 512;
 constexpr int kHalf = kBoardSide / 2;
 
-class BoardStormDrawGoldenGLTest : public Testing::GameGLScene {
+class BoardStormDrawGoldenGLTest : public Testing::GLSceneSuite<kWidth, kWidth> {
 protected:
-    static void SetUpTestSuite() { OpenContext("storm drawing", kWidth, kWidth); }
-    static void TearDownTestSuite() { CloseContext(); }
-
     void SetUp() override
     {
         SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth, .artRes = 600});

@@ -9,6 +9,7 @@
 #include "framework/Dialog.h"
 #include "game/BoardStanding.h"
 #include "game/ModeBoardsApp.h"
+#include "game/app/DialogIds.h"
 #include "game/board/Board.h"
 #include "game/board/BoardDrawSupport.h"
 #include "game/board/Piece.h"
@@ -50,7 +51,7 @@ public:
             mApp.StartSecretGame(std::atoi(kind.c_str() + 7));
         else if (kind.rfind("quest:", 0) == 0)
             mApp.StartQuest(std::atoi(kind.c_str() + 6));
-        if (Dialog* ask = mApp.GetDialog(kContinueDialogId))
+        if (Dialog* ask = mApp.GetDialog(kDialogContinue))
             ask->ButtonDepress(resume ? Dialog::kFirstButtonId : Dialog::kSecondButtonId);
         Board* board = CurrentBoard();
         // Zen takes its saved game up without asking.
@@ -61,9 +62,6 @@ public:
         }
         return board;
     }
-
-    // The dialog that asks whether to continue a saved game.
-    static constexpr int kContinueDialogId = 20;
 };
 
 // Where a point of the grid (design units from its top left corner) is on

@@ -56,11 +56,9 @@ struct Height {
     int mWidth;
 };
 
-class BackdropPictureGLTest : public Testing::GameGLScene, public ::testing::WithParamInterface<Height> {
+class BackdropPictureGLTest : public Testing::GLSceneSuite<kMaxWidth, kMaxWidth>,
+                              public ::testing::WithParamInterface<Height> {
 public:
-    static void SetUpTestSuite() { OpenContext("backdrop picture", kMaxWidth, kMaxWidth); }
-    static void TearDownTestSuite() { CloseContext(); }
-
     void SetUp() override
     {
         mWidth = GetParam().mWidth;

@@ -44,7 +44,7 @@ namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-class DialogsGoldenGLTest : public Testing::GameGLScene {
+class DialogsGoldenGLTest : public Testing::GLSceneSuite<kWidth, kHeight> {
 protected:
     // The help dialog's own drawing done plainly, layer by layer: its box,
     // its line, the page over both.
@@ -57,9 +57,6 @@ protected:
         g.SetColor(Color(255, 255, 255));
         g.DrawImageBox(dialog.mPageRect, page);
     }
-
-    static void SetUpTestSuite() { OpenContext("dialogs", kWidth, kHeight); }
-    static void TearDownTestSuite() { CloseContext(); }
 
     void SetUp() override
     {

@@ -50,11 +50,8 @@ constexpr int kWidth = 1600;
 constexpr int kHeight = 1200;
 constexpr int kBlock = 8;
 
-class EndLevelDialogGLTest : public Testing::GameGLScene {
+class EndLevelDialogGLTest : public Testing::GLSceneSuite<kWidth, kWidth> {
 protected:
-    static void SetUpTestSuite() { OpenContext("end dialogs", kWidth, kWidth); }
-    static void TearDownTestSuite() { CloseContext(); }
-
     void SetUp() override {
         SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth, .artRes = 1200});
         if (IsSkipped() || HasFatalFailure())

@@ -20,11 +20,8 @@
 namespace Gliv {
 namespace {
 
-class OptionsPanelGLTest : public Testing::GameGLScene, public testing::WithParamInterface<int> {
+class OptionsPanelGLTest : public Testing::GLSceneSuite<1600, 1600>, public testing::WithParamInterface<int> {
 protected:
-    static void SetUpTestSuite() { OpenContext("options panel", 1600, 1600); }
-    static void TearDownTestSuite() { CloseContext(); }
-
     void SetUp() override {
         const int height = GetParam();
         SetUpScene({.width = height * 4 / 3,

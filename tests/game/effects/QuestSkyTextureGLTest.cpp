@@ -19,13 +19,10 @@
 namespace Gliv {
 namespace {
 
-class QuestSkyTextureGLTest : public Testing::GameGLScene {
+class QuestSkyTextureGLTest : public Testing::GLSceneSuite<1024, 768> {
 public:
     static constexpr int kWidth = 1024;
     static constexpr int kHeight = 768;
-
-    static void SetUpTestSuite() { OpenContext("quest sky", kWidth, kHeight); }
-    static void TearDownTestSuite() { CloseContext(); }
 
 protected:
     void SetUp() override

@@ -32,11 +32,9 @@ constexpr int kEdgePixels = 8;
 
 // The art height, and whether every relic is revealed (else a fresh
 // profile's ghost).
-class QuestHallPicture : public Testing::QuestMapScene, public testing::WithParamInterface<std::tuple<int, bool>> {
+class QuestHallPicture : public Testing::GLSceneSuite<1600, 1200, Testing::QuestMapScene>,
+                         public testing::WithParamInterface<std::tuple<int, bool>> {
 protected:
-    static void SetUpTestSuite() { OpenContext("QuestHallPicture", 1600, 1200); }
-    static void TearDownTestSuite() { CloseContext(); }
-
     void SetUp() override {
         const int art = std::get<0>(GetParam());
         SetUpQuestMap(art * 4 / 3, art, art);

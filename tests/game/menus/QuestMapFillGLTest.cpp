@@ -180,11 +180,8 @@ public:
     DrawWatch& operator=(const DrawWatch&) = delete;
 };
 
-class QuestMapFill : public Testing::QuestMapScene {
+class QuestMapFill : public Testing::GLSceneSuite<kWidth, kHeight, Testing::QuestMapScene> {
 protected:
-    static void SetUpTestSuite() { OpenContext("QuestMapFill", kWidth, kHeight); }
-    static void TearDownTestSuite() { CloseContext(); }
-
     void SetUp() override { SetUpQuestMap(SceneArtHeight() * 4 / 3, SceneArtHeight(), SceneArtHeight()); }
 
     // The screen's height and the art's; the screen is a third wider.
@@ -242,7 +239,6 @@ protected:
 
     // Held half-way to relic 3: the most the map draws.
     QuestMenu* ShowRevealedBetween() { return ShowRevealed(2.5); }
-
 
     // A fresh profile's map at rest on relic 2, a ghost; null when the map
     // does not show.

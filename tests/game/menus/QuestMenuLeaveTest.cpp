@@ -5,6 +5,7 @@
 
 #include "framework/Dialog.h"
 #include "framework/DialogButton.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoDialog.h"
 #include "game/ModeBoardsApp.h"
 #include "game/QuestMapTeardown.h"
@@ -24,8 +25,6 @@
 namespace Gliv {
 namespace {
 
-// The question whether to continue a saved game.
-constexpr int kContinueDialogId = 20;
 constexpr int kUpdateLimit = 2000;
 
 class QuestMenuLeave : public testing::Test, public Testing::ModeBoardsApp {
@@ -149,7 +148,7 @@ TEST_F(QuestMenuLeave, QuestMenuInTheOptionsLeadsBackToALiveMapWhoseQuestsStartA
     ASSERT_TRUE(RunUntil([&] { return !map->IsBusy(); }));
     QuestBoard* again = StartFirstQuest(map);
     ASSERT_NE(again, nullptr) << "the quest's button does not answer";
-    EXPECT_EQ(mApp.GetDialog(kContinueDialogId), nullptr);
+    EXPECT_EQ(mApp.GetDialog(kDialogContinue), nullptr);
     EXPECT_EQ(again->mPoints, 0);
     EXPECT_FALSE(map->mVisible);
 }

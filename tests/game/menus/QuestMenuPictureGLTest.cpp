@@ -48,11 +48,8 @@ constexpr int kTitleHeld = 136;
 constexpr int kIntroUpdates = 200;
 constexpr int kUpdateLimit = 4000;
 
-class QuestMapPictures : public Testing::GameGLScene {
+class QuestMapPictures : public Testing::GLSceneSuite<kWidth, kHeight> {
 protected:
-    static void SetUpTestSuite() { OpenContext("QuestMapPictures", kWidth, kHeight); }
-    static void TearDownTestSuite() { CloseContext(); }
-
     void SetUp() override {
         // Rand and rand drive the streamers and sparkles: the same every run.
         std::srand(1);

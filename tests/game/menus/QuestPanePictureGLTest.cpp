@@ -31,11 +31,9 @@ constexpr int kRoundedPixels = 40;
 
 // The art height, and whether every relic is revealed (else a fresh profile,
 // whose map shows the title alone).
-class QuestPanePicture : public Testing::QuestMapScene, public testing::WithParamInterface<std::tuple<int, bool>> {
+class QuestPanePicture : public Testing::GLSceneSuite<1600, 1200, Testing::QuestMapScene>,
+                         public testing::WithParamInterface<std::tuple<int, bool>> {
 protected:
-    static void SetUpTestSuite() { OpenContext("QuestPanePicture", 1600, 1200); }
-    static void TearDownTestSuite() { CloseContext(); }
-
     void SetUp() override {
         const int art = std::get<0>(GetParam());
         SetUpQuestMap(art * 4 / 3, art, art);

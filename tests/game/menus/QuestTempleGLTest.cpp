@@ -26,12 +26,9 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kShrink = 4;
 
-class QuestTemplePictures : public Testing::GameGLScene {
+class QuestTemplePictures : public Testing::GLSceneSuite<kWidth, kHeight> {
 protected:
-    QuestTemplePictures() : GameGLScene(std::make_unique<Testing::MeshGraphicsDriver>()) {}
-
-    static void SetUpTestSuite() { OpenContext("QuestTemplePictures", kWidth, kHeight); }
-    static void TearDownTestSuite() { CloseContext(); }
+    QuestTemplePictures() : GLSceneSuite(std::make_unique<Testing::MeshGraphicsDriver>()) {}
 
     void SetUp() override {
         Testing::GameGLSceneOptions options;

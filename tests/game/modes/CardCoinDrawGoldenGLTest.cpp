@@ -33,11 +33,8 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kBlock = 4;
 
-class CardCoinDrawGoldenGLTest : public Testing::GameGLScene {
+class CardCoinDrawGoldenGLTest : public Testing::GLSceneSuite<kWidth, kWidth> {
 protected:
-    static void SetUpTestSuite() { OpenContext("card and coin drawing", kWidth, kWidth); }
-    static void TearDownTestSuite() { CloseContext(); }
-
     void SetUp() override
     {
         SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth, .artRes = 600});

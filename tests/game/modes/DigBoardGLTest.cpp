@@ -21,11 +21,8 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
-class DigBoardGLTest : public Testing::GameGLScene {
+class DigBoardGLTest : public Testing::GLSceneSuite<kWidth, kWidth> {
 protected:
-    static void SetUpTestSuite() { OpenContext("diamond mine board", kWidth, kWidth); }
-    static void TearDownTestSuite() { CloseContext(); }
-
     void SetUp() override { SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth}); }
     void TearDown() override { TearDownScene(); }
 

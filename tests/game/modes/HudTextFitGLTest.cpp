@@ -56,11 +56,8 @@ bool IsLit(std::uint32_t pixel)
     return (pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF) > 24;
 }
 
-class HudTextFitGLTest : public Testing::GameGLScene, public testing::WithParamInterface<ArtHeight> {
+class HudTextFitGLTest : public Testing::GLSceneSuite<1920, 1920>, public testing::WithParamInterface<ArtHeight> {
 protected:
-    static void SetUpTestSuite() { OpenContext("hud text", 1920, 1920); }
-    static void TearDownTestSuite() { CloseContext(); }
-
     void SetUp() override
     {
         const ArtHeight art = GetParam();

@@ -49,11 +49,8 @@ struct Region {
     int x, y, width, height;
 };
 
-class InfernoDrawGoldenGLTest : public Testing::GameGLScene {
+class InfernoDrawGoldenGLTest : public Testing::GLSceneSuite<kWidth, kWidth> {
 protected:
-    static void SetUpTestSuite() { OpenContext("ice storm drawing", kWidth, kWidth); }
-    static void TearDownTestSuite() { CloseContext(); }
-
     void SetUp() override
     {
         SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth, .artRes = 1200,

@@ -29,11 +29,8 @@ constexpr int kHeight = 600;
 // The side panel's strip at 600-line art.
 constexpr int kPanelWidth = 320;
 
-class PokerPanelGoldenGLTest : public Testing::GameGLScene {
+class PokerPanelGoldenGLTest : public Testing::GLSceneSuite<kWidth, kHeight> {
 protected:
-    static void SetUpTestSuite() { OpenContext("poker panel", kWidth, kHeight); }
-    static void TearDownTestSuite() { CloseContext(); }
-
     void SetUp() override {
         SetUpScene(
             {.width = kWidth, .height = kHeight, .backBufferHeight = kHeight, .artRes = 600, .serveResources = true});

@@ -343,6 +343,34 @@ TEST_F(SpeedTest, TimeUpWithNothingLeftEndsAtOnceWithTheUsualWait) {
     EXPECT_EQ(board.mLastHurrahCurve.GetOutValue(), 0.0);
 }
 
+// The end chart has a column a round, each holding that round's points, and
+// one for the Last Hurrah: a game started over after one of two rounds counts
+// its rounds from one again and charts none of the old game's points.
+TEST_F(SpeedTest, AGameStartedOverChartsItsOwnRoundsFromOne) {
+    SpeedBoard board;
+    Start(board);
+    Fill(board);
+    board.AddPoints(600, 400, 700, Color(255, 255, 255));
+    board.mBonusSeconds = 12;
+    board.mTimeUpPending = true;
+    ASSERT_TRUE(board.GameOver(true));
+    ASSERT_EQ(board.mPointMultiplier, 2);
+    board.AddPoints(600, 400, 300, Color(255, 255, 255));
+    ASSERT_EQ(board.mLevelStats.size(), 2u) << "the first game played two rounds";
+
+    Start(board);
+    Fill(board);
+    EXPECT_TRUE(board.mLevelStats.empty()) << "no round of the new game has begun";
+    board.AddPoints(600, 400, 40, Color(255, 255, 255));
+    board.mTimeUpPending = true;
+    EXPECT_TRUE(board.GameOver(true));
+    EXPECT_EQ(board.mPointMultiplier, 1);
+    // Lightning books five points for each one a match is worth; the time up
+    // opens the Last Hurrah's column after the one round's.
+    EXPECT_EQ(board.mLevelStats, (std::vector<std::vector<int>>{{40 * 5, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}))
+        << "one round, its own points";
+}
+
 TEST_F(SpeedTest, BlazingSpeedHoldsTheLastRoundOpen) {
     SpeedBoard board;
     Start(board);

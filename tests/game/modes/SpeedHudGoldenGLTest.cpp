@@ -32,13 +32,10 @@
 namespace Gliv {
 namespace {
 
-class SpeedHudGolden : public Testing::GameGLScene {
+class SpeedHudGolden : public Testing::GLSceneSuite<800, 800> {
 public:
     static constexpr int kWidth = 800;
     static constexpr int kHeight = 600;
-
-    static void SetUpTestSuite() { OpenContext("lightning hud", kWidth, kWidth); }
-    static void TearDownTestSuite() { CloseContext(); }
 
 protected:
     void SetUp() override {

@@ -35,11 +35,8 @@ constexpr int kBlock = 4;
 // Flag of a time gem.
 constexpr int kTimeGemFlag = 1 << 17;
 
-class TimeGemDrawGoldenGLTest : public Testing::GameGLScene {
+class TimeGemDrawGoldenGLTest : public Testing::GLSceneSuite<kWidth, kWidth> {
 protected:
-    static void SetUpTestSuite() { OpenContext("time gem drawing", kWidth, kWidth); }
-    static void TearDownTestSuite() { CloseContext(); }
-
     void SetUp() override
     {
         SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth, .artRes = 600});

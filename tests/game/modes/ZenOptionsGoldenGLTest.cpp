@@ -34,11 +34,8 @@ namespace {
 constexpr int kWidth = 960;
 constexpr int kHeight = 600;
 
-class ZenPanelsGoldenGLTest : public Testing::GameGLScene {
+class ZenPanelsGoldenGLTest : public Testing::GLSceneSuite<kWidth, kHeight> {
 protected:
-    static void SetUpTestSuite() { OpenContext("zen", kWidth, kHeight); }
-    static void TearDownTestSuite() { CloseContext(); }
-
     void SetUp() override
     {
         SetUpScene(

@@ -23,14 +23,11 @@
 namespace Gliv {
 namespace {
 
-class ChallengeGolden : public Testing::GameGLScene {
+class ChallengeGolden : public Testing::GLSceneSuite<800, 800> {
 public:
     static constexpr int kWidth = 800;
     static constexpr int kHeight = 600;
     static constexpr int kQuestId = 2;
-
-    static void SetUpTestSuite() { OpenContext("challenge boards", kWidth, kWidth); }
-    static void TearDownTestSuite() { CloseContext(); }
 
 protected:
     void SetUp() override {

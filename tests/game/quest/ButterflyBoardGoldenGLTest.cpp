@@ -31,11 +31,8 @@ namespace {
 constexpr int kWidth = 960;
 constexpr int kHeight = 600;
 
-class ButterflyBoardGoldenGLTest : public Testing::GameGLScene {
+class ButterflyBoardGoldenGLTest : public Testing::GLSceneSuite<kWidth, kHeight> {
 protected:
-    static void SetUpTestSuite() { OpenContext("butterfly board", kWidth, kHeight); }
-    static void TearDownTestSuite() { CloseContext(); }
-
     void SetUp() override {
         SetUpScene(
             {.width = kWidth, .height = kHeight, .backBufferHeight = kHeight, .artRes = 600, .serveResources = true});

@@ -45,11 +45,8 @@ double Brightness(const Picture& picture) {
     return total / static_cast<double>(picture.mPixels.size());
 }
 
-class DigBackgroundGLTest : public Testing::GameGLScene {
+class DigBackgroundGLTest : public Testing::GLSceneSuite<kWidth, kWidth> {
 protected:
-    static void SetUpTestSuite() { OpenContext("dig background", kWidth, kWidth); }
-    static void TearDownTestSuite() { CloseContext(); }
-
     void SetUp() override {
         SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth, .artRes = 600,
                     .serveResources = true});

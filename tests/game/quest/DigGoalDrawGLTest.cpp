@@ -40,11 +40,8 @@ constexpr int kBoardTop = (75 + 56) / 2;
 constexpr int kBoardSide = 512;
 constexpr int kCellPx = 64;
 
-class DigGoalDrawGLTest : public Testing::GameGLScene {
+class DigGoalDrawGLTest : public Testing::GLSceneSuite<kWidth, kWidth> {
 protected:
-    static void SetUpTestSuite() { OpenContext("diamond mine", kWidth, kWidth); }
-    static void TearDownTestSuite() { CloseContext(); }
-
     void SetUp() override {
         SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth, .artRes = 600});
         if (IsSkipped() || HasFatalFailure())

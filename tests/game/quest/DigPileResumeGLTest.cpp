@@ -33,11 +33,8 @@ std::vector<std::uint32_t> Pixels(MemoryImage& pile) {
     return std::vector<std::uint32_t>(bits, bits + pile.GetPixelCount());
 }
 
-class DigPileResumeGLTest : public Testing::GameGLScene, public testing::WithParamInterface<int> {
+class DigPileResumeGLTest : public Testing::GLSceneSuite<kWidth, kWidth>, public testing::WithParamInterface<int> {
 protected:
-    static void SetUpTestSuite() { OpenContext("diamond mine pile", kWidth, kWidth); }
-    static void TearDownTestSuite() { CloseContext(); }
-
     void SetUp() override {
         SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth, .artRes = GetParam()});
     }

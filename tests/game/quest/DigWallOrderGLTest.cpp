@@ -74,11 +74,8 @@ bool HasNarrowStep(std::set<int> corners) {
     return false;
 }
 
-class DigWallOrderGLTest : public Testing::GameGLScene, public testing::WithParamInterface<int> {
+class DigWallOrderGLTest : public Testing::GLSceneSuite<1600, 1600>, public testing::WithParamInterface<int> {
 protected:
-    static void SetUpTestSuite() { OpenContext("mine walls", 1600, 1600); }
-    static void TearDownTestSuite() { CloseContext(); }
-
     void SetUp() override {
         const int height = GetParam();
         const int width = height * 4 / 3;

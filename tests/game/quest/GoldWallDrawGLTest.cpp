@@ -45,11 +45,8 @@ using Picture = Testing::ScenePicture;
 int Red(std::uint32_t p) { return static_cast<int>(p >> 16 & 0xFF); }
 int Blue(std::uint32_t p) { return static_cast<int>(p & 0xFF); }
 
-class GoldWallDrawGLTest : public Testing::GameGLScene {
+class GoldWallDrawGLTest : public Testing::GLSceneSuite<kWidth, kWidth> {
 protected:
-    static void SetUpTestSuite() { OpenContext("gold and wall", kWidth, kWidth); }
-    static void TearDownTestSuite() { CloseContext(); }
-
     void SetUp() override {
         SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth, .artRes = 600});
         if (IsSkipped() || HasFatalFailure())

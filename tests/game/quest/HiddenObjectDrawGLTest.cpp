@@ -43,11 +43,8 @@ public:
 
 using Picture = Testing::ScenePicture;
 
-class HiddenObjectDrawGLTest : public Testing::GameGLScene {
+class HiddenObjectDrawGLTest : public Testing::GLSceneSuite<kWidth, kWidth> {
 protected:
-    static void SetUpTestSuite() { OpenContext("hidden objects", kWidth, kWidth); }
-    static void TearDownTestSuite() { CloseContext(); }
-
     void SetUp() override {
         SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth, .artRes = 600});
         if (IsSkipped() || HasFatalFailure())

@@ -22,7 +22,7 @@
 namespace Gliv {
 namespace {
 
-class MoveBarGolden : public Testing::GameGLScene {
+class MoveBarGolden : public Testing::GLSceneSuite<800, 800> {
 public:
     static constexpr int kWidth = 800;
     static constexpr int kHeight = 600;
@@ -30,9 +30,6 @@ public:
     static constexpr int kStripTop = 546;
     static constexpr int kStripLeft = 240;
     static constexpr int kQuestId = 2;
-
-    static void SetUpTestSuite() { OpenContext("move bar", kWidth, kWidth); }
-    static void TearDownTestSuite() { CloseContext(); }
 
 protected:
     void SetUp() override {

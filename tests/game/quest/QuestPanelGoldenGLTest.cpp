@@ -46,11 +46,8 @@ public:
     bool DrawScore(Graphics* /*g*/) override { return true; }
 };
 
-class QuestPanelGoldenGLTest : public Testing::GameGLScene {
+class QuestPanelGoldenGLTest : public Testing::GLSceneSuite<kWidth, kHeight> {
 protected:
-    static void SetUpTestSuite() { OpenContext("quest panel", kWidth, kHeight); }
-    static void TearDownTestSuite() { CloseContext(); }
-
     void SetUp() override
     {
         SetUpScene(

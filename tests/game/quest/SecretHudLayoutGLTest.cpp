@@ -32,11 +32,8 @@ namespace {
 // boxes, the ink stands farther apart.
 constexpr int kMarginDesign = 16;
 
-class SecretHudLayoutGLTest : public Testing::GameGLScene, public testing::WithParamInterface<int> {
+class SecretHudLayoutGLTest : public Testing::GLSceneSuite<1600, 1600>, public testing::WithParamInterface<int> {
 protected:
-    static void SetUpTestSuite() { OpenContext("secret hud layout", 1600, 1600); }
-    static void TearDownTestSuite() { CloseContext(); }
-
     void SetUp() override {
         mArt = GetParam();
         mWidth = mArt * 4 / 3;

@@ -24,11 +24,8 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kBlock = 4;
 
-class TextNotifyDrawGLTest : public Testing::GameGLScene {
+class TextNotifyDrawGLTest : public Testing::GLSceneSuite<kWidth, kWidth> {
 protected:
-    static void SetUpTestSuite() { OpenContext("text notices", kWidth, kWidth); }
-    static void TearDownTestSuite() { CloseContext(); }
-
     void SetUp() override { SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth}); }
 
     void TearDown() override {
