@@ -38,8 +38,14 @@ const Color kWhite(255, 255, 255);
 const Color kClear(0, 0, 0, 0);
 const Color kLabelColor(255, 203, 88);
 
-constexpr int kBarX = 198;
+// The bars start inside their panel (drawn at 195, its border and rounded
+// corners reaching some 40 units in), not on its border.
+constexpr int kBarX = 236;
 constexpr int kBarTop = 780;
+// The artifact icons lie along the bar, from a little way past its start.
+constexpr int kIconsLeft = kBarX + 12;
+// The share is written this far short of the bar's end.
+constexpr int kShareBack = 73;
 constexpr int kBarStep = 92;
 constexpr int kAmountRight = 1380;
 constexpr int kAmountBaseline = 840;
@@ -129,11 +135,12 @@ DigGoalEndLevelDialog::IconLayout DigGoalEndLevelDialog::GetIconLayout(size_t co
 
 TPoint<int> DigGoalEndLevelDialog::GetIconCentre(size_t index, size_t count, int currentLength, bool twoRows) {
     const double width = currentLength - Units(135);
-    if (!twoRows)
-        return {Units(210) + static_cast<int>(width * (static_cast<double>(index) + 0.5) / static_cast<double>(count)),
-                Units(kIconRowY)};
+    if (!twoRows) {
+        const double along = width * (static_cast<double>(index) + 0.5) / static_cast<double>(count);
+        return {Units(kIconsLeft) + static_cast<int>(along), Units(kIconRowY)};
+    }
     const double columns = static_cast<double>((count + 1) / 2);
-    const int x = Units(210) + static_cast<int>(width * (static_cast<double>(index / 2) + 0.5) / columns);
+    const int x = Units(kIconsLeft) + static_cast<int>(width * (static_cast<double>(index / 2) + 0.5) / columns);
     return {x, index % 2 == 0 ? Units(kIconRowY) - Units(20) : Units(kIconRowY) + Units(20)};
 }
 
@@ -299,15 +306,21 @@ void DigGoalEndLevelDialog::DrawTreasurePanel(Graphics* g) {
         const int current = static_cast<int>(full * s);
         const int rowTop = Units(kBarStep) * kind;
         if (kind == 1) {
-            mSparkleArea[0] = 198;
+            mSparkleArea[0] = kBarX;
             mSparkleArea[1] = 882;
             mSparkleArea[2] = GetSparkleWidth(current);
             mSparkleArea[3] = 68;
         }
         if (Image* bar = GetImageById(kKindBars[kind]); bar != nullptr && current > 0) {
+            // The picture's own left end and as much of its right end as
+            // the length leaves: both ends rounded at every length.
             const int shown = std::min(current, bar->GetWidth());
-            g->DrawImage(bar, Units(kBarX), rowTop + Units(kBarTop),
-                         TRect<int>(bar->GetWidth() - shown, 0, shown, bar->GetHeight()));
+            const int left = shown / 2;
+            const int right = shown - left;
+            const int x = Units(kBarX);
+            const int y = rowTop + Units(kBarTop);
+            g->DrawImage(bar, x, y, TRect<int>(0, 0, left, bar->GetHeight()));
+            g->DrawImage(bar, x + left, y, TRect<int>(bar->GetWidth() - right, 0, right, bar->GetHeight()));
         }
         const int baseline = rowTop + Units(kAmountBaseline);
         g->SetColor(kKindColors[kind]);
@@ -315,8 +328,8 @@ void DigGoalEndLevelDialog::DrawTreasurePanel(Graphics* g) {
         Color faded = kKindColors[kind];
         faded.mAlpha = static_cast<int>(faded.mAlpha * std::clamp(2.0 * s - 0.9, 0.0, 1.0));
         g->SetColor(faded);
-        g->WriteString(WStrFormat(L"%d%%", GetShare(total, sum)), Units(125) + current, baseline, -1, 0, true, 0, -1,
-                       -1);
+        g->WriteString(WStrFormat(L"%d%%", GetShare(total, sum)), Units(kBarX - kShareBack) + current, baseline, -1,
+                       0, true, 0, -1, -1);
         if (kind != 2 || treasure.mArtifacts.empty()) {
             mBarRects.push_back(TRect<int>(Units(kBarX), rowTop + Units(790), current - Units(10), Units(90)));
             continue;

@@ -159,12 +159,14 @@ ArtCanvas LegendBox(Rgb hue, int height) {
 ArtCanvas TreasureBar(Rgb hue, int height, void (*detail)(cairo_t*, double)) {
     ArtCanvas canvas = DesignCanvas(980, 80, height);
     cairo_t* cr = canvas.Cr();
-    RoundedRectPath(cr, -40, 6, 1016, 68, 32);
+    // Rounded at both ends: the dialog lays the left end and as much of the
+    // right as a bar's length leaves.
+    RoundedRectPath(cr, 4, 6, 972, 68, 32);
     Gradient(cr, 6, 74, Scaled(hue, 1.25), Scaled(hue, 0.55), 1.0);
     cairo_set_line_width(cr, 3);
     cairo_set_source_rgb(cr, hue.r * 0.35, hue.g * 0.35, hue.b * 0.35);
     cairo_stroke(cr);
-    RoundedRectPath(cr, -40, 12, 1008, 20, 10);
+    RoundedRectPath(cr, 14, 12, 952, 20, 10);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.3);
     cairo_fill(cr);
     detail(cr, 980);

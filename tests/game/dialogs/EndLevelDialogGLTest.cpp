@@ -242,6 +242,66 @@ TEST_F(EndLevelDialogGLTest, DiamondMineWithArtifacts) {
     EXPECT_TRUE(MatchesGolden("end_diamond_mine.png"));
 }
 
+// The treasure bars lie inside the panel under them: each begins clear of
+// the panel's border and of its rounded corners (36 units, as its art rounds
+// them), and shows its own rounded left end, not a cut one. A bar's pixels
+// are where the dialog of a game that found treasure differs from the same
+// dialog of one that found none.
+TEST_F(EndLevelDialogGLTest, DiamondMineTreasureBarsLieInsideTheirPanel) {
+    const auto mineDialog = [&](bool found) {
+        auto& board = *Keep(NewQuestBoard<QuestBoard>(3, true));
+        delete board.mGoal;
+        board.mGoal = CreateQuestGoal(L"DIG", &board);
+        auto* goal = static_cast<DigGoal*>(board.mGoal);
+        if (found) {
+            goal->mCollected[0] = 41000;
+            goal->mCollected[1] = 23500;
+            goal->mCollected[2] = 13000;
+        }
+        PlayedGame(board, 77500);
+        Finish(board, L"Diamond Mine");
+        std::vector<std::uint32_t> pixels = Render();
+        if (const char* prefix = std::getenv("GLIV_END_DIALOG_PNG"); prefix != nullptr && found)
+            Testing::WritePicturePng(pixels, kWidth, kHeight, std::string(prefix) + "end_diamond_mine_bars.png");
+        mApp.KillDialog(EndLevelDialog::kId);
+        mApp.ProcessSafeDeleteWidgets();
+        mDialog = nullptr;
+        return pixels;
+    };
+    const std::vector<std::uint32_t> bars = mineDialog(true);
+    const std::vector<std::uint32_t> none = mineDialog(false);
+    ASSERT_EQ(bars.size(), none.size());
+    Image* box = GetImageById(IMAGE_GAMEOVER_DIG_BOX);
+    ASSERT_NE(box, nullptr);
+    // Art 1200: units are pixels.
+    const TRect<int> panel(195, 720, box->GetWidth(), box->GetHeight());
+    constexpr int kCorner = 36;
+    const auto isBar = [&](int x, int y) {
+        const size_t i = static_cast<size_t>(y) * kWidth + static_cast<size_t>(x);
+        return Testing::LargestChannelDifference({bars[i]}, {none[i]}) > 24;
+    };
+    // The bar's rows in a column, from the left of the panel's middle on.
+    const auto runAt = [&](int x, int top) {
+        int run = 0;
+        for (int y = top; y < top + 80; ++y)
+            run += isBar(x, y) ? 1 : 0;
+        return run;
+    };
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind);
+        const int top = 780 + 92 * kind;
+        int left = -1;
+        for (int x = 0; x < panel.mX + panel.mWidth / 2 && left < 0; ++x)
+            if (runAt(x, top) > 0)
+                left = x;
+        ASSERT_GE(left, 0) << "no bar drawn";
+        EXPECT_GE(left, panel.mX + kCorner) << "the bar starts on the panel's border";
+        const int middle = runAt(left + 40, top);
+        EXPECT_GT(middle, 40);
+        EXPECT_LT(runAt(left, top), middle / 2) << "the bar's left end is cut";
+    }
+}
+
 TEST_F(EndLevelDialogGLTest, IceStormWithItsChart) {
     auto& board = *Keep(NewQuestBoard<InfernoBoard>(QuestBoard::kSecretQuestIdBase + QuestBoard::kSecretIceStorm, true));
     PlayedGame(board, 61800);

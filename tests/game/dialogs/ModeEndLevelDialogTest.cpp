@@ -144,7 +144,7 @@ TEST(DigEndLevelPanel, ArtifactIconsShrinkIntoTwoRows) {
     EXPECT_EQ(one.mScale, 0.5);
     EXPECT_FALSE(one.mTwoRows);
     const TPoint<int> centre = DigGoalEndLevelDialog::GetIconCentre(0, 1, 950, false);
-    EXPECT_EQ(centre.mX, 210 + (950 - 135) / 2);
+    EXPECT_EQ(centre.mX, 248 + (950 - 135) / 2);
     EXPECT_EQ(centre.mY, 1010);
 
     const struct {
@@ -170,8 +170,8 @@ TEST(DigEndLevelPanel, ArtifactIconsShrinkIntoTwoRows) {
     EXPECT_EQ(first.mX, second.mX);
     EXPECT_EQ(first.mY, 990);
     EXPECT_EQ(second.mY, 1030);
-    EXPECT_EQ(first.mX, 210 + static_cast<int>(815 * 0.5 / 3));
-    EXPECT_EQ(last.mX, 210 + static_cast<int>(815 * 2.5 / 3));
+    EXPECT_EQ(first.mX, 248 + static_cast<int>(815 * 0.5 / 3));
+    EXPECT_EQ(last.mX, 248 + static_cast<int>(815 * 2.5 / 3));
 }
 
 TEST(DigEndLevelPanel, DepthBestTreasureAndSparkleArea) {
