@@ -13,6 +13,8 @@ python3 scripts/check-deps.py build/ci
 cmake --build --preset ci -j "$(nproc)"
 
 source scripts/test-env.sh
+# The costliest picture checks look at one art height in this run.
+export GLIV_CI_RUN=1
 # The ci preset runs each test program through scripts/lsan-retry.sh, which
 # runs it once more only when the leak checker's own tracer crashed at exit;
 # any other failure counts at once.

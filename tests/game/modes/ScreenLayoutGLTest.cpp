@@ -589,12 +589,13 @@ protected:
 
     void SetUp() override {
         // The dialogs' and records' pages cost most under the sanitizers: a
-        // CI run looks at them at 768 lines only, unless
-        // GLIV_SCREEN_LAYOUT_ALL_HEIGHTS is set; other runs at every height.
+        // CI run (scripts/test.sh sets GLIV_CI_RUN) looks at them at 768 lines
+        // only, unless GLIV_SCREEN_LAYOUT_ALL_HEIGHTS is set; other runs at
+        // every height.
         const std::string_view test = testing::UnitTest::GetInstance()->current_test_info()->name();
         const bool pages = test.find("EveryDialog") != std::string_view::npos ||
                            test.find("EveryModesEndDialog") != std::string_view::npos;
-        if (pages && GetParam() != 768 && std::getenv("CI") != nullptr &&
+        if (pages && GetParam() != 768 && std::getenv("GLIV_CI_RUN") != nullptr &&
             std::getenv("GLIV_SCREEN_LAYOUT_ALL_HEIGHTS") == nullptr)
             GTEST_SKIP() << "768 lines only in CI";
         if (!sGL->MakeCurrent()) {
