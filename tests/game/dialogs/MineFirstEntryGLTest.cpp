@@ -294,6 +294,10 @@ TEST_P(MineFirstEntryGLTest, EscapeAtEachDialogShowsTheNextAloneAndInsideTheWind
 }
 
 TEST_P(MineFirstEntryGLTest, TheBubblesOverTheTilesStayApartAndTheClockWaitsUnderThem) {
+    // The walk over every cell costs most under the sanitizers: a CI run
+    // (scripts/test.sh sets GLIV_CI_RUN) walks it at 768 lines only.
+    if (GetParam() != 768 && std::getenv("GLIV_CI_RUN") != nullptr)
+        GTEST_SKIP() << "768 lines only in CI";
     SeedRandom(77);
     std::srand(77);
     kStartMine(App());
