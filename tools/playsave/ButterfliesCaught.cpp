@@ -10,10 +10,6 @@ namespace Gliv::PlaySave {
 namespace {
 
 constexpr int kButterfliesMode = 1;
-// A board at rest with moves to make.
-constexpr const char* kOpenBoard[kBoardRows] = {
-    "ogypbrog", "gbwpgrrp", "bryrbgyr", "rborwwry", "yoyyrpow", "boggrggr", "ybrwworr", "rybywopw",
-};
 // The butterfly waits at the top of this column.
 constexpr int kCaughtCol = 3;
 
@@ -30,7 +26,7 @@ bool ButterfliesCaught(SaveSession&, const std::vector<std::string>& args, std::
     auto board = std::make_unique<ButterflyBoard>();
     if (!StartSecretBoard(*board, kButterfliesMode, error))
         return false;
-    if (!LayOutBoard(*board, kOpenBoard) || !board->FindMove(nullptr, 0, kBoardRows, kBoardCols, nullptr, false)) {
+    if (!LayOutBoard(*board, kRestingBoard) || !board->FindMove(nullptr, 0, kBoardRows, kBoardCols, nullptr, false)) {
         *error = "the board laid out has no move";
         return false;
     }

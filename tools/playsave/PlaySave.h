@@ -58,6 +58,8 @@ struct Subcommand {
 // orange, blue) for each board row. False when a letter is not a colour or
 // the gems stand lined up.
 bool LayOutBoard(Board& board, const char* const rows[kBoardRows]);
+// Rows for LayOutBoard: a board at rest with moves to make.
+extern const char* const kRestingBoard[kBoardRows];
 
 // Sets a board up as the secret menu starts the given secret mode (its
 // entry in the game's secret-mode file) and deals it a new game. False with

@@ -10,14 +10,12 @@ namespace Gliv::PlaySave {
 namespace {
 
 constexpr int kPokerMode = 0;
-// A board at rest with moves to make; its top row deals the hand: a pair of
-// reds and three single colours.
-constexpr const char* kOpenBoard[kBoardRows] = {
-    "ogypbrog", "gbwpgrrp", "bryrbgyr", "rborwwry", "yoyyrpow", "boggrggr", "ybrwworr", "rybywopw",
-};
+// The cells of the resting board's top row that deal the hand: a pair of
+// oranges and three single colours.
 constexpr int kHandCols[PokerBoard::kCardCount] = {5, 0, 1, 2, 6};
 // The coin of a game's third flip always loses.
 constexpr int kFlipsSurvived = 2;
+constexpr int kHandsPlayed = 12;
 
 } // namespace
 
@@ -33,7 +31,7 @@ bool PokerCoinDue(SaveSession&, const std::vector<std::string>& args, std::strin
     auto board = std::make_unique<PokerBoard>();
     if (!StartSecretBoard(*board, kPokerMode, error))
         return false;
-    if (!LayOutBoard(*board, kOpenBoard) || !board->FindMove(nullptr, 0, kBoardRows, kBoardCols, nullptr, false)) {
+    if (!LayOutBoard(*board, kRestingBoard) || !board->FindMove(nullptr, 0, kBoardRows, kBoardCols, nullptr, false)) {
         *error = "the board laid out has no move";
         return false;
     }
@@ -48,7 +46,8 @@ bool PokerCoinDue(SaveSession&, const std::vector<std::string>& args, std::strin
     board->mSkullLevel = board->mSkullMax;
     board->mSkullAppearCurve.SetConstant(1);
     board->mBusterCoverCurve.SetConstant(1);
-    board->mHandsPlayed = 12;
+    // A game that has come this far has played hands before.
+    board->mHandsPlayed = kHandsPlayed;
     board->mCoinFlips = kFlipsSurvived;
     board->AddStat(kPokerStatCoinFlips, kFlipsSurvived);
     if (board->mSkullLevel < board->mBestHand) {
