@@ -13,6 +13,10 @@ constexpr const char* kColorLetters = "rwgypob";
 
 } // namespace
 
+const char* const kRestingBoard[kBoardRows] = {
+    "ogypbrog", "gbwpgrrp", "bryrbgyr", "rborwwry", "yoyyrpow", "boggrggr", "ybrwworr", "rybywopw",
+};
+
 bool LayOutBoard(Board& board, const char* const rows[kBoardRows]) {
     for (int row = 0; row < kBoardRows; ++row)
         for (int col = 0; col < kBoardCols; ++col) {

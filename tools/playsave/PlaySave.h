@@ -19,6 +19,7 @@ namespace Gliv {
 
 class Board;
 class OrvoApp;
+class QuestBoard;
 class Profile;
 
 namespace PlaySave {
@@ -57,6 +58,13 @@ struct Subcommand {
 // orange, blue) for each board row. False when a letter is not a colour or
 // the gems stand lined up.
 bool LayOutBoard(Board& board, const char* const rows[kBoardRows]);
+// Rows for LayOutBoard: a board at rest with moves to make.
+extern const char* const kRestingBoard[kBoardRows];
+
+// Sets a board up as the secret menu starts the given secret mode (its
+// entry in the game's secret-mode file) and deals it a new game. False with
+// a message when the file has no such entry.
+bool StartSecretBoard(QuestBoard& board, int mode, std::string* error);
 
 // One per source file of the same name.
 bool UnlockSecrets(SaveSession& session, const std::vector<std::string>& args, std::string* error);
@@ -65,6 +73,8 @@ bool QuestProgress(SaveSession& session, const std::vector<std::string>& args, s
 bool HintsOff(SaveSession& session, const std::vector<std::string>& args, std::string* error);
 bool StillBackground(SaveSession& session, const std::vector<std::string>& args, std::string* error);
 bool ZenLevelEnd(SaveSession& session, const std::vector<std::string>& args, std::string* error);
+bool PokerCoinDue(SaveSession& session, const std::vector<std::string>& args, std::string* error);
+bool ButterfliesCaught(SaveSession& session, const std::vector<std::string>& args, std::string* error);
 
 } // namespace PlaySave
 } // namespace Gliv

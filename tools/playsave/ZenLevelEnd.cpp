@@ -9,10 +9,6 @@ namespace Gliv::PlaySave {
 
 namespace {
 
-// A board at rest with moves to make.
-constexpr const char* kOpenBoard[kBoardRows] = {
-    "ogypbrog", "gbwpgrrp", "bryrbgyr", "rborwwry", "yoyyrpow", "boggrggr", "ybrwworr", "rybywopw",
-};
 // Short of the level's target by about one match.
 constexpr int kPointsShort = 40;
 
@@ -28,7 +24,7 @@ bool ZenLevelEnd(SaveSession&, const std::vector<std::string>& args, std::string
     auto board = std::make_unique<ZenBoard>();
     board->Reset();
     board->NewGame();
-    if (!LayOutBoard(*board, kOpenBoard) || !board->FindMove(nullptr, 0, kBoardRows, kBoardCols, nullptr, false)) {
+    if (!LayOutBoard(*board, kRestingBoard) || !board->FindMove(nullptr, 0, kBoardRows, kBoardCols, nullptr, false)) {
         *error = "the board laid out has no move";
         return false;
     }

@@ -22,6 +22,10 @@ const Subcommand kSubcommands[] = {
     {"hints-off", "", "the player's tutorial hints turned off", HintsOff},
     {"still-background", "", "the option \"Animate Background\" off", StillBackground},
     {"zen-level-end", "", "a saved Zen game a match short of its next level", ZenLevelEnd},
+    {"poker-coin-due", "", "a saved Poker game whose full hand lies under a skull, its coin bound to lose",
+     PokerCoinDue},
+    {"butterflies-caught", "", "a saved Butterflies game with a butterfly at the top whose moves have run out",
+     ButterfliesCaught},
 };
 
 void PrintUsage() {
