@@ -1,6 +1,7 @@
 #include "game/board/Board.h"
 #include "game/modes/PokerBoard.h"
 #include "game/modes/PokerBoardSupport.h"
+#include "game/profile/GameStats.h"
 #include "tools/playsave/PlaySave.h"
 
 #include <memory>
@@ -49,7 +50,7 @@ bool PokerCoinDue(SaveSession&, const std::vector<std::string>& args, std::strin
     // A game that has come this far has played hands before.
     board->mHandsPlayed = kHandsPlayed;
     board->mCoinFlips = kFlipsSurvived;
-    board->AddStat(kPokerStatCoinFlips, kFlipsSurvived);
+    board->AddStat(kStatCoinFlips, kFlipsSurvived);
     if (board->mSkullLevel < board->mBestHand) {
         *error = "the hand is not under a skull";
         return false;
