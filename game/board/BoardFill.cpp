@@ -58,6 +58,16 @@ static bool MayDrop(Board& board, Piece* piece) {
     return !(piece->mScale.mType == CurvedVal::TYPE_CURVE_DATA && piece->mScale.IsRunning());
 }
 
+// A gem of an arrived swap that drops has left the run its move waited for.
+// The record goes with the drop rather than at the next swap update: a game
+// saved in between would keep a record whose gems no longer stand side by
+// side, which no load takes.
+static void RetireArrivedSwapsOf(Board& board, const Piece* piece) {
+    std::erase_if(board.mSwapDataVector, [piece](const SwapData& swap) {
+        return swap.mMatched && swap.mHoldTicks == 0 && (swap.mPieceA == piece || swap.mPieceB == piece);
+    });
+}
+
 void Board::FillInBlanks(bool allowSets) {
     if (mExplodingBomb != nullptr)
         return;
@@ -91,6 +101,7 @@ void Board::FillInBlanks(bool allowSets) {
                     gapOpen = false;
                     continue;
                 }
+                RetireArrivedSwapsOf(*this, piece);
                 mBoard[row + 1][col] = piece;
                 mBoard[row][col] = nullptr;
                 piece->mRow = row + 1;

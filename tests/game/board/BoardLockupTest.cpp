@@ -6,6 +6,7 @@
 #include "BoardTickTestSupport.h"
 
 #include "game/board/LightningStorm.h"
+#include "tests/game/BoardStanding.h"
 #include "tools/boardsim/BoardSim.h"
 #include "tools/boardsim/Soak.h"
 
@@ -143,6 +144,35 @@ TEST_F(LockupFixture, AnArrivedSwapLetsGoOfAGemThatLeftItsCell) {
         ArriveSwapWithALiftedGem(c.lift, c.velocity);
         mBoard.DoUpdate();
         EXPECT_TRUE(mBoard.mSwapDataVector.empty()) << c.what << ": the record still holds the gem in the air";
+    }
+}
+
+// A gem of an arrived swap that drops into a gap opened under it leaves the
+// move's run: the record goes with the drop, so that a game saved in that
+// very update (the board saves whenever it is still) keeps no record whose
+// gems no longer stand side by side, which no load would take.
+TEST_F(LockupFixture, AGameSavedAsAGemOfAnArrivedSwapDropsLoads) {
+    struct Case {
+        const char* what;
+        int gapCol;
+    };
+    const Case cases[] = {
+        {"the moved gem drops", 5},
+        {"the other gem drops", 6},
+    };
+    for (const Case& c : cases) {
+        StartStuckBoard(mBoard);
+        ArriveSwapWithALiftedGem(0, 0);
+        const Piece* dropping = mBoard.GetPieceAt(2, c.gapCol);
+        mBoard.RemovePiece(mBoard.GetPieceAt(3, c.gapCol));
+        mBoard.FillInBlanks(true);
+        ASSERT_EQ(dropping->mRow, 3) << c.what << ": the gem did not drop\n" << GemColors(mBoard);
+        Buffer saved;
+        ASSERT_TRUE(mBoard.SaveGameState(saved)) << c.what;
+        Board taken;
+        taken.Reset();
+        EXPECT_TRUE(taken.LoadGameState(saved, true)) << c.what;
+        EXPECT_EQ(Standing(taken), Standing(mBoard)) << c.what;
     }
 }
 
