@@ -57,6 +57,9 @@ constexpr int kStormGraceFrames = 3000;
 // Frames a level reached, a clock at 0 or an ending under way may take to
 // reach its end.
 constexpr int kEndFrames = 3000;
+// Frames a game continued from before its last move is played before it is
+// left again.
+constexpr int kRewoundFrames = 1000;
 // The longest a timed game is played for before its clock must have run out.
 constexpr int kMaxTimedInputFrames = 40000;
 // The arrow keys as the platform layers deliver them.
@@ -188,14 +191,17 @@ protected:
             ++mTotals.mSavesInEndings;
         // Quests keep no saved game of their own: their state is given to
         // the quest started again.
-        const bool ownFile = !board->GetSavedGameName().empty();
+        const std::string savedName = board->GetSavedGameName();
+        const bool ownFile = !savedName.empty();
         mApp.DiscardBoard();
         Frame();
+        const bool written = ownFile && mApp.FileExists(mApp.mProfile->GetUserDir() + "/" + savedName);
         board = Start(kind, ownFile);
         mBoard = board;
         const bool taken = board != nullptr && (ownFile ? board->mLoadedSavedGame : board->LoadGameState(kept, true));
         if (!taken)
-            return "the game left is not continued";
+            return std::string("the game left is not continued") +
+                   (ownFile && !written ? ": it wrote no saved game" : ": its saved game does not load");
         if (asItStands && Testing::Standing(*board) != left)
             return "the game continued stands as\n" + Testing::Standing(*board) + "\nbut was left as\n" + left;
         return std::string();
@@ -258,6 +264,7 @@ protected:
         int inputEnd = -1;
         int lastStorm = -1;
         int lastResume = -1;
+        int lastRewind = -1;
         // Lightning's end (and a timed quest's) sets its specials off one by
         // one once the clock stops: the time to rest counts from there too.
         int lastClockZero = -1;
@@ -330,11 +337,20 @@ protected:
 
             // Left and continued at random moments, and often while it ends;
             // after the input only for a while, so that it can come to rest.
-            const bool mayLeave = inputEnd < 0 || frame < inputEnd + kRestFrames / 2;
+            // A game left busy with a storm or a level change continues from
+            // before its last move and plays that stretch again: it is let
+            // through it before it is left again, as a player leaving every
+            // few updates would otherwise hold it there for good.
+            const bool rewound = lastRewind >= 0 && frame - lastRewind < kRewoundFrames;
+            const bool mayLeave = (inputEnd < 0 || frame < inputEnd + kRestFrames / 2) && !rewound;
             if (mayLeave && Roll(InEnding(*board) ? 12 : 900) == 0) {
+                const bool busy = !board->mLightningStorms.empty() || board->IsLevelUpPending() ||
+                                  board->mHyperspace != nullptr;
                 const std::string broke = LeaveAndResume(kind, board);
                 if (!broke.empty())
                     return "frame " + std::to_string(frame) + ": " + broke;
+                if (busy)
+                    lastRewind = frame;
                 lastPoints = board->mPoints;
                 lastResume = frame;
                 reachedSince = -1;
