@@ -559,10 +559,6 @@ bool Board::LoadGameState(Buffer& buffer, bool dropReplayOffer) {
         swap.mDeltaCol = static_cast<signed char>(buffer.ReadByte());
         if (swap.mPieceA == nullptr || std::abs(swap.mDeltaRow) + std::abs(swap.mDeltaCol) != 1)
             return fail();
-        const int targetRow = swap.mPieceA->mRow + swap.mDeltaRow;
-        const int targetCol = swap.mPieceA->mCol + swap.mDeltaCol;
-        if (!InBoard(targetRow, targetCol) || (swap.mPieceB != nullptr && mBoard[targetRow][targetCol] != swap.mPieceB))
-            return fail();
         if (!ReadCurvedVal(buffer, swap.mMoveCurve) || !ReadCurvedVal(buffer, swap.mDepthCurve))
             return fail();
         swap.mForward = buffer.ReadBoolean();
@@ -570,6 +566,16 @@ bool Board::LoadGameState(Buffer& buffer, bool dropReplayOffer) {
         swap.mMatched = buffer.ReadBoolean();
         swap.mForceSwap = buffer.ReadBoolean();
         swap.mExtraFlag = buffer.ReadBoolean();
+        const int targetRow = swap.mPieceA->mRow + swap.mDeltaRow;
+        const int targetCol = swap.mPieceA->mCol + swap.mDeltaCol;
+        if (!InBoard(targetRow, targetCol) || (swap.mPieceB != nullptr && mBoard[targetRow][targetCol] != swap.mPieceB)) {
+            // Older saves could catch an arrived swap in the update a gem of
+            // it dropped, before the record went: its run is gone and the
+            // record would have gone at the next update.
+            if (swap.mMatched && swap.mHoldTicks == 0)
+                continue;
+            return fail();
+        }
         mSwapDataVector.push_back(swap);
     }
 

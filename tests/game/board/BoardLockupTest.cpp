@@ -176,6 +176,27 @@ TEST_F(LockupFixture, AGameSavedAsAGemOfAnArrivedSwapDropsLoads) {
     }
 }
 
+// Saves made before the record went with the drop could hold an arrived swap
+// whose moved gem had dropped a cell: such a game loads, without the record,
+// which the next update would have retired.
+TEST_F(LockupFixture, AnOlderSaveCaughtAsAGemOfAnArrivedSwapDroppedLoadsWithoutItsRecord) {
+    Piece* a = ArriveSwapWithALiftedGem(0, 0);
+    mBoard.RemovePiece(mBoard.GetPieceAt(3, 5));
+    mBoard.mBoard[3][5] = a;
+    mBoard.mBoard[2][5] = nullptr;
+    a->mRow = 3;
+    a->mFallVelocity = 1;
+    ASSERT_EQ(mBoard.mSwapDataVector.size(), 1u);
+    Buffer saved;
+    ASSERT_TRUE(mBoard.SaveGameState(saved));
+    Board taken;
+    taken.Reset();
+    ASSERT_TRUE(taken.LoadGameState(saved, true));
+    EXPECT_TRUE(taken.mSwapDataVector.empty());
+    ASSERT_NE(taken.GetPieceAt(3, 5), nullptr);
+    EXPECT_EQ(taken.GetPieceAt(3, 5)->mId, a->mId);
+}
+
 // A star gem swapped into a run while the storm it started still runs: the
 // run is matched like any other and leaves the board.
 TEST_F(LockupFixture, AStarMovedIntoARunWhileItStormsLeavesNoDestroyedGem) {
