@@ -13,6 +13,7 @@
 #include "game/board/Piece.h"
 #include "game/modes/DigBoard.h"
 #include "game/modes/SpeedBoard.h"
+#include "game/quest/FillerBoard.h"
 #include "game/profile/Profile.h"
 #include "graphics/codecs/ImageLib.h"
 #include "particles/PIEffect.h"
@@ -555,6 +556,62 @@ void SpeedBoardSaveSeeds() {
     Put("speed_board_save", "played.sav", save(board));
 }
 
+// Saved High Water games: the first drop still sliding in, a game played a
+// while with a move's drop sliding, and the filler's block alone as a board
+// dealt its first twenty gems saves it.
+void FillerBoardSaveSeeds() {
+    Gliv::OrvoApp app;
+    app.mProfile = new Gliv::Profile();
+    app.mProfile->mFlags |= 1u << Gliv::FLAG_HINTS_OFF;
+    // The quest's help was seen: play starts once the first drop is in.
+    app.mProfile->SetTutorialFlag(3, true);
+    auto save = [](Gliv::Board& board) {
+        Gliv::Buffer buffer;
+        if (!board.SaveGameState(buffer))
+            return Bytes();
+        return Bytes(buffer.GetDataPtr(), buffer.GetDataPtr() + buffer.GetDataLen());
+    };
+    const std::map<std::string, std::wstring> params = {
+        {"Goal", L"CLEAR GEMS"}, {"Gems", L"500"}, {"NumStartGems", L"20"}, {"DropPerMove", L"3"}};
+    Gliv::FillerBoard board;
+    board.mQuestId = 3;
+    board.mParams = params;
+    board.mTutorialFlags = 1 << Gliv::FLAG_HINTS_OFF;
+    board.mRand.Seed(7);
+    board.Reset();
+    board.NewGame();
+    for (int tick = 0; tick < 8; ++tick)
+        board.DoUpdate();
+    Put("filler_board_save", "sliding.sav", save(board));
+    bool caught = false;
+    for (int tick = 0; tick < 3000 && !caught; ++tick) {
+        int move[4];
+        if (tick % 40 == 0 && board.CanPlay() && board.FindMove(move, 0, true, true, nullptr, false))
+            board.QueueSwap(board.GetPieceAt(move[0], move[1]), move[2], move[3], false, true, false);
+        board.DoUpdate();
+        if (tick > 600 && !board.mCreatedPieces.empty()) {
+            Put("filler_board_save", "played.sav", save(board));
+            caught = true;
+        }
+    }
+    if (!caught)
+        ++gFailures;
+
+    Gliv::FillerBoard dealt;
+    dealt.mQuestId = 3;
+    dealt.mParams = params;
+    dealt.mDropPerMove = 3;
+    dealt.Reset();
+    dealt.mPendingGems = 20;
+    dealt.FillInBlanks(false);
+    Gliv::Buffer block;
+    if (!dealt.SaveModeState(block)) {
+        ++gFailures;
+        return;
+    }
+    Put("filler_board_save", "dealt_block.bin", Bytes(block.GetDataPtr(), block.GetDataPtr() + block.GetDataLen()));
+}
+
 template <size_t N>
 std::string Raw(const char (&text)[N]) {
     return std::string(text, N - 1);
@@ -706,6 +763,7 @@ int main(int argc, char** argv) {
     PutText("prefs_store", "typed.prefs", prefs.FormatText());
     BoardSaveSeeds();
     SpeedBoardSaveSeeds();
+    FillerBoardSaveSeeds();
     MineModeStateSeeds();
 
     if (gFailures > 0) {
