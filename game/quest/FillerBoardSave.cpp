@@ -6,6 +6,7 @@
 #include "game/quest/FillerBoard.h"
 #include "game/quest/QuestGoal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -90,7 +91,10 @@ bool FillerBoard::LoadModeState(Buffer& buffer) {
         ids.SetData(record, kFillerSlideBytes);
         data.mSlot = ids.ReadLong();
         data.mPieceId = ids.ReadLong();
-        if (data.mSlot < 0 || data.mSlot >= kMaxSlidingGems || GetPieceById(data.mPieceId) == nullptr)
+        // A gem slides in from one slot only.
+        const bool listed = std::any_of(created.begin(), created.begin() + (&data - created.data()),
+                                        [&data](const CreatedPieceData& other) { return other.mPieceId == data.mPieceId; });
+        if (data.mSlot < 0 || data.mSlot >= kMaxSlidingGems || GetPieceById(data.mPieceId) == nullptr || listed)
             return false;
         if (buffer.AtEnd() || !ReadCurvedVal(buffer, data.mMoveCurve) || buffer.AtEnd() ||
             !ReadCurvedVal(buffer, data.mAlphaCurve))

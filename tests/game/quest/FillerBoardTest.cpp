@@ -245,6 +245,24 @@ TEST_F(FillerBoardTest, AGameSavedWhileItsGemsSlideInGoesOnAsTheGameLeft) {
     }
 }
 
+// A gem slides in from one slot: a saved game that lists one gem in two
+// slots, which no game writes, is damaged.
+TEST_F(FillerBoardTest, ASavedGameSlidingOneGemFromTwoSlotsIsRefused) {
+    const std::map<std::string, std::wstring> params = {{"NumStartGems", L"12"}, {"DropPerMove", L"5"}};
+    FillerBoard left;
+    StartFiller(left, params, false);
+    ASSERT_GE(left.mCreatedPieces.size(), 2u);
+    Buffer sound;
+    ASSERT_TRUE(left.SaveGameState(sound));
+    left.mCreatedPieces[1].mPieceId = left.mCreatedPieces[0].mPieceId;
+    Buffer twice;
+    ASSERT_TRUE(left.SaveGameState(twice));
+    FillerBoard taken;
+    StartFiller(taken, params, false);
+    EXPECT_TRUE(taken.LoadGameState(sound, true));
+    EXPECT_FALSE(taken.LoadGameState(twice, true));
+}
+
 TEST_F(FillerBoardTest, AGameSavedWhileTheBoardRumblesKeepsItsRumbleAndItsBlock) {
     FillerBoard left;
     StartFiller(left, {{"DropPerMove", L"2"}}, false);
