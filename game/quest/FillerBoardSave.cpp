@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -83,7 +84,8 @@ bool FillerBoard::LoadModeState(Buffer& buffer) {
     if (buffer.ReadPastEnd() || sliding < 0 || sliding > kBoardRows * kBoardCols)
         return false;
     std::vector<CreatedPieceData> created(static_cast<size_t>(sliding));
-    for (CreatedPieceData& data : created) {
+    for (size_t index = 0; index < created.size(); ++index) {
+        CreatedPieceData& data = created[index];
         unsigned char record[kFillerSlideBytes];
         if (!QuestGoal::ReadSavedBytes(buffer, record, kFillerSlideBytes))
             return false;
@@ -92,8 +94,9 @@ bool FillerBoard::LoadModeState(Buffer& buffer) {
         data.mSlot = ids.ReadLong();
         data.mPieceId = ids.ReadLong();
         // A gem slides in from one slot only.
-        const bool listed = std::any_of(created.begin(), created.begin() + (&data - created.data()),
-                                        [&data](const CreatedPieceData& other) { return other.mPieceId == data.mPieceId; });
+        const bool listed =
+            std::any_of(created.begin(), created.begin() + static_cast<std::ptrdiff_t>(index),
+                        [&data](const CreatedPieceData& other) { return other.mPieceId == data.mPieceId; });
         if (data.mSlot < 0 || data.mSlot >= kMaxSlidingGems || GetPieceById(data.mPieceId) == nullptr || listed)
             return false;
         if (buffer.AtEnd() || !ReadCurvedVal(buffer, data.mMoveCurve) || buffer.AtEnd() ||
