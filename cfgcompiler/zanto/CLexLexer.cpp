@@ -668,33 +668,34 @@ void CLexLexer::MinimizeDFA()
     }
 
     int nonEmpty = groups - (anyRejecting ? 0 : 1);
+    int32_t* const groupOf = group.Get();
+    int32_t* const slotOf = slots.Get();
     for (;;) {
-        for (uint32_t i = 0; i < buckets; ++i)
-            slots[i] = -1;
+        std::memset(slotOf, 0xFF, sizeof(int32_t) * buckets); // every slot -1
         int found = 0;
         for (int s = 0; s < n; ++s) {
             int32_t* signature = signatures.Get() + uint64_t(s) * width;
             const uint16_t* row = dfaTable + s * dfaWidth;
-            signature[0] = group[s];
-            uint32_t h = 2166136261u ^ uint32_t(group[s]);
+            signature[0] = groupOf[s];
+            uint32_t h = 2166136261u ^ uint32_t(groupOf[s]);
             for (int i = 0; i < inputClassCount; ++i) {
                 const uint16_t to = row[inputRepresentative[i]];
-                signature[i + 1] = to == kNoState ? -1 : group[to];
+                signature[i + 1] = to == kNoState ? -1 : groupOf[to];
                 h = (h ^ uint32_t(signature[i + 1])) * 16777619u;
             }
             uint32_t slot = h & (buckets - 1);
-            while (slots[slot] != -1
-                   && std::memcmp(signatures.Get() + uint64_t(slots[slot]) * width, signature,
+            while (slotOf[slot] != -1
+                   && std::memcmp(signatures.Get() + uint64_t(slotOf[slot]) * width, signature,
                                   sizeof(int32_t) * width) != 0)
                 slot = (slot + 1) & (buckets - 1);
-            if (slots[slot] == -1) {
-                slots[slot] = s;
+            if (slotOf[slot] == -1) {
+                slotOf[slot] = s;
                 regrouped[s] = found++;
             } else {
-                regrouped[s] = regrouped[slots[slot]];
+                regrouped[s] = regrouped[slotOf[slot]];
             }
         }
-        std::memcpy(group.Get(), regrouped.Get(), sizeof(int32_t) * uint32_t(n));
+        std::memcpy(groupOf, regrouped.Get(), sizeof(int32_t) * uint32_t(n));
         // Every round refines the last, so an equal count is the same grouping.
         const bool stable = found == nonEmpty;
         nonEmpty = found;
@@ -708,17 +709,23 @@ void CLexLexer::MinimizeDFA()
     const int m = nonEmpty + shift;
     LibScratch<uint16_t> table{static_cast<unsigned long>(m) * 256};
     LibScratch<SLexDfaAccept> accept{static_cast<unsigned long>(m)};
-    for (int i = 0; i < m * 256; ++i)
-        table[i] = kNoState;
-    for (int s = n - 1; s >= 0; --s) {
-        const int g = group[s] + shift;
+    std::memset(table.Get(), 0xFF, sizeof(uint16_t) * 256 * uint32_t(m)); // every entry kNoState
+    // The first state of a group gives its row: the rounds numbered the
+    // groups by their first states, so a group's first is met when the
+    // groups so far are one fewer.
+    int written = 0;
+    for (int s = 0; s < n && written < nonEmpty; ++s) {
+        if (groupOf[s] != written)
+            continue;
+        ++written;
+        const int g = groupOf[s] + shift;
         uint16_t* row = table.Get() + g * 256;
         const uint16_t* old = dfaTable + s * dfaWidth;
         for (int c = 0; c < 256; ++c)
-            row[c] = old[c] == kNoState ? kNoState : uint16_t(group[old[c]] + shift);
+            row[c] = old[c] == kNoState ? kNoState : uint16_t(groupOf[old[c]] + shift);
         accept[g] = dfaAccept[s];
     }
-    dfaStart = group[0] + shift;
+    dfaStart = groupOf[0] + shift;
     dfaStateCount = m;
     LibMemFree(dfaTable);
     LibMemFree(dfaAccept);
