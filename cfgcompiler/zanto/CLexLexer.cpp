@@ -425,11 +425,13 @@ void CLexLexer::ComputeEpsilonClosure(CLexBitSet& set)
 
 bool CLexLexer::Move(const CLexBitSet& set, uint8_t c, CLexBitSet& target) const
 {
-    target.Clear();
+    // No set holds a node past the ones used, so only their bytes need
+    // clearing: an automaton moves its sets thousands of times.
+    const uint32_t usedBytes = (nodesUsed + 7) / 8;
+    std::memset(target.data, 0, usedBytes < target.bytes ? usedBytes : target.bytes);
     if (!alphabet.Test(c))
         return false;
     bool any = false;
-    uint32_t usedBytes = (nodesUsed + 7) / 8;
     for (uint32_t byte = 0; byte < usedBytes; ++byte) {
         if (!set.data[byte])
             continue;
