@@ -13,97 +13,6 @@ namespace {
 // time builds its DFA or scans on its NFA.
 CLexNfaNode* gNodeStack[CLexLexer::kNodeCapacity];
 
-// Partition refinement's work table, shared the same way and reset by every
-// minimisation.
-struct CLexDfaPartition {
-    int32_t last;
-    int32_t count;
-    int32_t index;
-    int32_t states[CLexLexer::kMaxDfaStates];
-};
-
-struct CLexDfaPartitionTable {
-    CLexDfaPartition parts[CLexLexer::kMaxDfaStates];
-    int32_t lastPart;
-    bool openNew;
-    int32_t* stateToPart;
-    int32_t size; // states of the DFA being minimised
-
-    // A DFA of n states fills at most n + 1 partitions (the first stays empty
-    // when every state accepts) and, in each, n slots: only those are cleared,
-    // so small automata do not pay for the whole table.
-    void Reset(int32_t* map, int32_t n)
-    {
-        for (int32_t i = 0; i <= n && i < CLexLexer::kMaxDfaStates; ++i) {
-            parts[i].last = 0;
-            parts[i].count = 0;
-            parts[i].index = i;
-            // Every byte of -1 is 0xFF.
-            std::memset(parts[i].states, 0xFF, sizeof(int32_t) * uint32_t(n));
-        }
-        lastPart = 0;
-        openNew = false;
-        stateToPart = map;
-        size = n;
-    }
-
-    void Add(int32_t p, int32_t s)
-    {
-        CLexDfaPartition& part = parts[p];
-        if (stateToPart[s] == part.index || stateToPart[s] != -1)
-            return;
-        for (int32_t slot = 0; slot < size; ++slot) {
-            if (part.states[slot] != -1)
-                continue;
-            part.states[slot] = s;
-            if (slot > part.last)
-                part.last = slot;
-            ++part.count;
-            stateToPart[s] = part.index;
-            return;
-        }
-        LibFault("CLexDfaPartition::Add: Out of room for states");
-    }
-
-    void Remove(int32_t s)
-    {
-        if (stateToPart[s] == -1)
-            return;
-        CLexDfaPartition& part = parts[stateToPart[s]];
-        for (int32_t slot = 0; slot <= part.last; ++slot) {
-            if (part.states[slot] == s) {
-                part.states[slot] = -1;
-                --part.count;
-                stateToPart[s] = -1;
-                return;
-            }
-        }
-    }
-
-    void Move(int32_t s)
-    {
-        if (openNew) {
-            ++lastPart;
-            openNew = false;
-        }
-        Remove(s);
-        Add(lastPart, s);
-    }
-
-    int32_t First(int32_t p) const
-    {
-        const CLexDfaPartition& part = parts[p];
-        if (part.count == 0)
-            return -1;
-        for (int32_t slot = 0; slot <= part.last; ++slot)
-            if (part.states[slot] != -1)
-                return part.states[slot];
-        return -1;
-    }
-};
-
-CLexDfaPartitionTable gParts;
-
 const char* const kStockRegex[] = {
     nullptr,
     "[ \\t\\n]*",
@@ -197,7 +106,6 @@ CLexLexer::~CLexLexer()
     LibMemFree(classTable);
     LibMemFree(dfaTable);
     LibMemFree(dfaAccept);
-    LibMemFree(dfaStateToPart);
     LibMemFree(classes);
     for (CLexNfaExpr* block : exprBlocks)
         LibMemFree(block);
@@ -517,11 +425,13 @@ void CLexLexer::ComputeEpsilonClosure(CLexBitSet& set)
 
 bool CLexLexer::Move(const CLexBitSet& set, uint8_t c, CLexBitSet& target) const
 {
-    target.Clear();
+    // No set holds a node past the ones used, so only their bytes need
+    // clearing: an automaton moves its sets thousands of times.
+    const uint32_t usedBytes = (nodesUsed + 7) / 8;
+    std::memset(target.data, 0, usedBytes < target.bytes ? usedBytes : target.bytes);
     if (!alphabet.Test(c))
         return false;
     bool any = false;
-    uint32_t usedBytes = (nodesUsed + 7) / 8;
     for (uint32_t byte = 0; byte < usedBytes; ++byte) {
         if (!set.data[byte])
             continue;
@@ -725,99 +635,102 @@ void CLexLexer::ComputeDFA()
 
 void CLexLexer::MinimizeDFA()
 {
+    // Moore's refinement: states start grouped by what they accept, and every
+    // round regroups them by their own group and their successors' groups
+    // until a round splits nothing. A round is one pass over the states, each
+    // found by its signature in a hash table, so the hundreds of states a
+    // short expression can make cost rounds times states, not their cube.
     const int n = dfaStateCount;
-    LibMemFree(dfaStateToPart);
-    dfaStateToPart = LibNewArray<int32_t>(uint32_t(n));
-    for (int s = 0; s < n; ++s)
-        dfaStateToPart[s] = -1;
-    CLexDfaPartitionTable& parts = gParts;
-    parts.Reset(dfaStateToPart, n);
+    const uint32_t width = uint32_t(inputClassCount) + 1;
+    LibScratch<int32_t> group{static_cast<unsigned long>(n)};
+    LibScratch<int32_t> regrouped{static_cast<unsigned long>(n)};
+    LibScratch<int32_t> signatures{static_cast<unsigned long>(n) * width};
+    uint32_t buckets = 1;
+    while (buckets < uint32_t(n) * 2)
+        buckets <<= 1;
+    LibScratch<int32_t> slots{buckets};
 
-    for (int s = 0; s < n; ++s)
-        parts.Move(s);
-    parts.openNew = true;
-
+    // Group 0 holds the rejecting states, and stays empty when every state
+    // accepts; the accepting ones go by their accept entry.
+    LibScratch<int32_t> firstOfGroup{static_cast<unsigned long>(n) + 1};
+    int groups = 1;
+    bool anyRejecting = false;
     for (int s = 0; s < n; ++s) {
-        if (!dfaAccept[s].flags)
+        if (!dfaAccept[s].flags) {
+            group[s] = 0;
+            anyRejecting = true;
             continue;
-        int target = -1;
-        for (int p = 1; p <= parts.lastPart && target < 0; ++p) {
-            int first = parts.First(p);
-            if (first >= 0 && first != s && dfaAccept[first] == dfaAccept[s])
-                target = p;
         }
-        if (target >= 0) {
-            parts.Remove(s);
-            parts.Add(target, s);
-        } else {
-            parts.Move(s);
-            parts.openNew = true;
-        }
+        int g = 1;
+        while (g < groups && !(dfaAccept[firstOfGroup[g]] == dfaAccept[s]))
+            ++g;
+        if (g == groups)
+            firstOfGroup[groups++] = s;
+        group[s] = g;
     }
 
-    // States of one partition are all judged against the partitions as they
-    // stood when its visit began. Judging each against the moves made earlier
-    // in the same visit could part two equivalent states for good, and the
-    // result would not be minimal.
-    LibScratch<int32_t> frozen{static_cast<unsigned long>(n)};
-    auto differ = [&](int f, int t) {
-        const uint16_t* a = dfaTable + f * dfaWidth;
-        const uint16_t* b = dfaTable + t * dfaWidth;
-        for (int i = 0; i < inputClassCount; ++i) {
-            const int k = inputRepresentative[i];
-            if ((a[k] == kNoState) != (b[k] == kNoState))
-                return true;
-            if (a[k] != kNoState && frozen[a[k]] != frozen[b[k]])
-                return true;
-        }
-        return false;
-    };
-
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        for (int b = 0; b <= parts.lastPart; ++b) {
-            int f = parts.First(b);
-            if (f >= 0) {
-                std::memcpy(frozen.Get(), dfaStateToPart, sizeof(int32_t) * uint32_t(n));
-                CLexDfaPartition& part = parts.parts[b];
-                for (int slot = 0; slot <= part.last; ++slot) {
-                    int t = part.states[slot];
-                    if (t < 0 || t == f || !differ(f, t))
-                        continue;
-                    int fill = parts.openNew ? parts.lastPart + 1 : parts.lastPart;
-                    if (dfaStateToPart[t] == fill)
-                        continue;
-                    parts.Move(t);
-                    changed = true;
-                }
+    int nonEmpty = groups - (anyRejecting ? 0 : 1);
+    int32_t* const groupOf = group.Get();
+    int32_t* const slotOf = slots.Get();
+    for (;;) {
+        std::memset(slotOf, 0xFF, sizeof(int32_t) * buckets); // every slot -1
+        int found = 0;
+        for (int s = 0; s < n; ++s) {
+            int32_t* signature = signatures.Get() + uint64_t(s) * width;
+            const uint16_t* row = dfaTable + s * dfaWidth;
+            signature[0] = groupOf[s];
+            uint32_t h = 2166136261u ^ uint32_t(groupOf[s]);
+            for (int i = 0; i < inputClassCount; ++i) {
+                const uint16_t to = row[inputRepresentative[i]];
+                signature[i + 1] = to == kNoState ? -1 : groupOf[to];
+                h = (h ^ uint32_t(signature[i + 1])) * 16777619u;
             }
-            parts.openNew = true;
+            uint32_t slot = h & (buckets - 1);
+            while (slotOf[slot] != -1
+                   && std::memcmp(signatures.Get() + uint64_t(slotOf[slot]) * width, signature,
+                                  sizeof(int32_t) * width) != 0)
+                slot = (slot + 1) & (buckets - 1);
+            if (slotOf[slot] == -1) {
+                slotOf[slot] = s;
+                regrouped[s] = found++;
+            } else {
+                regrouped[s] = regrouped[slotOf[slot]];
+            }
         }
+        std::memcpy(groupOf, regrouped.Get(), sizeof(int32_t) * uint32_t(n));
+        // Every round refines the last, so an equal count is the same grouping.
+        const bool stable = found == nonEmpty;
+        nonEmpty = found;
+        if (stable)
+            break;
     }
 
-    const int m = parts.lastPart + 1;
+    // The rounds number the groups from 0; when every state accepts, the
+    // empty rejecting group stays in front of them.
+    const int shift = anyRejecting ? 0 : 1;
+    const int m = nonEmpty + shift;
     LibScratch<uint16_t> table{static_cast<unsigned long>(m) * 256};
     LibScratch<SLexDfaAccept> accept{static_cast<unsigned long>(m)};
-    for (int i = 0; i < m; ++i) {
-        uint16_t* row = table.Get() + i * 256;
-        int r = parts.First(i);
-        if (r < 0) {
-            for (int k = 0; k < 256; ++k)
-                row[k] = kNoState;
+    std::memset(table.Get(), 0xFF, sizeof(uint16_t) * 256 * uint32_t(m)); // every entry kNoState
+    // The first state of a group gives its row: the rounds numbered the
+    // groups by their first states, so a group's first is met when the
+    // groups so far are one fewer.
+    int written = 0;
+    for (int s = 0; s < n && written < nonEmpty; ++s) {
+        if (groupOf[s] != written)
             continue;
-        }
-        const uint16_t* old = dfaTable + r * dfaWidth;
-        for (int k = 0; k < 256; ++k)
-            row[k] = old[k] == kNoState ? kNoState : uint16_t(dfaStateToPart[old[k]]);
-        accept[i] = dfaAccept[r];
+        ++written;
+        const int g = groupOf[s] + shift;
+        uint16_t* row = table.Get() + g * 256;
+        const uint16_t* old = dfaTable + s * dfaWidth;
+        for (int c = 0; c < 256; ++c)
+            row[c] = old[c] == kNoState ? kNoState : uint16_t(groupOf[old[c]] + shift);
+        accept[g] = dfaAccept[s];
     }
-    dfaStart = dfaStateToPart[0];
+    dfaStart = groupOf[0] + shift;
     dfaStateCount = m;
     LibMemFree(dfaTable);
     LibMemFree(dfaAccept);
-    LibMemFree(dfaStateToPart);
-    dfaStateToPart = nullptr;
     dfaTable = table.Release();
     dfaAccept = accept.Release();
 }

@@ -141,7 +141,6 @@ private:
     int dfaStateCount = 0;
     int dfaStart = 0;
     uint16_t* dfaTable = nullptr;
-    int32_t* dfaStateToPart = nullptr;
     SLexDfaAccept* dfaAccept = nullptr;
     // Bytes every NFA node consumes alike, found before the subset
     // construction: each class moves a set once, and its first byte stands

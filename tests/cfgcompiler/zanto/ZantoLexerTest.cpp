@@ -536,6 +536,55 @@ TEST(ZantoLexerTest, MinimisedStateCountMatchesAnIndependentMinimisation)
     EXPECT_GT(reduced, kRandomRounds / 10); // the sample really exercises merging
 }
 
+// Automata of hundreds of states, some that merge and some that cannot (a
+// byte n from the end needs 2^n states), some needing many rounds of
+// refinement (a long chain whose states differ only near its end).
+TEST(ZantoLexerTest, LargeAutomataMinimiseToTheIndependentCountAndScanAlike)
+{
+    struct Case {
+        // Tag and expression, each token a priority above the last: the two
+        // scanners break ties differently.
+        std::vector<std::pair<unsigned long, std::string>> tokens;
+        int atLeast; // states before minimising, so the case is as large as meant
+    };
+    const Case cases[] = {
+        {{{1, "(a|b)*a(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)"}}, 256},
+        {{{1, "(a|b|c)*a(a|b|c)(a|b|c)(a|b|c)(a|b|c)"}, {2, "(a|b|c)*b(a|b|c)(a|b|c)(a|b|c)"}}, 150},
+        {{{1, "(a|b)*(ab|ba)(a|b)(a|b)(a|b)(a|b)(a|b)"}, {1, "(a|b)*(aa|bb)(a|b)(a|b)(a|b)(a|b)(a|b)"}}, 100},
+        {{{1, "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab|aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac"},
+          {2, "(a|b)*c(a|b)(a|b)(a|b)(a|b)"}},
+         60},
+    };
+    std::mt19937 random(31);
+    for (const Case& c : cases) {
+        LexerPtr nfa = NewLexer();
+        LexerPtr dfa = NewLexer();
+        uint8_t priority = 0;
+        for (const auto& [tag, regex] : c.tokens) {
+            for (CLexLexer* lexer : {nfa.get(), dfa.get()}) {
+                lexer->LexTokenPriority(priority);
+                ASSERT_TRUE(lexer->LexRegisterToken(tag, regex.c_str())) << regex;
+            }
+            ++priority;
+        }
+        const std::string first = c.tokens[0].second;
+        dfa->ComputeDFA();
+        ASSERT_GE(dfa->DfaStateCount(), c.atLeast) << first;
+        const int expected = IndependentMinimumStateCount(*dfa);
+        dfa->MinimizeDFA();
+        EXPECT_EQ(dfa->DfaStateCount(), expected) << first;
+        ASSERT_TRUE(dfa->LexFinalize());
+        for (int text = 0; text < 40; ++text) {
+            std::string input;
+            const int length = 20 + int(random() % 60);
+            for (int i = 0; i < length; ++i)
+                input += "aaabbc"[random() % 6];
+            ASSERT_EQ(ScanAll(nfa.get(), input.c_str()), ScanAll(dfa.get(), input.c_str()))
+                << first << " on '" << input << "'";
+        }
+    }
+}
+
 TEST(ZantoLexerTest, StockExpressions)
 {
     LexerPtr lexer = NewLexer();
