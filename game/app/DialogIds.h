@@ -5,7 +5,12 @@
 
 namespace Gliv {
 
+// A plain notice with one button; a new one takes the place of the last.
+constexpr int kDialogMessageBox = 0;
+// The welcome for the first player opens under the new player's id.
 constexpr int kDialogNewUser = 1;
+constexpr int kDialogRenameUser = 2;
+constexpr int kDialogDeleteUser = 3;
 constexpr int kDialogUserSelection = 4;
 constexpr int kDialogHint = 18;
 constexpr int kDialogHelp = 19;
@@ -13,6 +18,7 @@ constexpr int kDialogContinue = 20;
 constexpr int kDialogOptions = 21;
 constexpr int kDialogReset = 22;
 constexpr int kDialogBadgeAward = 23;
+constexpr int kDialogResolutionQuestion = 24;
 constexpr int kDialogQuit = 33;
 constexpr int kDialogEndLevel = 38;
 constexpr int kDialogUnlock = 39;

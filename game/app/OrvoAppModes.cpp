@@ -43,7 +43,6 @@ void KeepTooltipsInFront(WidgetManager& manager, Widget* tooltips) {
         manager.BringToFront(tooltips);
 }
 
-constexpr int kMessageBoxId = 0;
 constexpr int kQuitCountdownUpdates = 125;
 
 constexpr int kClassicTutorial = 21;
@@ -128,7 +127,7 @@ void OrvoApp::SwitchMusic(const std::wstring& song, bool restart) {
 
 void OrvoApp::RefuseStart(const std::wstring& reason) {
     LogEvent(L"StartRefused %s", reason.c_str());
-    DoDialog(kMessageBoxId, true, L"CANNOT START", reason, L"OK", Dialog::ButtonMode_Footer);
+    DoDialog(kDialogMessageBox, true, L"CANNOT START", reason, L"OK", Dialog::ButtonMode_Footer);
 }
 
 void OrvoApp::ShowBoard() {

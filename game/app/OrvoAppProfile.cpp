@@ -3,6 +3,7 @@
 #include "foundation/IFileDriver.h"
 #include "foundation/StringUtils.h"
 #include "framework/Dialog.h"
+#include "game/app/DialogIds.h"
 #include "game/app/GameDataRecord.h"
 #include "game/profile/HighScoreMgr.h"
 #include "game/profile/Profile.h"
@@ -37,7 +38,7 @@ std::string OrvoApp::GetSaveDataFolder() {
 }
 
 void OrvoApp::ShowMessage(const std::wstring& header, const std::wstring& text, const std::wstring& footer) {
-    DoDialog(0, true, header, text, footer, Dialog::ButtonMode_Footer);
+    DoDialog(kDialogMessageBox, true, header, text, footer, Dialog::ButtonMode_Footer);
 }
 
 void OrvoApp::ShowError(const std::wstring& text) {

@@ -204,38 +204,31 @@ void OrvoApp::PreShutdown() {
 }
 
 void OrvoApp::DiscardWidgets() {
-    auto discard = [this](Widget* widget) {
-        if (!widget)
-            return;
-        if (widget->mParent)
-            widget->mParent->RemoveWidget(widget);
-        SafeDeleteWidget(widget);
-    };
     // The board goes first: leaving the tree saves its game.
     if (mBoard) {
-        discard(mBoard->GetWidget());
+        DiscardWidget(mBoard->GetWidget());
         mBoard = nullptr;
     }
     for (Widget** screen : {&mMenu, &mSecretMenu, &mLoaderScreen}) {
-        discard(*screen);
+        DiscardWidget(*screen);
         *screen = nullptr;
     }
     if (mMainMenu) {
-        discard(mMainMenu->GetWidget());
+        DiscardWidget(mMainMenu->GetWidget());
         mMainMenu = nullptr;
     }
     if (mQuestMenu) {
-        discard(mQuestMenu->GetWidget());
+        DiscardWidget(mQuestMenu->GetWidget());
         mQuestMenu = nullptr;
     }
-    discard(mTooltipManager);
+    DiscardWidget(mTooltipManager);
     mTooltipManager = nullptr;
-    discard(mWindowedButton);
+    DiscardWidget(mWindowedButton);
     mWindowedButton = nullptr;
-    discard(mResizeWidget);
+    DiscardWidget(mResizeWidget);
     mResizeWidget = nullptr;
     if (mDialogBackdrop) {
-        discard(mDialogBackdrop->GetWidget());
+        DiscardWidget(mDialogBackdrop->GetWidget());
         mDialogBackdrop = nullptr;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/StringUtils.h"
 #include "framework/Dialog.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoDialog.h"
 #include "game/profile/HighScoreMgr.h"
 #include "game/profile/Profile.h"
@@ -13,16 +14,6 @@ namespace Gliv {
 
 namespace {
 
-constexpr int kMessageBoxId = 0;
-constexpr int kNewUserId = 1;
-constexpr int kRenameUserId = 2;
-constexpr int kDeleteUserId = 3;
-constexpr int kUserSelectionId = 4;
-constexpr int kContinueGameId = 20;
-constexpr int kOptionsId = 21;
-constexpr int kResolutionQuestionId = 24;
-constexpr int kQuitId = 33;
-constexpr int kBinauralNoticeId = 45;
 constexpr int kRenameButtonId = 10;
 constexpr int kDeleteButtonId = 11;
 
@@ -70,9 +61,9 @@ void OrvoApp::DoUserSelectionDialog() {
 
 void OrvoApp::DialogButtonDepress(int dialogId, int buttonId) {
     const bool yes = buttonId == Dialog::kFirstButtonId;
-    if (dialogId == kQuitId && yes)
+    if (dialogId == kDialogQuit && yes)
         BeginQuit();
-    if (dialogId > kUserSelectionId) {
+    if (dialogId > kDialogUserSelection) {
         GameDialogButtonDepress(dialogId, buttonId);
         CloseDialog(dialogId);
         return;
@@ -81,7 +72,7 @@ void OrvoApp::DialogButtonDepress(int dialogId, int buttonId) {
         GlivApp::DialogButtonDepress(dialogId, buttonId);
         return;
     }
-    auto* selection = dynamic_cast<IUserSelectionDialog*>(GetDialog(kUserSelectionId));
+    auto* selection = dynamic_cast<IUserSelectionDialog*>(GetDialog(kDialogUserSelection));
     const auto refreshSelection = [this, selection] {
         if (!selection)
             return;
@@ -91,11 +82,11 @@ void OrvoApp::DialogButtonDepress(int dialogId, int buttonId) {
         selection->SelectUser(mProfile->mUserName);
     };
     const auto askForName = [this] {
-        DoDialog(kMessageBoxId, true, L"ENTER NAME", L"You must enter your name!", L"OK", Dialog::ButtonMode_Footer);
+        DoDialog(kDialogMessageBox, true, L"ENTER NAME", L"You must enter your name!", L"OK", Dialog::ButtonMode_Footer);
     };
 
-    if (dialogId == kNewUserId) {
-        auto* dialog = dynamic_cast<INameDialog*>(GetDialog(kNewUserId));
+    if (dialogId == kDialogNewUser) {
+        auto* dialog = dynamic_cast<INameDialog*>(GetDialog(kDialogNewUser));
         if (yes) {
             const std::wstring name = Trim(dialog ? dialog->GetName() : std::wstring());
             if (name.empty()) {
@@ -114,7 +105,7 @@ void OrvoApp::DialogButtonDepress(int dialogId, int buttonId) {
             mPreviousUserName = mProfile->mUserName;
             mProfile->CreateUser(std::wstring(), true);
         }
-    } else if (dialogId == kUserSelectionId) {
+    } else if (dialogId == kDialogUserSelection) {
         const std::wstring selected = selection ? selection->GetSelectedUser() : std::wstring();
         if (buttonId == kRenameButtonId) {
             if (!mFactories.mCreateNewUserDialog)
@@ -126,7 +117,7 @@ void OrvoApp::DialogButtonDepress(int dialogId, int buttonId) {
             return;
         }
         if (buttonId == kDeleteButtonId) {
-            DoDialog(kDeleteUserId, true, L"DELETE USER?",
+            DoDialog(kDialogDeleteUser, true, L"DELETE USER?",
                      L"Are you sure you want to delete user\n'" + selected + L"'", L"",
                      Dialog::ButtonMode_YesNo);
             return;
@@ -135,8 +126,8 @@ void OrvoApp::DialogButtonDepress(int dialogId, int buttonId) {
             mProfile->SelectUser(selected);
         if (mProfile->mUserName.empty())
             DoNewUserDialog();
-    } else if (dialogId == kRenameUserId && yes) {
-        auto* dialog = dynamic_cast<INameDialog*>(GetDialog(kRenameUserId));
+    } else if (dialogId == kDialogRenameUser && yes) {
+        auto* dialog = dynamic_cast<INameDialog*>(GetDialog(kDialogRenameUser));
         const std::wstring typed = dialog ? dialog->GetName() : std::wstring();
         const std::wstring old = selection ? selection->GetSelectedUser() : std::wstring();
         if (typed != old) {
@@ -148,7 +139,7 @@ void OrvoApp::DialogButtonDepress(int dialogId, int buttonId) {
             // Only the player's own name may match in another letter case.
             for (const std::wstring& user : mProfile->mUserNames) {
                 if (SameIgnoringCase(user, name) && !SameIgnoringCase(user, old)) {
-                    DoDialog(kMessageBoxId, true, L"EXISTING PROFILE",
+                    DoDialog(kDialogMessageBox, true, L"EXISTING PROFILE",
                              L"This name matches a profile that already exists. Please choose another.", L"OK",
                              Dialog::ButtonMode_Footer);
                     return;
@@ -157,7 +148,7 @@ void OrvoApp::DialogButtonDepress(int dialogId, int buttonId) {
             mProfile->RenameUser(old, name);
             refreshSelection();
         }
-    } else if (dialogId == kDeleteUserId && yes && selection) {
+    } else if (dialogId == kDialogDeleteUser && yes && selection) {
         mProfile->DeleteUser(selection->GetSelectedUser());
         selection->ClearUsers();
         for (const std::wstring& name : mProfile->mUserNames)
@@ -172,10 +163,10 @@ void OrvoApp::DialogButtonDepress(int dialogId, int buttonId) {
 
 void OrvoApp::GameDialogButtonDepress(int dialogId, int buttonId) {
     const bool yes = buttonId == Dialog::kFirstButtonId;
-    if (dialogId == kBinauralNoticeId) {
+    if (dialogId == kDialogBinauralSafety) {
         if (yes && mBoard)
             mBoard->CheckBinauralEnable();
-    } else if (dialogId == kContinueGameId) {
+    } else if (dialogId == kDialogContinue) {
         if (buttonId == OrvoDialog::kThirdButtonId) {
             DiscardBoard();
             mStartPending = false;
@@ -193,8 +184,8 @@ void OrvoApp::GameDialogButtonDepress(int dialogId, int buttonId) {
         // The mode picker clears it when it launches; the title screen has
         // no picker to do so.
         mStartPending = false;
-    } else if (dialogId == kResolutionQuestionId && yes) {
-        auto* options = dynamic_cast<IOptionsDialog*>(GetDialog(kOptionsId));
+    } else if (dialogId == kDialogResolutionQuestion && yes) {
+        auto* options = dynamic_cast<IOptionsDialog*>(GetDialog(kDialogOptions));
         if (!options && mMainMenu)
             options = mMainMenu->GetOptionsDialog();
         if (options)

@@ -1,3 +1,4 @@
+#include "game/app/OpenDialogs.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/DialogIds.h"
 #include "game/board/Board.h"
@@ -10,8 +11,6 @@ namespace {
 // After a game ends the earned dialogs wait this many updates, so the end of
 // the game can be seen first.
 constexpr int kGameOverDialogDelay = 300;
-
-bool DialogOpen(int id) { return gOrvoApp != nullptr && gOrvoApp->GetDialog(id) != nullptr; }
 
 // Adds a dialog made by one of the application's factories; false when there
 // is no factory or no application.
@@ -35,7 +34,7 @@ void Board::CheckBadges() {
 bool Board::UpdateBadgeDialogs() {
     const int afterGame = mGameStats[kStatGameOver];
     if ((mShowRankUp || mShowBadges) && (afterGame == 0 || afterGame >= kGameOverDialogDelay)) {
-        if (mShowRankUp && !DialogOpen(kDialogBadgeAward)) {
+        if (mShowRankUp && !GameDialogOpen(kDialogBadgeAward)) {
             if (AddEarnedDialog(gOrvoApp != nullptr ? gOrvoApp->mFactories.mCreateRankUpDialog : nullptr, this,
                                 kDialogRankUp))
                 mGameStats[kStatPoints] = 0;
@@ -49,7 +48,7 @@ bool Board::UpdateBadgeDialogs() {
             mShowBadges = false;
         }
     }
-    return DialogOpen(kDialogBadgeAward);
+    return GameDialogOpen(kDialogBadgeAward);
 }
 
 int Board::GetBadgeGameStat(int index) {

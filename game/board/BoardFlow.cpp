@@ -8,10 +8,13 @@
 #include "framework/Dialog.h"
 #include "framework/DialogButton.h"
 #include "game/app/DialogIds.h"
+#include "game/app/DiscardWidget.h"
+#include "game/app/OpenDialogs.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoDialog.h"
 #include "game/board/Announcement.h"
 #include "game/board/Board.h"
+#include "game/board/BoardButtonIds.h"
 #include "game/board/BoardDrawSupport.h"
 #include "game/board/BoardPowerGemsSupport.h"
 #include "game/board/Piece.h"
@@ -37,10 +40,6 @@ namespace {
 using BoardDraw::Px;
 
 // The board's buttons.
-constexpr int kButtonHint = 0;
-constexpr int kButtonOptions = 1;
-constexpr int kButtonReset = 2;
-constexpr int kButtonReplay = 3;
 
 constexpr int kTicksForThirtySecondVoice = 3000;
 
@@ -282,15 +281,8 @@ void Board::HyperspaceEvent(int step) {
         }
         if (mBackground != nullptr)
             mBackground->SetVisible(true);
-        if (mHyperspace != nullptr) {
-            if (mHyperspace->mParent != nullptr)
-                mHyperspace->mParent->RemoveWidget(mHyperspace);
-            if (gOrvoApp != nullptr)
-                gOrvoApp->SafeDeleteWidget(mHyperspace);
-            else
-                delete mHyperspace;
-            mHyperspace = nullptr;
-        }
+        DiscardGameWidget(mHyperspace);
+        mHyperspace = nullptr;
         if (gOrvoApp != nullptr && gOrvoApp->mMusicInterface != nullptr &&
             gOrvoApp->mMusicInterface->mDuckCurve.GetOutValue() != 0)
             gOrvoApp->mMusicInterface->mDuckCurve.SetCurve(kMusicDipBackCurve);
@@ -310,15 +302,8 @@ void Board::HyperspaceEvent(int step) {
 }
 
 void Board::StartLevelTransition() {
-    if (mHyperspace != nullptr) {
-        if (mHyperspace->mParent != nullptr)
-            mHyperspace->mParent->RemoveWidget(mHyperspace);
-        if (gOrvoApp != nullptr)
-            gOrvoApp->SafeDeleteWidget(mHyperspace);
-        else
-            delete mHyperspace;
-        mHyperspace = nullptr;
-    }
+    DiscardGameWidget(mHyperspace);
+    mHyperspace = nullptr;
     // A board outside the widget tree (the simulator, tests) has no frames
     // to run a transition widget: it takes the steps at once, in order.
     if (mManager == nullptr) {
@@ -442,7 +427,7 @@ bool Board::ShowDeferredTutorial() {
     // One dialog at a time: a tutorial waits its turn behind any dialog
     // still open (the mode's rules, a page still zooming out), and opens
     // once that one has gone.
-    if (gOrvoApp != nullptr && gOrvoApp->GetDialogCount() > 0)
+    if (AnyGameDialogOpen())
         return true;
     const DeferredTutorial& front = mDeferredTutorials.front();
     if (gOrvoApp != nullptr && front.mPieceId == kHelpPagePiece && gOrvoApp->mFactories.mCreateHelpDialog) {
@@ -496,11 +481,11 @@ bool Board::ShowDeferredTutorial() {
 
 void Board::ButtonDepress(int id) {
     switch (id) {
-    case kButtonHint:
+    case kBoardHintButtonId:
         if (mHintTimer == 0 && CanPlay())
             ShowHint(true);
         break;
-    case kButtonOptions:
+    case kBoardMenuButtonId:
         if (gOrvoApp != nullptr && gOrvoApp->mWidgetManager != nullptr && gOrvoApp->mFactories.mCreateOptionsDialog) {
             Dialog* options = gOrvoApp->mFactories.mCreateOptionsDialog(true);
             gOrvoApp->AddDialog(kDialogOptions, options);
@@ -510,11 +495,11 @@ void Board::ButtonDepress(int id) {
                             Dialog::ButtonMode_YesNo);
         }
         break;
-    case kButtonReset:
+    case kBoardResetButtonId:
         OpenBoardDialog(this, kDialogReset, L"RESET GAME?", L"Start this game over from the first level?", L"",
                         Dialog::ButtonMode_YesNo);
         break;
-    case kButtonReplay:
+    case kBoardReplayButtonId:
         if (mReplayOffered)
             StartReplay(mLastMoveReplay, true);
         break;

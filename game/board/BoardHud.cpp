@@ -3,10 +3,12 @@
 // multiplier, the count popups, the board's buttons and the gem tooltips.
 
 #include "foundation/GlivTransform2D.h"
+#include "game/app/OpenDialogs.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoButton.h"
 #include "game/app/Utils.h"
 #include "game/board/Board.h"
+#include "game/board/BoardButtonIds.h"
 #include "game/board/BoardDrawSupport.h"
 #include "game/board/Piece.h"
 #include "game/resources/ResourceTable.h"
@@ -29,12 +31,6 @@ using BoardDraw::Px;
 using BoardDraw::PxF;
 
 namespace {
-
-// The ids the board's button handler answers.
-constexpr int kHintButtonId = 0;
-constexpr int kOptionsButtonId = 1;
-constexpr int kResetButtonId = 2;
-constexpr int kReplayButtonId = 3;
 
 // Layout in design units, from the layout offset. The bottom frame and its bar
 // are placed from the board's top edge instead, so a board a mode draws lower
@@ -457,11 +453,11 @@ void Board::CreateButtons()
         int id;
         const wchar_t* label;
     };
-    std::vector<Wanted> wanted = {{&mHintButton, kHintButtonId, L"HINT"},
-                                  {&mMenuButton, kOptionsButtonId, L"OPTIONS"},
-                                  {&mResetButton, kResetButtonId, L"RESET"}};
+    std::vector<Wanted> wanted = {{&mHintButton, kBoardHintButtonId, L"HINT"},
+                                  {&mMenuButton, kBoardMenuButtonId, L"OPTIONS"},
+                                  {&mResetButton, kBoardResetButtonId, L"RESET"}};
     if (WantsReplays())
-        wanted.push_back({&mReplayButton, kReplayButtonId, L"REPLAY"});
+        wanted.push_back({&mReplayButton, kBoardReplayButtonId, L"REPLAY"});
     for (const Wanted& want : wanted) {
         if (*want.button != nullptr)
             continue;
@@ -572,7 +568,7 @@ bool Board::CanShowTooltip()
         return false;
     if (GetHudAlpha() < 1.0f || GetPieceAlpha() < 1.0f)
         return false;
-    if (gOrvoApp != nullptr && gOrvoApp->GetDialogCount() > 0)
+    if (AnyGameDialogOpen())
         return false;
     return IsBoardStill();
 }

@@ -3,6 +3,7 @@
 // dragging a gem towards one. Every swap is queued for the tick to play.
 
 #include "framework/Dialog.h"
+#include "game/app/OpenDialogs.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoButton.h"
 #include "game/board/Board.h"
@@ -28,8 +29,6 @@ using BoardDraw::ArtHeight;
 
 int ToDesign(int pixels) { return pixels * 1200 / ArtHeight(); }
 
-bool AnyDialogOpen() { return gOrvoApp != nullptr && gOrvoApp->GetDialogCount() > 0; }
-
 void Select(Piece* piece) {
     piece->mSelected = true;
     piece->mSelectorAlpha.SetConstant(1);
@@ -49,7 +48,7 @@ bool Neighbours(Piece* a, Piece* b) { return std::abs(a->mRow - b->mRow) + std::
 // Escape itself; handing the key on from here as well would let one press
 // close the dialog and then open the options.
 void EscapeKey(Board& board) {
-    if (AnyDialogOpen())
+    if (AnyGameDialogOpen())
         return;
     OrvoButton* menu = board.mMenuButton;
     if (menu != nullptr && menu->mVisible && !menu->mDisabled)
@@ -59,7 +58,7 @@ void EscapeKey(Board& board) {
 } // namespace
 
 void Board::KeyChar(wchar_t ch) {
-    if (ch == L' ' && !AnyDialogOpen() && (IsTimedMode() || mPaused))
+    if (ch == L' ' && !AnyGameDialogOpen() && (IsTimedMode() || mPaused))
         mPaused = !mPaused;
 }
 
@@ -68,7 +67,7 @@ void Board::KeyDown(KeyCode key) {
         EscapeKey(*this);
         return;
     }
-    if (!CanPlay() || AnyDialogOpen())
+    if (!CanPlay() || AnyGameDialogOpen())
         return;
     int rowStep = 0;
     int colStep = 0;

@@ -4,6 +4,7 @@
 #include "audio/CustomBassMusicInterface.h"
 #include "foundation/CurveCacheRecord.h"
 #include "foundation/StringUtils.h"
+#include "game/app/DiscardWidget.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Announcement.h"
 #include "game/board/Board.h"
@@ -701,15 +702,8 @@ bool Board::LoadGameState(Buffer& buffer, bool dropReplayOffer) {
         mGameOverCalled = false;
     mIdleTicks = 0;
     mDeferredTutorials.clear();
-    if (mHyperspace != nullptr) {
-        if (mHyperspace->mParent != nullptr)
-            mHyperspace->mParent->RemoveWidget(mHyperspace);
-        if (gOrvoApp != nullptr)
-            gOrvoApp->SafeDeleteWidget(mHyperspace);
-        else
-            delete mHyperspace;
-        mHyperspace = nullptr;
-    }
+    DiscardGameWidget(mHyperspace);
+    mHyperspace = nullptr;
     mLevelUpPending = false;
 
     if (!LoadModeState(buffer))

@@ -5,6 +5,7 @@
 #include "foundation/StrFormat.h"
 #include "framework/Dialog.h"
 #include "game/app/DialogIds.h"
+#include "game/app/OpenDialogs.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoButton.h"
 #include "game/board/Announcement.h"
@@ -45,10 +46,6 @@ constexpr float kPlaySpeedEase = 0.1f;
 constexpr const char* kMultiplierFadeInCurve = "b+0,1,0.02,1,####         ~~###";
 constexpr const char* kRegrowCurve = "b+0,1.2,0.05,1,~###         ~#Blc";
 constexpr const char* kShineCurve = "b+-200,1500,0.006667,1,#0zN         ~~W7v";
-
-bool DialogOpen(int id) { return gOrvoApp != nullptr && gOrvoApp->GetDialog(id) != nullptr; }
-
-bool AnyDialogOpen() { return gOrvoApp != nullptr && gOrvoApp->GetDialogCount() > 0; }
 
 bool AtValue(CurvedVal& curve, double value) { return curve.GetOutValue() == value; }
 
@@ -120,7 +117,7 @@ void Board::Update() {
 }
 
 void Board::DoUpdate() {
-    if (DialogOpen(kDialogRankUp) || DialogOpen(kDialogUnlock))
+    if (GameDialogOpen(kDialogRankUp) || GameDialogOpen(kDialogUnlock))
         return;
     if (UpdateBadgeDialogs())
         return;
@@ -132,8 +129,8 @@ void Board::DoUpdate() {
     bool paused = false;
     if (IsTimedMode() && !mInReplay) {
         const bool active = gOrvoApp == nullptr || gOrvoApp->mActive;
-        paused = mPaused || !active || (DialogOpen(kDialogQuestHelp) && AtValue(mQuestIntroCurve, 1)) ||
-                 DialogOpen(kDialogOptions) || DialogOpen(kDialogReset);
+        paused = mPaused || !active || (GameDialogOpen(kDialogQuestHelp) && AtValue(mQuestIntroCurve, 1)) ||
+                 GameDialogOpen(kDialogOptions) || GameDialogOpen(kDialogReset);
     }
     if (!paused) {
         if (AtValue(mBoardZoomCurve, 1)) {
@@ -142,13 +139,13 @@ void Board::DoUpdate() {
         }
     } else {
         mPauseFade = std::min(1.0f, mPauseFade + kPauseFadeIn);
-        if (!AnyDialogOpen() && mTutorialStep == 0)
+        if (!AnyGameDialogOpen() && mTutorialStep == 0)
             mPauseTextAlpha = std::min(1.0f, mPauseTextAlpha + kPauseFadeIn);
         if (mPauseFade >= kPauseStopsTick)
             return;
     }
 
-    if (DialogOpen(kDialogHelp))
+    if (GameDialogOpen(kDialogHelp))
         return;
 
     if (mTutorialStep > 0) {
@@ -161,14 +158,14 @@ void Board::DoUpdate() {
 
     ForEachPiece(*this, [](Piece* piece) { piece->Update(); });
 
-    if (AnyDialogOpen() && !mInReplay) {
-        if (DialogOpen(kDialogHint) && !mAnnouncements.empty())
+    if (AnyGameDialogOpen() && !mInReplay) {
+        if (GameDialogOpen(kDialogHint) && !mAnnouncements.empty())
             mAnnouncements.front()->Update();
         return;
     }
 
     // Opening countdown, once the first deal has come to rest.
-    if (AtValue(mBoardFadeCurve, 1) && AtValue(mBoardZoomCurve, 1) && !AnyDialogOpen() &&
+    if (AtValue(mBoardFadeCurve, 1) && AtValue(mBoardZoomCurve, 1) && !AnyGameDialogOpen() &&
         mGameStats[kStatGameOver] == 0 && mHasSettled) {
         if (mGetReadyTicks > 0 && --mGetReadyTicks == 110) {
             ShowQuickBanner(this, L"GET READY");
@@ -490,7 +487,7 @@ void Board::UpdateGame() {
     if (mGameStats[kStatGameOver] > 0) {
         mDeferredTutorials.clear();
         ++mGameStats[kStatGameOver];
-        if (mGameStats[kStatGameOver] >= kGameOverExitTicks && !AnyDialogOpen() && !mGameOverSlide.IsRunning())
+        if (mGameStats[kStatGameOver] >= kGameOverExitTicks && !AnyGameDialogOpen() && !mGameOverSlide.IsRunning())
             GameOverExit();
     }
 
@@ -585,12 +582,12 @@ bool Board::CanPlay() {
 }
 
 bool Board::IsClockStopped() {
-    return !mLightningStorms.empty() || AnyDialogOpen() || mGetReadyTicks > 0 || mScrambleTicks > 0 ||
+    return !mLightningStorms.empty() || AnyGameDialogOpen() || mGetReadyTicks > 0 || mScrambleTicks > 0 ||
            mLevelUpPending || mTimeUpPending || !IsGameInProgress();
 }
 
 bool Board::CanPiecesFall() {
-    if (!mLightningStorms.empty() || AnyDialogOpen())
+    if (!mLightningStorms.empty() || AnyGameDialogOpen())
         return false;
     for (const SwapData& swap : mSwapDataVector)
         if (swap.mHoldTicks > 0)

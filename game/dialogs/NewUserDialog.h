@@ -7,6 +7,7 @@
 
 #include "framework/Listeners.h"
 #include "game/app/AppFactories.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoDialog.h"
 
 #include <string>
@@ -17,8 +18,8 @@ class EditWidget;
 
 class NewUserDialog : public OrvoDialog, public EditListener, public INameDialog {
 public:
-    static constexpr int kNewUserId = 1;
-    static constexpr int kRenameId = 2;
+    static constexpr int kNewUserId = kDialogNewUser;
+    static constexpr int kRenameId = kDialogRenameUser;
     static constexpr int kNameEditId = 1;
 
     NewUserDialog(bool rename, bool withCancel);

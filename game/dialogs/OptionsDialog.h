@@ -21,7 +21,7 @@ class Slider;
 class OptionsDialog : public OrvoDialog, public SliderListener, public CheckboxListener, public IOptionsDialog {
 public:
     static constexpr int kDialogId = kDialogOptions;
-    static constexpr int kResolutionQuestionId = 24;
+    static constexpr int kResolutionQuestionId = kDialogResolutionQuestion;
 
     // Slider ids.
     enum { kMusicSlider = 0, kSoundSlider = 1, kVoicesSlider = 2 };

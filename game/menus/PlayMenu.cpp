@@ -6,6 +6,7 @@
 #include "foundation/StringUtils.h"
 #include "framework/Dialog.h"
 #include "game/app/CrystalBall.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoButton.h"
 #include "game/app/Utils.h"
@@ -294,7 +295,7 @@ void PlayMenu::ButtonDepress(int id) {
     mCurrentMode = 0;
     if (id >= kPoker && IsModeLocked(id)) {
         PlayModeSample(SOUND_BADMOVE, 1.0, 0.0);
-        app->DoDialog(0, true, LocalString(L"Locked"), LocalString(L"You must unlock this mode before playing."),
+        app->DoDialog(kDialogMessageBox, true, LocalString(L"Locked"), LocalString(L"You must unlock this mode before playing."),
                       LocalString(L"OK"), Dialog::ButtonMode_Footer);
         return;
     }

@@ -1,3 +1,4 @@
+#include "game/app/DiscardWidget.h"
 #include "game/menus/QuestMenu.h"
 
 #include "animation/QADefinition.h"
@@ -181,12 +182,7 @@ QuestMenu::~QuestMenu() {
     if (mBackground != nullptr) {
         // It may outlive the map until the safe delete.
         mBackground->mOccluder = nullptr;
-        if (mBackground->mParent != nullptr)
-            mBackground->mParent->RemoveWidget(mBackground);
-        if (gOrvoApp != nullptr)
-            gOrvoApp->SafeDeleteWidget(mBackground);
-        else
-            delete mBackground;
+        DiscardGameWidget(mBackground);
         mBackground = nullptr;
     }
 

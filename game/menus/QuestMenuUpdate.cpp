@@ -14,6 +14,7 @@
 #include "foundation/StringUtils.h"
 #include "framework/ButtonWidget.h"
 #include "game/app/DialogIds.h"
+#include "game/app/OpenDialogs.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoButton.h"
 #include "game/app/QuestDataParser.h"
@@ -90,8 +91,6 @@ void PlaySound(int resourceId, double volume, double pitch) {
     if (gOrvoApp != nullptr)
         gOrvoApp->PlaySample(GetSoundById(resourceId), 0, volume, pitch);
 }
-
-bool DialogOpen(int id) { return gOrvoApp != nullptr && gOrvoApp->GetDialog(id) != nullptr; }
 
 // Quest q of relic r; null when the quest file is shorter.
 QuestData* FindQuest(int relic, int slot) {
@@ -698,7 +697,7 @@ void QuestMenu::Update() {
     mTitleSlide.IncInValue();
     PlaceNavigationButtons(*this);
 
-    if (!DialogOpen(kDialogBadgeAward))
+    if (!GameDialogOpen(kDialogBadgeAward))
         UpdateAnnouncement(*this);
 
     if (mSparkleEffects != nullptr)

@@ -210,7 +210,7 @@ bool InfernoBoard::CrushColumn(int i, int row) {
     column.mCrushHeight = std::max(column.mHeight, 1.0f);
     PlaySound("SOUND_ICE_CRUSH", 1.0, 0);
     ScoreCrushedColumn(i, row);
-    AddStat(35, 1);
+    AddStat(kStatColumnsCrushed, 1);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "audio/SoundManager.h"
 #include "game/app/AppFactories.h"
 #include "game/app/DialogIds.h"
+#include "game/app/OpenDialogs.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Announcement.h"
 #include "game/effects/EffectsManager.h"
@@ -42,8 +43,6 @@ constexpr const wchar_t* kSkullHint =
     L"The ^990000^SKULL^000000^ appears periodically. Avoid making hands marked by Skulls, or your fate will be "
     L"decided by a flip of the dreaded ^990000^Skull Coin!^000000^\n\nFill the ^227700^Skull Eliminator^000000^ bar "
     L"by completing hands. When full, it will remove a Skull.";
-
-bool AnyDialogOpen() { return gOrvoApp != nullptr && gOrvoApp->GetDialogCount() > 0; }
 
 PIEffect* NamedEffect(const char* name) {
     const int id = GetResourceIdByName(name);
@@ -82,7 +81,7 @@ bool PokerBoard::CanShowTooltip() {
 
 void PokerBoard::Update() {
     QuestBoard::Update();
-    if (mExiting || mInReplay || mPaused || AnyDialogOpen())
+    if (mExiting || mInReplay || mPaused || AnyGameDialogOpen())
         return;
 
     mCoinPhase += 0.66f;
@@ -96,7 +95,7 @@ void PokerBoard::Update() {
     UpdateCardEffects();
     UpdateSkullHint();
 
-    if (mDispPoints != mPoints && mDispPoints > 0 && !AnyDialogOpen() && --mChipSoundTimer < 0) {
+    if (mDispPoints != mPoints && mDispPoints > 0 && !AnyGameDialogOpen() && --mChipSoundTimer < 0) {
         PlayPokerSound("SOUND_POKERCHIPS");
         mChipSoundTimer = 10;
     }

@@ -332,7 +332,7 @@ void SpeedBoard::AwardGemSeconds(Piece* gem) {
 
 void SpeedBoard::PieceDestroyed(Piece* piece) {
     if (piece->IsFlagSet(PIECEFLAG_TIME_GEM)) {
-        AddStat(34, 1, piece->mMoveCreditId, true);
+        AddStat(kStatTimeGems, 1, piece->mMoveCreditId, true);
         mBonusSeconds += piece->mCounter;
         mTotalBonusSeconds += piece->mCounter;
         auto* collect = new SpeedCollectEffect(

@@ -1,3 +1,4 @@
+#include "game/board/BoardButtonIds.h"
 #include "game/modes/ZenBoard.h"
 
 #include "audio/SoundInstance.h"
@@ -33,8 +34,6 @@ namespace Gliv {
 
 namespace {
 
-constexpr int kHintButtonId = 0;
-constexpr int kMenuButtonId = 1;
 constexpr int kZenOptionsButtonId = 5;
 constexpr int kOptionsTutorial = 11;
 constexpr int kButterfliesMode = 1;
@@ -456,8 +455,8 @@ void ZenBoard::CreateButtons() {
         int mId;
         const wchar_t* mLabel;
     };
-    const Wanted wanted[] = {{&mHintButton, kHintButtonId, L"HINT"},
-                             {&mMenuButton, kMenuButtonId, L"MENU"},
+    const Wanted wanted[] = {{&mHintButton, kBoardHintButtonId, L"HINT"},
+                             {&mMenuButton, kBoardMenuButtonId, L"MENU"},
                              {&mModeButton, kZenOptionsButtonId, L"ZEN OPTIONS"}};
     for (const Wanted& want : wanted) {
         if (*want.mButton != nullptr)

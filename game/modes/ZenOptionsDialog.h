@@ -50,7 +50,7 @@ public:
     static constexpr int kCategoryCount = 4;
     // The safety notice that can turn binaural beats on, and the one that only informs.
     static constexpr int kBinauralSafetyDialogId = kDialogBinauralSafety;
-    static constexpr int kSafetyInfoDialogId = 0;
+    static constexpr int kSafetyInfoDialogId = kDialogMessageBox;
 
     // A length in 1200-line design units at the current art height, truncated.
     static int Units(int designUnits);

@@ -1,3 +1,4 @@
+#include "game/app/DiscardWidget.h"
 #include "game/quest/DigGoal.h"
 
 #include "animation/QuilAnim.h"
@@ -365,12 +366,7 @@ void DigGoal::SetupBackground(bool newLevel) {
     }
     QuestBoard* board = mQuestBoard;
     if (board->mBackground != nullptr) {
-        if (board->mBackground->mParent != nullptr)
-            board->mBackground->mParent->RemoveWidget(board->mBackground);
-        if (gOrvoApp != nullptr)
-            gOrvoApp->SafeDeleteWidget(board->mBackground);
-        else
-            delete board->mBackground;
+        DiscardGameWidget(board->mBackground);
         board->mBackground = nullptr;
     }
     if (board->mManager != nullptr && gOrvoApp != nullptr && gOrvoApp->mWidgetManager != nullptr) {

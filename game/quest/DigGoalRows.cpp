@@ -4,6 +4,7 @@
 #include "animation/QuilAnim.h"
 #include "foundation/StringUtils.h"
 #include "game/app/DialogIds.h"
+#include "game/app/OpenDialogs.h"
 #include "game/app/Utils.h"
 #include "game/app/WindowedButtonWidget.h"
 #include "game/board/LightningStorm.h"
@@ -38,8 +39,6 @@ const char* const kScrollCurve = "b+0,1,0.01,1.5,#### O####        Q~###";
 const char* const kScrollShakeCurve = "b+0,10,0.01,1.5,#7GX  |~###    =~P##  f#:g2";
 
 QuilAnim* DiggingAnim() { return GetQuilAnimById(GetResourceIdByName("QUILANIM_QUEST_DIG_DIAMONDMINEUI")); }
-
-bool DialogShown(int id) { return gOrvoApp != nullptr && gOrvoApp->GetDialog(id) != nullptr; }
 
 int RoundToInt(double value) { return static_cast<int>(Utils::Round(static_cast<float>(value))); }
 
@@ -393,7 +392,7 @@ void DigGoal::StepUpdate() {
         ++i;
     }
 
-    if (!DialogShown(kDialogHelp)) {
+    if (!GameDialogOpen(kDialogHelp)) {
         const bool rising = mTileRiseCurve.IsRunning();
         mTileRiseCurve.IncInValue();
         // The rise ends with every tile in its own cell, whatever the
@@ -471,7 +470,7 @@ void DigGoal::StepUpdate() {
             mDrillPulse.SetMode(CurvedVal::MODE_WRAP);
         }
         const bool canStart = board->IsBoardStill() && board->mQueuedMoves.empty() &&
-                              board->mDeferredTutorials.empty() && !DialogShown(kDialogHint);
+                              board->mDeferredTutorials.empty() && !GameDialogOpen(kDialogHint);
         if (canStart) {
             StartScroll();
         } else {

@@ -6,6 +6,7 @@
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoButton.h"
 #include "game/app/Utils.h"
+#include "game/board/BoardButtonIds.h"
 #include "game/board/BoardDrawSupport.h"
 #include "game/effects/Background.h"
 #include "game/quest/QuestBoard.h"
@@ -32,9 +33,6 @@ using BoardDraw::PxF;
 namespace {
 
 constexpr int kQuestStyle = 3;
-constexpr int kHintButtonId = 0;
-constexpr int kMenuButtonId = 1;
-constexpr int kResetButtonId = 2;
 // The placements in the resource table are relative to a side panel at 400.
 constexpr int kPanelPlacementX = 400;
 // The description is wrapped to the plaque's middle and centred on it.
@@ -245,13 +243,13 @@ void QuestBoard::CreateButtons()
         AddWidget(button);
     };
     if (mHintButton == nullptr)
-        made(mHintButton = new OrvoButton(kHintButtonId, this));
+        made(mHintButton = new OrvoButton(kBoardHintButtonId, this));
     if (mMenuButton == nullptr)
-        made(mMenuButton = new OrvoButton(kMenuButtonId, this));
+        made(mMenuButton = new OrvoButton(kBoardMenuButtonId, this));
     if (mHelpButton == nullptr)
         made(mHelpButton = new ButtonWidget(kHelpButtonId, this));
     if (mResetButton == nullptr)
-        made(mResetButton = new OrvoButton(kResetButtonId, this));
+        made(mResetButton = new OrvoButton(kBoardResetButtonId, this));
     mModeButton = nullptr;
     LayoutButtons();
 }

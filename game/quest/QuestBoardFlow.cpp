@@ -8,6 +8,7 @@
 #include "framework/ButtonWidget.h"
 #include "framework/Dialog.h"
 #include "game/app/DialogIds.h"
+#include "game/app/OpenDialogs.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoButton.h"
 #include "game/board/Announcement.h"
@@ -44,8 +45,6 @@ constexpr const char* kExitFadeCurve = "b+0,1,0,1,~###      N~###   $####Q####";
 constexpr const char* kEntryZoomCurve = "b+0.1,6,0.0125,1,#)EK         ~~aWC";
 constexpr const char* kEntryFadeCurve = "b+0,1,0,1,#### V*0wJ     W~###  q~###";
 
-bool DialogOpen(int id) { return gOrvoApp != nullptr && gOrvoApp->GetDialog(id) != nullptr; }
-
 IQuestMenu* QuestMenu() { return gOrvoApp != nullptr ? gOrvoApp->mQuestMenu : nullptr; }
 
 void QueueMusic(const wchar_t* event, const std::wstring& song) {
@@ -62,7 +61,7 @@ std::wstring UserName() {
 void QuestBoard::Update() {
     Board::Update();
     UpdateEntryZoom();
-    if (!mPaused && !mInReplay && !DialogOpen(kDialogBadgeAward))
+    if (!mPaused && !mInReplay && !GameDialogOpen(kDialogBadgeAward))
         UpdateQuestFlow();
     // The zoom, the goal's count and the way out move after the board's own
     // look at its picture.
@@ -120,7 +119,7 @@ void QuestBoard::UpdateCompletion() {
     }
     if (countdown <= kTutorialHoldTick && !mDeferredTutorials.empty())
         return;
-    if (!DialogOpen(kDialogHoldsCompletion))
+    if (!GameDialogOpen(kDialogHoldsCompletion))
         --countdown;
     if (countdown == kBadgeCheckTick)
         RunCompletionBadgeCheck();
@@ -317,7 +316,7 @@ void QuestBoard::ReturnToQuestMap(Announcement* announcement, bool announceFlag)
         delete announcement;
         return;
     }
-    if (DialogOpen(kDialogQuestHelp))
+    if (GameDialogOpen(kDialogQuestHelp))
         gOrvoApp->KillDialog(kDialogQuestHelp);
     // A board that leaves before it has finished arriving leaves from where
     // it stands.

@@ -116,4 +116,38 @@ void DrawEmbossed(ArtCanvas& canvas, int artHeight, const std::function<void(cai
     cairo_restore(cr);
 }
 
+ArtCanvas RoundGlassButton(int height, const GlassTint& tint, const std::function<void(cairo_t*)>& symbol)
+{
+    return CelGrid(2, 1, 100, 100, height, [&](cairo_t* cr, int cel) {
+        const double light = cel == 0 ? 1.25 : 1.0;
+        cairo_arc(cr, 50, 52, 40, 0, 2 * kPi);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.4);
+        cairo_fill(cr);
+        cairo_pattern_t* body = cairo_pattern_create_radial(42, 38, 4, 50, 50, 40);
+        cairo_pattern_add_color_stop_rgb(body, 0, std::fmin(1, tint.centre.r * light),
+                                         std::fmin(1, tint.centre.g * light), std::fmin(1, tint.centre.b * light));
+        cairo_pattern_add_color_stop_rgb(body, 0.7, tint.middle.r * light, tint.middle.g * light, tint.middle.b * light);
+        cairo_pattern_add_color_stop_rgb(body, 1, tint.edge.r, tint.edge.g, tint.edge.b);
+        cairo_arc(cr, 50, 50, 38, 0, 2 * kPi);
+        cairo_set_source(cr, body);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(body);
+        cairo_set_line_width(cr, 3);
+        cairo_set_source_rgba(cr, tint.rim.r, tint.rim.g, tint.rim.b, 0.9);
+        cairo_stroke(cr);
+        symbol(cr);
+        cairo_save(cr);
+        cairo_translate(cr, 50, 30);
+        cairo_scale(cr, 26, 13);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+        cairo_restore(cr);
+        cairo_pattern_t* gloss = cairo_pattern_create_linear(0, 17, 0, 43);
+        cairo_pattern_add_color_stop_rgba(gloss, 0, 1, 1, 1, 0.55);
+        cairo_pattern_add_color_stop_rgba(gloss, 1, 1, 1, 1, 0.0);
+        cairo_set_source(cr, gloss);
+        cairo_fill(cr);
+        cairo_pattern_destroy(gloss);
+    });
+}
+
 } // namespace Gliv::Tools

@@ -76,4 +76,15 @@ struct EmbossStyle {
 void DrawEmbossed(ArtCanvas& canvas, int artHeight, const std::function<void(cairo_t*)>& makePath,
                   const EmbossStyle& style);
 
+// The colours of a round glass button: its body lit from the top left, from
+// the centre (brighter on the lit cel) through the middle to the edge, and
+// its rim.
+struct GlassTint {
+    Rgb centre, middle, edge, rim;
+};
+
+// A round glass button of 100 design units, cel 0 lit (under the mouse) and
+// cel 1 at rest; symbol draws on the body, under the gloss.
+ArtCanvas RoundGlassButton(int height, const GlassTint& tint, const std::function<void(cairo_t*)>& symbol);
+
 } // namespace Gliv::Tools

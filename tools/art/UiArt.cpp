@@ -290,46 +290,14 @@ ArtCanvas RenderQuestionMark(int height)
 
 namespace {
 
-// A round glass button; cel 0 lit (under the mouse), cel 1 at rest.
-ArtCanvas RoundButton(int height, const std::function<void(cairo_t*)>& symbol)
-{
-    return CelGrid(2, 1, 100, 100, height, [&](cairo_t* cr, int cel) {
-        const double light = cel == 0 ? 1.25 : 1.0;
-        cairo_arc(cr, 50, 52, 40, 0, 2 * kPi);
-        cairo_set_source_rgba(cr, 0, 0, 0, 0.4);
-        cairo_fill(cr);
-        cairo_pattern_t* body = cairo_pattern_create_radial(42, 38, 4, 50, 50, 40);
-        cairo_pattern_add_color_stop_rgb(body, 0, std::fmin(1, 0.75 * light), std::fmin(1, 0.45 * light),
-                                         std::fmin(1, 0.95 * light));
-        cairo_pattern_add_color_stop_rgb(body, 0.7, 0.35 * light, 0.1 * light, 0.5 * light);
-        cairo_pattern_add_color_stop_rgb(body, 1, 0.15, 0.03, 0.25);
-        cairo_arc(cr, 50, 50, 38, 0, 2 * kPi);
-        cairo_set_source(cr, body);
-        cairo_fill_preserve(cr);
-        cairo_pattern_destroy(body);
-        cairo_set_line_width(cr, 3);
-        cairo_set_source_rgba(cr, 0.9, 0.6, 0.8, 0.9);
-        cairo_stroke(cr);
-        symbol(cr);
-        cairo_save(cr);
-        cairo_translate(cr, 50, 30);
-        cairo_scale(cr, 26, 13);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-        cairo_restore(cr);
-        cairo_pattern_t* gloss = cairo_pattern_create_linear(0, 17, 0, 43);
-        cairo_pattern_add_color_stop_rgba(gloss, 0, 1, 1, 1, 0.55);
-        cairo_pattern_add_color_stop_rgba(gloss, 1, 1, 1, 1, 0.0);
-        cairo_set_source(cr, gloss);
-        cairo_fill(cr);
-        cairo_pattern_destroy(gloss);
-    });
-}
+// The title screen's corner buttons are purple glass.
+constexpr GlassTint kCornerButtonTint = {{0.75, 0.45, 0.95}, {0.35, 0.1, 0.5}, {0.15, 0.03, 0.25}, {0.9, 0.6, 0.8}};
 
 } // namespace
 
 ArtCanvas RenderHelpButton(int height)
 {
-    return RoundButton(height, [](cairo_t* cr) {
+    return RoundGlassButton(height, kCornerButtonTint, [](cairo_t* cr) {
         cairo_new_path(cr);
         CenteredTextPath(cr, "DejaVuSans-Bold.ttf", "?", 52, 50, 51);
         cairo_set_source_rgb(cr, 1, 0.95, 0.85);
@@ -339,7 +307,7 @@ ArtCanvas RenderHelpButton(int height)
 
 ArtCanvas RenderQuitButton(int height)
 {
-    return RoundButton(height, [](cairo_t* cr) {
+    return RoundGlassButton(height, kCornerButtonTint, [](cairo_t* cr) {
         // The power symbol: an open ring with a bar through its gap.
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_set_line_width(cr, 7);

@@ -76,7 +76,7 @@ void WriteIceStormReport(Board& board, std::ostream& out) {
     }
     out << "\nice " << Height(ice->mIceRemoved) << " of " << Height(ice->mIceRequired) << " multiplier "
         << ice->mPointMultiplier << " level " << ice->mLevel + 1 << " combo " << ice->mComboCount << " highest "
-        << ice->mColComboHighest << " crushed " << ice->GetStat(35) << "\n";
+        << ice->mColComboHighest << " crushed " << ice->GetStat(kStatColumnsCrushed) << "\n";
 }
 
 } // namespace Gliv::BoardSim

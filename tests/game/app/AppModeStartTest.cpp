@@ -7,6 +7,7 @@
 #include "framework/Dialog.h"
 #include "framework/DialogButton.h"
 #include "game/KeptQuestMap.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoDialog.h"
 #include "game/app/QuestDataParser.h"
@@ -110,7 +111,7 @@ protected:
     RecordingBoard* Recorded() { return dynamic_cast<RecordingBoard*>(mApp.mBoard); }
     bool InTree(IAppBoard* board) { return board != nullptr && board->GetWidget()->mParent != nullptr; }
     std::wstring RefusalText() {
-        Dialog* box = mApp.GetDialog(0);
+        Dialog* box = mApp.GetDialog(kDialogMessageBox);
         return box != nullptr && box->mHeader == L"CANNOT START" ? box->mLines : std::wstring();
     }
     DialogButton* Button(Dialog* dialog, int id) {
@@ -244,7 +245,7 @@ TEST_F(AppModeStart, AStartThatCannotBeMadeIsRefusedAndTheBoardStays) {
         EXPECT_EQ(mApp.mBoard, playing);
         EXPECT_TRUE(InTree(playing));
         EXPECT_EQ(mApp.mModeIndex, 0);
-        mApp.KillDialog(0);
+        mApp.KillDialog(kDialogMessageBox);
     }
 
     EXPECT_NE(mApp.GetEventLogText().find("StartRefused This quest has an unknown challenge: \"JUGGLE\""),
@@ -253,7 +254,7 @@ TEST_F(AppModeStart, AStartThatCannotBeMadeIsRefusedAndTheBoardStays) {
     // Modes whose boards are not built yet.
     mApp.StartZenGame();
     EXPECT_EQ(RefusalText(), L"Zen is not available yet.");
-    mApp.KillDialog(0);
+    mApp.KillDialog(kDialogMessageBox);
     mApp.StartSpeedGame(0);
     EXPECT_EQ(RefusalText(), L"Lightning is not available yet.");
     EXPECT_EQ(mApp.mBoard, playing);
@@ -264,7 +265,7 @@ TEST_F(AppModeStart, ClassicWithoutASavedGameStartsAtOnce) {
     mApp.StartClassicGame();
     auto* board = dynamic_cast<ClassicBoard*>(mApp.mBoard);
     ASSERT_NE(board, nullptr);
-    EXPECT_EQ(mApp.GetDialog(20), nullptr);
+    EXPECT_EQ(mApp.GetDialog(kDialogContinue), nullptr);
     EXPECT_FALSE(mApp.mStartPending);
     EXPECT_TRUE(InTree(board));
     EXPECT_EQ(mApp.mWidgetManager->mFocusWidget, board);
@@ -439,7 +440,7 @@ TEST_F(AppModeStart, ContinueOrNewGameOverASavedClassicGame) {
         EXPECT_FALSE(InTree(board)) << "the board waits for the answer";
         EXPECT_TRUE(mApp.mStartPending);
 
-        auto* question = dynamic_cast<OrvoDialog*>(mApp.GetDialog(20));
+        auto* question = dynamic_cast<OrvoDialog*>(mApp.GetDialog(kDialogContinue));
         ASSERT_NE(question, nullptr);
         EXPECT_EQ(question->mHeader, L"Continue Game?");
         EXPECT_EQ(question->mWidth, 850 * mApp.mArtRes / 1200);
@@ -458,7 +459,7 @@ TEST_F(AppModeStart, ContinueOrNewGameOverASavedClassicGame) {
         if (answer.escape)
             question->KeyDown(KeyCode_Escape);
         else
-            mApp.DialogButtonDepress(20, answer.button);
+            mApp.DialogButtonDepress(kDialogContinue, answer.button);
         EXPECT_TRUE(question->mClosing);
         EXPECT_FALSE(mApp.mStartPending);
 
@@ -482,23 +483,23 @@ TEST_F(AppModeStart, ContinueOrNewGameOverASavedClassicGame) {
 
 TEST_F(AppModeStart, QuitIsAskedAndConfirmingTwiceKeepsTheCountdown) {
     mApp.DoQuitDialog();
-    Dialog* question = mApp.GetDialog(33);
+    Dialog* question = mApp.GetDialog(kDialogQuit);
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->mHeader, L"QUIT");
     EXPECT_EQ(question->mLines, L"Do you want to quit Orvolite 3?");
     EXPECT_EQ(question->mY, mApp.mHeight / 2 - 250 * mApp.mArtRes / 1200);
 
-    mApp.DialogButtonDepress(33, 1001);
+    mApp.DialogButtonDepress(kDialogQuit, 1001);
     EXPECT_EQ(mApp.mQuitCountdown, 0);
     Settle();
 
     mApp.DoQuitDialog();
-    mApp.DialogButtonDepress(33, 1000);
+    mApp.DialogButtonDepress(kDialogQuit, 1000);
     EXPECT_EQ(mApp.mQuitCountdown, 125);
     mApp.mQuitCountdown = 60;
     Settle();
     mApp.DoQuitDialog();
-    mApp.DialogButtonDepress(33, 1000);
+    mApp.DialogButtonDepress(kDialogQuit, 1000);
     EXPECT_EQ(mApp.mQuitCountdown, 60);
 }
 
@@ -506,14 +507,14 @@ TEST_F(AppModeStart, UnlockingAModeAnnouncesItOnce) {
     std::vector<std::wstring> announced;
     mApp.mFactories.mCreateUnlockDialog = [this, &announced](const std::wstring& name) {
         announced.push_back(name);
-        return mApp.NewDialog(39, true, L"UNLOCKED", name, L"OK", Dialog::ButtonMode_Footer);
+        return mApp.NewDialog(kDialogUnlock, true, L"UNLOCKED", name, L"OK", Dialog::ButtonMode_Footer);
     };
     mApp.UnlockMode(2);
     EXPECT_TRUE(mApp.mProfile->mModeUnlocked[2]);
-    EXPECT_NE(mApp.GetDialog(39), nullptr);
-    mApp.KillDialog(39);
+    EXPECT_NE(mApp.GetDialog(kDialogUnlock), nullptr);
+    mApp.KillDialog(kDialogUnlock);
     mApp.UnlockMode(2);
-    EXPECT_EQ(mApp.GetDialog(39), nullptr);
+    EXPECT_EQ(mApp.GetDialog(kDialogUnlock), nullptr);
     EXPECT_EQ(announced, std::vector<std::wstring>{L"Ice Storm"});
     EXPECT_FALSE(mApp.mProfile->mModeUnlocked[3]);
 
@@ -525,15 +526,15 @@ TEST_F(AppModeStart, UnlockingAModeAnnouncesItOnce) {
 
 TEST_F(AppModeStart, ResolutionAndBinauralAnswersReachTheirPanels) {
     auto* options = new OptionsDouble();
-    mApp.AddDialog(21, options);
+    mApp.AddDialog(kDialogOptions, options);
     auto* board = new RecordingBoard(ChallengeBoard::Dig, 0, false);
     mApp.mBoard = board;
 
     for (int button : {1001, 1000}) {
-        mApp.DoDialog(24, true, L"RESOLUTION", L"", L"", Dialog::ButtonMode_YesNo);
-        mApp.DialogButtonDepress(24, button);
-        mApp.DoDialog(45, true, L"NOTICE", L"", L"", Dialog::ButtonMode_YesNo);
-        mApp.DialogButtonDepress(45, button);
+        mApp.DoDialog(kDialogResolutionQuestion, true, L"RESOLUTION", L"", L"", Dialog::ButtonMode_YesNo);
+        mApp.DialogButtonDepress(kDialogResolutionQuestion, button);
+        mApp.DoDialog(kDialogBinauralSafety, true, L"NOTICE", L"", L"", Dialog::ButtonMode_YesNo);
+        mApp.DialogButtonDepress(kDialogBinauralSafety, button);
     }
     EXPECT_EQ(options->mFlips, 1);
     EXPECT_EQ(board->mBinauralTicks, 1);

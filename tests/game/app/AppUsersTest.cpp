@@ -5,6 +5,7 @@
 #include "foundation/IFileDriver.h"
 #include "framework/AppTestSupport.h"
 #include "framework/EditWidget.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/dialogs/DialogTestSupport.h"
 #include "game/app/OrvoDialog.h"
@@ -63,13 +64,13 @@ protected:
 
     Profile& Players() { return *mApp.mProfile; }
     NewUserDialog* NameDialog(int id) { return dynamic_cast<NewUserDialog*>(mApp.GetDialog(id)); }
-    UserSelectionDialog* Selection() { return dynamic_cast<UserSelectionDialog*>(mApp.GetDialog(4)); }
+    UserSelectionDialog* Selection() { return dynamic_cast<UserSelectionDialog*>(mApp.GetDialog(kDialogUserSelection)); }
     bool Closing(int id) {
         auto* dialog = dynamic_cast<OrvoDialog*>(mApp.GetDialog(id));
         return dialog && dialog->mClosing;
     }
-    Dialog* MessageBox() { return mApp.GetDialog(0); }
-    void DismissMessageBox() { mApp.KillDialog(0); }
+    Dialog* MessageBox() { return mApp.GetDialog(kDialogMessageBox); }
+    void DismissMessageBox() { mApp.KillDialog(kDialogMessageBox); }
 
     // Types into whatever has the focus, as the keyboard would.
     void Type(const std::wstring& text) {
@@ -86,7 +87,7 @@ protected:
     void CreateThroughDialog(const std::wstring& typed) {
         mApp.DoNewUserDialog();
         Type(typed);
-        mApp.DialogButtonDepress(1, kOk);
+        mApp.DialogButtonDepress(kDialogNewUser, kOk);
         Settle();
     }
     // Through the file driver, which finds a folder in any letter case.
@@ -115,11 +116,11 @@ protected:
 TEST_F(AppUsers, WelcomeAndSelectionDialogsArePlacedInArtUnits) {
     mApp.mArtRes = 768;
     mApp.DoWelcomeDialog();
-    auto* welcome = dynamic_cast<WelcomeDialog*>(mApp.GetDialog(1));
+    auto* welcome = dynamic_cast<WelcomeDialog*>(mApp.GetDialog(kDialogNewUser));
     ASSERT_NE(welcome, nullptr);
     EXPECT_EQ(welcome->GetRect(), TRect<int>(mApp.mWidth / 2 - 288, 268, 576, 256));
     EXPECT_EQ(mApp.mWidgetManager->mFocusWidget, welcome->mNameEdit);
-    mApp.KillDialog(1);
+    mApp.KillDialog(kDialogNewUser);
 
     CreateThroughDialog(L"Ada");
     mApp.DoUserSelectionDialog();
@@ -137,7 +138,7 @@ TEST_F(AppUsers, NewUserIsCreatedTrimmedSelectedAndListed) {
     ASSERT_NE(NameDialog(1), nullptr);
     EXPECT_EQ(mApp.mWidgetManager->mFocusWidget, NameDialog(1)->mNameEdit);
     Type(L"  Ada  ");
-    mApp.DialogButtonDepress(1, kOk);
+    mApp.DialogButtonDepress(kDialogNewUser, kOk);
 
     EXPECT_EQ(Players().mUserName, L"Ada");
     EXPECT_EQ(Players().mUserNames, std::vector<std::wstring>{L"Ada"});
@@ -158,13 +159,13 @@ TEST_F(AppUsers, RefusedNewNamesKeepTheDialogOpen) {
         SCOPED_TRACE(testing::Message() << c.header);
         mApp.DoNewUserDialog();
         Type(c.typed);
-        mApp.DialogButtonDepress(1, kOk);
+        mApp.DialogButtonDepress(kDialogNewUser, kOk);
         ASSERT_NE(MessageBox(), nullptr);
         EXPECT_EQ(MessageBox()->mHeader, c.header);
         EXPECT_FALSE(Closing(1));
         EXPECT_EQ(Players().mUserNames, std::vector<std::wstring>{L"Ada"});
         DismissMessageBox();
-        mApp.DialogButtonDepress(1, kCancel);
+        mApp.DialogButtonDepress(kDialogNewUser, kCancel);
         Settle();
     }
 }
@@ -176,11 +177,11 @@ TEST_F(AppUsers, RenameAllowsOwnLetterCaseAndRefusesAnotherPlayersName) {
     Selection()->SelectUser(L"Ada");
 
     // Another player's name, in other letter case and with blanks, is refused.
-    mApp.DialogButtonDepress(4, 10);
+    mApp.DialogButtonDepress(kDialogUserSelection, 10);
     ASSERT_NE(NameDialog(2), nullptr);
     EXPECT_EQ(NameDialog(2)->GetName(), L"Ada");
     NameDialog(2)->mNameEdit->SetText(L" bO ", true);
-    mApp.DialogButtonDepress(2, kOk);
+    mApp.DialogButtonDepress(kDialogRenameUser, kOk);
     ASSERT_NE(MessageBox(), nullptr);
     EXPECT_EQ(MessageBox()->mHeader, L"EXISTING PROFILE");
     EXPECT_FALSE(Closing(2));
@@ -189,7 +190,7 @@ TEST_F(AppUsers, RenameAllowsOwnLetterCaseAndRefusesAnotherPlayersName) {
 
     // Only the letter case of the player's own name changes, folder included.
     NameDialog(2)->mNameEdit->SetText(L"ADA", true);
-    mApp.DialogButtonDepress(2, kOk);
+    mApp.DialogButtonDepress(kDialogRenameUser, kOk);
     EXPECT_EQ(MessageBox(), nullptr);
     EXPECT_TRUE(Closing(2));
     EXPECT_FALSE(Closing(4));
@@ -207,20 +208,20 @@ TEST_F(AppUsers, DeletingTheCurrentPlayerSelectsTheNextAndTheLastLeavesNone) {
     ASSERT_EQ(Players().mUserName, L"Bo");
     mApp.DoUserSelectionDialog();
 
-    mApp.DialogButtonDepress(4, 11);
-    ASSERT_NE(mApp.GetDialog(3), nullptr);
-    EXPECT_EQ(mApp.GetDialog(3)->mLines, L"Are you sure you want to delete user\n'Bo'");
+    mApp.DialogButtonDepress(kDialogUserSelection, 11);
+    ASSERT_NE(mApp.GetDialog(kDialogDeleteUser), nullptr);
+    EXPECT_EQ(mApp.GetDialog(kDialogDeleteUser)->mLines, L"Are you sure you want to delete user\n'Bo'");
     const std::string boFolder = Players().GetUserDir(L"Bo");
-    mApp.DialogButtonDepress(3, kOk);
+    mApp.DialogButtonDepress(kDialogDeleteUser, kOk);
     EXPECT_EQ(Players().mUserNames, std::vector<std::wstring>{L"Ada"});
     EXPECT_EQ(Players().mUserName, L"Ada");
     EXPECT_EQ(Selection()->GetSelectedUser(), L"Ada");
     EXPECT_FALSE(fs::exists(boFolder));
     EXPECT_TRUE(fs::is_directory(Players().GetUserDir(L"Ada")));
-    mApp.KillDialog(3);
+    mApp.KillDialog(kDialogDeleteUser);
 
-    mApp.DialogButtonDepress(4, 11);
-    mApp.DialogButtonDepress(3, kOk);
+    mApp.DialogButtonDepress(kDialogUserSelection, 11);
+    mApp.DialogButtonDepress(kDialogDeleteUser, kOk);
     EXPECT_TRUE(Players().mUserNames.empty());
     EXPECT_TRUE(Players().mUserName.empty());
     EXPECT_TRUE(Selection()->mUserNames.empty());
@@ -233,7 +234,7 @@ TEST_F(AppUsers, SelectionOkMakesThePickedPlayerCurrent) {
     mApp.DoUserSelectionDialog();
     EXPECT_EQ(Selection()->GetSelectedUser(), L"Bo");
     Selection()->SelectUser(L"Ada");
-    mApp.DialogButtonDepress(4, kOk);
+    mApp.DialogButtonDepress(kDialogUserSelection, kOk);
     EXPECT_EQ(Players().mUserName, L"Ada");
     EXPECT_TRUE(Closing(4));
     EXPECT_EQ(NameDialog(1), nullptr);
@@ -257,8 +258,8 @@ TEST_F(AppUsers, NamesWithPathCharactersStayInsideTheUsersFolder) {
     mApp.DoUserSelectionDialog();
     Selection()->SelectUser(hostile);
     const std::string hostileFolder = Players().GetUserDir(hostile);
-    mApp.DialogButtonDepress(4, 11);
-    mApp.DialogButtonDepress(3, kOk);
+    mApp.DialogButtonDepress(kDialogUserSelection, 11);
+    mApp.DialogButtonDepress(kDialogDeleteUser, kOk);
     EXPECT_FALSE(fs::exists(hostileFolder));
     EXPECT_TRUE(fs::is_directory(Players().GetUserDir(L"Ada")));
     EXPECT_EQ(UserFolders().size(), 1u);

@@ -269,12 +269,12 @@ TEST_F(BoardCore, MoveCreditKeepsTheLargerId) {
 
 TEST_F(BoardCore, MaxMoveStatLooksAtEveryMoveRecord) {
     Board board;
-    EXPECT_EQ(board.GetMaxMoveStat(3), 0);
+    EXPECT_EQ(board.GetMaxMoveStat(kStatCoinFlips), 0);
     board.mMoveDataVector.resize(3);
-    board.mMoveDataVector[0].mStats[3] = 4;
-    board.mMoveDataVector[1].mStats[3] = 9;
-    board.mMoveDataVector[2].mStats[3] = 2;
-    EXPECT_EQ(board.GetMaxMoveStat(3), 9);
+    board.mMoveDataVector[0].mStats[kStatCoinFlips] = 4;
+    board.mMoveDataVector[1].mStats[kStatCoinFlips] = 9;
+    board.mMoveDataVector[2].mStats[kStatCoinFlips] = 2;
+    EXPECT_EQ(board.GetMaxMoveStat(kStatCoinFlips), 9);
 }
 
 TEST_F(BoardCore, StillAndMovableFollowEachCondition) {

@@ -5,6 +5,7 @@
 // GLIV_BOARD_DRAW_PNG=<file> also writes the frame as a PNG to look at.
 
 #include "framework/Dialog.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/Utils.h"
 #include "game/board/Announcement.h"
@@ -400,11 +401,11 @@ TEST_F(BoardDrawSceneTest, TheCountsOfAMoveWaitUnderADialog)
     RenderBoard();
     EXPECT_GT(changed(), 500) << "the counts show on a board with nothing over it";
 
-    mApp.DoDialog(0, true, L"SAVED DATA", L"A message.", L"OK", Dialog::ButtonMode_Footer);
+    mApp.DoDialog(kDialogMessageBox, true, L"SAVED DATA", L"A message.", L"OK", Dialog::ButtonMode_Footer);
     ASSERT_GT(mApp.GetDialogCount(), 0);
     RenderBoard();
     EXPECT_EQ(changed(), 0) << "the counts show through a dialog";
-    mApp.KillDialog(0);
+    mApp.KillDialog(kDialogMessageBox);
     mApp.ProcessSafeDeleteWidgets();
 }
 

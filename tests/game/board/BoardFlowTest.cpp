@@ -101,13 +101,13 @@ protected:
 TEST_F(FlowTest, NewGameDealsABoardWithoutRunsAndWithAMove) {
     for (unsigned seed : {1u, 7u, 42u, 1234u, 99991u}) {
         Board board;
-        board.mGameStats[5] = 3;
+        board.mGameStats[kStatFirstColorDestroyed] = 3;
         Deal(board, seed);
         SCOPED_TRACE(seed);
         EXPECT_EQ(PieceCount(board), 64);
         EXPECT_FALSE(HasRunOfThree(board));
         EXPECT_TRUE(board.FindMove(nullptr, 0, kBoardRows, kBoardCols, nullptr, false));
-        EXPECT_EQ(board.mGameStats[5], 0);
+        EXPECT_EQ(board.mGameStats[kStatFirstColorDestroyed], 0);
         EXPECT_FALSE(board.mLoadedSavedGame);
     }
 }

@@ -189,7 +189,7 @@ TEST_F(BoardMatch, WithoutStarGemsACrossingMakesAFlameGem) {
     LayOut(board, WithRows({{5, "26012345"}, {6, "20123456"}, {7, "22234560"}}));
     board.ProcessSets(false, nullptr, nullptr);
     EXPECT_EQ(board.GetPieceAt(7, 0)->mFlags, kFlame);
-    EXPECT_EQ(board.GetStat(17), 1);
+    EXPECT_EQ(board.GetStat(kStatFlameGemsMade), 1);
 }
 
 TEST_F(BoardMatch, FlameGemCaughtInARunIsArmed) {
@@ -210,7 +210,7 @@ TEST_F(BoardMatch, StarGemInARunFiresOnceAndHoldsTheRun) {
     EXPECT_EQ(mBoard.ProcessSets(false, nullptr, nullptr), 1);
     ASSERT_EQ(mBoard.mLightningStorms.size(), 1u);
     EXPECT_EQ(mBoard.mLightningStorms[0]->mSourceId, star->mId);
-    EXPECT_EQ(mBoard.GetStat(13), 1);
+    EXPECT_EQ(mBoard.GetStat(kStatStarDetonated), 1);
     for (int col : {0, 2}) {
         Piece* gem = mBoard.GetPieceAt(7, col);
         EXPECT_FALSE(gem->mCanMove);
@@ -261,7 +261,7 @@ TEST_F(BoardMatch, BlazingSpeedSetsOffTheLastSwappedGem) {
     mBoard.ProcessSets(true, swapped, nullptr);
     EXPECT_TRUE(swapped->IsFlagSet(PIECEFLAG_BLAST_TRIGGER));
     EXPECT_EQ(swapped->mExplodeDelay, 1);
-    EXPECT_EQ(mBoard.GetStat(16), 1);
+    EXPECT_EQ(mBoard.GetStat(kStatBlazingBlasts), 1);
     EXPECT_FALSE(mBoard.GetPieceAt(7, 0)->IsFlagSet(PIECEFLAG_BLAST_TRIGGER));
 }
 
@@ -296,12 +296,12 @@ TEST_F(BoardMatch, StatisticsOfAPass) {
         mBoard.GetPieceAt(7, col)->mMoveCreditId = 4;
     mBoard.ProcessSets(false, nullptr, nullptr);
     const MoveData& record = mBoard.mMoveDataVector[0];
-    EXPECT_EQ(mBoard.GetStat(19), 1);  // hypercubes made
-    EXPECT_EQ(mBoard.GetStat(24), 5);  // largest set
-    EXPECT_EQ(mBoard.GetStat(26), 1);  // sets matched
-    EXPECT_EQ(mBoard.GetStat(27), 1);  // one cascade step
-    EXPECT_EQ(record.mStats[26], 1);
-    EXPECT_EQ(record.mStats[27], 1);
+    EXPECT_EQ(mBoard.GetStat(kStatHypercubesMade), 1);
+    EXPECT_EQ(mBoard.GetStat(kStatLargestSet), 5);
+    EXPECT_EQ(mBoard.GetStat(kStatSetsMatched), 1);
+    EXPECT_EQ(mBoard.GetStat(kStatCascades), 1);  // one cascade step
+    EXPECT_EQ(record.mStats[kStatSetsMatched], 1);
+    EXPECT_EQ(record.mStats[kStatCascades], 1);
     EXPECT_EQ(mBoard.mPoints, 500);
 }
 

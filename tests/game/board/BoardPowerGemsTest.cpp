@@ -318,7 +318,7 @@ TEST_F(BoardPowerGems, DestroyPieceCountsOnce) {
     EXPECT_TRUE(piece->mDestroyed);
     EXPECT_EQ(mBoard.mDestroyedCalls, 1);
     EXPECT_EQ(mBoard.GetStat(kStatGemsDestroyed), 1);
-    EXPECT_EQ(mBoard.GetStat(5 + 2), 1);
+    EXPECT_EQ(mBoard.GetStat(kStatFirstColorDestroyed + 2), 1);
 
     Piece* uncounted = At(1, 2);
     mBoard.DestroyPiece(uncounted, false);

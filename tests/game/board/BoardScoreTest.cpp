@@ -44,7 +44,7 @@ protected:
 
     // A player move whose swap has just matched a set; the ids grow like the
     // board's move counter.
-    void MatchMove(int n) { AddMove(mBoard, 10 + 3 * n).mStats[26] = 1; }
+    void MatchMove(int n) { AddMove(mBoard, 10 + 3 * n).mStats[kStatSetsMatched] = 1; }
 
     // Fills the grid with colours that form no run: neighbours in a row
     // differ by 2, neighbours in a column by 1 (modulo 7).
@@ -64,10 +64,10 @@ TEST_F(BoardScore, PointsReachScoreStatsLevelAndMove) {
     mBoard.AddPoints(600, 400, 50, Color(255, 255, 255), -1, true, true, 4, false, 1);
 
     EXPECT_EQ(mBoard.mPoints, 150);
-    EXPECT_EQ(mBoard.GetStat(1), 150);
+    EXPECT_EQ(mBoard.GetStat(kStatPoints), 150);
     EXPECT_EQ(mApp.mProfile->mStats[kStatPoints], 150);
-    EXPECT_EQ(move.mStats[1], 150);
-    EXPECT_EQ(mBoard.GetStat(25), 150) << "best move";
+    EXPECT_EQ(move.mStats[kStatPoints], 150);
+    EXPECT_EQ(mBoard.GetStat(kStatBestMove), 150) << "best move";
     EXPECT_EQ(mBoard.mLevelPoints, 150);
     ASSERT_EQ(mBoard.mLevelStats.size(), 1u);
     EXPECT_EQ(mBoard.mLevelStats.back(), (std::vector<int>{0, 150, 0, 0, 0}));
@@ -77,7 +77,7 @@ TEST_F(BoardScore, PointsReachScoreStatsLevelAndMove) {
     EXPECT_EQ(mBoard.mPoints, 170);
     EXPECT_EQ(mBoard.mLevelPoints, 150);
     EXPECT_EQ(mBoard.mLevelStats.back()[0], 20) << "matches are the default entry";
-    EXPECT_EQ(move.mStats[1], 150) << "no move credited";
+    EXPECT_EQ(move.mStats[kStatPoints], 150) << "no move credited";
 }
 
 // The end charts show a bar a level of the game just played: a game started
@@ -110,29 +110,29 @@ TEST_F(BoardScore, ModeFactorScalesScoreButNotLevelProgress) {
 
 TEST_F(BoardScore, StatsSaturateAndReplaysLeaveTheProfileAlone) {
     MoveData& move = AddMove(mBoard, 2);
-    mBoard.AddStat(4, INT_MAX - 1, 2, true);
-    mBoard.AddStat(4, 5, 2, true);
-    EXPECT_EQ(mBoard.GetStat(4), INT_MAX);
-    EXPECT_EQ(move.mStats[4], INT_MAX);
-    EXPECT_EQ(mApp.mProfile->mStats[4], INT_MAX);
+    mBoard.AddStat(kStatGemsDestroyed, INT_MAX - 1, 2, true);
+    mBoard.AddStat(kStatGemsDestroyed, 5, 2, true);
+    EXPECT_EQ(mBoard.GetStat(kStatGemsDestroyed), INT_MAX);
+    EXPECT_EQ(move.mStats[kStatGemsDestroyed], INT_MAX);
+    EXPECT_EQ(mApp.mProfile->mStats[kStatGemsDestroyed], INT_MAX);
 
     mBoard.mInReplay = true;
-    mBoard.AddStat(5, 3, -1, true);
-    mBoard.MaxStat(24, 6, 2);
-    EXPECT_EQ(mBoard.GetStat(5), 3);
-    EXPECT_EQ(mApp.mProfile->mStats[5], 0);
-    EXPECT_EQ(mBoard.GetStat(24), 6);
-    EXPECT_EQ(mApp.mProfile->mStats[24], 0);
+    mBoard.AddStat(kStatFirstColorDestroyed, 3, -1, true);
+    mBoard.MaxStat(kStatLargestSet, 6, 2);
+    EXPECT_EQ(mBoard.GetStat(kStatFirstColorDestroyed), 3);
+    EXPECT_EQ(mApp.mProfile->mStats[kStatFirstColorDestroyed], 0);
+    EXPECT_EQ(mBoard.GetStat(kStatLargestSet), 6);
+    EXPECT_EQ(mApp.mProfile->mStats[kStatLargestSet], 0);
     mBoard.mInReplay = false;
 
-    mBoard.MaxStat(24, 4, 2);
-    EXPECT_EQ(mBoard.GetStat(24), 6) << "a smaller value leaves the record";
-    EXPECT_EQ(mApp.mProfile->mStats[24], 4);
-    EXPECT_EQ(mBoard.GetMoveStat(2, 24, -1), 6);
-    EXPECT_EQ(mBoard.GetMoveStat(9, 24, -1), -1);
+    mBoard.MaxStat(kStatLargestSet, 4, 2);
+    EXPECT_EQ(mBoard.GetStat(kStatLargestSet), 6) << "a smaller value leaves the record";
+    EXPECT_EQ(mApp.mProfile->mStats[kStatLargestSet], 4);
+    EXPECT_EQ(mBoard.GetMoveStat(2, kStatLargestSet, -1), 6);
+    EXPECT_EQ(mBoard.GetMoveStat(9, kStatLargestSet, -1), -1);
     // The game-state stats past the profile's range stay on the board.
-    mBoard.AddStat(38, 1, 2, true);
-    EXPECT_EQ(mBoard.GetStat(38), 1);
+    mBoard.AddStat(kStatGameOver, 1, 2, true);
+    EXPECT_EQ(mBoard.GetStat(kStatGameOver), 1);
 }
 
 // What one matched set scores, as match processing awards it: the set's size,
@@ -157,14 +157,14 @@ TEST_P(BoardSetScore, MatchedRunScoresByTheTable) {
     mBoard.mPointMultiplier = c.mMultiplier;
     const int moveId = 3;
     if (c.mEarlierSets > 0) {
-        AddMove(mBoard, moveId).mStats[26] = c.mEarlierSets;
+        AddMove(mBoard, moveId).mStats[kStatSetsMatched] = c.mEarlierSets;
         for (int col = 0; col < c.mSize; ++col)
             mBoard.GetPieceAt(kBoardRows - 1, col)->mMoveCreditId = moveId;
     }
 
     EXPECT_EQ(mBoard.ProcessSets(false, nullptr, nullptr), 1);
     EXPECT_EQ(mBoard.mPoints, c.mPoints);
-    EXPECT_EQ(mBoard.GetStat(26), 1);
+    EXPECT_EQ(mBoard.GetStat(kStatSetsMatched), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BoardSetScore,
@@ -316,16 +316,16 @@ TEST_F(BoardScore, CountdownBarFollowsTheClock) {
 
 TEST_F(BoardScore, ComplementPlaysOnceEachTimeTheLevelRises) {
     MoveData& move = AddMove(mBoard, 0);
-    move.mStats[26] = 5;
+    move.mStats[kStatSetsMatched] = 5;
     mBoard.UpdateComplements();
     EXPECT_EQ(mBoard.mComplementIdx, -1) << "five sets earn nothing yet";
 
-    move.mStats[26] = 6;
+    move.mStats[kStatSetsMatched] = 6;
     mBoard.UpdateComplements();
     EXPECT_EQ(mBoard.mComplementIdx, 0);
 
     // A special set off counts twice: 6 sets and 3 detonations pass 11.
-    move.mStats[12] = 3;
+    move.mStats[kStatFlameDetonated] = 3;
     mBoard.UpdateComplements();
     EXPECT_EQ(mBoard.mComplementIdx, 1);
 
@@ -345,7 +345,7 @@ TEST_F(BoardScore, QuickMatchesBuildAChainThatReachesBlazingSpeed) {
         ++matches;
     }
     EXPECT_FLOAT_EQ(mBoard.mBlazingSpeed, 1.0f);
-    EXPECT_EQ(mBoard.GetStat(23), 1);
+    EXPECT_EQ(mBoard.GetStat(kStatBlazingSpeed), 1);
     EXPECT_EQ(mBoard.mMatchChainLength, matches);
     EXPECT_GT(mBoard.mSpeedCurve.GetOutValue(), 1.6);
 
@@ -367,7 +367,7 @@ TEST_F(BoardScore, SlowMatchesStartTheChainAgain) {
         EXPECT_EQ(mBoard.mMatchChainLength, 1);
     }
     // Later sets of a move already counted do not lengthen the chain.
-    mBoard.mMoveDataVector.back().mStats[26] += 2;
+    mBoard.mMoveDataVector.back().mStats[kStatSetsMatched] += 2;
     mBoard.UpdateSpeedBonus();
     EXPECT_EQ(mBoard.mMatchChainLength, 1);
     EXPECT_DOUBLE_EQ(mBoard.mChainIntensity, 0.0);

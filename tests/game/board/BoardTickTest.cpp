@@ -370,7 +370,7 @@ TEST_F(HeadlessBoardTest, NewGameDealsAFreshBoardAndLogsItsStart) {
     Board board;
     board.Reset();
     board.mParams["Title"] = L"Classic";
-    board.mGameStats[3] = 9;
+    board.mGameStats[kStatCoinFlips] = 9;
     board.mPaused = true;
     board.NewGame();
     int pieces = 0;
@@ -378,7 +378,7 @@ TEST_F(HeadlessBoardTest, NewGameDealsAFreshBoardAndLogsItsStart) {
         for (int col = 0; col < kBoardCols; ++col)
             pieces += board.GetPieceAt(row, col) != nullptr ? 1 : 0;
     EXPECT_EQ(pieces, 64);
-    EXPECT_EQ(board.mGameStats[3], 0);
+    EXPECT_EQ(board.mGameStats[kStatCoinFlips], 0);
     EXPECT_FALSE(board.mPaused);
     EXPECT_FALSE(board.mHasSettled);
     EXPECT_EQ(board.mGetReadyTicks, 0);
@@ -415,8 +415,8 @@ TEST_F(LiveTick, ClockCountsSecondsOnlyWhileItRuns) {
     LayOutGems(mLive, kOneMoveGems);
     Run(250);
     EXPECT_EQ(mLive.mGameTicks, 250);
-    EXPECT_EQ(mLive.mGameStats[0], 2);
-    EXPECT_EQ(mApp.mProfile->mStats[0], 2);
+    EXPECT_EQ(mLive.mGameStats[kStatSecondsPlayed], 2);
+    EXPECT_EQ(mApp.mProfile->mStats[kStatSecondsPlayed], 2);
     mLive.mScrambleTicks = 100;
     Run(100);
     EXPECT_EQ(mLive.mGameTicks, 250) << "the clock waits while a scramble settles";

@@ -211,7 +211,7 @@ TEST_F(EndLevelDialogGLTest, Butterflies) {
     Board& board = *Keep(NewQuestBoard<ButterflyBoard>(1, true));
     PlayedGame(board, 230400);
     // A two-digit combo: its long label is narrowed to end before it.
-    board.mGameStats[29] = 12;
+    board.mGameStats[kStatBestButterflyMove] = 12;
     Finish(board, L"Butterflies");
     EXPECT_TRUE(MatchesGolden("end_butterflies.png"));
 }
@@ -306,7 +306,7 @@ TEST_F(EndLevelDialogGLTest, IceStormWithItsChart) {
     auto& board = *Keep(NewQuestBoard<InfernoBoard>(QuestBoard::kSecretQuestIdBase + QuestBoard::kSecretIceStorm, true));
     PlayedGame(board, 61800);
     board.mColComboHighest = 7;
-    board.mGameStats[35] = 23;
+    board.mGameStats[kStatColumnsCrushed] = 23;
     board.mLevelStats = {{5200, 1400, 600, 2100, 0}, {7400, 2600, 900, 3300, 1800}, {3000, 800, 0, 900, 4200},
                          {2400, 0, 0, 0, 0}};
     Finish(board, L"Ice Storm");
@@ -320,7 +320,7 @@ TEST_F(EndLevelDialogGLTest, PokerWithItsHandChart) {
     board.mBestHandValue = 12500;
     board.mHandsPlayed = 31;
     board.mSkullsBusted = 4;
-    board.mGameStats[3] = 2;
+    board.mGameStats[kStatCoinFlips] = 2;
     const int hands[PokerBoard::kHandTypeCount] = {11, 6, 5, 4, 2, 1, 0};
     std::copy(std::begin(hands), std::end(hands), board.mHandCounts);
     Finish(board, L"Poker");

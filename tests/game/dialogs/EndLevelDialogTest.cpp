@@ -92,12 +92,12 @@ TEST_F(EndLevelDialogTest, TheGameIsCopiedWhenTheDialogIsMade) {
     auto* dialog = Show(new EndLevelDialog(&mBoard));
     mBoard.mPoints = 0;
     mBoard.mLevelStats.clear();
-    mBoard.mGameStats[25] = 0;
+    mBoard.mGameStats[kStatBestMove] = 0;
     EXPECT_EQ(dialog->mFinalScore, 123456);
     EXPECT_EQ(dialog->mLevel, 4);
     EXPECT_EQ(dialog->mMultiplier, 3);
-    EXPECT_EQ(dialog->mStats[0], 100);
-    EXPECT_EQ(dialog->mStats[25], 125);
+    EXPECT_EQ(dialog->mStats[kStatSecondsPlayed], 100);
+    EXPECT_EQ(dialog->mStats[kStatBestMove], 125);
     EXPECT_EQ(dialog->mStats[kStatCount - 1], 100 + kStatCount - 1);
     EXPECT_EQ(dialog->mLevelStats, (std::vector<std::vector<int>>{{1, 2, 3, 0, 0}, {4, 5, 6, 0, 0}}));
     EXPECT_EQ(dialog->mWidth, Units(1600));
@@ -339,9 +339,9 @@ TEST_F(EndLevelDialogTest, TheFactoryPicksTheBoardsDialogAndFillsItsTopScores) {
 
 TEST_F(EndLevelDialogTest, ClassicRowsAndPlacement) {
     mBoard.mLevel = 0;
-    mBoard.mGameStats[0] = 125;
-    mBoard.mGameStats[24] = 7;
-    mBoard.mGameStats[25] = 12340;
+    mBoard.mGameStats[kStatSecondsPlayed] = 125;
+    mBoard.mGameStats[kStatLargestSet] = 7;
+    mBoard.mGameStats[kStatBestMove] = 12340;
     auto* dialog = new ClassicEndLevelDialog(&mBoard);
     Show(dialog);
     const std::wstring expected[][2] = {{L"Level Achieved", L"1"},
@@ -362,9 +362,9 @@ TEST_F(EndLevelDialogTest, LightningRowsShowTheClocksTime) {
     SpeedBoard board;
     board.mTotalBonusSeconds = 35;
     board.mPointMultiplier = 6;
-    board.mGameStats[0] = 400;
-    board.mGameStats[24] = 3;
-    board.mGameStats[25] = 1234567;
+    board.mGameStats[kStatSecondsPlayed] = 400;
+    board.mGameStats[kStatLargestSet] = 3;
+    board.mGameStats[kStatBestMove] = 1234567;
     auto* dialog = new SpeedEndLevelDialog(&board);
     Show(dialog);
     const std::wstring expected[][2] = {{L"Highest Multiplier", L"x6"},

@@ -56,9 +56,9 @@ TEST_F(InfernoEndDialog, RowsShowMultiplierColumnsBestComboAndTime)
     const wchar_t* labels[4] = {L"Highest Multiplier", L"Columns Crushed", L"Best Column Combo", L"Total Time"};
     for (const auto& c : cases) {
         mBoard->mPointMultiplier = c.multiplier;
-        mBoard->mGameStats[35] = c.columns;
+        mBoard->mGameStats[kStatColumnsCrushed] = c.columns;
         mBoard->mColComboHighest = c.combo;
-        mBoard->mGameStats[0] = c.seconds;
+        mBoard->mGameStats[kStatSecondsPlayed] = c.seconds;
         InfernoEndLevelDialog dialog(mBoard.get());
         EXPECT_EQ(dialog.mBestColumnCombo, c.combo);
         for (int row = 0; row < 4; ++row) {

@@ -80,10 +80,10 @@ TEST_F(ModeEndLevelDialogTest, ButterflyRowsAndPlacement) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
         Board board;
-        board.mGameStats[28] = c.freed;
-        board.mGameStats[25] = c.bestMove;
-        board.mGameStats[29] = c.combo;
-        board.mGameStats[0] = c.seconds;
+        board.mGameStats[kStatButterfliesFreed] = c.freed;
+        board.mGameStats[kStatBestMove] = c.bestMove;
+        board.mGameStats[kStatBestButterflyMove] = c.combo;
+        board.mGameStats[kStatSecondsPlayed] = c.seconds;
         ButterflyEndLevelDialog dialog(&board);
         for (int row = 0; row < EndLevelDialog::kStatRows; ++row) {
             EXPECT_EQ(ButterflyEndLevelDialog::GetStatLabel(row), std::wstring(labels[row]));

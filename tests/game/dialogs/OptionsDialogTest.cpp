@@ -3,6 +3,7 @@
 
 #include "framework/Checkbox.h"
 #include "framework/Slider.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoDialogButton.h"
 #include "game/dialogs/DialogUnits.h"
 #include "game/dialogs/HelpDialog.h"
@@ -177,7 +178,7 @@ TEST_F(OptionsDialogTest, WithoutWindowedModeFullScreenStaysOn)
     auto* dialog = ShowInGame();
     Click(dialog->mFullscreenCheckbox);
     EXPECT_TRUE(dialog->mFullscreenCheckbox->IsChecked());
-    Dialog* refusal = mApp.GetDialog(0);
+    Dialog* refusal = mApp.GetDialog(kDialogMessageBox);
     ASSERT_NE(refusal, nullptr);
     EXPECT_EQ(refusal->mHeader, L"No Windowed Mode");
     EXPECT_FALSE(mApp.mWantWindowed);

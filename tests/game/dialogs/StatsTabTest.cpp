@@ -77,12 +77,12 @@ TEST(StatsTabTexts, ANewPlayerShowsZerosNoColourAndPluralSeconds)
 TEST(StatsTabTexts, ValuesLineUpWithTheirLabels)
 {
     PlayerData player;
-    player.mStats[4] = 1234567;
-    player.mStats[12] = 12;
-    player.mStats[13] = 13;
-    player.mStats[14] = 14;
+    player.mStats[kStatGemsDestroyed] = 1234567;
+    player.mStats[kStatFlameDetonated] = 12;
+    player.mStats[kStatStarDetonated] = 13;
+    player.mStats[kStatHypercubeDetonated] = 14;
     player.mStats[kStatZenScore] = 98765;
-    player.mStats[25] = 4500;
+    player.mStats[kStatBestMove] = 4500;
     player.mStats[kStatSecondsPlayed] = 7200;
     EXPECT_EQ(StatsTab::PanelValues(0, player), L"1,234,567\n12\n13\n14\nN/A");
     EXPECT_EQ(StatsTab::PanelValues(1, player), L"98,765\n0%\n");

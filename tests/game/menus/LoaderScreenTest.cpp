@@ -1,6 +1,8 @@
 // The plain loading screen: its bar follows the loading thread's progress and
 // it hands over only once the thread has also wrapped up.
 
+#include "StubBoard.h"
+
 #include "game/app/OrvoApp.h"
 #include "game/dialogs/DialogTestSupport.h"
 #include "game/menus/LoaderScreen.h"
@@ -22,17 +24,7 @@ constexpr int kHeight = 100;
 constexpr std::uint32_t kYellow = 0xFFFFFF00u;
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 
-class StubBoard : public Widget, public IAppBoard {
-public:
-    Widget* GetWidget() override { return this; }
-    void Reset() override {}
-    void NewGame() override {}
-    void QueueTutorial(int) override {}
-    std::string GetMusicName() override { return "Classic"; }
-    bool SavedGameExists() override { return false; }
-    bool DeleteSavedGame() override { return false; }
-    void SetParams(const std::map<std::string, std::wstring>&) override {}
-};
+using Testing::StubBoard;
 
 class LoaderScreenTest : public testing::Test, public Testing::GameDataApp {
 protected:

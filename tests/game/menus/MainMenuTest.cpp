@@ -3,6 +3,7 @@
 // buttons, the player at the end of the intro and the start-up requests.
 
 #include "MenuTestSupport.h"
+#include "StubBoard.h"
 
 #include "framework/Dialog.h"
 #include "game/app/CrystalBall.h"
@@ -28,18 +29,7 @@ namespace {
 constexpr int kUpdateLimit = 3000;
 constexpr int kLaunchUpdates = 100;
 
-// A board that is not a playing field: enough for the application to show.
-class StubBoard : public Widget, public IAppBoard {
-public:
-    Widget* GetWidget() override { return this; }
-    void Reset() override {}
-    void NewGame() override {}
-    void QueueTutorial(int) override {}
-    std::string GetMusicName() override { return "Classic"; }
-    bool SavedGameExists() override { return false; }
-    bool DeleteSavedGame() override { return false; }
-    void SetParams(const std::map<std::string, std::wstring>&) override {}
-};
+using Testing::StubBoard;
 constexpr int kTurnUpdates = 150;
 
 class MainMenuTest : public testing::Test {
@@ -352,15 +342,15 @@ TEST_F(MainMenuTest, ButtonsAreIgnoredUntilTheIntroStarts) {
 
 TEST_F(MainMenuTest, APlayerlessProfileGetsTheWelcomeDialogOnceNoOtherDialogIsOpen) {
     MakeMenu();
-    mApp.DoDialog(0, true, L"NOTE", L"Something else first.", L"OK", Dialog::ButtonMode_Footer);
+    mApp.DoDialog(kDialogMessageBox, true, L"NOTE", L"Something else first.", L"OK", Dialog::ButtonMode_Footer);
     RunToCentre();
     Steps(5);
     EXPECT_EQ(mData.mWelcomeDialogs, 0) << "another dialog is open";
-    mApp.KillDialog(0);
+    mApp.KillDialog(kDialogMessageBox);
     mApp.ProcessSafeDeleteWidgets();
     Steps(5);
     EXPECT_EQ(mData.mWelcomeDialogs, 1);
-    EXPECT_NE(mApp.GetDialog(1), nullptr);
+    EXPECT_NE(mApp.GetDialog(kDialogNewUser), nullptr);
     Steps(20);
     EXPECT_EQ(mData.mWelcomeDialogs, 1) << "the open welcome dialog is not shown again";
 }
@@ -394,13 +384,13 @@ TEST_F(MainMenuTest, StartUpRequestsStartTheirModeWhenTheIntroStarts) {
         MakeMenu();
         mApp.mProgress = 1.0;
         while (!mMenu->mReady) {
-            EXPECT_EQ(mApp.GetDialog(0), nullptr) << "nothing starts before the intro";
+            EXPECT_EQ(mApp.GetDialog(kDialogMessageBox), nullptr) << "nothing starts before the intro";
             Step();
         }
-        auto* refusal = mApp.GetDialog(0);
+        auto* refusal = mApp.GetDialog(kDialogMessageBox);
         ASSERT_NE(refusal, nullptr);
         EXPECT_EQ(refusal->mLines, row.refusal);
-        mApp.KillDialog(0);
+        mApp.KillDialog(kDialogMessageBox);
         mApp.mMainMenu = nullptr;
         mApp.mWidgetManager->RemoveWidget(mMenu.get());
         mMenu.reset();

@@ -2,8 +2,11 @@
 // games menu, their layout tables, 'r' rebuilding from edited quest files,
 // what their buttons start, and the silent secret menu.
 
+#include "StubBoard.h"
+
 #include "framework/ButtonWidget.h"
 #include "framework/Dialog.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/QuestDataParser.h"
 #include "game/dialogs/DialogTestSupport.h"
@@ -23,19 +26,7 @@
 namespace Gliv {
 namespace {
 
-// A board the factories hand out; the menus only need it to exist.
-class StubBoard : public Widget, public IAppBoard {
-public:
-    Widget* GetWidget() override { return this; }
-    void Reset() override {}
-    void NewGame() override {}
-    void QueueTutorial(int) override {}
-    std::string GetMusicName() override { return "Classic"; }
-    bool SavedGameExists() override { return false; }
-    bool DeleteSavedGame() override { return false; }
-    void SetParams(const std::map<std::string, std::wstring>& params) override { mParams = params; }
-    std::map<std::string, std::wstring> mParams;
-};
+using Testing::StubBoard;
 
 QuestDataParser* Titles(int count, const std::wstring& stem) {
     auto* parser = new QuestDataParser();
@@ -192,7 +183,7 @@ TEST_F(PlainMenus, ButtonMenuStartsWhatItsButtonsSay) {
 
     menu->ButtonDepress(Menu::kInertId);
     EXPECT_EQ(mApp.mBoard, nullptr);
-    EXPECT_EQ(mApp.GetDialog(0), nullptr);
+    EXPECT_EQ(mApp.GetDialog(kDialogMessageBox), nullptr);
 
     menu->ButtonDepress(Menu::kPlayClassicId);
     ASSERT_NE(mApp.mBoard, nullptr);
@@ -203,9 +194,9 @@ TEST_F(PlainMenus, ButtonMenuStartsWhatItsButtonsSay) {
     ASSERT_NE(mApp.mBoard, nullptr);
     EXPECT_EQ(dynamic_cast<StubBoard*>(mApp.mBoard)->mParams["Title"], L"Quest 3");
     menu->ButtonDepress(1017);
-    ASSERT_NE(mApp.GetDialog(0), nullptr);
-    EXPECT_EQ(mApp.GetDialog(0)->mLines, L"There is no such quest.");
-    mApp.KillDialog(0);
+    ASSERT_NE(mApp.GetDialog(kDialogMessageBox), nullptr);
+    EXPECT_EQ(mApp.GetDialog(kDialogMessageBox)->mLines, L"There is no such quest.");
+    mApp.KillDialog(kDialogMessageBox);
     mApp.ProcessSafeDeleteWidgets();
 
     EXPECT_FALSE(mApp.mQuitting);

@@ -3,9 +3,12 @@
 // the back button, mouse gating while orbs resize, the new player's hint and
 // the crest of a player with every quest done.
 
+#include "StubBoard.h"
+
 #include "animation/QuilAnim.h"
 #include "framework/Dialog.h"
 #include "game/app/CrystalBall.h"
+#include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoButton.h"
 #include "game/board/Board.h"
@@ -31,18 +34,7 @@
 namespace Gliv {
 namespace {
 
-// A board that is not a playing field: enough for the application to show.
-class StubBoard : public Widget, public IAppBoard {
-public:
-    Widget* GetWidget() override { return this; }
-    void Reset() override {}
-    void NewGame() override {}
-    void QueueTutorial(int) override {}
-    std::string GetMusicName() override { return "Quest"; }
-    bool SavedGameExists() override { return false; }
-    bool DeleteSavedGame() override { return false; }
-    void SetParams(const std::map<std::string, std::wstring>&) override {}
-};
+using Testing::StubBoard;
 
 class PlayMenuTest : public testing::Test, public Testing::GameDataApp {
 protected:
@@ -164,14 +156,14 @@ TEST_F(PlayMenuTest, HoveringALockedModeShowsItsRuleAndLightsItsKey) {
 }
 
 TEST_F(PlayMenuTest, ALockedClickExplainsAndStartsNothing) {
-    mApp.mFactories.mCreateChallengeBoard[ChallengeBoard::Inferno] = [](int, bool) { return new StubBoard(); };
+    mApp.mFactories.mCreateChallengeBoard[ChallengeBoard::Inferno] = [](int, bool) { return new StubBoard("Quest"); };
     mApp.LoadQuestConfigs();
     ShowPicker();
     mPicker->mCurrentMode = PlayMenu::kZen;
     mSounds.mRequests.clear();
 
     mPicker->ButtonDepress(PlayMenu::kIceStorm);
-    Dialog* notice = mApp.GetDialog(0);
+    Dialog* notice = mApp.GetDialog(kDialogMessageBox);
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->mHeader, L"Locked");
     EXPECT_EQ(notice->mLines, L"You must unlock this mode before playing.");
@@ -181,7 +173,7 @@ TEST_F(PlayMenuTest, ALockedClickExplainsAndStartsNothing) {
     EXPECT_EQ(mPicker->mCurrentMode, 0);
     EXPECT_EQ(mPicker->mPendingLaunch, -1);
     EXPECT_FALSE(mPicker->mLaunchZoom.IsRunning());
-    mApp.KillDialog(0);
+    mApp.KillDialog(kDialogMessageBox);
 
     // Unlocked, the same orb starts Ice Storm and zooms in.
     mApp.mProfile->mModeUnlocked[2] = true;
@@ -291,7 +283,7 @@ TEST_F(PlayMenuTest, TheQuestOrbZoomsIntoTheMapAndBackWithItsPicture) {
 }
 
 TEST_F(PlayMenuTest, OrbsIgnoreTheMouseWhileAnyOrbResizes) {
-    mApp.mFactories.mCreateClassicBoard = [] { return new StubBoard(); };
+    mApp.mFactories.mCreateClassicBoard = [] { return new StubBoard("Quest"); };
     ShowPicker();
     for (CrystalBall* orb : mPicker->mOrbs)
         EXPECT_TRUE(orb->mAcceptsMouse);

@@ -11,6 +11,7 @@
 #include "foundation/Buffer.h"
 #include "framework/AppTestSupport.h"
 #include "framework/ButtonWidget.h"
+#include "game/app/DialogIds.h"
 #include "game/app/IAppBoard.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/QuestDataParser.h"
@@ -395,7 +396,7 @@ TEST_F(QuestMapTest, TheFourthOrbRevealsTheRelicOpensTheNextAndUnlocksTheMine) {
     EXPECT_FALSE(mApp.mProfile->mModeUnlocked[3]);
     Step();
     EXPECT_TRUE(mApp.mProfile->mModeUnlocked[3]);
-    EXPECT_NE(mApp.GetDialog(39), nullptr);
+    EXPECT_NE(mApp.GetDialog(kDialogUnlock), nullptr);
     EXPECT_EQ(mSounds.Count(SOUND_SECRETUNLOCKED), 1);
     Step(10);
     EXPECT_EQ(mSounds.Count(SOUND_SECRETUNLOCKED), 1);

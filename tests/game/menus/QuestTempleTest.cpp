@@ -2,9 +2,11 @@
 // clean-up and state tests, and the quest map's camera and next-button glow.
 
 #include "MenuTestSupport.h"
+#include "StubBoard.h"
 
 #include "framework/ButtonWidget.h"
 #include "framework/Dialog.h"
+#include "game/app/DialogIds.h"
 #include "game/menus/BorderEffect.h"
 #include "game/menus/QuestMenu.h"
 #include "game/menus/QuestObject.h"
@@ -246,18 +248,7 @@ TEST_F(RelicFixture, ClearEffectsEmptiesTheChosenLists) {
     }
 }
 
-// A board that is not a playing field.
-class StubBoard : public Widget, public IAppBoard {
-public:
-    Widget* GetWidget() override { return this; }
-    void Reset() override {}
-    void NewGame() override {}
-    void QueueTutorial(int) override {}
-    std::string GetMusicName() override { return "Quest"; }
-    bool SavedGameExists() override { return false; }
-    bool DeleteSavedGame() override { return false; }
-    void SetParams(const std::map<std::string, std::wstring>&) override {}
-};
+using Testing::StubBoard;
 
 class QuestMapViewTest : public testing::Test {
 protected:
@@ -330,19 +321,19 @@ TEST_F(QuestMapViewTest, NextGlowOnlyWhenNothingElseIsGoingOn) {
         mMenu->mNavSlide.SetConstant(0.0);
         mMenu->mNextButton->mDisabled = false;
         mApp.mBoard = nullptr;
-        mApp.KillDialog(39);
+        mApp.KillDialog(kDialogUnlock);
     };
     ready();
     EXPECT_TRUE(mMenu->CanShowNextGlow());
 
-    StubBoard board;
+    StubBoard board("Quest");
     const std::vector<std::pair<const char*, std::function<void()>>> takeAway = {
         {"no new relic", [&] { mMenu->mShowNextGlow = false; }},
         {"relic revealing", [&] { mMenu->mRelics[0]->mState = QuestObject::kRevealing; }},
         {"orb in flight", [&] { mMenu->mRelics[0]->mFloatyOrbs.push_back(new FloatyOrb()); }},
         {"countdown", [&] { mMenu->mAnnouncementTicks = 5; }},
         {"navigation out", [&] { mMenu->mNavSlide.SetConstant(0.5); }},
-        {"unlock dialog", [&] { mApp.AddDialog(39, new Dialog(nullptr, nullptr, 39, false, L"", L"", L"", 0)); }},
+        {"unlock dialog", [&] { mApp.AddDialog(kDialogUnlock, new Dialog(nullptr, nullptr, kDialogUnlock, false, L"", L"", L"", 0)); }},
         {"board", [&] { mApp.mBoard = &board; }},
         {"all done",
          [&] {

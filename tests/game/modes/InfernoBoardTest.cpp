@@ -452,10 +452,10 @@ TEST_F(IceStorm, AVerticalMatchCrushesItsGroupOnceAndTheIceCountsWhenTheCrushCom
     std::vector<Piece*> matched = pieces;
     board->SetsMatched(sets, matched, true);
     EXPECT_EQ(board->mVerticalMatchPieceIds.size(), 4u);
-    const int crushedBefore = board->GetStat(35);
+    const int crushedBefore = board->GetStat(kStatColumnsCrushed);
     for (Piece* piece : pieces)
         board->PieceDestroyed(piece);
-    EXPECT_EQ(board->GetStat(35), crushedBefore + 1) << "one crush for the whole match";
+    EXPECT_EQ(board->GetStat(kStatColumnsCrushed), crushedBefore + 1) << "one crush for the whole match";
     EXPECT_TRUE(column.mCrushing);
     EXPECT_FLOAT_EQ(column.mCrushHeight, 3.5f);
     EXPECT_TRUE(board->mVerticalMatchPieceIds.empty());

@@ -60,7 +60,7 @@ protected:
     PokerBoards() {
         mApp.mProfile = new Profile();
         mApp.mSoundManager = &mSounds;
-        mApp.mProfile->mStats[3] = 1;
+        mApp.mProfile->mStats[kStatCoinFlips] = 1;
     }
     ~PokerBoards() override { mApp.mSoundManager = nullptr; }
 
@@ -375,17 +375,17 @@ TEST_F(PokerBoards, HandsFillTheEliminatorOnlyUnderSkulls) {
 
 TEST_F(PokerBoards, TheCoinIsSafeTheFirstTimeEverAndLosesTheThirdFlipOfAGame) {
     auto board = Start(kSecretParams);
-    mApp.mProfile->mStats[3] = 0;
+    mApp.mProfile->mStats[kStatCoinFlips] = 0;
     board->StartSkullCoin();
     EXPECT_FALSE(board->mCoinLoses);
-    EXPECT_EQ(mApp.mProfile->mStats[3], 1);
+    EXPECT_EQ(mApp.mProfile->mStats[kStatCoinFlips], 1);
     EXPECT_EQ(board->mCoinFlips, 1);
     EXPECT_TRUE(board->mCoinCurve.IsRunning());
     board->mCoinFlips = 2;
     board->StartSkullCoin();
     EXPECT_TRUE(board->mCoinLoses);
     EXPECT_EQ(board->mCoinFlips, 3);
-    EXPECT_EQ(board->GetStat(3), 2);
+    EXPECT_EQ(board->GetStat(kStatCoinFlips), 2);
 }
 
 TEST_F(PokerBoards, TheFirstFlipOfAGameIsLostAboutOneTimeInTwo) {

@@ -189,7 +189,7 @@ TEST_F(SpeedTest, CollectingATimeGemStoresItsSecondsAndPaysForWhatARoundCannotUs
         EXPECT_EQ(board.mBonusSeconds, c.stored + c.seconds);
         EXPECT_EQ(board.mTotalBonusSeconds, c.seconds);
         EXPECT_EQ(board.mPoints, static_cast<int>(c.pointsBeforeMultipliers * board.GetPointMultiplier()));
-        EXPECT_EQ(board.GetStat(34), 1);
+        EXPECT_EQ(board.GetStat(kStatTimeGems), 1);
         EXPECT_EQ(gem->mAlpha.GetOutValue(), 0.0);
         EXPECT_EQ(board.mCollectFXManager->mEffectMap.count(TYPE_CUSTOM), 1u) << "the seconds fly to the tube";
     }

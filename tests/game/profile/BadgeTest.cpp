@@ -97,26 +97,26 @@ TEST_F(Badges, LevelCountsTheThresholdsReachedInARow) {
     for (const Case& c : {Case{99, 0}, Case{100, 1}, Case{499, 1}, Case{500, 2}, Case{600, 2}, Case{1999, 2},
                           Case{2000, 3}, Case{2500, 3}}) {
         BlasterBadge badge(&mBoard, kBlaster);
-        mBoard.mStats[33] = c.value;
+        mBoard.mStats[kStatMostGemsMove] = c.value;
         badge.UpdateLevel();
         EXPECT_EQ(badge.mLevel, c.level) << "value " << c.value;
     }
     // A level reached stays when the value falls back.
     BlasterBadge badge(&mBoard, kBlaster);
     badge.mLevel = 3;
-    mBoard.mStats[33] = 0;
+    mBoard.mStats[kStatMostGemsMove] = 0;
     badge.UpdateLevel();
     EXPECT_EQ(badge.mLevel, 3);
     // A threshold not reached ends the count, whatever comes after it.
     mHost.mThresholds[kBlaster] = {100, 5000, 200};
     BlasterBadge unordered(&mBoard, kBlaster);
-    mBoard.mStats[33] = 300;
+    mBoard.mStats[kStatMostGemsMove] = 300;
     unordered.UpdateLevel();
     EXPECT_EQ(unordered.mLevel, 1);
 }
 
 TEST_F(Badges, SingleLevelBadgeJumpsToEliteAndIsNeverCheckedAgain) {
-    mBoard.mStats[37] = 1;
+    mBoard.mStats[kStatAnnihilations] = 1;
     {
         BadgeManager game(&mBoard);
         game.CheckBadges(true);
@@ -140,7 +140,7 @@ TEST_F(Badges, BadgeAtItsTopLevelIsNotMeasured) {
     for (const int stored : {3, 4}) {
         Player().mBadgeLevels[kBlaster] = stored;
         PlainBoard board;
-        board.mStats[33] = 9999;
+        board.mStats[kStatMostGemsMove] = 9999;
         BadgeManager game(&board);
         game.CheckBadges(false);
         EXPECT_EQ(board.mReads[33] > 0, stored < 4) << stored;
@@ -163,11 +163,11 @@ TEST_F(Badges, AwardIsMadeOncePerGame) {
     Player().mStats[kStatSecondsPlayed] = 754;
     Player().mBadgeLevels[kBlaster] = 1;
     BadgeManager game(&mBoard);
-    mBoard.mStats[33] = 600;
+    mBoard.mStats[kStatMostGemsMove] = 600;
     game.CheckBadges(true);
     EXPECT_EQ(game.mBadges[kBlaster]->mStartLevel, 1);
     EXPECT_EQ(Player().mBadgeLevels[kBlaster], 2);
-    mBoard.mStats[33] = 2500;
+    mBoard.mStats[kStatMostGemsMove] = 2500;
     game.CheckBadges(true);
     game.CheckBadges(false);
 
@@ -181,7 +181,7 @@ TEST_F(Badges, AwardIsMadeOncePerGame) {
 TEST_F(Badges, CumulativeProgressCountsWithinTheLevel) {
     mHost.mThresholds[kInferno] = {100, 500};
     Player().mBadgeLevels[kInferno] = 1;
-    Player().mStats[12] = 220;
+    Player().mStats[kStatFlameDetonated] = 220;
     InfernoBadge badge(&mBoard, kInferno);
     EXPECT_EQ(badge.GetProgressText(), L"  (120/400)");
     EXPECT_EQ(badge.GetNextThreshold(), 400);
@@ -232,8 +232,8 @@ TEST_F(Badges, TableOutsideItsLimitsIsReadSafely) {
     EXPECT_EQ(game.mBadges[kBlaster]->GetLevelCount(), 4);
 
     mBoard.mTitle = L"Diamond Mine";
-    mBoard.mStats[36] = 1000;
-    mBoard.mStats[33] = 1000;
+    mBoard.mStats[kStatArtifacts] = 1000;
+    mBoard.mStats[kStatMostGemsMove] = 1000;
     game.CheckBadges(false);
     EXPECT_EQ(game.mBadges[kBlaster]->mLevel, 4);
     EXPECT_EQ(game.mBadges[12]->mLevel, 0);
@@ -269,10 +269,10 @@ TEST_F(Badges, EachBadgeMeasuresItsOwnValueWhereItApplies) {
     const int gameStats[][2] = {{12, 1}, {13, 0}, {14, 2}, {29, 4}, {30, 1}, {32, 3}, {33, 9}, {36, 5}, {37, 1}};
     for (const auto& stat : gameStats)
         mBoard.mStats[stat[0]] = stat[1];
-    Player().mStats[12] = 40;
-    Player().mStats[13] = 50;
-    Player().mStats[14] = 60;
-    Player().mStats[32] = 70;
+    Player().mStats[kStatFlameDetonated] = 40;
+    Player().mStats[kStatStarDetonated] = 50;
+    Player().mStats[kStatHypercubeDetonated] = 60;
+    Player().mStats[kStatFlushes] = 70;
 
     const MeasureCase cases[] = {
         {0, L"", 40, true},          {1, L"", 50, false},         {2, L"", 60, true},
@@ -295,7 +295,7 @@ TEST_F(Badges, EachBadgeMeasuresItsOwnValueWhereItApplies) {
                                                     << std::string(c.title.begin(), c.title.end()) << "\"";
     }
     // Star gems only count in a game that detonated one.
-    mBoard.mStats[13] = 1;
+    mBoard.mStats[kStatStarDetonated] = 1;
     EXPECT_TRUE(game.mBadges[1]->AppliesToGame());
 
     for (int i = 0; i < kBadgeCount; ++i) {

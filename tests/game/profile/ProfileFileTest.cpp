@@ -123,7 +123,7 @@ TEST_F(ProfileFileTest, HandMadeFileLoadsEveryFixedField) {
 TEST_F(ProfileFileTest, EveryMemberSurvivesASaveAndLoad) {
     Profile profile;
     ASSERT_TRUE(profile.CreateUser(L"Jos\u00E9", true));
-    profile.mStats[37] = -7;
+    profile.mStats[kStatAnnihilations] = -7;
     profile.mBadgeLevels[19] = 5;
     profile.mRankPoints = (int64_t{1} << 32) + 5;
     profile.mAuxRankPoints = -3;
@@ -163,7 +163,7 @@ TEST_F(ProfileFileTest, EveryMemberSurvivesASaveAndLoad) {
 
     Profile other;
     ASSERT_TRUE(other.LoadProfile(L"Jos\u00E9"));
-    EXPECT_EQ(other.mStats[37], -7);
+    EXPECT_EQ(other.mStats[kStatAnnihilations], -7);
     EXPECT_EQ(other.mBadgeLevels[19], 5);
     EXPECT_EQ(other.mRankPoints, (int64_t{1} << 32) + 5);
     EXPECT_EQ(other.mExtraCount1, 12);
@@ -193,10 +193,10 @@ TEST_F(ProfileFileTest, VersionsUpTo70AreRefused) {
     for (const uint32_t version : {70u, 71u, 72u}) {
         Buffer buffer = FixedPart(version).ToBuffer();
         PlayerData read;
-        read.mStats[0] = -1;
+        read.mStats[kStatSecondsPlayed] = -1;
         const bool loaded = Profile::ReadProfileData(buffer, &read);
         EXPECT_EQ(loaded, version > 70) << version;
-        EXPECT_EQ(read.mStats[0], loaded ? 1000 : -1) << version;
+        EXPECT_EQ(read.mStats[kStatSecondsPlayed], loaded ? 1000 : -1) << version;
     }
 }
 
@@ -251,7 +251,7 @@ TEST_F(ProfileFileTest, KeyValueCountBeyondTheDataKeepsWhatWasRead) {
         bool whole = true;
         ASSERT_TRUE(Profile::ReadProfileData(buffer, &read, &whole)) << count;
         EXPECT_FALSE(whole) << count;
-        EXPECT_EQ(read.mStats[37], 1037) << count;
+        EXPECT_EQ(read.mStats[kStatAnnihilations], 1037) << count;
         EXPECT_EQ(read.mBadgeLevels[5], 5) << count;
         EXPECT_TRUE(read.mQuestDone[4][7]) << count;
         EXPECT_EQ(read.mKeyValues, (std::map<std::wstring, std::wstring>{{L"k", L"v"}})) << count;

@@ -145,7 +145,7 @@ TEST_F(BalanceBoardTest, RefillsStopMakingMatchesOnceACascadePassesTheThreshold)
         delete board.mGoal;
         board.mGoal = goal;
         MoveData move;
-        move.mStats[27] = c.cascades;
+        move.mStats[kStatCascades] = c.cascades;
         board.mMoveDataVector.push_back(move);
         board.FillInBlanks(true);
         ASSERT_FALSE(goal->mCalls.empty());

@@ -238,7 +238,7 @@ TEST_F(CountingGoals, DetonatorTakesTheBestMoveAgainstTwentyWhateverGemsSays) {
     auto move = [&](int gems) {
         MoveData data;
         data.mMoveId = static_cast<int>(mBoard.mMoveDataVector.size()) + 1;
-        data.mStats[4] = gems;
+        data.mStats[kStatGemsDestroyed] = gems;
         mBoard.mMoveDataVector.push_back(data);
     };
     move(7);

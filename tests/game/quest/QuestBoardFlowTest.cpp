@@ -5,6 +5,7 @@
 #include "QuestTestSupport.h"
 
 #include "framework/Dialog.h"
+#include "game/app/DialogIds.h"
 #include "game/profile/HighScoreMgr.h"
 #include "game/effects/Background.h"
 #include "graphics/DeviceImage.h"
@@ -136,7 +137,7 @@ TEST_F(QuestFlow, TheCountdownHoldsForATutorialAtFiftyAndForDialog41) {
     for (int i = 0; i < 5; ++i)
         board->Update();
     EXPECT_EQ(board->GetStat(kStatGameEnding), 49);
-    mApp.KillDialog(41);
+    mApp.KillDialog(kDialogHoldsCompletion);
     board->Update();
     EXPECT_EQ(board->GetStat(kStatGameEnding), 48);
 }
@@ -291,7 +292,7 @@ TEST_F(QuestFlow, AQuestWithATableEndsInTheEndLevelDialog) {
     mApp.mFactories.mCreateEndLevelDialog = [&asked, &tables](IAppBoard* board, const std::wstring& table) {
         asked.push_back(board);
         tables.push_back(table);
-        return new Dialog(nullptr, nullptr, 38, true, L"", L"", L"", 0);
+        return new Dialog(nullptr, nullptr, kDialogEndLevel, true, L"", L"", L"", 0);
     };
     auto board = Start({{"Title", L"Dialog"}, {"RecordHighScores", L"TRUE"}});
     board->GameOverExit();
@@ -299,8 +300,8 @@ TEST_F(QuestFlow, AQuestWithATableEndsInTheEndLevelDialog) {
     ASSERT_EQ(asked.size(), 1u) << "the way out is taken once";
     EXPECT_EQ(asked[0], board.get());
     EXPECT_EQ(tables[0], L"Dialog") << "the quest's own table";
-    EXPECT_NE(mApp.GetDialog(38), nullptr);
-    EXPECT_EQ(board->mEndLevelDialog, mApp.GetDialog(38));
+    EXPECT_NE(mApp.GetDialog(kDialogEndLevel), nullptr);
+    EXPECT_EQ(board->mEndLevelDialog, mApp.GetDialog(kDialogEndLevel));
     EXPECT_EQ(mMenu.mShown, 0);
 }
 
