@@ -73,7 +73,9 @@ void DrawSectionLabel(Graphics* g, int x, const std::wstring& title, int titleX)
     g->SetFont(GetFontById(FONT_GAMEOVER_DIALOG));
     FontLayers layers(g->GetFont(),
                       {{"Main", Color(136, 72, 24)}, {"OUTLINE", Color(255, 255, 255)}, {"GLOW", Color(0, 0, 0, 0)}});
-    g->WriteString(title, Units(titleX), Units(435), -1, 0, true, 0, -1, -1);
+    // High enough on the label that a descender keeps clear of the light
+    // box laid over the label's lower part.
+    g->WriteString(title, Units(titleX), Units(429), -1, 0, true, 0, -1, -1);
 }
 
 } // namespace EndLevelDrawing

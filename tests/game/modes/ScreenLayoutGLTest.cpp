@@ -30,6 +30,7 @@
 #include "game/dialogs/RankBarWidget.h"
 #include "game/dialogs/RecordsScreen.h"
 #include "game/dialogs/UserSelectionDialog.h"
+#include "game/profile/GameStats.h"
 #include "game/profile/HighScoreMgr.h"
 #include "game/profile/Profile.h"
 #include "widgets/WidgetManager.h"
@@ -658,12 +659,7 @@ TEST_P(ScreenLayoutGLTest, EveryModesScreenAndItsOptionsKeepEachTextInItsBoxAndE
         board->mPoints = board->mDispPoints = 4000;
         // The first frame of a board loads what it draws.
         mScene->Draw(*board);
-        Screen screen = Look(*board, board, mode.mName);
-        // Not mended yet: at 768 lines "ZEN OPTIONS" fills its button to
-        // within two pixels of its ends.
-        if (std::string_view(mode.mName) == "Zen")
-            screen.mUnmended = {{"dialog_button.png", "dialog_buttons"}};
-        CheckScreen(screen, Margin());
+        CheckScreen(Look(*board, board, mode.mName), Margin());
         {
             SCOPED_TRACE("options");
             OptionsDialog options(true);
@@ -769,15 +765,8 @@ TEST_P(ScreenLayoutGLTest, EveryDialogAndRecordsPageKeepsEachTextInItsBoxAndEach
                     mScene->Step();
                 Screen screen =
                     Look(records, nullptr, "records-" + std::to_string(tab) + "-" + std::to_string(page));
-                // Not mended yet: the column headings sit on the top edge of
-                // the dark box under them, the tabs' titles reach the tabs'
-                // top edges, the page's heading runs over its stamp, and the
-                // mode buttons' labels reach their rims.
-                screen.mUnmended = {{"dark_box.png", "records_column_header"},
-                                    {"_tab.png", "dialog_header"},
-                                    {"stamp.png", "records_header"},
-                                    {"category_btn.png", "records_dialog_buttons"},
-                                    {"rank_plate.png", "gameover_dialog"}};
+                // Not mended yet: the mode buttons' labels reach their rims.
+                screen.mUnmended = {{"category_btn.png", "records_dialog_buttons"}};
                 CheckScreen(screen, Margin());
             }
         }
@@ -800,8 +789,10 @@ TEST_P(ScreenLayoutGLTest, EveryModesEndDialogAndItsBadgeGalleryKeepEachTextInIt
         board->mGameStats[kStatPoints] = board->mPoints;
         board->mLevel = 6;
         board->mPointMultiplier = 4;
-        for (const auto& [stat, value] : {std::pair{0, 754}, {17, 12}, {18, 5}, {19, 2}, {24, 9}, {25, 18450},
-                                          {28, 87}, {29, 6}})
+        for (const auto& [stat, value] :
+             {std::pair{kStatSecondsPlayed, 754}, {kStatFlameGemsMade, 12}, {kStatStarGemsMade, 5},
+              {kStatHypercubesMade, 2}, {kStatLargestSet, 9}, {kStatBestMove, 18450}, {kStatButterfliesFreed, 87},
+              {kStatBestButterflyMove, 6}})
             board->mGameStats[stat] = value;
         app.mHighScoreMgr->GetTable(kEndTables[m]).Submit(app.mProfile->mUserName, board->mPoints);
         auto* dialog = dynamic_cast<EndLevelDialog*>(CreateEndLevelDialogFor(board, kEndTables[m]));
@@ -815,13 +806,11 @@ TEST_P(ScreenLayoutGLTest, EveryModesEndDialogAndItsBadgeGalleryKeepEachTextInIt
             dialog->mRankBar->Update();
         dialog->mKeptPicture.Drop();
         Screen screen = Look(*dialog, nullptr, std::string(mode.mName) + "-end");
-        // Not mended yet: the rank's title and points touch the rank bar's
-        // fill above them and its plate's rim; the boxes' headings sit on
-        // the light boxes' top edges; Butterflies' chart legend labels start
-        // against their colour boxes.
-        screen.mUnmended = {{"rank_fill.png", "gameover_dialog"},     {"rank_plate.png", "gameover_dialog"},
-                            {"light_box.png", "gameover_dialog"},     {"box_yellow.png", "gameover_dialog_small"},
-                            {"box_pink.png", "gameover_dialog_small"}, {"box_orange.png", "gameover_dialog_small"},
+        // Not mended yet: the charts' legend labels start against their
+        // colour boxes.
+        screen.mUnmended = {{"box_yellow.png", "gameover_dialog_small"},
+                            {"box_pink.png", "gameover_dialog_small"},
+                            {"box_orange.png", "gameover_dialog_small"},
                             {"section_graph.png", "gameover_dialog_small"}};
         CheckScreen(screen, Margin());
         if (m == 0) {
