@@ -805,14 +805,7 @@ TEST_P(ScreenLayoutGLTest, EveryModesEndDialogAndItsBadgeGalleryKeepEachTextInIt
              ++i)
             dialog->mRankBar->Update();
         dialog->mKeptPicture.Drop();
-        Screen screen = Look(*dialog, nullptr, std::string(mode.mName) + "-end");
-        // Not mended yet: the charts' legend labels start against their
-        // colour boxes.
-        screen.mUnmended = {{"box_yellow.png", "gameover_dialog_small"},
-                            {"box_pink.png", "gameover_dialog_small"},
-                            {"box_orange.png", "gameover_dialog_small"},
-                            {"section_graph.png", "gameover_dialog_small"}};
-        CheckScreen(screen, Margin());
+        CheckScreen(Look(*dialog, nullptr, std::string(mode.mName) + "-end"), Margin());
         if (m == 0) {
             SCOPED_TRACE("badges");
             dialog->ButtonDepress(EndLevelDialog::Button_Badges);
