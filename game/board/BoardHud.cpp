@@ -12,6 +12,7 @@
 #include "game/board/BoardDrawSupport.h"
 #include "game/board/Piece.h"
 #include "game/resources/ResourceTable.h"
+#include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "particles/PIEffect.h"
@@ -60,6 +61,8 @@ constexpr int kButtonTop = 810;
 constexpr int kButtonWidth = 300;
 constexpr int kButtonHeight = 72;
 constexpr int kButtonGap = 96;
+// Room left clear between a side button's label and each of its ends.
+constexpr int kButtonLabelRoom = 14;
 
 const Color kLevelBarColor(255, 170, 60);
 const Color kCountdownBarColor(90, 170, 255);
@@ -488,6 +491,29 @@ void Board::DeleteButtons()
     }
 }
 
+namespace {
+
+// A side button's face placed on the screen at the given top: the usual
+// width, wider where its label would otherwise run into the face's rounded
+// ends (the glyphs of the smaller heights are a little wider for their
+// size).
+void PlaceSideButton(OrvoButton* button, int centreX, int top)
+{
+    const int x = centreX - kButtonWidth / 2;
+    int left = Px(x);
+    int width = Px(x + kButtonWidth) - left;
+    if (Font* font = GetFontById(FONT_DIALOG_BUTTONS); font != nullptr) {
+        const int wanted = font->StringWidth(button->mLabel) + 2 * Px(kButtonLabelRoom);
+        if (wanted > width) {
+            left -= (wanted - width) / 2;
+            width = wanted;
+        }
+    }
+    button->Resize(left, Px(top), width, Px(top + kButtonHeight) - Px(top));
+}
+
+} // namespace
+
 void Board::LayoutButtons()
 {
     Image* face = GetImageById(IMAGE_DIALOG_BUTTON);
@@ -496,9 +522,7 @@ void Board::LayoutButtons()
         if (button == nullptr)
             continue;
         button->mFaceImage = face;
-        const int x = mLayoutOffsetX + GetSidePanelX() - kButtonWidth / 2;
-        const int y = mLayoutOffsetY + kButtonTop + index * kButtonGap;
-        button->Resize(Px(x), Px(y), Px(x + kButtonWidth) - Px(x), Px(y + kButtonHeight) - Px(y));
+        PlaceSideButton(button, mLayoutOffsetX + GetSidePanelX(), mLayoutOffsetY + kButtonTop + index * kButtonGap);
         ++index;
     }
     LayoutReplayWidget();
@@ -514,9 +538,7 @@ void Board::LayoutReplayWidget()
     for (OrvoButton* button : {mHintButton, mMenuButton, mResetButton, mModeButton})
         index += button != nullptr ? 1 : 0;
     mReplayButton->mFaceImage = GetImageById(IMAGE_DIALOG_BUTTON);
-    const int x = mLayoutOffsetX + GetSidePanelX() - kButtonWidth / 2;
-    const int y = mLayoutOffsetY + kButtonTop + index * kButtonGap;
-    mReplayButton->Resize(Px(x), Px(y), Px(x + kButtonWidth) - Px(x), Px(y + kButtonHeight) - Px(y));
+    PlaceSideButton(mReplayButton, mLayoutOffsetX + GetSidePanelX(), mLayoutOffsetY + kButtonTop + index * kButtonGap);
     const bool shown = mReplayOffered || mReplayOfferCurve.GetOutValue() > 0;
     if (mReplayButton->mVisible != shown)
         mReplayButton->SetVisible(shown);

@@ -3,9 +3,12 @@
 #include "game/app/Utils.h"
 #include "game/dialogs/DialogUnits.h"
 #include "game/resources/ResourceTable.h"
+#include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/fonts/ImageFont.h"
+
+#include <algorithm>
 
 namespace Gliv {
 
@@ -73,7 +76,42 @@ void DrawSectionLabel(Graphics* g, int x, const std::wstring& title, int titleX)
     g->SetFont(GetFontById(FONT_GAMEOVER_DIALOG));
     FontLayers layers(g->GetFont(),
                       {{"Main", Color(136, 72, 24)}, {"OUTLINE", Color(255, 255, 255)}, {"GLOW", Color(0, 0, 0, 0)}});
-    g->WriteString(title, Units(titleX), Units(435), -1, 0, true, 0, -1, -1);
+    // High enough on the label that a descender keeps clear of the light
+    // box laid over the label's lower part.
+    g->WriteString(title, Units(titleX), Units(429), -1, 0, true, 0, -1, -1);
+}
+
+void DrawLegend(Graphics* g, const std::vector<LegendEntry>& entries, int dx, int y) {
+    Image* section = GetImageById(IMAGE_GAMEOVER_SECTION_GRAPH);
+    Font* font = g->GetFont();
+    if (section == nullptr || font == nullptr || entries.empty())
+        return;
+    constexpr int kInset = 30;
+    constexpr int kTextGap = 10;
+    const int left = Units(GetImageOffsetXById(IMAGE_GAMEOVER_SECTION_GRAPH) + dx + kInset);
+    const int right = Units(GetImageOffsetXById(IMAGE_GAMEOVER_SECTION_GRAPH) + dx) + section->GetWidth() -
+                      Units(kInset);
+    std::vector<int> widths;
+    int used = 0;
+    for (const LegendEntry& entry : entries) {
+        Image* picture = GetImageById(entry.mImageId);
+        const int width = (picture != nullptr ? picture->GetWidth() : 0) + Units(kTextGap) + font->StringWidth(entry.mText);
+        widths.push_back(width);
+        used += width;
+    }
+    const int gaps = static_cast<int>(entries.size()) - 1;
+    const int spare = std::max(0, right - left - used);
+    int x = left;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        Image* picture = GetImageById(entries[i].mImageId);
+        int textX = x;
+        if (picture != nullptr) {
+            g->DrawImage(picture, x, Units(GetImageOffsetYById(entries[i].mImageId)));
+            textX += picture->GetWidth() + Units(kTextGap);
+        }
+        g->DrawString(entries[i].mText, textX, y);
+        x += widths[i] + (gaps > 0 ? spare * static_cast<int>(i + 1) / gaps - spare * static_cast<int>(i) / gaps : 0);
+    }
 }
 
 } // namespace EndLevelDrawing

@@ -46,6 +46,20 @@ void DrawScoreTitle(Graphics* g, const std::wstring& title, const std::wstring& 
 // A section's label plate at x with its title centred on titleX.
 void DrawSectionLabel(Graphics* g, int x, const std::wstring& title, int titleX);
 
+// One entry of a chart's legend: a picture at its placement's height and its
+// text after it.
+struct LegendEntry {
+    int mImageId;
+    std::wstring mText;
+};
+// The legend in one row on the chart's section box (at its placement moved
+// across by dx): the entries spread evenly over the box less an inset at
+// each end, each text a little after its picture, written with the current
+// font and colour on baseline y. The spacing follows the texts' widths as
+// the font draws them at this height, so that no text runs into the next
+// picture or out of the box.
+void DrawLegend(Graphics* g, const std::vector<LegendEntry>& entries, int dx, int y);
+
 } // namespace EndLevelDrawing
 
 } // namespace Gliv

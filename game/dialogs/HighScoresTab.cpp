@@ -34,6 +34,10 @@ constexpr int kNameAndScoreWidth = 580;
 // The rank numbers end short of the names, "10." clear of the box's edge.
 constexpr int kRankRight = 825;
 constexpr int kScoreRight = 1450;
+// The mode's title stands between the stamp on the light box's corner and
+// the box's right rim: the longest, "DIAMOND MINE", fills that room.
+constexpr int kStampX = 728;
+constexpr int kModeTitleCentre = 1165;
 
 ImageFont* LayeredFont(int fontResource) { return dynamic_cast<ImageFont*>(GetFontById(fontResource)); }
 
@@ -107,10 +111,12 @@ void HighScoresTab::Draw(Graphics* g)
     g->SetColor(Color(255, 255, 255));
     if (Image* light = GetImageById(IMAGE_RECORDS_LIGHT_BOX))
         g->DrawImageBox(InUnits(720, 220, 780, 820), light);
+    // The dark box's top edge a little below the column headings, the "y"
+    // of "Player" included.
     if (Image* dark = GetImageById(IMAGE_RECORDS_DARK_BOX))
-        g->DrawImageBox(InUnits(740, 400, 740, 620), dark);
+        g->DrawImageBox(InUnits(740, 408, 740, 612), dark);
     if (Image* stamp = GetImageById(IMAGE_RECORDS_STAMP))
-        g->DrawImage(stamp, Units(740), Units(250));
+        g->DrawImage(stamp, Units(kStampX), Units(250));
     if (Image* bracket = GetImageById(IMAGE_RECORDS_HIGH_SCORES_BRACKET)) {
         const TPoint<int> at = GetBracketPos();
         g->DrawImage(bracket, at.mX, at.mY);
@@ -122,7 +128,7 @@ void HighScoresTab::Draw(Graphics* g)
         Utils::SetFontLayerColor(header, "LAYER_3", Color(0, 0, 0, 0));
     }
     g->SetFont(GetFontById(FONT_RECORDS_HEADER));
-    g->WriteString(kModes[mMode].mTitle, Units(1110), Units(330), -1, 0, true, 0, -1, -1);
+    g->WriteString(kModes[mMode].mTitle, Units(kModeTitleCentre), Units(330), -1, 0, true, 0, -1, -1);
 
     if (ImageFont* columns = LayeredFont(FONT_RECORDS_COLUMN_HEADER)) {
         Utils::SetFontLayerColor(columns, "Main", Color(255, 255, 255));

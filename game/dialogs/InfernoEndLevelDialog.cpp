@@ -137,29 +137,24 @@ void InfernoEndLevelDialog::DrawPicture(Graphics* g)
 
 void InfernoEndLevelDialog::DrawChart(Graphics* g)
 {
-    // The legend's boxes stand beside their texts: yellow, orange, pink for
-    // the column combos, the column clears and the base.
-    const struct {
-        int id;
-        int dx;
-    } frame[] = {{IMAGE_GAMEOVER_SECTION_GRAPH, -160}, {IMAGE_GAMEOVER_LINES, -160},
-                 {IMAGE_GAMEOVER_ICON_FLAME, -160},    {IMAGE_GAMEOVER_ICON_STAR, -160},
-                 {IMAGE_GAMEOVER_ICON_HYPERCUBE, -160}, {IMAGE_GAMEOVER_BOX_YELLOW, -330},
-                 {IMAGE_GAMEOVER_BOX_PINK, -140},      {IMAGE_GAMEOVER_BOX_ORANGE, -220}};
-    for (const auto& picture : frame)
-        EndLevelDrawing::DrawPlaced(g, picture.id, picture.dx, 0);
+    for (int id : {IMAGE_GAMEOVER_SECTION_GRAPH, IMAGE_GAMEOVER_LINES})
+        EndLevelDrawing::DrawPlaced(g, id, -160, 0);
 
     g->SetFont(GetFontById(FONT_GAMEOVER_DIALOG_SMALL));
     {
         EndLevelDrawing::FontLayers layers(g->GetFont(), {{"OUTLINE", Color(64, 64, 32, 15)}});
         g->SetColor(Color(255, 255, 255));
-        const int y = Units(kLegendY);
-        g->DrawString(WStrFormat(L"FLAME x%d", mStats[kStatFlameGemsMade]), Units(276), y);
-        g->DrawString(WStrFormat(L"STAR x%d", mStats[kStatStarGemsMade]), Units(467), y);
-        g->DrawString(WStrFormat(L"HYPER x%d", mStats[kStatHypercubesMade]), Units(645), y);
-        g->DrawString(L"COLUMN COMBO", Units(835), y);
-        g->DrawString(L"COLUMN CLEAR", Units(1070), y);
-        g->DrawString(L"BASE", Units(1295), y);
+        // The boxes' colours are those of the bars: yellow, orange, pink for
+        // the column combos, the column clears and the base.
+        EndLevelDrawing::DrawLegend(g,
+                                    {{IMAGE_GAMEOVER_ICON_FLAME, WStrFormat(L"FLAME x%d", mStats[kStatFlameGemsMade])},
+                                     {IMAGE_GAMEOVER_ICON_STAR, WStrFormat(L"STAR x%d", mStats[kStatStarGemsMade])},
+                                     {IMAGE_GAMEOVER_ICON_HYPERCUBE,
+                                      WStrFormat(L"HYPER x%d", mStats[kStatHypercubesMade])},
+                                     {IMAGE_GAMEOVER_BOX_YELLOW, L"COLUMN COMBO"},
+                                     {IMAGE_GAMEOVER_BOX_ORANGE, L"COLUMN CLEAR"},
+                                     {IMAGE_GAMEOVER_BOX_PINK, L"BASE"}},
+                                    -160, Units(kLegendY));
     }
 
     const int64_t step = GetChartStep(mLevelStats);

@@ -208,7 +208,8 @@ void RankBarWidget::Draw(Graphics* g)
 
     if (!mShowText)
         return;
-    const int baseline = Units(95);
+    // Below the bar's frame, clear of its rim.
+    const int baseline = Units(110);
     g->WriteString(L"Rank: " + std::to_wstring(rank + 1), Units(170), baseline, -1, -1, true, 0, -1, -1);
     if (mHasBoard) {
         g->WriteString(GetRankTitle(rank), Units(40) + mWidth / 2, baseline, -1, 0, true, 0, -1, -1);

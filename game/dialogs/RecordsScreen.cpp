@@ -19,7 +19,8 @@ OrvoDialogButton* MakeTabButton(int id, int imageResource, const std::wstring& l
     OrvoDialogButton* button = MakeRecordsButton(id, imageResource, label, screen);
     button->mPressOffsetX = 0;
     button->mPressOffsetY = -Units(4);
-    button->mTextOffsetY = -Units(13);
+    // The title in the middle of the tab, clear of its rounded top.
+    button->mTextOffsetY = Units(2);
     screen->AddWidget(button);
     return button;
 }

@@ -107,23 +107,23 @@ void SpeedEndLevelDialog::DrawPicture(Graphics* g) {
 }
 
 void SpeedEndLevelDialog::DrawChart(Graphics* g) {
-    for (int id : {IMAGE_GAMEOVER_SECTION_GRAPH, IMAGE_GAMEOVER_LINES, IMAGE_GAMEOVER_ICON_FLAME,
-                   IMAGE_GAMEOVER_ICON_STAR, IMAGE_GAMEOVER_ICON_HYPERCUBE, IMAGE_GAMEOVER_ICON_LIGHTNING,
-                   IMAGE_GAMEOVER_BOX_YELLOW, IMAGE_GAMEOVER_BOX_PINK, IMAGE_GAMEOVER_BOX_ORANGE})
+    for (int id : {IMAGE_GAMEOVER_SECTION_GRAPH, IMAGE_GAMEOVER_LINES})
         EndLevelDrawing::DrawPlaced(g, id, -160, 0);
 
     g->SetFont(GetFontById(FONT_GAMEOVER_DIALOG_SMALL));
     {
         EndLevelDrawing::FontLayers layers(g->GetFont(), {{"OUTLINE", Color(64, 64, 32, 15)}});
         g->SetColor(Color(255, 255, 255));
-        const int y = Units(kLegendY);
-        g->DrawString(WStrFormat(L"FLAME x%d", mStats[kStatFlameGemsMade]), Units(276), y);
-        g->DrawString(WStrFormat(L"STAR x%d", mStats[kStatStarGemsMade]), Units(467), y);
-        g->DrawString(WStrFormat(L"HYPER x%d", mStats[kStatHypercubesMade]), Units(645), y);
-        g->DrawString(GetTimeLegend(), Units(830), y);
-        g->DrawString(L"SPEED", Units(1005), y);
-        g->DrawString(L"SPECIAL", Units(1130), y);
-        g->DrawString(L"MATCHES", Units(1275), y);
+        EndLevelDrawing::DrawLegend(g,
+                                    {{IMAGE_GAMEOVER_ICON_FLAME, WStrFormat(L"FLAME x%d", mStats[kStatFlameGemsMade])},
+                                     {IMAGE_GAMEOVER_ICON_STAR, WStrFormat(L"STAR x%d", mStats[kStatStarGemsMade])},
+                                     {IMAGE_GAMEOVER_ICON_HYPERCUBE,
+                                      WStrFormat(L"HYPER x%d", mStats[kStatHypercubesMade])},
+                                     {IMAGE_GAMEOVER_ICON_LIGHTNING, GetTimeLegend()},
+                                     {IMAGE_GAMEOVER_BOX_YELLOW, L"SPEED"},
+                                     {IMAGE_GAMEOVER_BOX_ORANGE, L"SPECIAL"},
+                                     {IMAGE_GAMEOVER_BOX_PINK, L"MATCHES"}},
+                                    -160, Units(kLegendY));
     }
 
     const int64_t unit = GetChartUnit(GetLargestSum(mLevelStats));

@@ -59,7 +59,7 @@ void SetLayer(Graphics* g, const char* layer, const Color& color) {
 // A hand row's value cell, from the row's left edge, as the pay table's
 // art divides it: four digits fit with room to spare.
 constexpr int kValueCellX = 111;
-constexpr int kValueCellWidth = 94;
+constexpr int kValueCellWidth = 102;
 constexpr int kValueMidX = kValueCellX + kValueCellWidth / 2;
 
 int Alpha255(double value) { return std::clamp(static_cast<int>(value * 255), 0, 255); }

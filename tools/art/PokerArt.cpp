@@ -181,9 +181,9 @@ ArtCanvas RenderPokerScoreBoard(int art) {
     // Seven rows of 35 units, Flush on top: the hand names on the left, the
     // value cell on the right left open for the money or the skull, wide
     // enough for four digits with room to spare at every height.
-    ArtCanvas canvas = DesignCanvas(212, 247, art);
+    ArtCanvas canvas = DesignCanvas(220, 247, art);
     cairo_t* cr = canvas.Cr();
-    RoundedRectPath(cr, 1.5, 1.5, 209, 244, 8);
+    RoundedRectPath(cr, 1.5, 1.5, 217, 244, 8);
     SetRgb(cr, kGold);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
@@ -191,7 +191,7 @@ ArtCanvas RenderPokerScoreBoard(int art) {
     cairo_set_source_rgba(cr, kGold.r, kGold.g, kGold.b, 0.6);
     for (int i = 1; i < 7; ++i) {
         cairo_move_to(cr, 3, 1 + 35 * i);
-        cairo_line_to(cr, 209, 1 + 35 * i);
+        cairo_line_to(cr, 217, 1 + 35 * i);
     }
     cairo_move_to(cr, 112, 3);
     cairo_line_to(cr, 112, 244);

@@ -166,16 +166,17 @@ ArtCanvas RenderRecordsHighScoresTab(int height) { return TabCels(height, {0.55,
 ArtCanvas RenderRecordsBadgesTab(int height) { return TabCels(height, {0.22, 0.32, 0.66}); }
 ArtCanvas RenderRecordsStatsTab(int height) { return TabCels(height, {0.2, 0.5, 0.36}); }
 
-// Three cels stacked: a long rounded button in warm brown.
+// Three cels stacked: a long rounded button in warm brown, long enough that
+// "Diamond Mine" keeps clear of its rounded ends at every height.
 ArtCanvas RenderRecordsCategoryButton(int height)
 {
-    return CelGrid(1, 3, 320, 85, height, [](cairo_t* cr, int cel) {
+    return CelGrid(1, 3, 332, 85, height, [](cairo_t* cr, int cel) {
         const double light = cel == 1 ? 1.22 : cel == 2 ? 0.72 : 1.0;
         const double sink = cel == 2 ? 2 : 0;
-        RoundedRectPath(cr, 5, 6, 310, 74, 26);
+        RoundedRectPath(cr, 5, 6, 322, 74, 26);
         cairo_set_source_rgba(cr, 0, 0, 0, 0.4);
         cairo_fill(cr);
-        RoundedRectPath(cr, 5, 4 + sink, 310, 72, 26);
+        RoundedRectPath(cr, 5, 4 + sink, 322, 72, 26);
         cairo_pattern_t* body = cairo_pattern_create_linear(0, 4 + sink, 0, 76 + sink);
         cairo_pattern_add_color_stop_rgb(body, 0, std::fmin(1.0, 0.7 * light), std::fmin(1.0, 0.42 * light),
                                          0.2 * light);

@@ -30,6 +30,7 @@
 #include "game/dialogs/RankBarWidget.h"
 #include "game/dialogs/RecordsScreen.h"
 #include "game/dialogs/UserSelectionDialog.h"
+#include "game/profile/GameStats.h"
 #include "game/profile/HighScoreMgr.h"
 #include "game/profile/Profile.h"
 #include "widgets/WidgetManager.h"
@@ -383,18 +384,7 @@ struct Screen {
     Box mWindow;
     // The board's cells on the target; empty where none is drawn.
     Box mBoard;
-    // Faults found and not mended yet, each a picture and the font of the
-    // text it crowds: left out of the check, and named where they are set.
-    std::vector<std::pair<std::string, std::string>> mUnmended;
 };
-
-// A fault of the screen's layout, unless it is one of those not mended yet.
-void Fault(const Screen& screen, const std::string& what, const std::string& font, const std::string& message) {
-    for (const auto& [picture, text] : screen.mUnmended)
-        if (what.find(picture) != std::string::npos && font == text)
-            return;
-    ADD_FAILURE() << message;
-}
 
 // The gems drawn over the board's columns; a gem elsewhere (the level's gem
 // in the side panel) is a picture of the panel.
@@ -446,7 +436,7 @@ constexpr long kRimPixels = 4;
 // on each of the ink's rows, the box's pixels left and right of the ink are
 // of the colour the box is under the ink there, so that a framed panel's rim
 // keeps the margin from the ink as its outer edge does.
-void CheckClearOfRim(const Screen& screen, const Text& text, const Draw& box, const std::vector<char>& inkMask,
+void CheckClearOfRim(const Text& text, const Draw& box, const std::vector<char>& inkMask,
                      const std::vector<char>& nearMask, int roomLeft, int roomTop, int roomWidth, double margin) {
     const auto channel = [](std::uint32_t pixel, int c) { return static_cast<int>(pixel >> (16 - 8 * c) & 0xFF); };
     const int roomHeight = static_cast<int>(nearMask.size()) / roomWidth;
@@ -480,12 +470,9 @@ void CheckClearOfRim(const Screen& screen, const Text& text, const Draw& box, co
                 }
         }
     }
-    if (rim >= kRimPixels)
-        Fault(screen, box.mWhat, text.mFont,
-              (testing::Message() << text.mFont << " text " << text.mInk << " is not " << margin
-                                  << " px inside the rim of " << Short(box.mWhat) << " " << box.mOpaque << " (" << rim
-                                  << " pixels of rim by it)")
-                  .GetString());
+    EXPECT_LT(rim, kRimPixels) << text.mFont << " text " << text.mInk << " is not " << margin
+                               << " px inside the rim of " << Short(box.mWhat) << " " << box.mOpaque << " (" << rim
+                               << " pixels of rim by it)";
 }
 
 // The rules every screen keeps. margin: how far a text's ink keeps from the
@@ -541,7 +528,7 @@ void CheckScreen(const Screen& screen, double margin) {
         };
         // The rock and walls the mine runs past are scenery, not a panel.
         if (box > 0 && !Bleeds(screen.mDraws[box - 1].mWhat))
-            CheckClearOfRim(screen, text, screen.mDraws[box - 1], inkMask, nearMask, roomLeft, roomTop, roomWidth, margin);
+            CheckClearOfRim(text, screen.mDraws[box - 1], inkMask, nearMask, roomLeft, roomTop, roomWidth, margin);
         for (size_t i = box; i < screen.mDraws.size(); ++i) {
             const Draw& d = screen.mDraws[i];
             if ((i >= text.mFirst && i <= text.mLast) || d.mFont || d.mAdditive || !d.mOpaque.Meets(room))
@@ -560,7 +547,7 @@ void CheckScreen(const Screen& screen, double margin) {
             else
                 message << Short(d.mWhat) << " " << d.mOpaque << " comes within " << margin << " px of "
                         << text.mFont << " text " << text.mInk << " (" << near << " pixels)";
-            Fault(screen, d.mWhat, text.mFont, message.GetString());
+            ADD_FAILURE() << message;
         }
         // Texts of one font meeting are its layers, or a paragraph's lines.
         for (size_t u = t + 1; u < screen.mTexts.size(); ++u) {
@@ -658,12 +645,7 @@ TEST_P(ScreenLayoutGLTest, EveryModesScreenAndItsOptionsKeepEachTextInItsBoxAndE
         board->mPoints = board->mDispPoints = 4000;
         // The first frame of a board loads what it draws.
         mScene->Draw(*board);
-        Screen screen = Look(*board, board, mode.mName);
-        // Not mended yet: at 768 lines "ZEN OPTIONS" fills its button to
-        // within two pixels of its ends.
-        if (std::string_view(mode.mName) == "Zen")
-            screen.mUnmended = {{"dialog_button.png", "dialog_buttons"}};
-        CheckScreen(screen, Margin());
+        CheckScreen(Look(*board, board, mode.mName), Margin());
         {
             SCOPED_TRACE("options");
             OptionsDialog options(true);
@@ -767,18 +749,8 @@ TEST_P(ScreenLayoutGLTest, EveryDialogAndRecordsPageKeepsEachTextInItsBoxAndEach
                     records.mHighScoresTab->SetMode(page);
                 for (int i = 0; i < 60; ++i)
                     mScene->Step();
-                Screen screen =
-                    Look(records, nullptr, "records-" + std::to_string(tab) + "-" + std::to_string(page));
-                // Not mended yet: the column headings sit on the top edge of
-                // the dark box under them, the tabs' titles reach the tabs'
-                // top edges, the page's heading runs over its stamp, and the
-                // mode buttons' labels reach their rims.
-                screen.mUnmended = {{"dark_box.png", "records_column_header"},
-                                    {"_tab.png", "dialog_header"},
-                                    {"stamp.png", "records_header"},
-                                    {"category_btn.png", "records_dialog_buttons"},
-                                    {"rank_plate.png", "gameover_dialog"}};
-                CheckScreen(screen, Margin());
+                CheckScreen(Look(records, nullptr, "records-" + std::to_string(tab) + "-" + std::to_string(page)),
+                            Margin());
             }
         }
         app.mWidgetManager->RemoveWidget(&records);
@@ -800,8 +772,10 @@ TEST_P(ScreenLayoutGLTest, EveryModesEndDialogAndItsBadgeGalleryKeepEachTextInIt
         board->mGameStats[kStatPoints] = board->mPoints;
         board->mLevel = 6;
         board->mPointMultiplier = 4;
-        for (const auto& [stat, value] : {std::pair{0, 754}, {17, 12}, {18, 5}, {19, 2}, {24, 9}, {25, 18450},
-                                          {28, 87}, {29, 6}})
+        for (const auto& [stat, value] :
+             {std::pair{kStatSecondsPlayed, 754}, {kStatFlameGemsMade, 12}, {kStatStarGemsMade, 5},
+              {kStatHypercubesMade, 2}, {kStatLargestSet, 9}, {kStatBestMove, 18450}, {kStatButterfliesFreed, 87},
+              {kStatBestButterflyMove, 6}})
             board->mGameStats[stat] = value;
         app.mHighScoreMgr->GetTable(kEndTables[m]).Submit(app.mProfile->mUserName, board->mPoints);
         auto* dialog = dynamic_cast<EndLevelDialog*>(CreateEndLevelDialogFor(board, kEndTables[m]));
@@ -814,16 +788,7 @@ TEST_P(ScreenLayoutGLTest, EveryModesEndDialogAndItsBadgeGalleryKeepEachTextInIt
              ++i)
             dialog->mRankBar->Update();
         dialog->mKeptPicture.Drop();
-        Screen screen = Look(*dialog, nullptr, std::string(mode.mName) + "-end");
-        // Not mended yet: the rank's title and points touch the rank bar's
-        // fill above them and its plate's rim; the boxes' headings sit on
-        // the light boxes' top edges; Butterflies' chart legend labels start
-        // against their colour boxes.
-        screen.mUnmended = {{"rank_fill.png", "gameover_dialog"},     {"rank_plate.png", "gameover_dialog"},
-                            {"light_box.png", "gameover_dialog"},     {"box_yellow.png", "gameover_dialog_small"},
-                            {"box_pink.png", "gameover_dialog_small"}, {"box_orange.png", "gameover_dialog_small"},
-                            {"section_graph.png", "gameover_dialog_small"}};
-        CheckScreen(screen, Margin());
+        CheckScreen(Look(*dialog, nullptr, std::string(mode.mName) + "-end"), Margin());
         if (m == 0) {
             SCOPED_TRACE("badges");
             dialog->ButtonDepress(EndLevelDialog::Button_Badges);
