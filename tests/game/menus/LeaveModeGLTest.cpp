@@ -8,8 +8,11 @@
 // only a pixel outside that range by more than a small margin counts.
 // By default two cases run (Classic by MAIN MENU, Diamond Mine by Escape on
 // its end dialog); GLIV_LEAVE_MODE_ALL runs every mode by every way out.
+// The picker is first opened, left by its back arrow and opened again, as a
+// player looking around does: its sky then stands as a picture rendered
+// once, which the boards' own pictures once painted over.
 // GLIV_LEAVE_MODE_PNG names a folder for the pictures, GLIV_LEAVE_MODE_ART
-// an art height other than 600, GLIV_LEAVE_MODE_ONLY a part of the names of
+// an art height other than 768, GLIV_LEAVE_MODE_ONLY a part of the names of
 // the cases to run alone ("DiamondMine").
 
 #include "framework/Dialog.h"
@@ -307,6 +310,10 @@ public:
                 dialog->ButtonDepress(Dialog::kSecondButtonId);
                 continue;
             }
+            // Closed as a dialog's close ends: the board hears of it first,
+            // so that a mode's rules count as read and its clock starts.
+            if (mBoard != nullptr)
+                mBoard->DialogClosed(dialog->mId);
             KillDialog(dialog->mId);
         }
     }
@@ -378,8 +385,18 @@ public:
         switch (mStep) {
         case Step::ToPicker:
             RestPointer();
-            if (PickerSettled() && mStepUpdates > kSettleUpdates)
-                Goto(Step::FreshPicker);
+            if (!PickerSettled() || mStepUpdates <= kSettleUpdates)
+                break;
+            // A player looks around first: the picker left by its back arrow
+            // and opened again, after which its sky stands still as a
+            // picture rendered once, the picture a board could paint over.
+            if (!mLookedAround) {
+                mPicker->ButtonDepress(PlayMenu::kBackId);
+                mLookedAround = true;
+                mStepUpdates = 0;
+                break;
+            }
+            Goto(Step::FreshPicker);
             break;
         case Step::FreshPicker: {
             Reading reading;
@@ -592,6 +609,7 @@ public:
     int mStepUpdates = 0;
     int mSubStep = 0;
     bool mPlayerReady = false;
+    bool mLookedAround = false;
     bool mDone = false;
     bool mMapReady = false;
     bool mPlayedAgain = false;
@@ -613,7 +631,7 @@ public:
 
 int ArtHeight() {
     const char* art = std::getenv("GLIV_LEAVE_MODE_ART");
-    return art != nullptr && std::atoi(art) > 0 ? std::atoi(art) : 600;
+    return art != nullptr && std::atoi(art) > 0 ? std::atoi(art) : 768;
 }
 
 TEST(LeaveMode, EveryWayOutOfEveryModeLeavesTheFreshPickerOrMap) {
