@@ -60,12 +60,12 @@ namespace Gliv {
 namespace {
 
 // Counted from the end of loading; every wait below has its own bound too.
-constexpr int kUpdateLimit = 60000;
+constexpr int kLeaveUpdateLimit = 60000;
 constexpr int kWaitLimit = 3000;
 constexpr double kGameSpeed = 8.0;
 // After the fresh screen has settled, for the sky's scene to load and its
 // still to fade, and between the fresh screen's readings.
-constexpr int kSettleUpdates = 300;
+constexpr int kLeaveSettleUpdates = 300;
 constexpr int kFreshReadings = 5;
 constexpr int kReadingGap = 40;
 // After the screen has come back, before it is read.
@@ -206,7 +206,7 @@ public:
 
     void UpdateFrames() override {
         OrvoApp::UpdateFrames();
-        if (mLoaderFinished && ++mUpdates > kUpdateLimit) {
+        if (mLoaderFinished && ++mUpdates > kLeaveUpdateLimit) {
             Fail("out of updates");
             return;
         }
@@ -385,7 +385,7 @@ public:
         switch (mStep) {
         case Step::ToPicker:
             RestPointer();
-            if (!PickerSettled() || mStepUpdates <= kSettleUpdates)
+            if (!PickerSettled() || mStepUpdates <= kLeaveSettleUpdates)
                 break;
             // A player looks around first: the picker left by its back arrow
             // and opened again, after which its sky stands still as a
@@ -465,7 +465,7 @@ public:
                 mSubStep = 1;
                 return;
             }
-            if (mSubStep == 1 && !mMapReady && MapSettled() && mStepUpdates > kSettleUpdates) {
+            if (mSubStep == 1 && !mMapReady && MapSettled() && mStepUpdates > kLeaveSettleUpdates) {
                 RestPointer();
                 Goto(Step::FreshMap);
                 return;
