@@ -345,6 +345,8 @@ void Background::Update() {
         mAnimStarted = false;
         DeleteAnimation();
         LoadAnimation();
+        mImageRendered = false;
+        mRenderTarget.Unlock();
         mImageAlpha.SetConstant(1.0);
     }
 }
@@ -670,7 +672,10 @@ SharedImageRef Background::GetBackgroundImage(bool wait, bool releaseAnim) {
                 mAnimStarted = false;
                 mImageAlpha.SetConstant(1.0);
             }
-            mRenderTarget.Unlock();
+            // The target stays locked while the picture is ours: given back,
+            // the pool would lend it to the next background that renders
+            // itself, and this picture, the menus' still among them, would
+            // show that background.
             return mImage;
         }
     }
@@ -679,6 +684,7 @@ SharedImageRef Background::GetBackgroundImage(bool wait, bool releaseAnim) {
     // would never be queued.
     mImageRendered = false;
     mImageDirty = false;
+    mRenderTarget.Unlock();
     const int stage = mLoadStage;
     LoadAnimation();
     mLoadStage = std::max(stage, 1);

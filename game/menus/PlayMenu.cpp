@@ -396,10 +396,12 @@ void PlayMenu::Update() {
                 crest->Play("idle", true);
             crest->Update();
         }
-    } else {
+    }
+    // Once the zoom back has ended the finished game's picture has no use:
+    // the board that rendered it is gone and its target may be lent out.
+    if (!visible || (IsIdle(mLaunchZoom) && mLaunchZoom.GetOutValue() == 0))
         for (CrystalBall* orb : mOrbs)
             orb->mBackground.Release();
-    }
 
     if (mShow.GetOutValue() == 0) {
         ResetHighlights();

@@ -204,12 +204,6 @@ void QuestBoard::KeyChar(wchar_t ch) {
     Board::KeyChar(ch);
 }
 
-void QuestBoard::DoUpdate() {
-    if (mGoal != nullptr)
-        mGoal->DoUpdate();
-    Board::DoUpdate();
-}
-
 bool QuestBoard::WantsBackground() { return mGoal == nullptr || mGoal->WantsBackground(); }
 bool QuestBoard::WantDrawTimer() { return mGoal == nullptr || mGoal->WantDrawTimer(); }
 

@@ -259,9 +259,10 @@ TEST_P(MineFirstEntryGLTest, EscapeAtEachDialogShowsTheNextAloneAndInsideTheWind
     for (const char* state : states)
         if (!AnswerNext(std::string("mine-") + state, seen))
             break;
-    // The mine's rules, opened as the board first comes to rest, then the
-    // help page queued at the start, then the dark rock's hint.
-    EXPECT_EQ(seen, (std::vector<int>{kDialogQuestHelp, kDialogHelp, kDialogHint}));
+    // In the order they were asked for: the help page queued at the start,
+    // the mine's rules asked for as the board first came to rest, then the
+    // dark rock's hint.
+    EXPECT_EQ(seen, (std::vector<int>{kDialogHelp, kDialogQuestHelp, kDialogHint}));
 
     // A flame gem made at each corner of the board: its hint stands beside it
     // and inside the window.

@@ -1,11 +1,13 @@
 // The quest help and its gate, on the built data with a fresh profile: a
 // first play waits behind the help with the timer held at 0 and starts when
 // the help closes; a seen quest starts at its first settle; a secret mode
-// shows its help once per profile; the help area reopens the help without
+// shows its help once per profile, after a How to Play page asked for first; the help area reopens the help without
 // starting the play again, and does nothing once the game has ended.
 
 #include "foundation/CurvedVal.h"
 #include "framework/DialogButton.h"
+#include "game/app/DialogIds.h"
+#include "game/app/OrvoDialog.h"
 #include "game/board/BoardTypes.h"
 #include "game/dialogs/DialogTestSupport.h"
 #include "game/profile/Profile.h"
@@ -151,6 +153,40 @@ TEST_F(QuestHelpGateTest, ASecretModeShowsItsHelpOncePerProfileAndNeverWithoutTe
     silent.BoardSettled();
     EXPECT_EQ(Help(), nullptr);
     EXPECT_EQ(silent.mPlayStarts, 1);
+}
+
+TEST_F(QuestHelpGateTest, ASecretModesRulesWaitForTheHelpPageAskedForBeforeThem)
+{
+    const int mine = QuestBoard::kSecretQuestIdBase + QuestBoard::kSecretDiamondMine;
+    CountingQuestBoard& board = Start(mine, true, {{"Title", L"DIAMOND MINE"}, {"HelpText", L"Dig down."}});
+    // The mode's How to Play page, queued as the game started, is up when
+    // the board first comes to rest.
+    auto* page = new OrvoDialog(nullptr, nullptr, kDialogHelp, true, L"HOW TO PLAY", L"", L"OK",
+                                Dialog::ButtonMode_Footer);
+    mApp.AddDialog(kDialogHelp, page);
+    board.mHasSettled = true;
+    board.BoardSettled();
+    EXPECT_EQ(Help(), nullptr) << "the rules opened over the help page";
+    for (int i = 0; i < 30; ++i) {
+        board.DoUpdate();
+        ++mCurveClock;
+        board.mQuestIntroCurve.IncInValue();
+    }
+    EXPECT_EQ(Help(), nullptr);
+    // Held, the rules hold the clock too.
+    EXPECT_EQ(TimerCurve(), 0.0);
+    EXPECT_EQ(board.mPlayStarts, 0);
+
+    mApp.KillDialog(kDialogHelp);
+    mApp.ProcessSafeDeleteWidgets();
+    board.DoUpdate();
+    ASSERT_NE(Help(), nullptr) << "the rules never followed the closed help page";
+    EXPECT_EQ(board.mPlayStarts, 0);
+    // Once only.
+    CloseHelp();
+    EXPECT_EQ(board.mPlayStarts, 1);
+    board.DoUpdate();
+    EXPECT_EQ(Help(), nullptr);
 }
 
 TEST_F(QuestHelpGateTest, ReopeningTheHelpFromThePanelNeverStartsThePlayAgain)
