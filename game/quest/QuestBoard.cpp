@@ -102,6 +102,7 @@ void QuestBoard::NewGame() {
     mRecordHighScores = mSecretMode;
     mHasSettled = false;
     mHelpDone = false;
+    mHelpOpened = false;
 
     if (mParams.count("ColorCount") != 0) {
         mColorCountParam = ParamInt(mParams["ColorCount"]);

@@ -213,6 +213,10 @@ public:
     // pending the timer curve, the board's mQuestIntroCurve, is held at 0;
     // mTimerIntroCurve is the timer's pulse, which GO waits for.
     bool mHelpDone = false;
+    // The quest help has been opened in this game. Once open it opens again
+    // only from its button: a help taken down without being closed (the
+    // board gone, every dialog cleared) must not come back on every update.
+    bool mHelpOpened = false;
     // The end-of-game dialog shown last; not owned.
     Dialog* mEndLevelDialog = nullptr;
     bool mRecordHighScores = false;

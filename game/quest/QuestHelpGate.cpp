@@ -44,8 +44,10 @@ void QuestBoard::OpenQuestHelp()
 {
     // The application owns the dialog; without one there is nobody to show
     // it to.
-    if (gOrvoApp != nullptr)
-        new QuestHelpDialog();
+    if (gOrvoApp == nullptr)
+        return;
+    mHelpOpened = true;
+    new QuestHelpDialog();
 }
 
 void QuestBoard::BoardSettled()
@@ -77,8 +79,8 @@ void QuestBoard::DoUpdate()
     // Settled with the gate still shut and the help neither done nor open:
     // it waits behind a page. It opens before the board's own tick, so that
     // a hint queued behind the page finds it open and waits its turn.
-    const bool held = mHasSettled && !mHelpDone && mQuestIntroCurve.GetOutValue() <= 0 && gOrvoApp != nullptr &&
-                      gOrvoApp->GetDialogCount() == 0;
+    const bool held = mHasSettled && !mHelpDone && !mHelpOpened && mQuestIntroCurve.GetOutValue() <= 0 &&
+                      gOrvoApp != nullptr && gOrvoApp->GetDialogCount() == 0;
     if (held && !HelpPagePending(*this))
         OpenQuestHelp();
     if (mGoal != nullptr)
