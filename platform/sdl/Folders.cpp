@@ -57,13 +57,7 @@ std::string GetResourcesFolder() {
 }
 
 std::string GetUserDataFolder() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (IsAbsolutePath(dataHome))
-        return WithoutTrailingSlashes(dataHome);
-    const std::string home = GetHomeFolder();
-    if (home.empty())
-        return std::string();
-    return WithoutTrailingSlashes(home) + (home == "/" ? ".local/share" : "/.local/share");
+    return GetXdgFolder("XDG_DATA_HOME", ".local/share");
 }
 
 } // namespace Gliv::Host

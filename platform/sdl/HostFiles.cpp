@@ -114,6 +114,16 @@ std::string GetHomeFolder() {
     return std::string();
 }
 
+std::string GetXdgFolder(const char* variable, const char* underHome) {
+    const char* named = std::getenv(variable);
+    if (IsAbsolutePath(named))
+        return WithoutTrailingSlashes(named);
+    const std::string home = WithoutTrailingSlashes(GetHomeFolder());
+    if (home.empty())
+        return std::string();
+    return (home == "/" ? std::string() : home) + "/" + underHome;
+}
+
 bool MakeFolderPath(const std::string& folder, mode_t mode) {
     for (std::string::size_type i = 1; i <= folder.size(); ++i) {
         if (i == folder.size() || folder[i] == '/')

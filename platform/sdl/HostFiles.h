@@ -17,6 +17,11 @@ std::string WithoutTrailingSlashes(std::string path);
 // database; empty when neither gives an absolute path.
 std::string GetHomeFolder();
 
+// The folder a base-directory variable (XDG_DATA_HOME, XDG_CONFIG_HOME) names
+// when it is an absolute path, else underHome inside the home folder; empty
+// when there is no home folder either.
+std::string GetXdgFolder(const char* variable, const char* underHome);
+
 // Creates every missing level of an absolute folder path with mode; true when
 // the folder exists afterwards.
 bool MakeFolderPath(const std::string& folder, mode_t mode);

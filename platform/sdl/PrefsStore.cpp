@@ -261,13 +261,7 @@ bool ReadValue(const Map& values, const std::string& key, T* out) {
 } // namespace
 
 std::string PrefsStore::GetConfigFolder() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (IsAbsolutePath(config))
-        return WithoutTrailingSlashes(config);
-    const std::string home = GetHomeFolder();
-    if (home.empty())
-        return std::string();
-    return WithoutTrailingSlashes(home) + "/.config";
+    return GetXdgFolder("XDG_CONFIG_HOME", ".config");
 }
 
 std::string PrefsStore::GetDomainPath(const std::string& domain) {

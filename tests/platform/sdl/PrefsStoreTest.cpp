@@ -477,6 +477,7 @@ TEST(PrefsStoreDomain, DomainNamesOneFileInTheConfigFolder) {
         {"relative", "/home/u", "com.maker.game3", "/home/u/.config/com.maker.game3.prefs"},
         {nullptr, "/home/u/", "com.a.b.c", "/home/u/.config/com.a.b.c.prefs"},
         {"/", "/home/u", "com.x", "/com.x.prefs"},
+        {nullptr, "/", "com.x", "/.config/com.x.prefs"},
         {"/cfg", "/home/u", "com.a/../b", ""},
         {"/cfg", "/home/u", "..", ""},
         {"/cfg", "/home/u", "", ""},
