@@ -1,19 +1,17 @@
 // The title screen, the mode picker and the quest map each load their
 // backgrounds on workers that run on after the screen is up. A scene that
 // shows one and goes at once must wait for those workers and then come
-// apart; a worker left loading when the resources it loads from go would
-// block for ever on their freed lock.
+// apart; a worker left loading when the resources it loads from go reads a
+// freed manager, and crashes or blocks for ever on its freed lock.
 
 #include "game/HeightScene.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/QuestMenu.h"
-#include "graphics/opengl/MacosxRenderDevice.h"
 #include "support/HiddenGLContext.h"
 #include "support/RequireGL.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
