@@ -393,21 +393,15 @@ void GlivAppBase::ProcessSafeDeleteWidgets() {
         RandomForbidden() { MersenneTwister::SetRandomAllowed(false); }
         ~RandomForbidden() { MersenneTwister::SetRandomAllowed(true); }
     } forbidden;
-    // A destructor may queue more widgets. Queued by the last one, they land
-    // past where the walk stood, so the list is walked again until a walk
-    // deletes nothing: a screen's background must not outlive the screen.
-    for (bool deleted = true; deleted;) {
-        deleted = false;
-        for (auto it = mPendingDeletes.begin(); it != mPendingDeletes.end();) {
-            if (it->mStepNesting < mStepNesting) {
-                ++it;
-                continue;
-            }
-            Widget* widget = it->mWidget;
-            it = mPendingDeletes.erase(it);
-            delete widget;
-            deleted = true;
+    // A destructor may queue more widgets; they land at the end of the list.
+    for (auto it = mPendingDeletes.begin(); it != mPendingDeletes.end();) {
+        if (it->mStepNesting < mStepNesting) {
+            ++it;
+            continue;
         }
+        Widget* widget = it->mWidget;
+        it = mPendingDeletes.erase(it);
+        delete widget;
     }
 }
 

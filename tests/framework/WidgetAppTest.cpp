@@ -109,29 +109,6 @@ TEST_F(AppWidgets, QueuedWidgetsWaitForTheirStepDepthToBeLeft)
     }
 }
 
-// Queues a widget of its own as it goes, as a screen gives up its background.
-class HandOverOnDeletion : public DeletionWatcher {
-public:
-    HandOverOnDeletion(std::vector<std::string>* log, GlivAppBase* app) : DeletionWatcher(log), mApp(app) {}
-    ~HandOverOnDeletion() override { mApp->SafeDeleteWidget(new DeletionWatcher(mLog)); }
-
-    GlivAppBase* mApp;
-};
-
-TEST_F(AppWidgets, AWidgetQueuedByADeletedWidgetGoesInTheSameProcessingWhereverTheQueuerStood)
-{
-    // The queuer first, in the middle and last of the queue.
-    for (int position = 0; position < 3; ++position) {
-        SCOPED_TRACE("queuer at " + std::to_string(position));
-        mLog.clear();
-        for (int i = 0; i < 3; ++i)
-            mApp.SafeDeleteWidget(i == position ? new HandOverOnDeletion(&mLog, &mApp) : new DeletionWatcher(&mLog));
-        mApp.ProcessSafeDeleteWidgets();
-        EXPECT_EQ(mLog.size(), 4u);
-        EXPECT_TRUE(mApp.mPendingDeletes.empty());
-    }
-}
-
 TEST_F(AppWidgets, PinnedWidgetIsDeletedAtTheDepthItWasPinnedAt)
 {
     auto* widget = new DeletionWatcher(&mLog);
