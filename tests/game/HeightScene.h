@@ -83,6 +83,14 @@ public:
     ~HeightScene() {
         App().DiscardBoard();
         CloseDialogs();
+        // As the game's quit does: the screens go before the resources they
+        // load from, their backgrounds' loading workers waited for; a worker
+        // left running would load from a freed manager.
+        App().PreShutdown();
+        App().ProcessSafeDeleteWidgets();
+        // The last screen deleted queues its background past where that
+        // walk stood; this one takes it.
+        App().ProcessSafeDeleteWidgets();
         mDevice->Flush(2);
         mDevice->SetCurrentContext(0);
         App().mResourceManager = mOwnResources;
