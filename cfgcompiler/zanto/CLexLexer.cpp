@@ -469,8 +469,8 @@ SLexDfaAccept CLexLexer::AcceptOf(const CLexBitSet& set, bool lastWins) const
 void CLexLexer::ComputeDFA()
 {
     // Bytes that every node consumes alike (and the alphabet holds alike)
-    // move every set alike: each set is moved once per such class, its
-    // target written into the columns of all the class's bytes.
+    // move every set alike: each set is moved once per such class, and the
+    // table keeps one column per class.
     std::memset(inputClass, 0, sizeof(inputClass));
     uint8_t* representative = inputRepresentative;
     int& inputClasses = inputClassCount;
@@ -536,18 +536,21 @@ void CLexLexer::ComputeDFA()
         inputClasses = next;
     }
 
-    // The state arrays grow with the states found, up to the cap.
+    // The state arrays grow with the states found, up to the cap. The table
+    // has a column per input class, not per byte: a few dozen columns instead
+    // of 256 to fill, grow and minimise.
     const uint32_t setBytes = (nodesUsed + 7) / 8;
+    const uint64_t width = uint64_t(inputClasses);
     int capacity = 64;
     LibScratch<uint8_t> sets(uint64_t(capacity) * setBytes + 1);
     LibScratch<uint8_t> done{uint64_t(capacity)};
-    LibScratch<uint16_t> table(uint64_t(capacity) * 256);
+    LibScratch<uint16_t> table(uint64_t(capacity) * width);
     LibScratch<SLexDfaAccept> accept{uint64_t(capacity)};
     auto grow = [&] {
         const int wider = capacity * 2 < kMaxDfaStates ? capacity * 2 : kMaxDfaStates;
         sets.Grow(uint64_t(capacity) * setBytes + 1, uint64_t(wider) * setBytes + 1);
         done.Grow(uint64_t(capacity), uint64_t(wider));
-        table.Grow(uint64_t(capacity) * 256, uint64_t(wider) * 256);
+        table.Grow(uint64_t(capacity) * width, uint64_t(wider) * width);
         accept.Grow(uint64_t(capacity), uint64_t(wider));
         capacity = wider;
     };
@@ -555,8 +558,7 @@ void CLexLexer::ComputeDFA()
     // every state found so far.
     constexpr uint32_t kBuckets = 4096;
     LibScratch<int16_t> buckets(kBuckets);
-    for (uint32_t i = 0; i < kBuckets; ++i)
-        buckets[i] = -1;
+    std::memset(buckets.Get(), 0xFF, sizeof(int16_t) * kBuckets); // every bucket -1
     auto hashOf = [&](const uint8_t* set) {
         uint32_t h = 2166136261u;
         for (uint32_t i = 0; i < setBytes; ++i)
@@ -618,15 +620,13 @@ void CLexLexer::ComputeDFA()
                 }
                 target[k] = uint16_t(found);
             }
-            uint16_t* row = table.Get() + j * 256;
-            for (int c = 0; c < 256; ++c)
-                row[c] = target[inputClass[c]];
+            std::memcpy(table.Get() + uint64_t(j) * width, target, sizeof(uint16_t) * width);
         }
     }
 
     LibMemFree(dfaTable);
     LibMemFree(dfaAccept);
-    dfaWidth = 256;
+    dfaWidth = inputClasses;
     dfaStateCount = count;
     dfaStart = 0;
     dfaTable = table.Release();
@@ -681,7 +681,7 @@ void CLexLexer::MinimizeDFA()
             signature[0] = groupOf[s];
             uint32_t h = 2166136261u ^ uint32_t(groupOf[s]);
             for (int i = 0; i < inputClassCount; ++i) {
-                const uint16_t to = row[inputRepresentative[i]];
+                const uint16_t to = row[i];
                 signature[i + 1] = to == kNoState ? -1 : groupOf[to];
                 h = (h ^ uint32_t(signature[i + 1])) * 16777619u;
             }
@@ -709,9 +709,9 @@ void CLexLexer::MinimizeDFA()
     // empty rejecting group stays in front of them.
     const int shift = anyRejecting ? 0 : 1;
     const int m = nonEmpty + shift;
-    LibScratch<uint16_t> table{static_cast<unsigned long>(m) * 256};
+    LibScratch<uint16_t> table{static_cast<unsigned long>(m) * uint32_t(dfaWidth)};
     LibScratch<SLexDfaAccept> accept{static_cast<unsigned long>(m)};
-    std::memset(table.Get(), 0xFF, sizeof(uint16_t) * 256 * uint32_t(m)); // every entry kNoState
+    std::memset(table.Get(), 0xFF, sizeof(uint16_t) * uint32_t(dfaWidth) * uint32_t(m)); // every entry kNoState
     // The first state of a group gives its row: the rounds numbered the
     // groups by their first states, so a group's first is met when the
     // groups so far are one fewer.
@@ -721,10 +721,10 @@ void CLexLexer::MinimizeDFA()
             continue;
         ++written;
         const int g = groupOf[s] + shift;
-        uint16_t* row = table.Get() + g * 256;
+        uint16_t* row = table.Get() + uint64_t(g) * dfaWidth;
         const uint16_t* old = dfaTable + s * dfaWidth;
-        for (int c = 0; c < 256; ++c)
-            row[c] = old[c] == kNoState ? kNoState : uint16_t(groupOf[old[c]] + shift);
+        for (int i = 0; i < dfaWidth; ++i)
+            row[i] = old[i] == kNoState ? kNoState : uint16_t(groupOf[old[i]] + shift);
         accept[g] = dfaAccept[s];
     }
     dfaStart = groupOf[0] + shift;
@@ -739,23 +739,22 @@ void CLexLexer::BuildByteClasses()
 {
     // Bytes that every state moves over alike share a class, and the scanner
     // walks a table of classes: a few columns instead of 256 keep it in cache.
-    // The bytes of one input class have equal columns, so the classes are
-    // found among the input classes' first bytes, in the order of the bytes.
+    // The automaton's columns are already the input classes, so the classes
+    // are found among those columns, in the order of their first bytes.
     uint8_t representative[256] = {};
     uint8_t classOfInput[256] = {};
     int classes = 0;
     for (int i = 0; i < inputClassCount; ++i) {
-        const int c = inputRepresentative[i];
         int k = 0;
         for (; k < classes; ++k) {
             bool same = true;
             for (int state = 0; state < dfaStateCount && same; ++state)
-                same = dfaTable[state * dfaWidth + c] == dfaTable[state * dfaWidth + representative[k]];
+                same = dfaTable[state * dfaWidth + i] == dfaTable[state * dfaWidth + representative[k]];
             if (same)
                 break;
         }
         if (k == classes)
-            representative[classes++] = uint8_t(c);
+            representative[classes++] = uint8_t(i);
         classOfInput[i] = uint8_t(k);
     }
     for (int c = 0; c < 256; ++c)

@@ -94,7 +94,7 @@ public:
 
     int DfaStateCount() const { return dfaStateCount; }
     int DfaStart() const { return dfaStart; }
-    uint16_t DfaNext(int state, uint8_t c) const { return dfaTable[state * dfaWidth + c]; }
+    uint16_t DfaNext(int state, uint8_t c) const { return dfaTable[state * dfaWidth + inputClass[c]]; }
     const SLexDfaAccept& DfaAccept(int state) const { return dfaAccept[state]; }
     uint32_t NodeCount() const { return nodesUsed; }
 
@@ -143,8 +143,8 @@ private:
     uint16_t* dfaTable = nullptr;
     SLexDfaAccept* dfaAccept = nullptr;
     // Bytes every NFA node consumes alike, found before the subset
-    // construction: each class moves a set once, and its first byte stands
-    // for it wherever the unminimised table is read column by column.
+    // construction: each class moves a set once and is one column of the
+    // automaton's table (dfaTable), its first byte standing for it.
     uint8_t inputClass[256] = {};
     uint8_t inputRepresentative[256] = {};
     int inputClassCount = 0;
