@@ -72,6 +72,24 @@ template <class BoardT> void CheckLoaded(BoardT& board) {
 
 // One input: a saved game of the board class, replay record and curve texts
 // included.
+// A mode state that loaded saves, that save loads, and it saves to the same
+// bytes again; check looks at the board after each load.
+template <class BoardT, class Check> void CheckModeStateSavesAlike(BoardT& board, Check check) {
+    check(board);
+    Gliv::Buffer first;
+    if (!board.SaveModeState(first))
+        __builtin_trap();
+    Gliv::Buffer again;
+    again.SetData(first.GetDataPtr(), first.GetDataLen());
+    if (!board.LoadModeState(again))
+        __builtin_trap();
+    check(board);
+    Gliv::Buffer second;
+    if (!board.SaveModeState(second) || second.GetDataLen() != first.GetDataLen() ||
+        std::memcmp(second.GetDataPtr(), first.GetDataPtr(), static_cast<size_t>(first.GetDataLen())) != 0)
+        __builtin_trap();
+}
+
 template <class BoardT> int FuzzBoardSave(const uint8_t* data, size_t size) {
     App();
     Gliv::Buffer input;

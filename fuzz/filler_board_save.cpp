@@ -58,19 +58,7 @@ void CheckFillerModeState(const uint8_t* data, size_t size) {
     input.SetData(data, static_cast<int>(size));
     if (!board.LoadModeState(input))
         return;
-    CheckFillerState(board);
-    Gliv::Buffer first;
-    if (!board.SaveModeState(first))
-        __builtin_trap();
-    Gliv::Buffer again;
-    again.SetData(first.GetDataPtr(), first.GetDataLen());
-    if (!board.LoadModeState(again))
-        __builtin_trap();
-    CheckFillerState(board);
-    Gliv::Buffer second;
-    if (!board.SaveModeState(second) || second.GetDataLen() != first.GetDataLen() ||
-        std::memcmp(second.GetDataPtr(), first.GetDataPtr(), static_cast<size_t>(first.GetDataLen())) != 0)
-        __builtin_trap();
+    Gliv::Fuzz::CheckModeStateSavesAlike(board, [](FuzzFillerBoard& loaded) { CheckFillerState(loaded); });
 }
 
 } // namespace
