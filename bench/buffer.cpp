@@ -5,12 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/main/PeerCheck.h"
 #include "foundation/Buffer.h"
 
 using namespace Gliv;
@@ -195,17 +196,33 @@ int64_t ReadRecords(Packer<kPacking>& packer, std::vector<uchar>& block) {
     return sum;
 }
 
-// Both sides must produce the same bytes, or the comparison means nothing.
+// Both sides must produce the same bytes, or the comparison means nothing:
+// the bytes that differ, a length's difference counted whole.
 template <Packing kPacking>
-void CheckSameFormat(const Buffer& buffer, const Packer<kPacking>& packer) {
+long DifferentBytes(const Buffer& buffer, const Packer<kPacking>& packer) {
     const std::vector<uchar>& bytes = packer.GetData();
-    if (static_cast<size_t>(buffer.GetDataLen()) != bytes.size() ||
-        std::memcmp(buffer.GetDataPtr(), bytes.data(), bytes.size()) != 0)
-        std::abort();
+    const size_t length = static_cast<size_t>(buffer.GetDataLen());
+    long different = static_cast<long>(length > bytes.size() ? length - bytes.size() : bytes.size() - length);
+    for (size_t i = 0; i < std::min(length, bytes.size()); ++i)
+        different += buffer.GetDataPtr()[i] != bytes[i];
+    return different;
+}
+
+// Both packers and Buffer write the records once, before the clock.
+void CheckSameFormat(benchmark::State& state, const std::vector<Record>& records) {
+    Buffer buffer;
+    WriteRecords(buffer, records);
+    Packer<Packing::Insert> packer;
+    WriteRecords(packer, records);
+    Packer<Packing::Resize> resizePacker;
+    WriteRecords(resizePacker, records);
+    Bench::RequireWithin(state, "packed records", DifferentBytes(buffer, packer) + DifferentBytes(buffer, resizePacker),
+                         0);
 }
 
 void BM_BufferWrite(benchmark::State& state) {
     const auto records = MakeRecords();
+    CheckSameFormat(state, records);
     Buffer buffer;
     for (auto _ : state) {
         buffer.Clear();
@@ -218,6 +235,7 @@ void BM_BufferWrite(benchmark::State& state) {
 template <Packing kPacking>
 void BM_PackerWrite(benchmark::State& state) {
     const auto records = MakeRecords();
+    CheckSameFormat(state, records);
     Packer<kPacking> packer;
     for (auto _ : state) {
         packer.Clear();
@@ -229,14 +247,9 @@ void BM_PackerWrite(benchmark::State& state) {
 
 void BM_BufferRead(benchmark::State& state) {
     const auto records = MakeRecords();
+    CheckSameFormat(state, records);
     Buffer buffer;
     WriteRecords(buffer, records);
-    Packer<Packing::Insert> packer;
-    WriteRecords(packer, records);
-    CheckSameFormat(buffer, packer);
-    Packer<Packing::Resize> resizePacker;
-    WriteRecords(resizePacker, records);
-    CheckSameFormat(buffer, resizePacker);
     std::vector<uchar> block;
     for (auto _ : state) {
         buffer.SeekFront();
@@ -248,6 +261,7 @@ void BM_BufferRead(benchmark::State& state) {
 template <Packing kPacking>
 void BM_PackerRead(benchmark::State& state) {
     const auto records = MakeRecords();
+    CheckSameFormat(state, records);
     Packer<kPacking> packer;
     WriteRecords(packer, records);
     std::vector<uchar> block;

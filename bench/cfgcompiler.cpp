@@ -4,9 +4,11 @@
 // and running a whole program of functions, recursion, strings and a property
 // beside its Lua twin.
 
+#include "bench/main/PeerCheck.h"
 #include "cfgcompiler/CfgCompiler.h"
 #include "cfgcompiler/CfgMachine.h"
 #include "foundation/DataFile.h"
+#include "foundation/StringUtils.h"
 #include "framework/GlivAppBase.h"
 
 #include <benchmark/benchmark.h>
@@ -105,6 +107,10 @@ Programs MakeWholePrograms() {
     AddLine(p, "    Score = Score + call walk(27, 30);", "    props.Score = props.Score + walk(27, 30)");
     AddLine(p, "    label = call describe(Score);", "    label = describe(props.Score)");
     AddLine(p, "    return Score;", "    return props.Score");
+    AddLine(p, "}", "end");
+    // Only the check before the clock calls it: the label play made.
+    AddLine(p, "function (string) shown {", "function shown()");
+    AddLine(p, "    return label;", "    return label");
     AddLine(p, "}", "end");
     return p;
 }
@@ -262,7 +268,59 @@ void BM_RunLua(benchmark::State& state) {
                                                           benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// Whether the two programs' play returned the same score and left the same
+// label, after the same number of runs.
+bool SameWholeResults(Gliv::ICfgMachine* machine, lua_State* lua, int runs) {
+    Gliv::CfgMachineValue score;
+    Gliv::CfgMachineValue label;
+    lua_Integer luaScore = 0;
+    for (int i = 0; i < runs; ++i) {
+        if (!machine->MachineExecuteFunction("play", &score))
+            return false;
+        lua_getglobal(lua, "play");
+        if (lua_pcall(lua, 0, 1, 0) != LUA_OK)
+            return false;
+        luaScore = lua_tointeger(lua, -1);
+        lua_pop(lua, 1);
+    }
+    if (!machine->MachineExecuteFunction("shown", &label))
+        return false;
+    lua_getglobal(lua, "shown");
+    if (lua_pcall(lua, 0, 1, 0) != LUA_OK)
+        return false;
+    const char* luaLabel = lua_tostring(lua, -1);
+    const bool same = score.mType == Gliv::CfgValueInt && score.mInt == luaScore && luaLabel &&
+                      label.mString == Gliv::StringToWString(luaLabel);
+    lua_pop(lua, 1);
+    return same;
+}
+
+lua_State* LoadWholeLua() {
+    lua_State* lua = luaL_newstate();
+    const std::string text = MakeWholePrograms().lua;
+    if (luaL_loadbuffer(lua, text.data(), text.size(), "bench") != LUA_OK || lua_pcall(lua, 0, 0, 0) != LUA_OK) {
+        lua_close(lua);
+        return nullptr;
+    }
+    return lua;
+}
+
+// Both programs run side by side from fresh, the first run and a later one
+// compared; a difference stops the program.
+void CheckWholeResults(benchmark::State& state) {
+    Gliv::ICfgMachine* machine = CompileCfg(MakeWholePrograms().cfg);
+    lua_State* lua = LoadWholeLua();
+    const bool ready = machine && lua && machine->MachineExecuteFunction(nullptr, nullptr);
+    const bool same = ready && SameWholeResults(machine, lua, 1) && SameWholeResults(machine, lua, 2);
+    if (machine)
+        machine->MachineDestroy();
+    if (lua)
+        lua_close(lua);
+    Gliv::Bench::RequireWithin(state, "whole program results", same ? 0 : 1, 0);
+}
+
 void BM_WholeCfg(benchmark::State& state) {
+    CheckWholeResults(state);
     Gliv::ICfgMachine* machine = CompileCfg(MakeWholePrograms().cfg);
     if (!machine || !machine->MachineExecuteFunction(nullptr, nullptr)) {
         state.SkipWithError("does not run");
@@ -278,11 +336,10 @@ void BM_WholeCfg(benchmark::State& state) {
 }
 
 void BM_WholeLua(benchmark::State& state) {
-    lua_State* lua = luaL_newstate();
-    const std::string text = MakeWholePrograms().lua;
-    if (luaL_loadbuffer(lua, text.data(), text.size(), "bench") != LUA_OK || lua_pcall(lua, 0, 0, 0) != LUA_OK) {
+    CheckWholeResults(state);
+    lua_State* lua = LoadWholeLua();
+    if (!lua) {
         state.SkipWithError("does not run");
-        lua_close(lua);
         return;
     }
     lua_Integer result = 0;

@@ -1,11 +1,14 @@
 // MD5 of buffers of several sizes: ours against OpenSSL's and nettle's.
-// OpenSSL's per-call set-up weighs on short inputs; nettle has none.
+// OpenSSL's per-call set-up weighs on short inputs; nettle has none. Before
+// the clock, the three digests of each input are checked to be the same.
+#include "bench/main/PeerCheck.h"
 #include "foundation/Md5.h"
 
 #include <benchmark/benchmark.h>
 #include <nettle/md5.h>
 #include <openssl/evp.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -18,9 +21,32 @@ std::vector<unsigned char> MakeInput(size_t size)
     return input;
 }
 
+// How many of OpenSSL's and nettle's digests of the input differ from ours.
+long DifferentDigests(const std::vector<unsigned char>& input)
+{
+    unsigned char ours[16];
+    Gliv::MD5Context context;
+    Gliv::MD5Init(&context);
+    Gliv::MD5Update(&context, input.data(), unsigned(input.size()));
+    Gliv::MD5Final(ours, &context);
+
+    unsigned char openssl[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(input.data(), input.size(), openssl, &length, EVP_md5(), nullptr);
+
+    unsigned char nettle[MD5_DIGEST_SIZE];
+    md5_ctx peer;
+    md5_init(&peer);
+    md5_update(&peer, input.size(), input.data());
+    md5_digest(&peer, MD5_DIGEST_SIZE, nettle);
+
+    return (length != 16 || std::memcmp(ours, openssl, 16) != 0) + (std::memcmp(ours, nettle, 16) != 0);
+}
+
 void BM_Md5(benchmark::State& state)
 {
     const auto input = MakeInput(size_t(state.range(0)));
+    Gliv::Bench::RequireWithin(state, "MD5 digests", DifferentDigests(input), 0);
     unsigned char digest[16];
     for (auto _ : state) {
         Gliv::MD5Context context;
@@ -36,6 +62,7 @@ BENCHMARK(BM_Md5)->Arg(64)->Arg(1024)->Arg(64 * 1024);
 void BM_OpenSslMd5(benchmark::State& state)
 {
     const auto input = MakeInput(size_t(state.range(0)));
+    Gliv::Bench::RequireWithin(state, "MD5 digests", DifferentDigests(input), 0);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_MD_CTX* context = EVP_MD_CTX_new();
@@ -54,6 +81,7 @@ BENCHMARK(BM_OpenSslMd5)->Arg(64)->Arg(1024)->Arg(64 * 1024);
 void BM_NettleMd5(benchmark::State& state)
 {
     const auto input = MakeInput(size_t(state.range(0)));
+    Gliv::Bench::RequireWithin(state, "MD5 digests", DifferentDigests(input), 0);
     unsigned char digest[MD5_DIGEST_SIZE];
     for (auto _ : state) {
         md5_ctx context;

@@ -10,12 +10,14 @@
 #include "audio/host/AudioTypes.h"
 #include "audio/host/OutputUnit.h"
 #include "audio/host/Varispeed.h"
+#include "bench/main/PeerCheck.h"
 
 #include <benchmark/benchmark.h>
 #if GLIV_HAVE_SAMPLERATE
 #include <samplerate.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +32,11 @@ namespace {
 constexpr uint32_t kCycleFrames = 512;
 constexpr double kOutputRate = 44100.0;
 constexpr double kRatio = 1.37;
+// In millionths of full scale: ours keeps its rate as a float (1.37 is
+// 1.3699999 there) and interpolates in float, libsamplerate steps by the
+// double reciprocal of its ratio and interpolates in double, so over 40
+// cycles the two positions drift apart by about a ten-thousandth of a frame.
+constexpr long kRateStageBound = 5;
 
 // One second of a stereo 16-bit tone at 22050 Hz, so every voice also
 // converts its rate on the way in.
@@ -145,20 +152,93 @@ struct Tone {
     }
 };
 
-void BM_VarispeedStereo(benchmark::State& state) {
-    Tone tone;
-    Gliv::AudioHost::Varispeed varispeed(Gliv::AudioHost::MakeMixerFormat(kOutputRate));
-    varispeed.SetInputCallback(&Tone::Render, &tone);
-    varispeed.SetPlaybackRate(static_cast<float>(kRatio));
-    std::vector<float> left(kCycleFrames);
-    std::vector<float> right(kCycleFrames);
-    Gliv::AudioHost::SampleBufferList buffers = {
-        {1, static_cast<uint32_t>(kCycleFrames * sizeof(float)), left.data()},
-        {1, static_cast<uint32_t>(kCycleFrames * sizeof(float)), right.data()}};
-    for (auto _ : state) {
+// The rate stage pulling the tone through its input callback, one cycle of
+// planar output at a time.
+class VarispeedPlayer {
+public:
+    VarispeedPlayer() : mVarispeed(Gliv::AudioHost::MakeMixerFormat(kOutputRate)) {
+        mVarispeed.SetInputCallback(&Tone::Render, &mTone);
+        mVarispeed.SetPlaybackRate(static_cast<float>(kRatio));
+    }
+    void Render() {
         uint32_t flags = 0;
-        varispeed.Render(&flags, kCycleFrames, &buffers);
-        benchmark::DoNotOptimize(left.data());
+        mVarispeed.Render(&flags, kCycleFrames, &mBuffers);
+    }
+
+    std::vector<float> mLeft = std::vector<float>(kCycleFrames);
+    std::vector<float> mRight = std::vector<float>(kCycleFrames);
+
+private:
+    Tone mTone;
+    Gliv::AudioHost::Varispeed mVarispeed;
+    Gliv::AudioHost::SampleBufferList mBuffers = {
+        {1, static_cast<uint32_t>(kCycleFrames * sizeof(float)), mLeft.data()},
+        {1, static_cast<uint32_t>(kCycleFrames * sizeof(float)), mRight.data()}};
+};
+
+#if GLIV_HAVE_SAMPLERATE
+// libsamplerate's linear converter over the same tone, interleaved, its
+// input handed over whole (it takes what it needs) and moved on by what it
+// used. It holds one frame back (its first output is the frame before its
+// input, taken as the first frame), so it starts one frame into the tone: its
+// outputs after the first then sample the tone where ours do.
+class LibsampleratePlayer {
+public:
+    LibsampleratePlayer() {
+        int error = 0;
+        mConverter = src_new(SRC_LINEAR, 2, &error);
+    }
+    ~LibsampleratePlayer() { src_delete(mConverter); }
+    LibsampleratePlayer(const LibsampleratePlayer&) = delete;
+    LibsampleratePlayer& operator=(const LibsampleratePlayer&) = delete;
+    void Render() {
+        SRC_DATA data{};
+        data.data_in = mTone.mInterleaved.data() + 2 * mPosition;
+        data.input_frames = static_cast<long>(Tone::kFrames - mPosition);
+        data.data_out = mOut.data();
+        data.output_frames = kCycleFrames;
+        data.src_ratio = 1.0 / kRatio;
+        src_process(mConverter, &data);
+        mPosition += static_cast<size_t>(data.input_frames_used);
+        if (mPosition > Tone::kFrames / 2)
+            mPosition = 0;
+    }
+
+    std::vector<float> mOut = std::vector<float>(2 * kCycleFrames);
+
+private:
+    Tone mTone;
+    SRC_STATE* mConverter = nullptr;
+    size_t mPosition = 1;
+};
+
+// The largest difference of a sample over the first 40 cycles of both (before
+// either wraps round its tone), leaving out the peer's held first frame, in
+// millionths of full scale.
+long LargestRateStageDifference() {
+    VarispeedPlayer ours;
+    LibsampleratePlayer theirs;
+    double largest = 0.0;
+    for (int cycle = 0; cycle < 40; ++cycle) {
+        ours.Render();
+        theirs.Render();
+        for (uint32_t i = cycle == 0 ? 1 : 0; i < kCycleFrames; ++i) {
+            largest = std::max(largest, static_cast<double>(std::fabs(ours.mLeft[i] - theirs.mOut[2 * i])));
+            largest = std::max(largest, static_cast<double>(std::fabs(ours.mRight[i] - theirs.mOut[2 * i + 1])));
+        }
+    }
+    return std::lround(largest * 1e6);
+}
+#endif
+
+void BM_VarispeedStereo(benchmark::State& state) {
+#if GLIV_HAVE_SAMPLERATE
+    Gliv::Bench::RequireWithin(state, "rate stage samples", LargestRateStageDifference(), kRateStageBound);
+#endif
+    VarispeedPlayer player;
+    for (auto _ : state) {
+        player.Render();
+        benchmark::DoNotOptimize(player.mLeft.data());
     }
     state.SetItemsProcessed(state.iterations() * kCycleFrames);
 }
@@ -166,25 +246,12 @@ BENCHMARK(BM_VarispeedStereo);
 
 #if GLIV_HAVE_SAMPLERATE
 void BM_LibsamplerateLinearStereo(benchmark::State& state) {
-    Tone tone;
-    int error = 0;
-    SRC_STATE* converter = src_new(SRC_LINEAR, 2, &error);
-    std::vector<float> out(2 * kCycleFrames);
-    size_t position = 0;
+    Gliv::Bench::RequireWithin(state, "rate stage samples", LargestRateStageDifference(), kRateStageBound);
+    LibsampleratePlayer player;
     for (auto _ : state) {
-        SRC_DATA data{};
-        data.data_in = tone.mInterleaved.data() + 2 * position;
-        data.input_frames = static_cast<long>(Tone::kFrames - position);
-        data.data_out = out.data();
-        data.output_frames = kCycleFrames;
-        data.src_ratio = 1.0 / kRatio;
-        src_process(converter, &data);
-        position += static_cast<size_t>(data.input_frames_used);
-        if (position > Tone::kFrames / 2)
-            position = 0;
-        benchmark::DoNotOptimize(out.data());
+        player.Render();
+        benchmark::DoNotOptimize(player.mOut.data());
     }
-    src_delete(converter);
     state.SetItemsProcessed(state.iterations() * kCycleFrames);
 }
 BENCHMARK(BM_LibsamplerateLinearStereo);

@@ -1,7 +1,10 @@
 // Member lookup in an archive of 10,000 members, against hash maps of the
 // same names doing the same work: name in, turned into the stored form (upper
-// case, backslashes), the member's time out.
+// case, backslashes), the member's time out. Every name's time is checked on
+// both sides before the clock runs. The archive's key also resolves ".." and
+// doubled separators, which these names do not have and the peers skip.
 
+#include "bench/main/PeerCheck.h"
 #include "foundation/IFileDriver.h"
 #include "pak/PakFile.h"
 #include "pak/PakInterface.h"
@@ -75,8 +78,36 @@ Archive& GetArchive() {
     return archive;
 }
 
+// The names whose time a lookup gets wrong: ours against the stored times,
+// and a peer against ours.
+long PakWrongTimes(Archive& archive) {
+    long wrong = 0;
+    for (size_t i = 0; i < archive.names.size(); ++i) {
+        int64_t time = 0;
+        if (!archive.pak.GetFileTime(&time, archive.names[i], 2) || time != 1000000 + static_cast<int64_t>(i))
+            ++wrong;
+    }
+    return wrong;
+}
+
+template <typename Map>
+long PeerWrongTimes(Archive& archive, const Map& map) {
+    long wrong = 0;
+    for (size_t i = 0; i < archive.names.size(); ++i) {
+        char buffer[256];
+        const std::string_view key = Archive::Normalise(archive.names[i], buffer);
+        const auto it = map.find(std::string(key));
+        int64_t time = 0;
+        archive.pak.GetFileTime(&time, archive.names[i], 2);
+        if (it == map.end() || it->second != time)
+            ++wrong;
+    }
+    return wrong;
+}
+
 void BM_PakMemberLookup(benchmark::State& state) {
     Archive& archive = GetArchive();
+    Gliv::Bench::RequireWithin(state, "archive member times", PakWrongTimes(archive), 0);
     size_t i = 0;
     for (auto _ : state) {
         int64_t time = 0;
@@ -92,6 +123,8 @@ void BM_PeerUnorderedMapLookup(benchmark::State& state) {
     // std::unordered_map has no lookup by string_view before C++20's
     // transparent hashing, so it pays for a key string.
     Archive& archive = GetArchive();
+    Gliv::Bench::RequireWithin(state, "std::unordered_map member times", PeerWrongTimes(archive, archive.unorderedPeer),
+                               0);
     size_t i = 0;
     for (auto _ : state) {
         char buffer[256];
@@ -105,6 +138,7 @@ BENCHMARK(BM_PeerUnorderedMapLookup);
 
 void BM_PeerAbslFlatHashMapLookup(benchmark::State& state) {
     Archive& archive = GetArchive();
+    Gliv::Bench::RequireWithin(state, "absl::flat_hash_map member times", PeerWrongTimes(archive, archive.abslPeer), 0);
     size_t i = 0;
     for (auto _ : state) {
         char buffer[256];

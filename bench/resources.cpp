@@ -1,7 +1,9 @@
 // The resource manager: reading a manifest of 5,000 entries (against the XML
 // reading alone, the floor under it) and finding records by id (against
-// plain hash maps of the same ids).
+// plain hash maps of the same ids). Before the clock, every id is looked up
+// on both sides and must find its own record.
 
+#include "bench/main/PeerCheck.h"
 #include "foundation/XMLParser.h"
 #include "fuzz/FuzzInputFiles.h"
 #include "resources/ResourceManager.h"
@@ -94,6 +96,12 @@ void BM_FindResourceById(benchmark::State& state) {
     Gliv::ResourceManager manager(nullptr);
     manager.ReadManifest("properties/resources.xml");
     const std::vector<std::string> ids = ImageIds();
+    long wrong = 0;
+    for (const std::string& id : ids) {
+        const Gliv::BaseRes* record = manager.FindResource(Gliv::ResType_Image, id);
+        wrong += record == nullptr || record->mId != id;
+    }
+    Gliv::Bench::RequireWithin(state, "resource records by id", wrong, 0);
     size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(manager.FindResource(Gliv::ResType_Image, ids[i]));
@@ -110,6 +118,12 @@ void PeerLookupById(benchmark::State& state) {
     Map map;
     for (const std::string& id : ids)
         map.emplace(id, &id);
+    long wrong = 0;
+    for (const std::string& id : ids) {
+        const auto found = map.find(id);
+        wrong += found == map.end() || *found->second != id;
+    }
+    Gliv::Bench::RequireWithin(state, "peer records by id", wrong, 0);
     size_t i = 0;
     for (auto _ : state) {
         const auto found = map.find(ids[i]);
