@@ -44,7 +44,7 @@ public:
     {
         if (!HasAlignedRoom(1))
             return WriteOwnBytes(&value, 1);
-        mBytes[mSize++] = value;
+        *TakeAlignedRoom(1) = value;
     }
     void WriteNumBits(int value, int bitCount);
     void WriteBoolean(bool value) { WriteByte(value ? 1 : 0); }
@@ -195,6 +195,16 @@ private:
     // without growing: the one test on the inline write paths, since the
     // room they see is none while the position is mid-byte.
     bool HasAlignedRoom(size_t count) const { return mSize + count <= mAlignedCapacity; }
+    // The count bytes at the end of the data, which the size now takes in,
+    // where HasAlignedRoom said they fit. The size is stored before the
+    // caller writes the bytes: a byte store may alias any member, so a size
+    // updated after it would be read back from memory first.
+    uchar* TakeAlignedRoom(size_t count)
+    {
+        const size_t size = mSize;
+        mSize = size + count;
+        return mBytes.get() + size;
+    }
     // Kept up wherever the capacity or the write position's alignment changes.
     void SyncAlignedCapacity() { mAlignedCapacity = IsWriteAligned() ? mCapacity : 0; }
     // The larger of the size last set and the write position, if anything
@@ -233,16 +243,14 @@ private:
     {
         if (!HasAlignedRoom(N))
             return WriteOwnBytes(bytes, N);
-        std::memcpy(mBytes.get() + mSize, bytes, N);
-        mSize += N;
+        std::memcpy(TakeAlignedRoom(N), bytes, N);
     }
     // A length header and count bytes after it, where HasAlignedRoom said
     // they fit; the bytes must not lie in this buffer's data.
     template <size_t N>
     void AppendWithHeader(const uchar (&header)[N], const uchar* bytes, size_t count)
     {
-        uchar* at = mBytes.get() + mSize;
-        mSize += N + count;
+        uchar* at = TakeAlignedRoom(N + count);
         std::memcpy(at, header, N);
         if (count != 0)
             std::memcpy(at + N, bytes, count);
