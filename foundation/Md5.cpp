@@ -24,15 +24,24 @@ constexpr uint32_t RotateLeft(uint32_t x, int s)
     return (x << s) | (x >> (32 - s));
 }
 
+// Each step waits on the one before through its b alone: the round
+// functions are written so that the fewest operations stand between b and
+// the sum, and the terms that do not need b are added first.
 constexpr uint32_t F(uint32_t x, uint32_t y, uint32_t z) { return z ^ (x & (y ^ z)); }
-constexpr uint32_t G(uint32_t x, uint32_t y, uint32_t z) { return y ^ (z & (x ^ y)); }
-constexpr uint32_t H(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
+constexpr uint32_t H(uint32_t x, uint32_t y, uint32_t z) { return x ^ (y ^ z); }
 constexpr uint32_t I(uint32_t x, uint32_t y, uint32_t z) { return y ^ (x | ~z); }
 
 template <uint32_t (*Fn)(uint32_t, uint32_t, uint32_t)>
 inline void Step(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t t, int s)
 {
-    a = b + RotateLeft(a + Fn(b, c, d) + x + t, s);
+    a = b + RotateLeft(a + x + t + Fn(b, c, d), s);
+}
+
+// The second round's function, (b & d) | (c & ~d): its halves share no bit,
+// so they add, and the half without b joins the early sum.
+inline void StepG(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t t, int s)
+{
+    a = b + RotateLeft(a + x + t + (c & ~d) + (b & d), s);
 }
 
 void MD5Transform(MD5Context* context, const unsigned char* block)
@@ -63,22 +72,22 @@ void MD5Transform(MD5Context* context, const unsigned char* block)
     Step<F>(c, d, a, b, x[14], 0xa679438e, 17);
     Step<F>(b, c, d, a, x[15], 0x49b40821, 22);
 
-    Step<G>(a, b, c, d, x[1], 0xf61e2562, 5);
-    Step<G>(d, a, b, c, x[6], 0xc040b340, 9);
-    Step<G>(c, d, a, b, x[11], 0x265e5a51, 14);
-    Step<G>(b, c, d, a, x[0], 0xe9b6c7aa, 20);
-    Step<G>(a, b, c, d, x[5], 0xd62f105d, 5);
-    Step<G>(d, a, b, c, x[10], 0x02441453, 9);
-    Step<G>(c, d, a, b, x[15], 0xd8a1e681, 14);
-    Step<G>(b, c, d, a, x[4], 0xe7d3fbc8, 20);
-    Step<G>(a, b, c, d, x[9], 0x21e1cde6, 5);
-    Step<G>(d, a, b, c, x[14], 0xc33707d6, 9);
-    Step<G>(c, d, a, b, x[3], 0xf4d50d87, 14);
-    Step<G>(b, c, d, a, x[8], 0x455a14ed, 20);
-    Step<G>(a, b, c, d, x[13], 0xa9e3e905, 5);
-    Step<G>(d, a, b, c, x[2], 0xfcefa3f8, 9);
-    Step<G>(c, d, a, b, x[7], 0x676f02d9, 14);
-    Step<G>(b, c, d, a, x[12], 0x8d2a4c8a, 20);
+    StepG(a, b, c, d, x[1], 0xf61e2562, 5);
+    StepG(d, a, b, c, x[6], 0xc040b340, 9);
+    StepG(c, d, a, b, x[11], 0x265e5a51, 14);
+    StepG(b, c, d, a, x[0], 0xe9b6c7aa, 20);
+    StepG(a, b, c, d, x[5], 0xd62f105d, 5);
+    StepG(d, a, b, c, x[10], 0x02441453, 9);
+    StepG(c, d, a, b, x[15], 0xd8a1e681, 14);
+    StepG(b, c, d, a, x[4], 0xe7d3fbc8, 20);
+    StepG(a, b, c, d, x[9], 0x21e1cde6, 5);
+    StepG(d, a, b, c, x[14], 0xc33707d6, 9);
+    StepG(c, d, a, b, x[3], 0xf4d50d87, 14);
+    StepG(b, c, d, a, x[8], 0x455a14ed, 20);
+    StepG(a, b, c, d, x[13], 0xa9e3e905, 5);
+    StepG(d, a, b, c, x[2], 0xfcefa3f8, 9);
+    StepG(c, d, a, b, x[7], 0x676f02d9, 14);
+    StepG(b, c, d, a, x[12], 0x8d2a4c8a, 20);
 
     Step<H>(a, b, c, d, x[5], 0xfffa3942, 4);
     Step<H>(d, a, b, c, x[8], 0x8771f681, 11);
