@@ -492,6 +492,8 @@ P3DFile MakeTempleModel()
     return OneObject("temple", {std::move(floor), std::move(dais), std::move(columns)});
 }
 
+namespace {
+
 // Puts the triangles of indices [begin, end) that face away from every eye
 // the quest map's camera takes (within eyeRadius of the hall's axis, between
 // eyeLow and eyeHigh) after the rest, keeping each group's order. Such a
@@ -540,6 +542,8 @@ void LayHiddenFacesLast(P3DPiece& piece, std::size_t begin, std::size_t end, flo
     }
     std::copy(behind.begin(), behind.end(), std::copy(seen.begin(), seen.end(), at(begin)));
 }
+
+} // namespace
 
 P3DFile MakeQuestTempleModel()
 {
