@@ -26,6 +26,7 @@
 #include "framework/Dialog.h"
 #include "game/app/CrystalBall.h"
 #include "game/app/OrvoP3DListener.h"
+#include "game/app/QuestTempleMesh.h"
 #include "game/dialogs/EndLevelDialog.h"
 #include "game/dialogs/HelpDialog.h"
 #include "game/dialogs/HintDialog.h"
@@ -133,9 +134,8 @@ struct Scene : Bench::GameBenchScene {
     // the game's loading thread loads.
     QuestMenu* ShowMap(int relic)
     {
-        if (mApp->mQuestTempleMesh == nullptr)
-            mApp->mQuestTempleMesh = mGL.mDriver->LoadMesh("questtemple.p3d", mApp->mQuestTempleListener);
-        if (mApp->mQuestTempleMesh == nullptr) {
+        // Loaded as the game's loading thread loads it, its floor laid last.
+        if (mApp->mQuestTempleMesh == nullptr && !LoadQuestTempleMesh(*mApp)) {
             mError = "the quest temple's model does not load";
             return nullptr;
         }

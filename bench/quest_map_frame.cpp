@@ -14,6 +14,7 @@
 #include "GameBenchSupport.h"
 
 #include "game/app/OrvoP3DListener.h"
+#include "game/app/QuestTempleMesh.h"
 #include "game/menus/QuestMenu.h"
 #include "game/menus/QuestObject.h"
 #include "graphics/Graphics.h"
@@ -41,8 +42,8 @@ struct Scene : Bench::GameBenchScene {
     Scene() : GameBenchScene("quest_map_frame", kScreenWidth, kScreenHeight, 7) {
         if (!mError.empty())
             return;
-        mApp->mQuestTempleMesh = mGL.mDriver->LoadMesh("questtemple.p3d", mApp->mQuestTempleListener);
-        if (mApp->mQuestTempleMesh == nullptr) {
+        // Loaded as the game's loading thread loads it, its floor laid last.
+        if (!LoadQuestTempleMesh(*mApp)) {
             mError = "the quest temple's model does not load";
             return;
         }

@@ -3,6 +3,7 @@
 #include "foundation/MathConstants.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Gliv::Media {
@@ -491,6 +492,59 @@ P3DFile MakeTempleModel()
     return OneObject("temple", {std::move(floor), std::move(dais), std::move(columns)});
 }
 
+namespace {
+
+// Puts the triangles of indices [begin, end) that face away from every eye
+// the quest map's camera takes (within eyeRadius of the hall's axis, between
+// eyeLow and eyeHigh) after the rest, keeping each group's order. Such a
+// triangle of a closed solid lies behind the solid's own front, which, laid
+// first, leaves it failing the depth test rather than laid and then covered.
+void LayHiddenFacesLast(P3DPiece& piece, std::size_t begin, std::size_t end, float eyeRadius, float eyeLow,
+                        float eyeHigh)
+{
+    const auto hidden = [&](std::size_t first) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            const P3DVertex& v = piece.mVertices[piece.mIndices[first + k]];
+            const float across = std::sqrt(v.mNormalX * v.mNormalX + v.mNormalY * v.mNormalY);
+            // The largest (eye - v) . normal over the eyes.
+            const float most = eyeRadius * across + std::max(eyeLow * v.mNormalZ, eyeHigh * v.mNormalZ) -
+                               (v.mX * v.mNormalX + v.mY * v.mNormalY + v.mZ * v.mNormalZ);
+            if (most >= 0.0f)
+                return false;
+        }
+        return true;
+    };
+    // A hidden triangle that meets a triangle that may be seen, at a corner
+    // or along an edge, stays in its place: where the two meet they lie at
+    // one depth, and the later laid wins those pixels.
+    const auto corner = [&](std::uint16_t index) {
+        const P3DVertex& v = piece.mVertices[index];
+        return std::array<float, 3>{v.mX, v.mY, v.mZ};
+    };
+    std::vector<std::array<float, 3>> seenCorners;
+    for (std::size_t first = begin; first + 2 < end; first += 3)
+        if (!hidden(first))
+            for (std::size_t k = 0; k < 3; ++k)
+                seenCorners.push_back(corner(piece.mIndices[first + k]));
+    std::sort(seenCorners.begin(), seenCorners.end());
+    const auto meetsSeen = [&](std::size_t first) {
+        for (std::size_t k = 0; k < 3; ++k)
+            if (std::binary_search(seenCorners.begin(), seenCorners.end(), corner(piece.mIndices[first + k])))
+                return true;
+        return false;
+    };
+    std::vector<std::uint16_t> seen;
+    std::vector<std::uint16_t> behind;
+    const auto at = [&](std::size_t index) { return piece.mIndices.begin() + static_cast<std::ptrdiff_t>(index); };
+    for (std::size_t first = begin; first + 2 < end; first += 3) {
+        std::vector<std::uint16_t>& group = hidden(first) && !meetsSeen(first) ? behind : seen;
+        group.insert(group.end(), at(first), at(first + 3));
+    }
+    std::copy(behind.begin(), behind.end(), std::copy(seen.begin(), seen.end(), at(begin)));
+}
+
+} // namespace
+
 P3DFile MakeQuestTempleModel()
 {
     // The quest map's hall: the camera stands near the origin and turns in
@@ -516,6 +570,10 @@ P3DFile MakeQuestTempleModel()
                       Color(225, 228, 240));
         }
     }
+    // The camera stands within a step of the axis, its eye between the floor
+    // and the gallery: the columns' far sides, closed solids, lie behind
+    // their near ones from every eye.
+    LayHiddenFacesLast(columns, 0, columns.mIndices.size(), 1.0f, 0.0f, 3.0f);
     AddRing(columnBuilder, 0.0f, 0.0f, kRadius - 0.5f, kRadius + 0.5f, kHeight, 48, Color(195, 200, 220), 1.0f);
     AddRing(columnBuilder, 0.0f, 0.0f, kRadius - 0.5f, kRadius + 0.5f, kHeight + 0.45f, 48, Color(220, 225, 240),
             1.0f);
