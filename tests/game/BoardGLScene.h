@@ -18,6 +18,10 @@ namespace Gliv::Testing {
 
 constexpr int kBoardSceneWidth = 800;
 constexpr int kBoardSceneHeight = 600;
+// The board's square on the screen at 600 lines.
+constexpr int kBoardSceneLeft = 523 / 2;
+constexpr int kBoardSceneTop = 75 / 2;
+constexpr int kBoardSceneSide = 512;
 
 class BoardGLScene : public GLSceneSuite<kBoardSceneWidth, kBoardSceneWidth> {
 protected:
@@ -44,6 +48,14 @@ protected:
     {
         mBoard = std::make_unique<Board>();
         mBoard->Resize(0, 0, kBoardSceneWidth, kBoardSceneHeight);
+    }
+
+    // An empty board, reset, its curves on mClock.
+    void NewClockedBoard()
+    {
+        RunCurvesOnOwnClock();
+        NewBoard();
+        mBoard->Reset();
     }
 
     // The mode's board from the seed with every cell filled, the colours

@@ -37,9 +37,7 @@ protected:
         BoardGLScene::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        RunCurvesOnOwnClock();
-        NewBoard();
-        mBoard->Reset();
+        NewClockedBoard();
         mSparks = GetPIEffectById(GetResourceIdByName("PIEFFECT_LEVELBAR"));
         ASSERT_NE(mSparks, nullptr);
     }

@@ -32,11 +32,10 @@ namespace {
 
 constexpr int kWidth = Testing::kBoardSceneWidth;
 constexpr int kHeight = Testing::kBoardSceneHeight;
-// The board's square at 600 lines, and the halved picture of it.
-constexpr int kBoardLeft = 523 / 2;
-constexpr int kBoardTop = 75 / 2;
-constexpr int kBoardSide = 512;
-constexpr int kHalf = kBoardSide / 2;
+constexpr int kBoardLeft = Testing::kBoardSceneLeft;
+constexpr int kBoardTop = Testing::kBoardSceneTop;
+// The halved picture of the board's square.
+constexpr int kHalf = Testing::kBoardSceneSide / 2;
 
 class BoardStormDrawGoldenGLTest : public Testing::BoardGLScene {
 protected:

@@ -40,9 +40,7 @@ protected:
         BoardGLScene::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        RunCurvesOnOwnClock();
-        NewBoard();
-        mBoard->Reset();
+        NewClockedBoard();
     }
 
     void TearDown() override

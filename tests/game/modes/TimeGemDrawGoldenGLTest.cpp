@@ -27,10 +27,9 @@ namespace {
 
 constexpr int kWidth = Testing::kBoardSceneWidth;
 constexpr int kHeight = Testing::kBoardSceneHeight;
-// The board's square at 600 lines.
-constexpr int kBoardLeft = 523 / 2;
-constexpr int kBoardTop = 75 / 2;
-constexpr int kBoardSide = 512;
+constexpr int kBoardLeft = Testing::kBoardSceneLeft;
+constexpr int kBoardTop = Testing::kBoardSceneTop;
+constexpr int kBoardSide = Testing::kBoardSceneSide;
 constexpr int kBlock = 4;
 // Flag of a time gem.
 constexpr int kTimeGemFlag = 1 << 17;
