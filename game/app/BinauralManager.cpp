@@ -2,6 +2,7 @@
 
 #include "audio/SoundInstance.h"
 #include "audio/SoundManager.h"
+#include "foundation/EncodingLines.h"
 #include "foundation/EncodingParser.h"
 #include "foundation/StringUtils.h"
 #include "game/app/OrvoApp.h"
@@ -125,15 +126,7 @@ void BinauralManager::LoadSequenceText(const std::wstring& text) {
 void BinauralManager::Parse(EncodingParser& parser) {
     bool timeline = false;
     int toneCount = 0;
-    std::wstring line;
-    wchar_t ch = 0;
-    while (parser.GetChar(&ch) == EncodingParser::GETCHAR_OK) {
-        if (ch != L'\r' && ch != L'\n') {
-            line += ch;
-            continue;
-        }
-        const std::wstring trimmed = Trim(line);
-        line.clear();
+    ForEachEndedLine(parser, [&](const std::wstring& trimmed) {
         if (StartsWith(trimmed, L"NOW"))
             timeline = true;
         if (StartsWith(trimmed, L"#")) {
@@ -144,7 +137,7 @@ void BinauralManager::Parse(EncodingParser& parser) {
         } else {
             toneCount = std::max(toneCount, ParseDefinition(trimmed));
         }
-    }
+    });
 
     if (!mSequence.empty() && !mSequence.front().mSlide) {
         mSequence.front().mStartTime = kFadeInSeconds;

@@ -8,6 +8,7 @@
 #include "game/effects/Effect.h"
 #include "game/effects/EffectTypes.h"
 #include "game/effects/EffectsManager.h"
+#include "game/effects/GemLight.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -377,17 +378,9 @@ void Piece::EmitFlameSparks() {
     }
 
     if ((AppUpdateCount() + mId) % 12 == 0 || Rand(30) == 0) {
-        Effect* light = post->AllocEffect(TYPE_LIGHT);
-        light->mFlags = EFFECT_FLAG_BOUNCE_ALPHA;
-        light->mX = GetScreenX() + 64 + SignedRand() * 20;
-        light->mY = GetScreenY() + 64 + SignedRand() * 20 - 5;
-        light->mZ = 0.08f;
-        light->mValue[0] = 30;
-        light->mValue[1] = -0.1f;
-        light->mAlpha = 0;
-        light->mDAlpha = 0.1f;
-        light->mScale = 140;
-        light->mColor = Color(255, 140, 48);
+        const float x = GetScreenX() + 64 + SignedRand() * 20;
+        const float y = GetScreenY() + 64 + SignedRand() * 20 - 5;
+        Effect* light = MakeGemLight(post, x, y, Color(255, 140, 48));
         if (EvenChance() || transition)
             light->mLightPieceId = mId;
         post->AddEffect(light);

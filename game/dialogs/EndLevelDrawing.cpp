@@ -1,7 +1,9 @@
 #include "game/dialogs/EndLevelDrawing.h"
 
+#include "foundation/StrFormat.h"
 #include "game/app/Utils.h"
 #include "game/dialogs/DialogUnits.h"
+#include "game/profile/GameStats.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
@@ -112,6 +114,37 @@ void DrawLegend(Graphics* g, const std::vector<LegendEntry>& entries, int dx, in
         g->DrawString(entries[i].mText, textX, y);
         x += widths[i] + (gaps > 0 ? spare * static_cast<int>(i + 1) / gaps - spare * static_cast<int>(i) / gaps : 0);
     }
+}
+
+void DrawChartLegend(Graphics* g, const int stats[], const std::vector<LegendEntry>& modeEntries) {
+    constexpr int kChartShift = -160;
+    constexpr int kLegendY = 723;
+    for (int id : {IMAGE_GAMEOVER_SECTION_GRAPH, IMAGE_GAMEOVER_LINES})
+        DrawPlaced(g, id, kChartShift, 0);
+
+    g->SetFont(GetFontById(FONT_GAMEOVER_DIALOG_SMALL));
+    FontLayers layers(g->GetFont(), {{"OUTLINE", Color(64, 64, 32, 15)}});
+    g->SetColor(Color(255, 255, 255));
+    std::vector<LegendEntry> entries = {
+        {IMAGE_GAMEOVER_ICON_FLAME, WStrFormat(L"FLAME x%d", stats[kStatFlameGemsMade])},
+        {IMAGE_GAMEOVER_ICON_STAR, WStrFormat(L"STAR x%d", stats[kStatStarGemsMade])},
+        {IMAGE_GAMEOVER_ICON_HYPERCUBE, WStrFormat(L"HYPER x%d", stats[kStatHypercubesMade])}};
+    entries.insert(entries.end(), modeEntries.begin(), modeEntries.end());
+    DrawLegend(g, entries, kChartShift, Units(kLegendY));
+}
+
+void DrawChartAxis(Graphics* g, std::int64_t step) {
+    constexpr int kAxisLabelRight = 330;
+    constexpr int kAxisTop = 975;
+    constexpr int kAxisStep = 46;
+    constexpr int kAxisSteps = 5;
+    g->SetFont(GetFontById(FONT_GAMEOVER_DIALOG_MED));
+    if (auto* font = dynamic_cast<ImageFont*>(g->GetFont()))
+        Utils::SetFontLayerColor(font, "OUTLINE", Color(0, 0, 0, 0));
+    g->SetColor(Color(208, 176, 144));
+    for (int k = 0; k < kAxisSteps; ++k)
+        g->WriteString(WStrFormat(L"%dk", static_cast<int>((k + 1) * step / 1000)), Units(kAxisLabelRight),
+                       Units(kAxisTop) - Units(kAxisStep) * k, -1, 1, true, 0, -1, -1);
 }
 
 } // namespace EndLevelDrawing

@@ -6,6 +6,7 @@
 
 #include "foundation/Color.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -59,6 +60,14 @@ struct LegendEntry {
 // the font draws them at this height, so that no text runs into the next
 // picture or out of the box.
 void DrawLegend(Graphics* g, const std::vector<LegendEntry>& entries, int dx, int y);
+
+// The level chart's section and grid moved left beside the statistics, and
+// its legend: the special gems of the game's statistics, then the mode's own
+// entries (the colours of its bars and what they count).
+void DrawChartLegend(Graphics* g, const int stats[], const std::vector<LegendEntry>& modeEntries);
+// The chart's value axis: five labels in thousands, step points apart, up
+// from the bottom line, left in the chart's label font and colour.
+void DrawChartAxis(Graphics* g, std::int64_t step);
 
 } // namespace EndLevelDrawing
 

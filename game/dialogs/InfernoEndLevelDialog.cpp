@@ -1,14 +1,12 @@
 #include "game/dialogs/InfernoEndLevelDialog.h"
 
 #include "foundation/StrFormat.h"
-#include "game/app/Utils.h"
 #include "game/dialogs/DialogUnits.h"
 #include "game/dialogs/EndLevelDrawing.h"
 #include "game/modes/InfernoBoard.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
-#include "graphics/fonts/ImageFont.h"
 
 #include <algorithm>
 
@@ -17,10 +15,7 @@ namespace Gliv {
 namespace {
 
 constexpr int kValueRight = 760;
-constexpr int kLegendY = 723;
-constexpr int kAxisLabelRight = 330;
-constexpr int kAxisTop = 975;
-constexpr int kAxisStep = 46;
+// The chart's value axis counts five steps.
 constexpr int kAxisSteps = 5;
 constexpr int kChartLeft = 360;
 constexpr int kBarMargin = 10;
@@ -137,34 +132,15 @@ void InfernoEndLevelDialog::DrawPicture(Graphics* g)
 
 void InfernoEndLevelDialog::DrawChart(Graphics* g)
 {
-    for (int id : {IMAGE_GAMEOVER_SECTION_GRAPH, IMAGE_GAMEOVER_LINES})
-        EndLevelDrawing::DrawPlaced(g, id, -160, 0);
-
-    g->SetFont(GetFontById(FONT_GAMEOVER_DIALOG_SMALL));
-    {
-        EndLevelDrawing::FontLayers layers(g->GetFont(), {{"OUTLINE", Color(64, 64, 32, 15)}});
-        g->SetColor(Color(255, 255, 255));
-        // The boxes' colours are those of the bars: yellow, orange, pink for
-        // the column combos, the column clears and the base.
-        EndLevelDrawing::DrawLegend(g,
-                                    {{IMAGE_GAMEOVER_ICON_FLAME, WStrFormat(L"FLAME x%d", mStats[kStatFlameGemsMade])},
-                                     {IMAGE_GAMEOVER_ICON_STAR, WStrFormat(L"STAR x%d", mStats[kStatStarGemsMade])},
-                                     {IMAGE_GAMEOVER_ICON_HYPERCUBE,
-                                      WStrFormat(L"HYPER x%d", mStats[kStatHypercubesMade])},
-                                     {IMAGE_GAMEOVER_BOX_YELLOW, L"COLUMN COMBO"},
-                                     {IMAGE_GAMEOVER_BOX_ORANGE, L"COLUMN CLEAR"},
-                                     {IMAGE_GAMEOVER_BOX_PINK, L"BASE"}},
-                                    -160, Units(kLegendY));
-    }
+    // The boxes' colours are those of the bars: yellow, orange, pink for the
+    // column combos, the column clears and the base.
+    EndLevelDrawing::DrawChartLegend(g, mStats,
+                                     {{IMAGE_GAMEOVER_BOX_YELLOW, L"COLUMN COMBO"},
+                                      {IMAGE_GAMEOVER_BOX_ORANGE, L"COLUMN CLEAR"},
+                                      {IMAGE_GAMEOVER_BOX_PINK, L"BASE"}});
 
     const int64_t step = GetChartStep(mLevelStats);
-    g->SetFont(GetFontById(FONT_GAMEOVER_DIALOG_MED));
-    if (auto* font = dynamic_cast<ImageFont*>(g->GetFont()))
-        Utils::SetFontLayerColor(font, "OUTLINE", Color(0, 0, 0, 0));
-    g->SetColor(Color(208, 176, 144));
-    for (int j = 0; j < kAxisSteps; ++j)
-        g->WriteString(WStrFormat(L"%dk", static_cast<int>((j + 1) * step / 1000)), Units(kAxisLabelRight),
-                       Units(-kAxisStep) * j + Units(kAxisTop), -1, 1, true, 0, -1, -1);
+    EndLevelDrawing::DrawChartAxis(g, step);
 
     const int w = GetBarSpacing(mLevelStats.size());
     if (w == 0)

@@ -2,7 +2,6 @@
 
 #include "foundation/StrFormat.h"
 #include "foundation/StringUtils.h"
-#include "game/app/Utils.h"
 #include "game/dialogs/DialogUnits.h"
 #include "game/dialogs/EndLevelDrawing.h"
 #include "game/modes/SpeedBoard.h"
@@ -10,7 +9,6 @@
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
-#include "graphics/fonts/ImageFont.h"
 
 #include <algorithm>
 
@@ -21,10 +19,6 @@ namespace {
 constexpr int kValueRight = 750;
 // The mode's clock before any time gem.
 constexpr int kBaseSeconds = 60;
-constexpr int kLegendY = 723;
-constexpr int kAxisLabelRight = 330;
-constexpr int kAxisTop = 975;
-constexpr int kAxisStep = 46;
 constexpr int kChartLeft = 360;
 constexpr int kBarBottom = 1005;
 constexpr int kColumnLabelY = 1043;
@@ -107,33 +101,14 @@ void SpeedEndLevelDialog::DrawPicture(Graphics* g) {
 }
 
 void SpeedEndLevelDialog::DrawChart(Graphics* g) {
-    for (int id : {IMAGE_GAMEOVER_SECTION_GRAPH, IMAGE_GAMEOVER_LINES})
-        EndLevelDrawing::DrawPlaced(g, id, -160, 0);
-
-    g->SetFont(GetFontById(FONT_GAMEOVER_DIALOG_SMALL));
-    {
-        EndLevelDrawing::FontLayers layers(g->GetFont(), {{"OUTLINE", Color(64, 64, 32, 15)}});
-        g->SetColor(Color(255, 255, 255));
-        EndLevelDrawing::DrawLegend(g,
-                                    {{IMAGE_GAMEOVER_ICON_FLAME, WStrFormat(L"FLAME x%d", mStats[kStatFlameGemsMade])},
-                                     {IMAGE_GAMEOVER_ICON_STAR, WStrFormat(L"STAR x%d", mStats[kStatStarGemsMade])},
-                                     {IMAGE_GAMEOVER_ICON_HYPERCUBE,
-                                      WStrFormat(L"HYPER x%d", mStats[kStatHypercubesMade])},
-                                     {IMAGE_GAMEOVER_ICON_LIGHTNING, GetTimeLegend()},
-                                     {IMAGE_GAMEOVER_BOX_YELLOW, L"SPEED"},
-                                     {IMAGE_GAMEOVER_BOX_ORANGE, L"SPECIAL"},
-                                     {IMAGE_GAMEOVER_BOX_PINK, L"MATCHES"}},
-                                    -160, Units(kLegendY));
-    }
+    EndLevelDrawing::DrawChartLegend(g, mStats,
+                                      {{IMAGE_GAMEOVER_ICON_LIGHTNING, GetTimeLegend()},
+                                      {IMAGE_GAMEOVER_BOX_YELLOW, L"SPEED"},
+                                      {IMAGE_GAMEOVER_BOX_ORANGE, L"SPECIAL"},
+                                      {IMAGE_GAMEOVER_BOX_PINK, L"MATCHES"}});
 
     const int64_t unit = GetChartUnit(GetLargestSum(mLevelStats));
-    g->SetFont(GetFontById(FONT_GAMEOVER_DIALOG_MED));
-    if (auto* font = dynamic_cast<ImageFont*>(g->GetFont()))
-        Utils::SetFontLayerColor(font, "OUTLINE", Color(0, 0, 0, 0));
-    g->SetColor(Color(208, 176, 144));
-    for (int k = 0; k < 5; ++k)
-        g->WriteString(WStrFormat(L"%dk", static_cast<int>((k + 1) * unit / 1000)), Units(kAxisLabelRight),
-                       Units(kAxisTop) - Units(kAxisStep) * k, -1, 1, true, 0, -1, -1);
+    EndLevelDrawing::DrawChartAxis(g, unit);
 
     const int column = GetColumnWidth(mLevelStats.size());
     if (column == 0)

@@ -15,7 +15,7 @@
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/Graphics3D.h"
-#include "graphics/RenderEffect.h"
+#include "graphics/RenderEffectPasses.h"
 
 #include <algorithm>
 #include <climits>
@@ -37,15 +37,7 @@ void WithEffect(Graphics3D* device, RenderEffect* effect, Draw draw)
         draw();
         return;
     }
-    HRenderContext context = 0;
-    const int passes = effect->Begin(context, device->mRenderContext);
-    for (int pass = 0; pass < passes; ++pass) {
-        effect->BeginPass(context, pass);
-        draw();
-        effect->EndPass(context, pass);
-    }
-    effect->End(context);
-    if (passes == 0)
+    if (ForEachRenderPass(device, effect, draw) == 0)
         draw();
 }
 

@@ -14,7 +14,7 @@
 #include "graphics/Graphics3D.h"
 #include "graphics/Image.h"
 #include "graphics/RenderDevice.h"
-#include "graphics/RenderEffect.h"
+#include "graphics/RenderEffectPasses.h"
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
@@ -105,18 +105,6 @@ void DrawDualQuad(Graphics* g, Graphics3D* device, Image* image, const EffectsDi
     device->SetTexture(0, image);
     device->DrawPrimitiveEx(kDualVertexFormat, Graphics3D::PrimitiveType_TriangleStrip,
                             reinterpret_cast<const GlivVertex*>(strip), 2, color, 0, g->mTransX, g->mTransY, true, 0);
-}
-
-template <typename Draw>
-void ForEachPass(Graphics3D* device, RenderEffect* effect, Draw draw) {
-    HRenderContext context = 0;
-    const int passes = effect->Begin(context, device->mRenderContext);
-    for (int pass = 0; pass < passes; ++pass) {
-        effect->BeginPass(context, pass);
-        draw();
-        effect->EndPass(context, pass);
-    }
-    effect->End(context);
 }
 
 } // namespace
@@ -280,7 +268,7 @@ void EffectsManager::DrawShockwaves(Graphics* g) {
         Image* heatwave = GetEffectImage(EFFECT_IMAGE_HEATWAVE);
         if (heatwave != nullptr)
             heatwave->mFlags = 8;
-        ForEachPass(mapDevice, wave, [&] {
+        ForEachRenderPass(mapDevice, wave, [&] {
             for (Shockwave& w : mShockwaves) {
                 const float t = mAlpha * static_cast<float>(w.mFade.GetOutValue());
                 const float m = static_cast<float>(w.mProgress.GetOutValue());
@@ -309,7 +297,7 @@ void EffectsManager::DrawShockwaves(Graphics* g) {
         screenDevice->SetTexture(1, heightImage);
         SharedRenderTarget copy;
         if (DeviceImage* screen = copy.LockScreenImage("DistortFull")) {
-            ForEachPass(screenDevice, distort, [&] {
+            ForEachRenderPass(screenDevice, distort, [&] {
                 DrawScreenQuad(g, screenDevice, screen, 0, 0, static_cast<float>(ScreenWidth()),
                                static_cast<float>(ScreenHeight()), 1, faint);
             });
@@ -328,7 +316,7 @@ void EffectsManager::DrawShockwaves(Graphics* g) {
         DeviceImage* screen = copy.LockScreenImage("DistortQuadA");
         screenDevice->SetTexture(1, heightImage);
         if (screen != nullptr) {
-            ForEachPass(screenDevice, distort, [&] {
+            ForEachRenderPass(screenDevice, distort, [&] {
                 for (const EffectsDistortionQuad& quad : quads)
                     DrawDualQuad(g, screenDevice, screen, quad, widgetWidth, widgetHeight, faint);
             });

@@ -7,6 +7,7 @@
 #include "game/app/Utils.h"
 #include "game/effects/EffectTypes.h"
 #include "game/effects/EffectsManager.h"
+#include "game/effects/GemLight.h"
 #include "game/effects/IEffectsBoard.h"
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
@@ -298,17 +299,9 @@ bool TimeBonusEffect::StepBolt(ElectroBolt& bolt) {
 void TimeBonusEffect::MakeLight() {
     if (mFXManager == nullptr)
         return;
-    Effect* light = mFXManager->AllocEffect(TYPE_LIGHT);
-    light->mX = mX + R() * 20;
-    light->mY = mY + R() * 20;
-    light->mFlags = EFFECT_FLAG_BOUNCE_ALPHA;
-    light->mZ = 0.08f;
-    light->mValue[0] = 30;
-    light->mValue[1] = -0.1f;
-    light->mAlpha = 0;
-    light->mDAlpha = 0.1f;
-    light->mScale = 140;
-    light->mColor = Color(255, 255, 255);
+    const float x = mX + R() * 20;
+    const float y = mY + R() * 20;
+    Effect* light = MakeGemLight(mFXManager, x, y, Color(255, 255, 255));
     if (Rand() % 2 != 0)
         light->mLightPieceId = mPieceId;
     mFXManager->AddEffect(light);

@@ -1,6 +1,6 @@
 #include "game/modes/AffirmationReader.h"
 
-#include "foundation/EncodingParser.h"
+#include "foundation/EncodingLines.h"
 #include "foundation/StringUtils.h"
 
 namespace Gliv {
@@ -39,16 +39,7 @@ void ClassifyLine(const std::wstring& line, bool* second, AffirmationFile* file)
 
 void ReadAffirmations(EncodingParser& parser, AffirmationFile* file) {
     bool second = false;
-    std::wstring line;
-    wchar_t ch = 0;
-    while (parser.GetChar(&ch) == EncodingParser::GETCHAR_OK) {
-        if (ch != L'\r' && ch != L'\n') {
-            line += ch;
-            continue;
-        }
-        ClassifyLine(Trim(line), &second, file);
-        line.clear();
-    }
+    ForEachEndedLine(parser, [&](const std::wstring& line) { ClassifyLine(line, &second, file); });
 }
 
 } // namespace Gliv

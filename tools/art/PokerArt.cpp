@@ -29,6 +29,14 @@ struct PokerRgb {
 
 void SetRgb(cairo_t* cr, PokerRgb c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 
+// The edge of a rounded box drawn in the colour with a line of the width.
+void PokerStrokeBox(cairo_t* cr, double x, double y, double w, double h, double radius, PokerRgb c, double width) {
+    RoundedRectPath(cr, x, y, w, h, radius);
+    SetRgb(cr, c);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
 // A framed plate: a vertical gradient, a rim and a light top edge.
 void Plate(cairo_t* cr, double x, double y, double w, double h, double radius, PokerRgb top, PokerRgb bottom, PokerRgb rim,
            double rimWidth, double opacity = 1) {
@@ -183,10 +191,7 @@ ArtCanvas RenderPokerScoreBoard(int art) {
     // enough for four digits with room to spare at every height.
     ArtCanvas canvas = DesignCanvas(220, 247, art);
     cairo_t* cr = canvas.Cr();
-    RoundedRectPath(cr, 1.5, 1.5, 217, 244, 8);
-    SetRgb(cr, kGold);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
+    PokerStrokeBox(cr, 1.5, 1.5, 217, 244, 8, kGold, 3);
     cairo_set_line_width(cr, 1.2);
     cairo_set_source_rgba(cr, kGold.r, kGold.g, kGold.b, 0.6);
     for (int i = 1; i < 7; ++i) {
@@ -357,14 +362,8 @@ ArtCanvas RenderPokerCrusherBackground(int art) {
 ArtCanvas RenderPokerCrusherBorder(int art) {
     ArtCanvas canvas = DesignCanvas(390, 60, art);
     cairo_t* cr = canvas.Cr();
-    RoundedRectPath(cr, 2.5, 2.5, 385, 55, 24);
-    SetRgb(cr, kGold);
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
-    RoundedRectPath(cr, 58, 15, 284, 32, 10);
-    SetRgb(cr, kGoldDark);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
+    PokerStrokeBox(cr, 2.5, 2.5, 385, 55, 24, kGold, 4);
+    PokerStrokeBox(cr, 58, 15, 284, 32, 10, kGoldDark, 3);
     return canvas;
 }
 

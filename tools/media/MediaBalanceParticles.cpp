@@ -45,31 +45,18 @@ void PanWeight(PIEffect& effect, const Look& look, bool ice)
     const int front = ice ? b.AddTexture("flake", PaintCel(24, 24, Flake)) : b.AddTexture("tongue", PaintCel(32, 48, Tongue));
     PIEmitter& behind = b.AddEmitterType("behind");
     PIParticleDef& glow = b.AddParticleType(behind, "glow", haze);
-    glow.mValues[ParticleValue_Life] = Constant(0.9f);
-    glow.mValues[ParticleValue_LifeVar] = Constant(0.3f);
-    glow.mValues[ParticleValue_Number] = Constant(30.0f);
-    glow.mValues[ParticleValue_SizeX] = Constant(2.2f);
-    glow.mValues[ParticleValue_SizeY] = Constant(2.2f);
-    glow.mValues[ParticleValue_SizeXVar] = Constant(0.6f);
-    glow.mValues[ParticleValue_Velocity] = Constant(std::fabs(look.mRise) * 0.4f + 6);
-    glow.mValues[ParticleValue_EmissionAngle] = Constant(look.mRise > 0 ? 90.0f : 270.0f);
-    glow.mValues[ParticleValue_EmissionRange] = Constant(120.0f);
+    SetValues(glow, {.number = 30.0f, .life = 0.9f, .lifeVar = 0.3f, .size = 2.2f, .sizeVar = 0.6f,
+                     .velocity = std::fabs(look.mRise) * 0.4f + 6, .emissionAngle = look.mRise > 0 ? 90.0f : 270.0f,
+                     .emissionRange = 120.0f});
     glow.mAlphaKeys = {{0u, 0.0f}, {120u, 0.3f}, {0u, 1.0f}};
     glow.mColorKeys = {{look.mColors[1], 0.0f}, {look.mColors[2], 1.0f}};
     PIEmitter& over = b.AddEmitterType("over");
     PIParticleDef& lick = b.AddParticleType(over, ice ? "frost" : "lick", front);
-    lick.mValues[ParticleValue_Life] = Constant(ice ? 1.1f : 0.55f);
-    lick.mValues[ParticleValue_LifeVar] = Constant(0.25f);
-    lick.mValues[ParticleValue_Number] = Constant(ice ? 24.0f : 40.0f);
-    lick.mValues[ParticleValue_SizeX] = Constant(ice ? 0.8f : 1.2f);
-    lick.mValues[ParticleValue_SizeY] = Constant(ice ? 0.8f : 1.2f);
-    lick.mValues[ParticleValue_SizeXVar] = Constant(0.4f);
-    lick.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 0.5f}, {0.3f, 1.0f}, {1.0f, 0.2f}});
-    lick.mValues[ParticleValue_SizeYOverLife] = lick.mValues[ParticleValue_SizeXOverLife];
-    lick.mValues[ParticleValue_Velocity] = Constant(ice ? 14.0f : look.mRise);
-    lick.mValues[ParticleValue_VelocityVar] = Constant(ice ? 8.0f : look.mRise * 0.4f);
-    lick.mValues[ParticleValue_EmissionAngle] = Constant(ice ? 270.0f : 90.0f);
-    lick.mValues[ParticleValue_EmissionRange] = Constant(ice ? 360.0f : 25.0f);
+    SetValues(lick, {.number = ice ? 24.0f : 40.0f, .life = ice ? 1.1f : 0.55f, .lifeVar = 0.25f,
+                     .size = ice ? 0.8f : 1.2f, .sizeVar = 0.4f,
+                     .sizeOverLife = Keys({{0.0f, 0.5f}, {0.3f, 1.0f}, {1.0f, 0.2f}}),
+                     .velocity = ice ? 14.0f : look.mRise, .velocityVar = ice ? 8.0f : look.mRise * 0.4f,
+                     .emissionAngle = ice ? 270.0f : 90.0f, .emissionRange = ice ? 360.0f : 25.0f});
     if (ice) {
         lick.mValues[ParticleValue_Spin] = Constant(60.0f);
         lick.mRandomStartRotation = true;
@@ -95,28 +82,13 @@ void Trail(PIEffect& effect, const Look& look, bool ice)
     const int bit = ice ? b.AddTexture("flake", PaintCel(20, 20, Flake)) : b.AddTexture("tongue", PaintCel(24, 36, Tongue));
     PIEmitter& emitter = b.AddEmitterType("trail");
     PIParticleDef& core = b.AddParticleType(emitter, "core", dot);
-    core.mValues[ParticleValue_Life] = Constant(0.45f);
-    core.mValues[ParticleValue_LifeVar] = Constant(0.15f);
-    core.mValues[ParticleValue_Number] = Constant(60.0f);
-    core.mValues[ParticleValue_SizeX] = Constant(1.4f);
-    core.mValues[ParticleValue_SizeY] = Constant(1.4f);
-    core.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 1.0f}, {1.0f, 0.2f}});
-    core.mValues[ParticleValue_SizeYOverLife] = core.mValues[ParticleValue_SizeXOverLife];
-    core.mValues[ParticleValue_Velocity] = Constant(6.0f);
-    core.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
+    SetValues(core, {.number = 60.0f, .life = 0.45f, .lifeVar = 0.15f, .size = 1.4f,
+                     .sizeOverLife = Keys({{0.0f, 1.0f}, {1.0f, 0.2f}}), .velocity = 6.0f, .emissionRange = 360.0f});
     core.mColorKeys = {{look.mColors[0], 0.0f}, {look.mColors[1], 0.5f}, {look.mColors[2], 1.0f}};
     PIParticleDef& bits = b.AddParticleType(emitter, "bits", bit);
-    bits.mValues[ParticleValue_Life] = Constant(0.7f);
-    bits.mValues[ParticleValue_LifeVar] = Constant(0.25f);
-    bits.mValues[ParticleValue_Number] = Constant(30.0f);
-    bits.mValues[ParticleValue_SizeX] = Constant(0.8f);
-    bits.mValues[ParticleValue_SizeY] = Constant(0.8f);
-    bits.mValues[ParticleValue_SizeXVar] = Constant(0.3f);
-    bits.mValues[ParticleValue_Velocity] = Constant(18.0f);
-    bits.mValues[ParticleValue_VelocityVar] = Constant(10.0f);
-    bits.mValues[ParticleValue_EmissionAngle] = Constant(ice ? 270.0f : 90.0f);
-    bits.mValues[ParticleValue_EmissionRange] = Constant(ice ? 360.0f : 60.0f);
-    bits.mValues[ParticleValue_MotionRand] = Constant(5.0f);
+    SetValues(bits, {.number = 30.0f, .life = 0.7f, .lifeVar = 0.25f, .size = 0.8f, .sizeVar = 0.3f, .velocity = 18.0f,
+                     .velocityVar = 10.0f, .motionRand = 5.0f, .emissionAngle = ice ? 270.0f : 90.0f,
+                     .emissionRange = ice ? 360.0f : 60.0f});
     bits.mColorKeys = {{look.mColors[0], 0.0f}, {look.mColors[2], 1.0f}};
     PILayerDef& layer = b.AddLayer("trail");
     PIEmitterInstanceDef& instance = b.AddInstance(layer, "gem", 0, 0.0, 0.0);
@@ -135,33 +107,16 @@ void BlowingSnow(PIEffect& effect)
     const int dot = b.AddTexture("speck", PaintCel(12, 12, SoftDot));
     PIEmitter& emitter = b.AddEmitterType("snow");
     PIParticleDef& big = b.AddParticleType(emitter, "flake", flake);
-    big.mValues[ParticleValue_Life] = Constant(3.0f);
-    big.mValues[ParticleValue_LifeVar] = Constant(0.8f);
-    big.mValues[ParticleValue_Number] = Constant(2.5f);
-    big.mValues[ParticleValue_SizeX] = Constant(1.0f);
-    big.mValues[ParticleValue_SizeY] = Constant(1.0f);
-    big.mValues[ParticleValue_SizeXVar] = Constant(0.5f);
-    big.mValues[ParticleValue_Velocity] = Constant(520.0f);
-    big.mValues[ParticleValue_VelocityVar] = Constant(160.0f);
-    big.mValues[ParticleValue_EmissionAngle] = Constant(195.0f);
-    big.mValues[ParticleValue_EmissionRange] = Constant(12.0f);
-    big.mValues[ParticleValue_MotionRand] = Constant(8.0f);
-    big.mValues[ParticleValue_Spin] = Constant(90.0f);
+    SetValues(big, {.number = 2.5f, .life = 3.0f, .lifeVar = 0.8f, .size = 1.0f, .sizeVar = 0.5f, .velocity = 520.0f,
+                    .velocityVar = 160.0f, .spin = 90.0f, .motionRand = 8.0f, .emissionAngle = 195.0f,
+                    .emissionRange = 12.0f});
     big.mRandomStartRotation = true;
     big.mStartRotationRange = 360;
     big.mAdditive = false;
     big.mColorKeys = {{0xFFFFFFFFu, 0.0f}, {0xFFD8F0FFu, 1.0f}};
     PIParticleDef& speck = b.AddParticleType(emitter, "speck", dot);
-    speck.mValues[ParticleValue_Life] = Constant(2.5f);
-    speck.mValues[ParticleValue_LifeVar] = Constant(0.6f);
-    speck.mValues[ParticleValue_Number] = Constant(5.0f);
-    speck.mValues[ParticleValue_SizeX] = Constant(0.8f);
-    speck.mValues[ParticleValue_SizeY] = Constant(0.8f);
-    speck.mValues[ParticleValue_SizeXVar] = Constant(0.4f);
-    speck.mValues[ParticleValue_Velocity] = Constant(700.0f);
-    speck.mValues[ParticleValue_VelocityVar] = Constant(200.0f);
-    speck.mValues[ParticleValue_EmissionAngle] = Constant(192.0f);
-    speck.mValues[ParticleValue_EmissionRange] = Constant(10.0f);
+    SetValues(speck, {.number = 5.0f, .life = 2.5f, .lifeVar = 0.6f, .size = 0.8f, .sizeVar = 0.4f, .velocity = 700.0f,
+                      .velocityVar = 200.0f, .emissionAngle = 192.0f, .emissionRange = 10.0f});
     speck.mColorKeys = {{0xFFF0F8FFu, 0.0f}};
     PILayerDef& layer = b.AddLayer("snow");
     // A tall strip past the right edge of the screen, the wind's source.
@@ -181,31 +136,13 @@ void BoardEmbers(PIEffect& effect)
     const int tongue = b.AddTexture("tongue", PaintCel(32, 48, Tongue));
     PIEmitter& emitter = b.AddEmitterType("embers");
     PIParticleDef& ember = b.AddParticleType(emitter, "ember", dot);
-    ember.mValues[ParticleValue_Life] = Constant(1.6f);
-    ember.mValues[ParticleValue_LifeVar] = Constant(0.6f);
-    ember.mValues[ParticleValue_Number] = Constant(90.0f);
-    ember.mValues[ParticleValue_SizeX] = Constant(0.5f);
-    ember.mValues[ParticleValue_SizeY] = Constant(0.5f);
-    ember.mValues[ParticleValue_SizeXVar] = Constant(0.3f);
-    ember.mValues[ParticleValue_Velocity] = Constant(160.0f);
-    ember.mValues[ParticleValue_VelocityVar] = Constant(70.0f);
-    ember.mValues[ParticleValue_EmissionAngle] = Constant(90.0f);
-    ember.mValues[ParticleValue_EmissionRange] = Constant(30.0f);
-    ember.mValues[ParticleValue_MotionRand] = Constant(10.0f);
+    SetValues(ember, {.number = 90.0f, .life = 1.6f, .lifeVar = 0.6f, .size = 0.5f, .sizeVar = 0.3f, .velocity = 160.0f,
+                      .velocityVar = 70.0f, .motionRand = 10.0f, .emissionAngle = 90.0f, .emissionRange = 30.0f});
     ember.mColorKeys = {{0xFFFFF4C0u, 0.0f}, {0xFFFF9A30u, 0.4f}, {0xFFC02808u, 1.0f}};
     PIParticleDef& lick = b.AddParticleType(emitter, "lick", tongue);
-    lick.mValues[ParticleValue_Life] = Constant(0.6f);
-    lick.mValues[ParticleValue_LifeVar] = Constant(0.2f);
-    lick.mValues[ParticleValue_Number] = Constant(120.0f);
-    lick.mValues[ParticleValue_SizeX] = Constant(1.5f);
-    lick.mValues[ParticleValue_SizeY] = Constant(1.5f);
-    lick.mValues[ParticleValue_SizeXVar] = Constant(0.5f);
-    lick.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 0.5f}, {0.3f, 1.0f}, {1.0f, 0.2f}});
-    lick.mValues[ParticleValue_SizeYOverLife] = lick.mValues[ParticleValue_SizeXOverLife];
-    lick.mValues[ParticleValue_Velocity] = Constant(90.0f);
-    lick.mValues[ParticleValue_VelocityVar] = Constant(30.0f);
-    lick.mValues[ParticleValue_EmissionAngle] = Constant(90.0f);
-    lick.mValues[ParticleValue_EmissionRange] = Constant(12.0f);
+    SetValues(lick, {.number = 120.0f, .life = 0.6f, .lifeVar = 0.2f, .size = 1.5f, .sizeVar = 0.5f,
+                     .sizeOverLife = Keys({{0.0f, 0.5f}, {0.3f, 1.0f}, {1.0f, 0.2f}}), .velocity = 90.0f,
+                     .velocityVar = 30.0f, .emissionAngle = 90.0f, .emissionRange = 12.0f});
     lick.mColorKeys = {{0xFFFFE8A0u, 0.0f}, {0xFFFF7020u, 0.5f}, {0xFF901008u, 1.0f}};
     PILayerDef& layer = b.AddLayer("embers");
     PIEmitterInstanceDef& instance = b.AddInstance(layer, "edge", 0, 0.0, 0.0);

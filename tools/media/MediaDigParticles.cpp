@@ -15,15 +15,8 @@ void Glitter(PIEffect& effect, unsigned mid, unsigned end)
     const int twinkle = b.AddTexture("twinkle", PaintCel(32, 32, Twinkle));
     PIEmitter& emitter = b.AddEmitterType("glitter");
     PIParticleDef& glint = b.AddParticleType(emitter, "glint", twinkle);
-    glint.mValues[ParticleValue_Life] = Constant(0.7f);
-    glint.mValues[ParticleValue_LifeVar] = Constant(0.3f);
-    glint.mValues[ParticleValue_Number] = Constant(4.0f);
-    glint.mValues[ParticleValue_SizeX] = Constant(0.7f);
-    glint.mValues[ParticleValue_SizeY] = Constant(0.7f);
-    glint.mValues[ParticleValue_SizeXVar] = Constant(0.4f);
-    glint.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 0.1f}, {0.4f, 1.0f}, {1.0f, 0.0f}});
-    glint.mValues[ParticleValue_SizeYOverLife] = glint.mValues[ParticleValue_SizeXOverLife];
-    glint.mValues[ParticleValue_Velocity] = Constant(0.0f);
+    SetValues(glint, {.number = 4.0f, .life = 0.7f, .lifeVar = 0.3f, .size = 0.7f, .sizeVar = 0.4f,
+                      .sizeOverLife = Keys({{0.0f, 0.1f}, {0.4f, 1.0f}, {1.0f, 0.0f}}), .velocity = 0.0f});
     glint.mColorKeys = {{0xFFFFFFFFu, 0.0f}, {mid, 0.5f}, {end, 1.0f}};
     PILayerDef& layer = b.AddLayer("glitter");
     PIEmitterInstanceDef& instance = b.AddInstance(layer, "tile", 0, 0.0, 0.0);
@@ -43,27 +36,13 @@ void LineHit(PIEffect& effect, float width, float number, unsigned color)
     const int dot = b.AddTexture("dust", PaintCel(16, 16, SoftDot));
     PIEmitter& emitter = b.AddEmitterType("burst");
     PIParticleDef& flash = b.AddParticleType(emitter, "flash", twinkle);
-    flash.mValues[ParticleValue_Life] = Constant(0.8f);
-    flash.mValues[ParticleValue_LifeVar] = Constant(0.3f);
-    flash.mValues[ParticleValue_Number] = Constant(number);
-    flash.mValues[ParticleValue_SizeX] = Constant(1.4f);
-    flash.mValues[ParticleValue_SizeY] = Constant(1.4f);
-    flash.mValues[ParticleValue_SizeXVar] = Constant(0.6f);
-    flash.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 0.3f}, {0.3f, 1.0f}, {1.0f, 0.0f}});
-    flash.mValues[ParticleValue_SizeYOverLife] = flash.mValues[ParticleValue_SizeXOverLife];
-    flash.mValues[ParticleValue_Velocity] = Constant(60.0f);
-    flash.mValues[ParticleValue_VelocityVar] = Constant(40.0f);
-    flash.mValues[ParticleValue_EmissionAngle] = Constant(270.0f);
-    flash.mValues[ParticleValue_EmissionRange] = Constant(80.0f);
+    SetValues(flash, {.number = number, .life = 0.8f, .lifeVar = 0.3f, .size = 1.4f, .sizeVar = 0.6f,
+                      .sizeOverLife = Keys({{0.0f, 0.3f}, {0.3f, 1.0f}, {1.0f, 0.0f}}), .velocity = 60.0f,
+                      .velocityVar = 40.0f, .emissionAngle = 270.0f, .emissionRange = 80.0f});
     flash.mColorKeys = {{0xFFFFFFFFu, 0.0f}, {color, 0.5f}};
     PIParticleDef& dust = b.AddParticleType(emitter, "dust", dot);
-    dust.mValues[ParticleValue_Life] = Constant(1.2f);
-    dust.mValues[ParticleValue_Number] = Constant(number * 2);
-    dust.mValues[ParticleValue_SizeX] = Constant(0.7f);
-    dust.mValues[ParticleValue_SizeY] = Constant(0.7f);
-    dust.mValues[ParticleValue_Velocity] = Constant(30.0f);
-    dust.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
-    dust.mValues[ParticleValue_Weight] = Constant(40.0f);
+    SetValues(dust, {.number = number * 2, .life = 1.2f, .size = 0.7f, .velocity = 30.0f, .weight = 40.0f,
+                     .emissionRange = 360.0f});
     dust.mColorKeys = {{color, 0.0f}, {0xFF604020u, 1.0f}};
     PILayerDef& layer = b.AddLayer("line");
     PIEmitterInstanceDef& instance = b.AddInstance(layer, "row", 0, 0.0, 0.0);

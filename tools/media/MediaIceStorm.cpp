@@ -47,28 +47,13 @@ void HardTopSnow(PIEffect& effect)
     PIEmitter& emitter = b.AddEmitterType("top");
     PIParticleDef& flakes = b.AddParticleType(emitter, "flake", flake);
     flakes.mAdditive = false;
-    flakes.mValues[ParticleValue_Number] = Constant(70.0f);
-    flakes.mValues[ParticleValue_Life] = Constant(1.2f);
-    flakes.mValues[ParticleValue_LifeVar] = Constant(0.4f);
-    flakes.mValues[ParticleValue_SizeX] = Constant(0.8f);
-    flakes.mValues[ParticleValue_SizeY] = Constant(0.8f);
-    flakes.mValues[ParticleValue_SizeXVar] = Constant(0.5f);
-    flakes.mValues[ParticleValue_Velocity] = Constant(140.0f);
-    flakes.mValues[ParticleValue_VelocityVar] = Constant(70.0f);
-    flakes.mValues[ParticleValue_EmissionAngle] = Constant(100.0f);
-    flakes.mValues[ParticleValue_EmissionRange] = Constant(70.0f);
-    flakes.mValues[ParticleValue_Weight] = Constant(40.0f);
-    flakes.mValues[ParticleValue_Spin] = Constant(120.0f);
-    flakes.mValues[ParticleValue_MotionRand] = Constant(6.0f);
+    SetValues(flakes, {.number = 70.0f, .life = 1.2f, .lifeVar = 0.4f, .size = 0.8f, .sizeVar = 0.5f,
+                       .velocity = 140.0f, .velocityVar = 70.0f, .weight = 40.0f, .spin = 120.0f, .motionRand = 6.0f,
+                       .emissionAngle = 100.0f, .emissionRange = 70.0f});
     flakes.mColorKeys = {{0xFFFFFFFFu, 0.0f}, {0xFFC8ECFFu, 1.0f}};
     PIParticleDef& wisps = b.AddParticleType(emitter, "wisp", wisp);
-    wisps.mValues[ParticleValue_Number] = Constant(18.0f);
-    wisps.mValues[ParticleValue_Life] = Constant(0.9f);
-    wisps.mValues[ParticleValue_SizeX] = Constant(1.2f);
-    wisps.mValues[ParticleValue_SizeY] = Constant(1.2f);
-    wisps.mValues[ParticleValue_Velocity] = Constant(220.0f);
-    wisps.mValues[ParticleValue_EmissionAngle] = Constant(160.0f);
-    wisps.mValues[ParticleValue_EmissionRange] = Constant(30.0f);
+    SetValues(wisps, {.number = 18.0f, .life = 0.9f, .size = 1.2f, .velocity = 220.0f, .emissionAngle = 160.0f,
+                      .emissionRange = 30.0f});
     wisps.mAlphaKeys = {{0u, 0.0f}, {110u, 0.3f}, {0u, 1.0f}};
     wisps.mColorKeys = {{0xFFE8F6FFu, 0.0f}};
     PILayerDef& layer = b.AddLayer("top");
@@ -84,17 +69,8 @@ void SoftSnow(PIEffect& effect)
     PIEmitter& emitter = b.AddEmitterType("powder");
     PIParticleDef& powder = b.AddParticleType(emitter, "powder", flake);
     powder.mAdditive = false;
-    powder.mValues[ParticleValue_Number] = Constant(50.0f);
-    powder.mValues[ParticleValue_Life] = Constant(0.9f);
-    powder.mValues[ParticleValue_LifeVar] = Constant(0.3f);
-    powder.mValues[ParticleValue_SizeX] = Constant(0.7f);
-    powder.mValues[ParticleValue_SizeY] = Constant(0.7f);
-    powder.mValues[ParticleValue_SizeXVar] = Constant(0.4f);
-    powder.mValues[ParticleValue_Velocity] = Constant(90.0f);
-    powder.mValues[ParticleValue_VelocityVar] = Constant(40.0f);
-    powder.mValues[ParticleValue_EmissionAngle] = Constant(90.0f);
-    powder.mValues[ParticleValue_EmissionRange] = Constant(80.0f);
-    powder.mValues[ParticleValue_Weight] = Constant(60.0f);
+    SetValues(powder, {.number = 50.0f, .life = 0.9f, .lifeVar = 0.3f, .size = 0.7f, .sizeVar = 0.4f, .velocity = 90.0f,
+                       .velocityVar = 40.0f, .weight = 60.0f, .emissionAngle = 90.0f, .emissionRange = 80.0f});
     powder.mAlphaKeys = {{0u, 0.0f}, {200u, 0.15f}, {120u, 0.6f}, {0u, 1.0f}};
     powder.mColorKeys = {{0xFFF4FBFFu, 0.0f}, {0xFFB0D8F0u, 1.0f}};
     PILayerDef& layer = b.AddLayer("powder");
@@ -111,28 +87,14 @@ void Storm(PIEffect& effect)
     PIEmitter& emitter = b.AddEmitterType("storm");
     PIParticleDef& flakes = b.AddParticleType(emitter, "flake", flake);
     flakes.mAdditive = false;
-    flakes.mValues[ParticleValue_Number] = Constant(7.5f);
-    flakes.mValues[ParticleValue_Life] = Constant(3.0f);
-    flakes.mValues[ParticleValue_LifeVar] = Constant(0.8f);
-    flakes.mValues[ParticleValue_SizeX] = Constant(1.0f);
-    flakes.mValues[ParticleValue_SizeY] = Constant(1.0f);
-    flakes.mValues[ParticleValue_SizeXVar] = Constant(0.6f);
-    flakes.mValues[ParticleValue_Velocity] = Constant(600.0f);
-    flakes.mValues[ParticleValue_VelocityVar] = Constant(200.0f);
-    flakes.mValues[ParticleValue_EmissionAngle] = Constant(200.0f);
-    flakes.mValues[ParticleValue_EmissionRange] = Constant(16.0f);
-    flakes.mValues[ParticleValue_Spin] = Constant(160.0f);
+    SetValues(flakes, {.number = 7.5f, .life = 3.0f, .lifeVar = 0.8f, .size = 1.0f, .sizeVar = 0.6f, .velocity = 600.0f,
+                       .velocityVar = 200.0f, .spin = 160.0f, .emissionAngle = 200.0f, .emissionRange = 16.0f});
     flakes.mRandomStartRotation = true;
     flakes.mStartRotationRange = 360;
     flakes.mColorKeys = {{0xFFFFFFFFu, 0.0f}, {0xFFCCE6FFu, 1.0f}};
     PIParticleDef& gusts = b.AddParticleType(emitter, "gust", wisp);
-    gusts.mValues[ParticleValue_Number] = Constant(1.2f);
-    gusts.mValues[ParticleValue_Life] = Constant(2.2f);
-    gusts.mValues[ParticleValue_SizeX] = Constant(3.0f);
-    gusts.mValues[ParticleValue_SizeY] = Constant(3.0f);
-    gusts.mValues[ParticleValue_Velocity] = Constant(900.0f);
-    gusts.mValues[ParticleValue_EmissionAngle] = Constant(195.0f);
-    gusts.mValues[ParticleValue_EmissionRange] = Constant(6.0f);
+    SetValues(gusts, {.number = 1.2f, .life = 2.2f, .size = 3.0f, .velocity = 900.0f, .emissionAngle = 195.0f,
+                      .emissionRange = 6.0f});
     gusts.mAlphaKeys = {{0u, 0.0f}, {70u, 0.3f}, {0u, 1.0f}};
     gusts.mColorKeys = {{0xFFDDEEFFu, 0.0f}};
     PILayerDef& layer = b.AddLayer("storm");

@@ -53,29 +53,15 @@ void Megashard(PIEffect& effect)
     const int dot = b.AddTexture("spark", PaintCel(16, 16, SoftDot));
     PIEmitter& lash = b.AddEmitterType("lash");
     PIParticleDef& streak = b.AddParticleType(lash, "bolt", bolt);
-    streak.mValues[ParticleValue_Life] = Constant(0.18f);
-    streak.mValues[ParticleValue_LifeVar] = Constant(0.08f);
-    streak.mValues[ParticleValue_Number] = Constant(30.0f);
-    streak.mValues[ParticleValue_SizeX] = Constant(0.9f);
-    streak.mValues[ParticleValue_SizeY] = Constant(0.9f);
-    streak.mValues[ParticleValue_SizeXVar] = Constant(0.3f);
-    streak.mValues[ParticleValue_Velocity] = Constant(90.0f);
-    streak.mValues[ParticleValue_EmissionRange] = Constant(70.0f);
+    SetValues(streak, {.number = 30.0f, .life = 0.18f, .lifeVar = 0.08f, .size = 0.9f, .sizeVar = 0.3f,
+                       .velocity = 90.0f, .emissionRange = 70.0f});
     streak.mAlignToMotion = true;
     streak.mAlphaKeys = {{0u, 0.0f}, {255u, 0.1f}, {200u, 0.5f}, {0u, 1.0f}};
     streak.mColorKeys = {{0xFFFFFFFFu, 0.0f}, {0xFFA0D8FFu, 0.5f}, {0xFF6090FFu, 1.0f}};
     PIEmitter& spill = b.AddEmitterType("spill");
     PIParticleDef& spark = b.AddParticleType(spill, "spark", dot);
-    spark.mValues[ParticleValue_Life] = Constant(0.6f);
-    spark.mValues[ParticleValue_LifeVar] = Constant(0.3f);
-    spark.mValues[ParticleValue_Number] = Constant(40.0f);
-    spark.mValues[ParticleValue_SizeX] = Constant(0.45f);
-    spark.mValues[ParticleValue_SizeY] = Constant(0.45f);
-    spark.mValues[ParticleValue_SizeXVar] = Constant(0.2f);
-    spark.mValues[ParticleValue_Velocity] = Constant(120.0f);
-    spark.mValues[ParticleValue_VelocityVar] = Constant(50.0f);
-    spark.mValues[ParticleValue_EmissionRange] = Constant(90.0f);
-    spark.mValues[ParticleValue_MotionRand] = Constant(8.0f);
+    SetValues(spark, {.number = 40.0f, .life = 0.6f, .lifeVar = 0.3f, .size = 0.45f, .sizeVar = 0.2f,
+                      .velocity = 120.0f, .velocityVar = 50.0f, .motionRand = 8.0f, .emissionRange = 90.0f});
     spark.mColorKeys = {{0xFFFFFFFFu, 0.0f}, {0xFF80C0FFu, 1.0f}};
     PILayerDef& layer = b.AddLayer("crackle");
     for (int i = 0; i < kLightningPoweredInstances; ++i) {
@@ -97,18 +83,10 @@ void PoweredLeftRight(PIEffect& effect)
     const int bolt = b.AddTexture("bolt", PaintCel(96, 24, Bolt));
     PIEmitter& arcs = b.AddEmitterType("arcs");
     PIParticleDef& arc = b.AddParticleType(arcs, "arc", bolt);
-    arc.mValues[ParticleValue_Life] = Constant(0.3f);
-    arc.mValues[ParticleValue_LifeVar] = Constant(0.12f);
-    arc.mValues[ParticleValue_Number] = Constant(14.0f);
-    arc.mValues[ParticleValue_SizeX] = Constant(0.8f);
-    arc.mValues[ParticleValue_SizeY] = Constant(0.8f);
-    arc.mValues[ParticleValue_SizeXVar] = Constant(0.25f);
-    arc.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 0.6f}, {0.3f, 1.0f}, {1.0f, 0.8f}});
-    arc.mValues[ParticleValue_SizeYOverLife] = arc.mValues[ParticleValue_SizeXOverLife];
-    arc.mValues[ParticleValue_Velocity] = Constant(220.0f);
-    arc.mValues[ParticleValue_VelocityVar] = Constant(60.0f);
-    arc.mValues[ParticleValue_VelocityOverLife] = Keys({{0.0f, 1.0f}, {1.0f, 0.3f}});
-    arc.mValues[ParticleValue_EmissionRange] = Constant(50.0f);
+    SetValues(arc, {.number = 14.0f, .life = 0.3f, .lifeVar = 0.12f, .size = 0.8f, .sizeVar = 0.25f,
+                    .sizeOverLife = Keys({{0.0f, 0.6f}, {0.3f, 1.0f}, {1.0f, 0.8f}}), .velocity = 220.0f,
+                    .velocityVar = 60.0f, .velocityOverLife = Keys({{0.0f, 1.0f}, {1.0f, 0.3f}}),
+                    .emissionRange = 50.0f});
     arc.mAlignToMotion = true;
     arc.mAlphaKeys = {{0u, 0.0f}, {255u, 0.12f}, {160u, 0.6f}, {0u, 1.0f}};
     arc.mColorKeys = {{0xFFFFFFFFu, 0.0f}, {0xFFB0E0FFu, 0.4f}, {0xFF5080FFu, 1.0f}};
@@ -133,28 +111,14 @@ void CountdownBar(PIEffect& effect)
     const int dot = b.AddTexture("spark", PaintCel(16, 16, SoftDot));
     PIEmitter& current = b.AddEmitterType("current");
     PIParticleDef& streak = b.AddParticleType(current, "streak", bolt);
-    streak.mValues[ParticleValue_Life] = Constant(0.5f);
-    streak.mValues[ParticleValue_LifeVar] = Constant(0.2f);
-    streak.mValues[ParticleValue_Number] = Constant(16.0f);
-    streak.mValues[ParticleValue_SizeX] = Constant(1.0f);
-    streak.mValues[ParticleValue_SizeY] = Constant(1.0f);
-    streak.mValues[ParticleValue_SizeXVar] = Constant(0.4f);
-    streak.mValues[ParticleValue_Velocity] = Constant(260.0f);
-    streak.mValues[ParticleValue_VelocityVar] = Constant(80.0f);
-    streak.mValues[ParticleValue_EmissionRange] = Constant(8.0f);
+    SetValues(streak, {.number = 16.0f, .life = 0.5f, .lifeVar = 0.2f, .size = 1.0f, .sizeVar = 0.4f,
+                       .velocity = 260.0f, .velocityVar = 80.0f, .emissionRange = 8.0f});
     streak.mAlignToMotion = true;
     streak.mAlphaKeys = {{0u, 0.0f}, {200u, 0.2f}, {140u, 0.7f}, {0u, 1.0f}};
     streak.mColorKeys = {{0xFFFFF0D0u, 0.0f}, {0xFFFFC070u, 1.0f}};
     PIParticleDef& spark = b.AddParticleType(current, "spark", dot);
-    spark.mValues[ParticleValue_Life] = Constant(0.8f);
-    spark.mValues[ParticleValue_LifeVar] = Constant(0.3f);
-    spark.mValues[ParticleValue_Number] = Constant(10.0f);
-    spark.mValues[ParticleValue_SizeX] = Constant(0.5f);
-    spark.mValues[ParticleValue_SizeY] = Constant(0.5f);
-    spark.mValues[ParticleValue_Velocity] = Constant(120.0f);
-    spark.mValues[ParticleValue_VelocityVar] = Constant(60.0f);
-    spark.mValues[ParticleValue_EmissionRange] = Constant(30.0f);
-    spark.mValues[ParticleValue_MotionRand] = Constant(6.0f);
+    SetValues(spark, {.number = 10.0f, .life = 0.8f, .lifeVar = 0.3f, .size = 0.5f, .velocity = 120.0f,
+                      .velocityVar = 60.0f, .motionRand = 6.0f, .emissionRange = 30.0f});
     spark.mColorKeys = {{0xFFFFFFFFu, 0.0f}, {0xFFFFD090u, 1.0f}};
     PILayerDef& layer = b.AddLayer("current");
     // The bar's trough runs from 463 to 1607 across and 47 to 103 down.
@@ -175,39 +139,20 @@ void SteamPulse(PIEffect& effect)
     const int puff = b.AddTexture("puff", PaintCel(48, 48, Puff));
     const int twinkle = b.AddTexture("twinkle", PaintCel(32, 32, Twinkle));
     // Everything is born in the first four frames.
-    auto once = [](PIParticleDef& type, float perSecond) {
-        type.mValues[ParticleValue_Number] = Keys({{0.0f, perSecond}, {4.0f, perSecond}, {4.5f, 0.0f}});
-    };
     PIEmitter& steamEmitter = b.AddEmitterType("steam");
     PIParticleDef& steam = b.AddParticleType(steamEmitter, "steam", puff);
-    once(steam, 300.0f);
+    steam.mValues[ParticleValue_Number] = Burst(300.0f, 4.0f);
     steam.mAdditive = false;
-    steam.mValues[ParticleValue_Life] = Constant(1.1f);
-    steam.mValues[ParticleValue_LifeVar] = Constant(0.4f);
-    steam.mValues[ParticleValue_SizeX] = Constant(1.0f);
-    steam.mValues[ParticleValue_SizeY] = Constant(1.0f);
-    steam.mValues[ParticleValue_SizeXVar] = Constant(0.4f);
-    steam.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 0.5f}, {1.0f, 2.2f}});
-    steam.mValues[ParticleValue_SizeYOverLife] = steam.mValues[ParticleValue_SizeXOverLife];
-    steam.mValues[ParticleValue_Velocity] = Constant(110.0f);
-    steam.mValues[ParticleValue_VelocityVar] = Constant(50.0f);
-    steam.mValues[ParticleValue_VelocityOverLife] = Keys({{0.0f, 1.0f}, {1.0f, 0.15f}});
-    steam.mValues[ParticleValue_EmissionAngle] = Constant(90.0f);
-    steam.mValues[ParticleValue_EmissionRange] = Constant(80.0f);
-    steam.mValues[ParticleValue_MotionRand] = Constant(5.0f);
+    SetValues(steam, {.life = 1.1f, .lifeVar = 0.4f, .size = 1.0f, .sizeVar = 0.4f,
+                      .sizeOverLife = Keys({{0.0f, 0.5f}, {1.0f, 2.2f}}), .velocity = 110.0f, .velocityVar = 50.0f,
+                      .velocityOverLife = Keys({{0.0f, 1.0f}, {1.0f, 0.15f}}), .motionRand = 5.0f,
+                      .emissionAngle = 90.0f, .emissionRange = 80.0f});
     steam.mAlphaKeys = {{0u, 0.0f}, {170u, 0.1f}, {90u, 0.5f}, {0u, 1.0f}};
     steam.mColorKeys = {{0xFFF0F4FFu, 0.0f}, {0xFFB8C4E0u, 1.0f}};
     PIEmitter& glintEmitter = b.AddEmitterType("glints");
     PIParticleDef& glint = b.AddParticleType(glintEmitter, "glint", twinkle);
-    once(glint, 120.0f);
-    glint.mValues[ParticleValue_Life] = Constant(0.5f);
-    glint.mValues[ParticleValue_LifeVar] = Constant(0.2f);
-    glint.mValues[ParticleValue_SizeX] = Constant(0.7f);
-    glint.mValues[ParticleValue_SizeY] = Constant(0.7f);
-    glint.mValues[ParticleValue_Velocity] = Constant(160.0f);
-    glint.mValues[ParticleValue_VelocityVar] = Constant(60.0f);
-    glint.mValues[ParticleValue_EmissionAngle] = Constant(90.0f);
-    glint.mValues[ParticleValue_EmissionRange] = Constant(120.0f);
+    SetValues(glint, {.number = Burst(120.0f, 4.0f), .life = 0.5f, .lifeVar = 0.2f, .size = 0.7f, .velocity = 160.0f,
+                      .velocityVar = 60.0f, .emissionAngle = 90.0f, .emissionRange = 120.0f});
     glint.mColorKeys = {{0xFFFFFFFFu, 0.0f}, {0xFF90D0FFu, 1.0f}};
     PILayerDef& layer = b.AddLayer("steam");
     for (int i = 0; i < 2; ++i) {

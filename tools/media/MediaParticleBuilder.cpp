@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 namespace Gliv::Media {
 
@@ -21,11 +22,40 @@ PIValue Keys(std::vector<PIValuePoint> keys)
     return result;
 }
 
+PIValue Burst(float perSecond, float frames)
+{
+    return Keys({{0.0f, perSecond}, {frames, perSecond}, {frames + 0.5f, 0.0f}});
+}
+
 PIValue2D Point(double x, double y)
 {
     PIValue2D result;
     result.mKeys = {{0.0f, TPoint<double>(x, y)}};
     return result;
+}
+
+void SetValues(PIParticleDef& type, const ParticleValues& values)
+{
+    const auto set = [&type](std::initializer_list<ParticleValue> slots, const ParticleTrack& track) {
+        if (track.mValue)
+            for (ParticleValue slot : slots)
+                type.mValues[slot] = *track.mValue;
+    };
+    set({ParticleValue_Number}, values.number);
+    set({ParticleValue_Life}, values.life);
+    set({ParticleValue_LifeVar}, values.lifeVar);
+    set({ParticleValue_SizeX, ParticleValue_SizeY}, values.size);
+    set({ParticleValue_SizeXVar}, values.sizeVar);
+    set({ParticleValue_SizeXOverLife, ParticleValue_SizeYOverLife}, values.sizeOverLife);
+    set({ParticleValue_Velocity}, values.velocity);
+    set({ParticleValue_VelocityVar}, values.velocityVar);
+    set({ParticleValue_VelocityOverLife}, values.velocityOverLife);
+    set({ParticleValue_Weight}, values.weight);
+    set({ParticleValue_Spin}, values.spin);
+    set({ParticleValue_SpinVar}, values.spinVar);
+    set({ParticleValue_MotionRand}, values.motionRand);
+    set({ParticleValue_EmissionAngle}, values.emissionAngle);
+    set({ParticleValue_EmissionRange}, values.emissionRange);
 }
 
 SharedImageRef PaintCel(int width, int height, const std::function<double(double, double)>& intensity)

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ namespace Gliv::Media {
 
 PIValue Constant(float value);
 PIValue Keys(std::vector<PIValuePoint> keys);
+// A number of particles a second for the effect's first frames, then none:
+// everything born at once.
+PIValue Burst(float perSecond, float frames);
 PIValue2D Point(double x, double y);
 
 // A cel painted from a function of the offset from its centre (-1..1),
@@ -29,6 +33,39 @@ SharedImageRef PaintCel(int width, int height, const std::function<double(double
 double SoftDot(double u, double v);
 // A four-pointed twinkle: a bright core with thin cross beams.
 double Twinkle(double u, double v);
+
+// One value of a particle type as an effect gives it: a constant or keys
+// over the particle's life; left empty, the type keeps what it had.
+struct ParticleTrack {
+    ParticleTrack() = default;
+    ParticleTrack(float value) : mValue(Constant(value)) {}
+    ParticleTrack(PIValue value) : mValue(std::move(value)) {}
+
+    std::optional<PIValue> mValue;
+};
+
+// The values an effect gives a particle type over AddParticleType's
+// defaults. The types are drawn at a uniform size, so one size, its spread
+// and its change over life stand for the width and the height alike.
+struct ParticleValues {
+    ParticleTrack number = {};
+    ParticleTrack life = {};
+    ParticleTrack lifeVar = {};
+    ParticleTrack size = {};
+    ParticleTrack sizeVar = {};
+    ParticleTrack sizeOverLife = {};
+    ParticleTrack velocity = {};
+    ParticleTrack velocityVar = {};
+    ParticleTrack velocityOverLife = {};
+    ParticleTrack weight = {};
+    ParticleTrack spin = {};
+    ParticleTrack spinVar = {};
+    ParticleTrack motionRand = {};
+    ParticleTrack emissionAngle = {};
+    ParticleTrack emissionRange = {};
+};
+
+void SetValues(PIParticleDef& type, const ParticleValues& values);
 
 class EffectBuilder {
 public:

@@ -59,24 +59,12 @@ void CrystalBall(PIEffect& effect)
     const int dot = b.AddTexture("dot", PaintCel(32, 32, SoftDot));
     PIEmitter& emitter = b.AddEmitterType("sparkles");
     PIParticleDef& sparkle = b.AddParticleType(emitter, "twinkle", twinkle);
-    sparkle.mValues[ParticleValue_Life] = Constant(1.2f);
-    sparkle.mValues[ParticleValue_LifeVar] = Constant(0.6f);
-    sparkle.mValues[ParticleValue_Number] = Constant(6.0f);
-    sparkle.mValues[ParticleValue_SizeX] = Constant(0.5f);
-    sparkle.mValues[ParticleValue_SizeY] = Constant(0.5f);
-    sparkle.mValues[ParticleValue_SizeXVar] = Constant(0.3f);
-    sparkle.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 0.3f}, {0.5f, 1.0f}, {1.0f, 0.2f}});
-    sparkle.mValues[ParticleValue_SizeYOverLife] = sparkle.mValues[ParticleValue_SizeXOverLife];
-    sparkle.mValues[ParticleValue_Velocity] = Constant(4.0f);
-    sparkle.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
+    SetValues(sparkle, {.number = 6.0f, .life = 1.2f, .lifeVar = 0.6f, .size = 0.5f, .sizeVar = 0.3f,
+                        .sizeOverLife = Keys({{0.0f, 0.3f}, {0.5f, 1.0f}, {1.0f, 0.2f}}), .velocity = 4.0f,
+                        .emissionRange = 360.0f});
     sparkle.mColorKeys = {{0xFFFFFFFFu, 0.0f}, {0xFFC8E0FFu, 0.5f}, {0xFFE8C8FFu, 1.0f}};
     PIParticleDef& mist = b.AddParticleType(emitter, "mist", dot);
-    mist.mValues[ParticleValue_Life] = Constant(2.0f);
-    mist.mValues[ParticleValue_Number] = Constant(3.0f);
-    mist.mValues[ParticleValue_SizeX] = Constant(1.2f);
-    mist.mValues[ParticleValue_SizeY] = Constant(1.2f);
-    mist.mValues[ParticleValue_Velocity] = Constant(3.0f);
-    mist.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
+    SetValues(mist, {.number = 3.0f, .life = 2.0f, .size = 1.2f, .velocity = 3.0f, .emissionRange = 360.0f});
     mist.mAlphaKeys = {{0u, 0.0f}, {70u, 0.4f}, {0u, 1.0f}};
     mist.mColorKeys = {{0xFF8090FFu, 0.0f}, {0xFFC080FFu, 1.0f}};
     PILayerDef& layer = b.AddLayer("ball");
@@ -94,14 +82,8 @@ void CrystalRays(PIEffect& effect)
     PIEmitter& emitter = b.AddEmitterType("rays");
     PIParticleDef& type = b.AddParticleType(emitter, "ray", ray);
     type.mImageAnchor = TPoint<double>(0.0, 0.5);
-    type.mValues[ParticleValue_Life] = Constant(3.0f);
-    type.mValues[ParticleValue_LifeVar] = Constant(1.0f);
-    type.mValues[ParticleValue_Number] = Constant(4.0f);
-    type.mValues[ParticleValue_SizeX] = Constant(0.6f);
-    type.mValues[ParticleValue_SizeY] = Constant(0.6f);
-    type.mValues[ParticleValue_SizeXVar] = Constant(0.2f);
-    type.mValues[ParticleValue_Spin] = Constant(12.0f);
-    type.mValues[ParticleValue_SpinVar] = Constant(10.0f);
+    SetValues(type, {.number = 4.0f, .life = 3.0f, .lifeVar = 1.0f, .size = 0.6f, .sizeVar = 0.2f, .spin = 12.0f,
+                     .spinVar = 10.0f});
     type.mRandomStartRotation = true;
     type.mStartRotationRange = 360;
     type.mAlphaKeys = {{0u, 0.0f}, {110u, 0.35f}, {110u, 0.65f}, {0u, 1.0f}};
@@ -132,17 +114,9 @@ void QuestObjectEmit(PIEffect& effect, bool top)
     const int dot = b.AddTexture("mote", PaintCel(24, 24, SoftDot));
     PIEmitter& emitter = b.AddEmitterType("motes");
     PIParticleDef& type = b.AddParticleType(emitter, "mote", dot);
-    type.mValues[ParticleValue_Life] = Constant(top ? 0.8f : 1.4f);
-    type.mValues[ParticleValue_LifeVar] = Constant(0.4f);
-    type.mValues[ParticleValue_Number] = Constant(top ? 1.6f : 1.2f);
-    type.mValues[ParticleValue_SizeX] = Constant(top ? 0.5f : 0.7f);
-    type.mValues[ParticleValue_SizeY] = Constant(top ? 0.5f : 0.7f);
-    type.mValues[ParticleValue_SizeXVar] = Constant(0.3f);
-    type.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 1.0f}, {1.0f, 0.3f}});
-    type.mValues[ParticleValue_SizeYOverLife] = type.mValues[ParticleValue_SizeXOverLife];
-    type.mValues[ParticleValue_Velocity] = Constant(top ? 24.0f : 16.0f);
-    type.mValues[ParticleValue_VelocityVar] = Constant(10.0f);
-    type.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
+    SetValues(type, {.number = top ? 1.6f : 1.2f, .life = top ? 0.8f : 1.4f, .lifeVar = 0.4f, .size = top ? 0.5f : 0.7f,
+                     .sizeVar = 0.3f, .sizeOverLife = Keys({{0.0f, 1.0f}, {1.0f, 0.3f}}),
+                     .velocity = top ? 24.0f : 16.0f, .velocityVar = 10.0f, .emissionRange = 360.0f});
     type.mColorKeys = top ? std::vector<PIInterpolatorPoint>{{0xFFFFFFFFu, 0.0f}, {0xFFE8B0FFu, 1.0f}}
                           : std::vector<PIInterpolatorPoint>{{0xFFE0B8FFu, 0.0f}, {0xFF9050FFu, 1.0f}};
     PILayerDef& layer = b.AddLayer("motes");
@@ -156,17 +130,11 @@ void QuestObjectComplete(PIEffect& effect)
     const int twinkle = b.AddTexture("twinkle", PaintCel(32, 32, Twinkle));
     PIEmitter& emitter = b.AddEmitterType("burst");
     PIParticleDef& type = b.AddParticleType(emitter, "spark", twinkle);
-    type.mValues[ParticleValue_Life] = Constant(1.0f);
-    type.mValues[ParticleValue_LifeVar] = Constant(0.4f);
+    SetValues(type, {.life = 1.0f, .lifeVar = 0.4f});
     // A burst in the first tenth of a second (three frames), then nothing.
-    type.mValues[ParticleValue_Number] = Keys({{0.0f, 12.0f}, {3.0f, 12.0f}, {3.5f, 0.0f}});
-    type.mValues[ParticleValue_SizeX] = Constant(0.8f);
-    type.mValues[ParticleValue_SizeY] = Constant(0.8f);
-    type.mValues[ParticleValue_SizeXVar] = Constant(0.4f);
-    type.mValues[ParticleValue_Velocity] = Constant(120.0f);
-    type.mValues[ParticleValue_VelocityVar] = Constant(60.0f);
-    type.mValues[ParticleValue_VelocityOverLife] = Keys({{0.0f, 1.0f}, {1.0f, 0.2f}});
-    type.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
+    SetValues(type, {.number = Burst(12.0f, 3.0f), .size = 0.8f, .sizeVar = 0.4f, .velocity = 120.0f,
+                     .velocityVar = 60.0f, .velocityOverLife = Keys({{0.0f, 1.0f}, {1.0f, 0.2f}}),
+                     .emissionRange = 360.0f});
     type.mColorKeys = {{0xFFFFFFFFu, 0.0f}, {0xFFFFD070u, 0.5f}, {0xFFFF8030u, 1.0f}};
     PILayerDef& layer = b.AddLayer("burst");
     OutlineInstance(b.AddInstance(layer, "outline", 0, 0.0, 0.0));
@@ -182,25 +150,13 @@ void BadgeUpgrade(PIEffect& effect)
     const int dot = b.AddTexture("glow", PaintCel(24, 24, SoftDot));
     PIEmitter& emitter = b.AddEmitterType("burst");
     PIParticleDef& spark = b.AddParticleType(emitter, "spark", twinkle);
-    spark.mValues[ParticleValue_Life] = Constant(0.9f);
-    spark.mValues[ParticleValue_LifeVar] = Constant(0.3f);
-    spark.mValues[ParticleValue_Number] = Keys({{0.0f, 500.0f}, {3.0f, 500.0f}, {3.5f, 0.0f}});
-    spark.mValues[ParticleValue_SizeX] = Constant(1.0f);
-    spark.mValues[ParticleValue_SizeY] = Constant(1.0f);
-    spark.mValues[ParticleValue_SizeXVar] = Constant(0.5f);
-    spark.mValues[ParticleValue_Velocity] = Constant(160.0f);
-    spark.mValues[ParticleValue_VelocityVar] = Constant(80.0f);
-    spark.mValues[ParticleValue_VelocityOverLife] = Keys({{0.0f, 1.0f}, {1.0f, 0.1f}});
-    spark.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
+    SetValues(spark, {.number = Burst(500.0f, 3.0f), .life = 0.9f, .lifeVar = 0.3f, .size = 1.0f, .sizeVar = 0.5f,
+                      .velocity = 160.0f, .velocityVar = 80.0f, .velocityOverLife = Keys({{0.0f, 1.0f}, {1.0f, 0.1f}}),
+                      .emissionRange = 360.0f});
     spark.mColorKeys = {{0xFFFFFFFFu, 0.0f}, {0xFFFFE8A0u, 0.5f}, {0xFFE0A0FFu, 1.0f}};
     PIParticleDef& ring = b.AddParticleType(emitter, "ring", dot);
-    ring.mValues[ParticleValue_Life] = Constant(0.6f);
-    ring.mValues[ParticleValue_Number] = Keys({{0.0f, 900.0f}, {2.0f, 900.0f}, {2.5f, 0.0f}});
-    ring.mValues[ParticleValue_SizeX] = Constant(1.4f);
-    ring.mValues[ParticleValue_SizeY] = Constant(1.4f);
-    ring.mValues[ParticleValue_Velocity] = Constant(260.0f);
-    ring.mValues[ParticleValue_VelocityOverLife] = Keys({{0.0f, 1.0f}, {1.0f, 0.3f}});
-    ring.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
+    SetValues(ring, {.number = Burst(900.0f, 2.0f), .life = 0.6f, .size = 1.4f, .velocity = 260.0f,
+                     .velocityOverLife = Keys({{0.0f, 1.0f}, {1.0f, 0.3f}}), .emissionRange = 360.0f});
     ring.mColorKeys = {{0xFFFFF0C0u, 0.0f}, {0xFFC080FFu, 1.0f}};
     PILayerDef& layer = b.AddLayer("burst");
     b.AddInstance(layer, "point", 0, 0.0, 0.0);
@@ -216,29 +172,14 @@ void ButterflyTrail(PIEffect& effect)
     const int twinkle = b.AddTexture("twinkle", PaintCel(32, 32, Twinkle));
     PIEmitter& dustEmitter = b.AddEmitterType("dust");
     PIParticleDef& dust = b.AddParticleType(dustEmitter, "dust", dot);
-    dust.mValues[ParticleValue_Life] = Constant(0.9f);
-    dust.mValues[ParticleValue_LifeVar] = Constant(0.3f);
-    dust.mValues[ParticleValue_Number] = Constant(40.0f);
-    dust.mValues[ParticleValue_SizeX] = Constant(0.5f);
-    dust.mValues[ParticleValue_SizeY] = Constant(0.5f);
-    dust.mValues[ParticleValue_SizeXVar] = Constant(0.25f);
-    dust.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 1.0f}, {1.0f, 0.2f}});
-    dust.mValues[ParticleValue_SizeYOverLife] = dust.mValues[ParticleValue_SizeXOverLife];
+    SetValues(dust, {.number = 40.0f, .life = 0.9f, .lifeVar = 0.3f, .size = 0.5f, .sizeVar = 0.25f,
+                     .sizeOverLife = Keys({{0.0f, 1.0f}, {1.0f, 0.2f}})});
     // Sinking slowly, spread in every direction.
-    dust.mValues[ParticleValue_Velocity] = Constant(12.0f);
-    dust.mValues[ParticleValue_VelocityVar] = Constant(8.0f);
-    dust.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
-    dust.mValues[ParticleValue_Weight] = Constant(20.0f);
+    SetValues(dust, {.velocity = 12.0f, .velocityVar = 8.0f, .weight = 20.0f, .emissionRange = 360.0f});
     PIEmitter& glitterEmitter = b.AddEmitterType("glitter");
     PIParticleDef& glitter = b.AddParticleType(glitterEmitter, "glitter", twinkle);
-    glitter.mValues[ParticleValue_Life] = Constant(0.6f);
-    glitter.mValues[ParticleValue_LifeVar] = Constant(0.3f);
-    glitter.mValues[ParticleValue_Number] = Constant(10.0f);
-    glitter.mValues[ParticleValue_SizeX] = Constant(0.6f);
-    glitter.mValues[ParticleValue_SizeY] = Constant(0.6f);
-    glitter.mValues[ParticleValue_SizeXVar] = Constant(0.3f);
-    glitter.mValues[ParticleValue_Velocity] = Constant(6.0f);
-    glitter.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
+    SetValues(glitter, {.number = 10.0f, .life = 0.6f, .lifeVar = 0.3f, .size = 0.6f, .sizeVar = 0.3f, .velocity = 6.0f,
+                        .emissionRange = 360.0f});
     PILayerDef& layer = b.AddLayer("trail");
     for (const char* name : {"dust", "glitter"})
         Spread(AddTintedInstance(b, layer, name), EmitterShape_Area, 20.0f, 12.0f);
@@ -288,18 +229,9 @@ struct GemGlint {
 void AddGemGlint(EffectBuilder& b, PIEmitter& emitter, const GemGlint& look, std::uint32_t color)
 {
     PIParticleDef& glint = b.AddParticleType(emitter, look.mName, look.mTexture);
-    glint.mValues[ParticleValue_Life] = Constant(look.mLife);
-    glint.mValues[ParticleValue_LifeVar] = Constant(0.3f);
-    glint.mValues[ParticleValue_Number] = Constant(look.mNumber);
-    glint.mValues[ParticleValue_SizeX] = Constant(look.mSize);
-    glint.mValues[ParticleValue_SizeY] = Constant(look.mSize);
-    glint.mValues[ParticleValue_SizeXVar] = Constant(look.mSizeVar);
-    glint.mValues[ParticleValue_SizeXOverLife] = look.mSizeOverLife;
-    glint.mValues[ParticleValue_SizeYOverLife] = look.mSizeOverLife;
-    glint.mValues[ParticleValue_Spin] = Constant(look.mSpin);
-    glint.mValues[ParticleValue_SpinVar] = Constant(look.mSpinVar);
-    glint.mValues[ParticleValue_Velocity] = Constant(look.mVelocity);
-    glint.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
+    SetValues(glint, {.number = look.mNumber, .life = look.mLife, .lifeVar = 0.3f, .size = look.mSize,
+                      .sizeVar = look.mSizeVar, .sizeOverLife = look.mSizeOverLife, .velocity = look.mVelocity,
+                      .spin = look.mSpin, .spinVar = look.mSpinVar, .emissionRange = 360.0f});
     glint.mColorKeys = {{0xFFFFFFFFu, 0.0f}, {color, look.mColourAt}, {color, 1.0f}};
 }
 
@@ -322,12 +254,8 @@ void StarGem(PIEffect& effect)
     for (int color = 0; color < 7; ++color) {
         PIEmitter& glowEmitter = b.AddEmitterType(std::string("glow ") + kGemNames[color]);
         PIParticleDef& glow = b.AddParticleType(glowEmitter, "glow", dot);
-        glow.mValues[ParticleValue_Life] = Constant(1.0f);
-        glow.mValues[ParticleValue_Number] = Constant(4.0f);
-        glow.mValues[ParticleValue_SizeX] = Constant(3.2f);
-        glow.mValues[ParticleValue_SizeY] = Constant(3.2f);
-        glow.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 0.8f}, {0.5f, 1.0f}, {1.0f, 0.8f}});
-        glow.mValues[ParticleValue_SizeYOverLife] = glow.mValues[ParticleValue_SizeXOverLife];
+        SetValues(glow, {.number = 4.0f, .life = 1.0f, .size = 3.2f,
+                         .sizeOverLife = Keys({{0.0f, 0.8f}, {0.5f, 1.0f}, {1.0f, 0.8f}})});
         glow.mAlphaKeys = {{0u, 0.0f}, {70u, 0.5f}, {0u, 1.0f}};
         glow.mColorKeys = {{kGemGlow[color], 0.0f}};
         PIEmitter& starEmitter = b.AddEmitterType(std::string("stars ") + kGemNames[color]);
@@ -351,28 +279,14 @@ void Hypercube(PIEffect& effect)
     const int ring = b.AddTexture("ring", PaintCel(64, 64, RingCel));
     PIEmitter& emitter = b.AddEmitterType("swirl");
     PIParticleDef& mote = b.AddParticleType(emitter, "mote", twinkle);
-    mote.mValues[ParticleValue_Life] = Constant(0.9f);
-    mote.mValues[ParticleValue_LifeVar] = Constant(0.3f);
-    mote.mValues[ParticleValue_Number] = Constant(24.0f);
-    mote.mValues[ParticleValue_SizeX] = Constant(0.6f);
-    mote.mValues[ParticleValue_SizeY] = Constant(0.6f);
-    mote.mValues[ParticleValue_SizeXVar] = Constant(0.3f);
-    mote.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 1.0f}, {1.0f, 0.2f}});
-    mote.mValues[ParticleValue_SizeYOverLife] = mote.mValues[ParticleValue_SizeXOverLife];
-    mote.mValues[ParticleValue_Velocity] = Constant(18.0f);
-    mote.mValues[ParticleValue_VelocityVar] = Constant(8.0f);
-    mote.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
-    mote.mValues[ParticleValue_Spin] = Constant(180.0f);
+    SetValues(mote, {.number = 24.0f, .life = 0.9f, .lifeVar = 0.3f, .size = 0.6f, .sizeVar = 0.3f,
+                     .sizeOverLife = Keys({{0.0f, 1.0f}, {1.0f, 0.2f}}), .velocity = 18.0f, .velocityVar = 8.0f,
+                     .spin = 180.0f, .emissionRange = 360.0f});
     mote.mColorKeys = {{0xFFFF6060u, 0.0f}, {0xFFFFE060u, 0.2f}, {0xFF60FF80u, 0.4f},
                        {0xFF60C0FFu, 0.6f}, {0xFFD070FFu, 0.8f}, {0xFFFF6060u, 1.0f}};
     PIEmitter& haloEmitter = b.AddEmitterType("halo");
     PIParticleDef& halo = b.AddParticleType(haloEmitter, "halo", ring);
-    halo.mValues[ParticleValue_Life] = Constant(1.5f);
-    halo.mValues[ParticleValue_Number] = Constant(2.0f);
-    halo.mValues[ParticleValue_SizeX] = Constant(1.3f);
-    halo.mValues[ParticleValue_SizeY] = Constant(1.3f);
-    halo.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 0.7f}, {1.0f, 1.2f}});
-    halo.mValues[ParticleValue_SizeYOverLife] = halo.mValues[ParticleValue_SizeXOverLife];
+    SetValues(halo, {.number = 2.0f, .life = 1.5f, .size = 1.3f, .sizeOverLife = Keys({{0.0f, 0.7f}, {1.0f, 1.2f}})});
     halo.mAlphaKeys = {{0u, 0.0f}, {140u, 0.3f}, {0u, 1.0f}};
     halo.mColorKeys = {{0xFFE0E8FFu, 0.0f}, {0xFFC0A0FFu, 1.0f}};
     PILayerDef& layer = b.AddLayer("swirl");
@@ -391,30 +305,13 @@ void BlastGem(PIEffect& effect)
     const int flame = b.AddTexture("flame", PaintCel(32, 48, Flame));
     PIEmitter& emitter = b.AddEmitterType("embers");
     PIParticleDef& ember = b.AddParticleType(emitter, "ember", dot);
-    ember.mValues[ParticleValue_Life] = Constant(0.8f);
-    ember.mValues[ParticleValue_LifeVar] = Constant(0.3f);
-    ember.mValues[ParticleValue_Number] = Constant(14.0f);
-    ember.mValues[ParticleValue_SizeX] = Constant(0.4f);
-    ember.mValues[ParticleValue_SizeY] = Constant(0.4f);
-    ember.mValues[ParticleValue_SizeXVar] = Constant(0.2f);
-    ember.mValues[ParticleValue_Velocity] = Constant(30.0f);
-    ember.mValues[ParticleValue_VelocityVar] = Constant(12.0f);
-    ember.mValues[ParticleValue_EmissionAngle] = Constant(90.0f);
-    ember.mValues[ParticleValue_EmissionRange] = Constant(50.0f);
-    ember.mValues[ParticleValue_MotionRand] = Constant(4.0f);
+    SetValues(ember, {.number = 14.0f, .life = 0.8f, .lifeVar = 0.3f, .size = 0.4f, .sizeVar = 0.2f, .velocity = 30.0f,
+                      .velocityVar = 12.0f, .motionRand = 4.0f, .emissionAngle = 90.0f, .emissionRange = 50.0f});
     ember.mColorKeys = {{0xFFFFF0A0u, 0.0f}, {0xFFFF9030u, 0.5f}, {0xFFC02010u, 1.0f}};
     PIParticleDef& lick = b.AddParticleType(emitter, "lick", flame);
-    lick.mValues[ParticleValue_Life] = Constant(0.5f);
-    lick.mValues[ParticleValue_LifeVar] = Constant(0.2f);
-    lick.mValues[ParticleValue_Number] = Constant(10.0f);
-    lick.mValues[ParticleValue_SizeX] = Constant(0.9f);
-    lick.mValues[ParticleValue_SizeY] = Constant(0.9f);
-    lick.mValues[ParticleValue_SizeXVar] = Constant(0.3f);
-    lick.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 0.6f}, {0.3f, 1.0f}, {1.0f, 0.3f}});
-    lick.mValues[ParticleValue_SizeYOverLife] = lick.mValues[ParticleValue_SizeXOverLife];
-    lick.mValues[ParticleValue_Velocity] = Constant(20.0f);
-    lick.mValues[ParticleValue_EmissionAngle] = Constant(90.0f);
-    lick.mValues[ParticleValue_EmissionRange] = Constant(20.0f);
+    SetValues(lick, {.number = 10.0f, .life = 0.5f, .lifeVar = 0.2f, .size = 0.9f, .sizeVar = 0.3f,
+                     .sizeOverLife = Keys({{0.0f, 0.6f}, {0.3f, 1.0f}, {1.0f, 0.3f}}), .velocity = 20.0f,
+                     .emissionAngle = 90.0f, .emissionRange = 20.0f});
     lick.mAlphaKeys = {{0u, 0.0f}, {150u, 0.25f}, {0u, 1.0f}};
     lick.mColorKeys = {{0xFFFFD060u, 0.0f}, {0xFFFF6020u, 1.0f}};
     PILayerDef& layer = b.AddLayer("embers");
@@ -455,44 +352,19 @@ void ButterflyCreate(PIEffect& effect)
     const int twinkle = b.AddTexture("twinkle", PaintCel(32, 32, Twinkle));
     const int ring = b.AddTexture("ring", PaintCel(64, 64, RingCel));
     // Everything is born in the first three frames.
-    const PIValue burst = Keys({{0.0f, 1.0f}, {3.0f, 1.0f}, {3.5f, 0.0f}});
-    auto once = [&](PIParticleDef& type, float perSecond) {
-        type.mValues[ParticleValue_Number] = burst;
-        for (PIValuePoint& key : type.mValues[ParticleValue_Number].mKeys)
-            key.mValue *= perSecond;
-    };
     PIEmitter& dustEmitter = b.AddEmitterType("dust");
     PIParticleDef& dust = b.AddParticleType(dustEmitter, "dust", dot);
-    once(dust, 400.0f);
-    dust.mValues[ParticleValue_Life] = Constant(0.8f);
-    dust.mValues[ParticleValue_LifeVar] = Constant(0.3f);
-    dust.mValues[ParticleValue_SizeX] = Constant(0.6f);
-    dust.mValues[ParticleValue_SizeY] = Constant(0.6f);
-    dust.mValues[ParticleValue_SizeXVar] = Constant(0.3f);
-    dust.mValues[ParticleValue_Velocity] = Constant(60.0f);
-    dust.mValues[ParticleValue_VelocityVar] = Constant(30.0f);
-    dust.mValues[ParticleValue_VelocityOverLife] = Keys({{0.0f, 1.0f}, {1.0f, 0.1f}});
-    dust.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
-    dust.mValues[ParticleValue_Weight] = Constant(15.0f);
+    SetValues(dust, {.number = Burst(400.0f, 3.0f), .life = 0.8f, .lifeVar = 0.3f, .size = 0.6f, .sizeVar = 0.3f,
+                     .velocity = 60.0f, .velocityVar = 30.0f, .velocityOverLife = Keys({{0.0f, 1.0f}, {1.0f, 0.1f}}),
+                     .weight = 15.0f, .emissionRange = 360.0f});
     PIEmitter& glintEmitter = b.AddEmitterType("glints");
     PIParticleDef& glint = b.AddParticleType(glintEmitter, "glint", twinkle);
-    once(glint, 160.0f);
-    glint.mValues[ParticleValue_Life] = Constant(0.6f);
-    glint.mValues[ParticleValue_LifeVar] = Constant(0.2f);
-    glint.mValues[ParticleValue_SizeX] = Constant(0.8f);
-    glint.mValues[ParticleValue_SizeY] = Constant(0.8f);
-    glint.mValues[ParticleValue_SizeXVar] = Constant(0.3f);
-    glint.mValues[ParticleValue_Velocity] = Constant(35.0f);
-    glint.mValues[ParticleValue_VelocityVar] = Constant(15.0f);
-    glint.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
+    SetValues(glint, {.number = Burst(160.0f, 3.0f), .life = 0.6f, .lifeVar = 0.2f, .size = 0.8f, .sizeVar = 0.3f,
+                      .velocity = 35.0f, .velocityVar = 15.0f, .emissionRange = 360.0f});
     PIEmitter& ringEmitter = b.AddEmitterType("ring");
     PIParticleDef& wave = b.AddParticleType(ringEmitter, "ring", ring);
-    once(wave, 12.0f);
-    wave.mValues[ParticleValue_Life] = Constant(0.5f);
-    wave.mValues[ParticleValue_SizeX] = Constant(2.0f);
-    wave.mValues[ParticleValue_SizeY] = Constant(2.0f);
-    wave.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 0.3f}, {1.0f, 1.4f}});
-    wave.mValues[ParticleValue_SizeYOverLife] = wave.mValues[ParticleValue_SizeXOverLife];
+    SetValues(wave, {.number = Burst(12.0f, 3.0f), .life = 0.5f, .size = 2.0f,
+                     .sizeOverLife = Keys({{0.0f, 0.3f}, {1.0f, 1.4f}})});
     wave.mAlphaKeys = {{255u, 0.0f}, {0u, 1.0f}};
     PILayerDef& layer = b.AddLayer("birth");
     for (const char* name : {"dust", "glints", "ring"})
@@ -510,31 +382,15 @@ void FireLine(PIEffect& effect, float width, float height, float perSecond, floa
     const int dot = b.AddTexture("spark", PaintCel(16, 16, SoftDot));
     PIEmitter& emitter = b.AddEmitterType("fire");
     PIParticleDef& tongue = b.AddParticleType(emitter, "tongue", flame);
-    tongue.mValues[ParticleValue_Life] = Constant(0.5f);
-    tongue.mValues[ParticleValue_LifeVar] = Constant(0.2f);
-    tongue.mValues[ParticleValue_Number] = Constant(perSecond);
-    tongue.mValues[ParticleValue_SizeX] = Constant(size);
-    tongue.mValues[ParticleValue_SizeY] = Constant(size);
-    tongue.mValues[ParticleValue_SizeXVar] = Constant(size * 0.4f);
-    tongue.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 0.5f}, {0.3f, 1.0f}, {1.0f, 0.2f}});
-    tongue.mValues[ParticleValue_SizeYOverLife] = tongue.mValues[ParticleValue_SizeXOverLife];
-    tongue.mValues[ParticleValue_Velocity] = Constant(height);
-    tongue.mValues[ParticleValue_VelocityVar] = Constant(height * 0.4f);
-    tongue.mValues[ParticleValue_EmissionAngle] = Constant(90.0f);
-    tongue.mValues[ParticleValue_EmissionRange] = Constant(15.0f);
+    SetValues(tongue, {.number = perSecond, .life = 0.5f, .lifeVar = 0.2f, .size = size, .sizeVar = size * 0.4f,
+                       .sizeOverLife = Keys({{0.0f, 0.5f}, {0.3f, 1.0f}, {1.0f, 0.2f}}), .velocity = height,
+                       .velocityVar = height * 0.4f, .emissionAngle = 90.0f, .emissionRange = 15.0f});
     tongue.mAlphaKeys = {{0u, 0.0f}, {200u, 0.15f}, {120u, 0.6f}, {0u, 1.0f}};
     tongue.mColorKeys = {{0xFFFFF0B0u, 0.0f}, {0xFFFFA030u, 0.35f}, {0xFFE03010u, 0.8f}, {0xFF801008u, 1.0f}};
     PIParticleDef& spark = b.AddParticleType(emitter, "spark", dot);
-    spark.mValues[ParticleValue_Life] = Constant(0.7f);
-    spark.mValues[ParticleValue_LifeVar] = Constant(0.3f);
-    spark.mValues[ParticleValue_Number] = Constant(perSecond * 0.25f);
-    spark.mValues[ParticleValue_SizeX] = Constant(0.3f);
-    spark.mValues[ParticleValue_SizeY] = Constant(0.3f);
-    spark.mValues[ParticleValue_Velocity] = Constant(height * 1.5f);
-    spark.mValues[ParticleValue_VelocityVar] = Constant(height * 0.5f);
-    spark.mValues[ParticleValue_EmissionAngle] = Constant(90.0f);
-    spark.mValues[ParticleValue_EmissionRange] = Constant(40.0f);
-    spark.mValues[ParticleValue_MotionRand] = Constant(6.0f);
+    SetValues(spark, {.number = perSecond * 0.25f, .life = 0.7f, .lifeVar = 0.3f, .size = 0.3f,
+                      .velocity = height * 1.5f, .velocityVar = height * 0.5f, .motionRand = 6.0f,
+                      .emissionAngle = 90.0f, .emissionRange = 40.0f});
     spark.mColorKeys = {{0xFFFFFFC0u, 0.0f}, {0xFFFF8020u, 1.0f}};
     PILayerDef& layer = b.AddLayer("fire");
     PIEmitterInstanceDef& instance = b.AddInstance(layer, "line", 0, 0.0, 0.0);

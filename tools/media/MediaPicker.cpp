@@ -90,6 +90,21 @@ std::uint32_t OverworldGlow(double x, double y)
     return Pack(a, {0.55, 0.35, 0.85});
 }
 
+// The wreath scaled about its centre and tinted.
+QamMove PickerWreathMove(float scale, const Color& color)
+{
+    QamMove move;
+    move.mObject = 0;
+    move.mHasMatrix = true;
+    move.mMatrix[0][0] = scale;
+    move.mMatrix[1][1] = scale;
+    move.mX = kWreathCentreX - scale * kWreathSize * 0.5f;
+    move.mY = kWreathCentreY - scale * kWreathSize * 0.5f;
+    move.mHasColor = true;
+    move.mColor = color;
+    return move;
+}
+
 } // namespace
 
 NamedAnim CrestAnim()
@@ -126,17 +141,8 @@ NamedAnim CrestAnim()
         // One slow breath of light and size per run of the segment.
         const double breath = 0.5 - 0.5 * std::cos(2.0 * kPaintPi * f / kCrestFrames);
         const float scale = static_cast<float>(1.0 + 0.03 * breath);
-        QamMove move;
-        move.mObject = 0;
-        move.mHasMatrix = true;
-        move.mMatrix[0][0] = scale;
-        move.mMatrix[1][1] = scale;
-        move.mX = kWreathCentreX - scale * kWreathSize * 0.5f;
-        move.mY = kWreathCentreY - scale * kWreathSize * 0.5f;
-        move.mHasColor = true;
         const int glow = static_cast<int>(std::lround(215.0 + 40.0 * breath));
-        move.mColor = Color(255, glow, glow, 255);
-        frame.mMoves.push_back(move);
+        frame.mMoves.push_back(PickerWreathMove(scale, Color(255, glow, glow, 255)));
         frame.mStop = f == kCrestFrames - 1;
         file.mMainSprite.mFrames.push_back(frame);
     }
@@ -151,16 +157,8 @@ NamedAnim CrestAnim()
         const double t = static_cast<double>(f) / (kAwardFrames - 1);
         const double swell = std::sin(std::min(1.0, t * 1.6) * kPaintPi) * (1.0 - t);
         const float scale = static_cast<float>(1.0 + 0.25 * swell);
-        QamMove move;
-        move.mObject = 0;
-        move.mHasMatrix = true;
-        move.mMatrix[0][0] = scale;
-        move.mMatrix[1][1] = scale;
-        move.mX = kWreathCentreX - scale * kWreathSize * 0.5f;
-        move.mY = kWreathCentreY - scale * kWreathSize * 0.5f;
-        move.mHasColor = true;
-        move.mColor = Color(255, 255, static_cast<int>(std::lround(215.0 + 40.0 * swell)), 255);
-        frame.mMoves.push_back(move);
+        frame.mMoves.push_back(
+            PickerWreathMove(scale, Color(255, 255, static_cast<int>(std::lround(215.0 + 40.0 * swell)), 255)));
         frame.mStop = f == kAwardFrames - 1;
         file.mMainSprite.mFrames.push_back(frame);
     }

@@ -30,28 +30,13 @@ void QuestOrb(PIEffect& effect)
     const int twinkle = b.AddTexture("twinkle", PaintCel(32, 32, Twinkle));
     PIEmitter& emitter = b.AddEmitterType("orb");
     PIParticleDef& core = b.AddParticleType(emitter, "core", dot);
-    core.mValues[ParticleValue_Life] = Constant(0.4f);
-    core.mValues[ParticleValue_Number] = Constant(30.0f);
-    core.mValues[ParticleValue_SizeX] = Constant(1.3f);
-    core.mValues[ParticleValue_SizeY] = Constant(1.3f);
-    core.mValues[ParticleValue_SizeXVar] = Constant(0.3f);
-    core.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 0.6f}, {0.5f, 1.0f}, {1.0f, 0.8f}});
-    core.mValues[ParticleValue_SizeYOverLife] = core.mValues[ParticleValue_SizeXOverLife];
+    SetValues(core, {.number = 30.0f, .life = 0.4f, .size = 1.3f, .sizeVar = 0.3f,
+                     .sizeOverLife = Keys({{0.0f, 0.6f}, {0.5f, 1.0f}, {1.0f, 0.8f}})});
     core.mColorKeys = {{0xFFFFFFFFu, 0.0f}, {0xFFE0B0FFu, 0.5f}, {0xFFA050FFu, 1.0f}};
     PIParticleDef& spark = b.AddParticleType(emitter, "spark", twinkle);
-    spark.mValues[ParticleValue_Life] = Constant(0.5f);
-    spark.mValues[ParticleValue_LifeVar] = Constant(0.2f);
-    spark.mValues[ParticleValue_Number] = Constant(40.0f);
-    spark.mValues[ParticleValue_SizeX] = Constant(0.6f);
-    spark.mValues[ParticleValue_SizeY] = Constant(0.6f);
-    spark.mValues[ParticleValue_SizeXVar] = Constant(0.3f);
-    spark.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 1.0f}, {1.0f, 0.2f}});
-    spark.mValues[ParticleValue_SizeYOverLife] = spark.mValues[ParticleValue_SizeXOverLife];
-    spark.mValues[ParticleValue_Velocity] = Constant(70.0f);
-    spark.mValues[ParticleValue_VelocityVar] = Constant(30.0f);
-    spark.mValues[ParticleValue_VelocityOverLife] = Keys({{0.0f, 1.0f}, {1.0f, 0.2f}});
-    spark.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
-    spark.mValues[ParticleValue_Spin] = Constant(90.0f);
+    SetValues(spark, {.number = 40.0f, .life = 0.5f, .lifeVar = 0.2f, .size = 0.6f, .sizeVar = 0.3f,
+                      .sizeOverLife = Keys({{0.0f, 1.0f}, {1.0f, 0.2f}}), .velocity = 70.0f, .velocityVar = 30.0f,
+                      .velocityOverLife = Keys({{0.0f, 1.0f}, {1.0f, 0.2f}}), .spin = 90.0f, .emissionRange = 360.0f});
     spark.mColorKeys = {{0xFFFFFFFFu, 0.0f}, {0xFFD8A0FFu, 0.6f}, {0xFF8040E0u, 1.0f}};
     PILayerDef& layer = b.AddLayer("orb");
     b.AddInstance(layer, "point", 0, 0.0, 0.0);
@@ -67,24 +52,13 @@ void QuestGemGet(PIEffect& effect)
     const int twinkle = b.AddTexture("twinkle", PaintCel(32, 32, Twinkle));
     PIEmitter& emitter = b.AddEmitterType("landing");
     PIParticleDef& flash = b.AddParticleType(emitter, "ring", ring);
-    flash.mValues[ParticleValue_Life] = Constant(0.6f);
-    flash.mValues[ParticleValue_Number] = Keys({{0.0f, 60.0f}, {2.0f, 60.0f}, {2.5f, 0.0f}});
-    flash.mValues[ParticleValue_SizeX] = Constant(1.0f);
-    flash.mValues[ParticleValue_SizeY] = Constant(1.0f);
-    flash.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 0.4f}, {1.0f, 2.4f}});
-    flash.mValues[ParticleValue_SizeYOverLife] = flash.mValues[ParticleValue_SizeXOverLife];
+    SetValues(flash, {.number = Burst(60.0f, 2.0f), .life = 0.6f, .size = 1.0f,
+                      .sizeOverLife = Keys({{0.0f, 0.4f}, {1.0f, 2.4f}})});
     flash.mColorKeys = {{0xFFFFFFFFu, 0.0f}, {0xFFC890FFu, 1.0f}};
     PIParticleDef& spark = b.AddParticleType(emitter, "spark", twinkle);
-    spark.mValues[ParticleValue_Life] = Constant(0.7f);
-    spark.mValues[ParticleValue_LifeVar] = Constant(0.25f);
-    spark.mValues[ParticleValue_Number] = Keys({{0.0f, 500.0f}, {3.0f, 500.0f}, {3.5f, 0.0f}});
-    spark.mValues[ParticleValue_SizeX] = Constant(0.8f);
-    spark.mValues[ParticleValue_SizeY] = Constant(0.8f);
-    spark.mValues[ParticleValue_SizeXVar] = Constant(0.4f);
-    spark.mValues[ParticleValue_Velocity] = Constant(150.0f);
-    spark.mValues[ParticleValue_VelocityVar] = Constant(70.0f);
-    spark.mValues[ParticleValue_VelocityOverLife] = Keys({{0.0f, 1.0f}, {1.0f, 0.15f}});
-    spark.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
+    SetValues(spark, {.number = Burst(500.0f, 3.0f), .life = 0.7f, .lifeVar = 0.25f, .size = 0.8f, .sizeVar = 0.4f,
+                      .velocity = 150.0f, .velocityVar = 70.0f, .velocityOverLife = Keys({{0.0f, 1.0f}, {1.0f, 0.15f}}),
+                      .emissionRange = 360.0f});
     spark.mColorKeys = {{0xFFFFFFFFu, 0.0f}, {0xFFE8C0FFu, 0.5f}, {0xFFA060FFu, 1.0f}};
     PILayerDef& layer = b.AddLayer("landing");
     b.AddInstance(layer, "point", 0, 0.0, 0.0);

@@ -24,26 +24,13 @@ void CardGemSparkle(PIEffect& effect)
     const int dot = b.AddTexture("glow", PaintCel(24, 24, SoftDot));
     PIEmitter& emitter = b.AddEmitterType("glints");
     PIParticleDef& glint = b.AddParticleType(emitter, "glint", twinkle);
-    glint.mValues[ParticleValue_Life] = Constant(0.45f);
-    glint.mValues[ParticleValue_LifeVar] = Constant(0.2f);
-    glint.mValues[ParticleValue_Number] = Constant(40.0f);
-    glint.mValues[ParticleValue_SizeX] = Constant(0.8f);
-    glint.mValues[ParticleValue_SizeY] = Constant(0.8f);
-    glint.mValues[ParticleValue_SizeXVar] = Constant(0.4f);
-    glint.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 0.4f}, {0.3f, 1.0f}, {1.0f, 0.1f}});
-    glint.mValues[ParticleValue_SizeYOverLife] = glint.mValues[ParticleValue_SizeXOverLife];
-    glint.mValues[ParticleValue_Velocity] = Constant(20.0f);
-    glint.mValues[ParticleValue_VelocityVar] = Constant(12.0f);
-    glint.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
-    glint.mValues[ParticleValue_Spin] = Constant(90.0f);
+    SetValues(glint, {.number = 40.0f, .life = 0.45f, .lifeVar = 0.2f, .size = 0.8f, .sizeVar = 0.4f,
+                      .sizeOverLife = Keys({{0.0f, 0.4f}, {0.3f, 1.0f}, {1.0f, 0.1f}}), .velocity = 20.0f,
+                      .velocityVar = 12.0f, .spin = 90.0f, .emissionRange = 360.0f});
     glint.mRandomStartRotation = true;
     glint.mStartRotationRange = 90;
     PIParticleDef& haze = b.AddParticleType(emitter, "haze", dot);
-    haze.mValues[ParticleValue_Life] = Constant(0.35f);
-    haze.mValues[ParticleValue_Number] = Constant(20.0f);
-    haze.mValues[ParticleValue_SizeX] = Constant(1.6f);
-    haze.mValues[ParticleValue_SizeY] = Constant(1.6f);
-    haze.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
+    SetValues(haze, {.number = 20.0f, .life = 0.35f, .size = 1.6f, .emissionRange = 360.0f});
     haze.mAlphaKeys = {{0u, 0.0f}, {110u, 0.3f}, {0u, 1.0f}};
     PILayerDef& layer = b.AddLayer("sparkle");
     PIEmitterInstanceDef& instance = b.AddInstance(layer, "gem", 0, 0.0, 0.0);
@@ -62,27 +49,13 @@ void CollectGoldSparkle(PIEffect& effect)
     const int dot = b.AddTexture("dust", PaintCel(16, 16, SoftDot));
     PIEmitter& emitter = b.AddEmitterType("gold");
     PIParticleDef& glint = b.AddParticleType(emitter, "glint", twinkle);
-    glint.mValues[ParticleValue_Life] = Constant(0.6f);
-    glint.mValues[ParticleValue_LifeVar] = Constant(0.25f);
-    glint.mValues[ParticleValue_Number] = Constant(18.0f);
-    glint.mValues[ParticleValue_SizeX] = Constant(0.9f);
-    glint.mValues[ParticleValue_SizeY] = Constant(0.9f);
-    glint.mValues[ParticleValue_SizeXVar] = Constant(0.4f);
-    glint.mValues[ParticleValue_SizeXOverLife] = Keys({{0.0f, 1.0f}, {1.0f, 0.2f}});
-    glint.mValues[ParticleValue_SizeYOverLife] = glint.mValues[ParticleValue_SizeXOverLife];
-    glint.mValues[ParticleValue_Velocity] = Constant(15.0f);
-    glint.mValues[ParticleValue_VelocityVar] = Constant(10.0f);
-    glint.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
+    SetValues(glint, {.number = 18.0f, .life = 0.6f, .lifeVar = 0.25f, .size = 0.9f, .sizeVar = 0.4f,
+                      .sizeOverLife = Keys({{0.0f, 1.0f}, {1.0f, 0.2f}}), .velocity = 15.0f, .velocityVar = 10.0f,
+                      .emissionRange = 360.0f});
     glint.mColorKeys = {{0xFFFFFFE0u, 0.0f}, {0xFFFFD050u, 0.4f}, {0xFFE09020u, 1.0f}};
     PIParticleDef& dust = b.AddParticleType(emitter, "dust", dot);
-    dust.mValues[ParticleValue_Life] = Constant(0.9f);
-    dust.mValues[ParticleValue_LifeVar] = Constant(0.3f);
-    dust.mValues[ParticleValue_Number] = Constant(24.0f);
-    dust.mValues[ParticleValue_SizeX] = Constant(0.5f);
-    dust.mValues[ParticleValue_SizeY] = Constant(0.5f);
-    dust.mValues[ParticleValue_SizeXVar] = Constant(0.25f);
-    dust.mValues[ParticleValue_Velocity] = Constant(8.0f);
-    dust.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
+    SetValues(dust, {.number = 24.0f, .life = 0.9f, .lifeVar = 0.3f, .size = 0.5f, .sizeVar = 0.25f, .velocity = 8.0f,
+                     .emissionRange = 360.0f});
     // Falling a little as it fades, so the path shows as a trail of dust.
     dust.mValues[ParticleValue_Weight] = Constant(25.0f);
     dust.mColorKeys = {{0xFFFFE890u, 0.0f}, {0xFFFFA030u, 1.0f}};
@@ -101,27 +74,14 @@ void LevelBarSparks(PIEffect& effect)
     const int twinkle = b.AddTexture("twinkle", PaintCel(24, 24, Twinkle));
     PIEmitter& emitter = b.AddEmitterType("sparks");
     PIParticleDef& spark = b.AddParticleType(emitter, "spark", streak);
-    spark.mValues[ParticleValue_Life] = Constant(0.6f);
-    spark.mValues[ParticleValue_LifeVar] = Constant(0.2f);
-    spark.mValues[ParticleValue_Number] = Constant(80.0f);
-    spark.mValues[ParticleValue_SizeX] = Constant(1.0f);
-    spark.mValues[ParticleValue_SizeY] = Constant(1.0f);
-    spark.mValues[ParticleValue_SizeXVar] = Constant(0.3f);
-    spark.mValues[ParticleValue_Velocity] = Constant(110.0f);
-    spark.mValues[ParticleValue_VelocityVar] = Constant(40.0f);
-    spark.mValues[ParticleValue_VelocityOverLife] = Keys({{0.0f, 1.0f}, {1.0f, 0.2f}});
+    SetValues(spark, {.number = 80.0f, .life = 0.6f, .lifeVar = 0.2f, .size = 1.0f, .sizeVar = 0.3f, .velocity = 110.0f,
+                      .velocityVar = 40.0f, .velocityOverLife = Keys({{0.0f, 1.0f}, {1.0f, 0.2f}})});
     // Thrown back along the bar (leftwards), fanning up and down.
-    spark.mValues[ParticleValue_EmissionAngle] = Constant(180.0f);
-    spark.mValues[ParticleValue_EmissionRange] = Constant(70.0f);
+    SetValues(spark, {.emissionAngle = 180.0f, .emissionRange = 70.0f});
     spark.mAlignToMotion = true;
     spark.mColorKeys = {{0xFFFFFFD0u, 0.0f}, {0xFFFFC060u, 0.4f}, {0xFFFF7020u, 1.0f}};
     PIParticleDef& glint = b.AddParticleType(emitter, "glint", twinkle);
-    glint.mValues[ParticleValue_Life] = Constant(0.3f);
-    glint.mValues[ParticleValue_Number] = Constant(12.0f);
-    glint.mValues[ParticleValue_SizeX] = Constant(1.0f);
-    glint.mValues[ParticleValue_SizeY] = Constant(1.0f);
-    glint.mValues[ParticleValue_SizeXVar] = Constant(0.5f);
-    glint.mValues[ParticleValue_EmissionRange] = Constant(360.0f);
+    SetValues(glint, {.number = 12.0f, .life = 0.3f, .size = 1.0f, .sizeVar = 0.5f, .emissionRange = 360.0f});
     glint.mColorKeys = {{0xFFFFF4D0u, 0.0f}};
     PILayerDef& layer = b.AddLayer("sparks");
     PIEmitterInstanceDef& instance = b.AddInstance(layer, "end", 0, 0.0, 0.0);

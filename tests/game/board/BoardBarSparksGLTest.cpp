@@ -5,7 +5,7 @@
 // writes each frame drawn, numbered, to look at.
 
 #include "foundation/CurvedVal.h"
-#include "game/GameGLScene.h"
+#include "game/BoardGLScene.h"
 #include "game/app/OrvoApp.h"
 #include "game/effects/GoldenPicture.h"
 #include "game/board/Board.h"
@@ -27,29 +27,19 @@
 namespace Gliv {
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
+constexpr int kWidth = Testing::kBoardSceneWidth;
+constexpr int kHeight = Testing::kBoardSceneHeight;
 
-class BoardBarSparksGLTest : public Testing::GLSceneSuite<kWidth, kWidth> {
+class BoardBarSparksGLTest : public Testing::BoardGLScene {
 protected:
     void SetUp() override
     {
-        SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth, .artRes = 600});
+        BoardGLScene::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CurvedVal::SetUpdateCounter(&mClock);
-        mBoard = std::make_unique<Board>();
-        mBoard->Resize(0, 0, kWidth, kHeight);
-        mBoard->Reset();
+        NewClockedBoard();
         mSparks = GetPIEffectById(GetResourceIdByName("PIEFFECT_LEVELBAR"));
         ASSERT_NE(mSparks, nullptr);
-    }
-
-    void TearDown() override
-    {
-        mBoard.reset();
-        CurvedVal::SetUpdateCounter(nullptr);
-        TearDownScene();
     }
 
     // Pixels of a frame drawn on black by draw that are lit, within a
@@ -75,9 +65,7 @@ protected:
         return lit;
     }
 
-    int mClock = 0;
     int mFrames = 0;
-    std::unique_ptr<Board> mBoard;
     PIEffect* mSparks = nullptr;
 };
 

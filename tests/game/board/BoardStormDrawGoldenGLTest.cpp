@@ -9,7 +9,7 @@
 #include "game/board/LightningStorm.h"
 #include "game/board/Piece.h"
 #include "game/dialogs/DialogTestSupport.h"
-#include "game/GameGLScene.h"
+#include "game/BoardGLScene.h"
 #include "game/effects/GoldenPicture.h"
 #include "game/profile/Profile.h"
 #include "game/resources/CustomResourceManager.h"
@@ -30,45 +30,21 @@
 namespace Gliv {
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-// The board's square at 600 lines, and the halved picture of it.
-constexpr int kBoardLeft = 523 / 2;
-constexpr int kBoardTop = 75 / 2;
-constexpr int kBoardSide = 512;
-constexpr int kHalf = kBoardSide / 2;
+constexpr int kWidth = Testing::kBoardSceneWidth;
+constexpr int kHeight = Testing::kBoardSceneHeight;
+constexpr int kBoardLeft = Testing::kBoardSceneLeft;
+constexpr int kBoardTop = Testing::kBoardSceneTop;
+// The halved picture of the board's square.
+constexpr int kHalf = Testing::kBoardSceneSide / 2;
 
-class BoardStormDrawGoldenGLTest : public Testing::GLSceneSuite<kWidth, kWidth> {
+class BoardStormDrawGoldenGLTest : public Testing::BoardGLScene {
 protected:
     void SetUp() override
     {
-        SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth, .artRes = 600});
+        BoardGLScene::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        LayOutBoard();
-    }
-
-    void TearDown() override
-    {
-        mBoard.reset();
-        TearDownScene();
-    }
-
-    // Every cell filled; colours run so that no three in a line match.
-    void LayOutBoard()
-    {
-        SeedRandom(11);
-        mBoard = std::make_unique<Board>();
-        mBoard->Resize(0, 0, kWidth, kHeight);
-        mBoard->mRand.Seed(11);
-        mBoard->Reset();
-        mBoard->mParams["Title"] = L"Classic";
-        for (int row = 0; row < kBoardRows; ++row)
-            for (int col = 0; col < kBoardCols; ++col) {
-                Piece* gem = mBoard->CreatePiece(row, col);
-                gem->mColor = (row * 3 + col) % 7;
-            }
-        mBoard->CreateButtons();
+        DealStripes(11, L"Classic");
     }
 
     LightningStorm* Start(int row, int col, int flag, int kind)
@@ -126,8 +102,6 @@ protected:
             }
         return lit;
     }
-
-    std::unique_ptr<Board> mBoard;
 };
 
 // A cell of the halved picture is 32 pixels.

@@ -5,7 +5,7 @@
 // GLIV_CARD_COIN_PNG=<path> also writes the full frame there to look at.
 
 #include "foundation/CurvedVal.h"
-#include "game/GameGLScene.h"
+#include "game/BoardGLScene.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
@@ -29,29 +29,24 @@
 namespace Gliv {
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
+constexpr int kWidth = Testing::kBoardSceneWidth;
+constexpr int kHeight = Testing::kBoardSceneHeight;
 constexpr int kBlock = 4;
 
-class CardCoinDrawGoldenGLTest : public Testing::GLSceneSuite<kWidth, kWidth> {
+class CardCoinDrawGoldenGLTest : public Testing::BoardGLScene {
 protected:
     void SetUp() override
     {
-        SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth, .artRes = 600});
+        BoardGLScene::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CurvedVal::SetUpdateCounter(&mClock);
-        mBoard = std::make_unique<Board>();
-        mBoard->Resize(0, 0, kWidth, kHeight);
-        mBoard->Reset();
+        NewClockedBoard();
     }
 
     void TearDown() override
     {
         mEffects.clear();
-        mBoard.reset();
-        CurvedVal::SetUpdateCounter(nullptr);
-        TearDownScene();
+        BoardGLScene::TearDown();
     }
 
     // A swarm from the gem at the cell to the slot (the gem's own centre
@@ -91,8 +86,6 @@ protected:
         return pixels;
     }
 
-    int mClock = 0;
-    std::unique_ptr<Board> mBoard;
     std::vector<std::unique_ptr<Effect>> mEffects;
 };
 

@@ -5,67 +5,40 @@
 // the full house's marquee with the cards in the centre row; and the skull
 // coin's twenty frames. GLIV_POKER_PNG=<folder> also writes the whole frames.
 
-#include "foundation/CurvedVal.h"
-#include "game/GameGLScene.h"
-#include "game/effects/GoldenPicture.h"
+#include "game/QuestBoardGoldenScene.h"
 #include "game/modes/PokerBoard.h"
-#include "game/profile/Profile.h"
 #include "graphics/Graphics.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
-#include <string>
 #include <vector>
 
 namespace Gliv {
 namespace {
 
-constexpr int kWidth = 960;
-constexpr int kHeight = 600;
+constexpr int kWidth = Testing::kQuestSceneWidth;
+constexpr int kHeight = Testing::kQuestSceneHeight;
 // The side panel's strip at 600-line art.
 constexpr int kPanelWidth = 320;
 
-class PokerPanelGoldenGLTest : public Testing::GLSceneSuite<kWidth, kHeight> {
+class PokerPanelGoldenGLTest : public Testing::QuestBoardGoldenScene<PokerBoard> {
 protected:
-    void SetUp() override {
-        SetUpScene(
-            {.width = kWidth, .height = kHeight, .backBufferHeight = kHeight, .artRes = 600, .serveResources = true});
-    }
-
-    void PrepareApp() override { CurvedVal::SetUpdateCounter(&mCurveClock); }
-
-    void TearDown() override {
-        mApp.mBoard = nullptr;
-        mBoard.reset();
-        TearDownScene();
-        CurvedVal::SetUpdateCounter(nullptr);
-    }
+    PokerPanelGoldenGLTest() : QuestBoardGoldenScene("GLIV_POKER_PNG") {}
 
     // A game dealt from a fixed seed and come to rest, its first hand dealt.
     void Deal(bool secret) {
         const int questId = secret ? QuestBoard::kSecretQuestIdBase + QuestBoard::kSecretPoker : 3;
-        mApp.mProfile->SetTutorialFlag(questId, true);
-        mBoard.reset(NewQuestBoard<PokerBoard>(questId, secret));
-        mBoard->SetParams({{"Title", L"Full Deck"},
-                           {"Hands", L"3"},
-                           {"Goal", L"5000"},
-                           {"SkullMax", L"5"},
-                           {"HandValues", L"100,150,250,400,700,1200,2500"}});
-        mBoard->Resize(0, 0, kWidth, kHeight);
-        mApp.mBoard = mBoard.get();
-        mBoard->mRand.Seed(21);
-        mBoard->Reset();
+        Seat(questId, secret,
+             {{"Title", L"Full Deck"},
+              {"Hands", L"3"},
+              {"Goal", L"5000"},
+              {"SkullMax", L"5"},
+              {"HandValues", L"100,150,250,400,700,1200,2500"}},
+             21);
         mBoard->NewGame();
-        mBoard->FillInBlanks(false);
-        for (int tick = 0; tick < 3000 && !mBoard->IsBoardStill(); ++tick) {
-            ++mCurveClock;
-            mBoard->DoUpdate();
-        }
-        ASSERT_TRUE(mBoard->IsBoardStill());
+        ASSERT_NO_FATAL_FAILURE(Settle());
         // The board at rest has run its help hook, which dealt the first
         // (empty) hand.
         ASSERT_TRUE(mBoard->mHelpDone);
@@ -103,23 +76,6 @@ protected:
         EXPECT_TRUE(mDevice->RecoverImageBitsFromRenderData(mTarget.get()));
         return std::vector<std::uint32_t>(mTarget->mBits.get(), mTarget->mBits.get() + kWidth * kHeight);
     }
-
-    static std::vector<std::uint32_t> Crop(const std::vector<std::uint32_t>& frame, int x0, int y0, int width,
-                                           int height, int factor) {
-        std::vector<std::uint32_t> part(static_cast<size_t>(width * height));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                part[static_cast<size_t>(y * width + x)] = frame[static_cast<size_t>((y0 + y) * kWidth + x0 + x)];
-        return Testing::ShrinkPicture(part, width, height, factor);
-    }
-
-    void Keep(const std::vector<std::uint32_t>& frame, const std::string& name) {
-        if (const char* folder = std::getenv("GLIV_POKER_PNG"))
-            Testing::WritePicturePng(frame, kWidth, kHeight, std::string(folder) + "/" + name);
-    }
-
-    int mCurveClock = 0;
-    std::unique_ptr<PokerBoard> mBoard;
 };
 
 TEST_F(PokerPanelGoldenGLTest, TheSecretPanelWithSkullsTheEliminatorAndAWildAndATwoColourCard) {

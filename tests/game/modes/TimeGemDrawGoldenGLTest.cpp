@@ -5,7 +5,7 @@
 // GLIV_TIME_GEM_PNG=<path> also writes the full frame there to look at.
 
 #include "foundation/CurvedVal.h"
-#include "game/GameGLScene.h"
+#include "game/BoardGLScene.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
@@ -25,41 +25,24 @@
 namespace Gliv {
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-// The board's square at 600 lines.
-constexpr int kBoardLeft = 523 / 2;
-constexpr int kBoardTop = 75 / 2;
-constexpr int kBoardSide = 512;
+constexpr int kWidth = Testing::kBoardSceneWidth;
+constexpr int kHeight = Testing::kBoardSceneHeight;
+constexpr int kBoardLeft = Testing::kBoardSceneLeft;
+constexpr int kBoardTop = Testing::kBoardSceneTop;
+constexpr int kBoardSide = Testing::kBoardSceneSide;
 constexpr int kBlock = 4;
 // Flag of a time gem.
 constexpr int kTimeGemFlag = 1 << 17;
 
-class TimeGemDrawGoldenGLTest : public Testing::GLSceneSuite<kWidth, kWidth> {
+class TimeGemDrawGoldenGLTest : public Testing::BoardGLScene {
 protected:
     void SetUp() override
     {
-        SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth, .artRes = 600});
+        BoardGLScene::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CurvedVal::SetUpdateCounter(&mClock);
-        SeedRandom(5);
-        mBoard = std::make_unique<Board>();
-        mBoard->Resize(0, 0, kWidth, kHeight);
-        mBoard->mRand.Seed(5);
-        mBoard->Reset();
-        mBoard->mParams["Title"] = L"Lightning";
-        for (int row = 0; row < kBoardRows; ++row)
-            for (int col = 0; col < kBoardCols; ++col)
-                mBoard->CreatePiece(row, col)->mColor = (row * 3 + col) % 7;
-        mBoard->CreateButtons();
-    }
-
-    void TearDown() override
-    {
-        mBoard.reset();
-        CurvedVal::SetUpdateCounter(nullptr);
-        TearDownScene();
+        RunCurvesOnOwnClock();
+        DealStripes(5, L"Lightning");
     }
 
     void MakeTimeGem(int row, int col, int seconds)
@@ -84,9 +67,6 @@ protected:
                 square.push_back(bits[(kBoardTop + y) * kWidth + kBoardLeft + x]);
         return Testing::ShrinkPicture(square, kBoardSide, kBoardSide, kBlock);
     }
-
-    int mClock = 0;
-    std::unique_ptr<Board> mBoard;
 };
 
 TEST_F(TimeGemDrawGoldenGLTest, TimeGemsShowTheirSecondsRimAndBolts)

@@ -7,11 +7,8 @@
 // GLIV_BUTTERFLY_PNG=<folder> also writes the whole frames there.
 
 #include "animation/QuilAnim.h"
-#include "foundation/CurvedVal.h"
-#include "game/GameGLScene.h"
+#include "game/QuestBoardGoldenScene.h"
 #include "game/board/Piece.h"
-#include "game/effects/GoldenPicture.h"
-#include "game/profile/Profile.h"
 #include "game/quest/ButterflyBoard.h"
 #include "game/quest/ButterflyGoal.h"
 #include "graphics/Graphics.h"
@@ -21,52 +18,28 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace Gliv {
 namespace {
 
-constexpr int kWidth = 960;
-constexpr int kHeight = 600;
+constexpr int kWidth = Testing::kQuestSceneWidth;
+constexpr int kHeight = Testing::kQuestSceneHeight;
 
-class ButterflyBoardGoldenGLTest : public Testing::GLSceneSuite<kWidth, kHeight> {
+class ButterflyBoardGoldenGLTest : public Testing::QuestBoardGoldenScene<ButterflyBoard> {
 protected:
-    void SetUp() override {
-        SetUpScene(
-            {.width = kWidth, .height = kHeight, .backBufferHeight = kHeight, .artRes = 600, .serveResources = true});
-    }
-
-    void PrepareApp() override { CurvedVal::SetUpdateCounter(&mCurveClock); }
-
-    void TearDown() override {
-        mApp.mBoard = nullptr;
-        mBoard.reset();
-        TearDownScene();
-        CurvedVal::SetUpdateCounter(nullptr);
-    }
+    ButterflyBoardGoldenGLTest() : QuestBoardGoldenScene("GLIV_BUTTERFLY_PNG") {}
 
     // A board dealt from a fixed seed and come to rest, with the butterfly
     // goal and two butterflies near the top.
     void Deal(bool secret) {
         const int questId = secret ? QuestBoard::kSecretQuestIdBase + QuestBoard::kSecretButterflies : 3;
-        mApp.mProfile->SetTutorialFlag(questId, true);
-        mBoard.reset(NewQuestBoard<ButterflyBoard>(questId, secret));
+        Seat(questId, secret, {{"Title", L"Butterflies"}, {"Goal", L"CATCH BUTTERFLIES"}, {"Butterflies", L"12"}}, 5);
         ASSERT_NE(mBoard->mSpider, nullptr) << "the spider animation is a resource";
-        mBoard->SetParams({{"Title", L"Butterflies"}, {"Goal", L"CATCH BUTTERFLIES"}, {"Butterflies", L"12"}});
-        mBoard->Resize(0, 0, kWidth, kHeight);
-        mApp.mBoard = mBoard.get();
-        mBoard->mRand.Seed(5);
-        mBoard->Reset();
         mBoard->mGoal = new ButterflyGoal(mBoard.get());
         mBoard->mGoal->ReadQuestParams();
-        mBoard->FillInBlanks(false);
-        for (int tick = 0; tick < 3000 && !mBoard->IsBoardStill(); ++tick) {
-            ++mCurveClock;
-            mBoard->DoUpdate();
-        }
-        ASSERT_TRUE(mBoard->IsBoardStill());
+        ASSERT_NO_FATAL_FAILURE(Settle());
         for (const auto& [row, col] : {std::pair{0, 3}, std::pair{1, 5}}) {
             Piece* piece = mBoard->GetPieceAt(row, col);
             piece->SetFlag(PIECEFLAG_BUTTERFLY);
@@ -88,16 +61,6 @@ protected:
             .mPixels;
     }
 
-    // The rectangle of the frame, every colour averaged over factor x factor.
-    static std::vector<std::uint32_t> Crop(const std::vector<std::uint32_t>& frame, int x0, int y0, int width,
-                                           int height, int factor) {
-        std::vector<std::uint32_t> part(static_cast<size_t>(width * height));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                part[static_cast<size_t>(y * width + x)] = frame[static_cast<size_t>((y0 + y) * kWidth + x0 + x)];
-        return Testing::ShrinkPicture(part, width, height, factor);
-    }
-
     // The rows between which two pictures differ, and how many pixels do.
     struct Band {
         int mChanged = 0;
@@ -116,16 +79,8 @@ protected:
         return band;
     }
 
-    void Keep(const std::vector<std::uint32_t>& frame, const std::string& name) {
-        if (const char* folder = std::getenv("GLIV_BUTTERFLY_PNG"))
-            Testing::WritePicturePng(frame, kWidth, kHeight, std::string(folder) + "/" + name);
-    }
-
     // The board's left edge on the screen at 600-line art.
     int BoardLeft() { return mBoard->GetBoardX() / 2; }
-
-    int mCurveClock = 0;
-    std::unique_ptr<ButterflyBoard> mBoard;
 };
 
 TEST_F(ButterflyBoardGoldenGLTest, TheSpiderHangsOverThePiecesInEachOfItsSegments) {

@@ -6,13 +6,9 @@
 // (GLIV_UPDATE_GOLDEN=1 rewrites them).
 
 #include "foundation/StringUtils.h"
-#include "game/GameGLScene.h"
-#include "game/board/BoardMatchTestSupport.h"
 #include "game/board/Piece.h"
-#include "game/effects/GoldenPicture.h"
 #include "game/quest/GoldLinesGoal.h"
-#include "game/quest/QuestBoard.h"
-#include "game/quest/QuestGoalTable.h"
+#include "game/quest/HeldQuestBoardScene.h"
 #include "game/quest/WallBlastGoal.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -22,64 +18,21 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace Gliv {
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-constexpr int kBoardSide = 512;
-constexpr int kCellPx = 64;
-
-class HeldQuestBoard : public QuestBoard {
-public:
-    void FillInBlanks(bool) override {}
-};
+constexpr int kCellPx = Testing::kHeldCellPx;
 
 using Picture = Testing::ScenePicture;
 
 int Red(std::uint32_t p) { return static_cast<int>(p >> 16 & 0xFF); }
 int Blue(std::uint32_t p) { return static_cast<int>(p & 0xFF); }
 
-class GoldWallDrawGLTest : public Testing::GLSceneSuite<kWidth, kWidth> {
+class GoldWallDrawGLTest : public Testing::HeldQuestBoardScene {
 protected:
-    void SetUp() override {
-        SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth, .artRes = 600});
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        mBoard = std::make_unique<HeldQuestBoard>();
-        mBoard->Resize(0, 0, kWidth, kHeight);
-        mBoard->Reset();
-        Testing::LayOut(*mBoard, Testing::kNoMoves);
-        mLeft = mBoard->GetBoardX() / 2;
-        mTop = mBoard->GetBoardY() / 2;
-    }
-
-    void TearDown() override {
-        mBoard.reset();
-        TearDownScene();
-    }
-
-    QuestGoal* StartGoal(const wchar_t* name, const std::map<std::string, std::wstring>& params) {
-        mBoard->mParams = params;
-        mBoard->mGoal = CreateQuestGoal(name, mBoard.get());
-        mBoard->mGoal->ReadQuestParams();
-        return mBoard->mGoal;
-    }
-
-    // The board's square averaged over 2 x 2 blocks.
-    Picture BoardHalf(const Picture& picture) const {
-        std::vector<std::uint32_t> board;
-        for (int y = mTop; y < mTop + kBoardSide; ++y)
-            for (int x = mLeft; x < mLeft + kBoardSide; ++x)
-                board.push_back(picture.At(x, y));
-        return {Testing::ShrinkPicture(board, kBoardSide, kBoardSide, 2), kBoardSide / 2, kBoardSide / 2};
-    }
-
     std::uint32_t CellCentre(const Picture& picture, int row, int col) const {
         return picture.At(mLeft + col * kCellPx + kCellPx / 2, mTop + row * kCellPx + kCellPx / 2);
     }
@@ -95,10 +48,6 @@ protected:
             }
         return sum / count;
     }
-
-    std::unique_ptr<HeldQuestBoard> mBoard;
-    int mLeft = 0;
-    int mTop = 0;
 };
 
 TEST_F(GoldWallDrawGLTest, AGoldLineHalfWayThroughItsSweep) {

@@ -5,15 +5,11 @@
 // golden PNG (GLIV_UPDATE_GOLDEN=1 rewrites them).
 
 #include "foundation/StringUtils.h"
-#include "game/GameGLScene.h"
-#include "game/board/BoardMatchTestSupport.h"
 #include "game/board/Piece.h"
 #include "game/effects/EffectsManager.h"
-#include "game/effects/GoldenPicture.h"
+#include "game/quest/HeldQuestBoardScene.h"
 #include "game/quest/HiddenObjectEffects.h"
 #include "game/quest/HiddenObjectGoal.h"
-#include "game/quest/QuestBoard.h"
-#include "game/quest/QuestGoalTable.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 
@@ -22,47 +18,25 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace Gliv {
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-// The board's square at 600 lines; a cell is 64 pixels.
-constexpr int kBoardLeft = 523 / 2;
-constexpr int kBoardTop = 75 / 2;
-constexpr int kBoardSide = 512;
-constexpr int kCellPx = 64;
-
-class HeldQuestBoard : public QuestBoard {
-public:
-    void FillInBlanks(bool) override {}
-};
+constexpr int kWidth = Testing::kHeldSceneWidth;
+constexpr int kHeight = Testing::kHeldSceneHeight;
+constexpr int kCellPx = Testing::kHeldCellPx;
 
 using Picture = Testing::ScenePicture;
 
-class HiddenObjectDrawGLTest : public Testing::GLSceneSuite<kWidth, kWidth> {
+class HiddenObjectDrawGLTest : public Testing::HeldQuestBoardScene {
 protected:
     void SetUp() override {
-        SetUpScene({.width = kWidth, .height = kHeight, .backBufferHeight = kWidth, .artRes = 600});
+        HeldQuestBoardScene::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        mBoard = std::make_unique<HeldQuestBoard>();
-        mBoard->Resize(0, 0, kWidth, kHeight);
-        mBoard->Reset();
-        Testing::LayOut(*mBoard, Testing::kNoMoves);
         SeedRandom(21);
-        mBoard->mParams = {{"ItemSet", L"1"}};
-        mBoard->mGoal = CreateQuestGoal(L"HIDDEN OBJECTS", mBoard.get());
-        mBoard->mGoal->ReadQuestParams();
-        mGoal = static_cast<HiddenObjectGoal*>(mBoard->mGoal);
-    }
-
-    void TearDown() override {
-        mBoard.reset();
-        TearDownScene();
+        mGoal = static_cast<HiddenObjectGoal*>(StartGoal(L"HIDDEN OBJECTS", {{"ItemSet", L"1"}}));
     }
 
     void Steps(int count) {
@@ -89,28 +63,14 @@ protected:
         ASSERT_FALSE(first.mFound) << "a found object would leave the sand";
     }
 
-    static Picture Crop(const Picture& picture, int x, int y, int width, int height) {
-        Picture crop{{}, width, height};
-        for (int py = y; py < y + height; ++py)
-            for (int px = x; px < x + width; ++px)
-                crop.mPixels.push_back(picture.At(px, py));
-        return crop;
-    }
-
-    // The board's square averaged over 2 x 2 blocks.
-    static Picture BoardHalf(const Picture& picture) {
-        const Picture board = Crop(picture, kBoardLeft, kBoardTop, kBoardSide, kBoardSide);
-        return {Testing::ShrinkPicture(board.mPixels, kBoardSide, kBoardSide, 2), kBoardSide / 2, kBoardSide / 2};
-    }
-
     // The mean of each channel over a cell of the board, inset by 12 pixels
     // from its edges (the mask's soft hole reaches past the cell).
-    static void CellMean(const Picture& picture, int col, int row, double mean[3]) {
+    void CellMean(const Picture& picture, int col, int row, double mean[3]) const {
         double sum[3] = {0, 0, 0};
         int count = 0;
         for (int y = 12; y < kCellPx - 12; ++y)
             for (int x = 12; x < kCellPx - 12; ++x) {
-                const std::uint32_t p = picture.At(kBoardLeft + col * kCellPx + x, kBoardTop + row * kCellPx + y);
+                const std::uint32_t p = picture.At(mLeft + col * kCellPx + x, mTop + row * kCellPx + y);
                 for (int c = 0; c < 3; ++c)
                     sum[c] += static_cast<double>(p >> (16 - 8 * c) & 0xFF);
                 ++count;
@@ -121,11 +81,11 @@ protected:
 
     // Pixels of a cell whose three channels lie within 12 of each other and
     // that are not black: the grey copy of a buried object.
-    static int GreyPixels(const Picture& picture, int col, int row) {
+    int GreyPixels(const Picture& picture, int col, int row) const {
         int grey = 0;
         for (int y = 0; y < kCellPx; ++y)
             for (int x = 0; x < kCellPx; ++x) {
-                const std::uint32_t p = picture.At(kBoardLeft + col * kCellPx + x, kBoardTop + row * kCellPx + y);
+                const std::uint32_t p = picture.At(mLeft + col * kCellPx + x, mTop + row * kCellPx + y);
                 const int r = static_cast<int>(p >> 16 & 0xFF);
                 const int g = static_cast<int>(p >> 8 & 0xFF);
                 const int b = static_cast<int>(p & 0xFF);
@@ -164,7 +124,6 @@ protected:
         EXPECT_EQ(GreyPixels(picture, empty.mX, empty.mY), 0);
     }
 
-    std::unique_ptr<HeldQuestBoard> mBoard;
     HiddenObjectGoal* mGoal = nullptr;
 };
 
