@@ -457,17 +457,32 @@ constexpr long kRimPixels = 4;
 // The text's margin beside it shows only the field of the box it stands on:
 // on each of the ink's rows, the box's pixels left and right of the ink are
 // of the colour the box is under the ink there, so that a framed panel's rim
-// keeps the margin from the ink as its outer edge does.
+// keeps the margin from the ink as its outer edge does. Where the box is a
+// see-through frame or grid, clear under most of the ink (the pay table's
+// lines over its cells' colours), every opaque pixel of it within the
+// margin of the ink, above, below or beside it, or under it, is its rim.
 void CheckClearOfRim(const Text& text, const Draw& box, const std::vector<char>& inkMask,
                      const std::vector<char>& nearMask, int roomLeft, int roomTop, int roomWidth, double margin) {
     const auto channel = [](std::uint32_t pixel, int c) { return static_cast<int>(pixel >> (16 - 8 * c) & 0xFF); };
     const int roomHeight = static_cast<int>(nearMask.size()) / roomWidth;
+    const auto opaqueAt = [&](int x, int y) { return box.OpaquePixelAt(roomLeft + x, roomTop + y); };
+    long overClear = 0, overOpaque = 0;
+    for (int y = 0; y < roomHeight; ++y)
+        for (int x = 0; x < roomWidth; ++x)
+            if (inkMask[static_cast<size_t>(y * roomWidth + x)] != 0)
+                ++(opaqueAt(x, y) != 0 ? overOpaque : overClear);
     long rim = 0;
-    for (int y = 0; y < roomHeight; ++y) {
+    if (overClear > overOpaque) {
+        for (int y = 0; y < roomHeight; ++y)
+            for (int x = 0; x < roomWidth; ++x)
+                if (nearMask[static_cast<size_t>(y * roomWidth + x)] != 0 && opaqueAt(x, y) != 0)
+                    ++rim;
+    }
+    for (int y = 0; y < roomHeight && overClear <= overOpaque; ++y) {
         std::vector<int> channels[3];
         for (int x = 0; x < roomWidth; ++x)
             if (inkMask[static_cast<size_t>(y * roomWidth + x)] != 0)
-                if (const std::uint32_t pixel = box.OpaquePixelAt(roomLeft + x, roomTop + y); pixel != 0)
+                if (const std::uint32_t pixel = opaqueAt(x, y); pixel != 0)
                     for (int c = 0; c < 3; ++c)
                         channels[c].push_back(channel(pixel, c));
         if (channels[0].empty())
