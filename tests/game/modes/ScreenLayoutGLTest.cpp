@@ -1043,6 +1043,8 @@ const DigitFont kDigitFonts[] = {
     {"FONT_TIMER_SMALL", {{"GLOW", Color(0, 0, 0)}}},
     {"FONT_BUTTERFLY_COUNT",
      {{"MAIN", Color(255, 255, 253)}, {"LAYER_2", Color(136, 17, 68, 192)}, {"LAYER_3", Color(255, 119, 221, 64)}}},
+    // The end dialogs' chart legends, counting the special gems made.
+    {"FONT_GAMEOVER_DIALOG_SMALL", {{"OUTLINE", Color(64, 64, 32, 15)}}},
 };
 
 // Where the middle of each hole of a digit lies, as shares of the digit's
