@@ -88,8 +88,11 @@ void DrawLegend(Graphics* g, const std::vector<LegendEntry>& entries, int dx, in
     Font* font = g->GetFont();
     if (section == nullptr || font == nullptr || entries.empty())
         return;
-    constexpr int kInset = 30;
-    constexpr int kTextGap = 10;
+    constexpr int kInset = 20;
+    constexpr int kTextGap = 8;
+    // At least this much between one entry's text and the next picture,
+    // whatever the texts' widths at this height.
+    constexpr int kEntryGap = 6;
     const int left = Units(GetImageOffsetXById(IMAGE_GAMEOVER_SECTION_GRAPH) + dx + kInset);
     const int right = Units(GetImageOffsetXById(IMAGE_GAMEOVER_SECTION_GRAPH) + dx) + section->GetWidth() -
                       Units(kInset);
@@ -102,7 +105,7 @@ void DrawLegend(Graphics* g, const std::vector<LegendEntry>& entries, int dx, in
         used += width;
     }
     const int gaps = static_cast<int>(entries.size()) - 1;
-    const int spare = std::max(0, right - left - used);
+    const int spare = std::max(0, right - left - used - gaps * Units(kEntryGap)) + gaps * Units(kEntryGap);
     int x = left;
     for (size_t i = 0; i < entries.size(); ++i) {
         Image* picture = GetImageById(entries[i].mImageId);

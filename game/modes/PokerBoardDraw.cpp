@@ -61,6 +61,8 @@ void SetLayer(Graphics* g, const char* layer, const Color& color) {
 constexpr int kValueCellX = 111;
 constexpr int kValueCellWidth = 102;
 constexpr int kValueMidX = kValueCellX + kValueCellWidth / 2;
+// Where the first hand row starts in the pay table's art, below its frame.
+constexpr int kRowsTop = 4;
 
 int Alpha255(double value) { return std::clamp(static_cast<int>(value * 255), 0, 255); }
 
@@ -113,7 +115,7 @@ TRect<int> PokerBoard::GetHandRowRect(int handIndex) {
     const TPoint<int> board = Placement("IMAGE_POKER_SCORE_BOARD");
     Image* image = NamedImage("IMAGE_POKER_SCORE_BOARD");
     const int width = image != nullptr ? static_cast<int>(static_cast<float>(image->GetWidth()) / Scale()) : 0;
-    return TRect<int>(origin.mX + board.mX + 1, origin.mY + board.mY + 1 + 35 * (6 - handIndex), width, 35);
+    return TRect<int>(origin.mX + board.mX + 1, origin.mY + board.mY + kRowsTop + 35 * (6 - handIndex), width, 35);
 }
 
 int PokerBoard::GetTitleY() { return 65; }

@@ -15,6 +15,7 @@
 #include "game/modes/ZenIntroDialog.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
+#include "graphics/SharedRenderTarget.h"
 #include "graphics/opengl/MacosxRenderDevice.h"
 #include "support/GraphicsTestDoubles.h"
 #include "widgets/WidgetManager.h"
@@ -91,6 +92,15 @@ public:
         // The last screen deleted queues its background past where that
         // walk stood; this one takes it.
         App().ProcessSafeDeleteWidgets();
+        // The pooled targets the screens drew into (the title's orbs) go
+        // while the driver they were made through still exists; the
+        // application, which would delete them, outlives it.
+        SharedRenderTarget::Pool& pool = App().GetSharedRenderTargetPool();
+        pool.ReleaseRenderData();
+        for (SharedRenderTarget::Pool::Entry& entry : pool.mEntries) {
+            delete entry.mImage;
+            entry.mImage = nullptr;
+        }
         mDevice->Flush(2);
         mDevice->SetCurrentContext(0);
         App().mResourceManager = mOwnResources;

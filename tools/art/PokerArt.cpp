@@ -22,6 +22,8 @@ namespace {
 constexpr double kCardW = 90;
 constexpr double kCardH = 126;
 constexpr double kCoin = 140;
+// Where the pay table's first row starts, below its frame.
+constexpr double kPokerRowsTop = 4;
 
 struct PokerRgb {
     double r, g, b;
@@ -188,24 +190,26 @@ ArtCanvas RenderPokerScoreBackground(int art) {
 ArtCanvas RenderPokerScoreBoard(int art) {
     // Seven rows of 35 units, Flush on top: the hand names on the left, the
     // value cell on the right left open for the money or the skull, wide
-    // enough for four digits with room to spare at every height.
-    ArtCanvas canvas = DesignCanvas(220, 247, art);
+    // enough for four digits with room to spare at every height. The rows
+    // start below the frame's top and end short of its bottom, so that the
+    // first and last rows' digits keep clear of its gold.
+    ArtCanvas canvas = DesignCanvas(220, 256, art);
     cairo_t* cr = canvas.Cr();
-    PokerStrokeBox(cr, 1.5, 1.5, 217, 244, 8, kGold, 3);
+    PokerStrokeBox(cr, 1.5, 1.5, 217, 253, 8, kGold, 3);
     cairo_set_line_width(cr, 1.2);
     cairo_set_source_rgba(cr, kGold.r, kGold.g, kGold.b, 0.6);
     for (int i = 1; i < 7; ++i) {
-        cairo_move_to(cr, 3, 1 + 35 * i);
-        cairo_line_to(cr, 217, 1 + 35 * i);
+        cairo_move_to(cr, 3, kPokerRowsTop + 35 * i);
+        cairo_line_to(cr, 217, kPokerRowsTop + 35 * i);
     }
     cairo_move_to(cr, 112, 3);
-    cairo_line_to(cr, 112, 244);
+    cairo_line_to(cr, 112, 253);
     cairo_stroke(cr);
     static const char* const kNames[] = {"FLUSH", "4 OF A KIND", "FULL HOUSE", "3 OF A KIND", "2 PAIR", "SPECTRUM",
                                          "PAIR"};
     for (int i = 0; i < 7; ++i) {
         cairo_new_path(cr);
-        if (CenteredTextPath(cr, "DejaVuSans-Bold.ttf", kNames[i], 14, 57, 1 + 35 * i + 18)) {
+        if (CenteredTextPath(cr, "DejaVuSans-Bold.ttf", kNames[i], 14, 57, kPokerRowsTop + 35 * i + 18)) {
             cairo_set_source_rgb(cr, 1, 0.93, 0.75);
             cairo_fill(cr);
         }

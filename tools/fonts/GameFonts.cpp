@@ -281,9 +281,13 @@ const std::vector<FontStyle>& GameFonts()
         {"gameover_dialog_med", "DejaVuSans-Bold.ttf", 30, false,
          {{"OUTLINE", LayerEffect::Outline, 2, 0, 0, 0, 1, {255, 255, 255, 255}},
           {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+        // The legend's words and counts stay at least 9 pixels high at 600
+        // lines.
         {"gameover_dialog_small", "DejaVuSans-Bold.ttf", 21, false,
          {{"OUTLINE", LayerEffect::Outline, 2, 0, 0, 0, 1, {255, 255, 255, 255}},
-          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}}},
+          {"MAIN", LayerEffect::Fill, 0, 0, 0, 0, 1, {255, 255, 255, 255}}},
+         0,
+         12},
         {"rankup_name", "DejaVuSerif-Bold.ttf", 72, true,
          {{"GLOW", LayerEffect::Glow, 5, 9, 0, 1, 1.6, {255, 255, 255, 255}},
           {"OUTLINE", LayerEffect::Outline, 3.5, 0, 0, 0, 1, {255, 255, 255, 255}},
@@ -359,7 +363,7 @@ const std::vector<FontStyle>& GameFonts()
 
 int FontPixelSize(const FontStyle& font, int height)
 {
-    return std::max(6, static_cast<int>(std::lround(font.size * height / 1200.0)));
+    return std::max(font.minPixels, static_cast<int>(std::lround(font.size * height / 1200.0)));
 }
 
 bool WriteFont(const FontStyle& font, int height, const std::string& folder, std::string* error)

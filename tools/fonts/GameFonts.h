@@ -34,6 +34,9 @@ struct FontStyle {
     // When above 0, '~' is an inkless glyph this many design pixels wide: the
     // game spaces the digits of scores with it.
     double tildeSpacer = 0;
+    // The smallest face, in pixels, the font is made with at any height: a
+    // small font scaled down to the lowest art would be too small to read.
+    int minPixels = 6;
 };
 
 // The fonts of the game. The build lists their files in data/art.cmake as

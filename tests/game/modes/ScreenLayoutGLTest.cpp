@@ -1,6 +1,6 @@
 // Every mode's screen, the options dialog over it, the end dialogs, the
-// title's dialogs, the help pages and the records' pages, at each art height
-// the game ships, drawn through OpenGL on the built data and checked against
+// title's dialogs, the help pages, the records' pages, the title, the mode
+// picker and the quest map, at each art height the game ships, drawn through OpenGL on the built data and checked against
 // rules that need no recorded picture:
 // - each text's ink lies inside every picture or panel it stands on, a
 //   margin clear of its edges and of its rim (the frame round a panel's
@@ -30,6 +30,10 @@
 #include "game/dialogs/RankBarWidget.h"
 #include "game/dialogs/RecordsScreen.h"
 #include "game/dialogs/UserSelectionDialog.h"
+#include "game/effects/Background.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/PlayMenu.h"
+#include "game/menus/QuestMenu.h"
 #include "game/profile/GameStats.h"
 #include "game/profile/HighScoreMgr.h"
 #include "game/profile/Profile.h"
@@ -46,14 +50,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -384,6 +391,11 @@ struct Screen {
     Box mWindow;
     // The board's cells on the target; empty where none is drawn.
     Box mBoard;
+    // The title's screens are laid out for the widest window, the 4:3 one
+    // their middle: their backdrops run on past its sides, and what stands
+    // beyond them (the quest map's arrows before they slide in) is seen in a
+    // wider window only.
+    bool mWide = false;
 };
 
 // The gems drawn over the board's columns; a gem elsewhere (the level's gem
@@ -399,15 +411,25 @@ void CheckGemsOnBoard(const Screen& screen) {
     }
 }
 
+// The moving backdrops of the title's screens, flattened into pictures: a
+// sky or a hall, not a panel, so a text over one stands in no box.
+bool IsBackdrop(const std::string& what) { return what.find("flattenedqam") != std::string::npos; }
+
 // Pictures made to run past the window's edge: the web and the spider's
-// thread hang from its top, and the mine's rock and drill run under its
-// sides and bottom as the mine goes on past them.
+// thread hang from its top, the mine's rock and drill run under its sides
+// and bottom as the mine goes on past them, the title's swirl lies on the
+// scene's floor below it, and the backdrops fill the widest window.
 bool Bleeds(const std::string& what) {
-    for (const char* name : {"web.png", "spider_thread", "back_wall.png", "drill_cover.png", "dig/layout_"})
+    for (const char* name : {"web.png", "spider_thread", "back_wall.png", "drill_cover.png", "dig/layout_",
+                             "crystal_shadow.png"})
         if (what.find(name) != std::string::npos)
             return true;
-    return false;
+    return IsBackdrop(what);
 }
+
+// An orb's word is written across the ball and past its sides, its glow
+// left uncut: the ball is not the word's box, and lies under it.
+bool IsWrittenAcross(const std::string& what) { return what.find("crystalball.png") != std::string::npos; }
 
 // The mask grown by reach pixels every way (a square about each set pixel).
 std::vector<char> Dilated(const std::vector<char>& mask, int width, int height, int reach) {
@@ -435,17 +457,32 @@ constexpr long kRimPixels = 4;
 // The text's margin beside it shows only the field of the box it stands on:
 // on each of the ink's rows, the box's pixels left and right of the ink are
 // of the colour the box is under the ink there, so that a framed panel's rim
-// keeps the margin from the ink as its outer edge does.
+// keeps the margin from the ink as its outer edge does. Where the box is a
+// see-through frame or grid, clear under most of the ink (the pay table's
+// lines over its cells' colours), every opaque pixel of it within the
+// margin of the ink, above, below or beside it, or under it, is its rim.
 void CheckClearOfRim(const Text& text, const Draw& box, const std::vector<char>& inkMask,
                      const std::vector<char>& nearMask, int roomLeft, int roomTop, int roomWidth, double margin) {
     const auto channel = [](std::uint32_t pixel, int c) { return static_cast<int>(pixel >> (16 - 8 * c) & 0xFF); };
     const int roomHeight = static_cast<int>(nearMask.size()) / roomWidth;
+    const auto opaqueAt = [&](int x, int y) { return box.OpaquePixelAt(roomLeft + x, roomTop + y); };
+    long overClear = 0, overOpaque = 0;
+    for (int y = 0; y < roomHeight; ++y)
+        for (int x = 0; x < roomWidth; ++x)
+            if (inkMask[static_cast<size_t>(y * roomWidth + x)] != 0)
+                ++(opaqueAt(x, y) != 0 ? overOpaque : overClear);
     long rim = 0;
-    for (int y = 0; y < roomHeight; ++y) {
+    if (overClear > overOpaque) {
+        for (int y = 0; y < roomHeight; ++y)
+            for (int x = 0; x < roomWidth; ++x)
+                if (nearMask[static_cast<size_t>(y * roomWidth + x)] != 0 && opaqueAt(x, y) != 0)
+                    ++rim;
+    }
+    for (int y = 0; y < roomHeight && overClear <= overOpaque; ++y) {
         std::vector<int> channels[3];
         for (int x = 0; x < roomWidth; ++x)
             if (inkMask[static_cast<size_t>(y * roomWidth + x)] != 0)
-                if (const std::uint32_t pixel = box.OpaquePixelAt(roomLeft + x, roomTop + y); pixel != 0)
+                if (const std::uint32_t pixel = opaqueAt(x, y); pixel != 0)
                     for (int c = 0; c < 3; ++c)
                         channels[c].push_back(channel(pixel, c));
         if (channels[0].empty())
@@ -479,17 +516,36 @@ void CheckClearOfRim(const Text& text, const Draw& box, const std::vector<char>&
 // edges of what it stands on.
 void CheckScreen(const Screen& screen, double margin) {
     const Box window = screen.mWindow;
+    // On a wide screen only the window's top and bottom bound the pictures.
+    const Box bound = screen.mWide ? Box{-1e9, window.mTop, 1e9, window.mBottom} : window;
     for (const Draw& d : screen.mDraws) {
         if (d.mFont || d.mOpaque.Empty() || Bleeds(d.mWhat))
             continue;
         // A picture reaching past the window by a pixel is rounding.
-        EXPECT_TRUE(window.Grown(1).Contains(d.mOpaque)) << Short(d.mWhat) << " " << d.mOpaque
-                                                         << " lies past the window " << window;
+        EXPECT_TRUE(bound.Grown(1).Contains(d.mOpaque)) << Short(d.mWhat) << " " << d.mOpaque
+                                                        << " lies past the window " << window;
     }
     CheckGemsOnBoard(screen);
+    // A text whose every ink pixel a later opaque picture covers is not seen
+    // (the title's name under the picker's sky): it is no text of the
+    // screen's.
+    std::vector<char> hidden(screen.mTexts.size(), 0);
     for (size_t t = 0; t < screen.mTexts.size(); ++t) {
         const Text& text = screen.mTexts[t];
-        if (text.mInk.Empty())
+        for (size_t i = text.mLast + 1; i < screen.mDraws.size() && !text.mInkPixels.empty(); ++i) {
+            const Draw& d = screen.mDraws[i];
+            if (d.mFont || d.mAdditive || !d.mOpaque.Contains(text.mInk))
+                continue;
+            if (std::all_of(text.mInkPixels.begin(), text.mInkPixels.end(),
+                            [&d](const std::pair<int, int>& p) { return d.Covers(p.first, p.second); })) {
+                hidden[t] = 1;
+                break;
+            }
+        }
+    }
+    for (size_t t = 0; t < screen.mTexts.size(); ++t) {
+        const Text& text = screen.mTexts[t];
+        if (text.mInk.Empty() || hidden[t] != 0)
             continue;
         EXPECT_TRUE(window.Contains(text.mInk.Grown(margin))) << text.mFont << " text " << text.mInk << " lies past the window";
         // Its box: the last picture or panel under it that takes in its ink
@@ -499,7 +555,8 @@ void CheckScreen(const Screen& screen, double margin) {
         size_t box = 0;
         for (size_t i = 0; i < text.mFirst; ++i) {
             const Draw& d = screen.mDraws[i];
-            if (!d.mFont && !d.mAdditive && d.mOpaque.Contains(text.mInk.Grown(margin)))
+            if (!d.mFont && !d.mAdditive && !IsBackdrop(d.mWhat) && !IsWrittenAcross(d.mWhat) &&
+                d.mOpaque.Contains(text.mInk.Grown(margin)))
                 box = i + 1;
         }
         // The pixels within the margin of the ink: no picture that is not
@@ -533,6 +590,8 @@ void CheckScreen(const Screen& screen, double margin) {
             const Draw& d = screen.mDraws[i];
             if ((i >= text.mFirst && i <= text.mLast) || d.mFont || d.mAdditive || !d.mOpaque.Meets(room))
                 continue;
+            if (i < text.mFirst && (IsBackdrop(d.mWhat) || IsWrittenAcross(d.mWhat)))
+                continue;
             const long near = touches(d, false);
             if (near == 0)
                 continue;
@@ -552,7 +611,8 @@ void CheckScreen(const Screen& screen, double margin) {
         // Texts of one font meeting are its layers, or a paragraph's lines.
         for (size_t u = t + 1; u < screen.mTexts.size(); ++u) {
             const Text& other = screen.mTexts[u];
-            EXPECT_FALSE(!other.mInk.Empty() && other.mFont != text.mFont && other.mInk.Meets(text.mInk))
+            EXPECT_FALSE(!other.mInk.Empty() && hidden[u] == 0 && other.mFont != text.mFont &&
+                         other.mInk.Meets(text.mInk))
                 << other.mFont << " text " << other.mInk << " is drawn over " << text.mFont << " text " << text.mInk;
         }
     }
@@ -575,19 +635,28 @@ protected:
     static void TearDownTestSuite() { sGL.reset(); }
 
     void SetUp() override {
-        // The dialogs' and records' pages cost most under the sanitizers: a
-        // CI run (scripts/test.sh sets GLIV_CI_RUN) looks at them at 768 lines
-        // only, unless GLIV_SCREEN_LAYOUT_ALL_HEIGHTS is set; other runs at
-        // every height.
+        // The dialogs' and records' pages and the title's screens cost most
+        // under the sanitizers: a CI run (scripts/test.sh sets GLIV_CI_RUN)
+        // looks at them at 768 lines only, unless
+        // GLIV_SCREEN_LAYOUT_ALL_HEIGHTS is set; other runs at every height.
         const std::string_view test = testing::UnitTest::GetInstance()->current_test_info()->name();
         const bool pages = test.find("EveryDialog") != std::string_view::npos ||
-                           test.find("EveryModesEndDialog") != std::string_view::npos;
+                           test.find("EveryModesEndDialog") != std::string_view::npos ||
+                           test.find("TheTitle") != std::string_view::npos ||
+                           test.find("TheQuestMap") != std::string_view::npos;
         if (pages && GetParam() != 768 && std::getenv("GLIV_CI_RUN") != nullptr &&
             std::getenv("GLIV_SCREEN_LAYOUT_ALL_HEIGHTS") == nullptr)
             GTEST_SKIP() << "768 lines only in CI";
         if (!sGL->MakeCurrent()) {
             GLIV_SKIP_WITHOUT_GL("no OpenGL context on this host");
         }
+        NewScene();
+    }
+
+    // The application afresh at the height, drawing through a device that
+    // notes the draws.
+    void NewScene() {
+        mScene.reset();
         auto device = std::make_unique<InkDevice>();
         mDevice = device.get();
         mScene = std::make_unique<Testing::HeightScene>(GetParam(), std::move(device), Pad(GetParam()));
@@ -600,6 +669,22 @@ protected:
     // with GLIV_SCREEN_LAYOUT_PNG=<folder> the frame is written there as
     // <name>-<height>.png, to look at.
     Screen Look(Widget& widget, Board* board, const std::string& name) {
+        return Look([&widget, this] { return mScene->Draw(widget); }, board, name);
+    }
+
+    // The whole screen, every widget of the application's as its frame
+    // draws them, the backdrops the screens keep beside them included.
+    Screen LookAtAll(const std::string& name) {
+        Screen screen = Look(
+            [this] {
+                return mScene->Draw([this](Graphics& g) { mScene->App().mWidgetManager->DrawWidgetsTo(&g); });
+            },
+            nullptr, name);
+        screen.mWide = true;
+        return screen;
+    }
+
+    Screen Look(const std::function<Testing::HudPicture()>& draw, Board* board, const std::string& name) {
         const int pad = Pad(GetParam());
         Screen screen;
         screen.mWindow = {static_cast<double>(pad), static_cast<double>(pad), static_cast<double>(pad + mScene->mWidth),
@@ -612,10 +697,10 @@ protected:
         mDevice->mDraws.clear();
         mDevice->mNoting = true;
         mDevice->mWithoutText = true;
-        const Testing::HudPicture without = mScene->Draw(widget);
+        const Testing::HudPicture without = draw();
         mDevice->mNoting = false;
         mDevice->mWithoutText = false;
-        const Testing::HudPicture with = mScene->Draw(widget);
+        const Testing::HudPicture with = draw();
         if (const char* folder = std::getenv("GLIV_SCREEN_LAYOUT_PNG"))
             Testing::WritePicturePng(with.mPixels, with.mWidth, with.mHeight,
                                      std::string(folder) + "/" + name + "-" + std::to_string(GetParam()) + ".png");
@@ -757,6 +842,110 @@ TEST_P(ScreenLayoutGLTest, EveryDialogAndRecordsPageKeepsEachTextInItsBoxAndEach
     }
 }
 
+// One update of the application as its loop runs it, the clock its timed
+// fades follow moved on with it: the menus fade by that clock.
+void StepApplication(Testing::HeightScene& scene) {
+    scene.App().UpdateFrames();
+    scene.App().ProcessSafeDeleteWidgets();
+}
+
+// Steps the application until settled holds, waiting a little between
+// updates while a screen's backdrop still loads on its worker; false when it
+// has not held within the bound.
+bool StepUntilSettled(Testing::HeightScene& scene, const std::function<bool()>& settled,
+                      const std::function<bool()>& loading) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (int i = 0; i < 20000 && !settled() && std::chrono::steady_clock::now() < giveUp; ++i) {
+        StepApplication(scene);
+        if (loading())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return settled();
+}
+
+// The title at rest with a player's name on it, and the mode picker over it
+// with each orb's words as a player hovering it reads them.
+TEST_P(ScreenLayoutGLTest, TheTitleAndTheModePickerKeepEachTextInItsBoxAndEachPictureInTheWindow) {
+    OrvoApp& app = mScene->App();
+    app.mFactories.mCreateMainMenu = [] { return new MainMenu(); };
+    // The widest name a player can choose.
+    app.mProfile->mUserName = L"WWWWWWWWWWWWWWWWWWWW";
+    // The scene has loaded what the loading thread loads.
+    app.mLoaderWrapUpDone = true;
+    app.ShowMainMenu();
+    auto* menu = dynamic_cast<MainMenu*>(app.mMainMenu);
+    ASSERT_NE(menu, nullptr);
+    const auto backdropsLoading = [menu] {
+        return menu->mMainBackground == nullptr || menu->mMainBackground->mLoadStage < 3 ||
+               menu->mOverworldBackground == nullptr || menu->mOverworldBackground->mLoadStage < 3;
+    };
+    ASSERT_TRUE(StepUntilSettled(
+        *mScene,
+        [menu] {
+            return menu->mReady && menu->mPanelsCreated && menu->mIntro.GetOutValue() == 0.0 &&
+                   !menu->mLoaderGroupPending;
+        },
+        backdropsLoading))
+        << "the title has not come to rest";
+    // The title, the player's name and the corner buttons fade in after the
+    // flight.
+    for (int i = 0; i < 800; ++i)
+        StepApplication(*mScene);
+    CheckScreen(LookAtAll("title"), Margin());
+
+    menu->ButtonDepress(MainMenu::kPlayId);
+    PlayMenu* picker = menu->mPlayMenu;
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(StepUntilSettled(
+        *mScene,
+        [picker] {
+            return picker->mShow.GetOutValue() == 1.0 && !picker->mShow.IsRunning() &&
+                   !picker->mButtonsAlpha.IsRunning();
+        },
+        backdropsLoading))
+        << "the picker has not come to rest";
+    for (int mode = 0; mode < PlayMenu::kModeCount; ++mode) {
+        SCOPED_TRACE(testing::Message() << "picker, orb " << mode);
+        picker->ButtonMouseEnter(mode);
+        for (int i = 0; i < 120 && picker->mBlurbAlpha.IsRunning(); ++i)
+            StepApplication(*mScene);
+        CheckScreen(LookAtAll("picker-" + std::to_string(mode)), Margin());
+    }
+}
+
+// The quest map as a new player first opens it, and as one who has revealed
+// every relic sees it, each in a scene of its own.
+TEST_P(ScreenLayoutGLTest, TheQuestMapKeepsEachTextInItsBoxAndEachPictureInTheWindow) {
+    for (const bool revealed : {false, true}) {
+        SCOPED_TRACE(revealed ? "every relic revealed" : "new player");
+        if (revealed)
+            NewScene();
+        OrvoApp& app = mScene->App();
+        app.mFactories.mCreateQuestMenu = [] { return new QuestMenu(); };
+        if (revealed)
+            for (auto& relic : app.mProfile->mQuestDone)
+                for (int quest = 0; quest < 5; ++quest)
+                    relic[quest] = 1;
+        app.ShowQuestMenu(true);
+        auto* map = dynamic_cast<QuestMenu*>(app.mQuestMenu);
+        ASSERT_NE(map, nullptr);
+        ASSERT_TRUE(StepUntilSettled(
+            *mScene,
+            [map] { return !map->IsBusy() && (map->mBackground == nullptr || map->mBackground->mLoadStage >= 3); },
+            [map] { return map->mBackground != nullptr && map->mBackground->mLoadStage < 3; }))
+            << "the map has not come to rest";
+        // Its title slides down and its navigation and panes come in.
+        for (int i = 0; i < 900; ++i)
+            StepApplication(*mScene);
+        mScene->CloseDialogs();
+        // The pane drawn plainly, not laid from the picture kept of it at
+        // rest: the picture kept of the frame without its texts would be
+        // laid in the frame with them.
+        map->mKeptPane.Drop();
+        CheckScreen(LookAtAll(revealed ? "quest-map-revealed" : "quest-map"), Margin());
+    }
+}
+
 // Each mode's end of game: its end dialog, counted up, and the badge gallery
 // it opens.
 TEST_P(ScreenLayoutGLTest, EveryModesEndDialogAndItsBadgeGalleryKeepEachTextInItsBox) {
@@ -854,6 +1043,8 @@ const DigitFont kDigitFonts[] = {
     {"FONT_TIMER_SMALL", {{"GLOW", Color(0, 0, 0)}}},
     {"FONT_BUTTERFLY_COUNT",
      {{"MAIN", Color(255, 255, 253)}, {"LAYER_2", Color(136, 17, 68, 192)}, {"LAYER_3", Color(255, 119, 221, 64)}}},
+    // The end dialogs' chart legends, counting the special gems made.
+    {"FONT_GAMEOVER_DIALOG_SMALL", {{"OUTLINE", Color(64, 64, 32, 15)}}},
 };
 
 // Where the middle of each hole of a digit lies, as shares of the digit's
