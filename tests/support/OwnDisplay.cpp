@@ -1,5 +1,7 @@
 #include "support/OwnDisplay.h"
 
+#include "platform/sdl/Displays.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -76,11 +78,17 @@ OwnDisplay::OwnDisplay(const char* screen) {
     }
     mServer = child;
     setenv("DISPLAY", (":" + number).c_str(), 1);
+    // The video service may still be connected to the display the process
+    // was given; the windows opened from now on belong on this one.
+    Host::StopVideo();
 }
 
 OwnDisplay::~OwnDisplay() {
     if (mServer <= 0)
         return;
+    // A connection left open to the stopped server would end the process at
+    // the next test's first call to the display.
+    Host::StopVideo();
     kill(mServer, SIGTERM);
     while (waitpid(mServer, nullptr, 0) < 0 && errno == EINTR) {
     }
