@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +41,22 @@ std::string ReadDisplayNumber(int fd) {
             return {};
         number += ch;
     }
+}
+
+// The video service loads the display's libraries and the OpenGL driver
+// when it starts and unloads them when it stops; what they kept for a
+// display is then left in a library the leak checker can no longer name,
+// nor suppress as the display libraries' own. Every library loaded so far
+// stays for the life of the process.
+int KeepLibraryLoaded(dl_phdr_info* info, size_t, void*) {
+    if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+        dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+
+void StopVideoKeepingLibraries() {
+    dl_iterate_phdr(KeepLibraryLoaded, nullptr);
+    Host::StopVideo();
 }
 
 } // namespace
@@ -80,7 +98,7 @@ OwnDisplay::OwnDisplay(const char* screen) {
     setenv("DISPLAY", (":" + number).c_str(), 1);
     // The video service may still be connected to the display the process
     // was given; the windows opened from now on belong on this one.
-    Host::StopVideo();
+    StopVideoKeepingLibraries();
 }
 
 OwnDisplay::~OwnDisplay() {
@@ -88,7 +106,7 @@ OwnDisplay::~OwnDisplay() {
         return;
     // A connection left open to the stopped server would end the process at
     // the next test's first call to the display.
-    Host::StopVideo();
+    StopVideoKeepingLibraries();
     kill(mServer, SIGTERM);
     while (waitpid(mServer, nullptr, 0) < 0 && errno == EINTR) {
     }
