@@ -30,6 +30,13 @@ bool IsVideoAvailable() {
     return gVideoStarted;
 }
 
+void StopVideo() {
+    if (!gVideoStarted)
+        return;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    gVideoStarted = false;
+}
+
 int GetDisplayCount() {
     if (!IsVideoAvailable())
         return 0;

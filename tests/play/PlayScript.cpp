@@ -103,7 +103,10 @@
 //                               clear=few (swaps that clear the fewest gems
 //                               first, no four lined up nor a flame gem set
 //                               off while a plain three is there: a player
-//                               who scores little), full (the mode's
+//                               who scores little), clear=most (the
+//                               swaps that clear the most gems first, a
+//                               four or a flame gem set off above all: a
+//                               player racing a clock), full (the mode's
 //                               board is never left with gaps: a reading
 //                               with several is of the board going or of
 //                               something over it, and no swap is made;
@@ -418,6 +421,7 @@ struct PlayStyle {
     bool mFoursFirst = false;
     bool mKeepFlames = false;
     bool mFewest = false;
+    bool mMost = false;
     bool mButterfliesFirst = false;
     bool mAvoidButterflies = false;
     bool mFullBoard = false;
@@ -450,6 +454,8 @@ PlayStyle PlayOptions(const std::vector<std::string>& words, size_t first) {
             style.mKeepFlames = true;
         } else if (word == "clear=few") {
             style.mFewest = true;
+        } else if (word == "clear=most") {
+            style.mMost = true;
         } else if (word == "avoid=butterflies") {
             style.mAvoidButterflies = true;
         } else if (word == "full") {
@@ -1474,9 +1480,13 @@ private:
 
     Cells ReadCells() {
         const BoardGeometry g = Geometry();
-        const Region board{static_cast<int>(g.mX), static_cast<int>(g.mY), static_cast<int>(8 * g.mCell),
-                           static_cast<int>(8 * g.mCell)};
-        const Picture picture = Grab(board);
+        return CellsOf(Grab(Region{static_cast<int>(g.mX), static_cast<int>(g.mY), static_cast<int>(8 * g.mCell),
+                                   static_cast<int>(8 * g.mCell)}));
+    }
+
+    // The gems in a picture of the whole board.
+    Cells CellsOf(const Picture& picture) {
+        const BoardGeometry g = Geometry();
         Cells cells;
         for (int row = 0; row < 8; ++row)
             for (int col = 0; col < 8; ++col) {
@@ -1759,6 +1769,7 @@ private:
                                                  style.mBombsFirst         ? sight.mBombReach
                                                  : style.mButterfliesFirst ? sight.mButterflyRow
                                                  : style.mFewest           ? Cleared(sight)
+                                                 : style.mMost             ? -Cleared(sight)
                                                                            : 0};
                     if (!best || key < bestKey)
                         best = move, bestKey = key;
@@ -1820,13 +1831,17 @@ private:
         Cells missedOn{};
         std::vector<std::array<int, 4>> missed;
         int unsettled = 0;
+        // The gems the last move's watch ended on, the first of the next
+        // move's two readings.
+        std::optional<Cells> watched;
         while (played < moves && !(done && done())) {
             if (mClock.Since(start) > timeout)
                 throw ScriptError("played " + std::to_string(played) + " of " + std::to_string(moves) + " moves");
             // Gems still falling, or a passing effect, read otherwise a
             // moment later: the player waits for two readings that agree,
             // though not for ever, as a bomb's steam never stops.
-            const Cells cells = ReadCells();
+            const Cells cells = watched ? *watched : ReadCells();
+            watched.reset();
             const Grid& before = cells.mColours;
             mClock.Wait(0.15);
             if (!SameGems(ReadCells(), cells) && ++unsettled < 6)
@@ -1869,17 +1884,24 @@ private:
             const BoardGeometry g = Geometry();
             const Region board{static_cast<int>(g.mX), static_cast<int>(g.mY), static_cast<int>(8 * g.mCell),
                                static_cast<int>(8 * g.mCell)};
-            Picture last = Shrink(Grab(board));
+            // Each look reads the picture and the gems off one grab of the
+            // board: on a loaded machine every grab costs the game's time,
+            // and against a clock the player would lose it looking twice.
+            Picture grabbed = Grab(board);
+            Picture last = Shrink(grabbed);
             const auto moved = mClock.Now();
-            Cells lastGems = ReadCells();
+            Cells gems = CellsOf(grabbed);
+            Cells lastGems = gems;
             auto gemsSince = moved;
             int still = 0;
             while (mClock.Since(moved) < 10 && still < 2 && mClock.Since(gemsSince) < 1.5) {
                 mClock.Wait(0.25);
-                Picture now = Shrink(Grab(board));
+                grabbed = Grab(board);
+                Picture now = Shrink(grabbed);
                 still = Compare(last, now).mMean < 1.5 ? still + 1 : 0;
                 last = std::move(now);
-                if (Cells gems = ReadCells(); !SameGems(gems, lastGems)) {
+                gems = CellsOf(grabbed);
+                if (!SameGems(gems, lastGems)) {
                     lastGems = gems;
                     gemsSince = mClock.Now();
                 }
@@ -1888,7 +1910,8 @@ private:
             // click as its own swap, which goes back, and the second click
             // selects that gem: it spins, and may read as another colour.
             // That cell changed alone is no move made.
-            if (!SameGems(ReadCells(), cells, (*move)[2], (*move)[3])) {
+            watched = gems;
+            if (!SameGems(gems, cells, (*move)[2], (*move)[3])) {
                 ++played;
                 ++turn;
             } else {

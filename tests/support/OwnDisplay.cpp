@@ -1,9 +1,13 @@
 #include "support/OwnDisplay.h"
 
+#include "platform/sdl/Displays.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +41,22 @@ std::string ReadDisplayNumber(int fd) {
             return {};
         number += ch;
     }
+}
+
+// The video service loads the display's libraries and the OpenGL driver
+// when it starts and unloads them when it stops; what they kept for a
+// display is then left in a library the leak checker can no longer name,
+// nor suppress as the display libraries' own. Every library loaded so far
+// stays for the life of the process.
+int KeepLibraryLoaded(dl_phdr_info* info, size_t, void*) {
+    if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+        dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+
+void StopVideoKeepingLibraries() {
+    dl_iterate_phdr(KeepLibraryLoaded, nullptr);
+    Host::StopVideo();
 }
 
 } // namespace
@@ -76,11 +96,17 @@ OwnDisplay::OwnDisplay(const char* screen) {
     }
     mServer = child;
     setenv("DISPLAY", (":" + number).c_str(), 1);
+    // The video service may still be connected to the display the process
+    // was given; the windows opened from now on belong on this one.
+    StopVideoKeepingLibraries();
 }
 
 OwnDisplay::~OwnDisplay() {
     if (mServer <= 0)
         return;
+    // A connection left open to the stopped server would end the process at
+    // the next test's first call to the display.
+    StopVideoKeepingLibraries();
     kill(mServer, SIGTERM);
     while (waitpid(mServer, nullptr, 0) < 0 && errno == EINTR) {
     }

@@ -6,6 +6,9 @@
 // window opened by any of them takes the focus away, the game pauses as it
 // does for a player who switches windows, and the play-through stalls. Where
 // no server can be started, the display the test was given stays in use.
+// The video service connects to the server once it has started and lets it
+// go before it stops, so that tests with displays of their own can follow
+// one another in one process.
 
 #include <string>
 #include <sys/types.h>
