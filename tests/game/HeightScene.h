@@ -88,9 +88,6 @@ public:
         // left running would load from a freed manager.
         App().PreShutdown();
         App().ProcessSafeDeleteWidgets();
-        // The last screen deleted queues its background past where that
-        // walk stood; this one takes it.
-        App().ProcessSafeDeleteWidgets();
         mDevice->Flush(2);
         mDevice->SetCurrentContext(0);
         App().mResourceManager = mOwnResources;
