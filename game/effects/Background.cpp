@@ -671,6 +671,10 @@ SharedImageRef Background::GetBackgroundImage(bool wait, bool releaseAnim) {
                 DeleteAnimation();
                 mAnimStarted = false;
                 mImageAlpha.SetConstant(1.0);
+                // Back to the still alone: shown and allowed to animate
+                // again, the background loads its animation afresh, or it
+                // would stand still for good.
+                mLoadStage = 1;
             }
             // The target stays locked while the picture is ours: given back,
             // the pool would lend it to the next background that renders
