@@ -270,6 +270,18 @@ QuilAnim* Background::GetAnimation(bool wait) {
     return mAnim;
 }
 
+SharedImageRef Background::HandOverPicture(SharedRenderTarget& keeper) {
+    SharedImageRef picture = GetBackgroundImage(true, false);
+    const DeviceImage* target = mRenderTarget.GetImage();
+    if (!mImageRendered || target == nullptr || picture.GetImage() != target)
+        return picture;
+    keeper.TakeOver(mRenderTarget);
+    mImage.Release();
+    mImageRendered = false;
+    mImageDirty = false;
+    return picture;
+}
+
 void Background::PrepareImage() {
     SharedImageRef image = GetBackgroundImage(true, false);
     if (Image* picture = image.GetImage())
