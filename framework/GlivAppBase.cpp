@@ -28,6 +28,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <list>
 #include <memory>
 
 namespace Gliv {
@@ -393,15 +395,23 @@ void GlivAppBase::ProcessSafeDeleteWidgets() {
         RandomForbidden() { MersenneTwister::SetRandomAllowed(false); }
         ~RandomForbidden() { MersenneTwister::SetRandomAllowed(true); }
     } forbidden;
-    // A destructor may queue more widgets; they land at the end of the list.
-    for (auto it = mPendingDeletes.begin(); it != mPendingDeletes.end();) {
-        if (it->mStepNesting < mStepNesting) {
-            ++it;
-            continue;
+    // A destructor may queue more widgets (a screen gives up its background),
+    // and they go in this processing too, whoever queued them: a walk that
+    // stood on the last entry would end before the ones queued behind it.
+    // Each round takes out what may go now and then deletes it, so that a
+    // destructor processing the queue again meets none of it.
+    for (;;) {
+        std::list<WidgetSafeDeleteInfo> due;
+        for (auto it = mPendingDeletes.begin(); it != mPendingDeletes.end();) {
+            const auto next = std::next(it);
+            if (it->mStepNesting >= mStepNesting)
+                due.splice(due.end(), mPendingDeletes, it);
+            it = next;
         }
-        Widget* widget = it->mWidget;
-        it = mPendingDeletes.erase(it);
-        delete widget;
+        if (due.empty())
+            return;
+        for (const WidgetSafeDeleteInfo& entry : due)
+            delete entry.mWidget;
     }
 }
 

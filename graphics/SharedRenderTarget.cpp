@@ -89,6 +89,24 @@ bool SharedRenderTarget::Unlock()
     return true;
 }
 
+bool SharedRenderTarget::TakeOver(SharedRenderTarget& from)
+{
+    if (&from == this)
+        return mPoolIndex != 0;
+    Unlock();
+    if (from.mPoolIndex == 0)
+        return false;
+    if (Pool* pool = AppPool()) {
+        pool->TakeOver(this, &from);
+    } else {
+        mImage = from.mImage;
+        mSurface = from.mSurface;
+        mPoolIndex = from.mPoolIndex;
+        Forget(&from);
+    }
+    return mPoolIndex != 0;
+}
+
 // --- SharedRenderTarget::Pool
 
 SharedRenderTarget::Pool::~Pool()
@@ -156,6 +174,17 @@ void SharedRenderTarget::Pool::Unlock(SharedRenderTarget* target)
         entry->mTag.clear();
     }
     Forget(target);
+}
+
+void SharedRenderTarget::Pool::TakeOver(SharedRenderTarget* target, SharedRenderTarget* from)
+{
+    if (Entry* entry = FindLocked(from)) {
+        entry->mOwner = target;
+        target->mImage = from->mImage;
+        target->mSurface = from->mSurface;
+        target->mPoolIndex = from->mPoolIndex;
+    }
+    Forget(from);
 }
 
 void SharedRenderTarget::Pool::UpdateSurface(SharedRenderTarget* target)

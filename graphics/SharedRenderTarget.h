@@ -37,6 +37,10 @@ public:
     DeviceImage* LockScreenImage(const char* tag = nullptr);
     // False when not locked. The image stays in the pool.
     bool Unlock();
+    // Takes over the entry from holds, with what is drawn in it, and leaves
+    // from not locked; an entry this one held is given back first. False
+    // when from held none.
+    bool TakeOver(SharedRenderTarget& from);
 };
 
 class SharedRenderTarget::Pool {
@@ -60,6 +64,8 @@ public:
     // makes one.
     void Lock(SharedRenderTarget* target, int width, int height, unsigned int flags, const char* tag);
     void Unlock(SharedRenderTarget* target);
+    // The entry from holds passes to target, which holds none.
+    void TakeOver(SharedRenderTarget* target, SharedRenderTarget* from);
     // The entry takes the target's surface.
     void UpdateSurface(SharedRenderTarget* target);
     // "Total:%d (%d Full, %d Half, %d Quarter, %d Other); Locked:%d", sizes

@@ -107,7 +107,13 @@ CrystalBall::~CrystalBall()
 {
     delete mBallEffect;
     delete mRaysEffect;
+    ReleaseBackground();
+}
+
+void CrystalBall::ReleaseBackground()
+{
     mBackground.Release();
+    mBackgroundTarget.Unlock();
 }
 
 void CrystalBall::Update()

@@ -10,6 +10,7 @@
 #include "foundation/CurvedVal.h"
 #include "framework/ButtonWidget.h"
 #include "graphics/SharedImage.h"
+#include "graphics/SharedRenderTarget.h"
 
 #include <string>
 
@@ -24,6 +25,8 @@ public:
     ~CrystalBall() override;
 
     void Update() override;
+    // The lens's picture let go, and its target given back with it.
+    void ReleaseBackground();
     // Neither the ball nor any container above it is hidden.
     bool Shown() const;
     void Draw(Graphics* g) override;
@@ -38,6 +41,11 @@ public:
 
     // Shown in the lens: the mode's background.
     SharedImageRef mBackground;
+    // The target of a picture handed over to the lens by a screen that has
+    // gone (a finished game, the quest map), locked while the lens may show
+    // it: given back, it would be lent to the next screen that draws into
+    // one, and the lens would show that screen.
+    SharedRenderTarget mBackgroundTarget;
     // The horizontal part of the picture the lens maps, when the width is not 0.
     int mBackgroundSrcX = 0;
     int mBackgroundSrcWidth = 0;

@@ -270,6 +270,18 @@ QuilAnim* Background::GetAnimation(bool wait) {
     return mAnim;
 }
 
+SharedImageRef Background::HandOverPicture(SharedRenderTarget& keeper) {
+    SharedImageRef picture = GetBackgroundImage(true, false);
+    const DeviceImage* target = mRenderTarget.GetImage();
+    if (!mImageRendered || target == nullptr || picture.GetImage() != target)
+        return picture;
+    keeper.TakeOver(mRenderTarget);
+    mImage.Release();
+    mImageRendered = false;
+    mImageDirty = false;
+    return picture;
+}
+
 void Background::PrepareImage() {
     SharedImageRef image = GetBackgroundImage(true, false);
     if (Image* picture = image.GetImage())
@@ -671,6 +683,10 @@ SharedImageRef Background::GetBackgroundImage(bool wait, bool releaseAnim) {
                 DeleteAnimation();
                 mAnimStarted = false;
                 mImageAlpha.SetConstant(1.0);
+                // Back to the still alone: shown and allowed to animate
+                // again, the background loads its animation afresh, or it
+                // would stand still for good.
+                mLoadStage = 1;
             }
             // The target stays locked while the picture is ours: given back,
             // the pool would lend it to the next background that renders

@@ -64,6 +64,12 @@ public:
     bool QuilAnimCommand(int id, QASpriteInst* instance, const std::string& command,
                          const std::string& param) override;
 
+    // The picture, as GetBackgroundImage gives it, for a keeper that shows
+    // it after this background has gone (a finished game's, in the picker's
+    // orb): a picture rendered into a target hands the target over to
+    // keeper, locked, and this background forgets the picture, rendering
+    // afresh when asked again.
+    SharedImageRef HandOverPicture(SharedRenderTarget& keeper);
     // The animation; with wait set, loads it first when it is not there.
     QuilAnim* GetAnimation(bool wait);
     // The picture with its device texture made now, so that none is uploaded

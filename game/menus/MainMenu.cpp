@@ -199,7 +199,7 @@ void MainMenu::StartReturnTransition(IAppBoard* finishedBoard) {
     CrystalBall* orb = mPlayMenu->mOrbs[mPlayMenu->mCurrentMode];
     auto* board = dynamic_cast<Board*>(finishedBoard);
     if (orb != nullptr && board != nullptr && board->mBackground != nullptr)
-        orb->mBackground = board->mBackground->GetBackgroundImage(true, false);
+        orb->mBackground = board->mBackground->HandOverPicture(orb->mBackgroundTarget);
     mPlayMenu->mVisible = true;
     mPlayMenu->StartReturnTransition();
 }
@@ -231,7 +231,7 @@ void MainMenu::UpdateVisibility() {
     if (mMainBackground)
         mMainBackground->mVisible = mVisible && !mPlayMenu->CoversScreen();
     if (!mActive)
-        mPlayOrb->mBackground.Release();
+        mPlayOrb->ReleaseBackground();
 }
 
 void MainMenu::Update() {

@@ -401,7 +401,7 @@ void PlayMenu::Update() {
     // the board that rendered it is gone and its target may be lent out.
     if (!visible || (IsIdle(mLaunchZoom) && mLaunchZoom.GetOutValue() == 0))
         for (CrystalBall* orb : mOrbs)
-            orb->mBackground.Release();
+            orb->ReleaseBackground();
 
     if (mShow.GetOutValue() == 0) {
         ResetHighlights();

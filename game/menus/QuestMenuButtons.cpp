@@ -111,20 +111,18 @@ void QuestMenu::ReturnToPlayMenu() {
     if (app == nullptr)
         return;
 
-    // The map as it stands, for the Quest orb to shrink back with.
-    SharedRenderTarget target;
-    DeviceImage* picture = CaptureScreen(target, "QuestMenu");
-    target.Unlock();
+    // The map as it stands, for the Quest orb to shrink back with, drawn
+    // into the orb's own target, which stays locked while the orb shows it.
+    auto* mainMenu = dynamic_cast<MainMenu*>(app->mMainMenu);
+    PlayMenu* picker = mainMenu != nullptr ? mainMenu->mPlayMenu : nullptr;
+    CrystalBall* orb = picker != nullptr ? picker->mOrbs[PlayMenu::kQuest] : nullptr;
+    DeviceImage* picture = orb != nullptr ? CaptureScreen(orb->mBackgroundTarget, "QuestMenu") : nullptr;
 
     app->ShowPlayMenu();
-    if (auto* mainMenu = dynamic_cast<MainMenu*>(app->mMainMenu)) {
-        PlayMenu* picker = mainMenu->mPlayMenu;
-        CrystalBall* orb = picker != nullptr ? picker->mOrbs[PlayMenu::kQuest] : nullptr;
-        if (orb != nullptr && picture != nullptr) {
-            orb->mBackground = static_cast<MemoryImage*>(picture);
-            orb->mBackgroundSrcX = 0;
-            orb->mBackgroundSrcWidth = 0;
-        }
+    if (orb != nullptr && picture != nullptr) {
+        orb->mBackground = static_cast<MemoryImage*>(picture);
+        orb->mBackgroundSrcX = 0;
+        orb->mBackgroundSrcWidth = 0;
     }
 
     if (mBackground != nullptr) {

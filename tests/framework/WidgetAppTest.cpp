@@ -109,6 +109,56 @@ TEST_F(AppWidgets, QueuedWidgetsWaitForTheirStepDepthToBeLeft)
     }
 }
 
+// Gives up widgets of its own as it goes, as a screen gives up its
+// background: a chain of them handed on, or processes the queue itself.
+class HandOverOnDeletion : public DeletionWatcher {
+public:
+    HandOverOnDeletion(std::vector<std::string>* log, GlivAppBase* app, int handOns, bool processes)
+        : DeletionWatcher(log), mApp(app), mHandOns(handOns), mProcesses(processes) {}
+    ~HandOverOnDeletion() override
+    {
+        if (mHandOns > 0)
+            mApp->SafeDeleteWidget(new HandOverOnDeletion(mLog, mApp, mHandOns - 1, false));
+        if (mProcesses)
+            mApp->ProcessSafeDeleteWidgets();
+    }
+
+    GlivAppBase* mApp;
+    int mHandOns;
+    bool mProcesses;
+};
+
+TEST_F(AppWidgets, WidgetsGivenUpByADeletedWidgetGoInTheSameProcessingWhereverItStood)
+{
+    struct Case {
+        const char* name;
+        // Of three queued widgets, the one that gives up others as it goes.
+        int position;
+        int handOns;
+        bool processes;
+    };
+    const Case cases[] = {
+        {"first", 0, 1, false},
+        {"in the middle", 1, 1, false},
+        {"last", 2, 1, false},
+        {"last, handing on a chain of three", 2, 3, false},
+        {"first, processing the queue as it goes", 0, 1, true},
+        {"last, processing the queue as it goes", 2, 2, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        mLog.clear();
+        for (int i = 0; i < 3; ++i)
+            mApp.SafeDeleteWidget(i == test.position
+                                      ? new HandOverOnDeletion(&mLog, &mApp, test.handOns, test.processes)
+                                      : new DeletionWatcher(&mLog));
+        mApp.ProcessSafeDeleteWidgets();
+        // Each widget once, none left behind.
+        EXPECT_EQ(mLog.size(), static_cast<size_t>(3 + test.handOns));
+        EXPECT_THAT(mApp.mPendingDeletes, IsEmpty());
+    }
+}
+
 TEST_F(AppWidgets, PinnedWidgetIsDeletedAtTheDepthItWasPinnedAt)
 {
     auto* widget = new DeletionWatcher(&mLog);

@@ -89,9 +89,6 @@ public:
         // left running would load from a freed manager.
         App().PreShutdown();
         App().ProcessSafeDeleteWidgets();
-        // The last screen deleted queues its background past where that
-        // walk stood; this one takes it.
-        App().ProcessSafeDeleteWidgets();
         // The pooled targets the screens drew into (the title's orbs) go
         // while the driver they were made through still exists; the
         // application, which would delete them, outlives it.

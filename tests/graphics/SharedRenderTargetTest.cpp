@@ -202,6 +202,37 @@ TEST_F(SharedRenderTargetTest, RelockingGivesUpTheEntryHeldBefore)
     EXPECT_EQ(Pool().mEntries[1].mOwner, nullptr);
 }
 
+TEST_F(SharedRenderTargetTest, ATakenOverEntryStaysLockedByItsKeeperWithItsPicture)
+{
+    SharedRenderTarget giver, keeper;
+    DeviceImage* picture = giver.Lock(64, 64, 0, "board");
+    // The keeper's own entry goes back first.
+    DeviceImage* kept = keeper.Lock(64, 64, 0, "orb");
+    ASSERT_NE(picture, kept);
+
+    EXPECT_TRUE(keeper.TakeOver(giver));
+    EXPECT_EQ(keeper.GetImage(), picture);
+    EXPECT_EQ(EntryOf(keeper).mOwner, &keeper);
+    EXPECT_EQ(EntryOf(keeper).mTag, "board");
+    EXPECT_EQ(Pool().mEntries[1].mOwner, nullptr);
+    EXPECT_EQ(giver.GetImage(), nullptr);
+    EXPECT_FALSE(giver.Unlock()) << "the giver holds nothing any more";
+    EXPECT_EQ(EntryOf(keeper).mOwner, &keeper);
+
+    // The giver, as the next one asking, is lent the other image.
+    EXPECT_EQ(giver.Lock(64, 64), kept);
+    EXPECT_TRUE(keeper.Unlock());
+    EXPECT_EQ(Pool().mEntries[0].mOwner, nullptr);
+    SharedRenderTarget next;
+    EXPECT_EQ(next.Lock(64, 64), picture);
+
+    // Nothing to take: the keeper gives its own back and holds none.
+    SharedRenderTarget empty;
+    EXPECT_FALSE(next.TakeOver(empty));
+    EXPECT_EQ(next.GetImage(), nullptr);
+    EXPECT_EQ(Pool().mEntries[0].mOwner, nullptr);
+}
+
 TEST_F(SharedRenderTargetTest, TargetDestroyedWhileLockedGivesItsEntryBack)
 {
     DeviceImage* image = nullptr;

@@ -9,8 +9,9 @@
 // By default two cases run (Classic by MAIN MENU, Diamond Mine by Escape on
 // its end dialog); GLIV_LEAVE_MODE_ALL runs every mode by every way out.
 // The picker is first opened, left by its back arrow and opened again, as a
-// player looking around does: its sky then stands as a picture rendered
-// once, which the boards' own pictures once painted over.
+// player looking around does: the back arrow renders the sky into a picture
+// of its own, held while the sky's animation loads again, which the boards'
+// own pictures once painted over.
 // GLIV_LEAVE_MODE_PNG names a folder for the pictures, GLIV_LEAVE_MODE_ART
 // an art height other than 768, GLIV_LEAVE_MODE_ONLY a part of the names of
 // the cases to run alone ("DiamondMine").
@@ -388,8 +389,9 @@ public:
             if (!PickerSettled() || mStepUpdates <= kLeaveSettleUpdates)
                 break;
             // A player looks around first: the picker left by its back arrow
-            // and opened again, after which its sky stands still as a
-            // picture rendered once, the picture a board could paint over.
+            // and opened again, the sky's picture rendered by the back arrow
+            // standing in while its animation loads again, a picture a board
+            // could paint over.
             if (!mLookedAround) {
                 mPicker->ButtonDepress(PlayMenu::kBackId);
                 mLookedAround = true;

@@ -20,8 +20,11 @@
 #include "game/modes/ClassicBoard.h"
 #include "game/profile/Profile.h"
 #include "foundation/IFileDriver.h"
+#include "graphics/DeviceImage.h"
 #include "graphics/Graphics.h"
+#include "graphics/IGraphicsApp.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/SharedRenderTarget.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +38,18 @@ namespace Gliv {
 namespace {
 
 using Testing::StubBoard;
+
+// Whether the shared render target that holds the picture is locked; a
+// picture of no target of the pool is held by its own reference.
+bool HeldInPool(const Image* picture) {
+    const SharedRenderTarget::Pool* pool = gGraphicsApp != nullptr ? gGraphicsApp->GetRenderTargetPool() : nullptr;
+    if (pool == nullptr)
+        return true;
+    for (const SharedRenderTarget::Pool::Entry& entry : pool->mEntries)
+        if (entry.mImage == picture)
+            return entry.mOwner != nullptr;
+    return true;
+}
 
 class PlayMenuTest : public testing::Test, public Testing::GameDataApp {
 protected:
@@ -275,6 +290,9 @@ TEST_F(PlayMenuTest, TheQuestOrbZoomsIntoTheMapAndBackWithItsPicture) {
         if (update < 150) {
             ASSERT_TRUE(mPicker->mVisible) << "update " << update;
             ASSERT_EQ(orb->mBackground.GetImage(), picture) << "update " << update;
+            // Given back, the target would be lent to the next screen that
+            // draws into one, and the orb would show that screen.
+            ASSERT_TRUE(HeldInPool(picture)) << "update " << update << ": the map's picture in a target given back";
         }
     }
     EXPECT_EQ(mPicker->mLaunchZoom.GetOutValue(), 0.0);

@@ -98,6 +98,13 @@ TEST_P(MenuTeardownGLTest, EachMenuShownAndLeftAtOnceComesApartWhileItsBackgroun
         for (int i = 0; i < c.mUpdates; ++i)
             scene->Step();
         EXPECT_TRUE(c.mIsUp(scene->App())) << "the screen is not up";
+        // As the game quits: the screens given up and the queue processed
+        // once. What a screen gives up as it goes, its background, goes in
+        // that same processing, while the resources it loads from are there.
+        scene->App().PreShutdown();
+        scene->App().ProcessSafeDeleteWidgets();
+        EXPECT_TRUE(scene->App().mPendingDeletes.empty())
+            << scene->App().mPendingDeletes.size() << " widgets outlive the screens that gave them up";
         scene.reset();
     }
 }

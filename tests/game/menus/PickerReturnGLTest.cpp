@@ -1,0 +1,510 @@
+// A player's round of the mode picker on the built data at art 600, in one
+// run of the game: PLAY, a look at the sky, Classic played until its board
+// has come in, MAIN MENU from its options, Escape while the orb zooms back,
+// PLAY again, the back arrow clicked, and PLAY once more.
+// - The sky moves: each time the picker has settled, two frames read back
+//   from the window some updates apart differ over the sky, where no orb,
+//   label or button lies, after the back arrow as the first time.
+// - The orb zooming back shows the finished game's picture until the zoom
+//   ends or the orb lets it go: while it holds a picture drawn into one of
+//   the shared render targets, that target stays locked, and another screen
+//   drawing into a target (the picker's sky rendered by Escape, its back
+//   arrow's key) leaves the orb's picture as it was.
+// The picker's own slow motions (the hint's pulse, the orbs' swirl and
+// float) stand still. GLIV_PICKER_RETURN_PNG names a folder for the frames.
+
+#include "framework/Dialog.h"
+#include "game/FrameCapture.h"
+#include "game/PlayerClick.h"
+#include "game/ScriptedGameRun.h"
+#include "game/app/CrystalBall.h"
+#include "game/app/DialogIds.h"
+#include "game/app/OrvoApp.h"
+#include "game/app/OrvoButton.h"
+#include "game/board/Board.h"
+#include "game/dialogs/HelpDialog.h"
+#include "game/dialogs/HintDialog.h"
+#include "game/dialogs/OptionsDialog.h"
+#include "game/dialogs/TooltipManager.h"
+#include "game/dialogs/UnderDialogWidget.h"
+#include "game/effects/Background.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/PlayMenu.h"
+#include "game/menus/TitleRunApp.h"
+#include "game/modes/ClassicBoard.h"
+#include "game/profile/Profile.h"
+#include "graphics/DeviceImage.h"
+#include "graphics/SharedRenderTarget.h"
+#include "widgets/WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Gliv {
+namespace {
+
+constexpr int kRoundUpdateLimit = 40000;
+// Any one step's wait, in updates.
+constexpr int kRoundStepLimit = 4000;
+constexpr double kRoundGameSpeed = 8.0;
+constexpr double kRoundZoomSpeed = 0.5;
+// Once the picker has settled, for the sky's scene to load, gather speed and
+// its still to fade.
+constexpr int kRoundSettleUpdates = 300;
+// Between the two frames of a look at the sky.
+constexpr int kRoundFrameGap = 40;
+// A pixel whose farthest channel moved more than this has changed: at its
+// full pace the sky's light drifts by a few levels in the gap.
+constexpr int kSkyChannelStep = 2;
+// Another picture in the zooming orb: a channel this far off.
+constexpr int kOrbChannelStep = 48;
+
+struct RoundFrame {
+    std::vector<std::uint32_t> mPixels;
+    int mWidth = 0;
+    int mHeight = 0;
+};
+
+// The farthest channel apart of two pixels.
+int RoundChannelDistance(std::uint32_t a, std::uint32_t b) {
+    int most = 0;
+    for (int shift : {0, 8, 16})
+        most = std::max(most, std::abs(static_cast<int>(a >> shift & 0xFFu) - static_cast<int>(b >> shift & 0xFFu)));
+    return most;
+}
+
+class PickerRoundApp : public Testing::TitleRunApp {
+public:
+    enum class Step {
+        FirstLook,
+        StartClassic,
+        Playing,
+        Leaving,
+        ZoomBack,
+        ToTitle,
+        Reopen,
+        ClickBack,
+        ToTitleAgain,
+        SecondLook,
+        Done,
+    };
+
+    PickerRoundApp() {
+        mFactories.mCreateTooltipManager = [] { return new TooltipManager(); };
+        mFactories.mCreateDialogBackdrop = [] { return new UnderDialogWidget(); };
+        mFactories.mCreateHelpDialog = [](int helpMode, bool inGame) { return new HelpDialog(helpMode, inGame); };
+        mFactories.mCreateHintDialog = [](const std::wstring& header, const std::wstring& text, bool withReplay,
+                                          bool withCheckbox) {
+            return new HintDialog(header, text, withReplay, withCheckbox);
+        };
+        mFactories.mCreateOptionsDialog = [](bool inGame) { return new OptionsDialog(inGame); };
+        mFactories.mCreateClassicBoard = [] { return new ClassicBoard(); };
+        if (const char* folder = std::getenv("GLIV_PICKER_RETURN_PNG"))
+            mPictureFolder = folder;
+    }
+
+    void UpdateFrames() override {
+        OrvoApp::UpdateFrames();
+        if (mLoaderFinished && ++mUpdates > kRoundUpdateLimit) {
+            Stop("out of updates");
+            return;
+        }
+        auto* menu = dynamic_cast<MainMenu*>(mMainMenu);
+        if (menu == nullptr || mStep == Step::Done || !mLoaderFinished)
+            return;
+        if (!mPlayerReady)
+            MakePlayer();
+        if (mGrab.mParent == nullptr) {
+            mGrab.Resize(0, 0, 1, 1);
+            mWidgetManager->AddWidget(&mGrab);
+        }
+        mWidgetManager->BringToFront(&mGrab);
+        StillThePicker();
+        if (++mStepUpdates > kRoundStepLimit) {
+            Stop("stuck");
+            return;
+        }
+        CheckZoomingOrb();
+        switch (mStep) {
+        case Step::FirstLook:
+        case Step::SecondLook:
+            RestPointer();
+            if (Testing::StepToPicker(menu, mPicker))
+                Look();
+            return;
+        case Step::StartClassic: StartClassic(); return;
+        case Step::Playing: Play(); return;
+        case Step::Leaving: Leave(); return;
+        case Step::ZoomBack: ZoomBack(); return;
+        case Step::ToTitle:
+        case Step::ToTitleAgain:
+            RestPointer();
+            if (mPicker->IsHidden() && !mPicker->mShow.IsRunning() && mStepUpdates > kRoundFrameGap)
+                Goto(mStep == Step::ToTitle ? Step::Reopen : Step::SecondLook);
+            return;
+        case Step::Reopen:
+            RestPointer();
+            if (Testing::StepToPicker(menu, mPicker) && Settled() && mStepUpdates > kRoundSettleUpdates)
+                Goto(Step::ClickBack);
+            return;
+        case Step::ClickBack: ClickBack(); return;
+        case Step::Done: return;
+        }
+    }
+
+    // Has played before (no new-player hint), has every mode, wants no hints.
+    void MakePlayer() {
+        KillDialog(kDialogNewUser);
+        if (mProfile == nullptr)
+            return;
+        mProfile->mUserName = L"Ada";
+        mProfile->SetFlag(FLAG_HINTS_OFF, true);
+        mProfile->mStats[kStatSecondsPlayed] = 60;
+        for (bool& unlocked : mProfile->mModeUnlocked)
+            unlocked = true;
+        mPlayerReady = true;
+        // Game time runs ahead of the wall clock: the waits count updates.
+        mSpeedFactor = kRoundGameSpeed;
+    }
+
+    void StillThePicker() {
+        if (mPicker == nullptr)
+            return;
+        mPicker->mUpdateCount = 0;
+        for (CrystalBall* orb : mPicker->mOrbs) {
+            orb->mFrameCount = 0;
+            orb->mWobble = false;
+        }
+    }
+
+    // Where no orb or button answers the pointer.
+    void RestPointer() { mWidgetManager->MouseMove(mWidth / 2, mHeight / 12); }
+
+    void Goto(Step step) {
+        mStep = step;
+        mStepUpdates = 0;
+        mSubStep = 0;
+    }
+
+    void Stop(const std::string& why) {
+        if (mStuck.empty())
+            mStuck = why + " at step " + std::to_string(static_cast<int>(mStep));
+        mStep = Step::Done;
+        Shutdown();
+    }
+
+    bool Settled() const {
+        return mPicker != nullptr && mBoard == nullptr && mDialogOrder.empty() && mPicker->mShow.GetOutValue() == 1.0 &&
+               !mPicker->mShow.IsRunning() && mPicker->mLaunchZoom.GetOutValue() == 0.0 &&
+               !mPicker->mLaunchZoom.IsRunning();
+    }
+
+    Board* Playing() { return mBoard != nullptr ? dynamic_cast<Board*>(mBoard->GetWidget()) : nullptr; }
+
+    void Read(const std::string& name) {
+        mReadingName = name;
+        mGrab.mDone = false;
+        mGrab.mWanted = true;
+        mWidgetManager->MarkAllDirty();
+    }
+
+    bool TakeReading(RoundFrame* frame) {
+        if (!mGrab.mDone)
+            return false;
+        mGrab.mDone = false;
+        *frame = RoundFrame{mGrab.mPixels, mGrab.mWidth, mGrab.mHeight};
+        if (!mPictureFolder.empty())
+            mGrab.WritePng(mPictureFolder + "/" + mReadingName + ".png");
+        return true;
+    }
+
+    // Settled, with no animation of the title's or the sky's still to load
+    // on its worker (which takes the machine's time, not the game's; the
+    // sky's waits for the title's) and the sky's pace grown to its full
+    // (PLAY starts it from standing still), then two frames kRoundFrameGap
+    // updates apart.
+    void Look() {
+        auto* menu = dynamic_cast<MainMenu*>(mMainMenu);
+        Background* sky = menu->mOverworldBackground;
+        const Background* title = menu->mMainBackground;
+        const bool loading = (title != nullptr && title->mLoadStage < 3) ||
+                             (sky != nullptr && (sky->mStage2Thread.IsBusy() || sky->mAnimSpeed.GetOutValue() < 1.0));
+        if (!Settled() || loading) {
+            mStepUpdates = 0;
+            return;
+        }
+        const bool first = mStep == Step::FirstLook;
+        std::vector<RoundFrame>& frames = first ? mFirstLook : mSecondLook;
+        RoundFrame frame;
+        if (TakeReading(&frame)) {
+            frames.push_back(frame);
+            if (frames.size() == 1)
+                mSkyRegion = SkyRegion();
+            if (frames.size() == 2) {
+                if (first) {
+                    Goto(Step::StartClassic);
+                } else {
+                    Goto(Step::Done);
+                    Shutdown();
+                }
+            }
+            return;
+        }
+        if (mGrab.mWanted)
+            return;
+        const std::string name = std::string(first ? "sky-first-" : "sky-again-") + std::to_string(frames.size() + 1);
+        if ((frames.empty() && mStepUpdates >= kRoundSettleUpdates) ||
+            (frames.size() == 1 && mStepUpdates >= kRoundSettleUpdates + kRoundFrameGap))
+            Read(name);
+    }
+
+    // The screen's pixels, rows from the top, that show the sky alone: away
+    // from every orb (with its glow and sparkles, half an orb round it), the
+    // corner buttons and the centre text's band.
+    std::vector<bool> SkyRegion() const {
+        const int width = mGrab.mWidth;
+        const int height = mGrab.mHeight;
+        std::vector<bool> sky(static_cast<size_t>(width) * static_cast<size_t>(height), true);
+        const auto cover = [&](Widget* widget) {
+            const TPoint<int> at = widget->GetAbsPos();
+            const int top = std::max(at.mY - widget->mHeight / 2, 0);
+            const int bottom = std::min(at.mY + widget->mHeight * 3 / 2, height);
+            const int left = std::max(at.mX - widget->mWidth / 2, 0);
+            const int right = std::min(at.mX + widget->mWidth * 3 / 2, width);
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x)
+                    sky[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = false;
+        };
+        cover(mPicker->mBackButton);
+        cover(mPicker->mQuitButton);
+        for (CrystalBall* orb : mPicker->mOrbs)
+            cover(orb);
+        for (int y = height * 2 / 5; y < height * 3 / 5; ++y)
+            std::fill_n(sky.begin() + static_cast<std::ptrdiff_t>(y) * width, width, false);
+        return sky;
+    }
+
+    // Dialogs a player sends away on the way: the saved game's question (a
+    // new game), notices.
+    void AnswerDialogs() {
+        for (Dialog* dialog : std::list<Dialog*>(mDialogOrder)) {
+            if (dynamic_cast<OptionsDialog*>(dialog) != nullptr)
+                continue;
+            if (dialog->mId == kDialogContinue) {
+                dialog->ButtonDepress(Dialog::kSecondButtonId);
+                continue;
+            }
+            if (mBoard != nullptr)
+                mBoard->DialogClosed(dialog->mId);
+            KillDialog(dialog->mId);
+        }
+    }
+
+    void ClickCentreOf(Widget& widget) {
+        const TPoint<int> at = widget.GetAbsPos();
+        Testing::PlayerClick(*mWidgetManager, at.mX + widget.mWidth / 2, at.mY + widget.mHeight / 2);
+    }
+
+    // The CLASSIC orb clicked as a player clicks it, again while the orbs
+    // still grow and take no click.
+    void StartClassic() {
+        AnswerDialogs();
+        if (Playing() != nullptr) {
+            Goto(Step::Playing);
+            return;
+        }
+        if (Settled() && mStepUpdates % 20 == 0)
+            ClickCentreOf(*mPicker->mOrbs[PlayMenu::kClassic]);
+    }
+
+    void Play() {
+        AnswerDialogs();
+        Board* board = Playing();
+        if (board != nullptr && board->mParent != nullptr && board->GetBoardAlpha() >= 1 &&
+            board->GetHudAlpha() >= 1 && mDialogOrder.empty() && mStepUpdates > 100)
+            Goto(Step::Leaving);
+    }
+
+    // OPTIONS clicked on the board, then its MAIN MENU.
+    void Leave() {
+        AnswerDialogs();
+        Board* board = Playing();
+        Dialog* options = GetDialog(kDialogOptions);
+        if (board != nullptr && mSubStep == 0 && options == nullptr && board->mMenuButton != nullptr &&
+            mStepUpdates % 100 == 1) {
+            ClickCentreOf(*board->mMenuButton);
+            return;
+        }
+        if (options != nullptr && mSubStep == 0 && mStepUpdates > 60) {
+            options->ButtonDepress(OptionsDialog::kMenuButton);
+            RestPointer();
+            mSubStep = 1;
+            // The zoom back at half the wall clock's pace, so that a frame
+            // is drawn early in it whatever the machine's load.
+            mSpeedFactor = kRoundZoomSpeed;
+        }
+        if (mSubStep == 1 && mPicker->mLaunchZoom.IsRunning())
+            Goto(Step::ZoomBack);
+    }
+
+    // Once the board has gone, the zooming orb read; Escape pressed; the
+    // orb read again a few updates on.
+    void ZoomBack() {
+        RoundFrame frame;
+        switch (mSubStep) {
+        case 0:
+            if (mBoard == nullptr && mStepUpdates > 3) {
+                Read("zoom-back-before-escape");
+                mSubStep = 1;
+            }
+            return;
+        case 1:
+            if (TakeReading(&frame)) {
+                mBeforeEscape = frame;
+                mZoomAtEscape = mPicker->mLaunchZoom.GetOutValue();
+                mWidgetManager->KeyDown(KeyCode_Escape);
+                mEscapeHidesPicker = mPicker->mShow.IsRunning();
+                mSubStep = 2;
+                mStepUpdates = 0;
+            }
+            return;
+        case 2:
+            if (mStepUpdates > 2) {
+                Read("zoom-back-after-escape");
+                mSubStep = 3;
+            }
+            return;
+        case 3:
+            if (TakeReading(&frame)) {
+                mAfterEscape = frame;
+                mSpeedFactor = kRoundGameSpeed;
+                Goto(Step::ToTitle);
+            }
+            return;
+        default: return;
+        }
+    }
+
+    void ClickBack() {
+        RestPointer();
+        OrvoButton* back = mPicker->mBackButton;
+        if (mSubStep == 0 && back->mAcceptsMouse && back->mVisible) {
+            ClickCentreOf(*back);
+            mSubStep = 1;
+            return;
+        }
+        if (mSubStep == 1 && mPicker->mShow.IsRunning())
+            Goto(Step::ToTitleAgain);
+    }
+
+    // Every update of a zoom: an orb's picture drawn into a target of the
+    // shared pool is only shown while that target is locked; a free one is
+    // lent to the next screen that asks for one.
+    void CheckZoomingOrb() {
+        if (mPicker == nullptr || mPicker->mLaunchZoom.GetOutValue() <= 0.0)
+            return;
+        SharedRenderTarget::Pool* pool = GetRenderTargetPool();
+        if (pool == nullptr)
+            return;
+        for (const CrystalBall* orb : mPicker->mOrbs) {
+            const Image* picture = orb->mBackground.GetImage();
+            if (picture == nullptr)
+                continue;
+            for (const SharedRenderTarget::Pool::Entry& entry : pool->mEntries)
+                if (entry.mImage == picture && entry.mOwner == nullptr) {
+                    ++mFreePictureUpdates;
+                    if (mBoard == nullptr)
+                        mFreeAfterBoardGone = true;
+                }
+        }
+    }
+
+    int mUpdates = 0;
+    int mStepUpdates = 0;
+    int mSubStep = 0;
+    bool mPlayerReady = false;
+    Step mStep = Step::FirstLook;
+    std::string mStuck;
+    PlayMenu* mPicker = nullptr;
+    Testing::FrameCapture mGrab;
+    std::string mReadingName;
+    std::string mPictureFolder;
+    std::vector<bool> mSkyRegion;
+    std::vector<RoundFrame> mFirstLook;
+    std::vector<RoundFrame> mSecondLook;
+    RoundFrame mBeforeEscape;
+    RoundFrame mAfterEscape;
+    double mZoomAtEscape = 0.0;
+    bool mEscapeHidesPicker = false;
+    int mFreePictureUpdates = 0;
+    bool mFreeAfterBoardGone = false;
+};
+
+// Of the sky's pixels, those that changed between a look's two frames.
+int SkyPixelsChanged(const std::vector<RoundFrame>& frames, const std::vector<bool>& sky) {
+    int changed = 0;
+    const std::vector<std::uint32_t>& a = frames[0].mPixels;
+    const std::vector<std::uint32_t>& b = frames[1].mPixels;
+    for (size_t i = 0; i < a.size() && i < b.size() && i < sky.size(); ++i)
+        changed += sky[i] && RoundChannelDistance(a[i], b[i]) > kSkyChannelStep ? 1 : 0;
+    return changed;
+}
+
+// Of the middle half of the screen, which the zooming orb fills, the pixels
+// that show another picture.
+double OrbMiddleChanged(const RoundFrame& a, const RoundFrame& b) {
+    int changed = 0;
+    int counted = 0;
+    for (int y = a.mHeight / 4; y < a.mHeight * 3 / 4; ++y)
+        for (int x = a.mWidth / 4; x < a.mWidth * 3 / 4; ++x) {
+            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(a.mWidth) + static_cast<size_t>(x);
+            ++counted;
+            changed += RoundChannelDistance(a.mPixels[i], b.mPixels[i]) > kOrbChannelStep ? 1 : 0;
+        }
+    return counted > 0 ? static_cast<double>(changed) / counted : 1.0;
+}
+
+TEST(PickerReturn, TheSkyMovesAgainAfterTheBackArrowAndTheZoomingOrbKeepsTheFinishedGamesPicture) {
+    Testing::ScriptedGameRun run;
+
+    auto app = std::make_unique<PickerRoundApp>();
+    Testing::ScriptedGameRun::Play(*app, {"-600"});
+
+    EXPECT_TRUE(run.mBoxes.empty()) << testing::PrintToString(run.mBoxes);
+    EXPECT_TRUE(app->mStuck.empty()) << app->mStuck << "; loading finished: " << app->mLoaderFinished;
+    ASSERT_EQ(app->mFirstLook.size(), 2u) << "the picker did not settle";
+
+    // The orb zooming back.
+    EXPECT_EQ(app->mFreePictureUpdates, 0) << "updates in which an orb showed a picture in a target given back";
+    EXPECT_FALSE(app->mFreeAfterBoardGone);
+    ASSERT_FALSE(app->mAfterEscape.mPixels.empty()) << "the zoom back was not reached";
+    EXPECT_GT(app->mZoomAtEscape, 0.8) << "Escape came late in the zoom back, the orb no longer filling the screen";
+    EXPECT_TRUE(app->mEscapeHidesPicker) << "Escape did not send the picker away";
+    const double orbChanged = OrbMiddleChanged(app->mBeforeEscape, app->mAfterEscape);
+    EXPECT_LT(orbChanged, 0.1) << "of the zooming orb's middle, the share showing another picture after Escape";
+
+    // The sky.
+    ASSERT_EQ(app->mSecondLook.size(), 2u) << "the picker did not come back after its back arrow and PLAY";
+    const int skyPixels = static_cast<int>(std::count(app->mSkyRegion.begin(), app->mSkyRegion.end(), true));
+    // Most of the screen lies away from the orbs.
+    ASSERT_GT(skyPixels, app->mGrab.mWidth * app->mGrab.mHeight / 4);
+    const int first = SkyPixelsChanged(app->mFirstLook, app->mSkyRegion);
+    const int again = SkyPixelsChanged(app->mSecondLook, app->mSkyRegion);
+    EXPECT_GT(first, skyPixels / 100) << "of " << skyPixels << " sky pixels, changed in the first look";
+    EXPECT_GT(again, skyPixels / 100) << "of " << skyPixels << " sky pixels, changed after the back arrow and PLAY "
+                                      << "(in the first look " << first << ")";
+
+    if (app->mGrab.mParent)
+        app->mGrab.mParent->RemoveWidget(&app->mGrab);
+}
+
+} // namespace
+} // namespace Gliv
