@@ -371,8 +371,16 @@ bool DigGoal::CanRemovePiece(Piece* piece) {
         mQuestBoard->DestroyPiece(piece, true);
         // The dig may have taken the piece and its record away already.
         found = mTiles.find(id);
-        if (found == mTiles.end() || !found->second.mBroken || mQuestBoard->GetPieceById(id) != piece)
+        if (found == mTiles.end() || mQuestBoard->GetPieceById(id) != piece)
             return false;
+        if (!found->second.mBroken) {
+            // The tile outlived the hit and stays in its cell: it is a live
+            // tile again, which later blasts reach and the board keeps, not a
+            // destroyed piece that nothing would ever take away.
+            piece->mDestroyed = false;
+            piece->mExploding = false;
+            return false;
+        }
     }
     TileData tile = found->second;
     mTiles.erase(found);

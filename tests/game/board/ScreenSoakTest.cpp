@@ -186,22 +186,31 @@ protected:
         Buffer standing;
         const bool asItStands = board->SaveGameState(standing);
         const std::string left = Testing::Standing(*board);
+        const int aim = board->GetLevelPointsTarget();
         ++mTotals.mSaves;
         if (InEnding(*board))
             ++mTotals.mSavesInEndings;
-        // Quests keep no saved game of their own: their state is given to
-        // the quest started again.
+        // Quests keep no saved game of their own and a player cannot continue
+        // one: their state is given to the same quest dealt again. What a
+        // quest's goal keeps outside the saved state (the walls a Wall Blast
+        // quest rolls, which its saved-game format leaves out) is then the
+        // same deal's, not another roll's.
         const std::string savedName = board->GetSavedGameName();
         const bool ownFile = !savedName.empty();
         mApp.DiscardBoard();
         Frame();
         const bool written = ownFile && mApp.FileExists(mApp.mProfile->GetUserDir() + "/" + savedName);
+        if (!ownFile)
+            SeedRandom(mGameSeed);
         board = Start(kind, ownFile);
         mBoard = board;
         const bool taken = board != nullptr && (ownFile ? board->mLoadedSavedGame : board->LoadGameState(kept, true));
         if (!taken)
             return std::string("the game left is not continued") +
                    (ownFile && !written ? ": it wrote no saved game" : ": its saved game does not load");
+        if (board->GetLevelPointsTarget() != aim)
+            return "the game continued aims at " + std::to_string(board->GetLevelPointsTarget()) +
+                   " but was left aiming at " + std::to_string(aim);
         if (asItStands && Testing::Standing(*board) != left)
             return "the game continued stands as\n" + Testing::Standing(*board) + "\nbut was left as\n" + left;
         return std::string();
@@ -248,6 +257,7 @@ protected:
         mApp.mTickCount = static_cast<int>(seed % 1000u) * 7;
         while (!mApp.mDialogOrder.empty())
             mApp.KillDialog(mApp.mDialogOrder.back());
+        mGameSeed = seed;
         SeedRandom(seed);
         Board* board = Start(kind, false);
         mBoard = board;
@@ -427,6 +437,8 @@ protected:
     }
 
     std::mt19937 mDice;
+    // The seed the game being played was dealt from.
+    unsigned mGameSeed = 0;
     PlayerData mFreshPlayer;
     // The board of the game being played.
     Board* mBoard = nullptr;

@@ -314,6 +314,57 @@ TEST_F(DigGoalTest, CanRemovePieceKeepsStrongTilesAndTakesBrokenOnes) {
     mBoard.mIsLoading = false;
 }
 
+// Screen point at the centre of a cell, where a blast aimed at it goes off.
+int DigCellCentreX(Board& board, int col) { return board.GetBoardX() + col * kCellSize + kCellSize / 2; }
+int DigCellCentreY(Board& board, int row) { return board.GetBoardY() + row * kCellSize + kCellSize / 2; }
+
+// A tile the board itself takes out, in a flame blast, as a gem set off by a
+// storm's strike or smashed, outlives the hits it takes: it stays in its cell
+// as a live tile, so that the next blast (a later tick) reaches it and breaks
+// it. Left marked destroyed, it would stay on the board for good, out of
+// reach of every blast.
+TEST_F(DigGoalTest, ATileTheBoardTakesOutButCannotBreakStaysLiveForTheNextBlast) {
+    struct Case {
+        const char* name;
+        void (*takeOut)(Board& board, Piece* tile);
+        int valueLeft;
+    };
+    const Case cases[] = {
+        {"flame blast beside it",
+         [](Board& board, Piece*) { board.ExplodeAt(DigCellCentreX(board, 2), DigCellCentreY(board, 3)); }, 2},
+        {"set off by a star's strike",
+         [](Board& board, Piece* tile) {
+             tile->mExplodeSourceFlags = 1 << PIECEFLAG_STAR;
+             tile->mExplodeDelay = 1;
+             board.UpdateDetonations();
+         },
+         2},
+        {"smashed", [](Board& board, Piece* tile) { board.SmashPiece(tile, 0, 0, true, false); }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start({}, true);
+        // Hard dirt: a blast's two special hits leave it at 2, a plain hit at
+        // 3; a tile down to 1 would go with the board's removal at once.
+        Piece* tile = Tile(3, 3, DigGoal::kKindDirt, 5);
+        const int id = tile->mId;
+        c.takeOut(mBoard, tile);
+        ASSERT_EQ(mBoard.GetPieceAt(3, 3), tile);
+        ASSERT_EQ(Goal()->mTiles.count(id), 1u);
+        EXPECT_EQ(Goal()->mTiles[id].mValue, c.valueLeft);
+        EXPECT_FALSE(Goal()->mTiles[id].mBroken);
+        EXPECT_FALSE(tile->mDestroyed);
+        EXPECT_FALSE(tile->mExploding);
+        EXPECT_TRUE(tile->CanBeBlasted());
+
+        std::fill(std::begin(Goal()->mDugThisTick), std::end(Goal()->mDugThisTick), 0);
+        mBoard.ExplodeAt(DigCellCentreX(mBoard, 4), DigCellCentreY(mBoard, 3));
+        EXPECT_EQ(mBoard.GetPieceById(id), nullptr);
+        EXPECT_EQ(mBoard.GetPieceAt(3, 3), nullptr);
+        EXPECT_EQ(Goal()->mTiles.count(id), 0u);
+    }
+}
+
 // Kinds and values of board row 7 as generated from the seed at a depth,
 // one "kv" pair per column: d dirt, t treasure, a artifact.
 std::string GeneratedRow(DigGoalTest& test, DigGoal* goal, Board& board, int depth) {
