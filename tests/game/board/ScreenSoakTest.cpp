@@ -208,7 +208,8 @@ protected:
         if (!taken)
             return std::string("the game left is not continued") +
                    (ownFile && !written ? ": it wrote no saved game" : ": its saved game does not load");
-        if (board->GetLevelPointsTarget() != aim)
+        // A game left busy with a level change keeps the level before it.
+        if (asItStands && board->GetLevelPointsTarget() != aim)
             return "the game continued aims at " + std::to_string(board->GetLevelPointsTarget()) +
                    " but was left aiming at " + std::to_string(aim);
         if (asItStands && Testing::Standing(*board) != left)
