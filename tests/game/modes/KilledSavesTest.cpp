@@ -1,8 +1,8 @@
-// The game killed while it saves, again and again at random moments: each
-// time it starts again the player list, the profile, the high scores and the
-// saved Classic game load through the game's own code, each holding the last
-// save the game finished or the one it was in the middle of, whole, and
-// nothing is set aside as damaged.
+// The game killed while it saves, again and again at random moments of its
+// saves: each time it starts again the player list, the profile, the high
+// scores and the saved Classic game load through the game's own code, each
+// holding the last save the game finished or the one it was in the middle of,
+// whole, and nothing is set aside as damaged.
 
 #include "foundation/Buffer.h"
 #include "foundation/IFileDriver.h"
@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,21 +40,28 @@ constexpr wchar_t kMode[] = L"Classic";
 
 enum SavedFile { kProfileFile, kHighScoreFile, kGameFile, kFileCount };
 
+// What the saver reports as it goes: a save of a file begun or finished
+// (the file -1 when it failed).
 struct Ack {
     int mFile;
     int mGeneration;
+    bool mBegun;
 };
 
 // A fresh player's profile made large enough that a write takes a while,
-// every part of it telling which generation wrote it.
+// every part of it telling which generation wrote it. The notes keep their
+// storage from one generation to the next, so that the saver spends its time
+// saving rather than making strings.
 void FillProfile(PlayerData& data, int generation) {
+    std::map<std::wstring, std::wstring> notes = std::move(data.mKeyValues);
+    std::erase_if(notes, [](const auto& note) { return note.first.rfind(L"note", 0) != 0; });
     data = PlayerData();
     data.mStats[kStatPoints] = generation;
     data.mStats[kStatSecondsPlayed] = generation * 7;
     data.mQuestDone[generation % kRelicCount][generation % kQuestsPerRelic] = 1;
     for (int i = 0; i < 48; ++i)
-        data.mKeyValues[L"note" + std::to_wstring(i)] =
-            std::wstring(2000, static_cast<wchar_t>(L'a' + (generation + i) % 26));
+        notes[L"note" + std::to_wstring(i)].assign(2000, static_cast<wchar_t>(L'a' + (generation + i) % 26));
+    data.mKeyValues = std::move(notes);
 }
 
 std::vector<unsigned char> ProfileBytes(const PlayerData& data) {
@@ -61,12 +69,6 @@ std::vector<unsigned char> ProfileBytes(const PlayerData& data) {
     Profile::WriteProfileData(data, buffer);
     const unsigned char* bytes = buffer.GetDataPtr();
     return std::vector<unsigned char>(bytes, bytes + buffer.GetDataLen());
-}
-
-std::vector<unsigned char> ExpectedProfile(int generation) {
-    PlayerData data;
-    FillProfile(data, generation);
-    return ProfileBytes(data);
 }
 
 class KilledSaves : public testing::Test {
@@ -80,32 +82,108 @@ protected:
             mBoard.DoUpdate();
     }
 
+    ~KilledSaves() override {
+        if (mSpawner <= 0)
+            return;
+        close(mCommands);
+        close(mReplies);
+        close(mAcks);
+        waitpid(mSpawner, nullptr, 0);
+    }
+
+    std::vector<unsigned char> ExpectedProfile(int generation) {
+        FillProfile(mExpected, generation);
+        return ProfileBytes(mExpected);
+    }
+
     fs::path Users() { return fs::path(mApp.GetSaveDataFolder()) / "users"; }
 
     // What the game writes when it saves all three, generation after generation.
-    bool SaveProfile(int generation) {
-        FillProfile(static_cast<PlayerData&>(*mApp.mProfile), generation);
-        return mApp.mProfile->SaveProfile() && mApp.mProfile->SaveUsers();
-    }
-    bool SaveHighScores(int generation) {
-        mApp.mHighScoreMgr->Submit(kMode, kPlayer, generation);
-        return mApp.mHighScoreMgr->Save(Users().string() + "/hiscores.dat");
-    }
-    bool SaveGame(int generation) {
-        mBoard.mPoints = generation;
-        return mBoard.SaveGame();
+    bool Save(int file, int generation) {
+        switch (file) {
+        case kProfileFile:
+            FillProfile(static_cast<PlayerData&>(*mApp.mProfile), generation);
+            return mApp.mProfile->SaveProfile() && mApp.mProfile->SaveUsers();
+        case kHighScoreFile:
+            mApp.mHighScoreMgr->Submit(kMode, kPlayer, generation);
+            return mApp.mHighScoreMgr->Save(Users().string() + "/hiscores.dat");
+        default:
+            mBoard.mPoints = generation;
+            return mBoard.SaveGame();
+        }
     }
 
-    [[noreturn]] void SaveForever(int firstGeneration, int ackFd) {
+    [[noreturn]] void SaveForever(int firstGeneration) {
         for (int generation = firstGeneration;; ++generation) {
-            const bool saved[kFileCount] = {SaveProfile(generation), SaveHighScores(generation),
-                                            SaveGame(generation)};
             for (int file = 0; file < kFileCount; ++file) {
-                const Ack ack{saved[file] ? file : -1, generation};
-                if (write(ackFd, &ack, sizeof ack) != static_cast<ssize_t>(sizeof ack))
+                const Ack begun{file, generation, true};
+                if (write(mAckWrite, &begun, sizeof begun) != static_cast<ssize_t>(sizeof begun))
+                    _exit(2);
+                const Ack done{Save(file, generation) ? file : -1, generation, false};
+                if (write(mAckWrite, &done, sizeof done) != static_cast<ssize_t>(sizeof done))
                     _exit(2);
             }
         }
+    }
+
+    // Each round's saver is forked from a process forked once, before the
+    // rounds: forking the test process itself, grown by every round's
+    // checks, took most of a round's time.
+    void StartSpawner() {
+        int acks[2], commands[2], replies[2];
+        ASSERT_EQ(pipe(acks), 0);
+        ASSERT_EQ(pipe(commands), 0);
+        ASSERT_EQ(pipe(replies), 0);
+        mAckWrite = acks[1];
+        mSpawner = fork();
+        ASSERT_GE(mSpawner, 0);
+        if (mSpawner == 0) {
+            close(acks[0]);
+            close(commands[1]);
+            close(replies[0]);
+            int first = 0;
+            while (read(commands[0], &first, sizeof first) == static_cast<ssize_t>(sizeof first)) {
+                const pid_t saver = fork();
+                if (saver == 0)
+                    SaveForever(first);
+                int status = 0;
+                if (write(replies[1], &saver, sizeof saver) != static_cast<ssize_t>(sizeof saver) ||
+                    waitpid(saver, &status, 0) != saver ||
+                    write(replies[1], &status, sizeof status) != static_cast<ssize_t>(sizeof status))
+                    _exit(2);
+            }
+            _exit(0);
+        }
+        close(acks[1]);
+        close(commands[0]);
+        close(replies[1]);
+        mAcks = acks[0];
+        mCommands = commands[1];
+        mReplies = replies[0];
+        ASSERT_EQ(fcntl(mAcks, F_SETFL, O_NONBLOCK), 0);
+    }
+
+    pid_t StartSaver(int firstGeneration) {
+        pid_t saver = -1;
+        if (write(mCommands, &firstGeneration, sizeof firstGeneration) != static_cast<ssize_t>(sizeof firstGeneration) ||
+            read(mReplies, &saver, sizeof saver) != static_cast<ssize_t>(sizeof saver))
+            return -1;
+        return saver;
+    }
+
+    // The next report, waiting for it when the saver lives; false when none
+    // came within a minute or, with the saver gone, none is left.
+    bool NextAck(Ack& ack, bool wait) {
+        pollfd waiting{mAcks, POLLIN, 0};
+        if (wait && poll(&waiting, 1, 60000) != 1)
+            return false;
+        return read(mAcks, &ack, sizeof ack) == static_cast<ssize_t>(sizeof ack);
+    }
+
+    // The saver's status once the spawner has reaped it.
+    int Reaped() {
+        int status = 0;
+        return read(mReplies, &status, sizeof status) == static_cast<ssize_t>(sizeof status) ? status : -1;
     }
 
     // Set-aside files anywhere under the users folder.
@@ -160,46 +238,51 @@ protected:
     Testing::ScopedHostFolders mFolders;
     OrvoApp mApp;
     ClassicBoard mBoard;
+    // Refilled for each check, keeping its notes' storage.
+    PlayerData mExpected;
+    pid_t mSpawner = 0;
+    int mAckWrite = -1;
+    int mAcks = -1;
+    int mCommands = -1;
+    int mReplies = -1;
 };
 
 TEST_F(KilledSaves, NothingSavedBeforeTheKillIsLost) {
-    int generation = 1;
-    ASSERT_TRUE(SaveProfile(generation) && SaveHighScores(generation) && SaveGame(generation));
-    // One pass of all three saves sets the scale of the random moments.
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 3; ++i) {
+    // A few passes of all three saves set the scale of the random moments.
+    int generation = 0;
+    long saveTime[kFileCount] = {};
+    for (int pass = 0; pass < 4; ++pass) {
         ++generation;
-        ASSERT_TRUE(SaveProfile(generation) && SaveHighScores(generation) && SaveGame(generation));
+        for (int file = 0; file < kFileCount; ++file) {
+            const auto start = std::chrono::steady_clock::now();
+            ASSERT_TRUE(Save(file, generation));
+            if (pass > 0)
+                saveTime[file] += std::chrono::duration_cast<std::chrono::microseconds>(
+                                      std::chrono::steady_clock::now() - start)
+                                      .count() /
+                                  3;
+        }
     }
-    const auto pass =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count() / 3 + 1;
 
     int last[kFileCount] = {generation, generation, generation};
+    StartSpawner();
     std::mt19937 random(63);
     int midWrite = 0;
     int rounds = 0;
+    const auto start = std::chrono::steady_clock::now();
     // Enough rounds that kills land inside writes many times, however the
-    // timing falls on this machine.
-    for (; rounds < 200 && (rounds < 40 || midWrite < 8); ++rounds) {
+    // timing falls on this machine; where a round is slow, fewer rounds do
+    // once the kills inside writes are enough.
+    const auto budget = std::chrono::seconds(60);
+    for (; rounds < 200 && (midWrite < 8 || (rounds < 40 && std::chrono::steady_clock::now() - start < budget));
+         ++rounds) {
         SCOPED_TRACE("round " + std::to_string(rounds));
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
         const int first = *std::max_element(last, last + kFileCount) + 1;
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            SaveForever(first, fds[1]);
-        }
-        close(fds[1]);
-        // The kill comes after the child is saving, within its first few passes.
-        Ack ack{};
-        ASSERT_EQ(read(fds[0], &ack, sizeof ack), static_cast<ssize_t>(sizeof ack));
-        usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, 3 * pass)(random)));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        // The kill falls at a random moment inside one of the saver's first
+        // few saves: a moment between two saves finds every file whole.
+        const int targetFile = std::uniform_int_distribution<int>(0, kFileCount - 1)(random);
+        const int targetGeneration = first + std::uniform_int_distribution<int>(0, 1)(random);
+        const long delay = std::uniform_int_distribution<long>(0, saveTime[targetFile])(random);
 
         // The last save each file finished; one more may have landed
         // unreported: the next after the last reported this round or, for a
@@ -209,12 +292,35 @@ TEST_F(KilledSaves, NothingSavedBeforeTheKillIsLost) {
         int unreported[kFileCount];
         std::copy(last, last + kFileCount, finished);
         std::fill(unreported, unreported + kFileCount, first);
-        do {
-            ASSERT_GE(ack.mFile, 0) << "a save failed in generation " << ack.mGeneration;
+        bool failed = false;
+        const auto take = [&](const Ack& ack) {
+            if (ack.mBegun)
+                return;
+            if (ack.mFile < 0) {
+                failed = true;
+                return;
+            }
             finished[ack.mFile] = ack.mGeneration;
             unreported[ack.mFile] = ack.mGeneration + 1;
-        } while (read(fds[0], &ack, sizeof ack) == static_cast<ssize_t>(sizeof ack));
-        close(fds[0]);
+        };
+
+        const pid_t saver = StartSaver(first);
+        ASSERT_GT(saver, 0);
+        Ack ack{};
+        bool reached = false;
+        while (!reached && NextAck(ack, true)) {
+            reached = ack.mBegun && ack.mFile == targetFile && ack.mGeneration == targetGeneration;
+            take(ack);
+        }
+        ASSERT_TRUE(reached) << "the saver stopped reporting";
+        usleep(static_cast<useconds_t>(delay));
+        kill(saver, SIGKILL);
+        const int status = Reaped();
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        // The saver is gone: every report it made is waiting in the pipe.
+        while (NextAck(ack, false))
+            take(ack);
+        ASSERT_FALSE(failed) << "a save failed";
 
         if (TemporaryCount() > 0)
             ++midWrite;
