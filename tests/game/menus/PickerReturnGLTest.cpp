@@ -147,15 +147,18 @@ public:
 
     // Settled, with no animation of the title's or the sky's still to load
     // on its worker (which takes the machine's time, not the game's; the
-    // sky's waits for the title's) and the sky's pace grown to its full
-    // (PLAY starts it from standing still), then two frames kRoundFrameGap
-    // updates apart.
+    // sky's waits for the title's), the sky's animation started and its pace
+    // grown to its full (PLAY starts it from standing still), then two frames
+    // kRoundFrameGap updates apart. The back arrow's picture of the sky lets
+    // its animation go and keeps its full pace until it starts again: before
+    // the worker has even been asked, nothing else tells that it must load.
     void Look() {
         auto* menu = dynamic_cast<MainMenu*>(mMainMenu);
         Background* sky = menu->mOverworldBackground;
         const Background* title = menu->mMainBackground;
         const bool loading = (title != nullptr && title->mLoadStage < 3) ||
-                             (sky != nullptr && (sky->mStage2Thread.IsBusy() || sky->mAnimSpeed.GetOutValue() < 1.0));
+                             (sky != nullptr && (!sky->mAnimStarted || sky->mStage2Thread.IsBusy() ||
+                                                 sky->mAnimSpeed.GetOutValue() < 1.0));
         if (!PickerSettled() || loading) {
             mStepUpdates = 0;
             return;
