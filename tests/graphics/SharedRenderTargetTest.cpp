@@ -248,12 +248,13 @@ TEST_F(SharedRenderTargetTest, ATakenOverEntryBringsItsSwappedSurfaceWithOrWitho
         EXPECT_EQ(giver.mSurface, nullptr);
         EXPECT_EQ(giver.mPoolIndex, 0);
     };
+    // The pool deletes the surface it counts when it goes, after the block.
+    bool surfaceDeleted = false;
     {
         SCOPED_TRACE("through the pool");
         SharedRenderTarget giver, keeper;
         keeper.Lock(64, 64, 0, "orb");
         DeviceImage* picture = giver.Lock(64, 64, 0, "board");
-        bool surfaceDeleted = false;
         giver.mSurface = new WatchedSurface(1, &surfaceDeleted);
         Pool().UpdateSurface(&giver);
         const int index = giver.mPoolIndex;
