@@ -52,6 +52,8 @@ constexpr double kRoundZoomSpeed = 0.5;
 constexpr int kRoundSettleUpdates = 300;
 // Between the two frames of a look at the sky.
 constexpr int kRoundFrameGap = 40;
+// Looks at the sky a step may take before it counts the last.
+constexpr int kRoundLooks = 5;
 // A pixel whose farthest channel moved more than this has changed: at its
 // full pace the sky's light drifts by a few levels in the gap.
 constexpr int kSkyChannelStep = 2;
@@ -66,6 +68,22 @@ int RoundChannelDistance(std::uint32_t a, std::uint32_t b) {
     for (int shift : {0, 8, 16})
         most = std::max(most, std::abs(static_cast<int>(a >> shift & 0xFFu) - static_cast<int>(b >> shift & 0xFFu)));
     return most;
+}
+
+// Of the sky's pixels, those that changed between a look's two frames.
+int SkyPixelsChanged(const std::vector<PickerReading>& frames, const std::vector<bool>& sky) {
+    int changed = 0;
+    const std::vector<std::uint32_t>& a = frames[0].mPixels;
+    const std::vector<std::uint32_t>& b = frames[1].mPixels;
+    for (size_t i = 0; i < a.size() && i < b.size() && i < sky.size(); ++i)
+        changed += sky[i] && RoundChannelDistance(a[i], b[i]) > kSkyChannelStep ? 1 : 0;
+    return changed;
+}
+
+// Whether a look shows the sky moving: more than one in a hundred of its
+// pixels changed.
+bool SkyMovedIn(const std::vector<PickerReading>& frames, const std::vector<bool>& sky) {
+    return SkyPixelsChanged(frames, sky) > static_cast<int>(std::count(sky.begin(), sky.end(), true)) / 100;
 }
 
 class PickerRoundApp : public Testing::PickerRunApp {
@@ -170,7 +188,15 @@ public:
             frames.push_back(frame);
             if (frames.size() == 1)
                 mSkyRegion = SkyRegion();
+            // The sky's light drifts unevenly: a gap in which it barely moved
+            // is looked at again from its last frame, a few times at most.
+            if (frames.size() == 2 && ++mLooks < kRoundLooks && !SkyMovedIn(frames, mSkyRegion)) {
+                frames.erase(frames.begin());
+                mStepUpdates = kRoundSettleUpdates;
+                return;
+            }
             if (frames.size() == 2) {
+                mLooks = 0;
                 if (first) {
                     Goto(Step::StartClassic);
                 } else {
@@ -329,6 +355,8 @@ public:
     }
 
     Step mStep = Step::FirstLook;
+    // Looks taken in the current step.
+    int mLooks = 0;
     std::string mStuck;
     std::vector<bool> mSkyRegion;
     std::vector<PickerReading> mFirstLook;
@@ -340,16 +368,6 @@ public:
     int mFreePictureUpdates = 0;
     bool mFreeAfterBoardGone = false;
 };
-
-// Of the sky's pixels, those that changed between a look's two frames.
-int SkyPixelsChanged(const std::vector<PickerReading>& frames, const std::vector<bool>& sky) {
-    int changed = 0;
-    const std::vector<std::uint32_t>& a = frames[0].mPixels;
-    const std::vector<std::uint32_t>& b = frames[1].mPixels;
-    for (size_t i = 0; i < a.size() && i < b.size() && i < sky.size(); ++i)
-        changed += sky[i] && RoundChannelDistance(a[i], b[i]) > kSkyChannelStep ? 1 : 0;
-    return changed;
-}
 
 // Of the middle half of the screen, which the zooming orb fills, the pixels
 // that show another picture.
