@@ -35,6 +35,14 @@ void Forget(SharedRenderTarget* target)
     target->mPoolIndex = 0;
 }
 
+// to points at the entry from holds; what from keeps is the caller's to settle.
+void CopyTargetHolding(SharedRenderTarget* to, const SharedRenderTarget& from)
+{
+    to->mImage = from.mImage;
+    to->mSurface = from.mSurface;
+    to->mPoolIndex = from.mPoolIndex;
+}
+
 } // namespace
 
 // --- SharedRenderTarget
@@ -99,9 +107,7 @@ bool SharedRenderTarget::TakeOver(SharedRenderTarget& from)
     if (Pool* pool = AppPool()) {
         pool->TakeOver(this, &from);
     } else {
-        mImage = from.mImage;
-        mSurface = from.mSurface;
-        mPoolIndex = from.mPoolIndex;
+        CopyTargetHolding(this, from);
         Forget(&from);
     }
     return mPoolIndex != 0;
@@ -180,9 +186,7 @@ void SharedRenderTarget::Pool::TakeOver(SharedRenderTarget* target, SharedRender
 {
     if (Entry* entry = FindLocked(from)) {
         entry->mOwner = target;
-        target->mImage = from->mImage;
-        target->mSurface = from->mSurface;
-        target->mPoolIndex = from->mPoolIndex;
+        CopyTargetHolding(target, *from);
     }
     Forget(from);
 }

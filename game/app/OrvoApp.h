@@ -305,6 +305,9 @@ private:
     void RefuseStart(const std::wstring& reason);
     // Adds the board built by a factory to the tree and gives it the focus.
     void ShowBoard();
+    // Asks whether to continue the reset board's saved game, or else shows the
+    // board and begins a new game; the song carries on if it is already playing.
+    void ContinueOrBeginGame();
     // The buttons of the application's dialogs other than the player dialogs.
     void GameDialogButtonDepress(int dialogId, int buttonId);
     // Lets a game dialog shrink away; any other closes at once.

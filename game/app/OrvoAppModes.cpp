@@ -271,13 +271,7 @@ void OrvoApp::StartClassicGame() {
     mBoard->GetWidget()->Resize(0, 0, mWidth, mHeight);
     mBoard->Reset();
     mBoard->QueueTutorial(kClassicTutorial);
-    if (AskContinueSavedGame()) {
-        mStartPending = true;
-        return;
-    }
-    ShowBoard();
-    mBoard->NewGame();
-    SwitchMusic(StringToWide(mBoard->GetMusicName()));
+    ContinueOrBeginGame();
 }
 
 void OrvoApp::StartSpeedGame(int n) {
@@ -299,13 +293,7 @@ void OrvoApp::StartSpeedGame(int n) {
     mBoard->Reset();
     mBoard->QueueTutorial(kFirstTutorial);
     mBoard->QueueTutorial(kSpeedTutorial);
-    if (AskContinueSavedGame()) {
-        mStartPending = true;
-        return;
-    }
-    ShowBoard();
-    mBoard->NewGame();
-    SwitchMusic(StringToWide(mBoard->GetMusicName()));
+    ContinueOrBeginGame();
 }
 
 void OrvoApp::StartZenGame() {
@@ -383,6 +371,16 @@ bool OrvoApp::StartQuestGame(int n, QuestDataParser* parser, bool secret) {
     // Quests restart their song where Classic and Lightning let it run on.
     SwitchMusic(StringToWide(mBoard->GetMusicName()), true);
     return true;
+}
+
+void OrvoApp::ContinueOrBeginGame() {
+    if (AskContinueSavedGame()) {
+        mStartPending = true;
+        return;
+    }
+    ShowBoard();
+    mBoard->NewGame();
+    SwitchMusic(StringToWide(mBoard->GetMusicName()));
 }
 
 bool OrvoApp::AskContinueSavedGame() {

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace Gliv {
 
@@ -196,11 +197,9 @@ DigGoal::TileData* DigGoal::GenerateRandomTile(double x, Piece* piece, bool* cre
     return &tile;
 }
 
-void DigGoal::ShiftBoardUp() {
-    QuestBoard* board = mQuestBoard;
+void DigGoal::DeleteScrolledOffPieces(size_t slots) {
     // The board hears of each deletion and may clear its entry meanwhile.
-    const std::vector<Piece*> leaving = mScrolledOffPieces;
-    mScrolledOffPieces.assign(kBoardCols, nullptr);
+    const std::vector<Piece*> leaving = std::exchange(mScrolledOffPieces, std::vector<Piece*>(slots, nullptr));
     for (Piece* piece : leaving) {
         if (piece == nullptr)
             continue;
@@ -211,6 +210,11 @@ void DigGoal::ShiftBoardUp() {
         }
         delete piece;
     }
+}
+
+void DigGoal::ShiftBoardUp() {
+    QuestBoard* board = mQuestBoard;
+    DeleteScrolledOffPieces(kBoardCols);
 
     const std::vector<int> colors = board->GetNewGemColors();
     for (int row = 0; row < kBoardRows; ++row) {
@@ -441,18 +445,7 @@ void DigGoal::StepUpdate() {
                 board->DeferTutorial(kRockTutorial, rock);
             mRockTutorialPieceId = -1;
         }
-        const std::vector<Piece*> leaving = mScrolledOffPieces;
-        mScrolledOffPieces.clear();
-        for (Piece* piece : leaving) {
-            if (piece == nullptr)
-                continue;
-            auto tile = mTiles.find(piece->mId);
-            if (tile != mTiles.end()) {
-                ReleaseTileEffects(tile->second);
-                mTiles.erase(tile);
-            }
-            delete piece;
-        }
+        DeleteScrolledOffPieces(0);
     }
 
     if (mDigEffects != nullptr)

@@ -233,6 +233,53 @@ TEST_F(SharedRenderTargetTest, ATakenOverEntryStaysLockedByItsKeeperWithItsPictu
     EXPECT_EQ(Pool().mEntries[0].mOwner, nullptr);
 }
 
+// The keeper takes the giver's image, the surface a screen exchange gave it
+// and its entry's number, whether the pool passes the entry on or, while the
+// application holds no pool, the handles pass it themselves; the giver is
+// left holding nothing.
+TEST_F(SharedRenderTargetTest, ATakenOverEntryBringsItsSwappedSurfaceWithOrWithoutThePool)
+{
+    const auto expectHandedOver = [](const SharedRenderTarget& keeper, const SharedRenderTarget& giver,
+                                     const DeviceImage* picture, const RenderSurface* surface, int index) {
+        EXPECT_EQ(keeper.GetImage(), picture);
+        EXPECT_EQ(keeper.mSurface, surface);
+        EXPECT_EQ(keeper.mPoolIndex, index);
+        EXPECT_EQ(giver.mImage, nullptr);
+        EXPECT_EQ(giver.mSurface, nullptr);
+        EXPECT_EQ(giver.mPoolIndex, 0);
+    };
+    // The pool deletes the surface it counts when it goes, after the block.
+    bool surfaceDeleted = false;
+    {
+        SCOPED_TRACE("through the pool");
+        SharedRenderTarget giver, keeper;
+        keeper.Lock(64, 64, 0, "orb");
+        DeviceImage* picture = giver.Lock(64, 64, 0, "board");
+        giver.mSurface = new WatchedSurface(1, &surfaceDeleted);
+        Pool().UpdateSurface(&giver);
+        const int index = giver.mPoolIndex;
+        const RenderSurface* surface = giver.mSurface;
+
+        EXPECT_TRUE(keeper.TakeOver(giver));
+        expectHandedOver(keeper, giver, picture, surface, index);
+        EXPECT_EQ(EntryOf(keeper).mOwner, &keeper);
+        EXPECT_FALSE(surfaceDeleted);
+    }
+    {
+        SCOPED_TRACE("with no pool");
+        mApp.mPool.reset();
+        DeviceImage picture(&mApp);
+        RenderSurface screen(7, 0);
+        SharedRenderTarget giver, keeper;
+        giver.mImage = &picture;
+        giver.mSurface = &screen;
+        giver.mPoolIndex = 3;
+
+        EXPECT_TRUE(keeper.TakeOver(giver));
+        expectHandedOver(keeper, giver, &picture, &screen, 3);
+    }
+}
+
 TEST_F(SharedRenderTargetTest, TargetDestroyedWhileLockedGivesItsEntryBack)
 {
     DeviceImage* image = nullptr;

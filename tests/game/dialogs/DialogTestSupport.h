@@ -24,6 +24,14 @@ public:
         mRequests.push_back(static_cast<int>(id));
         return nullptr;
     }
+    // How often the sound of a resource id was asked for.
+    int RequestsFor(int resourceId) const
+    {
+        int count = 0;
+        for (int id : mRequests)
+            count += id == GetSoundById(resourceId) ? 1 : 0;
+        return count;
+    }
     std::vector<int> mRequests;
 };
 
@@ -44,13 +52,7 @@ public:
     ~GameDataApp() { mApp.mSoundManager = nullptr; }
 
     // How often the sound of a resource id was asked for.
-    int SoundRequests(int resourceId) const
-    {
-        int count = 0;
-        for (int id : mSounds.mRequests)
-            count += id == GetSoundById(resourceId) ? 1 : 0;
-        return count;
-    }
+    int SoundRequests(int resourceId) const { return mSounds.RequestsFor(resourceId); }
 
     ScopedHostFolders mFolders;
     RequestLoggingSounds mSounds;

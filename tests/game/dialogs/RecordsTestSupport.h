@@ -39,13 +39,7 @@ public:
     }
     ~RecordsDataApp() { mApp.mSoundManager = nullptr; }
 
-    int SoundRequests(int resourceId) const
-    {
-        int count = 0;
-        for (int id : mSounds.mRequests)
-            count += id == GetSoundById(resourceId) ? 1 : 0;
-        return count;
-    }
+    int SoundRequests(int resourceId) const { return mSounds.RequestsFor(resourceId); }
 
     ScopedHostFolders mFolders;
     DistinctSounds mSounds;

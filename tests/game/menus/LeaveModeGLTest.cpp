@@ -17,34 +17,24 @@
 // the cases to run alone ("DiamondMine").
 
 #include "framework/Dialog.h"
-#include "game/FrameCapture.h"
-#include "game/PlayerClick.h"
 #include "game/ScriptedGameRun.h"
-#include "game/app/CrystalBall.h"
 #include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoButton.h"
 #include "game/board/Board.h"
 #include "game/dialogs/BadgeAwardDialog.h"
 #include "game/dialogs/EndLevelDialog.h"
-#include "game/dialogs/HelpDialog.h"
-#include "game/dialogs/HintDialog.h"
 #include "game/dialogs/OptionsDialog.h"
 #include "game/dialogs/RankUpDialog.h"
-#include "game/dialogs/TooltipManager.h"
-#include "game/dialogs/UnderDialogWidget.h"
 #include "game/dialogs/UnlockDialog.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/PickerRunApp.h"
 #include "game/menus/PlayMenu.h"
 #include "game/menus/QuestMenu.h"
-#include "game/menus/TitleRunApp.h"
 #include "game/modes/ChallengeBoards.h"
-#include "game/modes/ClassicBoard.h"
 #include "game/modes/SpeedBoard.h"
 #include "game/modes/ZenBoard.h"
-#include "game/modes/ZenIntroDialog.h"
 #include "game/profile/IBadgeBoard.h"
-#include "game/profile/Profile.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +42,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,19 +109,14 @@ const LeaveCase kLeaveCases[] = {
 const char* const kModeNames[PlayMenu::kModeCount] = {"Classic", "Zen",         "Lightning", "Quest",
                                                       "Poker",   "Butterflies", "IceStorm",  "DiamondMine"};
 
-// A screen read back, rows from the top.
-struct Reading {
-    std::vector<std::uint32_t> mPixels;
-    int mWidth = 0;
-    int mHeight = 0;
-};
+using Testing::PickerReading;
 
 // The range each channel of each pixel took over the fresh screen's readings.
 struct FreshRange {
     std::vector<std::uint32_t> mLow;
     std::vector<std::uint32_t> mHigh;
 
-    void Add(const Reading& reading) {
+    void Add(const PickerReading& reading) {
         if (mLow.empty()) {
             mLow = reading.mPixels;
             mHigh = reading.mPixels;
@@ -174,18 +158,10 @@ struct LeaveResult {
     std::string mStuck;
 };
 
-class LeaveModesApp : public Testing::TitleRunApp {
+class LeaveModesApp : public Testing::PickerRunApp {
 public:
-    LeaveModesApp() {
-        mFactories.mCreateTooltipManager = [] { return new TooltipManager(); };
-        mFactories.mCreateDialogBackdrop = [] { return new UnderDialogWidget(); };
+    LeaveModesApp() : PickerRunApp("GLIV_LEAVE_MODE_PNG") {
         mFactories.mCreateUnlockDialog = [](const std::wstring& modeName) { return new UnlockDialog(modeName); };
-        mFactories.mCreateHelpDialog = [](int helpMode, bool inGame) { return new HelpDialog(helpMode, inGame); };
-        mFactories.mCreateHintDialog = [](const std::wstring& header, const std::wstring& text, bool withReplay,
-                                          bool withCheckbox) {
-            return new HintDialog(header, text, withReplay, withCheckbox);
-        };
-        mFactories.mCreateOptionsDialog = [](bool inGame) { return new OptionsDialog(inGame); };
         mFactories.mCreateRankUpDialog = [](IAppBoard* board) {
             return new RankUpDialog(dynamic_cast<Board*>(board));
         };
@@ -193,13 +169,10 @@ public:
         mFactories.mCreateBadgeAwardDialog = [](IAppBoard* board) {
             return new BadgeAwardDialog(dynamic_cast<IBadgeBoard*>(board));
         };
-        mFactories.mCreateClassicBoard = [] { return new ClassicBoard(); };
         mFactories.mCreateSpeedBoard = [] { return new SpeedBoard(); };
         mFactories.mCreateZenBoard = [] { return new ZenBoard(); };
         mFactories.mCreateQuestMenu = [] { return new QuestMenu(); };
         FillChallengeBoardFactories(mFactories);
-        if (const char* folder = std::getenv("GLIV_LEAVE_MODE_PNG"))
-            mPictureFolder = folder;
         if (const char* only = std::getenv("GLIV_LEAVE_MODE_ONLY"))
             mOnly = only;
         mAll = std::getenv("GLIV_LEAVE_MODE_ALL") != nullptr;
@@ -227,11 +200,7 @@ public:
                 return;
         }
         StillThePicker();
-        if (mGrab.mParent == nullptr) {
-            mGrab.Resize(0, 0, 1, 1);
-            mWidgetManager->AddWidget(&mGrab);
-        }
-        mWidgetManager->BringToFront(&mGrab);
+        KeepGrabInFront();
         if (mGrab.mWanted)
             return;
         ++mStepUpdates;
@@ -249,38 +218,6 @@ public:
         Finished,
     };
 
-    // The current player: has played before (the picker's new-player hint
-    // stays away), has every mode, wants no hints.
-    void MakePlayer() {
-        KillDialog(kDialogNewUser);
-        if (mProfile == nullptr)
-            return;
-        mProfile->mUserName = L"Ada";
-        mProfile->SetFlag(FLAG_HINTS_OFF, true);
-        mProfile->mStats[kStatSecondsPlayed] = 60;
-        for (bool& unlocked : mProfile->mModeUnlocked)
-            unlocked = true;
-        mPlayerReady = true;
-    }
-
-    // The picker's own slow motions that follow its update count stand
-    // still, as the same moment in every reading.
-    void StillThePicker() {
-        if (mPicker == nullptr)
-            return;
-        mPicker->mUpdateCount = 0;
-        for (CrystalBall* orb : mPicker->mOrbs) {
-            orb->mFrameCount = 0;
-            orb->mWobble = false;
-        }
-    }
-
-    bool PickerSettled() {
-        return mPicker != nullptr && mBoard == nullptr && mDialogOrder.empty() && mPicker->mShow.GetOutValue() == 1.0 &&
-               !mPicker->mShow.IsRunning() && mPicker->mLaunchZoom.GetOutValue() == 0.0 &&
-               !mPicker->mLaunchZoom.IsRunning();
-    }
-
     QuestMenu* Map() { return dynamic_cast<QuestMenu*>(mQuestMenu); }
 
     bool MapSettled() {
@@ -288,61 +225,11 @@ public:
         return map != nullptr && mBoard == nullptr && mDialogOrder.empty() && map->mVisible && !map->IsBusy();
     }
 
-    Board* Playing() { return mBoard != nullptr ? dynamic_cast<Board*>(mBoard->GetWidget()) : nullptr; }
-
     EndLevelDialog* EndDialog() {
         for (Dialog* dialog : mDialogOrder)
             if (auto* end = dynamic_cast<EndLevelDialog*>(dialog))
                 return end;
         return nullptr;
-    }
-
-    // Dialogs a player sends away on the way: Zen's welcome, the saved game's
-    // question (a new game), badges and rank notices.
-    void AnswerDialogs() {
-        for (Dialog* dialog : std::list<Dialog*>(mDialogOrder)) {
-            if (dynamic_cast<EndLevelDialog*>(dialog) != nullptr || dynamic_cast<OptionsDialog*>(dialog) != nullptr)
-                continue;
-            if (auto* intro = dynamic_cast<ZenIntroDialog*>(dialog)) {
-                intro->KeyDown(KeyCode_Escape);
-                continue;
-            }
-            if (dialog->mId == kDialogContinue) {
-                dialog->ButtonDepress(Dialog::kSecondButtonId);
-                continue;
-            }
-            // Closed as a dialog's close ends: the board hears of it first,
-            // so that a mode's rules count as read and its clock starts.
-            if (mBoard != nullptr)
-                mBoard->DialogClosed(dialog->mId);
-            KillDialog(dialog->mId);
-        }
-    }
-
-    // The pointer rests where no orb or button is, so that no hover text or
-    // glow stands in a reading.
-    void RestPointer() {
-        mWidgetManager->MouseMove(mWidth / 2, mHeight / 12);
-    }
-
-    void Read(const std::string& name) {
-        mReadingName = name;
-        mGrab.mDone = false;
-        mGrab.mWanted = true;
-        mWidgetManager->MarkAllDirty();
-    }
-
-    // The reading just taken, once there is one.
-    bool TakeReading(Reading* reading) {
-        if (!mGrab.mDone)
-            return false;
-        mGrab.mDone = false;
-        *reading = Reading{mGrab.mPixels, mGrab.mWidth, mGrab.mHeight};
-        for (std::uint32_t& pixel : reading->mPixels)
-            pixel &= 0xFFFFFFu;
-        if (!mPictureFolder.empty())
-            mGrab.WritePng(mPictureFolder + "/" + mReadingName + ".png");
-        return true;
     }
 
     void Fail(const std::string& why) {
@@ -401,7 +288,7 @@ public:
             Goto(Step::FreshPicker);
             break;
         case Step::FreshPicker: {
-            Reading reading;
+            PickerReading reading;
             if (TakeReading(&reading)) {
                 mFreshPicker.Add(reading);
                 ++mFreshCount;
@@ -417,7 +304,7 @@ public:
         }
         case Step::FreshMap: {
             AnswerDialogs();
-            Reading reading;
+            PickerReading reading;
             if (TakeReading(&reading)) {
                 mFreshMap.Add(reading);
                 ++mFreshMapCount;
@@ -507,7 +394,7 @@ public:
             }
             return;
         }
-        Reading reading;
+        PickerReading reading;
         if (TakeReading(&reading)) {
             mBoardReading = reading;
             Goto(Step::Leaving);
@@ -519,11 +406,9 @@ public:
         // The OPTIONS button clicked as a player clicks it, again if a
         // notice took the click.
         if (mSubStep == 0 || (options == nullptr && mStepUpdates % 100 == 99)) {
-            OrvoButton* button = board->mMenuButton;
-            if (button == nullptr)
+            if (board->mMenuButton == nullptr)
                 return;
-            const TPoint<int> at = button->GetAbsPos();
-            Testing::PlayerClick(*mWidgetManager, at.mX + button->mWidth / 2, at.mY + button->mHeight / 2);
+            ClickCentreOf(*board->mMenuButton);
             mSubStep = 1;
             return;
         }
@@ -585,7 +470,7 @@ public:
             }
             return;
         }
-        Reading after;
+        PickerReading after;
         if (!TakeReading(&after))
             return;
         LeaveResult result{CaseName(), 0, 0, true, ""};
@@ -607,27 +492,19 @@ public:
         Goto(Step::Launch);
     }
 
-    int mUpdates = 0;
-    int mStepUpdates = 0;
-    int mSubStep = 0;
-    bool mPlayerReady = false;
     bool mLookedAround = false;
     bool mDone = false;
     bool mMapReady = false;
     bool mPlayedAgain = false;
     Step mStep = Step::ToPicker;
     size_t mCase = 0;
-    PlayMenu* mPicker = nullptr;
-    Testing::FrameCapture mGrab;
-    std::string mReadingName;
-    std::string mPictureFolder;
     std::string mOnly;
     bool mAll = false;
     FreshRange mFreshPicker;
     int mFreshCount = 0;
     FreshRange mFreshMap;
     int mFreshMapCount = 0;
-    Reading mBoardReading;
+    PickerReading mBoardReading;
     std::vector<LeaveResult> mResults;
 };
 

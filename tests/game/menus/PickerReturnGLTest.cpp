@@ -14,25 +14,17 @@
 // float) stand still. GLIV_PICKER_RETURN_PNG names a folder for the frames.
 
 #include "framework/Dialog.h"
-#include "game/FrameCapture.h"
-#include "game/PlayerClick.h"
 #include "game/ScriptedGameRun.h"
 #include "game/app/CrystalBall.h"
 #include "game/app/DialogIds.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/OrvoButton.h"
 #include "game/board/Board.h"
-#include "game/dialogs/HelpDialog.h"
-#include "game/dialogs/HintDialog.h"
 #include "game/dialogs/OptionsDialog.h"
-#include "game/dialogs/TooltipManager.h"
-#include "game/dialogs/UnderDialogWidget.h"
 #include "game/effects/Background.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/PickerRunApp.h"
 #include "game/menus/PlayMenu.h"
-#include "game/menus/TitleRunApp.h"
-#include "game/modes/ClassicBoard.h"
-#include "game/profile/Profile.h"
 #include "graphics/DeviceImage.h"
 #include "graphics/SharedRenderTarget.h"
 #include "widgets/WidgetManager.h"
@@ -43,7 +35,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,17 +52,15 @@ constexpr double kRoundZoomSpeed = 0.5;
 constexpr int kRoundSettleUpdates = 300;
 // Between the two frames of a look at the sky.
 constexpr int kRoundFrameGap = 40;
+// Looks at the sky a step may take before it counts the last.
+constexpr int kRoundLooks = 5;
 // A pixel whose farthest channel moved more than this has changed: at its
 // full pace the sky's light drifts by a few levels in the gap.
 constexpr int kSkyChannelStep = 2;
 // Another picture in the zooming orb: a channel this far off.
 constexpr int kOrbChannelStep = 48;
 
-struct RoundFrame {
-    std::vector<std::uint32_t> mPixels;
-    int mWidth = 0;
-    int mHeight = 0;
-};
+using Testing::PickerReading;
 
 // The farthest channel apart of two pixels.
 int RoundChannelDistance(std::uint32_t a, std::uint32_t b) {
@@ -81,7 +70,23 @@ int RoundChannelDistance(std::uint32_t a, std::uint32_t b) {
     return most;
 }
 
-class PickerRoundApp : public Testing::TitleRunApp {
+// Of the sky's pixels, those that changed between a look's two frames.
+int SkyPixelsChanged(const std::vector<PickerReading>& frames, const std::vector<bool>& sky) {
+    int changed = 0;
+    const std::vector<std::uint32_t>& a = frames[0].mPixels;
+    const std::vector<std::uint32_t>& b = frames[1].mPixels;
+    for (size_t i = 0; i < a.size() && i < b.size() && i < sky.size(); ++i)
+        changed += sky[i] && RoundChannelDistance(a[i], b[i]) > kSkyChannelStep ? 1 : 0;
+    return changed;
+}
+
+// Whether a look shows the sky moving: more than one in a hundred of its
+// pixels changed.
+bool SkyMovedIn(const std::vector<PickerReading>& frames, const std::vector<bool>& sky) {
+    return SkyPixelsChanged(frames, sky) > static_cast<int>(std::count(sky.begin(), sky.end(), true)) / 100;
+}
+
+class PickerRoundApp : public Testing::PickerRunApp {
 public:
     enum class Step {
         FirstLook,
@@ -97,19 +102,7 @@ public:
         Done,
     };
 
-    PickerRoundApp() {
-        mFactories.mCreateTooltipManager = [] { return new TooltipManager(); };
-        mFactories.mCreateDialogBackdrop = [] { return new UnderDialogWidget(); };
-        mFactories.mCreateHelpDialog = [](int helpMode, bool inGame) { return new HelpDialog(helpMode, inGame); };
-        mFactories.mCreateHintDialog = [](const std::wstring& header, const std::wstring& text, bool withReplay,
-                                          bool withCheckbox) {
-            return new HintDialog(header, text, withReplay, withCheckbox);
-        };
-        mFactories.mCreateOptionsDialog = [](bool inGame) { return new OptionsDialog(inGame); };
-        mFactories.mCreateClassicBoard = [] { return new ClassicBoard(); };
-        if (const char* folder = std::getenv("GLIV_PICKER_RETURN_PNG"))
-            mPictureFolder = folder;
-    }
+    PickerRoundApp() : PickerRunApp("GLIV_PICKER_RETURN_PNG") {}
 
     void UpdateFrames() override {
         OrvoApp::UpdateFrames();
@@ -120,13 +113,10 @@ public:
         auto* menu = dynamic_cast<MainMenu*>(mMainMenu);
         if (menu == nullptr || mStep == Step::Done || !mLoaderFinished)
             return;
-        if (!mPlayerReady)
-            MakePlayer();
-        if (mGrab.mParent == nullptr) {
-            mGrab.Resize(0, 0, 1, 1);
-            mWidgetManager->AddWidget(&mGrab);
-        }
-        mWidgetManager->BringToFront(&mGrab);
+        // Game time runs ahead of the wall clock: the waits count updates.
+        if (!mPlayerReady && MakePlayer())
+            mSpeedFactor = kRoundGameSpeed;
+        KeepGrabInFront();
         StillThePicker();
         if (++mStepUpdates > kRoundStepLimit) {
             Stop("stuck");
@@ -152,41 +142,13 @@ public:
             return;
         case Step::Reopen:
             RestPointer();
-            if (Testing::StepToPicker(menu, mPicker) && Settled() && mStepUpdates > kRoundSettleUpdates)
+            if (Testing::StepToPicker(menu, mPicker) && PickerSettled() && mStepUpdates > kRoundSettleUpdates)
                 Goto(Step::ClickBack);
             return;
         case Step::ClickBack: ClickBack(); return;
         case Step::Done: return;
         }
     }
-
-    // Has played before (no new-player hint), has every mode, wants no hints.
-    void MakePlayer() {
-        KillDialog(kDialogNewUser);
-        if (mProfile == nullptr)
-            return;
-        mProfile->mUserName = L"Ada";
-        mProfile->SetFlag(FLAG_HINTS_OFF, true);
-        mProfile->mStats[kStatSecondsPlayed] = 60;
-        for (bool& unlocked : mProfile->mModeUnlocked)
-            unlocked = true;
-        mPlayerReady = true;
-        // Game time runs ahead of the wall clock: the waits count updates.
-        mSpeedFactor = kRoundGameSpeed;
-    }
-
-    void StillThePicker() {
-        if (mPicker == nullptr)
-            return;
-        mPicker->mUpdateCount = 0;
-        for (CrystalBall* orb : mPicker->mOrbs) {
-            orb->mFrameCount = 0;
-            orb->mWobble = false;
-        }
-    }
-
-    // Where no orb or button answers the pointer.
-    void RestPointer() { mWidgetManager->MouseMove(mWidth / 2, mHeight / 12); }
 
     void Goto(Step step) {
         mStep = step;
@@ -201,54 +163,40 @@ public:
         Shutdown();
     }
 
-    bool Settled() const {
-        return mPicker != nullptr && mBoard == nullptr && mDialogOrder.empty() && mPicker->mShow.GetOutValue() == 1.0 &&
-               !mPicker->mShow.IsRunning() && mPicker->mLaunchZoom.GetOutValue() == 0.0 &&
-               !mPicker->mLaunchZoom.IsRunning();
-    }
-
-    Board* Playing() { return mBoard != nullptr ? dynamic_cast<Board*>(mBoard->GetWidget()) : nullptr; }
-
-    void Read(const std::string& name) {
-        mReadingName = name;
-        mGrab.mDone = false;
-        mGrab.mWanted = true;
-        mWidgetManager->MarkAllDirty();
-    }
-
-    bool TakeReading(RoundFrame* frame) {
-        if (!mGrab.mDone)
-            return false;
-        mGrab.mDone = false;
-        *frame = RoundFrame{mGrab.mPixels, mGrab.mWidth, mGrab.mHeight};
-        if (!mPictureFolder.empty())
-            mGrab.WritePng(mPictureFolder + "/" + mReadingName + ".png");
-        return true;
-    }
-
     // Settled, with no animation of the title's or the sky's still to load
     // on its worker (which takes the machine's time, not the game's; the
-    // sky's waits for the title's) and the sky's pace grown to its full
-    // (PLAY starts it from standing still), then two frames kRoundFrameGap
-    // updates apart.
+    // sky's waits for the title's), the sky's animation started and its pace
+    // grown to its full (PLAY starts it from standing still), then two frames
+    // kRoundFrameGap updates apart. The back arrow's picture of the sky lets
+    // its animation go and keeps its full pace until it starts again: before
+    // the worker has even been asked, nothing else tells that it must load.
     void Look() {
         auto* menu = dynamic_cast<MainMenu*>(mMainMenu);
         Background* sky = menu->mOverworldBackground;
         const Background* title = menu->mMainBackground;
         const bool loading = (title != nullptr && title->mLoadStage < 3) ||
-                             (sky != nullptr && (sky->mStage2Thread.IsBusy() || sky->mAnimSpeed.GetOutValue() < 1.0));
-        if (!Settled() || loading) {
+                             (sky != nullptr && (!sky->mAnimStarted || sky->mStage2Thread.IsBusy() ||
+                                                 sky->mAnimSpeed.GetOutValue() < 1.0));
+        if (!PickerSettled() || loading) {
             mStepUpdates = 0;
             return;
         }
         const bool first = mStep == Step::FirstLook;
-        std::vector<RoundFrame>& frames = first ? mFirstLook : mSecondLook;
-        RoundFrame frame;
+        std::vector<PickerReading>& frames = first ? mFirstLook : mSecondLook;
+        PickerReading frame;
         if (TakeReading(&frame)) {
             frames.push_back(frame);
             if (frames.size() == 1)
                 mSkyRegion = SkyRegion();
+            // The sky's light drifts unevenly: a gap in which it barely moved
+            // is looked at again from its last frame, a few times at most.
+            if (frames.size() == 2 && ++mLooks < kRoundLooks && !SkyMovedIn(frames, mSkyRegion)) {
+                frames.erase(frames.begin());
+                mStepUpdates = kRoundSettleUpdates;
+                return;
+            }
             if (frames.size() == 2) {
+                mLooks = 0;
                 if (first) {
                     Goto(Step::StartClassic);
                 } else {
@@ -292,27 +240,6 @@ public:
         return sky;
     }
 
-    // Dialogs a player sends away on the way: the saved game's question (a
-    // new game), notices.
-    void AnswerDialogs() {
-        for (Dialog* dialog : std::list<Dialog*>(mDialogOrder)) {
-            if (dynamic_cast<OptionsDialog*>(dialog) != nullptr)
-                continue;
-            if (dialog->mId == kDialogContinue) {
-                dialog->ButtonDepress(Dialog::kSecondButtonId);
-                continue;
-            }
-            if (mBoard != nullptr)
-                mBoard->DialogClosed(dialog->mId);
-            KillDialog(dialog->mId);
-        }
-    }
-
-    void ClickCentreOf(Widget& widget) {
-        const TPoint<int> at = widget.GetAbsPos();
-        Testing::PlayerClick(*mWidgetManager, at.mX + widget.mWidth / 2, at.mY + widget.mHeight / 2);
-    }
-
     // The CLASSIC orb clicked as a player clicks it, again while the orbs
     // still grow and take no click.
     void StartClassic() {
@@ -321,7 +248,7 @@ public:
             Goto(Step::Playing);
             return;
         }
-        if (Settled() && mStepUpdates % 20 == 0)
+        if (PickerSettled() && mStepUpdates % 20 == 0)
             ClickCentreOf(*mPicker->mOrbs[PlayMenu::kClassic]);
     }
 
@@ -358,7 +285,7 @@ public:
     // Once the board has gone, the zooming orb read; Escape pressed; the
     // orb read again a few updates on.
     void ZoomBack() {
-        RoundFrame frame;
+        PickerReading frame;
         switch (mSubStep) {
         case 0:
             if (mBoard == nullptr && mStepUpdates > 3) {
@@ -427,40 +354,24 @@ public:
         }
     }
 
-    int mUpdates = 0;
-    int mStepUpdates = 0;
-    int mSubStep = 0;
-    bool mPlayerReady = false;
     Step mStep = Step::FirstLook;
+    // Looks taken in the current step.
+    int mLooks = 0;
     std::string mStuck;
-    PlayMenu* mPicker = nullptr;
-    Testing::FrameCapture mGrab;
-    std::string mReadingName;
-    std::string mPictureFolder;
     std::vector<bool> mSkyRegion;
-    std::vector<RoundFrame> mFirstLook;
-    std::vector<RoundFrame> mSecondLook;
-    RoundFrame mBeforeEscape;
-    RoundFrame mAfterEscape;
+    std::vector<PickerReading> mFirstLook;
+    std::vector<PickerReading> mSecondLook;
+    PickerReading mBeforeEscape;
+    PickerReading mAfterEscape;
     double mZoomAtEscape = 0.0;
     bool mEscapeHidesPicker = false;
     int mFreePictureUpdates = 0;
     bool mFreeAfterBoardGone = false;
 };
 
-// Of the sky's pixels, those that changed between a look's two frames.
-int SkyPixelsChanged(const std::vector<RoundFrame>& frames, const std::vector<bool>& sky) {
-    int changed = 0;
-    const std::vector<std::uint32_t>& a = frames[0].mPixels;
-    const std::vector<std::uint32_t>& b = frames[1].mPixels;
-    for (size_t i = 0; i < a.size() && i < b.size() && i < sky.size(); ++i)
-        changed += sky[i] && RoundChannelDistance(a[i], b[i]) > kSkyChannelStep ? 1 : 0;
-    return changed;
-}
-
 // Of the middle half of the screen, which the zooming orb fills, the pixels
 // that show another picture.
-double OrbMiddleChanged(const RoundFrame& a, const RoundFrame& b) {
+double OrbMiddleChanged(const PickerReading& a, const PickerReading& b) {
     int changed = 0;
     int counted = 0;
     for (int y = a.mHeight / 4; y < a.mHeight * 3 / 4; ++y)

@@ -494,6 +494,42 @@ TEST_F(DigGoalTest, AClearedBoardScrollsDouble) {
     EXPECT_GT(goal->mAllClearTick, 0);
 }
 
+// The row that left the top is the goal's until the next shift or the
+// first update with no scroll running; then its pieces go, and with them
+// their tiles' records, which would otherwise name pieces no longer there.
+TEST_F(DigGoalTest, TheRowThatLeftTheTopGoesWithItsTilesAtTheNextShiftOrOnceNoScrollRuns) {
+    struct Case {
+        const char* name;
+        bool shift;
+    };
+    for (const Case& c : {Case{"the next shift", true}, Case{"an update with no scroll running", false}}) {
+        SCOPED_TRACE(c.name);
+        Params params = GenerationParams();
+        params["Grids"] = std::wstring(64, L'0');
+        DigGoal* goal = Start(params, true);
+        auto* left = new Piece(&mBoard);
+        const int leftId = left->mId;
+        left->SetFlag(PIECEFLAG_DIG_TILE);
+        goal->SetupTile(goal->mTiles[leftId], DigGoal::kKindDirt, 2, left);
+        goal->mScrolledOffPieces.assign(kBoardCols, nullptr);
+        goal->mScrolledOffPieces[2] = left;
+        std::vector<Piece*> topRow;
+        for (int col = 0; col < kBoardCols; ++col)
+            topRow.push_back(mBoard.GetPieceAt(0, col));
+
+        if (c.shift)
+            goal->ShiftBoardUp();
+        else
+            goal->StepUpdate();
+
+        EXPECT_EQ(goal->mTiles.count(leftId), 0u) << "the tile's record outlived its piece";
+        if (c.shift)
+            EXPECT_EQ(goal->mScrolledOffPieces, topRow) << "the row the shift took off the top, one slot a column";
+        else
+            EXPECT_TRUE(goal->mScrolledOffPieces.empty());
+    }
+}
+
 TEST_F(DigGoalTest, AScrollShakesTheBoardAndKeepsItsCheckerboardStill) {
     Params params = GenerationParams();
     params["Grids"] = std::wstring(64, L'0');
