@@ -135,6 +135,7 @@ public:
     // Digging (DigGoalDig.cpp).
     bool CanRemovePiece(Piece* piece) override;
     void DestroyPiece(Piece* piece, bool counted) override;
+    bool CountsDestroyedPiece(Piece* piece) override;
     void PieceDestroyed(Piece* piece) override;
 
     // The goal step (DigGoalRows.cpp).

@@ -338,6 +338,21 @@ void DigGoal::DestroyPiece(Piece* piece, bool counted) {
     QuestGoal::DestroyPiece(piece, counted);
 }
 
+bool DigGoal::CountsDestroyedPiece(Piece* piece) {
+    // A tile whose cell has taken its hit in this update takes none from
+    // being taken out again, and with strength left it then stands again as
+    // it was: nothing of it went, and the count that took it once does not
+    // take it twice.
+    if (piece->mDestroyed || !piece->IsFlagSet(PIECEFLAG_DIG_TILE) || IsSpecialGem(piece) ||
+        !OnBoard(piece->mCol, piece->mRow) || (mDugThisTick[piece->mRow] & (1u << piece->mCol)) == 0)
+        return true;
+    auto found = mTiles.find(piece->mId);
+    if (found == mTiles.end() || found->second.mBroken ||
+        std::find(mHypercubeTileIds.begin(), mHypercubeTileIds.end(), piece->mId) != mHypercubeTileIds.end())
+        return true;
+    return found->second.mValue <= 1 && found->second.mKind != kKindArtifact;
+}
+
 bool DigGoal::CanRemovePiece(Piece* piece) {
     if (mQuestBoard->mIsLoading)
         return true;

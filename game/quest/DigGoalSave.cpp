@@ -9,6 +9,7 @@
 #include "foundation/Buffer.h"
 #include "game/board/Piece.h"
 #include "game/effects/EffectsManager.h"
+#include "game/quest/DigGoalSupport.h"
 #include "game/quest/GoldCollectEffect.h"
 #include "game/quest/LimitParams.h"
 #include "game/quest/QuestBoard.h"
@@ -383,6 +384,18 @@ bool DigGoal::LoadState(Buffer& buffer) {
         tile.mValue = saved.mValue;
         tile.mStartValue = saved.mStartValue;
         tile.mRandom = saved.mRandom;
+        // A tile the board takes out is removed or stands again within the
+        // same call. One saved destroyed was left so by an earlier version,
+        // after a hit that could not break it, and no blast would ever reach
+        // it again: it comes back as the live tile the board now leaves. A
+        // buried hypercube's tile is left as it was: the goal step turns a
+        // destroyed one into its gem.
+        const bool buriedCube = std::find(block.mHypercubeTileIds.begin(), block.mHypercubeTileIds.end(), id) !=
+                                block.mHypercubeTileIds.end();
+        if (piece->mDestroyed && !buriedCube && !DigSupport::IsSpecialGem(piece)) {
+            piece->mDestroyed = false;
+            piece->mExploding = false;
+        }
     }
 
     if (auto* timed = dynamic_cast<TimeLimitBoard*>(mQuestBoard))

@@ -341,9 +341,10 @@ bool QuestBoard::TriggerSpecial(Piece* gem, Piece* source) {
 }
 
 void QuestBoard::DestroyPiece(Piece* piece, bool count) {
+    const bool counted = count && (mGoal == nullptr || piece == nullptr || mGoal->CountsDestroyedPiece(piece));
     if (mGoal != nullptr)
         mGoal->DestroyPiece(piece, count);
-    Board::DestroyPiece(piece, count);
+    Board::DestroyPiece(piece, counted);
 }
 
 void QuestBoard::PieceDestroyed(Piece* piece) {

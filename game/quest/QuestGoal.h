@@ -83,6 +83,9 @@ public:
     virtual TRect<int> GetCountdownBarRect();
     // Every call, also for a piece already destroyed.
     virtual void DestroyPiece(Piece* /*piece*/, bool /*count*/) {}
+    // Whether the board counts a piece it is asked to destroy among the gems
+    // destroyed; asked before DestroyPiece, which may change the piece.
+    virtual bool CountsDestroyedPiece(Piece* /*piece*/) { return true; }
     // Once per destroyed piece, before the board's effects and sound.
     virtual void PieceDestroyed(Piece* /*piece*/) {}
     virtual void DrawPiecesPre(Graphics* /*g*/, bool /*front*/) {}

@@ -4,6 +4,7 @@
 // the scroll and the flying treasure; a damaged block loads nothing.
 
 #include "foundation/Buffer.h"
+#include "game/BoardStanding.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Piece.h"
 #include "game/dialogs/DialogTestSupport.h"
@@ -353,6 +354,99 @@ TEST_F(DigGoalSave, ADamagedBlockLoadsNothing) {
     Buffer whole;
     whole.SetData(block.data(), size);
     EXPECT_TRUE(goal->LoadState(whole));
+}
+
+// The centre of a cell on screen, where a blast aimed at it goes off.
+int SavedMineCellX(Board& board, int col) { return board.GetBoardX() + col * kCellSize + kCellSize / 2; }
+int SavedMineCellY(Board& board, int row) { return board.GetBoardY() + row * kCellSize + kCellSize / 2; }
+
+// Every cell filled again, each piece still in its own cell and none
+// destroyed, on a board that holds itself still: what a player sees as a
+// board at rest once a blast's gaps have filled.
+bool SavedMineAtRest(Board& board) {
+    for (int row = 0; row < kBoardRows; ++row)
+        for (int col = 0; col < kBoardCols; ++col) {
+            const Piece* piece = board.GetPieceAt(row, col);
+            if (piece == nullptr || piece->mDestroyed || piece->mFallVelocity != 0 ||
+                piece->mX != static_cast<float>(col * kCellSize) || piece->mY != static_cast<float>(row * kCellSize))
+                return false;
+        }
+    return board.IsBoardStill();
+}
+
+// An earlier version left a hard tile that a blast took out but could not
+// break marked destroyed in its cell, out of reach of every later blast, and
+// saved it so. Such a game loads with the tile live in its cell: the next
+// blast reaches it, and the board comes to rest. A saved game holding no
+// such tile loads as it always did.
+TEST_F(DigGoalSave, ATileSavedDestroyedButUnbrokenLoadsLiveForTheNextBlast) {
+    struct Case {
+        const char* name;
+        int strength;
+        // Strength left after the next blast; 0 when the blast takes it.
+        int left;
+    };
+    const Case cases[] = {
+        {"hard dirt: the blast takes four and it stands", 9, 5},
+        {"dirt: the blast breaks it", 2, 0},
+    };
+    constexpr int kRow = 5;
+    constexpr int kCol = 5;
+    constexpr int kRestUpdates = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimeLimitBoard writer;
+        Start(writer);
+        Dig(writer);
+        Piece* written = writer.GetPieceAt(kRow, kCol);
+        const int id = written->mId;
+        Goal(writer)->mTiles[id].mValue = c.strength;
+        Buffer sound;
+        ASSERT_TRUE(writer.SaveGameState(sound));
+        written->mDestroyed = true;
+        written->mExploding = true;
+        Buffer stuck;
+        ASSERT_TRUE(writer.SaveGameState(stuck));
+        ASSERT_NE(Testing::Bytes(stuck), Testing::Bytes(sound));
+
+        TimeLimitBoard loaded;
+        Start(loaded);
+        stuck.SeekFront();
+        ASSERT_TRUE(loaded.LoadGameState(stuck, true));
+        DigGoal* goal = Goal(loaded);
+        Piece* tile = loaded.GetPieceAt(kRow, kCol);
+        ASSERT_NE(tile, nullptr);
+        ASSERT_EQ(tile->mId, id);
+        ASSERT_EQ(goal->mTiles.count(id), 1u);
+        EXPECT_EQ(goal->mTiles[id].mValue, c.strength);
+        EXPECT_FALSE(tile->mDestroyed);
+        EXPECT_FALSE(tile->mExploding);
+        EXPECT_TRUE(tile->CanBeBlasted());
+        // The repair touches nothing else: the game saves as the one that
+        // never held the destroyed tile.
+        Buffer again;
+        ASSERT_TRUE(loaded.SaveGameState(again));
+        EXPECT_TRUE(Testing::Bytes(again) == Testing::Bytes(sound)) << "the repaired game saves differently";
+
+        // A blast on the cell above reaches it.
+        loaded.ExplodeAt(SavedMineCellX(loaded, kCol), SavedMineCellY(loaded, kRow - 1));
+        if (c.left > 0) {
+            ASSERT_EQ(loaded.GetPieceAt(kRow, kCol), tile);
+            ASSERT_EQ(goal->mTiles.count(id), 1u);
+            EXPECT_EQ(goal->mTiles[id].mValue, c.left);
+            EXPECT_FALSE(tile->mDestroyed);
+        } else {
+            EXPECT_EQ(loaded.GetPieceById(id), nullptr);
+            EXPECT_EQ(goal->mTiles.count(id), 0u);
+        }
+
+        int updates = 0;
+        while (updates < kRestUpdates && !SavedMineAtRest(loaded)) {
+            loaded.Update();
+            ++updates;
+        }
+        EXPECT_TRUE(SavedMineAtRest(loaded)) << "still moving after " << updates << " updates";
+    }
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -362,6 +363,61 @@ TEST_F(DigGoalTest, ATileTheBoardTakesOutButCannotBreakStaysLiveForTheNextBlast)
         EXPECT_EQ(mBoard.GetPieceById(id), nullptr);
         EXPECT_EQ(mBoard.GetPieceAt(3, 3), nullptr);
         EXPECT_EQ(Goal()->mTiles.count(id), 0u);
+    }
+}
+
+// The gems-destroyed count takes a tile once for each take-out that hits it.
+// Taken out again in the same update, it takes no hit, stands again as it
+// was and is not counted again; in a later update it is hit and counted
+// again. Every gem a take-out clears is counted once, as always.
+TEST_F(DigGoalTest, ATileTakenOutTwiceInOneUpdateIsCountedOnce) {
+    struct Case {
+        const char* name;
+        void (*takeOutAgain)(Board& board, Piece* tile);
+    };
+    const Case cases[] = {
+        {"a second flame blast",
+         [](Board& board, Piece*) { board.ExplodeAt(DigCellCentreX(board, 4), DigCellCentreY(board, 3)); }},
+        {"set off by a star's strike",
+         [](Board& board, Piece* tile) {
+             tile->mExplodeSourceFlags = 1 << PIECEFLAG_STAR;
+             tile->mExplodeDelay = 1;
+             board.UpdateDetonations();
+         }},
+        {"smashed", [](Board& board, Piece* tile) { board.SmashPiece(tile, 0, 0, true, false); }},
+    };
+    const auto pieceCount = [this] {
+        int count = 0;
+        for (auto& row : mBoard.mBoard)
+            for (Piece* piece : row)
+                count += piece != nullptr ? 1 : 0;
+        return count;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start({}, true);
+        // Rock of 9: each blast's two special hits take four from it.
+        Piece* tile = Tile(3, 3, DigGoal::kKindDirt, 9);
+        const int id = tile->mId;
+        const auto takeOut = [&](const std::function<void()>& act, int strengthLeft, bool tileCounted) {
+            const int piecesBefore = pieceCount();
+            const int countedBefore = mBoard.GetStat(kStatGemsDestroyed);
+            act();
+            ASSERT_EQ(mBoard.GetPieceAt(3, 3), tile);
+            ASSERT_EQ(Goal()->mTiles.count(id), 1u);
+            EXPECT_EQ(Goal()->mTiles[id].mValue, strengthLeft);
+            EXPECT_FALSE(tile->mDestroyed);
+            EXPECT_TRUE(tile->CanBeBlasted());
+            const int gemsCleared = piecesBefore - pieceCount();
+            EXPECT_EQ(mBoard.GetStat(kStatGemsDestroyed) - countedBefore, gemsCleared + (tileCounted ? 1 : 0));
+        };
+
+        std::fill(std::begin(Goal()->mDugThisTick), std::end(Goal()->mDugThisTick), 0);
+        takeOut([&] { mBoard.ExplodeAt(DigCellCentreX(mBoard, 2), DigCellCentreY(mBoard, 3)); }, 5, true);
+        takeOut([&] { c.takeOutAgain(mBoard, tile); }, 5, false);
+        // A later update.
+        std::fill(std::begin(Goal()->mDugThisTick), std::end(Goal()->mDugThisTick), 0);
+        takeOut([&] { mBoard.ExplodeAt(DigCellCentreX(mBoard, 3), DigCellCentreY(mBoard, 2)); }, 2, true);
     }
 }
 
