@@ -33,7 +33,7 @@ struct Quest {
 // An untimed quest and a timed one of the game's quest file.
 const Quest kQuests[] = {{"First Light", 0, false}, {"Quick Study", 3, true}};
 
-class EndingSaves : public testing::Test, public Testing::ScreenPlayApp {
+class EndingSaves : public testing::TestWithParam<Quest>, public Testing::ScreenPlayApp {
 protected:
     void SetUp() override {
         ASSERT_TRUE(mLoaded) << mResources->GetErrorText();
@@ -101,30 +101,29 @@ protected:
     size_t mLogMark = 0;
 };
 
-TEST_F(EndingSaves, AQuestSavedAtEachUpdateOfItsCompletionCountdownReachesItsEnd) {
-    for (const Quest& quest : kQuests) {
-        // The game played through its countdown, saved at every update.
-        QuestBoard* board = PlayToCountdown(quest);
-        ASSERT_NE(board, nullptr) << quest.mName;
-        std::vector<Buffer> saves;
-        std::vector<std::string> standings;
-        while (mApp.mBoard != nullptr && board->GetStat(kStatGameEnding) > 0 && saves.size() < 2000) {
-            Buffer saved;
-            ASSERT_TRUE(board->SaveGameState(saved)) << quest.mName << " countdown " << board->GetStat(kStatGameEnding);
-            saves.push_back(saved);
-            standings.push_back(Testing::Standing(*board));
-            CloseDialogs();
-            Frame();
-        }
-        ASSERT_GT(saves.size(), 100u) << quest.mName;
-        for (size_t i = 0; i < saves.size(); ++i) {
-            SCOPED_TRACE(std::string(quest.mName) + " saved at update " + std::to_string(i) + " of the countdown");
-            QuestBoard* resumed = Resume(quest, saves[i]);
-            ASSERT_NE(resumed, nullptr) << "the saved game is refused";
-            EXPECT_EQ(Testing::Standing(*resumed), standings[i]);
-            if (!PlaysToItsEnd(quest.mName))
-                return;
-        }
+TEST_P(EndingSaves, AQuestSavedAtEachUpdateOfItsCompletionCountdownReachesItsEnd) {
+    const Quest& quest = GetParam();
+    // The game played through its countdown, saved at every update.
+    QuestBoard* board = PlayToCountdown(quest);
+    ASSERT_NE(board, nullptr) << quest.mName;
+    std::vector<Buffer> saves;
+    std::vector<std::string> standings;
+    while (mApp.mBoard != nullptr && board->GetStat(kStatGameEnding) > 0 && saves.size() < 2000) {
+        Buffer saved;
+        ASSERT_TRUE(board->SaveGameState(saved)) << quest.mName << " countdown " << board->GetStat(kStatGameEnding);
+        saves.push_back(saved);
+        standings.push_back(Testing::Standing(*board));
+        CloseDialogs();
+        Frame();
+    }
+    ASSERT_GT(saves.size(), 100u) << quest.mName;
+    for (size_t i = 0; i < saves.size(); ++i) {
+        SCOPED_TRACE(std::string(quest.mName) + " saved at update " + std::to_string(i) + " of the countdown");
+        QuestBoard* resumed = Resume(quest, saves[i]);
+        ASSERT_NE(resumed, nullptr) << "the saved game is refused";
+        EXPECT_EQ(Testing::Standing(*resumed), standings[i]);
+        if (!PlaysToItsEnd(quest.mName))
+            return;
     }
 }
 
@@ -150,27 +149,34 @@ Buffer AsOlderSave(Board& board, const Buffer& saved) {
     return out;
 }
 
-TEST_F(EndingSaves, AnOlderSaveStillLoadsAndEndsOnceMore) {
-    for (const Quest& quest : kQuests) {
-        SCOPED_TRACE(quest.mName);
-        QuestBoard* board = PlayToCountdown(quest);
-        ASSERT_NE(board, nullptr);
-        Frame();
-        Buffer saved;
-        ASSERT_TRUE(board->SaveGameState(saved));
-        const Buffer older = AsOlderSave(*board, saved);
-        ASSERT_GT(older.GetDataLen(), 0) << "the statistics were not found in the saved game";
-        ASSERT_EQ(older.GetDataLen(), saved.GetDataLen() - 8);
-        const int points = board->mPoints;
-        const int levelPoints = board->mLevelPoints;
-        QuestBoard* resumed = Resume(quest, older);
-        ASSERT_NE(resumed, nullptr) << "the older saved game is not taken up";
-        EXPECT_EQ(resumed->mPoints, points);
-        EXPECT_EQ(resumed->mLevelPoints, levelPoints);
-        // Its ending's count was not kept: the game finds its end again.
-        EXPECT_TRUE(PlaysToItsEnd(quest.mName));
-    }
+TEST_P(EndingSaves, AnOlderSaveStillLoadsAndEndsOnceMore) {
+    const Quest& quest = GetParam();
+    QuestBoard* board = PlayToCountdown(quest);
+    ASSERT_NE(board, nullptr) << quest.mName;
+    Frame();
+    Buffer saved;
+    ASSERT_TRUE(board->SaveGameState(saved));
+    const Buffer older = AsOlderSave(*board, saved);
+    ASSERT_GT(older.GetDataLen(), 0) << "the statistics were not found in the saved game";
+    ASSERT_EQ(older.GetDataLen(), saved.GetDataLen() - 8);
+    const int points = board->mPoints;
+    const int levelPoints = board->mLevelPoints;
+    QuestBoard* resumed = Resume(quest, older);
+    ASSERT_NE(resumed, nullptr) << "the older saved game is not taken up";
+    EXPECT_EQ(resumed->mPoints, points);
+    EXPECT_EQ(resumed->mLevelPoints, levelPoints);
+    // Its ending's count was not kept: the game finds its end again.
+    EXPECT_TRUE(PlaysToItsEnd(quest.mName));
 }
+
+INSTANTIATE_TEST_SUITE_P(Quests, EndingSaves, testing::ValuesIn(kQuests),
+                         [](const testing::TestParamInfo<Quest>& info) {
+                             std::string name;
+                             for (const char* c = info.param.mName; *c != '\0'; ++c)
+                                 if (*c != ' ')
+                                     name += *c;
+                             return name;
+                         });
 
 } // namespace
 } // namespace Gliv
