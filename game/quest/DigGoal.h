@@ -352,6 +352,8 @@ private:
     void LaunchArtifact(Piece* source, Piece* target, TileData& tile);
     void CountUnitInMove(Piece* source, Piece* target, int value);
     void ReleaseTileEffects(TileData& tile);
+    // A tile the board takes out that stands again: strength left, or an artifact.
+    static bool OutlivesHit(const TileData& tile);
     // Deletes the row that left the top, with its tiles, and leaves that
     // many empty slots for the next.
     void DeleteScrolledOffPieces(size_t slots);

@@ -338,6 +338,10 @@ void DigGoal::DestroyPiece(Piece* piece, bool counted) {
     QuestGoal::DestroyPiece(piece, counted);
 }
 
+bool DigGoal::OutlivesHit(const TileData& tile) {
+    return tile.mValue > 1 || tile.mKind == kKindArtifact;
+}
+
 bool DigGoal::CountsDestroyedPiece(Piece* piece) {
     // A tile whose cell has taken its hit in this update takes none from
     // being taken out again, and with strength left it then stands again as
@@ -350,7 +354,7 @@ bool DigGoal::CountsDestroyedPiece(Piece* piece) {
     if (found == mTiles.end() || found->second.mBroken ||
         std::find(mHypercubeTileIds.begin(), mHypercubeTileIds.end(), piece->mId) != mHypercubeTileIds.end())
         return true;
-    return found->second.mValue <= 1 && found->second.mKind != kKindArtifact;
+    return !OutlivesHit(found->second);
 }
 
 bool DigGoal::CanRemovePiece(Piece* piece) {
@@ -382,7 +386,7 @@ bool DigGoal::CanRemovePiece(Piece* piece) {
     if (found == mTiles.end())
         return true;
     const int id = piece->mId;
-    if (piece->IsFlagSet(PIECEFLAG_DIG_TILE) && (found->second.mValue > 1 || found->second.mKind == kKindArtifact)) {
+    if (piece->IsFlagSet(PIECEFLAG_DIG_TILE) && OutlivesHit(found->second)) {
         mQuestBoard->DestroyPiece(piece, true);
         // The dig may have taken the piece and its record away already.
         found = mTiles.find(id);
