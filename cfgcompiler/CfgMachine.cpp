@@ -358,8 +358,10 @@ namespace {
 // the words. The step after the last word stops a run that falls off the code.
 // A Load followed by int arithmetic or a comparison (and the conditional jump
 // after it), a chain of int arithmetic on loads, and a Store followed by a Pop,
-// each run as one step when the words allow; a jump into a later word still
-// finds that word's own step.
+// each run as one step when the words allow; so do two loads compared for a
+// jump, a call with the store and pop its callee starts with (of its last
+// parameter), and a Load, a chain or an operation followed by Ret. A jump into
+// a later word still finds that word's own step.
 enum StepKind : uint16_t {
     kStepFail = CfgOpLog + 1,
     kStepOffEnd,
@@ -374,6 +376,11 @@ enum StepKind : uint16_t {
     kStepLoadCompareJt,
     kStepLoadCompareJf,
     kStepStorePop,
+    kStepLoadsCompareJt,
+    kStepLoadsCompareJf,
+    kStepCallStorePop,
+    kStepLoadRet,
+    kStepBinaryRet,
     kStepKinds,
 };
 
@@ -429,7 +436,7 @@ void CfgMachine::DecodeChain(size_t pc, Step& step) {
     };
     if (step.mSymbol->mSymbolType == SymbolProperty)
         return;
-    Chain chain{static_cast<uint32_t>(mLinks.size()), 0, 3, 1, nullptr, false};
+    Chain chain{static_cast<uint32_t>(mLinks.size()), 0, 3, 1, nullptr, false, false};
     size_t at = pc + 3;
     while (at + 3 < size && mCode[at] == CfgOpLoad && IsIntArithmetic(mCode[at + 3])) {
         const CfgSymbol* symbol = plainSymbol(mCode[at + 1], mCode[at + 2]);
@@ -464,6 +471,8 @@ void CfgMachine::DecodeChain(size_t pc, Step& step) {
             }
         }
     }
+    const size_t end = pc + chain.mWords;
+    chain.mRet = !chain.mPop && end < size && mCode[end] == CfgOpRet;
     step.mKind = kStepIntChain;
     step.mTarget = static_cast<uint32_t>(mChains.size());
     mChains.push_back(chain);
@@ -495,7 +504,9 @@ void CfgMachine::DecodeSteps() {
                     step.mKind = kStepStorePop;
                 break;
             }
-            if (next == CfgOpLoad) {
+            if (next == CfgOpRet) {
+                step.mKind = kStepLoadRet;
+            } else if (next == CfgOpLoad) {
                 DecodeChain(pc, step);
             } else if (IsIntArithmetic(next)) {
                 step.mKind = next == CfgOpAdd   ? kStepLoadAdd
@@ -527,10 +538,39 @@ void CfgMachine::DecodeSteps() {
                 step.mKind = kStepFail;
             break;
         default:
+            if (opcode >= CfgOpMul && opcode <= CfgOpBOr) {
+                step.mOperation = static_cast<uint16_t>(opcode);
+                if (pc + 1 < size && mCode[pc + 1] == CfgOpRet)
+                    step.mKind = kStepBinaryRet;
+            }
             break;
         }
     }
+    FuseDecodedSteps();
     mStepsCurrent = true;
+}
+
+void CfgMachine::FuseDecodedSteps() {
+    const size_t size = mCode.size();
+    for (size_t pc = 0; pc < size; ++pc) {
+        Step& step = mSteps[pc];
+        if (step.mKind == CfgOpLoad && pc + 3 < size) {
+            // The comparison's own step holds the second symbol, the operation
+            // and the target.
+            const uint16_t next = mSteps[pc + 3].mKind;
+            if (next == kStepLoadCompareJt)
+                step.mKind = kStepLoadsCompareJt;
+            else if (next == kStepLoadCompareJf)
+                step.mKind = kStepLoadsCompareJf;
+        } else if (step.mKind == CfgOpCall && step.mTarget < size) {
+            // Properties write the application on every store: those run alone.
+            const Step& entry = mSteps[step.mTarget];
+            if (entry.mKind == kStepStorePop && entry.mSymbol->mSymbolType != SymbolProperty) {
+                step.mKind = kStepCallStorePop;
+                step.mSymbol = entry.mSymbol;
+            }
+        }
+    }
 }
 
 CfgMachineValue CfgMachine::ValueAt(size_t depth) const {
@@ -586,6 +626,18 @@ bool CfgMachine::Execute(CfgScope* scope, CfgMachineValue* result) {
         slots = mSlots.data();
         return true;
     };
+    // The top of a stack that has one, into the symbol's value.
+    auto storeTop = [&](CfgSymbol& symbol) {
+        const Slot& top = slots[depth - 1];
+        CfgMachineValue& value = symbol.mValue;
+        value.mType = top.mType;
+        value.mInt = top.mInt;
+        value.mFloat = top.mFloat;
+        if (top.mType == CfgValueString)
+            value.mString = mTexts[depth - 1];
+        else if (!value.mString.empty())
+            value.mString.clear();
+    };
 
     // Threaded dispatch: each step jumps straight to the next one's code. Every
     // step but End spends one of the budget; a fused step spends one for each
@@ -598,7 +650,8 @@ bool CfgMachine::Execute(CfgScope* scope, CfgMachineValue* result) {
         &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opBinary, &&opLog, &&opFail, &&opOffEnd,
         &&opLoadAdd, &&opLoadSub, &&opLoadMul, &&opLoadDiv, &&opLoadMod, &&opLoadArithmetic, &&opIntChain,
         &&opLoadCompare, &&opLoadCompareJump,
-        &&opLoadCompareJump, &&opStorePop,
+        &&opLoadCompareJump, &&opStorePop, &&opLoadsCompareJump, &&opLoadsCompareJump, &&opCallStorePop,
+        &&opLoadRet, &&opBinaryRet,
     };
     static_assert(std::size(kLabels) == kStepKinds, "a label for every kind of step");
 #define CFG_DISPATCH()                                                                                                 \
@@ -611,6 +664,15 @@ bool CfgMachine::Execute(CfgScope* scope, CfgMachineValue* result) {
     do {                                                                                                               \
         step += (words);                                                                                               \
         CFG_DISPATCH();                                                                                                \
+    } while (0)
+// A step fused with the Ret after it goes straight there, its budget spent as
+// the Ret's own dispatch would.
+#define CFG_THEN_RET(words)                                                                                            \
+    do {                                                                                                               \
+        step += (words);                                                                                               \
+        if (stepsLeft-- == 0)                                                                                          \
+            return false;                                                                                              \
+        goto opRet;                                                                                                    \
     } while (0)
 // The fast half of a fused Load: the top and the loaded symbol are plain ints
 // and the budget holds the fused instructions; otherwise the Load runs alone.
@@ -637,6 +699,18 @@ opCall:
     }
     returns[calls++] = static_cast<uint32_t>(step - steps + 2);
     step = steps + step->mTarget;
+    CFG_DISPATCH();
+opCallStorePop:
+    // The callee's first step stores its last parameter and pops it: done here.
+    // Without the argument, the room for the return or the budget for all
+    // three, the call runs alone and its callee's step after it, as before.
+    if (stepsLeft < 2 || depth == 0 || calls == mReturns.size())
+        goto opCall;
+    stepsLeft -= 2;
+    returns[calls++] = static_cast<uint32_t>(step - steps + 2);
+    storeTop(*step->mSymbol);
+    --depth;
+    step = steps + step->mTarget + 4;
     CFG_DISPATCH();
 opRet:
     if (calls > 0) {
@@ -745,6 +819,8 @@ opIntChain: {
         slots[depth] = Slot{CfgValueInt, value, first->mValue.mFloat};
         ++depth;
     }
+    if (chain.mRet)
+        CFG_THEN_RET(chain.mWords);
     CFG_NEXT(chain.mWords);
 }
 opLoadCompare: {
@@ -760,17 +836,38 @@ opLoadCompareJump: {
     step = truth == (step->mKind == kStepLoadCompareJt) ? steps + step->mTarget : step + 6;
     CFG_DISPATCH();
 }
-opLoad: {
-    CfgSymbol* symbol = step->mSymbol;
-    if (symbol->mSymbolType == SymbolProperty)
-        RefreshProperty(*symbol);
+opLoadsCompareJump: {
+    // Two loads compared for a conditional jump push nothing. A property loaded
+    // first reads the application's map once, as its Load would; anything but
+    // two plain ints (or too little room or budget for the four instructions)
+    // runs as the first Load, with the comparison's own step after it.
+    CfgSymbol* first = step->mSymbol;
+    const Step& compare = step[3];
+    const CfgSymbol* second = compare.mSymbol;
+    if (first->mSymbolType == SymbolProperty)
+        RefreshProperty(*first);
+    if (stepsLeft < 3 || depth + 2 > mSlots.size() || first->mValue.mType != CfgValueInt ||
+        second->mValue.mType != CfgValueInt || second->mSymbolType == SymbolProperty)
+        goto opLoadRead;
+    stepsLeft -= 3;
+    const bool truth = CompareNumbers(compare.mOperation, first->mValue.mInt, second->mValue.mInt);
+    step = truth == (step->mKind == kStepLoadsCompareJt) ? steps + compare.mTarget : step + 9;
+    CFG_DISPATCH();
+}
+opLoadRet:
+opLoad:
+    if (step->mSymbol->mSymbolType == SymbolProperty)
+        RefreshProperty(*step->mSymbol);
+opLoadRead: {
+    const CfgMachineValue& value = step->mSymbol->mValue;
     if (!room())
         return false;
-    const CfgMachineValue& value = symbol->mValue;
     slots[depth] = Slot{value.mType, value.mInt, value.mFloat};
     if (value.mType == CfgValueString)
         SetSlot(depth, value);
     ++depth;
+    if (step->mKind == kStepLoadRet)
+        CFG_THEN_RET(3);
     CFG_NEXT(3);
 }
 opStorePop:
@@ -778,15 +875,7 @@ opStore: {
     if (depth == 0)
         return false;
     CfgSymbol* symbol = step->mSymbol;
-    const Slot& top = slots[depth - 1];
-    CfgMachineValue& value = symbol->mValue;
-    value.mType = top.mType;
-    value.mInt = top.mInt;
-    value.mFloat = top.mFloat;
-    if (top.mType == CfgValueString)
-        value.mString = mTexts[depth - 1];
-    else if (!value.mString.empty())
-        value.mString.clear();
+    storeTop(*symbol);
     if (symbol->mSymbolType == SymbolProperty)
         WriteProperty(*symbol);
     if (step->mKind == kStepStorePop && stepsLeft > 0) {
@@ -845,12 +934,13 @@ opCast:
         return false;
     SetSlot(depth - 1, Cast(step->mKind, ValueAt(depth - 1)));
     CFG_NEXT(1);
+opBinaryRet:
 opBinary: {
     if (depth < 2)
         return false;
     Slot& left = slots[depth - 2];
     const Slot& right = slots[depth - 1];
-    const uint32_t opcode = step->mKind;
+    const uint32_t opcode = step->mOperation;
     const bool comparison = IsComparison(opcode);
     --depth;
     if (left.mType == CfgValueInt && right.mType == CfgValueInt) {
@@ -859,6 +949,8 @@ opBinary: {
             left = Slot{CfgValueBool, CompareNumbers(opcode, left.mInt, right.mInt) ? 1 : 0, 0.0};
         else
             SetIntSlot(left, IntArithmetic(opcode, left.mInt, right.mInt));
+        if (step->mKind == kStepBinaryRet)
+            CFG_THEN_RET(1);
         CFG_NEXT(1);
     }
     if (opcode == CfgOpAdd && (left.mType == CfgValueString || right.mType == CfgValueString)) {
@@ -891,6 +983,7 @@ opFail:
 opOffEnd:
     return false;
 #undef CFG_FUSED_INT_LOAD
+#undef CFG_THEN_RET
 #undef CFG_NEXT
 #undef CFG_DISPATCH
 }

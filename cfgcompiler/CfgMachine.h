@@ -109,7 +109,8 @@ public:
 private:
     // A code word read as an instruction, with its operands resolved once: the
     // kind of step (an opcode, or one of the machine's own fused steps), the
-    // operation a fused step applies, a jump's target and a symbol.
+    // operation an arithmetic or comparing step applies, a jump's target and a
+    // symbol (for a call fused with its callee's first store, the stored one).
     struct Step {
         uint16_t mKind;
         uint16_t mOperation;
@@ -120,7 +121,8 @@ private:
     // and an operation at a time, perhaps ending in a store (and its pop): run
     // as one step, the value kept in a register until its end. It stands for
     // mInstructions instructions over mWords words; its operations are mLinks
-    // entries of mLinks from mFirstLink.
+    // entries of mLinks from mFirstLink. mRet: a Ret follows and runs straight
+    // after it.
     struct Chain {
         uint32_t mFirstLink;
         uint32_t mLinks;
@@ -128,6 +130,7 @@ private:
         uint32_t mInstructions;
         CfgSymbol* mStore;
         bool mPop;
+        bool mRet;
     };
     // One operation of a chain on its loaded symbol. A division or remainder by
     // a literal other than 0, 1 or -1 carries the literal as it was read (type
@@ -153,6 +156,8 @@ private:
     CfgSymbol* FindSymbol(uint32_t scope, uint32_t slot) const;
     // Reads every word as the instruction a jump to it would run.
     void DecodeSteps();
+    // Fuses steps with the steps they lead to, once every word has its own.
+    void FuseDecodedSteps();
     // Makes the Load at pc the start of a chain of int arithmetic when the words
     // after it make one.
     void DecodeChain(size_t pc, Step& step);

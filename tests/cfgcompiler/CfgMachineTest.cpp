@@ -193,6 +193,13 @@ TEST(CfgMachine, FaultyCodeStopsTheRunInsteadOfCrashing) {
         {"endless loop", {CfgOpNop, CfgOpJmp, 0, CfgOpEnd}},
         {"endless recursion", {CfgOpCall, 0, CfgOpEnd}},
         {"endless pushes", {CfgOpLoad, 0, 0, CfgOpJmp, 0, CfgOpEnd}},
+        {"operation without operands before a return", {CfgOpAdd, CfgOpRet, CfgOpEnd}},
+        {"call without the argument its callee stores", {CfgOpCall, 3, CfgOpEnd, CfgOpStore, 0, 0, CfgOpPop, CfgOpRet,
+                                                          CfgOpEnd}},
+        // Each pass pushes one and compares two loads without pushing them: the
+        // comparison's loads still find the stack full.
+        {"endless pushes around two loads compared",
+         {CfgOpLoad, 0, 0, CfgOpLoad, 0, 0, CfgOpLoad, 0, 0, CfgOpCmpEQ, CfgOpJt, 0, CfgOpEnd}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,28 +221,67 @@ TEST(CfgMachine, StepBudgetCountsEveryInstruction) {
         const char* name;
         std::vector<unsigned long> code;
         uint64_t steps; // the instructions of a complete run, Ret included
-        int expected;
+        CfgMachineValue expected;
     };
     // Constants: slot 0 holds 6, slot 1 holds 4; slot 2 is a variable.
     const Case cases[] = {
-        {"load, load, add", {CfgOpLoad, 0, 0, CfgOpLoad, 0, 1, CfgOpAdd, CfgOpRet, CfgOpEnd}, 4, 10},
+        {"load, load, add", {CfgOpLoad, 0, 0, CfgOpLoad, 0, 1, CfgOpAdd, CfgOpRet, CfgOpEnd}, 4, IntValue(10)},
         {"chain of loads and operations",
          {CfgOpLoad, 0, 0, CfgOpLoad, 0, 1, CfgOpMul, CfgOpLoad, 0, 1, CfgOpSub, CfgOpLoad, 0, 0, CfgOpMod, CfgOpRet,
           CfgOpEnd},
-         8, 2},
-        {"store and pop", {CfgOpLoad, 0, 0, CfgOpStore, 0, 2, CfgOpPop, CfgOpLoad, 0, 2, CfgOpRet, CfgOpEnd}, 5, 6},
+         8, IntValue(2)},
+        {"store and pop",
+         {CfgOpLoad, 0, 0, CfgOpStore, 0, 2, CfgOpPop, CfgOpLoad, 0, 2, CfgOpRet, CfgOpEnd},
+         5,
+         IntValue(6)},
         {"jump onto the operation after a load",
-         {CfgOpLoad, 0, 0, CfgOpLoad, 0, 1, CfgOpJmp, 11, CfgOpLoad, 0, 0, CfgOpDiv, CfgOpRet, CfgOpEnd}, 5, 1},
+         {CfgOpLoad, 0, 0, CfgOpLoad, 0, 1, CfgOpJmp, 11, CfgOpLoad, 0, 0, CfgOpDiv, CfgOpRet, CfgOpEnd},
+         5,
+         IntValue(1)},
         {"chain stored and popped",
          {CfgOpLoad, 0, 0, CfgOpLoad, 0, 1, CfgOpSub, CfgOpLoad, 0, 1, CfgOpMod, CfgOpStore, 0, 2, CfgOpPop, CfgOpLoad,
           0, 2, CfgOpRet, CfgOpEnd},
-         9, 2},
+         9, IntValue(2)},
         {"chain stored and left on the stack",
-         {CfgOpLoad, 0, 0, CfgOpLoad, 0, 1, CfgOpMul, CfgOpStore, 0, 2, CfgOpRet, CfgOpEnd}, 5, 24},
+         {CfgOpLoad, 0, 0, CfgOpLoad, 0, 1, CfgOpMul, CfgOpStore, 0, 2, CfgOpRet, CfgOpEnd}, 5, IntValue(24)},
         {"jump into the middle of a chain",
          {CfgOpLoad, 0, 0, CfgOpJmp, 8, CfgOpLoad, 0, 1, CfgOpLoad, 0, 0, CfgOpSub, CfgOpLoad, 0, 1, CfgOpAdd,
           CfgOpStore, 0, 2, CfgOpPop, CfgOpLoad, 0, 2, CfgOpRet, CfgOpEnd},
-         10, 4},
+         10, IntValue(4)},
+        {"two loads compared, the jump not taken, a load returned",
+         {CfgOpLoad, 0, 0, CfgOpLoad, 0, 1, CfgOpCmpGT, CfgOpJf, 15, CfgOpLoad, 0, 0, CfgOpRet, CfgOpEnd, CfgOpEnd,
+          CfgOpLoad, 0, 1, CfgOpRet, CfgOpEnd},
+         6, IntValue(6)},
+        {"two loads compared, the jump taken",
+         {CfgOpLoad, 0, 0, CfgOpLoad, 0, 1, CfgOpCmpLT, CfgOpJf, 13, CfgOpEnd, CfgOpEnd, CfgOpEnd, CfgOpEnd, CfgOpLoad,
+          0, 1, CfgOpRet, CfgOpEnd},
+         6, IntValue(4)},
+        {"two loads compared for a jump if true",
+         {CfgOpLoad, 0, 1, CfgOpLoad, 0, 0, CfgOpCmpNE, CfgOpJt, 13, CfgOpEnd, CfgOpEnd, CfgOpEnd, CfgOpEnd, CfgOpLoad,
+          0, 0, CfgOpRet, CfgOpEnd},
+         6, IntValue(6)},
+        // The jump lands on the second load: its own comparison runs, against
+        // the 4 pushed before.
+        {"jump onto the second load of a comparison",
+         {CfgOpLoad, 0, 1, CfgOpJmp, 8, CfgOpLoad, 0, 1, CfgOpLoad, 0, 0, CfgOpCmpLT, CfgOpJf, 19, CfgOpLoad, 0, 1,
+          CfgOpRet, CfgOpEnd, CfgOpLoad, 0, 0, CfgOpRet, CfgOpEnd},
+         7, IntValue(4)},
+        // The callee stores its parameter and pops it, then returns what a chain
+        // computes from it.
+        {"call with its callee's store and pop, a chain returned",
+         {CfgOpLoad, 0, 0, CfgOpCall, 7, CfgOpRet, CfgOpEnd, CfgOpStore, 0, 2, CfgOpPop, CfgOpLoad, 0, 2, CfgOpLoad, 0,
+          1, CfgOpSub, CfgOpRet, CfgOpEnd},
+         9, IntValue(2)},
+        {"call into the pop after its callee's store",
+         {CfgOpLoad, 0, 0, CfgOpLoad, 0, 1, CfgOpCall, 13, CfgOpRet, CfgOpEnd, CfgOpStore, 0, 2, CfgOpPop, CfgOpRet,
+          CfgOpEnd},
+         6, IntValue(6)},
+        {"an operation returned",
+         {CfgOpLoad, 0, 0, CfgOpLoad, 0, 0, CfgOpLoad, 0, 1, CfgOpMul, CfgOpAdd, CfgOpRet, CfgOpEnd}, 6, IntValue(30)},
+        {"a comparison returned",
+         {CfgOpLoad, 0, 0, CfgOpLoad, 0, 0, CfgOpLoad, 0, 1, CfgOpMul, CfgOpCmpLT, CfgOpRet, CfgOpEnd},
+         6,
+         BoolValue(true)},
     };
     // Every budget short of a complete run, so that it runs out inside each fused
     // step as well as between them.
@@ -253,7 +299,7 @@ TEST(CfgMachine, StepBudgetCountsEveryInstruction) {
             CfgMachineValue result = IntValue(-1);
             const bool completes = budget >= c.steps;
             EXPECT_EQ(machine->Execute(root, &result), completes);
-            EXPECT_TRUE(SameValue(result, IntValue(completes ? c.expected : -1)));
+            EXPECT_TRUE(SameValue(result, completes ? c.expected : IntValue(-1)));
         }
     }
 }

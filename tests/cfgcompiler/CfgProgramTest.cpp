@@ -143,6 +143,37 @@ TEST_F(CfgPrograms, ExpressionsAndStatementsComputeAsWritten) {
     }
 }
 
+// Calls that store their argument on the way in, loads compared for a branch
+// and values returned straight from a load or an operation, with every type of
+// value through them and properties that change between runs.
+TEST_F(CfgPrograms, CallsBranchesAndReturnsCarryEveryTypeOfValue) {
+    MachinePtr machine = CompileOrFail(
+        "property int Level;\n"
+        "var string last = \"\";\n"
+        "function (string) greet(string who) { last = who; return \"hi \" + who; }\n"
+        "function (float) half(float f) { return f / 2; }\n"
+        "function (bool) above(float a, int b) { if (a > b) return true; return false; }\n"
+        "function (int) sum(int n) { if (n <= 0) return 0; return n + call sum(n - 1); }\n"
+        "function (int) low { if (Level < 3) return 1; return 2; }\n"
+        "function (int) high { if (3 < Level) return 1; return 2; }\n"
+        "function (string) run {\n"
+        "    return call greet(\"ann\") + call half(5.0) + call above(2.5, 2) + call above(1.5, 2)\n"
+        "        + call sum(10) + call low() + call high();\n"
+        "}\n"
+        "function (string) shown { return last; }\n");
+    ASSERT_NE(machine, nullptr);
+    mApp.SetInteger("Level", 1);
+    EXPECT_TRUE(SameValue(Run(machine.get(), "run"), StringValue(L"hi ann2.500000truefalse5512")));
+    EXPECT_TRUE(SameValue(Run(machine.get(), "shown"), StringValue(L"ann")));
+    // The properties are read again on every run, whichever side they are on.
+    mApp.SetInteger("Level", 5);
+    EXPECT_TRUE(SameValue(Run(machine.get(), "low"), IntValue(2)));
+    EXPECT_TRUE(SameValue(Run(machine.get(), "high"), IntValue(1)));
+    mApp.SetInteger("Level", 3);
+    EXPECT_TRUE(SameValue(Run(machine.get(), "low"), IntValue(2)));
+    EXPECT_TRUE(SameValue(Run(machine.get(), "high"), IntValue(2)));
+}
+
 TEST_F(CfgPrograms, TopLevelReturnEndsTheTopLevelCode) {
     MachinePtr machine = CompileOrFail("var int x = 1; return; x = 2;\nfunction (int) X { return x; }");
     ASSERT_NE(machine, nullptr);
