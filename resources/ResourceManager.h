@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <list>
 #include <map>
 #include <memory>
@@ -177,7 +178,8 @@ public:
     int GetNumSounds(const std::string& group);
 
     // --- By kind and id
-    BaseRes* FindResource(ResType type, const std::string& id);
+    // Inline, with the kind an index: the game looks records up by id every frame.
+    BaseRes* FindResource(ResType type, const std::string& id) { return GetMap(type).Find(id); }
     SharedImageRef LoadImage(const std::string& id);
     // -1 when it cannot be loaded.
     int LoadSound(const std::string& id);
@@ -300,6 +302,7 @@ public:
     std::recursive_mutex mStateLock;
 
 protected:
+    // The image map for a kind out of range.
     ResMap& GetMap(ResType type);
     int CountGroupInMap(const ResMap& map, const std::string& group);
     void DeleteMap(ResMap& map);
@@ -341,5 +344,16 @@ private:
     // the list without a cursor.
     bool mLoadCursorValid = false;
 };
+
+// Each kind's map, in the kinds' order.
+inline constexpr ResMap ResourceManager::* kResMapsByType[] = {
+    &ResourceManager::mImageMap,   &ResourceManager::mSoundMap,    &ResourceManager::mFontMap,
+    &ResourceManager::mQuilAnimMap, &ResourceManager::mPIEffectMap, &ResourceManager::mRenderEffectMap,
+};
+
+inline ResMap& ResourceManager::GetMap(ResType type) {
+    const auto index = static_cast<unsigned>(type);
+    return this->*kResMapsByType[index < std::size(kResMapsByType) ? index : 0];
+}
 
 } // namespace Gliv
