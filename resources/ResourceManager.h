@@ -178,7 +178,8 @@ public:
     int GetNumSounds(const std::string& group);
 
     // --- By kind and id
-    // Inline, with the kind an index: the game looks records up by id every frame.
+    // Inline, the kind an index into the maps, so a lookup costs what the
+    // hash map's own does.
     BaseRes* FindResource(ResType type, const std::string& id) { return GetMap(type).Find(id); }
     SharedImageRef LoadImage(const std::string& id);
     // -1 when it cannot be loaded.
