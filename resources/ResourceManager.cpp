@@ -87,18 +87,6 @@ ResourceManager::~ResourceManager() {
     delete mXMLParser;
 }
 
-ResMap& ResourceManager::GetMap(ResType type) {
-    switch (type) {
-        case ResType_Image: return mImageMap;
-        case ResType_Sound: return mSoundMap;
-        case ResType_Font: return mFontMap;
-        case ResType_QuilAnim: return mQuilAnimMap;
-        case ResType_PIEffect: return mPIEffectMap;
-        case ResType_RenderEffect: return mRenderEffectMap;
-    }
-    return mImageMap;
-}
-
 void ResourceManager::DeleteMap(ResMap& map) {
     for (auto& [id, res] : map)
         delete res;
@@ -318,10 +306,6 @@ int ResourceManager::GetNumSounds(const std::string& group) {
 }
 
 // --- Lookup and loading by id
-
-BaseRes* ResourceManager::FindResource(ResType type, const std::string& id) {
-    return GetMap(type).Find(id);
-}
 
 SharedImageRef ResourceManager::LoadImage(const std::string& id) {
     std::lock_guard<std::recursive_mutex> lock(mLoadLock);

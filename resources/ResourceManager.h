@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <list>
 #include <map>
 #include <memory>
@@ -177,7 +178,9 @@ public:
     int GetNumSounds(const std::string& group);
 
     // --- By kind and id
-    BaseRes* FindResource(ResType type, const std::string& id);
+    // Inline, the kind an index into the maps, so a lookup costs what the
+    // hash map's own does.
+    BaseRes* FindResource(ResType type, const std::string& id) { return GetMap(type).Find(id); }
     SharedImageRef LoadImage(const std::string& id);
     // -1 when it cannot be loaded.
     int LoadSound(const std::string& id);
@@ -300,6 +303,7 @@ public:
     std::recursive_mutex mStateLock;
 
 protected:
+    // The image map for a kind out of range.
     ResMap& GetMap(ResType type);
     int CountGroupInMap(const ResMap& map, const std::string& group);
     void DeleteMap(ResMap& map);
@@ -341,5 +345,16 @@ private:
     // the list without a cursor.
     bool mLoadCursorValid = false;
 };
+
+// Each kind's map, in the kinds' order.
+inline constexpr ResMap ResourceManager::* kResMapsByType[] = {
+    &ResourceManager::mImageMap,   &ResourceManager::mSoundMap,    &ResourceManager::mFontMap,
+    &ResourceManager::mQuilAnimMap, &ResourceManager::mPIEffectMap, &ResourceManager::mRenderEffectMap,
+};
+
+inline ResMap& ResourceManager::GetMap(ResType type) {
+    const auto index = static_cast<unsigned>(type);
+    return this->*kResMapsByType[index < std::size(kResMapsByType) ? index : 0];
+}
 
 } // namespace Gliv

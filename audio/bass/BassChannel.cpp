@@ -11,13 +11,18 @@ namespace Gliv::Bass {
 
 namespace {
 
-// Rows are noticed between slices of this many frames: under 6 ms at 44.1 kHz,
-// shorter than the shortest row a module plays at 255 beats and speed 1.
-constexpr uint32_t kRowSliceFrames = 256;
 constexpr size_t kStreamBlockFrames = 1024;
 // libopenmpt's tempo floor.
 constexpr int kLowestModuleTempo = 32;
 constexpr int kHighestTempo = 255;
+
+// Rows are noticed between slices no longer than the shortest row a module
+// plays, one tick of 2.5 / 255 seconds at speed 1: 432 frames at 44.1 kHz,
+// 78 at 8 kHz. A frame less, for libopenmpt's rounding of ticks to frames.
+uint32_t LongestRowSlice(int32_t rate) {
+    const int64_t tick = int64_t{rate} * 5 / (2 * kHighestTempo);
+    return static_cast<uint32_t>(std::max<int64_t>(tick - 1, 1));
+}
 
 } // namespace
 
@@ -110,13 +115,20 @@ bool ModuleChannel::NoteRow(uint32_t* position) {
 }
 
 uint32_t ModuleChannel::Render(float* out, uint32_t frames, double rate, std::vector<uint32_t>* rows) {
+    if (frames == 0)
+        return 0;
     const auto sampleRate = static_cast<int32_t>(rate);
+    // Slices of equal length, as few as the shortest row allows: each read
+    // of libopenmpt has a cost of its own.
+    const uint32_t longest = LongestRowSlice(sampleRate);
+    const uint32_t count = frames / longest + (frames % longest != 0);
+    const uint32_t even = frames / count + (frames % count != 0);
     uint32_t done = 0;
     while (done < frames) {
         // A row is reported with the first slice of it that plays.
         uint32_t position = 0;
         const bool newRow = NoteRow(&position);
-        const size_t slice = std::min(frames - done, kRowSliceFrames);
+        const size_t slice = std::min(frames - done, even);
         const size_t got = openmpt_module_read_interleaved_float_stereo(mModule, sampleRate, slice, out + 2 * done);
         if (newRow && got > 0 && rows)
             rows->push_back(position);

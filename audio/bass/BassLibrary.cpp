@@ -249,12 +249,11 @@ Handle BassLibrary::ChannelSetSync(Handle handle, uint32_t type, uint64_t parame
 }
 
 void BassLibrary::Render(float* out, uint32_t frames) {
-    std::fill_n(out, 2 * static_cast<size_t>(frames), 0.0f);
-    Mix(out, frames, 0.0);
+    Mix(out, frames, 0.0, true);
 }
 
 void BassLibrary::MixMusic(float* out, uint32_t frames, double sampleRate) {
-    Mix(out, frames, sampleRate);
+    Mix(out, frames, sampleRate, false);
 }
 
 bool BassLibrary::IsMixing() {
@@ -267,20 +266,27 @@ bool BassLibrary::IsMixing() {
     return false;
 }
 
-void BassLibrary::Mix(float* out, uint32_t frames, double sampleRate) {
+void BassLibrary::Mix(float* out, uint32_t frames, double sampleRate, bool replace) {
+    const size_t samples = 2 * static_cast<size_t>(frames);
     std::lock_guard<std::recursive_mutex> firing(mSyncMutex);
     {
         std::lock_guard<std::mutex> hold(mMutex);
-        if (!mStarted)
+        if (!mStarted) {
+            if (replace)
+                std::fill_n(out, samples, 0.0f);
             return;
+        }
         const double rate = sampleRate > 0.0 ? sampleRate : mFrequency;
-        if (mScratch.size() < 2 * static_cast<size_t>(frames))
-            mScratch.resize(2 * static_cast<size_t>(frames));
+        // A buffer to overwrite takes the first playing channel straight, so
+        // a lone song costs no clearing and no pass through the scratch.
+        bool empty = replace;
         for (auto& [handle, channel] : mChannels) {
             if (channel->mState != kActivePlaying)
                 continue;
+            if (!empty && mScratch.size() < samples)
+                mScratch.resize(samples);
             mRows.clear();
-            const uint32_t got = channel->Render(mScratch.data(), frames, rate, &mRows);
+            const uint32_t got = channel->Render(empty ? out : mScratch.data(), frames, rate, &mRows);
             if (got < frames) {
                 channel->mState = kActiveStopped;
                 channel->mEnded = true;
@@ -288,13 +294,25 @@ void BassLibrary::Mix(float* out, uint32_t frames, double sampleRate) {
             const uint32_t global = channel->IsModule() ? mMusicVolume : mStreamVolume;
             const float gain = channel->mVolume * channel->GetAmplification() * static_cast<float>(global) /
                                static_cast<float>(kFullGlobalVolume);
-            for (size_t i = 0; i < 2 * static_cast<size_t>(got); ++i)
-                out[i] += mScratch[i] * gain;
+            const size_t rendered = 2 * static_cast<size_t>(got);
+            if (empty) {
+                if (gain != 1.0f) {
+                    for (size_t i = 0; i < rendered; ++i)
+                        out[i] *= gain;
+                }
+                std::fill(out + rendered, out + samples, 0.0f);
+                empty = false;
+            } else {
+                for (size_t i = 0; i < rendered; ++i)
+                    out[i] += mScratch[i] * gain;
+            }
             for (uint32_t position : mRows)
                 for (const Channel::Sync& sync : channel->mSyncs)
                     if (SyncMatches(sync.mParameter, position))
                         mPending.push_back({sync.mProc, sync.mHandle, handle, position, sync.mUser});
         }
+        if (empty)
+            std::fill_n(out, samples, 0.0f);
         mFiring.swap(mPending);
     }
     for (const PendingSync& sync : mFiring)

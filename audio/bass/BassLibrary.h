@@ -129,7 +129,8 @@ private:
     Channel* FindChannel(Handle handle);
     Handle AddChannel(std::unique_ptr<Channel> channel);
     bool FreeChannel(Handle handle, bool module);
-    void Mix(float* out, uint32_t frames, double sampleRate);
+    // Adds the playing channels into out, or with replace writes out whole.
+    void Mix(float* out, uint32_t frames, double sampleRate, bool replace);
 
     // Held while mixing and while firing syncs, so that no sync fires after a
     // free returns; recursive, since a sync may free.

@@ -8,6 +8,7 @@
 #include "tests/audio/MusicTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>
 #include <cmath>
@@ -336,6 +337,139 @@ TEST(BassModuleMixing, ASquareWaveNeverRingsPastItsLevel) {
         ASSERT_GT(plateau, 0.01f) << "side " << side << ": the note does not sound";
         EXPECT_LE(*std::max_element(levels.begin(), levels.end()), plateau * 1.001f) << "side " << side;
     }
+}
+
+// The frames at which libopenmpt alone, read a frame at a time, moves to
+// each row of the song, and last to the start again as the song ends.
+std::vector<uint64_t> RowStartFrames(const std::vector<uint8_t>& bytes, int32_t rate) {
+    openmpt_module* module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent,
+                                                                nullptr, openmpt_error_func_ignore, nullptr, nullptr,
+                                                                nullptr, nullptr);
+    std::vector<uint64_t> starts{0};
+    int order = openmpt_module_get_current_order(module);
+    int row = openmpt_module_get_current_row(module);
+    float frame[2];
+    uint64_t played = 0;
+    while (openmpt_module_read_interleaved_float_stereo(module, rate, 1, frame) == 1) {
+        ++played;
+        if (openmpt_module_get_current_order(module) != order || openmpt_module_get_current_row(module) != row) {
+            order = openmpt_module_get_current_order(module);
+            row = openmpt_module_get_current_row(module);
+            starts.push_back(played);
+        }
+    }
+    openmpt_module_destroy(module);
+    return starts;
+}
+
+// Rows of one tick at the highest tempo, the shortest a module plays: at
+// every rate the library takes and whatever the device's cycle, each row is
+// reported once, in order, with a cycle that plays part of it. The song
+// loops, so its last row ends as the next pass starts.
+TEST(BassModuleRows, EveryRowOfTheFastestSongIsReportedWhileItPlays) {
+    ModuleWriter writer(2);
+    writer.AddSample("square", MakeSquareCycle(32), 64, 0, 32);
+    constexpr int kOrdersPlayed = 2;
+    for (int p = 0; p < kOrdersPlayed; ++p) {
+        const int pattern = writer.AddPattern();
+        for (int row = 0; row < ModuleWriter::kRows; row += 4)
+            writer.SetCell(pattern, row, 0, {row % 24, 1, 0, 0});
+        writer.AddOrder(pattern);
+    }
+    writer.SetCell(0, 0, 0, {0, 1, ModuleWriter::kEffectSetSpeed, 1});
+    writer.SetCell(0, 0, 1, {-1, 0, ModuleWriter::kEffectSetSpeed, 255});
+    const std::vector<uint8_t> bytes = writer.Build();
+    ASSERT_FALSE(bytes.empty());
+    constexpr int kSongRows = kOrdersPlayed * ModuleWriter::kRows;
+
+    struct Report {
+        int order;
+        int row;
+        uint64_t cycleStart;
+        uint64_t cycleEnd;
+    };
+    struct Recorder {
+        std::vector<Report> reports;
+        uint64_t cycleStart = 0;
+        uint64_t cycleEnd = 0;
+    };
+    for (uint32_t rate : {8000u, 11025u, 22050u, 44100u, 48000u, 96000u, 192000u}) {
+        const std::vector<uint64_t> starts = RowStartFrames(bytes, static_cast<int32_t>(rate));
+        ASSERT_EQ(starts.size(), static_cast<size_t>(kSongRows + 1)) << rate;
+        // Most rows last one tick, 2.5 / 255 seconds.
+        EXPECT_NEAR(static_cast<double>(starts[2] - starts[1]), rate * 2.5 / 255, 1.0) << rate;
+        for (uint32_t cycle : {37u, 512u, 1024u, 4096u}) {
+            BassLibrary library;
+            ASSERT_TRUE(library.Init(0, rate, 0, nullptr));
+            ASSERT_TRUE(library.Start());
+            const Handle music = library.MusicLoad(bytes.data(), bytes.size(), kMusicLoop);
+            ASSERT_NE(music, 0u);
+            Recorder recorder;
+            ASSERT_NE(library.ChannelSetSync(
+                          music, kSyncMusicPosition, ~0ull,
+                          [](Handle, Handle, uint32_t position, void* user) {
+                              auto* r = static_cast<Recorder*>(user);
+                              r->reports.push_back({static_cast<int>(position & 0xFFFF),
+                                                    static_cast<int>(position >> 16), r->cycleStart, r->cycleEnd});
+                          },
+                          &recorder),
+                      0u);
+            ASSERT_TRUE(library.ChannelPlay(music, true));
+            std::vector<float> out(2 * static_cast<size_t>(cycle));
+            while (recorder.cycleEnd < starts.back()) {
+                recorder.cycleStart = recorder.cycleEnd;
+                recorder.cycleEnd += cycle;
+                library.Render(out.data(), cycle);
+            }
+            ASSERT_GE(recorder.reports.size(), static_cast<size_t>(kSongRows)) << rate << " " << cycle;
+            for (size_t k = 0; k < kSongRows; ++k) {
+                const Report& report = recorder.reports[k];
+                EXPECT_EQ(report.order, static_cast<int>(k) / ModuleWriter::kRows) << rate << " " << cycle << " " << k;
+                EXPECT_EQ(report.row, static_cast<int>(k) % ModuleWriter::kRows) << rate << " " << cycle << " " << k;
+                EXPECT_GT(report.cycleEnd, starts[k]) << rate << " " << cycle << " " << k;
+                EXPECT_LT(report.cycleStart, starts[k + 1]) << rate << " " << cycle << " " << k;
+            }
+        }
+    }
+}
+
+// Render writes the whole buffer whatever it held: silence while stopped,
+// the song's last frames and silence after them, and two songs as their sum.
+TEST(BassRender, OverwritesTheBufferAndSumsTheSongs) {
+    const std::vector<uint8_t> bytes = MusicTest::BuildTestModule(1);
+    const uint32_t songFrames = MusicTest::kRowsPerOrder * kFramesPerRow;
+    // Each library plays the song from the start at a volume of its own.
+    auto renderSong = [&](const std::vector<float>& volumes, float stale, bool start) {
+        BassLibrary library;
+        EXPECT_TRUE(library.Init(0, 44100, 0, nullptr));
+        if (start) {
+            EXPECT_TRUE(library.Start());
+        }
+        for (float volume : volumes) {
+            const Handle music = library.MusicLoad(bytes.data(), bytes.size(), 0);
+            EXPECT_TRUE(library.ChannelSetAttribute(music, kAttribVolume, volume));
+            EXPECT_TRUE(library.ChannelPlay(music, true));
+        }
+        std::vector<float> song;
+        std::vector<float> out(2 * 1000);
+        for (uint32_t done = 0; done < 2 * songFrames; done += 1000) {
+            std::fill(out.begin(), out.end(), stale);
+            library.Render(out.data(), 1000);
+            song.insert(song.end(), out.begin(), out.end());
+        }
+        return song;
+    };
+    EXPECT_EQ(Peak(renderSong({1.0f}, 7.0f, false)), 0.0f);
+    const std::vector<float> alone = renderSong({0.5f}, 0.0f, true);
+    ASSERT_GT(Peak(alone), 0.01f);
+    EXPECT_EQ(renderSong({0.5f}, 7.0f, true), alone);
+    // The song is over well before the last quarter.
+    EXPECT_EQ(Peak(std::vector<float>(alone.end() - static_cast<std::ptrdiff_t>(alone.size() / 4), alone.end())), 0.0f);
+    const std::vector<float> other = renderSong({0.25f}, 0.0f, true);
+    const std::vector<float> both = renderSong({0.5f, 0.25f}, 7.0f, true);
+    ASSERT_EQ(both.size(), alone.size());
+    for (size_t i = 0; i < both.size(); ++i)
+        ASSERT_NEAR(both[i], alone[i] + other[i], 1e-6f) << i;
 }
 
 } // namespace

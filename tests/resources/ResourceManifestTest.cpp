@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Gliv {
@@ -196,6 +197,29 @@ TEST_F(ResourceManifest, IdsAreUniqueWithinAKindOnly) {
     EXPECT_EQ(mManager.GetErrorText(), "Resource already defined. on Line 7 in File 'res.xml'");
     EXPECT_EQ(Image("other")->mPath, "b.png");
     EXPECT_EQ(GroupIds("C"), std::vector<std::string>{});
+}
+
+TEST_F(ResourceManifest, LookupByKindAndIdReachesThatKindsRecord) {
+    ASSERT_TRUE(Read("<Resources id=\"A\"><Image id=\"same\" path=\"a.png\"/><Sound id=\"same\" path=\"a.wav\"/>"
+                     "<Font id=\"same\" path=\"a.txt\"/><QuilAnim id=\"same\" path=\"a.qam\"/>"
+                     "<PIEffect id=\"same\" path=\"a.ppf\"/><RenderEffect id=\"same\" path=\"a.quilfx\"/>"
+                     "<Sound id=\"soundonly\" path=\"b.wav\"/></Resources>\n"))
+        << mManager.GetErrorText();
+    const std::pair<ResType, const ResMap*> kinds[] = {
+        {ResType_Image, &mManager.mImageMap},       {ResType_Sound, &mManager.mSoundMap},
+        {ResType_Font, &mManager.mFontMap},         {ResType_QuilAnim, &mManager.mQuilAnimMap},
+        {ResType_PIEffect, &mManager.mPIEffectMap}, {ResType_RenderEffect, &mManager.mRenderEffectMap},
+    };
+    for (const auto& [type, map] : kinds) {
+        BaseRes* res = mManager.FindResource(type, "same");
+        ASSERT_NE(res, nullptr) << type;
+        EXPECT_EQ(res->mType, type);
+        EXPECT_EQ(res, map->find("same")->second) << type;
+        EXPECT_EQ(mManager.FindResource(type, "soundonly") != nullptr, type == ResType_Sound) << type;
+    }
+    // A kind out of range reads the images.
+    EXPECT_EQ(mManager.FindResource(static_cast<ResType>(6), "same"), Image("same"));
+    EXPECT_EQ(mManager.FindResource(static_cast<ResType>(-1), "same"), Image("same"));
 }
 
 TEST_F(ResourceManifest, ImageOptionsReadTheirForms) {
