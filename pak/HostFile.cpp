@@ -19,7 +19,9 @@ bool ReadHostFile(const std::string& path, std::unique_ptr<unsigned char[]>* byt
         return false;
     }
     const auto length = static_cast<size_t>(status.st_size);
-    auto data = std::make_unique<unsigned char[]>(length > 0 ? length : 1);
+    // The read fills every byte or the file is refused, so the buffer is not
+    // cleared first: a large picture's bytes would otherwise be written twice.
+    auto data = std::make_unique_for_overwrite<unsigned char[]>(length > 0 ? length : 1);
     const size_t got = length > 0 ? std::fread(data.get(), 1, length, stream) : 0;
     const bool failed = got != length || std::ferror(stream);
     std::fclose(stream);
