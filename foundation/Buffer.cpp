@@ -67,7 +67,7 @@ Buffer::Buffer(const Buffer& other)
     : mDataBitSize(other.mDataBitSize),
       mWriteBitPosAtSize(other.mWriteBitPosAtSize),
       mReadAt(other.mReadAt) {
-    Assign(other.mBytes.get(), other.mSize);
+    Assign(other.DataBytes(), other.mSize);
     mWriteBitShift = other.mWriteBitShift;
     SyncAlignedCapacity();
 }
@@ -84,7 +84,7 @@ Buffer::Buffer(Buffer&& other) noexcept
 
 Buffer& Buffer::operator=(const Buffer& other) {
     if (this != &other) {
-        Assign(other.mBytes.get(), other.mSize);
+        Assign(other.DataBytes(), other.mSize);
         mDataBitSize = other.mDataBitSize;
         mWriteBitPosAtSize = other.mWriteBitPosAtSize;
         mReadAt = other.mReadAt;
@@ -112,7 +112,7 @@ void Buffer::Grow(size_t count) {
     // Doubling keeps appends amortised constant; the first growth starts
     // with room for a small record.
     const size_t capacity = std::max({mSize + count, mCapacity * 2, size_t{64}});
-    auto bytes = std::make_unique_for_overwrite<uchar[]>(capacity);
+    auto bytes = std::make_unique_for_overwrite<Byte[]>(capacity);
     if (mSize != 0)
         std::memcpy(bytes.get(), mBytes.get(), mSize);
     mBytes = std::move(bytes);
@@ -124,7 +124,7 @@ void Buffer::Assign(const uchar* bytes, size_t count) {
     const int writeBitPos = WriteBitPos();
     if (count > mCapacity) {
         // Copied into new room before the old is freed: the source may be the data itself.
-        auto fresh = std::make_unique_for_overwrite<uchar[]>(count);
+        auto fresh = std::make_unique_for_overwrite<Byte[]>(count);
         std::memcpy(fresh.get(), bytes, count);
         mBytes = std::move(fresh);
         mCapacity = count;
@@ -150,7 +150,7 @@ inline int Buffer::GetBytesLeft() const {
 inline uchar Buffer::PeekByteAt(int bitPos) const {
     const size_t index = static_cast<size_t>(bitPos / 8);
     const int offset = bitPos % 8;
-    const uchar* bytes = mBytes.get();
+    const uchar* bytes = DataBytes();
     if (offset == 0)
         return bytes[index];
     return static_cast<uchar>((bytes[index] >> offset) | (bytes[index + 1] << (8 - offset)));
@@ -159,7 +159,7 @@ inline uchar Buffer::PeekByteAt(int bitPos) const {
 inline const uchar* Buffer::TakeAlignedBytes(int count) {
     if (!CanReadAligned(static_cast<size_t>(count)))
         return nullptr;
-    return TakeCursor(static_cast<size_t>(count));
+    return reinterpret_cast<const uchar*>(TakeCursor(static_cast<size_t>(count)));
 }
 
 inline void Buffer::AppendAligned(const uchar* bytes, size_t count) {
@@ -173,10 +173,17 @@ void Buffer::AppendByteSlow(uchar value) {
     const int offset = writeBitPos % 8;
     if (mSize == 0)
         ExtendZeroed();
-    uchar& last = mBytes[mSize - 1];
+    uchar& last = DataBytes()[mSize - 1];
     last = static_cast<uchar>(last | (value << offset));
     *Extend(1) = static_cast<uchar>(value >> (8 - offset));
     SetWriteBitPos(writeBitPos + 8);
+}
+
+void Buffer::WriteFixedSlow(unsigned bits, int count) {
+    uchar bytes[4];
+    for (int i = 0; i < count; ++i)
+        bytes[i] = static_cast<uchar>(bits >> (8 * i));
+    WriteOwnBytes(bytes, count);
 }
 
 void Buffer::WriteOwnBytes(const uchar* bytes, int count) {
@@ -224,11 +231,11 @@ void Buffer::SetData(const uchar* data, int count) {
 }
 
 uchar* Buffer::GetDataPtr() {
-    return mSize == 0 ? nullptr : mBytes.get();
+    return mSize == 0 ? nullptr : DataBytes();
 }
 
 const uchar* Buffer::GetDataPtr() const {
-    return mSize == 0 ? nullptr : mBytes.get();
+    return mSize == 0 ? nullptr : DataBytes();
 }
 
 int Buffer::GetDataLen() const {
@@ -255,7 +262,7 @@ void Buffer::WriteNumBits(int value, int bitCount) {
     while (done < bitCount) {
         const int writeBitPos = WriteBitPos();
         const int offset = writeBitPos % 8;
-        uchar& last = offset == 0 || mSize == 0 ? ExtendZeroed() : mBytes[mSize - 1];
+        uchar& last = offset == 0 || mSize == 0 ? ExtendZeroed() : DataBytes()[mSize - 1];
         const int take = std::min(8 - offset, bitCount - done);
         const unsigned chunk = done < 32 ? (bits >> done) & LowMask(take) : 0;
         last = static_cast<uchar>(last | (chunk << offset));
@@ -267,7 +274,7 @@ void Buffer::WriteNumBits(int value, int bitCount) {
 void Buffer::WriteBytes(const uchar* bytes, int count) {
     if (bytes == nullptr || count <= 0)
         return;
-    const uchar* own = mBytes.get();
+    const uchar* own = DataBytes();
     const std::less<const uchar*> before;
     if (!before(bytes, own) && before(bytes, own + mSize)) {
         // Growing the data would move the source from under us.
@@ -312,10 +319,10 @@ void Buffer::WriteBuffer(const Buffer& other) {
     if (&other == this) {
         // Taken aside first: growing the data would move it from under the write.
         const Buffer copy(*this);
-        WriteBlock(copy.mBytes.get(), copy.mSize);
+        WriteBlock(copy.DataBytes(), copy.mSize);
         return;
     }
-    WriteBlock(other.mBytes.get(), other.mSize);
+    WriteBlock(other.DataBytes(), other.mSize);
 }
 
 void Buffer::WriteLine(const std::string& text) {
@@ -340,7 +347,7 @@ int Buffer::ReadNumBits(int bitCount, bool isSigned) {
     while (done < bitCount && readBitPos >= 0 && static_cast<size_t>(readBitPos / 8) < mSize) {
         const int offset = readBitPos % 8;
         const int take = std::min(8 - offset, bitCount - done);
-        const unsigned chunk = (static_cast<unsigned>(mBytes[readBitPos / 8]) >> offset) & LowMask(take);
+        const unsigned chunk = (static_cast<unsigned>(DataBytes()[readBitPos / 8]) >> offset) & LowMask(take);
         if (done < 32)
             result |= chunk << done;
         lastBit = (chunk >> (take - 1)) & 1;
@@ -383,7 +390,7 @@ void Buffer::ReadBytes(uchar* bytes, int count) {
     int readBitPos = ReadBitPos();
     if (readBitPos % 8 == 0) {
         if (available > 0)
-            std::memcpy(bytes, mBytes.get() + readBitPos / 8, static_cast<size_t>(available));
+            std::memcpy(bytes, DataBytes() + readBitPos / 8, static_cast<size_t>(available));
         readBitPos += available * 8;
     } else {
         for (int i = 0; i < available; ++i) {
@@ -419,8 +426,8 @@ std::wstring Buffer::ReadUTF8String() {
     int readBitPos = ReadBitPos();
     if (count <= 0 || readBitPos < 0)
         return text;
-    const uchar* end = mBytes.get() + GetDataLen();
-    const uchar* cursor = mBytes.get() + readBitPos / 8;
+    const uchar* end = DataBytes() + GetDataLen();
+    const uchar* cursor = DataBytes() + readBitPos / 8;
     for (int i = 0; i < count && cursor < end; ++i) {
         unsigned codePoint = 0;
         const int used = DecodeUTF8Char(&cursor, static_cast<int>(end - cursor), &codePoint);
@@ -476,13 +483,13 @@ int Buffer::GetBitsNeeded(int value, bool isSigned) {
 unsigned Buffer::GetCRC32(unsigned seed) const {
     uint32_t crc = seed;
     for (size_t i = 0; i < mSize; ++i)
-        crc = (crc << 8) ^ kCrcTable[((crc >> 24) ^ mBytes[i]) & 0xFF];
+        crc = (crc << 8) ^ kCrcTable[((crc >> 24) ^ DataBytes()[i]) & 0xFF];
     return crc;
 }
 
 std::wstring Buffer::UTF8ToWideString() const {
     std::wstring text;
-    const uchar* cursor = mBytes.get();
+    const uchar* cursor = DataBytes();
     const uchar* end = cursor + GetDataLen();
     bool first = true;
     while (cursor < end) {
@@ -509,7 +516,7 @@ std::string Buffer::ToWebString() const {
     for (int64_t i = 0; i < characters; ++i) {
         unsigned value = 0;
         for (int bit = 0; bit < 6 && bitPos < endBit; ++bit, ++bitPos)
-            value |= ((mBytes[static_cast<size_t>(bitPos / 8)] >> (bitPos % 8)) & 1u) << bit;
+            value |= ((DataBytes()[static_cast<size_t>(bitPos / 8)] >> (bitPos % 8)) & 1u) << bit;
         text.push_back(kWebAlphabet[value]);
     }
     return text;

@@ -3,6 +3,7 @@
 // Growable byte array written and read back at bit positions: the serialised
 // form of every save file and cache.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -43,33 +44,19 @@ public:
     void WriteByte(uchar value)
     {
         if (!HasAlignedRoom(1))
-            return WriteOwnBytes(&value, 1);
-        *TakeAlignedRoom(1) = value;
+            return WriteFixedSlow(value, 1);
+        *TakeAlignedRoom(1) = static_cast<Byte>(value);
     }
     void WriteNumBits(int value, int bitCount);
     void WriteBoolean(bool value) { WriteByte(value ? 1 : 0); }
-    void WriteShort(short value)
-    {
-        const auto bits = static_cast<unsigned short>(value);
-        const uchar bytes[2] = {static_cast<uchar>(bits), static_cast<uchar>(bits >> 8)};
-        WriteFixed(bytes);
-    }
-    void WriteLong(int value)
-    {
-        const auto bits = static_cast<unsigned>(value);
-        const uchar bytes[4] = {static_cast<uchar>(bits), static_cast<uchar>(bits >> 8),
-                                static_cast<uchar>(bits >> 16), static_cast<uchar>(bits >> 24)};
-        WriteFixed(bytes);
-    }
+    void WriteShort(short value) { WriteFixed<2>(static_cast<unsigned short>(value)); }
+    void WriteLong(int value) { WriteFixed<4>(static_cast<unsigned>(value)); }
     void WriteBytes(const uchar* bytes, int count);
     void WriteString(const std::string& text)
     {
-        const auto length = static_cast<unsigned short>(text.size());
         if (text.size() > 0xFFFF || !HasAlignedRoom(2 + text.size()))
             return WriteStringSlow(text);
-        const uchar header[2] = {static_cast<uchar>(length), static_cast<uchar>(length >> 8)};
-        const auto* bytes = reinterpret_cast<const uchar*>(text.data());
-        AppendWithHeader(header, bytes, text.size());
+        AppendWithHeader<2>(reinterpret_cast<const uchar*>(text.data()), text.size());
     }
     void WriteUTF8String(const std::wstring& text);
     void WriteBuffer(const std::vector<uchar>& bytes) { WriteBlock(bytes.data(), bytes.size()); }
@@ -84,7 +71,7 @@ public:
     {
         if (!CanReadAligned(1))
             return ReadByteSlow();
-        return mBytes[mReadAt++];
+        return static_cast<uchar>(mBytes[mReadAt++]);
     }
     int ReadNumBits(int bitCount, bool isSigned);
     bool ReadBoolean()
@@ -97,27 +84,28 @@ public:
     {
         if (!CanReadAligned(2))
             return ReadShortSlow();
-        const uchar* bytes = TakeCursor(2);
-        return static_cast<short>(static_cast<unsigned short>(bytes[0] | (bytes[1] << 8)));
+        return static_cast<short>(static_cast<unsigned short>(LoadLittle<2>(TakeCursor(2))));
     }
     int ReadLong()
     {
         if (!CanReadAligned(4))
             return ReadLongSlow();
-        const uchar* bytes = TakeCursor(4);
-        return static_cast<int>(static_cast<unsigned>(bytes[0]) | (static_cast<unsigned>(bytes[1]) << 8) |
-                                (static_cast<unsigned>(bytes[2]) << 16) | (static_cast<unsigned>(bytes[3]) << 24));
+        return static_cast<int>(LoadLittle<4>(TakeCursor(4)));
     }
     void ReadBytes(uchar* bytes, int count);
     std::string ReadString()
     {
         if (CanReadAligned(2)) {
-            const uchar* header = mBytes.get() + mReadAt;
-            const unsigned length = header[0] | (header[1] << 8);
+            const Byte* header = mBytes.get() + mReadAt;
+            const unsigned length = LoadLittle<2>(header);
             // A negative length, its top bit set, takes the slow path, which consumes only the length.
             if (length < 0x8000 && CanReadAligned(2 + size_t{length})) {
+                const auto* text = reinterpret_cast<const char*>(header + 2);
+                const bool roomForShort = mReadAt + 2 + kShortText <= mCapacity;
                 mReadAt += 2 + size_t{length};
-                return std::string(reinterpret_cast<const char*>(header + 2), length);
+                if (length <= kShortText && roomForShort)
+                    return ShortString(text, length);
+                return std::string(text, length);
             }
         }
         return ReadStringSlow();
@@ -126,15 +114,20 @@ public:
     void ReadBuffer(std::vector<uchar>& bytes)
     {
         if (CanReadAligned(4)) {
-            const uchar* header = mBytes.get() + mReadAt;
-            const unsigned length = static_cast<unsigned>(header[0]) | (static_cast<unsigned>(header[1]) << 8) |
-                                    (static_cast<unsigned>(header[2]) << 16) |
-                                    (static_cast<unsigned>(header[3]) << 24);
+            const Byte* header = mBytes.get() + mReadAt;
+            const unsigned length = LoadLittle<4>(header);
             // One compare takes lengths from 1 to the largest positive int;
             // empty and negative ones go the slow way.
             if (length - 1 < 0x7FFFFFFFu && CanReadAligned(4 + size_t{length})) {
                 mReadAt += 4 + size_t{length};
-                bytes.assign(header + 4, header + 4 + length);
+                // A short block copies in line into the room the vector has.
+                if (length <= 32 && length <= bytes.capacity()) {
+                    bytes.resize(length);
+                    CopyBytes(bytes.data(), header + 4, length);
+                } else {
+                    const auto* body = reinterpret_cast<const uchar*>(header + 4);
+                    bytes.assign(body, body + length);
+                }
                 return;
             }
         }
@@ -155,6 +148,72 @@ public:
     void FromWebString(const std::string& text);
 
 private:
+    // The data is held as char8_t, a byte type that, unlike unsigned char,
+    // may not alias the buffer's own fields: after an inline path stores a
+    // value's bytes, the compiler keeps the size and positions in registers
+    // rather than reading them back from memory (a store of unsigned char
+    // may have changed them). Outside code sees the data as unsigned char,
+    // through which any object may be read and written.
+    using Byte = char8_t;
+    uchar* DataBytes() { return reinterpret_cast<uchar*>(mBytes.get()); }
+    const uchar* DataBytes() const { return reinterpret_cast<const uchar*>(mBytes.get()); }
+    // N bytes, least significant first, each way one load or store once
+    // compiled. A store byte by byte keeps the byte type's aliasing rule,
+    // which a memcpy would not.
+    template <size_t N>
+    static unsigned LoadLittle(const Byte* from)
+    {
+        unsigned bits = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&bits, from, N);
+        } else {
+            for (size_t i = 0; i < N; ++i)
+                bits |= unsigned{from[i]} << (8 * i);
+        }
+        return bits;
+    }
+    template <size_t N>
+    static void StoreLittle(Byte* to, unsigned bits)
+    {
+        for (size_t i = 0; i < N; ++i)
+            to[i] = static_cast<Byte>(bits >> (8 * i));
+    }
+    // A library call costs more than copying a short string or block, so
+    // up to 32 bytes are copied by moves of 16, 8, 4 or 1 bytes from each
+    // end, overlapping in the middle; longer ones by the call.
+    static void CopyBytes(void* to, const void* from, size_t count)
+    {
+        auto* out = static_cast<uchar*>(to);
+        const auto* in = static_cast<const uchar*>(from);
+        if (count > 32) {
+            std::memcpy(out, in, count);
+        } else if (count > 16) {
+            std::memcpy(out, in, 16);
+            std::memcpy(out + count - 16, in + count - 16, 16);
+        } else if (count >= 8) {
+            std::memcpy(out, in, 8);
+            std::memcpy(out + count - 8, in + count - 8, 8);
+        } else if (count >= 4) {
+            std::memcpy(out, in, 4);
+            std::memcpy(out + count - 4, in + count - 4, 4);
+        } else if (count != 0) {
+            out[0] = in[0];
+            out[count / 2] = in[count / 2];
+            out[count - 1] = in[count - 1];
+        }
+    }
+    // A short string is made from a fixed count of bytes, copied in line,
+    // then cut to its length: cheaper than the library's call for a count it
+    // does not know. The count is the room of a string with no heap block in
+    // the usual libraries; the bytes past the length must lie in the data's
+    // room (they need not be set).
+    static constexpr size_t kShortText = 15;
+    static std::string ShortString(const char* text, size_t length)
+    {
+        std::string shortText(text, kShortText);
+        shortText.erase(length);
+        return shortText;
+    }
     // The read position is kept as a byte index while it is byte-aligned and
     // not negative, so an inline read tests it against the size alone and
     // moves it by its byte count. Any other position is kReadOffGrid with the
@@ -174,9 +233,9 @@ private:
     bool CanReadAligned(size_t count) const { return mReadAt + count <= mSize; }
     // The bytes at the read position, which moves past them; only where
     // CanReadAligned said so.
-    const uchar* TakeCursor(size_t count)
+    const Byte* TakeCursor(size_t count)
     {
-        const uchar* at = mBytes.get() + mReadAt;
+        const Byte* at = mBytes.get() + mReadAt;
         mReadAt += count;
         return at;
     }
@@ -197,9 +256,9 @@ private:
     bool HasAlignedRoom(size_t count) const { return mSize + count <= mAlignedCapacity; }
     // The count bytes at the end of the data, which the size now takes in,
     // where HasAlignedRoom said they fit. The size is stored before the
-    // caller writes the bytes: a byte store may alias any member, so a size
-    // updated after it would be read back from memory first.
-    uchar* TakeAlignedRoom(size_t count)
+    // caller writes the bytes: a copy by memcpy may alias any member, so a
+    // size updated after it would be read back from memory first.
+    Byte* TakeAlignedRoom(size_t count)
     {
         const size_t size = mSize;
         mSize = size + count;
@@ -226,7 +285,7 @@ private:
     {
         if (mCapacity - mSize < count)
             Grow(count);
-        uchar* at = mBytes.get() + mSize;
+        uchar* at = DataBytes() + mSize;
         mSize += count;
         return at;
     }
@@ -238,32 +297,30 @@ private:
         at = 0;
         return at;
     }
+    // The low N bytes of bits, least significant first.
     template <size_t N>
-    void WriteFixed(const uchar (&bytes)[N])
+    void WriteFixed(unsigned bits)
     {
         if (!HasAlignedRoom(N))
-            return WriteOwnBytes(bytes, N);
-        std::memcpy(TakeAlignedRoom(N), bytes, N);
+            return WriteFixedSlow(bits, N);
+        StoreLittle<N>(TakeAlignedRoom(N), bits);
     }
-    // A length header and count bytes after it, where HasAlignedRoom said
-    // they fit; the bytes must not lie in this buffer's data.
+    void WriteFixedSlow(unsigned bits, int count);
+    // Count, as an N-byte header, and count bytes after it, where
+    // HasAlignedRoom said they fit; the bytes must not lie in this buffer's data.
     template <size_t N>
-    void AppendWithHeader(const uchar (&header)[N], const uchar* bytes, size_t count)
+    void AppendWithHeader(const uchar* bytes, size_t count)
     {
-        uchar* at = TakeAlignedRoom(N + count);
-        std::memcpy(at, header, N);
-        if (count != 0)
-            std::memcpy(at + N, bytes, count);
+        Byte* at = TakeAlignedRoom(N + count);
+        StoreLittle<N>(at, static_cast<unsigned>(count));
+        CopyBytes(at + N, bytes, count);
     }
     // A length and the bytes after it; the bytes must not lie in this buffer's data.
     void WriteBlock(const uchar* bytes, size_t count)
     {
         if (count > 0x7FFFFFFF / 8 || !HasAlignedRoom(4 + count))
             return WriteBlockSlow(bytes, count);
-        const auto length = static_cast<unsigned>(count);
-        const uchar header[4] = {static_cast<uchar>(length), static_cast<uchar>(length >> 8),
-                                 static_cast<uchar>(length >> 16), static_cast<uchar>(length >> 24)};
-        AppendWithHeader(header, bytes, count);
+        AppendWithHeader<4>(bytes, count);
     }
     void WriteBlockSlow(const uchar* bytes, size_t count);
     // Replaces the data with count bytes, which may lie in the data itself.
@@ -296,7 +353,7 @@ private:
 
     // The data is the first mSize of mCapacity bytes; the rest is room to
     // grow into, left unset.
-    std::unique_ptr<uchar[]> mBytes;
+    std::unique_ptr<Byte[]> mBytes;
     size_t mSize = 0;
     size_t mCapacity = 0;
     // mCapacity while the write position is byte-aligned, else 0.

@@ -472,6 +472,68 @@ TEST(BufferTest, ReadBufferReplacesAReusedVectorWhole) {
     EXPECT_TRUE(block.empty());
 }
 
+// Strings and blocks of every length up to past the longest copied in line,
+// each in a buffer of its own and with a long after it: the bytes written are
+// the length header and the body, and they read back whole, from the buffer
+// that wrote them and from one holding exactly those bytes (no room past the
+// end), into vectors that shrink, grow within their room or have none.
+TEST(BufferTest, StringsAndBlocksOfEveryShortLengthKeepTheirBytes) {
+    for (size_t length = 0; length <= 70; ++length) {
+        SCOPED_TRACE(length);
+        std::string text;
+        Bytes block;
+        for (size_t i = 0; i < length; ++i) {
+            text.push_back(static_cast<char>('!' + (i * 7 + length) % 90));
+            block.push_back(static_cast<uchar>(0x80 + i * 13 + length));
+        }
+        Bytes expected;
+        const auto putLittle = [&expected](uint32_t value, int count) {
+            for (int i = 0; i < count; ++i)
+                expected.push_back(static_cast<uchar>(value >> (8 * i)));
+        };
+        putLittle(static_cast<uint32_t>(length), 2);
+        for (const char c : text)
+            expected.push_back(static_cast<uchar>(c));
+        putLittle(static_cast<uint32_t>(length), 4);
+        for (const uchar b : block)
+            expected.push_back(b);
+        putLittle(0x11223344, 4);
+
+        Buffer written;
+        written.WriteString(text);
+        written.WriteBuffer(block);
+        written.WriteLong(0x11223344);
+        ASSERT_EQ(ContentOf(written), expected);
+
+        Buffer exact = BufferOf(expected);
+        for (Buffer* buffer : {&written, &exact}) {
+            for (Bytes into : {Bytes(40, 0xEE), Bytes(), Bytes(1, 0xEE)}) {
+                if (into.size() == 1)
+                    into.reserve(64);
+                buffer->SeekFront();
+                EXPECT_EQ(buffer->ReadString(), text);
+                buffer->ReadBuffer(into);
+                EXPECT_EQ(into, block);
+                EXPECT_EQ(buffer->ReadLong(), 0x11223344);
+                EXPECT_TRUE(buffer->AtEnd());
+            }
+        }
+    }
+}
+
+// A short string last in a buffer whose room ends with the data reads whole.
+TEST(BufferTest, AShortStringEndingTheRoomReadsWhole) {
+    for (size_t length = 0; length <= 16; ++length) {
+        SCOPED_TRACE(length);
+        const std::string text(length, 'q');
+        Buffer written;
+        written.WriteString(text);
+        Buffer exact = BufferOf(ContentOf(written));
+        EXPECT_EQ(exact.ReadString(), text);
+        EXPECT_TRUE(exact.AtEnd());
+    }
+}
+
 TEST(BufferTest, CopiesAndMovesCarryContentAndPositions) {
     // Enough values to outgrow the first room, written off a byte boundary.
     Buffer original;
