@@ -692,13 +692,8 @@ bool FormatInOnePass(TMemBufferWriter<T>* writer, const T* p, ArgList& args, int
             p += 2;
             continue;
         }
-        // A bare conversion, the most common directive by far, needs no parse.
         Directive directive;
-        const T* conversionAt = p + 1;
-        if (*conversionAt == '{')
-            conversionAt = nullptr;
-        else if (!IsConversionChar(*conversionAt))
-            conversionAt = ParseDirective(conversionAt, &directive);
+        const T* conversionAt = p[1] == '{' ? nullptr : ParseDirective(p + 1, &directive);
         if (!conversionAt || *conversionAt == 'n' || (*conversionAt != 0 && index == kMaxIndexes)) {
             done = false;
             break;
