@@ -351,9 +351,11 @@ TEST(PrintfEngine, PiecesOfEveryLengthAreCopiedWholeAndCutCleanly)
 TEST(PrintfEngine, BareIntegersGiveEveryDigit)
 {
     std::vector<long long> values = {0, INT_MIN, INT_MAX, UINT_MAX, 1LL + UINT_MAX, LLONG_MIN, LLONG_MAX};
-    for (long long power = 1; power <= 1000000000000000000LL; power *= 10) {
+    for (long long power = 1;; power *= 10) {
         for (long long value : {power - 1, power, power + 1, 5 * power + 3})
             values.insert(values.end(), {value, -value});
+        if (power > LLONG_MAX / 10)
+            break;
     }
     for (long long value : values) {
         if (value >= INT_MIN && value <= INT_MAX) {
