@@ -513,6 +513,39 @@ int Fail(TBufferWriter<T>* writer)
     return 0;
 }
 
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
+
+// The decimal digits of magnitude, ending at end; returns where they start.
+template <class T>
+[[gnu::always_inline]] inline T* PutDecimalDigits(T* end, unsigned long long magnitude)
+{
+    T* start = end;
+    while (magnitude > 0xffffffffu) {
+        *--start = T('0' + magnitude % 10);
+        magnitude /= 10;
+    }
+    // Two digits a division: each division waits on the one before, and
+    // the narrower division is the quicker.
+    unsigned small = unsigned(magnitude);
+    while (small >= 100) {
+        const unsigned pair = 2 * (small % 100);
+        small /= 100;
+        start -= 2;
+        start[0] = T(kDigitPairs[pair]);
+        start[1] = T(kDigitPairs[pair + 1]);
+    }
+    if (small >= 10) {
+        start -= 2;
+        start[0] = T(kDigitPairs[2 * small]);
+        start[1] = T(kDigitPairs[2 * small + 1]);
+    } else {
+        *--start = T('0' + small);
+    }
+    return start;
+}
+
 // The precision zeros, padding and sign of d, i, u, x and X without '#',
 // '^', '~', '\'' or ',' flags, laid out as FormatArgument lays them out.
 template <class T>
@@ -537,17 +570,8 @@ void WritePlainInteger(TMemBufferWriter<T>* writer, const Directive& directive, 
             *--start = T(set[magnitude & 15]);
             magnitude >>= 4;
         } while (magnitude != 0);
-    } else if (magnitude <= 0xffffffffu) {
-        unsigned small = unsigned(magnitude);
-        do {
-            *--start = T('0' + small % 10);
-            small /= 10;
-        } while (small != 0);
     } else {
-        do {
-            *--start = T('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
+        start = PutDecimalDigits(end, magnitude);
     }
     while (end - start < precision)
         *--start = T('0');
@@ -573,10 +597,22 @@ bool FormatPlainDirective(TMemBufferWriter<T>* writer, const Directive& directiv
     constexpr int kPlainFlags = FlagLeft | FlagPlus | FlagZero | FlagSpace;
     if (directive.mWidthStar || directive.mPrecisionStar || (directive.mFlags & ~kPlainFlags) != 0)
         return false;
+    // A bare number, the most common of all, has no padding to lay out.
+    const bool bare = directive.mFlags == 0 && directive.mWidth == 0 && directive.mPrecision < 0;
     switch (conversion) {
     case 'd':
     case 'i': {
         const long long value = directive.mIs64 ? va_arg(list, long long) : va_arg(list, int);
+        if (bare) {
+            T text[24];
+            T* const end = text + 24;
+            T* start = PutDecimalDigits(end, value < 0 ? 0 - static_cast<unsigned long long>(value)
+                                                       : static_cast<unsigned long long>(value));
+            if (value < 0)
+                *--start = T('-');
+            writer->WriteChars(start, int(end - start));
+            return true;
+        }
         char sign = 0;
         if (value < 0)
             sign = '-';
@@ -594,6 +630,13 @@ bool FormatPlainDirective(TMemBufferWriter<T>* writer, const Directive& directiv
     case 'X': {
         const unsigned long long value =
             directive.mIs64 ? va_arg(list, unsigned long long) : va_arg(list, unsigned);
+        if (bare && conversion == 'u') {
+            T text[24];
+            T* const end = text + 24;
+            const T* start = PutDecimalDigits(end, value);
+            writer->WriteChars(start, int(end - start));
+            return true;
+        }
         WritePlainInteger(writer, directive, 0, value, conversion != 'u', conversion == 'X');
         return true;
     }

@@ -89,6 +89,22 @@ TEST(Md5, PiecewiseFeedingMatchesWholeMessage)
         EXPECT_EQ(DigestInPieces(message, piece), whole) << piece;
 }
 
+TEST(Md5, LongMessagesInOneUpdate)
+{
+    // Whole blocks given at once run one after another on a state held
+    // between them. A million 'a's is the well-known case; the second
+    // message changes from block to block, so a run that kept digesting one
+    // block would show (its digest is Python's hashlib's). Pieces of 65
+    // bytes send blocks both through the buffer and straight from the input.
+    const std::string million(1000000, 'a');
+    EXPECT_EQ(Digest(million), "7707d6ae4e027c70eea2a935c2296f21");
+    std::string varied(1000003, '\0');
+    for (size_t i = 0; i < varied.size(); ++i)
+        varied[i] = char((i * 131 + i / 509) & 0xFF);
+    EXPECT_EQ(Digest(varied), "0958da0ca6f7b7c23c02c3a4bea1c536");
+    EXPECT_EQ(DigestInPieces(varied, 65), "0958da0ca6f7b7c23c02c3a4bea1c536");
+}
+
 TEST(Md5, BitCountCarriesIntoTheHighWord)
 {
     // Reaching 2^32 bits honestly takes half a gigabyte; start just below it.

@@ -309,6 +309,69 @@ TEST(PrintfEngine, MemoryWriterCutsAtItsCapacity)
     EXPECT_EQ(std::wstring(wide, 4), L"wxy#");
 }
 
+// Short pieces are copied by moves of a fixed size that overlap, chosen by
+// the piece's length in bytes; every length across the changes of move, as
+// an argument and as literal text, narrow and wide, must come out whole and
+// in order, and a cut must leave what lies past the capacity untouched.
+TEST(PrintfEngine, PiecesOfEveryLengthAreCopiedWholeAndCutCleanly)
+{
+    std::string distinct; // '0' to 'z': no two alike, no '%'
+    for (char c = '0'; c <= 'z'; ++c)
+        distinct += c;
+    for (size_t length = 0; length <= distinct.size(); ++length) {
+        const std::string piece = distinct.substr(0, length);
+        const std::wstring widePiece = StringToWString(piece);
+        EXPECT_EQ(StrFormat("<%s>", piece.c_str()), "<" + piece + ">") << length;
+        EXPECT_EQ(WStrFormat(L"<%s>", widePiece.c_str()), L"<" + widePiece + L">") << length;
+        const std::string literal = piece + "%d" + piece;
+        EXPECT_EQ(StrFormat(literal.c_str(), 7), piece + "7" + piece) << length;
+        EXPECT_EQ(WStrFormat(StringToWString(literal).c_str(), 7), widePiece + L"7" + widePiece) << length;
+    }
+
+    const std::string text = distinct.substr(0, 40);
+    for (int capacity = 1; capacity <= 41; ++capacity) {
+        std::string buffer(64, '#');
+        const int result = xsnprintf(buffer.data(), capacity, "%s", text.c_str());
+        const size_t kept = std::min<size_t>(size_t(capacity), text.size());
+        EXPECT_EQ(result, capacity <= 40 ? -1 : 40) << capacity;
+        EXPECT_EQ(buffer.substr(0, kept), text.substr(0, kept)) << capacity;
+        const size_t untouched = capacity <= 40 ? kept : kept + 1; // past the terminator when it fits
+        EXPECT_EQ(buffer.substr(untouched), std::string(64 - untouched, '#')) << capacity;
+
+        std::wstring wide(64, L'#');
+        xsnwprintf(wide.data(), capacity, L"%s", StringToWString(text).c_str());
+        EXPECT_EQ(wide.substr(0, kept), StringToWString(text.substr(0, kept))) << capacity;
+        EXPECT_EQ(wide.substr(untouched), std::wstring(64 - untouched, L'#')) << capacity;
+    }
+}
+
+// A bare %d, %i or %u writes its digits by a shorter way than a laid-out
+// one; at every count of digits and at the ends of each type's range it
+// must give the standard library's digits.
+TEST(PrintfEngine, BareIntegersGiveEveryDigit)
+{
+    std::vector<long long> values = {0, INT_MIN, INT_MAX, UINT_MAX, 1LL + UINT_MAX, LLONG_MIN, LLONG_MAX};
+    for (long long power = 1;; power *= 10) {
+        for (long long value : {power - 1, power, power + 1, 5 * power + 3})
+            values.insert(values.end(), {value, -value});
+        if (power > LLONG_MAX / 10)
+            break;
+    }
+    for (long long value : values) {
+        if (value >= INT_MIN && value <= INT_MAX) {
+            const int small = int(value);
+            EXPECT_EQ(StrFormat("%d|%i", small, small), std::to_string(small) + "|" + std::to_string(small));
+            EXPECT_EQ(WStrFormat(L"%d", small), std::to_wstring(small));
+        }
+        const unsigned low = static_cast<unsigned>(value);
+        EXPECT_EQ(StrFormat("%u", low), std::to_string(low)) << value;
+        EXPECT_EQ(WStrFormat(L"%u", low), std::to_wstring(low)) << value;
+        EXPECT_EQ(StrFormat("%I64d", value), std::to_string(value));
+        EXPECT_EQ(StrFormat("%I64u", value), std::to_string(static_cast<unsigned long long>(value))) << value;
+        EXPECT_EQ(WStrFormat(L"%I64d", value), std::to_wstring(value));
+    }
+}
+
 TEST(PrintfEngine, NullBufferDiscardsAndFailedScanLeavesEmptyText)
 {
     EXPECT_EQ(xsnprintf(nullptr, 0, "%d", 5), 0);
