@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ShortCopy.h"
 #include "foundation/StringUtils.h"
 
 namespace Gliv {
@@ -123,7 +124,7 @@ public:
                 // A short block copies in line into the room the vector has.
                 if (length <= 32 && length <= bytes.capacity()) {
                     bytes.resize(length);
-                    CopyBytes(bytes.data(), header + 4, length);
+                    CopyShortBytes(bytes.data(), header + 4, length);
                 } else {
                     const auto* body = reinterpret_cast<const uchar*>(header + 4);
                     bytes.assign(body, body + length);
@@ -177,30 +178,6 @@ private:
     {
         for (size_t i = 0; i < N; ++i)
             to[i] = static_cast<Byte>(bits >> (8 * i));
-    }
-    // A library call costs more than copying a short string or block, so
-    // up to 32 bytes are copied by moves of 16, 8, 4 or 1 bytes from each
-    // end, overlapping in the middle; longer ones by the call.
-    static void CopyBytes(void* to, const void* from, size_t count)
-    {
-        auto* out = static_cast<uchar*>(to);
-        const auto* in = static_cast<const uchar*>(from);
-        if (count > 32) {
-            std::memcpy(out, in, count);
-        } else if (count > 16) {
-            std::memcpy(out, in, 16);
-            std::memcpy(out + count - 16, in + count - 16, 16);
-        } else if (count >= 8) {
-            std::memcpy(out, in, 8);
-            std::memcpy(out + count - 8, in + count - 8, 8);
-        } else if (count >= 4) {
-            std::memcpy(out, in, 4);
-            std::memcpy(out + count - 4, in + count - 4, 4);
-        } else if (count != 0) {
-            out[0] = in[0];
-            out[count / 2] = in[count / 2];
-            out[count - 1] = in[count - 1];
-        }
     }
     // A short string is made from a fixed count of bytes, copied in line,
     // then cut to its length: cheaper than the library's call for a count it
@@ -313,7 +290,7 @@ private:
     {
         Byte* at = TakeAlignedRoom(N + count);
         StoreLittle<N>(at, static_cast<unsigned>(count));
-        CopyBytes(at + N, bytes, count);
+        CopyShortBytes(at + N, bytes, count);
     }
     // A length and the bytes after it; the bytes must not lie in this buffer's data.
     void WriteBlock(const uchar* bytes, size_t count)

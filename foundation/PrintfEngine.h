@@ -4,40 +4,13 @@
 // positional directives, comments and run-time registered extensions,
 // in a narrow and a wide build, writing into an abstract writer.
 
+#include "foundation/ShortCopy.h"
+
 #include <algorithm>
 #include <cstdarg>
-#include <cstring>
 #include <string>
 
 namespace Gliv::xprintf {
-
-// Most of what a format writes comes in pieces of a few characters: a
-// literal run, a number's digits, a name. Those are copied by two
-// overlapping moves of a fixed size, where a call into the C library's copy
-// would cost more than the copy itself; the two ranges must not overlap.
-template <class T>
-inline void CopyChars(T* to, const T* from, size_t count)
-{
-    auto* out = reinterpret_cast<unsigned char*>(to);
-    const auto* in = reinterpret_cast<const unsigned char*>(from);
-    const size_t bytes = count * sizeof(T);
-    if (bytes > 32) {
-        std::memcpy(out, in, bytes);
-    } else if (bytes >= 16) {
-        std::memcpy(out, in, 16);
-        std::memcpy(out + bytes - 16, in + bytes - 16, 16);
-    } else if (bytes >= 8) {
-        std::memcpy(out, in, 8);
-        std::memcpy(out + bytes - 8, in + bytes - 8, 8);
-    } else if (bytes >= 4) {
-        std::memcpy(out, in, 4);
-        std::memcpy(out + bytes - 4, in + bytes - 4, 4);
-    } else if (bytes != 0) {
-        out[0] = in[0];
-        out[bytes / 2] = in[bytes / 2];
-        out[bytes - 1] = in[bytes - 1];
-    }
-}
 
 // The output sink of the engine.
 template <class T>
@@ -97,7 +70,7 @@ public:
             return 0;
         if (mCapacity != 0 && count > mCapacity - mPosition)
             count = mCapacity > mPosition ? mCapacity - mPosition : 0;
-        CopyChars(mBuffer + mPosition, text, size_t(count));
+        CopyShortBytes(mBuffer + mPosition, text, size_t(count) * sizeof(T));
         mPosition += count;
         return count;
     }
