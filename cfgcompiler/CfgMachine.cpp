@@ -674,11 +674,13 @@ bool CfgMachine::Execute(CfgScope* scope, CfgMachineValue* result) {
             return false;                                                                                              \
         goto opRet;                                                                                                    \
     } while (0)
-// The fast half of a fused Load: the top and the loaded symbol are plain ints
-// and the budget holds the fused instructions; otherwise the Load runs alone.
+// The fast half of a fused Load: the top and the loaded symbol are plain ints,
+// the stack has the room the Load would push into and the budget holds the
+// fused instructions; otherwise the Load runs alone, and stops the run where it
+// would.
 #define CFG_FUSED_INT_LOAD(extra)                                                                                      \
     const CfgSymbol* symbol = step->mSymbol;                                                                           \
-    if (stepsLeft < (extra) || depth == 0 || slots[depth - 1].mType != CfgValueInt ||                                 \
+    if (stepsLeft < (extra) || depth == 0 || depth >= mSlots.size() || slots[depth - 1].mType != CfgValueInt ||       \
         symbol->mValue.mType != CfgValueInt || symbol->mSymbolType == SymbolProperty)                                  \
         goto opLoad;                                                                                                   \
     stepsLeft -= (extra);                                                                                              \

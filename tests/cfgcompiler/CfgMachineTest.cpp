@@ -403,6 +403,79 @@ TEST(CfgMachine, ChainsOfArithmeticGiveWhatTheirInstructionsGive) {
     }
 }
 
+// A step that stands for a Load needs the Load's room on the value stack: with
+// the stack filled up to the limit, each fused form stops the run where the
+// same instructions kept apart by Nops stop it, and with room for them both
+// complete alike. The stack is filled by as many loads of 1, and a Nop keeps
+// the last of them from fusing with the case's first.
+TEST(CfgMachine, FusedLoadsStopAtAFullStackAsTheirLoadsDo) {
+    struct Case {
+        const char* name;
+        std::vector<unsigned long> code; // constants 0: 1, 1: 7, 2: 2
+        int peak;                        // entries the case holds above the filled stack at most
+        CfgMachineValue expected;        // of a run that has the room
+    };
+    // A jump goes to the Load of 2 and the Ret placed after the case's End; not
+    // taken, the Ret returns the 1 below the comparison.
+    const Case cases[] = {
+        {"load and add", {CfgOpLoad, 0, 1, CfgOpAdd, CfgOpRet, CfgOpEnd}, 1, IntValue(8)},
+        {"load and subtract", {CfgOpLoad, 0, 1, CfgOpSub, CfgOpRet, CfgOpEnd}, 1, IntValue(-6)},
+        {"load and multiply", {CfgOpLoad, 0, 1, CfgOpMul, CfgOpRet, CfgOpEnd}, 1, IntValue(7)},
+        {"load and divide", {CfgOpLoad, 0, 2, CfgOpDiv, CfgOpRet, CfgOpEnd}, 1, IntValue(0)},
+        {"load and remainder", {CfgOpLoad, 0, 2, CfgOpMod, CfgOpRet, CfgOpEnd}, 1, IntValue(1)},
+        {"load and shift", {CfgOpLoad, 0, 2, CfgOpShl, CfgOpRet, CfgOpEnd}, 1, IntValue(4)},
+        {"load and compare", {CfgOpLoad, 0, 1, CfgOpCmpLT, CfgOpRet, CfgOpEnd}, 1, BoolValue(true)},
+        {"load compared, the jump if true not taken",
+         {CfgOpLoad, 0, 1, CfgOpCmpGT, CfgOpJt, 0, CfgOpRet, CfgOpEnd}, 1, IntValue(1)},
+        {"load compared, the jump if false taken",
+         {CfgOpLoad, 0, 1, CfgOpCmpGT, CfgOpJf, 0, CfgOpRet, CfgOpEnd}, 1, IntValue(2)},
+        {"load returned", {CfgOpLoad, 0, 1, CfgOpRet, CfgOpEnd}, 1, IntValue(7)},
+        {"chain of two loads", {CfgOpLoad, 0, 1, CfgOpLoad, 0, 2, CfgOpMul, CfgOpRet, CfgOpEnd}, 2, IntValue(14)},
+        {"two loads compared for a jump",
+         {CfgOpLoad, 0, 2, CfgOpLoad, 0, 1, CfgOpCmpLT, CfgOpJt, 0, CfgOpRet, CfgOpEnd}, 2, IntValue(2)},
+    };
+    const auto apart = [](const std::vector<unsigned long>& code) {
+        std::vector<unsigned long> words;
+        for (size_t at = 0; at < code.size();) {
+            const unsigned long opcode = code[at];
+            const size_t length = opcode == CfgOpLoad ? 3 : opcode == CfgOpJt || opcode == CfgOpJf ? 2 : 1;
+            for (size_t i = 0; i < length; ++i)
+                words.push_back(code[at + i]);
+            words.push_back(CfgOpNop);
+            at += length;
+        }
+        return words;
+    };
+    constexpr int kLimit = static_cast<int>(CfgMachine::kMaxValueDepth);
+    for (const Case& c : cases) {
+        for (bool fused : {true, false}) {
+            for (int filled : {kLimit - c.peak - 1, kLimit - c.peak, kLimit - c.peak + 1}) {
+                SCOPED_TRACE(std::string(c.name) + (fused ? ", fused" : ", apart") + ", filled to " +
+                             std::to_string(filled));
+                MachinePtr machine(new CfgMachine(nullptr));
+                CfgScope* root = machine->mRootScope;
+                root->AddTempSymbol(SymbolConstant, CfgValueInt)->mValue = IntValue(1);
+                root->AddTempSymbol(SymbolConstant, CfgValueInt)->mValue = IntValue(7);
+                root->AddTempSymbol(SymbolConstant, CfgValueInt)->mValue = IntValue(2);
+                for (int i = 0; i < filled; ++i)
+                    Testing::EmitWords(*machine, {CfgOpLoad, 0u, 0u});
+                machine->Emit(CfgOpNop);
+                const std::vector<unsigned long> code = fused ? c.code : apart(c.code);
+                const size_t target = machine->mCode.size() + code.size();
+                for (size_t at = 0; at < code.size(); ++at) {
+                    const bool operand = at > 0 && (code[at - 1] == CfgOpJt || code[at - 1] == CfgOpJf);
+                    machine->Emit(operand ? target : code[at]);
+                }
+                Testing::EmitWords(*machine, {CfgOpLoad, 0u, 2u, CfgOpRet, CfgOpEnd});
+                CfgMachineValue result = IntValue(-1);
+                const bool completes = filled + c.peak <= kLimit;
+                ASSERT_EQ(machine->Execute(root, &result), completes);
+                EXPECT_TRUE(SameValue(result, completes ? c.expected : IntValue(-1)));
+            }
+        }
+    }
+}
+
 // Properties go through the application's typed maps on every load and store.
 TEST(CfgMachine, PropertiesReadAndWriteTheApplicationMaps) {
     ScopedHostFolders folders;
