@@ -174,6 +174,44 @@ TEST_F(CfgPrograms, CallsBranchesAndReturnsCarryEveryTypeOfValue) {
     EXPECT_TRUE(SameValue(Run(machine.get(), "high"), IntValue(2)));
 }
 
+// A parameter is stored from its argument as a variable is from its initial
+// value: the value keeps its own type, whatever the declared one, so an int
+// passed for a float halves as an int and a float passed for an int as a
+// float. Each argument goes through a call and through a declaration alike.
+TEST_F(CfgPrograms, ParametersTakeTheirArgumentsAsDeclarationsStoreThem) {
+    struct Case {
+        const char* type;
+        const char* argument;
+        CfgMachineValue expected; // of the value halved
+    };
+    const Case cases[] = {
+        {"float", "5", IntValue(2)},
+        {"float", "seven", IntValue(3)},
+        {"float", "seven - 2", IntValue(2)},
+        {"float", "-7", IntValue(-3)},
+        {"float", "5.0", FloatValue(2.5)},
+        {"float", "seven + 0.5", FloatValue(3.75)},
+        {"float", "cast<float>(seven)", FloatValue(3.5)},
+        {"int", "5", IntValue(2)},
+        {"int", "seven * 1.5", FloatValue(5.25)},
+        {"int", "0.5", FloatValue(0.25)},
+        {"int", "cast<int>(7.9)", IntValue(3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " given " + c.argument);
+        const std::string type = c.type;
+        MachinePtr machine = CompileOrFail("var int seven = 7;\n"
+                                           "function (" + type + ") half(" + type + " p) { return p / 2; }\n"
+                                           "function (" + type + ") byCall { return call half(" + c.argument + "); }\n"
+                                           "function (" + type + ") byDeclaration { var " + type + " v = " +
+                                           c.argument + "; return v / 2; }\n");
+        ASSERT_NE(machine, nullptr);
+        ASSERT_TRUE(machine->MachineExecuteFunction(nullptr, nullptr));
+        EXPECT_TRUE(SameValue(Run(machine.get(), "byCall"), c.expected));
+        EXPECT_TRUE(SameValue(Run(machine.get(), "byDeclaration"), c.expected));
+    }
+}
+
 TEST_F(CfgPrograms, TopLevelReturnEndsTheTopLevelCode) {
     MachinePtr machine = CompileOrFail("var int x = 1; return; x = 2;\nfunction (int) X { return x; }");
     ASSERT_NE(machine, nullptr);
