@@ -125,6 +125,8 @@ TEST_F(CfgPrograms, ExpressionsAndStatementsComputeAsWritten) {
         {"var int x = 3; x = 3.7; return x;", FloatValue(3.7)},
         {"var int x = x + 1; return x;", IntValue(1)},
         {"var int a, b; a = b = 3; return a * 10 + b;", IntValue(33)},
+        {"var string a, b; a = b = \"xy\"; return a + b;", StringValue(L"xyxy")},
+        {"var string s = \"ab\"; var string t = s; t = t + \"c\"; return s + t;", StringValue(L"ababc")},
         {"var int x = 5; var int y = x++ + ++x; return y * 10 + x;", IntValue(127)},
         {"var bool a = false, b = false; var int r; if (a) if (b) r = 1; else r = 2; return r;", IntValue(0)},
         {"var int r; if (1) { r = 1; } else r = 2; ; { } return r;", IntValue(1)},
