@@ -360,8 +360,9 @@ namespace {
 // after it), a chain of int arithmetic on loads, and a Store followed by a Pop,
 // each run as one step when the words allow; so do two loads compared for a
 // jump, a call with the store and pop its callee starts with (of its last
-// parameter), and a Load, a chain or an operation followed by Ret. A jump into
-// a later word still finds that word's own step.
+// parameter), a Load with such a call after it, a chain with such a call or a
+// load compared for a jump after it, and a Load, a chain or an operation
+// followed by Ret. A jump into a later word still finds that word's own step.
 enum StepKind : uint16_t {
     kStepFail = CfgOpLog + 1,
     kStepOffEnd,
@@ -381,6 +382,7 @@ enum StepKind : uint16_t {
     kStepCallStorePop,
     kStepLoadRet,
     kStepBinaryRet,
+    kStepLoadCallStorePop,
     kStepKinds,
 };
 
@@ -436,7 +438,7 @@ void CfgMachine::DecodeChain(size_t pc, Step& step) {
     };
     if (step.mSymbol->mSymbolType == SymbolProperty)
         return;
-    Chain chain{static_cast<uint32_t>(mLinks.size()), 0, 3, 1, nullptr, false, false};
+    Chain chain{static_cast<uint32_t>(mLinks.size()), 0, 3, 1, nullptr, false, false, false, false};
     size_t at = pc + 3;
     while (at + 3 < size && mCode[at] == CfgOpLoad && IsIntArithmetic(mCode[at + 3])) {
         const CfgSymbol* symbol = plainSymbol(mCode[at + 1], mCode[at + 2]);
@@ -571,6 +573,28 @@ void CfgMachine::FuseDecodedSteps() {
             }
         }
     }
+    // The steps those calls lead from, once the calls are fused. The call's and
+    // the comparison's own steps hold what the fused step needs of them.
+    for (size_t pc = 0; pc < size; ++pc) {
+        Step& step = mSteps[pc];
+        if (step.mKind == CfgOpLoad && pc + 3 < size) {
+            if (mSteps[pc + 3].mKind == kStepCallStorePop && step.mSymbol->mSymbolType != SymbolProperty)
+                step.mKind = kStepLoadCallStorePop;
+        } else if (step.mKind == kStepIntChain) {
+            Chain& chain = mChains[step.mTarget];
+            if (chain.mStore || chain.mRet || pc + chain.mWords >= size)
+                continue;
+            const Step& next = mSteps[pc + chain.mWords];
+            if (next.mKind == kStepCallStorePop) {
+                chain.mCall = true;
+                chain.mInstructions += 3;
+            } else if ((next.mKind == kStepLoadCompareJt || next.mKind == kStepLoadCompareJf) &&
+                       next.mSymbol->mSymbolType != SymbolProperty) {
+                chain.mCompare = true;
+                chain.mInstructions += 3;
+            }
+        }
+    }
 }
 
 CfgMachineValue CfgMachine::ValueAt(size_t depth) const {
@@ -606,10 +630,12 @@ bool CfgMachine::Execute(CfgScope* scope, CfgMachineValue* result) {
     if (mSlots.size() < 64)
         mSlots.resize(64);
     Slot* slots = mSlots.data();
+    size_t slotCount = mSlots.size();
     size_t depth = 0;
     if (mReturns.size() < 64)
         mReturns.resize(64);
     uint32_t* returns = mReturns.data();
+    size_t returnCount = mReturns.size();
     size_t calls = 0;
     const Step* step = steps + entry;
     uint64_t stepsLeft = mStepBudget;
@@ -618,12 +644,13 @@ bool CfgMachine::Execute(CfgScope* scope, CfgMachineValue* result) {
     // trips one, but a function run without its arguments, a runaway recursion
     // or damaged code must not take the caller down.
     auto room = [&]() {
-        if (depth < mSlots.size())
+        if (depth < slotCount)
             return true;
         if (depth >= kMaxValueDepth)
             return false;
-        mSlots.resize(std::min(mSlots.size() * 2, kMaxValueDepth));
+        mSlots.resize(std::min(slotCount * 2, kMaxValueDepth));
         slots = mSlots.data();
+        slotCount = mSlots.size();
         return true;
     };
     // The top of a stack that has one, into the symbol's value.
@@ -651,7 +678,7 @@ bool CfgMachine::Execute(CfgScope* scope, CfgMachineValue* result) {
         &&opLoadAdd, &&opLoadSub, &&opLoadMul, &&opLoadDiv, &&opLoadMod, &&opLoadArithmetic, &&opIntChain,
         &&opLoadCompare, &&opLoadCompareJump,
         &&opLoadCompareJump, &&opStorePop, &&opLoadsCompareJump, &&opLoadsCompareJump, &&opCallStorePop,
-        &&opLoadRet, &&opBinaryRet,
+        &&opLoadRet, &&opBinaryRet, &&opLoadCallStorePop,
     };
     static_assert(std::size(kLabels) == kStepKinds, "a label for every kind of step");
 #define CFG_DISPATCH()                                                                                                 \
@@ -674,11 +701,13 @@ bool CfgMachine::Execute(CfgScope* scope, CfgMachineValue* result) {
             return false;                                                                                              \
         goto opRet;                                                                                                    \
     } while (0)
-// The fast half of a fused Load: the top and the loaded symbol are plain ints
-// and the budget holds the fused instructions; otherwise the Load runs alone.
+// The fast half of a fused Load: the top and the loaded symbol are plain ints,
+// the stack has the room the Load would push into and the budget holds the
+// fused instructions; otherwise the Load runs alone, and stops the run where it
+// would.
 #define CFG_FUSED_INT_LOAD(extra)                                                                                      \
     const CfgSymbol* symbol = step->mSymbol;                                                                           \
-    if (stepsLeft < (extra) || depth == 0 || slots[depth - 1].mType != CfgValueInt ||                                 \
+    if (stepsLeft < (extra) || depth == 0 || depth >= slotCount || slots[depth - 1].mType != CfgValueInt ||            \
         symbol->mValue.mType != CfgValueInt || symbol->mSymbolType == SymbolProperty)                                  \
         goto opLoad;                                                                                                   \
     stepsLeft -= (extra);                                                                                              \
@@ -691,11 +720,12 @@ opNop:
 opEnd:
     return true;
 opCall:
-    if (calls == mReturns.size()) {
+    if (calls == returnCount) {
         if (calls >= kMaxReturnDepth)
             return false;
         mReturns.resize(std::min(calls * 2, kMaxReturnDepth));
         returns = mReturns.data();
+        returnCount = mReturns.size();
     }
     returns[calls++] = static_cast<uint32_t>(step - steps + 2);
     step = steps + step->mTarget;
@@ -704,7 +734,7 @@ opCallStorePop:
     // The callee's first step stores its last parameter and pops it: done here.
     // Without the argument, the room for the return or the budget for all
     // three, the call runs alone and its callee's step after it, as before.
-    if (stepsLeft < 2 || depth == 0 || calls == mReturns.size())
+    if (stepsLeft < 2 || depth == 0 || calls == returnCount)
         goto opCall;
     stepsLeft -= 2;
     returns[calls++] = static_cast<uint32_t>(step - steps + 2);
@@ -712,6 +742,25 @@ opCallStorePop:
     --depth;
     step = steps + step->mTarget + 4;
     CFG_DISPATCH();
+opLoadCallStorePop: {
+    // The loaded value goes straight into the callee's last parameter. A text
+    // goes through the stack; so does everything without the Load's room, the
+    // return's room or the budget for all four instructions.
+    const Step& call = step[3];
+    const CfgSymbol* loaded = step->mSymbol;
+    if (stepsLeft < 3 || depth >= slotCount || calls == returnCount || loaded->mValue.mType == CfgValueString)
+        goto opLoad;
+    stepsLeft -= 3;
+    CfgMachineValue& stored = call.mSymbol->mValue;
+    stored.mType = loaded->mValue.mType;
+    stored.mInt = loaded->mValue.mInt;
+    stored.mFloat = loaded->mValue.mFloat;
+    if (!stored.mString.empty())
+        stored.mString.clear();
+    returns[calls++] = static_cast<uint32_t>(&call - steps + 2);
+    step = steps + call.mTarget + 4;
+    CFG_DISPATCH();
+}
 opRet:
     if (calls > 0) {
         step = steps + returns[--calls];
@@ -758,12 +807,15 @@ opLoadArithmetic: {
 opIntChain: {
     // Every symbol a plain int, room for the two loads the words push and the
     // budget for every instruction; otherwise the first Load runs alone. Nothing
-    // is written before the end, so leaving midway loses nothing.
+    // is written before the end, so leaving midway loses nothing. A call after
+    // it needs room for its return, a comparison after it a plain int.
     const Chain& chain = chains[step->mTarget];
     const CfgSymbol* first = step->mSymbol;
     const uint64_t firstWord = TypeAndInt(first->mValue);
-    if (stepsLeft < chain.mInstructions - 1 || depth + 2 > mSlots.size() ||
-        static_cast<uint32_t>(firstWord) != CfgValueInt)
+    const Step& after = step[chain.mWords];
+    if (stepsLeft < chain.mInstructions - 1 || depth + 2 > slotCount ||
+        static_cast<uint32_t>(firstWord) != CfgValueInt || (chain.mCall && calls == returnCount) ||
+        (chain.mCompare && after.mSymbol->mValue.mType != CfgValueInt))
         goto opLoad;
     int32_t value = static_cast<int32_t>(firstWord >> 32);
     for (const ChainLink *link = links + chain.mFirstLink, *end = link + chain.mLinks; link != end; ++link) {
@@ -804,16 +856,26 @@ opIntChain: {
         }
     }
     stepsLeft -= chain.mInstructions - 1;
+    if (chain.mCompare) {
+        const bool truth = CompareNumbers(after.mOperation, value, after.mSymbol->mValue.mInt);
+        step = truth == (after.mKind == kStepLoadCompareJt) ? steps + after.mTarget : &after + 6;
+        CFG_DISPATCH();
+    }
     // The result keeps the first load's float half, as the stack slot it grew
     // in would.
-    if (chain.mStore) {
-        CfgMachineValue& stored = chain.mStore->mValue;
+    if (chain.mStore || chain.mCall) {
+        CfgMachineValue& stored = chain.mCall ? after.mSymbol->mValue : chain.mStore->mValue;
         const double half = first->mValue.mFloat;
         stored.mType = CfgValueInt;
         stored.mInt = value;
         stored.mFloat = half;
         if (!stored.mString.empty())
             stored.mString.clear();
+    }
+    if (chain.mCall) {
+        returns[calls++] = static_cast<uint32_t>(&after - steps + 2);
+        step = steps + after.mTarget + 4;
+        CFG_DISPATCH();
     }
     if (!chain.mPop) {
         slots[depth] = Slot{CfgValueInt, value, first->mValue.mFloat};
@@ -846,7 +908,7 @@ opLoadsCompareJump: {
     const CfgSymbol* second = compare.mSymbol;
     if (first->mSymbolType == SymbolProperty)
         RefreshProperty(*first);
-    if (stepsLeft < 3 || depth + 2 > mSlots.size() || first->mValue.mType != CfgValueInt ||
+    if (stepsLeft < 3 || depth + 2 > slotCount || first->mValue.mType != CfgValueInt ||
         second->mValue.mType != CfgValueInt || second->mSymbolType == SymbolProperty)
         goto opLoadRead;
     stepsLeft -= 3;
@@ -944,9 +1006,13 @@ opBinary: {
     const bool comparison = IsComparison(opcode);
     --depth;
     if (left.mType == CfgValueInt && right.mType == CfgValueInt) {
-        // Two ints make an int in the left operand's place.
+        // Two ints make an int in the left operand's place; an addition, the
+        // commonest, without a call.
         if (comparison)
             left = Slot{CfgValueBool, CompareNumbers(opcode, left.mInt, right.mInt) ? 1 : 0, 0.0};
+        else if (opcode == CfgOpAdd)
+            SetIntSlot(left,
+                       static_cast<int32_t>(static_cast<uint32_t>(left.mInt) + static_cast<uint32_t>(right.mInt)));
         else
             SetIntSlot(left, IntArithmetic(opcode, left.mInt, right.mInt));
         if (step->mKind == kStepBinaryRet)

@@ -122,7 +122,10 @@ private:
     // as one step, the value kept in a register until its end. It stands for
     // mInstructions instructions over mWords words; its operations are mLinks
     // entries of mLinks from mFirstLink. mRet: a Ret follows and runs straight
-    // after it.
+    // after it. mCall: the step after its words is a call that starts with the
+    // store and pop of its callee's last parameter, and the value goes there;
+    // mCompare: the step after is a load compared for a conditional jump, and
+    // the value is compared. Either way mInstructions counts the step after too.
     struct Chain {
         uint32_t mFirstLink;
         uint32_t mLinks;
@@ -131,6 +134,8 @@ private:
         CfgSymbol* mStore;
         bool mPop;
         bool mRet;
+        bool mCall;
+        bool mCompare;
     };
     // One operation of a chain on its loaded symbol. A division or remainder by
     // a literal other than 0, 1 or -1 carries the literal as it was read (type

@@ -200,6 +200,13 @@ TEST(CfgMachine, FaultyCodeStopsTheRunInsteadOfCrashing) {
         // comparison's loads still find the stack full.
         {"endless pushes around two loads compared",
          {CfgOpLoad, 0, 0, CfgOpLoad, 0, 0, CfgOpLoad, 0, 0, CfgOpCmpEQ, CfgOpJt, 0, CfgOpEnd}},
+        // Each level passes its callee a load, or a chain's value, without
+        // pushing it: the return stack still fills.
+        {"endless recursion passing a load",
+         {CfgOpLoad, 0, 0, CfgOpCall, 5, CfgOpStore, 0, 0, CfgOpPop, CfgOpLoad, 0, 0, CfgOpCall, 5, CfgOpEnd}},
+        {"endless recursion passing a chain's value",
+         {CfgOpLoad, 0, 0, CfgOpCall, 5, CfgOpStore, 0, 0, CfgOpPop, CfgOpLoad, 0, 0, CfgOpLoad, 0, 0, CfgOpAdd,
+          CfgOpCall, 5, CfgOpEnd}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,6 +279,20 @@ TEST(CfgMachine, StepBudgetCountsEveryInstruction) {
          {CfgOpLoad, 0, 0, CfgOpCall, 7, CfgOpRet, CfgOpEnd, CfgOpStore, 0, 2, CfgOpPop, CfgOpLoad, 0, 2, CfgOpLoad, 0,
           1, CfgOpSub, CfgOpRet, CfgOpEnd},
          9, IntValue(2)},
+        // The chain's value goes to the callee's parameter, which it returns.
+        {"chain passed to a call",
+         {CfgOpLoad, 0, 0, CfgOpLoad, 0, 1, CfgOpSub, CfgOpCall, 10, CfgOpRet, CfgOpStore, 0, 2, CfgOpPop, CfgOpLoad, 0,
+          2, CfgOpRet, CfgOpEnd},
+         9, IntValue(2)},
+        // 6 % 4 >= 4 is false.
+        {"chain compared with a load, the jump if false taken",
+         {CfgOpLoad, 0, 0, CfgOpLoad, 0, 1, CfgOpMod, CfgOpLoad, 0, 1, CfgOpCmpGE, CfgOpJf, 17, CfgOpLoad, 0, 0,
+          CfgOpRet, CfgOpLoad, 0, 1, CfgOpRet, CfgOpEnd},
+         8, IntValue(4)},
+        {"chain compared with a load, the jump if true not taken",
+         {CfgOpLoad, 0, 0, CfgOpLoad, 0, 1, CfgOpMod, CfgOpLoad, 0, 1, CfgOpCmpGE, CfgOpJt, 17, CfgOpLoad, 0, 0,
+          CfgOpRet, CfgOpLoad, 0, 1, CfgOpRet, CfgOpEnd},
+         8, IntValue(6)},
         {"call into the pop after its callee's store",
          {CfgOpLoad, 0, 0, CfgOpLoad, 0, 1, CfgOpCall, 13, CfgOpRet, CfgOpEnd, CfgOpStore, 0, 2, CfgOpPop, CfgOpRet,
           CfgOpEnd},
@@ -399,6 +420,92 @@ TEST(CfgMachine, ChainsOfArithmeticGiveWhatTheirInstructionsGive) {
             CfgMachineValue result;
             ASSERT_TRUE(machine->Execute(root, &result));
             EXPECT_TRUE(SameValue(result, expected)) << ToString(result.ToString());
+        }
+    }
+}
+
+// A step that stands for a Load needs the Load's room on the value stack: with
+// the stack filled up to the limit, each fused form stops the run where the
+// same instructions kept apart by Nops stop it, and with room for them both
+// complete alike. The stack is filled by as many loads of 1, and a Nop keeps
+// the last of them from fusing with the case's first.
+TEST(CfgMachine, FusedLoadsStopAtAFullStackAsTheirLoadsDo) {
+    struct Case {
+        const char* name;
+        std::vector<unsigned long> code; // constants 0: 1, 1: 7, 2: 2; 3 a variable
+        int peak;                        // entries the case holds above the filled stack at most
+        CfgMachineValue expected;        // of a run that has the room
+    };
+    // A jump goes to a Load of 2 and a Ret placed after the case's End; not
+    // taken, the Ret returns the 1 below the comparison. A call goes to a store
+    // of its argument in the variable, its pop and a Ret, and the caller's Ret
+    // returns the 1 below.
+    const Case cases[] = {
+        {"load and add", {CfgOpLoad, 0, 1, CfgOpAdd, CfgOpRet, CfgOpEnd}, 1, IntValue(8)},
+        {"load and subtract", {CfgOpLoad, 0, 1, CfgOpSub, CfgOpRet, CfgOpEnd}, 1, IntValue(-6)},
+        {"load and multiply", {CfgOpLoad, 0, 1, CfgOpMul, CfgOpRet, CfgOpEnd}, 1, IntValue(7)},
+        {"load and divide", {CfgOpLoad, 0, 2, CfgOpDiv, CfgOpRet, CfgOpEnd}, 1, IntValue(0)},
+        {"load and remainder", {CfgOpLoad, 0, 2, CfgOpMod, CfgOpRet, CfgOpEnd}, 1, IntValue(1)},
+        {"load and shift", {CfgOpLoad, 0, 2, CfgOpShl, CfgOpRet, CfgOpEnd}, 1, IntValue(4)},
+        {"load and compare", {CfgOpLoad, 0, 1, CfgOpCmpLT, CfgOpRet, CfgOpEnd}, 1, BoolValue(true)},
+        {"load compared, the jump if true not taken",
+         {CfgOpLoad, 0, 1, CfgOpCmpGT, CfgOpJt, 0, CfgOpRet, CfgOpEnd}, 1, IntValue(1)},
+        {"load compared, the jump if false taken",
+         {CfgOpLoad, 0, 1, CfgOpCmpGT, CfgOpJf, 0, CfgOpRet, CfgOpEnd}, 1, IntValue(2)},
+        {"load returned", {CfgOpLoad, 0, 1, CfgOpRet, CfgOpEnd}, 1, IntValue(7)},
+        {"chain of two loads", {CfgOpLoad, 0, 1, CfgOpLoad, 0, 2, CfgOpMul, CfgOpRet, CfgOpEnd}, 2, IntValue(14)},
+        {"two loads compared for a jump",
+         {CfgOpLoad, 0, 2, CfgOpLoad, 0, 1, CfgOpCmpLT, CfgOpJt, 0, CfgOpRet, CfgOpEnd}, 2, IntValue(2)},
+        {"load passed to a call", {CfgOpLoad, 0, 1, CfgOpCall, 0, CfgOpRet, CfgOpEnd}, 1, IntValue(1)},
+        {"chain passed to a call", {CfgOpLoad, 0, 1, CfgOpLoad, 0, 2, CfgOpSub, CfgOpCall, 0, CfgOpRet, CfgOpEnd}, 2,
+         IntValue(1)},
+        {"chain compared with a load for a jump",
+         {CfgOpLoad, 0, 1, CfgOpLoad, 0, 2, CfgOpMod, CfgOpLoad, 0, 0, CfgOpCmpEQ, CfgOpJt, 0, CfgOpRet, CfgOpEnd}, 2,
+         IntValue(2)},
+    };
+    const auto length = [](unsigned long opcode) -> size_t {
+        return opcode == CfgOpLoad ? 3 : opcode == CfgOpJt || opcode == CfgOpJf || opcode == CfgOpCall ? 2 : 1;
+    };
+    const auto apart = [&](const std::vector<unsigned long>& code) {
+        std::vector<unsigned long> words;
+        for (size_t at = 0; at < code.size(); at += length(code[at])) {
+            words.insert(words.end(), code.begin() + static_cast<std::ptrdiff_t>(at),
+                         code.begin() + static_cast<std::ptrdiff_t>(at + length(code[at])));
+            words.push_back(CfgOpNop);
+        }
+        return words;
+    };
+    constexpr int kLimit = static_cast<int>(CfgMachine::kMaxValueDepth);
+    for (const Case& c : cases) {
+        for (bool fused : {true, false}) {
+            for (int filled : {kLimit - c.peak - 1, kLimit - c.peak, kLimit - c.peak + 1}) {
+                SCOPED_TRACE(std::string(c.name) + (fused ? ", fused" : ", apart") + ", filled to " +
+                             std::to_string(filled));
+                MachinePtr machine(new CfgMachine(nullptr));
+                CfgScope* root = machine->mRootScope;
+                root->AddTempSymbol(SymbolConstant, CfgValueInt)->mValue = IntValue(1);
+                root->AddTempSymbol(SymbolConstant, CfgValueInt)->mValue = IntValue(7);
+                root->AddTempSymbol(SymbolConstant, CfgValueInt)->mValue = IntValue(2);
+                root->AddTempSymbol(SymbolVariable, CfgValueInt);
+                for (int i = 0; i < filled; ++i)
+                    Testing::EmitWords(*machine, {CfgOpLoad, 0u, 0u});
+                machine->Emit(CfgOpNop);
+                std::vector<unsigned long> code = fused ? c.code : apart(c.code);
+                const size_t jumpTarget = machine->mCode.size() + code.size();
+                const size_t callTarget = jumpTarget + 4;
+                for (size_t at = 0; at < code.size(); at += length(code[at])) {
+                    if (length(code[at]) == 2)
+                        code[at + 1] = code[at] == CfgOpCall ? callTarget : jumpTarget;
+                }
+                for (unsigned long word : code)
+                    machine->Emit(word);
+                Testing::EmitWords(*machine,
+                                   {CfgOpLoad, 0u, 2u, CfgOpRet, CfgOpStore, 0u, 3u, CfgOpPop, CfgOpRet, CfgOpEnd});
+                CfgMachineValue result = IntValue(-1);
+                const bool completes = filled + c.peak <= kLimit;
+                ASSERT_EQ(machine->Execute(root, &result), completes);
+                EXPECT_TRUE(SameValue(result, completes ? c.expected : IntValue(-1)));
+            }
         }
     }
 }

@@ -125,6 +125,8 @@ TEST_F(CfgPrograms, ExpressionsAndStatementsComputeAsWritten) {
         {"var int x = 3; x = 3.7; return x;", FloatValue(3.7)},
         {"var int x = x + 1; return x;", IntValue(1)},
         {"var int a, b; a = b = 3; return a * 10 + b;", IntValue(33)},
+        {"var string a, b; a = b = \"xy\"; return a + b;", StringValue(L"xyxy")},
+        {"var string s = \"ab\"; var string t = s; t = t + \"c\"; return s + t;", StringValue(L"ababc")},
         {"var int x = 5; var int y = x++ + ++x; return y * 10 + x;", IntValue(127)},
         {"var bool a = false, b = false; var int r; if (a) if (b) r = 1; else r = 2; return r;", IntValue(0)},
         {"var int r; if (1) { r = 1; } else r = 2; ; { } return r;", IntValue(1)},
@@ -172,6 +174,44 @@ TEST_F(CfgPrograms, CallsBranchesAndReturnsCarryEveryTypeOfValue) {
     mApp.SetInteger("Level", 3);
     EXPECT_TRUE(SameValue(Run(machine.get(), "low"), IntValue(2)));
     EXPECT_TRUE(SameValue(Run(machine.get(), "high"), IntValue(2)));
+}
+
+// A parameter is stored from its argument as a variable is from its initial
+// value: the value keeps its own type, whatever the declared one, so an int
+// passed for a float halves as an int and a float passed for an int as a
+// float. Each argument goes through a call and through a declaration alike.
+TEST_F(CfgPrograms, ParametersTakeTheirArgumentsAsDeclarationsStoreThem) {
+    struct Case {
+        const char* type;
+        const char* argument;
+        CfgMachineValue expected; // of the value halved
+    };
+    const Case cases[] = {
+        {"float", "5", IntValue(2)},
+        {"float", "seven", IntValue(3)},
+        {"float", "seven - 2", IntValue(2)},
+        {"float", "-7", IntValue(-3)},
+        {"float", "5.0", FloatValue(2.5)},
+        {"float", "seven + 0.5", FloatValue(3.75)},
+        {"float", "cast<float>(seven)", FloatValue(3.5)},
+        {"int", "5", IntValue(2)},
+        {"int", "seven * 1.5", FloatValue(5.25)},
+        {"int", "0.5", FloatValue(0.25)},
+        {"int", "cast<int>(7.9)", IntValue(3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " given " + c.argument);
+        const std::string type = c.type;
+        MachinePtr machine = CompileOrFail("var int seven = 7;\n"
+                                           "function (" + type + ") half(" + type + " p) { return p / 2; }\n"
+                                           "function (" + type + ") byCall { return call half(" + c.argument + "); }\n"
+                                           "function (" + type + ") byDeclaration { var " + type + " v = " +
+                                           c.argument + "; return v / 2; }\n");
+        ASSERT_NE(machine, nullptr);
+        ASSERT_TRUE(machine->MachineExecuteFunction(nullptr, nullptr));
+        EXPECT_TRUE(SameValue(Run(machine.get(), "byCall"), c.expected));
+        EXPECT_TRUE(SameValue(Run(machine.get(), "byDeclaration"), c.expected));
+    }
 }
 
 TEST_F(CfgPrograms, TopLevelReturnEndsTheTopLevelCode) {
