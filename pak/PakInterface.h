@@ -112,6 +112,9 @@ private:
     enum class DirectoryResult { Read, NotAnArchive, Damaged };
 
     PakRecord* FindRecord(const std::string& path);
+    // FindRecord's way for paths too long for its key on the stack.
+    PakRecord* FindLongPathRecord(const std::string& path, size_t start);
+    PakRecord* FindKeyRecord(const char* key, size_t size);
     PFILE* OpenMember(const std::string& path, const char* mode);
     bool GetMemberTime(int64_t* time, const std::string& path);
     bool GetMemberData(const std::string& path, const unsigned char** data, int* size, PFILE** handle);
