@@ -73,15 +73,16 @@ constexpr size_t kStackKey = 512;
 // unchanged.
 size_t FoldChunk(const char* path, size_t skip, bool nextIsDot, bool afterSeparator, char* out) {
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(path));
+    // Shifted so that 'a'..'z' land on the lowest signed values, the letters
+    // take one compare.
+    const __m128i shifted = _mm_add_epi8(c, _mm_set1_epi8(static_cast<char>(0x80 - 'a')));
+    const __m128i lower = _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(0x80 + 26)));
     const __m128i slash = _mm_cmpeq_epi8(c, _mm_set1_epi8('/'));
-    const __m128i separator = _mm_or_si128(slash, _mm_cmpeq_epi8(c, _mm_set1_epi8('\\')));
-    // Bytes from 0x80 up compare as negative, so they are never letters here.
-    const __m128i lower =
-        _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(c, _mm_set1_epi8('z' + 1)));
     __m128i folded = _mm_sub_epi8(c, _mm_and_si128(lower, _mm_set1_epi8('a' - 'A')));
-    folded = _mm_or_si128(_mm_andnot_si128(slash, folded), _mm_and_si128(slash, _mm_set1_epi8('\\')));
+    folded = _mm_add_epi8(folded, _mm_and_si128(slash, _mm_set1_epi8('\\' - '/')));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), folded);
 
+    const __m128i separator = _mm_cmpeq_epi8(folded, _mm_set1_epi8('\\'));
     const unsigned separators = static_cast<unsigned>(_mm_movemask_epi8(separator));
     const unsigned dots = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_set1_epi8('.'))));
     const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_setzero_si128())));
