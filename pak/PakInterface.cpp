@@ -65,27 +65,31 @@ constexpr size_t kKeySlack = kChunk;
 constexpr size_t kStackKey = 512;
 
 #if defined(__SSE2__)
-// The next 16 bytes of the path, ASCII letters upper-cased and '/' turned
-// into '\\', written to out; returns how many of them keep that form in the
-// key: all 16, or the count before the first byte the per-byte rules must
-// see (a zero byte, the first dot of "..", a separator after a separator).
-size_t FoldChunk(const char* path, bool nextIsDot, bool afterSeparator, char* out) {
+// The 16 bytes at path, ASCII letters upper-cased and '/' turned into '\\',
+// written to out; returns how many of the bytes from skip on keep that form in
+// the key: all of them, or the count before the first byte the per-byte rules
+// must see (a zero byte, the first dot of "..", a separator after a
+// separator). The skip bytes before are in the key already and written again
+// unchanged.
+size_t FoldChunk(const char* path, size_t skip, bool nextIsDot, bool afterSeparator, char* out) {
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(path));
+    // Shifted so that 'a'..'z' land on the lowest signed values, the letters
+    // take one compare.
+    const __m128i shifted = _mm_add_epi8(c, _mm_set1_epi8(static_cast<char>(0x80 - 'a')));
+    const __m128i lower = _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(0x80 + 26)));
     const __m128i slash = _mm_cmpeq_epi8(c, _mm_set1_epi8('/'));
-    const __m128i separator = _mm_or_si128(slash, _mm_cmpeq_epi8(c, _mm_set1_epi8('\\')));
-    // Bytes from 0x80 up compare as negative, so they are never letters here.
-    const __m128i lower =
-        _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(c, _mm_set1_epi8('z' + 1)));
     __m128i folded = _mm_sub_epi8(c, _mm_and_si128(lower, _mm_set1_epi8('a' - 'A')));
-    folded = _mm_or_si128(_mm_andnot_si128(slash, folded), _mm_and_si128(slash, _mm_set1_epi8('\\')));
+    folded = _mm_add_epi8(folded, _mm_and_si128(slash, _mm_set1_epi8('\\' - '/')));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), folded);
 
+    const __m128i separator = _mm_cmpeq_epi8(folded, _mm_set1_epi8('\\'));
     const unsigned separators = static_cast<unsigned>(_mm_movemask_epi8(separator));
     const unsigned dots = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_set1_epi8('.'))));
     const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_setzero_si128())));
-    const unsigned special = zeros | (dots & ((dots >> 1) | (nextIsDot ? 0x8000u : 0u))) |
-                             (separators & ((separators << 1) | (afterSeparator ? 1u : 0u)));
-    return special == 0 ? kChunk : static_cast<size_t>(__builtin_ctz(special));
+    const unsigned special = (zeros | (dots & ((dots >> 1) | (nextIsDot ? 0x8000u : 0u))) |
+                              (separators & ((separators << 1) | (afterSeparator ? 1u : 0u)))) >>
+                             skip;
+    return special == 0 ? kChunk - skip : static_cast<size_t>(__builtin_ctz(special));
 }
 #endif
 
@@ -102,13 +106,19 @@ size_t WriteKey(const char* path, size_t start, size_t size, char* out) {
 #if defined(__SSE2__)
         size_t kept = 0;
         if (size - i >= kChunk) {
-            kept = FoldChunk(path + i, path[i + kChunk] == '.', afterSeparator, out + n);
+            kept = FoldChunk(path + i, 0, path[i + kChunk] == '.', afterSeparator, out + n);
+        } else if (n == i - start && size - start >= kChunk) {
+            // No byte so far was dropped or merged, so the key holds the plain
+            // fold of path[start, i): the last 16 bytes of the path fold over
+            // the key's end, and those already there come out the same.
+            const size_t skip = kChunk - (size - i);
+            kept = FoldChunk(path + size - kChunk, skip, false, afterSeparator, out + n - skip);
         } else {
             // The last bytes go through the same fold from a zero-padded copy;
             // the padding stops it as a zero byte in the path would.
             char tail[kChunk] = {};
             std::memcpy(tail, path + i, size - i);
-            kept = FoldChunk(tail, false, afterSeparator, out + n);
+            kept = FoldChunk(tail, 0, false, afterSeparator, out + n);
         }
         if (kept != 0) {
             i += kept;
@@ -317,16 +327,19 @@ void PakInterface::ClearPaks() {
 PakRecord* PakInterface::FindRecord(const std::string& path) {
     IFileDriver* driver = GetFileDriver();
     const size_t start = driver ? KeyStart(path, driver->GetLoadDataPath()) : 0;
-    const size_t length = path.size() - start;
-    char stackKey[kStackKey];
-    std::string heapKey;
-    char* key = stackKey;
-    if (length + kKeySlack > sizeof(stackKey)) {
-        // Long paths may still name a member once ".." has shortened them.
-        heapKey.resize(length + kKeySlack);
-        key = heapKey.data();
-    }
-    const size_t size = WriteKey(path.c_str(), start, path.size(), key);
+    if (path.size() - start + kKeySlack > kStackKey)
+        return FindLongPathRecord(path, start);
+    char key[kStackKey];
+    return FindKeyRecord(key, WriteKey(path.c_str(), start, path.size(), key));
+}
+
+PakRecord* PakInterface::FindLongPathRecord(const std::string& path, size_t start) {
+    // Long paths may still name a member once ".." has shortened them.
+    std::string key(path.size() - start + kKeySlack, '\0');
+    return FindKeyRecord(key.data(), WriteKey(path.c_str(), start, path.size(), key.data()));
+}
+
+PakRecord* PakInterface::FindKeyRecord(const char* key, size_t size) {
     if (size > kMaxLookupKey)
         return nullptr;
     auto it = mIndex.find(std::string_view(key, size));

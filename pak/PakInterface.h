@@ -8,6 +8,8 @@
 #include "pak/PakFile.h"
 
 #include <absl/container/flat_hash_map.h>
+#include <absl/hash/hash.h>
+#include <absl/strings/string_view.h>
 
 #include <cstdint>
 #include <list>
@@ -54,6 +56,14 @@ public:
     virtual int GetLookupMode() = 0;
     virtual bool GetFileTime(int64_t* time, const std::string& path, int lookupMode = -1) = 0;
     virtual void SetScrambleKey(uint8_t key) = 0;
+};
+
+// Archive keys hashed the way Abseil hashes its own string views: for a
+// std::string_view it would go through the standard library's slower hash.
+struct PakKeyHash {
+    size_t operator()(std::string_view key) const {
+        return absl::Hash<absl::string_view>()(absl::string_view(key.data(), key.size()));
+    }
 };
 
 // Lookup modes: 0 archives then disk, 1 disk then archives, 2 archives only,
@@ -112,6 +122,9 @@ private:
     enum class DirectoryResult { Read, NotAnArchive, Damaged };
 
     PakRecord* FindRecord(const std::string& path);
+    // FindRecord's way for paths too long for its key on the stack.
+    PakRecord* FindLongPathRecord(const std::string& path, size_t start);
+    PakRecord* FindKeyRecord(const char* key, size_t size);
     PFILE* OpenMember(const std::string& path, const char* mode);
     bool GetMemberTime(int64_t* time, const std::string& path);
     bool GetMemberData(const std::string& path, const unsigned char** data, int* size, PFILE** handle);
@@ -130,7 +143,7 @@ private:
     // The same records by key, for lookups. Each record lives in mRecordBlocks
     // with its key right behind it, so the key a lookup compares and the
     // record it then reads share cache lines.
-    absl::flat_hash_map<std::string_view, PakRecord*> mIndex;
+    absl::flat_hash_map<std::string_view, PakRecord*, PakKeyHash> mIndex;
     std::vector<std::unique_ptr<unsigned char[]>> mRecordBlocks;
     unsigned char* mRecordNext = nullptr;
     size_t mRecordBlockLeft = 0;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <utime.h>
@@ -216,6 +217,60 @@ TEST(PakArchiveFormat, LongPathsFollowTheSameKeyRules) {
     }
     int64_t time = 0;
     EXPECT_FALSE(pak.GetFileTime(&time, std::string(600, 'p') + "/dir/two.txt", 2));
+}
+
+// The key rules one byte at a time, the plainest way they can be said.
+std::string PlainKey(const std::string& path) {
+    const auto isSeparator = [&](size_t i) { return i < path.size() && (path[i] == '/' || path[i] == '\\'); };
+    std::string key;
+    bool afterSeparator = false;
+    for (size_t i = 0; i < path.size() && path[i] != '\0'; ++i) {
+        const char c = path[i];
+        if (isSeparator(i)) {
+            if (!afterSeparator)
+                key += '\\';
+            afterSeparator = true;
+        } else if (c == '.' && i + 1 < path.size() && path[i + 1] == '.') {
+            if (afterSeparator || isSeparator(i + 2)) {
+                // Up a folder: the key's last separator and the name before it go.
+                if (!key.empty())
+                    key.pop_back();
+                while (!key.empty() && key.back() != '\\')
+                    key.pop_back();
+                ++i;
+            }
+        } else {
+            key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+            afterSeparator = false;
+        }
+    }
+    return key;
+}
+
+// Many generated paths, from byte sets that reach each rule, of lengths
+// around the 16-byte steps the key builder takes; the plain ones keep every
+// byte where it was, the busy ones drop and merge bytes early on.
+TEST(PakArchiveFormat, KeysFollowThePlainRulesOnGeneratedPaths) {
+    ScopedFileDriver noDriver(nullptr);
+    const std::string plain = "abcxyzABZ019_-~@[`{\x7F\x80\xE9\xFF";
+    const std::string busy = std::string("a./\\..\0", 7) + "Z";
+    std::mt19937 random(20261217);
+    int keptWhole = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const size_t length = random() % 70;
+        // Mostly plain bytes with the odd special one, or any mix of both.
+        const unsigned busyShare = round % 2 == 0 ? 2 : 50;
+        std::string path;
+        for (size_t i = 0; i < length; ++i) {
+            const std::string& from = random() % 100 < busyShare ? busy : plain;
+            path += from[random() % from.size()];
+        }
+        const std::string expected = PlainKey(path);
+        EXPECT_EQ(MakePakKey(path), expected) << ::testing::PrintToString(path);
+        if (length > 16 && expected.size() == length)
+            ++keptWhole;
+    }
+    EXPECT_GT(keptWhole, 1000) << "too few long paths kept every byte in place";
 }
 
 TEST(PakArchiveFormat, ConvertsFileTimes) {
