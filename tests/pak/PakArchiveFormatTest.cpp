@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -217,6 +218,38 @@ TEST(PakArchiveFormat, LongPathsFollowTheSameKeyRules) {
     }
     int64_t time = 0;
     EXPECT_FALSE(pak.GetFileTime(&time, std::string(600, 'p') + "/dir/two.txt", 2));
+}
+
+// Records of every size share blocks: members of
+// every name length, many blocks' worth, each keep their own time and bytes.
+TEST(PakArchiveFormat, ManyMembersOfEveryNameLengthKeepTheirRecords) {
+    ScopedFileDriver noDriver(nullptr);
+    constexpr int kMembers = 3000;
+    const auto name = [](int i) {
+        const std::string number = std::to_string(i) + "/";
+        return number + std::string(i % (256 - number.size()), static_cast<char>('a' + i % 26));
+    };
+    ScratchFolder folder;
+    PakWriter writer;
+    for (int i = 0; i < kMembers; ++i)
+        ASSERT_TRUE(writer.AddMember(name(i), ToBytes(std::to_string(i)), 1000 + i)) << i;
+    PakInterface pak;
+    pak.SetScrambleKey(0);
+    ASSERT_TRUE(pak.AddPakFile(folder.Write("many.pak", writer.Build())));
+    for (int i = 0; i < kMembers; ++i) {
+        std::string upper = name(i);
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        int64_t time = 0;
+        EXPECT_TRUE(pak.GetFileTime(&time, upper, 2)) << i;
+        EXPECT_EQ(time, 1000 + i) << i;
+        PFILE* file = pak.FOpen(name(i).c_str(), "rb", 2);
+        ASSERT_NE(file, nullptr) << i;
+        std::string text(static_cast<size_t>(file->GetSize()), '\0');
+        EXPECT_EQ(pak.FRead(text.data(), 1, text.size(), file), text.size());
+        EXPECT_EQ(text, std::to_string(i));
+        pak.FClose(file);
+    }
 }
 
 // The key rules one byte at a time, the plainest way they can be said.
