@@ -53,7 +53,6 @@ ModuleChannel::ModuleChannel(openmpt_module_ext* module, uint32_t flags)
     mChannelCount = openmpt_module_get_num_channels(mModule);
     mInitialTempo = openmpt_module_get_current_tempo(mModule);
     mInitialSpeed = openmpt_module_get_current_speed(mModule);
-    mDuration = openmpt_module_get_duration_seconds(mModule);
     ApplyFlags();
 }
 
@@ -106,10 +105,6 @@ bool ModuleChannel::NoteRow(uint32_t* position) {
         return false;
     mLastOrder = order;
     mLastRow = row;
-    // A song that does not loop shows the position it wraps to while its
-    // last tick plays out.
-    if (!(mFlags & kMusicLoop) && openmpt_module_get_position_seconds(mModule) >= mDuration)
-        return false;
     *position = static_cast<uint32_t>(order & 0xFFFF) | static_cast<uint32_t>(row & 0xFFFF) << 16;
     return true;
 }
@@ -145,6 +140,11 @@ void ModuleChannel::ApplyFlags() {
     // as much for every note that plays.
     openmpt_module_set_render_param(mModule, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 2);
     openmpt_module_set_repeat_count(mModule, (mFlags & kMusicLoop) ? -1 : 0);
+    // A song that does not loop ends with its last tick, in a read that comes
+    // back short. Left to fade out, libopenmpt would play on, showing the
+    // position it wraps to as the row, and the song's estimated duration
+    // cannot tell that row from a real one.
+    openmpt_module_ctl_set_text(mModule, "play.at_end", "stop");
     openmpt_module_set_render_param(mModule, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH,
                                     (mFlags & kMusicRamp) ? -1 : 0);
 }

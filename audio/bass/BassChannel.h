@@ -83,7 +83,6 @@ private:
     int mChannelCount = 0;
     int mInitialTempo = 125;
     int mInitialSpeed = 6;
-    double mDuration = 0.0;
     float mAmplify = 50.0f;
     int mLastOrder = -1;
     int mLastRow = -1;

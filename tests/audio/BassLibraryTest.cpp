@@ -362,15 +362,15 @@ std::vector<uint64_t> RowStartFrames(const std::vector<uint8_t>& bytes, int32_t 
     return starts;
 }
 
-// Rows of one tick at the highest tempo, the shortest a module plays: at
-// every rate the library takes and whatever the device's cycle, each row is
-// reported once, in order, with a cycle that plays part of it. The song
-// loops, so its last row ends as the next pass starts.
-TEST(BassModuleRows, EveryRowOfTheFastestSongIsReportedWhileItPlays) {
+// Two orders of rows of one tick at the highest tempo, the shortest a module
+// plays, a note every fourth row.
+constexpr int kFastOrders = 2;
+constexpr int kFastSongRows = kFastOrders * ModuleWriter::kRows;
+
+std::vector<uint8_t> BuildFastestSong() {
     ModuleWriter writer(2);
     writer.AddSample("square", MakeSquareCycle(32), 64, 0, 32);
-    constexpr int kOrdersPlayed = 2;
-    for (int p = 0; p < kOrdersPlayed; ++p) {
+    for (int p = 0; p < kFastOrders; ++p) {
         const int pattern = writer.AddPattern();
         for (int row = 0; row < ModuleWriter::kRows; row += 4)
             writer.SetCell(pattern, row, 0, {row % 24, 1, 0, 0});
@@ -378,58 +378,137 @@ TEST(BassModuleRows, EveryRowOfTheFastestSongIsReportedWhileItPlays) {
     }
     writer.SetCell(0, 0, 0, {0, 1, ModuleWriter::kEffectSetSpeed, 1});
     writer.SetCell(0, 0, 1, {-1, 0, ModuleWriter::kEffectSetSpeed, 255});
-    const std::vector<uint8_t> bytes = writer.Build();
-    ASSERT_FALSE(bytes.empty());
-    constexpr int kSongRows = kOrdersPlayed * ModuleWriter::kRows;
+    return writer.Build();
+}
 
-    struct Report {
-        int order;
-        int row;
-        uint64_t cycleStart;
-        uint64_t cycleEnd;
-    };
+struct RowReport {
+    int order;
+    int row;
+    // The frames of the cycle the report came with.
+    uint64_t cycleStart;
+    uint64_t cycleEnd;
+};
+
+struct RowPlay {
+    std::vector<RowReport> reports;
+    bool stopped = false;
+};
+
+// The song played from its start through a library at rate in cycles of the
+// given length, until the song stops or at least frames frames have played.
+RowPlay PlayInCycles(const std::vector<uint8_t>& bytes, uint32_t rate, uint32_t cycle, uint32_t flags,
+                     uint64_t frames) {
     struct Recorder {
-        std::vector<Report> reports;
+        std::vector<RowReport> reports;
         uint64_t cycleStart = 0;
         uint64_t cycleEnd = 0;
     };
-    for (uint32_t rate : {8000u, 11025u, 22050u, 44100u, 48000u, 96000u, 192000u}) {
+    RowPlay play;
+    BassLibrary library;
+    EXPECT_TRUE(library.Init(0, rate, 0, nullptr));
+    EXPECT_TRUE(library.Start());
+    const Handle music = library.MusicLoad(bytes.data(), bytes.size(), flags);
+    EXPECT_NE(music, 0u);
+    Recorder recorder;
+    EXPECT_NE(library.ChannelSetSync(
+                  music, kSyncMusicPosition, ~0ull,
+                  [](Handle, Handle, uint32_t position, void* user) {
+                      auto* r = static_cast<Recorder*>(user);
+                      r->reports.push_back({static_cast<int>(position & 0xFFFF), static_cast<int>(position >> 16),
+                                            r->cycleStart, r->cycleEnd});
+                  },
+                  &recorder),
+              0u);
+    EXPECT_TRUE(library.ChannelPlay(music, true));
+    std::vector<float> out(2 * static_cast<size_t>(cycle));
+    while (recorder.cycleEnd < frames && !play.stopped) {
+        recorder.cycleStart = recorder.cycleEnd;
+        recorder.cycleEnd += cycle;
+        library.Render(out.data(), cycle);
+        play.stopped = library.ChannelIsActive(music) == kActiveStopped;
+    }
+    play.reports = std::move(recorder.reports);
+    return play;
+}
+
+// Every row of the fastest song reported once, in order, with a cycle that
+// plays part of it, at the row starts libopenmpt shows.
+void ExpectEachRowWhileItPlays(const std::vector<RowReport>& reports, const std::vector<uint64_t>& starts,
+                               uint32_t rate, uint32_t cycle) {
+    ASSERT_GE(reports.size(), static_cast<size_t>(kFastSongRows)) << rate << " " << cycle;
+    for (size_t k = 0; k < kFastSongRows; ++k) {
+        const RowReport& report = reports[k];
+        EXPECT_EQ(report.order, static_cast<int>(k) / ModuleWriter::kRows) << rate << " " << cycle << " " << k;
+        EXPECT_EQ(report.row, static_cast<int>(k) % ModuleWriter::kRows) << rate << " " << cycle << " " << k;
+        EXPECT_GT(report.cycleEnd, starts[k]) << rate << " " << cycle << " " << k;
+        EXPECT_LT(report.cycleStart, starts[k + 1]) << rate << " " << cycle << " " << k;
+    }
+}
+
+constexpr uint32_t kRates[] = {8000u, 11025u, 22050u, 44100u, 48000u, 96000u, 192000u};
+constexpr uint32_t kCycles[] = {37u, 512u, 1024u, 4096u};
+
+// At every rate the library takes and whatever the device's cycle. The song
+// loops, so its last row ends as the next pass starts.
+TEST(BassModuleRows, EveryRowOfTheFastestSongIsReportedWhileItPlays) {
+    const std::vector<uint8_t> bytes = BuildFastestSong();
+    ASSERT_FALSE(bytes.empty());
+    for (uint32_t rate : kRates) {
         const std::vector<uint64_t> starts = RowStartFrames(bytes, static_cast<int32_t>(rate));
-        ASSERT_EQ(starts.size(), static_cast<size_t>(kSongRows + 1)) << rate;
+        ASSERT_EQ(starts.size(), static_cast<size_t>(kFastSongRows + 1)) << rate;
         // Most rows last one tick, 2.5 / 255 seconds.
         EXPECT_NEAR(static_cast<double>(starts[2] - starts[1]), rate * 2.5 / 255, 1.0) << rate;
-        for (uint32_t cycle : {37u, 512u, 1024u, 4096u}) {
-            BassLibrary library;
-            ASSERT_TRUE(library.Init(0, rate, 0, nullptr));
-            ASSERT_TRUE(library.Start());
-            const Handle music = library.MusicLoad(bytes.data(), bytes.size(), kMusicLoop);
-            ASSERT_NE(music, 0u);
-            Recorder recorder;
-            ASSERT_NE(library.ChannelSetSync(
-                          music, kSyncMusicPosition, ~0ull,
-                          [](Handle, Handle, uint32_t position, void* user) {
-                              auto* r = static_cast<Recorder*>(user);
-                              r->reports.push_back({static_cast<int>(position & 0xFFFF),
-                                                    static_cast<int>(position >> 16), r->cycleStart, r->cycleEnd});
-                          },
-                          &recorder),
-                      0u);
-            ASSERT_TRUE(library.ChannelPlay(music, true));
-            std::vector<float> out(2 * static_cast<size_t>(cycle));
-            while (recorder.cycleEnd < starts.back()) {
-                recorder.cycleStart = recorder.cycleEnd;
-                recorder.cycleEnd += cycle;
-                library.Render(out.data(), cycle);
-            }
-            ASSERT_GE(recorder.reports.size(), static_cast<size_t>(kSongRows)) << rate << " " << cycle;
-            for (size_t k = 0; k < kSongRows; ++k) {
-                const Report& report = recorder.reports[k];
-                EXPECT_EQ(report.order, static_cast<int>(k) / ModuleWriter::kRows) << rate << " " << cycle << " " << k;
-                EXPECT_EQ(report.row, static_cast<int>(k) % ModuleWriter::kRows) << rate << " " << cycle << " " << k;
-                EXPECT_GT(report.cycleEnd, starts[k]) << rate << " " << cycle << " " << k;
-                EXPECT_LT(report.cycleStart, starts[k + 1]) << rate << " " << cycle << " " << k;
-            }
+        for (uint32_t cycle : kCycles)
+            ExpectEachRowWhileItPlays(PlayInCycles(bytes, rate, cycle, kMusicLoop, starts.back()).reports, starts,
+                                      rate, cycle);
+    }
+}
+
+// Without the loop the song stops after its last row, which libopenmpt plays
+// in fewer frames at some rates than the song's estimated duration allows
+// for: no row is reported after it.
+TEST(BassModuleRows, TheFastestSongThatDoesNotLoopReportsNothingAfterItsLastRow) {
+    const std::vector<uint8_t> bytes = BuildFastestSong();
+    ASSERT_FALSE(bytes.empty());
+    for (uint32_t rate : kRates) {
+        const std::vector<uint64_t> starts = RowStartFrames(bytes, static_cast<int32_t>(rate));
+        ASSERT_EQ(starts.size(), static_cast<size_t>(kFastSongRows + 1)) << rate;
+        for (uint32_t cycle : kCycles) {
+            // A second past the end is longer than any ending takes.
+            const RowPlay play = PlayInCycles(bytes, rate, cycle, 0, starts.back() + rate);
+            ASSERT_TRUE(play.stopped) << rate << " " << cycle;
+            EXPECT_EQ(play.reports.size(), static_cast<size_t>(kFastSongRows)) << rate << " " << cycle;
+            ExpectEachRowWhileItPlays(play.reports, starts, rate, cycle);
         }
+    }
+}
+
+// A song that does not loop played slower or faster than its own tempo ends
+// far from its estimated duration: each row is still reported once, and
+// nothing after the last.
+TEST(BassModuleRows, ASongThatDoesNotLoopReportsEachRowOnceAtAnyTempo) {
+    const std::vector<uint8_t> bytes = MusicTest::BuildTestModule();
+    std::vector<std::pair<int, int>> expected;
+    for (int order = 0; order < MusicTest::kOrders; ++order)
+        for (int row = 0; row < kRowsPerOrder; ++row)
+            expected.emplace_back(order, row);
+    for (float bpm : {60.0f, 125.0f, 255.0f}) {
+        BassLibrary library;
+        ASSERT_TRUE(library.Init(0, 44100, 0, nullptr));
+        ASSERT_TRUE(library.Start());
+        const Handle music = library.MusicLoad(bytes.data(), bytes.size(), kMusicRamp);
+        ASSERT_NE(music, 0u);
+        std::vector<std::pair<int, int>> rows;
+        ASSERT_NE(library.ChannelSetSync(music, kSyncMusicPosition, ~0ull, NoteRow, &rows), 0u);
+        ASSERT_TRUE(library.ChannelPlay(music, true));
+        ASSERT_TRUE(library.ChannelSetAttribute(music, kAttribMusicBpm, bpm));
+        // The whole song at 60 beats a minute is 48 rows of 3 ticks of
+        // 1837.5 frames, 517 cycles.
+        std::vector<float> out(2 * 512);
+        for (int cycle = 0; cycle < 1000 && library.ChannelIsActive(music) == kActivePlaying; ++cycle)
+            library.Render(out.data(), 512);
+        EXPECT_EQ(library.ChannelIsActive(music), kActiveStopped) << bpm;
+        EXPECT_EQ(rows, expected) << bpm;
     }
 }
 
