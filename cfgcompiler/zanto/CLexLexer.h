@@ -88,6 +88,23 @@ public:
     const char* LexGetLastError() override { return errorText; }
     const char* LexGetStockRegex(ELexStockRegex id) override;
 
+    // The parser's read of the token at a position it keeps itself, once per
+    // token: LexSetText, LexGetToken (advancing) and LexGetText in one call
+    // that does not go through the interface.
+    unsigned long ScanAt(const char* from, uint32_t atLine, uint32_t atColumn, unsigned long tabs, SLexToken* token,
+                         const char** after, uint32_t* afterLine, uint32_t* afterColumn)
+    {
+        text = from;
+        line = atLine;
+        column = atColumn;
+        tabWidth = tabs ? uint32_t(tabs) : 8;
+        const unsigned long tag = GetToken(true, token);
+        *after = text;
+        *afterLine = line;
+        *afterColumn = column;
+        return tag;
+    }
+
     // The two halves of LexFinalize, apart for tests that check the minimum.
     void ComputeDFA();
     void MinimizeDFA();
