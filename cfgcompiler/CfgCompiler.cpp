@@ -151,6 +151,10 @@ ICfgMachine* CfgCompiler::CompilerCreateMachineFromFile(const std::string& fileN
 
     mFileName = fileName;
     auto* machine = new CfgMachine(this);
+    // Code runs to about two words for every five bytes of text: room for it
+    // at once spares the copies of a growing array, and the fresh pages each
+    // larger copy of a long program's code takes from the system.
+    machine->mCode.reserve(text.size() / 2);
     mMachine = machine;
     bool parsed = false;
     try {

@@ -9,7 +9,7 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace Gliv {
@@ -66,7 +66,6 @@ public:
     CfgScope* GetNearestFunctionScope();
 
     CfgCompiler* mCompiler = nullptr;
-    std::unordered_map<std::string, CfgSymbol*> mSymbolMap;
     std::vector<CfgSymbol*> mSymbols;
     int32_t mTempCount = 0;
     int32_t mEntry = 0;
@@ -80,6 +79,15 @@ private:
     // The root scope owns the store of every scope under it.
     std::unique_ptr<CfgSymbolStore> mOwnStore;
     CfgSymbolStore* mStore = nullptr;
+    // The names declared here, by open addressing over a power-of-two table
+    // of the symbols themselves (null for a free slot): a symbol holds its
+    // name, so declaring one allocates nothing of its own, and a lookup
+    // hashes the name once for the whole chain of scopes.
+    std::vector<CfgSymbol*> mNames;
+    size_t mNameCount = 0;
+    CfgSymbol* FindHere(std::string_view name, size_t hash) const;
+    CfgSymbol* FindVisible(std::string_view name, size_t hash);
+    void AddName(CfgSymbol* symbol, size_t hash);
     CfgSymbol* NewSymbol(std::string name, ESymbolType kind, ECfgMachineValueType type);
 };
 

@@ -104,6 +104,7 @@ CLexLexer::CLexLexer()
 CLexLexer::~CLexLexer()
 {
     LibMemFree(classTable);
+    LibMemFree(scanTable);
     LibMemFree(dfaTable);
     LibMemFree(dfaAccept);
     LibMemFree(classes);
@@ -768,6 +769,23 @@ void CLexLexer::BuildByteClasses()
             table[state * classes + k] = dfaTable[state * dfaWidth + representative[k]];
     classTable = table;
     classCount = classes;
+
+    int shift = 0;
+    while ((1 << shift) < classes)
+        ++shift;
+    LibMemFree(scanTable);
+    scanTable = nullptr;
+    uint32_t* scan = LibNewRoom<uint32_t>(rows << shift);
+    std::memset(scan, 0xFF, sizeof(uint32_t) * (rows << shift)); // every entry kScanStop
+    for (int state = 0; state < dfaStateCount; ++state) {
+        for (int k = 0; k < classes; ++k) {
+            const uint16_t next = table[state * classes + k];
+            scan[(uint32_t(state) << shift) + uint32_t(k)] =
+                next == kNoState ? kScanStop : (uint32_t(next) << shift << 1) | (dfaAccept[next].flags ? 1u : 0u);
+        }
+    }
+    scanTable = scan;
+    scanShift = shift;
     BuildScanClasses();
 }
 
@@ -775,7 +793,7 @@ void CLexLexer::BuildScanClasses()
 {
     for (int c = 0; c < 256; ++c) {
         const int folded = !caseSensitive && c >= 'A' && c <= 'Z' ? c + 32 : c;
-        scanClass[c] = c == '\r' ? kSkipByte : byteClass[folded];
+        scanClass[c] = c == '\r' ? kSkipByte : c == 0 ? kEndByte : byteClass[folded];
     }
 }
 
@@ -825,7 +843,8 @@ char CLexLexer::LexGetChar(bool advance)
     return c;
 }
 
-void CLexLexer::AdvanceOver(const char* from, uint32_t length)
+// Once for every token: in line in the scan.
+[[gnu::always_inline]] inline void CLexLexer::AdvanceOver(const char* from, uint32_t length)
 {
     // Counted in locals: the text's bytes could alias the members.
     uint32_t atLine = line;
@@ -876,26 +895,32 @@ unsigned long CLexLexer::GetToken(bool advance, SLexToken* token)
         uint32_t matchLength = 0;
         if (finalized) {
             // The accepting state is copied out once, after the longest match.
-            const uint16_t* table = classTable;
-            const int width = classCount;
-            const SLexDfaAccept* accept = dfaAccept;
-            int state = dfaStart;
-            int matched = -1;
-            for (uint32_t i = 1; start[i - 1] != 0; ++i) {
-                const uint16_t k = scanClass[uint8_t(start[i - 1])];
-                if (k == kSkipByte)
+            const uint32_t* table = scanTable;
+            uint32_t row = uint32_t(dfaStart) << scanShift;
+            uint32_t matchedRow = 0;
+            const char* matchEnd = nullptr;
+            for (const char* at = start;;) {
+                const uint16_t k = scanClass[uint8_t(*at)];
+                if (k >= kEndByte) {
+                    if (k == kEndByte)
+                        break;
+                    ++at;
                     continue;
-                const uint16_t next = table[state * width + k];
-                if (next == kNoState)
+                }
+                const uint32_t entry = table[row + k];
+                if (entry == kScanStop)
                     break;
-                state = next;
-                if (accept[state].flags) {
-                    matched = state;
-                    matchLength = i;
+                ++at;
+                row = entry >> 1;
+                if (entry & 1) {
+                    matchedRow = row;
+                    matchEnd = at;
                 }
             }
-            if (matched >= 0)
-                match = accept[matched];
+            if (matchEnd) {
+                match = dfaAccept[matchedRow >> scanShift];
+                matchLength = uint32_t(matchEnd - start);
+            }
         } else {
             currentSet.Clear();
             currentSet.Set(uint32_t(startNode - nodes));

@@ -88,6 +88,23 @@ public:
     const char* LexGetLastError() override { return errorText; }
     const char* LexGetStockRegex(ELexStockRegex id) override;
 
+    // The parser's read of the token at a position it keeps itself, once per
+    // token: LexSetText, LexGetToken (advancing) and LexGetText in one call
+    // that does not go through the interface.
+    unsigned long ScanAt(const char* from, uint32_t atLine, uint32_t atColumn, unsigned long tabs, SLexToken* token,
+                         const char** after, uint32_t* afterLine, uint32_t* afterColumn)
+    {
+        text = from;
+        line = atLine;
+        column = atColumn;
+        tabWidth = tabs ? uint32_t(tabs) : 8;
+        const unsigned long tag = GetToken(true, token);
+        *after = text;
+        *afterLine = line;
+        *afterColumn = column;
+        return tag;
+    }
+
     // The two halves of LexFinalize, apart for tests that check the minimum.
     void ComputeDFA();
     void MinimizeDFA();
@@ -150,12 +167,21 @@ private:
     int inputClassCount = 0;
     // The minimised table again, by byte class (byteClass) instead of by byte.
     uint8_t byteClass[256] = {};
-    // What the scanner looks up for a byte: its class after case folding, or
-    // kSkipByte for a byte that tokens step over ('\r').
+    // What the scanner looks up for a byte: its class after case folding,
+    // kSkipByte for a byte that tokens step over ('\r'), or kEndByte for the
+    // text's terminating NUL, so that one test a byte finds both.
+    static constexpr uint16_t kEndByte = 0xFFFE;
     static constexpr uint16_t kSkipByte = 0xFFFF;
     uint16_t scanClass[256] = {};
     int classCount = 0;
     uint16_t* classTable = nullptr;
+    // The scanner's own copy of classTable, its rows padded to a power of two
+    // (1 << scanShift) so a state's row is a shift away: each entry is the
+    // next state's row shifted left once, with the low bit set when that
+    // state accepts, or kScanStop where the automaton stops.
+    static constexpr uint32_t kScanStop = 0xFFFFFFFF;
+    uint32_t* scanTable = nullptr;
+    int scanShift = 0;
     uint32_t line = 0;
     uint32_t column = 0;
     uint32_t tabWidth = 8;

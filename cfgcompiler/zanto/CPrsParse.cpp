@@ -244,6 +244,12 @@ void CPrsParser::BuildDriverTables()
             table[at] = TagEntry{rules[i].tag, i + 1};
     }
     tagTable = table;
+    std::memset(directTags, 0, sizeof(directTags));
+    for (uint32_t i = 0; i < ruleCount; ++i) {
+        const uint32_t slot = DirectTagSlot(rules[i].tag);
+        if (rules[i].tag != 0 && slot != UINT32_MAX && !directTags[slot])
+            directTags[slot] = uint16_t(i + 1);
+    }
 
     listState = UINT32_MAX;
     // "!start: start !eoi", with the grammar's start rule made of one item.
@@ -260,6 +266,8 @@ void CPrsParser::BuildDriverTables()
 
 CPrsRule* CPrsParser::RuleForTag(uint32_t tag) const
 {
+    if (const uint32_t slot = DirectTagSlot(tag); slot != UINT32_MAX)
+        return directTags[slot] ? const_cast<CPrsRule*>(&rules[directTags[slot] - 1]) : nullptr;
     for (uint32_t at = (tag * 2654435761u) & tagMask; tagTable[at].rule; at = (at + 1) & tagMask)
         if (tagTable[at].tag == tag)
             return const_cast<CPrsRule*>(&rules[tagTable[at].rule - 1]);
@@ -387,19 +395,19 @@ bool CPrsParser::Parse(const char* text, unsigned long tabWidth, IPrsItemSink* s
         // A position in the text has one line and column, so the pointer alone
         // tells whether the lookahead is the one read there.
         if (!ahead.valid || ahead.at != live.text) {
-            terminalLexer->LexSetText(live.text, live.line, live.column, tabWidth);
             uint32_t tag = 0;
+            const char* after = nullptr;
+            uint32_t afterLine = 0;
+            uint32_t afterColumn = 0;
             try {
-                tag = uint32_t(terminalLexer->LexGetToken(&token, true));
+                tag = uint32_t(terminalLexer->ScanAt(live.text, live.line, live.column, tabWidth, &token, &after,
+                                                     &afterLine, &afterColumn));
             } catch (const XLibException& failure) {
                 errorLine = token.line + 1;
                 errorColumn = token.column + 1;
                 std::snprintf(errorText, sizeof(errorText), "%s", failure.LibExceptionGetText());
                 return false;
             }
-            unsigned long afterLine = 0;
-            unsigned long afterColumn = 0;
-            const char* after = terminalLexer->LexGetText(&afterLine, &afterColumn);
             if (tag == 0) {
                 const char* at = after;
                 while (*at == '\r')
@@ -410,8 +418,8 @@ bool CPrsParser::Parse(const char* text, unsigned long tabWidth, IPrsItemSink* s
                     SLexToken stray;
                     stray.text = at;
                     stray.length = 1;
-                    stray.line = uint32_t(afterLine);
-                    stray.column = uint32_t(afterColumn);
+                    stray.line = afterLine;
+                    stray.column = afterColumn;
                     SyntaxError(&states[live.entries[live.depth - 1].state], stray);
                     return false;
                 }
@@ -426,8 +434,8 @@ bool CPrsParser::Parse(const char* text, unsigned long tabWidth, IPrsItemSink* s
             ahead.at = live.text;
             ahead.token = token;
             ahead.after = after;
-            ahead.afterLine = uint32_t(afterLine);
-            ahead.afterColumn = uint32_t(afterColumn);
+            ahead.afterLine = afterLine;
+            ahead.afterColumn = afterColumn;
         }
         CPrsRule* terminal = ahead.terminal;
 

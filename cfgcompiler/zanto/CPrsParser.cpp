@@ -28,7 +28,7 @@ IPrsParser* PrsCreateParser(unsigned long backtrackWindow)
 
 CPrsParser::CPrsParser(unsigned long window)
 {
-    terminalLexer = LexCreate();
+    terminalLexer = static_cast<CLexLexer*>(LexCreate());
     if (!terminalLexer)
         LibFault("CPrsParser::CPrsParser(): Cannot create terminal lexer");
     try {
@@ -274,7 +274,7 @@ void CPrsParser::ResolveProductionItemRules()
                     rule = MakeRule(ruleName);
                     rule->flags |= CPrsRule::Terminal | CPrsRule::Implicit;
                     rule->astTag = 0;
-                    rule->tag = rule->index | 0x40000000u;
+                    rule->tag = rule->index | kImplicitTag;
                     unsigned char previous = terminalLexer->LexTokenPriority(255);
                     bool registered = terminalLexer->LexRegisterToken(rule->tag, pattern);
                     terminalLexer->LexTokenPriority(previous);

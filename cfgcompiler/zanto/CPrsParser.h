@@ -3,6 +3,7 @@
 // The parser behind IPrsParser: a rule table filled by registration, an LR(0)
 // automaton generated from it, and the parse driver that builds syntax trees.
 
+#include "cfgcompiler/zanto/CLexLexer.h"
 #include "cfgcompiler/zanto/ZantoParser.h"
 
 #include <cstdint>
@@ -128,7 +129,7 @@ private:
     char errorText[1024] = {};
     uint32_t errorLine = 0;
     uint32_t errorColumn = 0;
-    ILexLexer* terminalLexer = nullptr;
+    CLexLexer* terminalLexer = nullptr;
     bool finalized = false;
     bool buildFailed = false;
     char buildError[1024] = {};
@@ -142,6 +143,15 @@ private:
     };
     TagEntry* tagTable = nullptr;
     uint32_t tagMask = 0;
+    // The tags of nearly every token need no probe: small ones, and those of
+    // the implicit terminals (index | kImplicitTag), by their low bits after
+    // the small ones. Each holds the rule's index + 1, 0 for none.
+    static constexpr uint32_t kImplicitTag = 0x40000000u;
+    uint16_t directTags[2 * kMaxRules] = {};
+    static uint32_t DirectTagSlot(uint32_t tag)
+    {
+        return tag < kMaxRules ? tag : tag - kImplicitTag < kMaxRules ? kMaxRules + (tag - kImplicitTag) : UINT32_MAX;
+    }
     uint16_t* gotoTable = nullptr;
     // For each state whose reduction only hands its one item up (a rule like
     // "a: b" without a node of its own), that rule's index + 1; else 0.

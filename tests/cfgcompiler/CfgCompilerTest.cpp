@@ -85,6 +85,51 @@ struct ErrorCase {
     const char* error;
 };
 
+// Names by the hundred in one scope, whose table grows many times over, and
+// a few in a scope under it: each name finds its own symbol from below, a
+// name of neither is not found, and a name already visible is refused.
+TEST(CfgScopeNames, ManyNamesFindTheirOwnSymbols) {
+    CfgScope root(nullptr, nullptr, 0, false);
+    CfgScope block(nullptr, &root, 1, false);
+    std::vector<std::string> names;
+    auto declare = [&names](CfgScope& scope, const std::string& name) {
+        names.push_back(name);
+        ZANTO::SLexToken token;
+        token.text = names.back().c_str();
+        token.length = static_cast<uint32_t>(names.back().size());
+        return scope.AddSymbol(&token, SymbolVariable, CfgValueInt);
+    };
+    names.reserve(400);
+    constexpr int kRootNames = 300;
+    constexpr int kBlockNames = 20;
+    for (int i = 0; i < kRootNames; ++i)
+        declare(root, "g" + std::to_string(i));
+    root.AddTempSymbol(SymbolConstant, CfgValueInt);
+    for (int i = 0; i < kBlockNames; ++i)
+        declare(block, "b" + std::to_string(i));
+    for (int i = 0; i < kRootNames; ++i) {
+        CfgSymbol* symbol = block.GetSymbol("g" + std::to_string(i));
+        ASSERT_NE(symbol, nullptr) << i;
+        EXPECT_EQ(symbol->mScope, &root);
+        EXPECT_EQ(symbol->mIndex, i);
+        EXPECT_EQ(root.GetSymbol("g" + std::to_string(i)), symbol);
+    }
+    for (int i = 0; i < kBlockNames; ++i) {
+        CfgSymbol* symbol = block.GetSymbol("b" + std::to_string(i));
+        ASSERT_NE(symbol, nullptr) << i;
+        EXPECT_EQ(symbol->mScope, &block);
+        EXPECT_EQ(symbol->mIndex, i);
+        EXPECT_EQ(root.GetSymbol("b" + std::to_string(i)), nullptr);
+    }
+    for (const char* absent : {"g300", "b20", "g", "", "$T1", "G1"})
+        EXPECT_EQ(block.GetSymbol(absent), nullptr) << absent;
+    for (const char* again : {"g0", "g299", "g150", "b0", "b19"})
+        EXPECT_THROW(declare(block, again), ZantoException) << again;
+    EXPECT_THROW(declare(root, "g77"), ZantoException);
+    EXPECT_EQ(root.mSymbols.size(), static_cast<size_t>(kRootNames + 1));
+    EXPECT_EQ(block.mSymbols.size(), static_cast<size_t>(kBlockNames));
+}
+
 TEST_F(CfgErrors, EachErrorHasItsTextAndPlace) {
     const ErrorCase cases[] = {
         {"\n\nlog(x);", "prog.cfg(3) : semantic error(5) : \"x\" : Unrecognized symbol"},

@@ -240,6 +240,54 @@ TEST(ZantoLexerTest, AutomatonReadsOnButTheLexemeEndsAtTheLastAccept)
     EXPECT_EQ(column, 6u);
 }
 
+// The scan stops at the text's NUL even where an expression would go on
+// over the bytes behind it, a token cut short by the end backs off to its
+// last accepting length, and a carriage return before the end is not passed
+// over when no token follows it.
+TEST(ZantoLexerTest, ScanStopsAtTheTerminatingNul)
+{
+    struct Case {
+        std::string buffer; // the text, its NUL and bytes behind it
+        Tokens tokens;
+        size_t end;
+        unsigned long line;
+        unsigned long column;
+    };
+    const Case cases[] = {
+        {std::string("ab\0cd", 5), {{1, "ab"}}, 2, 0, 2},
+        {std::string("ab\r\0cd", 6), {{1, "ab"}}, 2, 0, 2},
+        {std::string("\r\0ab", 4), {}, 0, 0, 0},
+        {std::string("ab \n\0ab", 7), {{1, "ab"}}, 4, 1, 0},
+        {std::string("x=\0==", 5), {{3, "x"}, {2, "="}}, 2, 0, 2},
+        {std::string("==\0=", 4), {{2, "="}, {2, "="}}, 2, 0, 2},
+        {std::string("===\0", 4), {{4, "==="}}, 3, 0, 3},
+        {std::string("a=\r\0", 4), {{1, "a"}, {2, "="}}, 2, 0, 2},
+        {std::string("\0ab", 3), {}, 0, 0, 0},
+        {std::string("!", 1), {{5, "!"}}, 1, 0, 1},
+    };
+    LexerPtr lexer = NewLexer();
+    lexer->LexTokenPriority(0);
+    lexer->LexRegisterToken(5, ".");
+    lexer->LexTokenPriority(1);
+    lexer->LexRegisterToken(0, lexer->LexGetStockRegex(LexStockWhitespace));
+    lexer->LexRegisterToken(1, "[a-w]+");
+    lexer->LexRegisterToken(2, "=");
+    lexer->LexRegisterToken(3, "[x-z]");
+    lexer->LexRegisterToken(4, "===");
+    for (bool finalize : {false, true}) {
+        if (finalize)
+            lexer->LexFinalize();
+        for (const Case& c : cases) {
+            EXPECT_EQ(ScanAll(lexer.get(), c.buffer.c_str()), c.tokens) << c.buffer << " finalized " << finalize;
+            unsigned long line = 9;
+            unsigned long column = 9;
+            EXPECT_EQ(lexer->LexGetText(&line, &column), c.buffer.c_str() + c.end) << c.buffer;
+            EXPECT_EQ(line, c.line) << c.buffer;
+            EXPECT_EQ(column, c.column) << c.buffer;
+        }
+    }
+}
+
 TEST(ZantoLexerTest, PeekingLeavesThePositionAndGetCharStopsAtTheEnd)
 {
     LexerPtr lexer = NewLexer();

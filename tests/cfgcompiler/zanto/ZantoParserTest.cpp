@@ -172,6 +172,42 @@ TEST(ZantoParserTest, QuotedLiteralsBecomeImplicitTerminals)
     EXPECT_EQ(Shape(tree.get()), "4294901761'('");
 }
 
+// Token tags at the edges of the ranges the parser finds a terminal by
+// without a probe (small tags, the implicit terminals' range) and outside
+// them: each token reaches its own terminal, so the leaves carry its tag and
+// tokens out of order do not parse.
+TEST(ZantoParserTest, EveryTokenTagFindsItsOwnTerminal)
+{
+    ParserPtr parser = NewParser();
+    ILexLexer* lexer = parser->PrsGetLexer();
+    lexer->LexRegisterToken(0, " ");
+    const struct {
+        const char* name;
+        const char* text;
+        unsigned long tag;
+    } terminals[] = {
+        {"T1", "a", 1},
+        {"T2", "b", 511},
+        {"T3", "c", 512},
+        {"T4", "d", 0x40000000u + 511},
+        {"T5", "e", 0x40000000u + 512},
+        {"T6", "f", 0x7FFFFFFFu},
+    };
+    unsigned long astTag = 21;
+    for (const auto& terminal : terminals) {
+        lexer->LexRegisterToken(terminal.tag, terminal.text);
+        parser->PrsRegisterT(terminal.name, terminal.tag, astTag++);
+    }
+    parser->PrsRegisterNT("start", "T1:1 T2:2 T3:3 T4:4 T5:5 T6:6 \"kw\":7", 99);
+    ASSERT_EQ(parser->PrsBuild(), 1);
+    NodePtr tree(parser->PrsExecute("a b c d e f kw", 0));
+    EXPECT_EQ(Shape(tree.get()), "99(21'a' 22'b' 23'c' 24'd' 25'e' 26'f' 4294901761'kw')");
+    for (const char* swapped : {"b a c d e f kw", "a b d c e f kw", "a b c e d f kw", "a b c d f e kw", "a b c d e kw f"}) {
+        tree.reset(parser->PrsExecute(swapped, 0));
+        EXPECT_EQ(tree, nullptr) << swapped;
+    }
+}
+
 TEST(ZantoParserTest, FiveStateGrammar)
 {
     ParserPtr parser = GrammarOfA("A", 0);
