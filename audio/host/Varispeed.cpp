@@ -139,6 +139,9 @@ uint32_t Varispeed::StepWithinBlock(uint32_t index, double step, uint32_t frames
         mPlanFrac[made] = static_cast<float>(frac);
         ++made;
         frac += step;
+        // One compare a whole frame: the processor runs ahead of the branch,
+        // where converting to an integer and back would sit in the chain
+        // from one output to the next.
         while (frac >= 1.0) {
             frac -= 1.0;
             ++from;
