@@ -5,8 +5,7 @@
 // rate has changed.
 
 #include "audio/host/AudioTypes.h"
-#include "audio/host/LinearResampler.h"
-
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -35,17 +34,41 @@ public:
 
 private:
     static constexpr uint32_t kBlockFrames = 256;
+    // Output frames planned at a time by the fast path.
+    static constexpr uint32_t kPlanFrames = 256;
+
+    // Fills mBlock from the input callback when it is used up.
+    void Refill(uint32_t owedFrames, double step);
+    // Copies the next source frame into frame.
+    void Pull(float* frame, uint32_t owedFrames, double step);
+    // Produces one output frame the long way, across a refill of the block.
+    void StepAcrossBlock(uint32_t index, double step, uint32_t frames, SampleBufferList* buffers);
+    // Produces as many output frames as the block holds the source of;
+    // answers how many.
+    uint32_t StepWithinBlock(uint32_t index, double step, uint32_t frames, SampleBufferList* buffers);
 
     uint32_t mChannels;
     RenderProc mInputProc = nullptr;
     void* mInputRef = nullptr;
     std::atomic<float> mRate{1.0f};
-    // One run of kBlockFrames floats per channel.
+    // One run of kBlockFrames floats per channel, and one float more so that
+    // the frame after the last of a run can always be read.
     std::vector<float> mBlock;
     SampleBufferList mBlockList;
     uint32_t mBlockCount = 0;
+    // Source frames of the block already pulled.
     uint32_t mBlockPos = 0;
-    LinearResampler mResampler;
+    // The source frames the next output lies between, held when pulled: 0
+    // none, 1 mA, 2 mA and mB.
+    std::vector<float> mA;
+    std::vector<float> mB;
+    uint32_t mHave = 0;
+    // Source frames to drop before the next one is held.
+    uint32_t mSkip = 0;
+    // Position of the next output between mA and mB.
+    double mFrac = 0.0;
+    std::array<uint32_t, kPlanFrames> mPlanIndex{};
+    std::array<float, kPlanFrames> mPlanFrac{};
 };
 
 } // namespace Gliv::AudioHost
