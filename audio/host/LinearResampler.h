@@ -69,6 +69,10 @@ public:
     }
 
 private:
+    // The varispeed unit reads the frames held here straight from its source
+    // block while the block has them, and sets them as pulling would have.
+    friend class Varispeed;
+
     template <typename Pull>
     bool FetchFirst(Pull& pull) {
         for (; mSkip > 0; --mSkip) {

@@ -9,8 +9,7 @@ namespace Gliv::AudioHost {
 Varispeed::Varispeed(const StreamFormat& format) : mChannels(format.mChannelsPerFrame) {
     mBlock.assign(static_cast<size_t>(kBlockFrames) * mChannels + 1, 0.0f);
     mBlockList.resize(mChannels);
-    mA.assign(mChannels, 0.0f);
-    mB.assign(mChannels, 0.0f);
+    mResampler.SetChannels(mChannels);
 }
 
 void Varispeed::SetInputCallback(RenderProc proc, void* ref) {
@@ -29,9 +28,7 @@ float Varispeed::GetPlaybackRate() const {
 void Varispeed::Reset() {
     mBlockCount = 0;
     mBlockPos = 0;
-    mHave = 0;
-    mSkip = 0;
-    mFrac = 0.0;
+    mResampler.Reset();
 }
 
 int Varispeed::Render(uint32_t* flags, uint32_t frames, SampleBufferList* buffers) {
@@ -50,6 +47,7 @@ int Varispeed::Render(uint32_t* flags, uint32_t frames, SampleBufferList* buffer
     }
 
     const double step = mRate.load(std::memory_order_relaxed);
+    mResampler.SetStep(step);
     uint32_t done = 0;
     while (done < frames) {
         const uint32_t made = StepWithinBlock(done, step, frames, buffers);
@@ -84,31 +82,15 @@ void Varispeed::Pull(float* frame, uint32_t owedFrames, double step) {
 }
 
 void Varispeed::StepAcrossBlock(uint32_t index, double step, uint32_t frames, SampleBufferList* buffers) {
-    if (mHave == 0) {
-        for (; mSkip > 0; --mSkip)
-            Pull(mA.data(), frames - index, step);
-        Pull(mA.data(), frames - index, step);
-        mHave = 1;
-    }
-    if (mFrac != 0.0 && mHave < 2) {
-        Pull(mB.data(), frames - index, step);
-        mHave = 2;
-    }
-    const auto t = static_cast<float>(mFrac);
-    for (uint32_t c = 0; c < mChannels; ++c)
-        static_cast<float*>((*buffers)[c].mData)[index] = t == 0.0f ? mA[c] : mA[c] + (mB[c] - mA[c]) * t;
-    mFrac += step;
-    while (mFrac >= 1.0) {
-        mFrac -= 1.0;
-        if (mHave == 2) {
-            std::swap(mA, mB);
-            mHave = 1;
-        } else if (mHave == 1) {
-            mHave = 0;
-        } else {
-            ++mSkip;
-        }
-    }
+    auto pull = [&](float* frame) {
+        Pull(frame, frames - index, step);
+        return true;
+    };
+    auto emit = [&](uint32_t, const float* a, const float* b, float t) {
+        for (uint32_t c = 0; c < mChannels; ++c)
+            static_cast<float*>((*buffers)[c].mData)[index] = t == 0.0f ? a[c] : a[c] + (b[c] - a[c]) * t;
+    };
+    mResampler.Produce(1, pull, emit);
 }
 
 uint32_t Varispeed::StepWithinBlock(uint32_t index, double step, uint32_t frames, SampleBufferList* buffers) {
@@ -117,18 +99,18 @@ uint32_t Varispeed::StepWithinBlock(uint32_t index, double step, uint32_t frames
     // output reads them in place, and only what has been pulled by the end is
     // put back.
     uint32_t from;
-    if (mHave == 2 && mBlockPos >= 2)
+    if (mResampler.mHave == 2 && mBlockPos >= 2)
         from = mBlockPos - 2;
-    else if (mHave == 1)
+    else if (mResampler.mHave == 1)
         from = mBlockPos - 1;
-    else if (mHave == 0)
-        from = mBlockPos + mSkip;
+    else if (mResampler.mHave == 0)
+        from = static_cast<uint32_t>(std::min<uint64_t>(mBlockPos + mResampler.mSkip, mBlockCount));
     else
         return 0;
     const uint32_t count = mBlockCount;
     const uint32_t plan = std::min(frames - index, kPlanFrames);
     uint32_t pulled = mBlockPos;
-    double frac = mFrac;
+    double frac = mResampler.mFrac;
     uint32_t made = 0;
     while (made < plan && from < count) {
         const uint32_t last = from + (frac != 0.0 ? 1u : 0u);
@@ -159,20 +141,20 @@ uint32_t Varispeed::StepWithinBlock(uint32_t index, double step, uint32_t frames
             out[i] = t == 0.0f ? a : a + (b - a) * t;
         }
     }
-    mFrac = frac;
+    mResampler.mFrac = frac;
     mBlockPos = pulled;
     const auto held = static_cast<int64_t>(pulled) - from;
     if (held <= 0) {
-        mHave = 0;
-        mSkip = static_cast<uint32_t>(-held);
+        mResampler.mHave = 0;
+        mResampler.mSkip = static_cast<uint64_t>(-held);
         return made;
     }
-    mHave = held >= 2 ? 2 : 1;
-    mSkip = 0;
+    mResampler.mHave = held >= 2 ? 2 : 1;
+    mResampler.mSkip = 0;
     for (uint32_t c = 0; c < mChannels; ++c) {
-        mA[c] = mBlock[c * kBlockFrames + from];
-        if (mHave == 2)
-            mB[c] = mBlock[c * kBlockFrames + from + 1];
+        mResampler.mA[c] = mBlock[c * kBlockFrames + from];
+        if (mResampler.mHave == 2)
+            mResampler.mB[c] = mBlock[c * kBlockFrames + from + 1];
     }
     return made;
 }

@@ -5,6 +5,7 @@
 // rate has changed.
 
 #include "audio/host/AudioTypes.h"
+#include "audio/host/LinearResampler.h"
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -58,15 +59,9 @@ private:
     uint32_t mBlockCount = 0;
     // Source frames of the block already pulled.
     uint32_t mBlockPos = 0;
-    // The source frames the next output lies between, held when pulled: 0
-    // none, 1 mA, 2 mA and mB.
-    std::vector<float> mA;
-    std::vector<float> mB;
-    uint32_t mHave = 0;
-    // Source frames to drop before the next one is held.
-    uint32_t mSkip = 0;
-    // Position of the next output between mA and mB.
-    double mFrac = 0.0;
+    // The frames the next output lies between; the fast path reads and sets
+    // them in place of pulling.
+    LinearResampler mResampler;
     std::array<uint32_t, kPlanFrames> mPlanIndex{};
     std::array<float, kPlanFrames> mPlanFrac{};
 };
