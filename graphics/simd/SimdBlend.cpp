@@ -103,17 +103,18 @@ HWY_INLINE VU Mix(VU d, const Source& s, VU newAlpha, VU weight)
 }
 
 #if HWY_TARGET != HWY_SCALAR
+using DPairs = hn::Repartition<std::uint16_t, DU>;
+
 // Mix for source channels within 0..255: (c << 8) * weight >> 16 is then
 // c * weight >> 8, every product fits 16 bits, and red and blue share a
-// 32-bit lane as two 16-bit ones.
-HWY_INLINE VU MixPairs(VU d, VU s, VU newAlpha, VU weight)
+// 32-bit lane as two 16-bit ones. The weight comes in both 16-bit halves of
+// its lane.
+HWY_INLINE VU MixPairsBy(VU d, VU s, VU newAlpha, hn::Vec<DPairs> weight16)
 {
     const DU du;
-    const hn::Repartition<std::uint16_t, DU> d16;
+    const DPairs d16;
     const VU pairs = hn::Set(du, 0x00FF00FFu);
-    const VU keep = hn::Sub(hn::Set(du, 256u), weight);
-    const auto keep16 = hn::BitCast(d16, hn::Or(keep, hn::ShiftLeft<16>(keep)));
-    const auto weight16 = hn::BitCast(d16, hn::Or(weight, hn::ShiftLeft<16>(weight)));
+    const auto keep16 = hn::Sub(hn::Set(d16, 256u), weight16);
     const auto destRB = hn::Mul(hn::BitCast(d16, hn::And(d, pairs)), keep16);
     const auto srcRB = hn::Mul(hn::BitCast(d16, hn::And(s, pairs)), weight16);
     const auto destG = hn::Mul(hn::BitCast(d16, Channel(d, 8)), keep16);
@@ -124,6 +125,11 @@ HWY_INLINE VU MixPairs(VU d, VU s, VU newAlpha, VU weight)
     const VU blue =
         hn::And(hn::BitCast(du, hn::Add(hn::ShiftRight<8>(destRB), hn::ShiftRight<8>(srcRB))), hn::Set(du, 0xFFu));
     return hn::Or(hn::Or(hn::ShiftLeft<24>(newAlpha), red), hn::Or(hn::ShiftLeft<8>(green), blue));
+}
+
+HWY_INLINE VU MixPairs(VU d, VU s, VU newAlpha, VU weight)
+{
+    return MixPairsBy(d, s, newAlpha, hn::BitCast(DPairs(), hn::Or(weight, hn::ShiftLeft<16>(weight))));
 }
 #endif
 
@@ -138,13 +144,14 @@ HWY_INLINE VU MixAs(VU d, const Source& s, VU newAlpha, VU weight)
 }
 
 // The weights of GetBlendWeights for any destination alpha. Its two special
-// cases fall out of the general formula. The weight 255 * a / newAlpha
-// multiplies by a reciprocal refined by one Newton step, its error far under
-// the 1 / newAlpha that separates a quotient from the next integer. Half a
-// step added to the numerator and taken off the product moves every
-// quotient to at least 1 / (2 newAlpha) from a rounding boundary, so adding
-// 2^23 rounds it to its whole part, which then lies in the float's low bits
-// (the tests try every pair of alphas).
+// cases fall out of the general formula. The weight 255 * a / newAlpha is a
+// float division, correctly rounded, so its error stays far under the
+// 1 / newAlpha that separates a quotient from the next integer; it costs
+// fewer instructions than a refined reciprocal, and the blend around it
+// hides its latency. Half a step added to the numerator and taken off the
+// quotient moves every quotient to at least 1 / (2 newAlpha) from a rounding
+// boundary, so adding 2^23 rounds it to its whole part, which then lies in
+// the float's low bits (the tests try every pair of alphas).
 template <BlitTint::Kind kKind>
 HWY_INLINE VU MixAnyAlpha(VU d, const Source& s)
 {
@@ -155,11 +162,21 @@ HWY_INLINE VU MixAnyAlpha(VU d, const Source& s)
     const VU newAlpha = hn::Add(destAlpha, Div255(MulSmall(hn::Sub(hn::Set(du, 255u), destAlpha), s.mAlpha)));
     // A lane of alpha 0 is thrown away later, whatever its weight.
     const auto divisor = hn::ConvertTo(df, hn::BitCast(di, newAlpha));
-    const auto estimate = hn::ApproximateReciprocal(divisor);
-    const auto refine = hn::NegMulAdd(divisor, estimate, hn::Set(df, 2.0f));
     const auto numerator =
         hn::MulAdd(hn::ConvertTo(df, hn::BitCast(di, s.mAlpha)), hn::Set(df, 255.0f), hn::Set(df, 0.5f));
-    const auto rounded = hn::MulAdd(hn::Mul(numerator, estimate), refine, hn::Set(df, 8388607.5f));
+    const auto rounded = hn::Add(hn::Div(numerator, divisor), hn::Set(df, 8388607.5f));
+#if HWY_TARGET != HWY_SCALAR
+    if constexpr (kKind != BlitTint::kColour) {
+        // The weight, at most 255, is the low byte of the float's bits: one
+        // byte shuffle sets it in both 16-bit halves of its lane.
+        const hn::Repartition<std::uint8_t, DU> d8;
+        const VU spread = hn::Add(hn::Set(du, 0x80008000u),
+                                  hn::Mul(hn::And(hn::Iota(du, 0), hn::Set(du, 3u)), hn::Set(du, 0x00040004u)));
+        const auto weight16 =
+            hn::BitCast(DPairs(), hn::TableLookupBytesOr0(hn::BitCast(d8, rounded), hn::BitCast(d8, spread)));
+        return MixPairsBy(d, s.mPacked, newAlpha, weight16);
+    }
+#endif
     const VU weight = hn::Sub(hn::BitCast(du, rounded), hn::Set(du, 0x4B000000u));
     return MixAs<kKind>(d, s, newAlpha, weight);
 }
@@ -267,11 +284,15 @@ struct BlendStep {
         if (hn::AllTrue(du, clear))
             return;
         const VU d = access.Load(to);
-        VU out;
         // An opaque source gives alpha 255 and weight 255 over any
-        // destination alpha.
-        if (kOpaque || hn::AllTrue(du, hn::Eq(source.mAlpha, opaque)) ||
-            hn::AllTrue(du, hn::Eq(hn::ShiftRight<24>(d), opaque)))
+        // destination alpha. Given as constants, the weights fold into the
+        // blend, and no lane is left as it was.
+        if (hn::AllTrue(du, hn::Eq(source.mAlpha, opaque))) {
+            access.Store(MixAs<kKind>(d, source, opaque, opaque), to);
+            return;
+        }
+        VU out;
+        if (kOpaque || hn::AllTrue(du, hn::Eq(hn::ShiftRight<24>(d), opaque)))
             out = MixAs<kKind>(d, source, opaque, source.mAlpha);
         else
             out = MixAnyAlpha<kKind>(d, source);
