@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +100,10 @@ TEST_F(DigBackgroundGLTest, ADiamondWithItsSparkles) {
     ASSERT_NE(diamond.mImageId, -1);
     ASSERT_EQ(diamond.mParts.size(), 3u);
     SeedRandom(9);
+    // A sparkle's place comes from the C library's generator, which other
+    // tests of the process may have drawn from: its state at a process's
+    // start is seed 1.
+    std::srand(1);
     for (int i = 0; i < 300; ++i)
         diamond.UpdateSparkles();
     const Picture plain = RenderScene(
