@@ -103,7 +103,6 @@ CLexLexer::CLexLexer()
 
 CLexLexer::~CLexLexer()
 {
-    LibMemFree(classTable);
     LibMemFree(scanTable);
     LibMemFree(dfaTable);
     LibMemFree(dfaAccept);
@@ -760,16 +759,9 @@ void CLexLexer::BuildByteClasses()
     }
     for (int c = 0; c < 256; ++c)
         byteClass[c] = classOfInput[inputClass[c]];
-    LibMemFree(classTable);
-    classTable = nullptr;
+    // The scanner's rows are padded to a power of two, so a state's row is a
+    // shift away.
     const unsigned long rows = dfaStateCount ? static_cast<unsigned long>(dfaStateCount) : 1;
-    uint16_t* table = LibNewArray<uint16_t>(rows * static_cast<unsigned long>(classes));
-    for (int state = 0; state < dfaStateCount; ++state)
-        for (int k = 0; k < classes; ++k)
-            table[state * classes + k] = dfaTable[state * dfaWidth + representative[k]];
-    classTable = table;
-    classCount = classes;
-
     int shift = 0;
     while ((1 << shift) < classes)
         ++shift;
@@ -779,7 +771,7 @@ void CLexLexer::BuildByteClasses()
     std::memset(scan, 0xFF, sizeof(uint32_t) * (rows << shift)); // every entry kScanStop
     for (int state = 0; state < dfaStateCount; ++state) {
         for (int k = 0; k < classes; ++k) {
-            const uint16_t next = table[state * classes + k];
+            const uint16_t next = dfaTable[state * dfaWidth + representative[k]];
             scan[(uint32_t(state) << shift) + uint32_t(k)] =
                 next == kNoState ? kScanStop : (uint32_t(next) << shift << 1) | (dfaAccept[next].flags ? 1u : 0u);
         }

@@ -165,7 +165,8 @@ private:
     uint8_t inputClass[256] = {};
     uint8_t inputRepresentative[256] = {};
     int inputClassCount = 0;
-    // The minimised table again, by byte class (byteClass) instead of by byte.
+    // Each byte's class: bytes every state of the minimised automaton moves
+    // over alike share one.
     uint8_t byteClass[256] = {};
     // What the scanner looks up for a byte: its class after case folding,
     // kSkipByte for a byte that tokens step over ('\r'), or kEndByte for the
@@ -173,9 +174,7 @@ private:
     static constexpr uint16_t kEndByte = 0xFFFE;
     static constexpr uint16_t kSkipByte = 0xFFFF;
     uint16_t scanClass[256] = {};
-    int classCount = 0;
-    uint16_t* classTable = nullptr;
-    // The scanner's own copy of classTable, its rows padded to a power of two
+    // The minimised table by byte class, its rows padded to a power of two
     // (1 << scanShift) so a state's row is a shift away: each entry is the
     // next state's row shifted left once, with the low bit set when that
     // state accepts, or kScanStop where the automaton stops.
