@@ -10,6 +10,7 @@
 #include <link.h>
 #include <poll.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace Gliv::Testing {
@@ -59,7 +60,33 @@ void StopVideoKeepingLibraries() {
     Host::StopVideo();
 }
 
+// True once the child has ended and been reaped, within the time given.
+bool ReapWithin(pid_t child, std::chrono::milliseconds limit, int* status) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const pid_t got = waitpid(child, status, WNOHANG);
+        if (got == child || (got < 0 && errno != EINTR))
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 } // namespace
+
+int StopChild(pid_t child, std::chrono::milliseconds grace) {
+    int status = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        kill(child, SIGTERM);
+        if (ReapWithin(child, grace, &status))
+            return status;
+    }
+    kill(child, SIGKILL);
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
 
 OwnDisplay::OwnDisplay(const char* screen) {
     if (const char* old = std::getenv("DISPLAY")) {
@@ -90,8 +117,7 @@ OwnDisplay::OwnDisplay(const char* screen) {
     const std::string number = ReadDisplayNumber(fds[0]);
     close(fds[0]);
     if (number.empty()) {
-        kill(child, SIGTERM);
-        waitpid(child, nullptr, 0);
+        StopChild(child);
         return;
     }
     mServer = child;
@@ -107,9 +133,7 @@ OwnDisplay::~OwnDisplay() {
     // A connection left open to the stopped server would end the process at
     // the next test's first call to the display.
     StopVideoKeepingLibraries();
-    kill(mServer, SIGTERM);
-    while (waitpid(mServer, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    StopChild(mServer);
     if (mHadDisplay)
         setenv("DISPLAY", mOldDisplay.c_str(), 1);
     else

@@ -10,10 +10,17 @@
 // go before it stops, so that tests with displays of their own can follow
 // one another in one process.
 
+#include <chrono>
 #include <string>
 #include <sys/types.h>
 
 namespace Gliv::Testing {
+
+// Ends a child process and reaps it, bounded: a server can take SIGTERM and
+// still sleep on in its event wait, missing the wake-up, so each grace spent
+// waiting is followed by the signal again and, the third time, by SIGKILL.
+// Gives the child's wait status.
+int StopChild(pid_t child, std::chrono::milliseconds grace = std::chrono::seconds(5));
 
 class OwnDisplay {
 public:

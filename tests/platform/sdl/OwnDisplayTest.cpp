@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace Gliv {
 namespace {
@@ -57,6 +60,52 @@ TEST(OwnDisplays, FollowOneAnotherInOneProcessEachWindowOnItsOwn) {
         glReadPixels(32, 32, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         EXPECT_EQ((std::array<int, 3>{rgba[0], rgba[1], rgba[2]}), turn.mColour);
     }
+}
+
+volatile sig_atomic_t gStopSignals = 0;
+
+void EndOnSecondStop(int) {
+    gStopSignals = gStopSignals + 1;
+    if (gStopSignals == 2)
+        _exit(0);
+}
+
+// A child that ends at its second SIGTERM, or never, started with the signal
+// blocked until its own handling is in place.
+pid_t SpawnStubbornChild(bool endsOnSecondStop) {
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    sigset_t old;
+    pthread_sigmask(SIG_BLOCK, &term, &old);
+    const pid_t child = fork();
+    if (child == 0) {
+        struct sigaction action = {};
+        action.sa_handler = endsOnSecondStop ? EndOnSecondStop : SIG_IGN;
+        sigaction(SIGTERM, &action, nullptr);
+        sigprocmask(SIG_UNBLOCK, &term, nullptr);
+        for (;;)
+            pause();
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return child;
+}
+
+// A server that slept through its first SIGTERM once held a test in its
+// teardown for minutes: the stop asks again, and at last kills.
+TEST(OwnDisplays, AServerThatMissesItsStopSignalIsStillEndedAndReaped) {
+    const pid_t asksTwice = SpawnStubbornChild(true);
+    ASSERT_GT(asksTwice, 0);
+    const int status = Testing::StopChild(asksTwice, std::chrono::seconds(1));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended by the second SIGTERM, not killed";
+
+    const pid_t neverStops = SpawnStubbornChild(false);
+    ASSERT_GT(neverStops, 0);
+    const int killed = Testing::StopChild(neverStops, std::chrono::milliseconds(50));
+    EXPECT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGKILL);
+
+    for (pid_t child : {asksTwice, neverStops})
+        EXPECT_EQ(waitpid(child, nullptr, WNOHANG), -1) << "reaped already";
 }
 
 } // namespace
