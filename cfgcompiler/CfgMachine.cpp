@@ -400,6 +400,15 @@ bool IsComparison(uint32_t opcode) {
     return opcode >= CfgOpCmpLT && opcode <= CfgOpCmpNE;
 }
 
+// A value with no text into a symbol; a text the symbol held goes.
+void StorePlain(CfgMachineValue& stored, ECfgMachineValueType type, int32_t intValue, double floatValue) {
+    stored.mType = type;
+    stored.mInt = intValue;
+    stored.mFloat = floatValue;
+    if (!stored.mString.empty())
+        stored.mString.clear();
+}
+
 // A value's type and int read as one word, type in the low half.
 uint64_t TypeAndInt(const CfgMachineValue& value) {
     static_assert(offsetof(CfgMachineValue, mType) == 0 && offsetof(CfgMachineValue, mInt) == 4,
@@ -657,13 +666,14 @@ bool CfgMachine::Execute(CfgScope* scope, CfgMachineValue* result) {
     auto storeTop = [&](CfgSymbol& symbol) {
         const Slot& top = slots[depth - 1];
         CfgMachineValue& value = symbol.mValue;
+        if (top.mType != CfgValueString) {
+            StorePlain(value, top.mType, top.mInt, top.mFloat);
+            return;
+        }
         value.mType = top.mType;
         value.mInt = top.mInt;
         value.mFloat = top.mFloat;
-        if (top.mType == CfgValueString)
-            value.mString = mTexts[depth - 1];
-        else if (!value.mString.empty())
-            value.mString.clear();
+        value.mString = mTexts[depth - 1];
     };
 
     // Threaded dispatch: each step jumps straight to the next one's code. Every
@@ -705,6 +715,14 @@ bool CfgMachine::Execute(CfgScope* scope, CfgMachineValue* result) {
 // the stack has the room the Load would push into and the budget holds the
 // fused instructions; otherwise the Load runs alone, and stops the run where it
 // would.
+// Into a callee whose first step, a store and pop of its last parameter, was
+// done by the step fused with the call: past that step.
+#define CFG_ENTER_PAST_STORE_POP(call)                                                                                 \
+    do {                                                                                                               \
+        returns[calls++] = static_cast<uint32_t>(&(call) - steps + 2);                                                \
+        step = steps + (call).mTarget + 4;                                                                             \
+        CFG_DISPATCH();                                                                                                \
+    } while (0)
 #define CFG_FUSED_INT_LOAD(extra)                                                                                      \
     const CfgSymbol* symbol = step->mSymbol;                                                                           \
     if (stepsLeft < (extra) || depth == 0 || depth >= slotCount || slots[depth - 1].mType != CfgValueInt ||            \
@@ -737,11 +755,9 @@ opCallStorePop:
     if (stepsLeft < 2 || depth == 0 || calls == returnCount)
         goto opCall;
     stepsLeft -= 2;
-    returns[calls++] = static_cast<uint32_t>(step - steps + 2);
     storeTop(*step->mSymbol);
     --depth;
-    step = steps + step->mTarget + 4;
-    CFG_DISPATCH();
+    CFG_ENTER_PAST_STORE_POP(*step);
 opLoadCallStorePop: {
     // The loaded value goes straight into the callee's last parameter. A text
     // goes through the stack; so does everything without the Load's room, the
@@ -751,15 +767,8 @@ opLoadCallStorePop: {
     if (stepsLeft < 3 || depth >= slotCount || calls == returnCount || loaded->mValue.mType == CfgValueString)
         goto opLoad;
     stepsLeft -= 3;
-    CfgMachineValue& stored = call.mSymbol->mValue;
-    stored.mType = loaded->mValue.mType;
-    stored.mInt = loaded->mValue.mInt;
-    stored.mFloat = loaded->mValue.mFloat;
-    if (!stored.mString.empty())
-        stored.mString.clear();
-    returns[calls++] = static_cast<uint32_t>(&call - steps + 2);
-    step = steps + call.mTarget + 4;
-    CFG_DISPATCH();
+    StorePlain(call.mSymbol->mValue, loaded->mValue.mType, loaded->mValue.mInt, loaded->mValue.mFloat);
+    CFG_ENTER_PAST_STORE_POP(call);
 }
 opRet:
     if (calls > 0) {
@@ -863,20 +872,11 @@ opIntChain: {
     }
     // The result keeps the first load's float half, as the stack slot it grew
     // in would.
-    if (chain.mStore || chain.mCall) {
-        CfgMachineValue& stored = chain.mCall ? after.mSymbol->mValue : chain.mStore->mValue;
-        const double half = first->mValue.mFloat;
-        stored.mType = CfgValueInt;
-        stored.mInt = value;
-        stored.mFloat = half;
-        if (!stored.mString.empty())
-            stored.mString.clear();
-    }
-    if (chain.mCall) {
-        returns[calls++] = static_cast<uint32_t>(&after - steps + 2);
-        step = steps + after.mTarget + 4;
-        CFG_DISPATCH();
-    }
+    if (chain.mStore || chain.mCall)
+        StorePlain(chain.mCall ? after.mSymbol->mValue : chain.mStore->mValue, CfgValueInt, value,
+                   first->mValue.mFloat);
+    if (chain.mCall)
+        CFG_ENTER_PAST_STORE_POP(after);
     if (!chain.mPop) {
         slots[depth] = Slot{CfgValueInt, value, first->mValue.mFloat};
         ++depth;
@@ -1049,6 +1049,7 @@ opFail:
 opOffEnd:
     return false;
 #undef CFG_FUSED_INT_LOAD
+#undef CFG_ENTER_PAST_STORE_POP
 #undef CFG_THEN_RET
 #undef CFG_NEXT
 #undef CFG_DISPATCH
