@@ -433,9 +433,87 @@ HWY_INLINE hn::Mask<DU> IndexBelow(VU index, hn::Vec<DI> flippedLimit)
 // rasteriser weighs them: each by its bilinear share and its own alpha, as
 // 0xKKRRGGBB with the summed weight K on top and the channels premultiplied.
 // A tap not read comes as texel 0 and adds nothing.
-HWY_INLINE VU WeighBilinearTaps(VU s, VU t, VU topLeft, VU topRight, VU bottomLeft, VU bottomRight)
+#if HWY_TARGET != HWY_SCALAR
+// Every product of the rule fits 16 bits and every sum stays below 2^16 (the
+// weights sum to 254 at most), so the taps are worked in 16-bit halves: a
+// share is the high half of a 16 x 16 product, a weight the high half of
+// share times alpha, and red and blue share one 16-bit multiply. Shares and
+// weights are spread to both halves of their lane.
+using V16 = hn::Vec<DPairs>;
+
+// The vertical weights 0xFFFF - fy and fy + 1 of the rows at t, spread.
+struct VerticalWeights {
+    V16 mTop;
+    V16 mBottom;
+};
+
+// The fraction bits of each lane's 16.16 word, in both halves of the lane.
+HWY_INLINE VU SpreadFraction(VU v)
+{
+    const VU f = hn::And(v, hn::Set(DU(), 0xFFFEu));
+    return hn::Or(f, hn::ShiftLeft<16>(f));
+}
+
+HWY_INLINE VerticalWeights WeighRows(VU t)
+{
+    const DPairs d16;
+    const VU fy = SpreadFraction(t);
+    return {hn::BitCast(d16, hn::Not(fy)), hn::BitCast(d16, hn::Add(fy, hn::Set(DU(), 0x00010001u)))};
+}
+
+HWY_INLINE VU WeighBilinearTaps(VU s, const VerticalWeights& rows, VU topLeft, VU topRight, VU bottomLeft,
+                                VU bottomRight)
 {
     const DU du;
+    const DPairs d16;
+    const hn::Repartition<std::uint8_t, DU> d8;
+    // Each weight is odd, so no product of two is a multiple of 2^16: with
+    // 0xFFFF - fx + fx + 1 = 2^16, the right-hand share is the vertical
+    // weight less the left-hand share, less one.
+    const V16 left = hn::BitCast(d16, hn::Not(SpreadFraction(s)));
+    const V16 one = hn::Set(d16, 1u);
+    const V16 topShare = hn::MulHigh(left, rows.mTop);
+    const V16 bottomShare = hn::MulHigh(left, rows.mBottom);
+    // Byte 3 of each lane (its alpha) into both 16-bit halves.
+    const VU alphaBytes =
+        hn::Add(hn::Set(du, 0x80038003u), hn::Mul(hn::And(hn::Iota(du, 0), hn::Set(du, 3u)), hn::Set(du, 0x00040004u)));
+    const auto alphaIndex = hn::BitCast(d8, alphaBytes);
+    const VU redBlueMask = hn::Set(du, 0xFF00FFu);
+    V16 coverage = hn::Zero(d16);
+    V16 redBlue = hn::Zero(d16);
+    V16 green = hn::Zero(d16);
+    auto tap = [&](VU texel, V16 share) {
+        const V16 alpha = hn::BitCast(d16, hn::TableLookupBytesOr0(hn::BitCast(d8, texel), alphaIndex));
+        const V16 weight = hn::MulHigh(share, alpha);
+        coverage = hn::Add(coverage, weight);
+        redBlue = hn::Add(redBlue, hn::Mul(hn::BitCast(d16, hn::And(texel, redBlueMask)), weight));
+        // The upper half takes alpha times weight, which is cut away.
+        green = hn::Add(green, hn::Mul(hn::ShiftRight<8>(hn::BitCast(d16, texel)), weight));
+    };
+    tap(topLeft, topShare);
+    tap(topRight, hn::Sub(hn::Sub(rows.mTop, one), topShare));
+    tap(bottomLeft, bottomShare);
+    tap(bottomRight, hn::Sub(hn::Sub(rows.mBottom, one), bottomShare));
+    return hn::Or(hn::ShiftLeft<24>(hn::BitCast(du, coverage)),
+                  hn::Or(hn::BitCast(du, hn::ShiftRight<8>(redBlue)),
+                         hn::And(hn::BitCast(du, green), hn::Set(du, 0xFF00u))));
+}
+
+#else
+struct VerticalWeights {
+    VU mT;
+};
+
+HWY_INLINE VerticalWeights WeighRows(VU t)
+{
+    return {t};
+}
+
+HWY_INLINE VU WeighBilinearTaps(VU s, const VerticalWeights& rows, VU topLeft, VU topRight, VU bottomLeft,
+                                VU bottomRight)
+{
+    const DU du;
+    const VU t = rows.mT;
     const VU fractionBits = hn::Set(du, 0xFFFEu);
     const VU full = hn::Set(du, 0xFFFFu);
     const VU one = hn::Set(du, 1u);
@@ -462,6 +540,12 @@ HWY_INLINE VU WeighBilinearTaps(VU s, VU t, VU topLeft, VU topRight, VU bottomLe
     tap(bottomRight, hn::ShiftRight<16>(hn::Mul(wx1, wy1)));
     return hn::Or(hn::ShiftLeft<24>(coverage),
                   hn::Or(hn::And(hn::ShiftRight<8>(redBlue), redBlueMask), hn::And(hn::ShiftRight<8>(green), greenMask)));
+}
+#endif
+
+HWY_INLINE VU WeighBilinearTaps(VU s, VU t, VU topLeft, VU topRight, VU bottomLeft, VU bottomRight)
+{
+    return WeighBilinearTaps(s, WeighRows(t), topLeft, topRight, bottomLeft, bottomRight);
 }
 
 // The index of the top-left tap of (s, t): texel row t >> 16, column s >> 16.
@@ -518,7 +602,8 @@ public:
     }
 
     explicit BilinearRowWalker(const TexelSpan& span)
-        : mSpan(span), mRow(span.mWidth * static_cast<std::uint32_t>(span.mV >> 16))
+        : mSpan(span), mRow(span.mWidth * static_cast<std::uint32_t>(span.mV >> 16)),
+          mRows(WeighRows(hn::Set(DU(), static_cast<std::uint32_t>(span.mV))))
     {
     }
 
@@ -528,7 +613,6 @@ public:
         const DU du;
         const DI di;
         const std::size_t lanes = hn::Lanes(du);
-        const VU t = hn::Set(du, static_cast<std::uint32_t>(mSpan.mV));
         const std::int64_t lastU = firstU + static_cast<std::int64_t>(lanes - 1) * mSpan.mStepU;
         const std::int64_t low = std::min(firstU, lastU) >> 16;
         const std::int64_t high = std::max(firstU, lastU) >> 16;
@@ -542,21 +626,23 @@ public:
             const VU right = hn::Add(left, hn::Set(du, 1u));
             const auto leftIndex = hn::IndicesFromVec(du, hn::BitCast(di, left));
             const auto rightIndex = hn::IndicesFromVec(du, hn::BitCast(di, right));
-            return WeighBilinearTaps(s, t, hn::TableLookupLanes(top, leftIndex), hn::TableLookupLanes(top, rightIndex),
-                                     hn::TableLookupLanes(bottom, leftIndex),
+            return WeighBilinearTaps(s, mRows, hn::TableLookupLanes(top, leftIndex),
+                                     hn::TableLookupLanes(top, rightIndex), hn::TableLookupLanes(bottom, leftIndex),
                                      hn::TableLookupLanes(bottom, rightIndex));
         }
         const VU width = hn::Set(du, mSpan.mWidth);
-        const VU base = TapBase(s, t, width);
+        const VU base = TapBase(s, hn::Set(du, static_cast<std::uint32_t>(mSpan.mV)), width);
         const VU one = hn::Set(du, 1u);
         const VU below = hn::Add(base, width);
         auto read = [&](VU index) { return hn::GatherIndex(du, mSpan.mTexels, hn::BitCast(di, index)); };
-        return WeighBilinearTaps(s, t, read(base), read(hn::Add(base, one)), read(below), read(hn::Add(below, one)));
+        return WeighBilinearTaps(s, mRows, read(base), read(hn::Add(base, one)), read(below),
+                                 read(hn::Add(below, one)));
     }
 
 private:
     const TexelSpan& mSpan;
     std::uint32_t mRow;
+    VerticalWeights mRows;
 };
 
 // Calls step(texel, sampled, to, access) on each vector of the span, in
@@ -821,7 +907,9 @@ public:
             out = Add(d, channel, kBilinear ? hn::Set(du, 256u) : weight);
         } else {
             const VU packed =
-                hn::Or(hn::Or(hn::ShiftLeft<16>(channel[0]), hn::ShiftLeft<8>(channel[1])), channel[2]);
+                kModulation == TexelModulation::None
+                    ? hn::And(texel, hn::Set(du, 0xFFFFFFu))
+                    : hn::Or(hn::Or(hn::ShiftLeft<16>(channel[0]), hn::ShiftLeft<8>(channel[1])), channel[2]);
             const auto whole = hn::And(above(weight, 239), shown);
             const VU source = kBilinear ? packed : Premultiplied(packed, weight);
             if constexpr (kTarget == TexelTarget::Argb8888) {
