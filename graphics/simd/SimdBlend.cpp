@@ -607,18 +607,23 @@ public:
     {
     }
 
+    // Whether the lanes from firstU take their taps from two plain loads:
+    // then Sample reads within the texels whatever the lanes, those past the
+    // span's end included.
+    bool Loads(std::int64_t firstU) const
+    {
+        std::int64_t low;
+        return Block(firstU, low);
+    }
+
     // The samples of the lanes from s, which step by the span's step.
     HWY_INLINE VU Sample(VU s, std::int64_t firstU) const
     {
         const DU du;
         const DI di;
-        const std::size_t lanes = hn::Lanes(du);
-        const std::int64_t lastU = firstU + static_cast<std::int64_t>(lanes - 1) * mSpan.mStepU;
-        const std::int64_t low = std::min(firstU, lastU) >> 16;
-        const std::int64_t high = std::max(firstU, lastU) >> 16;
-        const std::uint32_t block = mRow + static_cast<std::uint32_t>(low);
-        if (high + 1 - low < static_cast<std::int64_t>(lanes) &&
-            std::uint64_t{block} + mSpan.mWidth + lanes <= mSpan.mCount) {
+        std::int64_t low;
+        if (Block(firstU, low)) {
+            const std::uint32_t block = mRow + static_cast<std::uint32_t>(low);
             const VU top = hn::LoadU(du, mSpan.mTexels + block);
             const VU bottom = hn::LoadU(du, mSpan.mTexels + block + mSpan.mWidth);
             const VU left = hn::Sub(hn::BitCast(du, hn::ShiftRight<16>(hn::BitCast(di, s))),
@@ -640,6 +645,19 @@ public:
     }
 
 private:
+    // Whether the taps of the lanes from firstU lie within one vector's width
+    // of texels from column low, and those texels within the texture.
+    HWY_INLINE bool Block(std::int64_t firstU, std::int64_t& low) const
+    {
+        const std::size_t lanes = hn::Lanes(DU());
+        const std::int64_t lastU = firstU + static_cast<std::int64_t>(lanes - 1) * mSpan.mStepU;
+        low = std::min(firstU, lastU) >> 16;
+        const std::int64_t high = std::max(firstU, lastU) >> 16;
+        const std::uint32_t block = mRow + static_cast<std::uint32_t>(low);
+        return high + 1 - low < static_cast<std::int64_t>(lanes) &&
+               std::uint64_t{block} + mSpan.mWidth + lanes <= mSpan.mCount;
+    }
+
     const TexelSpan& mSpan;
     std::uint32_t mRow;
     VerticalWeights mRows;
@@ -648,8 +666,9 @@ private:
 // Calls step(texel, sampled, to, access) on each vector of the span, in
 // order, texel holding the sampled texels (0 elsewhere) and sampled the lanes
 // that sample one. Bilinear, texel holds each lane's bilinear sample, and
-// every lane of the span samples. The last pixels go through a vector of
-// their own, as lanes past the span must not be written.
+// every lane of the span samples; lanes past its end may hold anything. The
+// last pixels go through a vector of their own, as lanes past the span must
+// not be written.
 template <bool kBilinear = false, typename Pixel, class Step>
 HWY_INLINE void ForEachTexelVector(Pixel* dest, std::size_t count, const TexelSpan& span, Step&& step)
 {
@@ -681,6 +700,10 @@ HWY_INLINE void ForEachTexelVector(Pixel* dest, std::size_t count, const TexelSp
         return std::make_pair(texel, sampled);
     };
     std::size_t i = 0;
+    // The last pixels of a walked span, when the walker may load their taps:
+    // its lanes past the span reach only the scratch vector below.
+    bool walkedRest = false;
+    VU restTexel = hn::Zero(du);
     if constexpr (kBilinear) {
         if (BilinearRowWalker::Takes(span, count)) {
             const BilinearRowWalker walker(span);
@@ -688,6 +711,11 @@ HWY_INLINE void ForEachTexelVector(Pixel* dest, std::size_t count, const TexelSp
                 const std::int64_t firstU = span.mU + static_cast<std::int64_t>(i) * span.mStepU;
                 step(walker.Sample(u, firstU), hn::FirstN(du, lanes), dest + i, WholeVector());
                 u = hn::Add(u, stepU);
+            }
+            const std::int64_t firstU = span.mU + static_cast<std::int64_t>(i) * span.mStepU;
+            if (i < count && walker.Loads(firstU)) {
+                restTexel = walker.Sample(u, firstU);
+                walkedRest = true;
             }
         }
     }
@@ -700,8 +728,12 @@ HWY_INLINE void ForEachTexelVector(Pixel* dest, std::size_t count, const TexelSp
     HWY_ALIGN Pixel target[HWY_MAX_BYTES / sizeof(std::uint32_t)] = {};
     const std::size_t rest = (count - i) * sizeof(Pixel);
     std::memcpy(target, dest + i, rest);
-    const auto [texel, sampled] = sample(hn::FirstN(du, count - i));
-    step(texel, sampled, static_cast<Pixel*>(target), WholeVector());
+    if (walkedRest) {
+        step(restTexel, hn::FirstN(du, count - i), static_cast<Pixel*>(target), WholeVector());
+    } else {
+        const auto [texel, sampled] = sample(hn::FirstN(du, count - i));
+        step(texel, sampled, static_cast<Pixel*>(target), WholeVector());
+    }
     std::memcpy(dest + i, target, rest);
 }
 
