@@ -242,5 +242,73 @@ TEST(VectorSpanRow, AxisAlignedBilinearQuadsDrawAsPixelByPixelInEveryFormat)
     ExpectEveryFormatDrawsBothWays(SoftwareTriangleKey_Smoothing, 2027, 60, 200, MakeAxisAlignedQuad);
 }
 
+// The last pixels of a span, fewer than a vector, which the row walker may
+// take as well: axis-aligned quads 1 to 33 pixels wide, so that the spans of
+// their two triangles end at every lane count, over a table of scales (up,
+// down, whole, mirrored) and texel origins (whole, half, at the ends of the
+// fraction, and with the spans ending at the texture's last columns, where
+// loads for a whole vector would leave the texels), with translucent texels
+// at the rules' thresholds over a translucent destination.
+TEST(VectorSpanRow, AxisAlignedBilinearSpanEndsDrawAsPixelByPixel)
+{
+    InitSoftwareTriangleTable();
+    constexpr int kWidth = 40;
+    constexpr int kHeight = 5;
+    constexpr std::int32_t kTexWidth = 24;
+    constexpr std::int32_t kTexHeight = 6;
+    std::mt19937 random(44);
+    Scene scene;
+    static const std::uint32_t kAlphas[] = {0, 8, 9, 128, 239, 240, 254, 255};
+    scene.mTexels.resize(kTexWidth * kTexHeight);
+    for (std::uint32_t& t : scene.mTexels)
+        t = (static_cast<std::uint32_t>(random()) & 0xFFFFFF) | kAlphas[random() % std::size(kAlphas)] << 24;
+    scene.mTexture = {scene.mTexels.data(), 0, 0, 0, kTexWidth, kTexWidth * kTexHeight, kTexHeight};
+    scene.mBackground.resize(static_cast<std::size_t>(kWidth + 12) * (kHeight + 12));
+    for (std::uint32_t& p : scene.mBackground)
+        p = static_cast<std::uint32_t>(random());
+
+    const double perPixelUs[] = {0.25, 0.7, 1.0 / 1.4, 1.0, 2.0, 3.0, -0.7};
+    const std::int32_t origins[] = {2 << 16, (2 << 16) + 0x8000, (2 << 16) + 0xFFFE, (2 << 16) + 1,
+                                    (kTexWidth - 9) << 16, (kTexWidth - 3) << 16, (kTexWidth - 1) << 16};
+    const SoftwareTriangleKey family = SoftwareTriangleKey_Textured | SoftwareTriangleKey_Smoothing;
+    const SoftwareTriangleKey alpha = family | SoftwareTriangleKey_Alpha;
+    const SoftwareTriangleKey keys32[] = {
+        family, alpha,
+        static_cast<SoftwareTriangleKey>(alpha | SoftwareTriangleKey_Additive | GetSoftwareTriangleFormatBits(0x888))};
+    const SoftwareTriangleKey keys16[] = {
+        static_cast<SoftwareTriangleKey>(alpha | GetSoftwareTriangleFormatBits(0x565))};
+    // The halves of the quad, as corner indices: top left, top right, bottom
+    // left, bottom right.
+    static constexpr int kHalves[2][3] = {{0, 1, 2}, {1, 3, 2}};
+    ForEveryVectorTarget([&] {
+        int round = 0;
+        for (const double perPixelU : perPixelUs) {
+            for (const std::int32_t u0 : origins) {
+                for (int width = 1; width <= 33; ++width, ++round) {
+                    const std::int32_t x[2] = {3 << 16, (3 + width) << 16};
+                    const std::int32_t y[2] = {0, (kHeight - 1) << 16};
+                    SoftwareTriangleVertex corners[4] = {};
+                    for (int i = 0; i < 4; ++i) {
+                        corners[i].mX = x[i % 2];
+                        corners[i].mY = y[i / 2];
+                        corners[i].mU = u0 + static_cast<std::int32_t>((x[i % 2] - x[0]) * perPixelU);
+                        corners[i].mV = 0x15432 + static_cast<std::int32_t>((y[i / 2] - y[0]) / 1.4);
+                    }
+                    for (const auto& half : kHalves) {
+                        for (int k = 0; k < 3; ++k)
+                            scene.mTriangle[k] = corners[half[k]];
+                        for (const SoftwareTriangleKey key : keys32)
+                            ExpectSameBothWays<std::uint32_t>(key, scene, kWidth, kHeight, round);
+                        for (const SoftwareTriangleKey key : keys16)
+                            ExpectSameBothWays<std::uint16_t>(key, scene, kWidth, kHeight, round);
+                        if (testing::Test::HasFatalFailure())
+                            return;
+                    }
+                }
+            }
+        }
+    });
+}
+
 } // namespace
 } // namespace Gliv
