@@ -173,6 +173,13 @@ HWY_INLINE VU MixAs(VU d, const Source& s, VU newAlpha, VU weight)
 
 // Float lanes to whole numbers, towards zero, for lanes known to hold values
 // an int32 holds: Highway's conversion spends instructions on the others.
+// On x86 a NaN lane gives 0x80000000, whose low byte is 0.
+#if HWY_TARGET == HWY_AVX2 || (HWY_ARCH_X86 && (HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_SSSE3))
+constexpr bool kNanTruncatesToLowByte0 = true;
+#else
+constexpr bool kNanTruncatesToLowByte0 = false;
+#endif
+
 template <class VF>
 HWY_INLINE VU Truncated(VF v)
 {
@@ -200,8 +207,24 @@ HWY_INLINE VU MixAnyAlpha(VU d, const Source& s)
     const DI di;
     const DF df;
     const VU destAlpha = hn::ShiftRight<24>(d);
+#if HWY_TARGET != HWY_SCALAR
+    // destAlpha + (255 - destAlpha) * a / 255 is destAlpha + a less
+    // destAlpha * a / 255 rounded up, that is (destAlpha * a + 255) * 257
+    // >> 16, in 16-bit halves, the upper one 255 * 257 >> 16 = 0: one
+    // product fewer on the way to the division.
+    const DPairs d16;
+    const VU product = MulSmall(destAlpha, s.mAlpha);
+    const VU roundedUp = hn::BitCast(
+        du, hn::MulHigh(hn::Add(hn::BitCast(d16, product), hn::Set(d16, 255u)), hn::Set(d16, 257u)));
+    const VU newAlpha = hn::Sub(hn::Add(destAlpha, s.mAlpha), roundedUp);
+#else
     const VU newAlpha = hn::Add(destAlpha, Div255(MulSmall(hn::Sub(hn::Set(du, 255u), destAlpha), s.mAlpha)));
-    // A lane of alpha 0 is thrown away later, whatever its weight.
+#endif
+    // A lane of alpha 0 gets weight 0 (0 / newAlpha, or 0 / 0 over a clear
+    // destination, a NaN), which keeps its destination's channels, and
+    // newAlpha is its destination's alpha: it draws the pixel unchanged.
+    // Where a NaN may truncate to another weight, and where the weight is
+    // used whole, the lane is put back below.
     const auto numerator = hn::Mul(hn::ConvertTo(df, hn::BitCast(di, s.mAlpha)), hn::Set(df, 255.0f));
     const VU weight = Truncated(hn::Div(numerator, hn::ConvertTo(df, hn::BitCast(di, newAlpha))));
 #if HWY_TARGET != HWY_SCALAR
@@ -213,10 +236,13 @@ HWY_INLINE VU MixAnyAlpha(VU d, const Source& s)
                                   hn::Mul(hn::And(hn::Iota(du, 0), hn::Set(du, 3u)), hn::Set(du, 0x00040004u)));
         const auto weight16 =
             hn::BitCast(DPairs(), hn::TableLookupBytesOr0(hn::BitCast(d8, weight), hn::BitCast(d8, spread)));
-        return MixPairsBy(d, s.mPacked, newAlpha, weight16);
+        const VU out = MixPairsBy(d, s.mPacked, newAlpha, weight16);
+        if constexpr (kNanTruncatesToLowByte0)
+            return out;
+        return hn::IfThenElse(hn::Eq(s.mAlpha, hn::Zero(du)), d, out);
     }
 #endif
-    return MixAs<kKind>(d, s, newAlpha, weight);
+    return hn::IfThenElse(hn::Eq(s.mAlpha, hn::Zero(du)), d, MixAs<kKind>(d, s, newAlpha, weight));
 }
 
 // A row's step runs once per vector: a call for each would cost as much as
@@ -334,12 +360,10 @@ struct BlendStep {
             access.Store(MixAs<kKind>(d, source, opaque, opaque), to);
             return;
         }
-        VU out;
         if (kOpaque || AllHave(d, alphaBits))
-            out = MixAs<kKind>(d, source, opaque, source.mAlpha);
+            access.Store(hn::IfThenElse(clear, d, MixAs<kKind>(d, source, opaque, source.mAlpha)), to);
         else
-            out = MixAnyAlpha<kKind>(d, source);
-        access.Store(hn::IfThenElse(clear, d, out), to);
+            access.Store(MixAnyAlpha<kKind>(d, source), to);
     }
 };
 
