@@ -360,10 +360,15 @@ struct BlendStep {
             access.Store(MixAs<kKind>(d, source, opaque, opaque), to);
             return;
         }
-        if (kOpaque || AllHave(d, alphaBits))
+        if (kOpaque) {
             access.Store(hn::IfThenElse(clear, d, MixAs<kKind>(d, source, opaque, source.mAlpha)), to);
-        else
+        } else if (AllHave(d, alphaBits)) {
+            // A clear lane weighs 0 and keeps the opaque alpha: it draws the
+            // pixel unchanged.
+            access.Store(MixAs<kKind>(d, source, opaque, source.mAlpha), to);
+        } else {
             access.Store(MixAnyAlpha<kKind>(d, source), to);
+        }
     }
 };
 
