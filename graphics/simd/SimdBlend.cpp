@@ -39,12 +39,13 @@ HWY_INLINE VU MulSmall(VU a, VU b)
 #endif
 }
 
-// x / 255, exact for 0 <= x <= 255 * 255: x * 0x8081 >> 23.
+// x / 255, exact for 0 <= x <= 255 * 255: (x + 1) * 257 >> 16, in 16-bit
+// halves, the upper one 0 (1 * 257 >> 16 stays 0); elsewhere x * 0x8081 >> 23.
 HWY_INLINE VU Div255(VU x)
 {
 #if HWY_TARGET != HWY_SCALAR
     const hn::Repartition<std::uint16_t, DU> d16;
-    return hn::ShiftRight<7>(hn::BitCast(DU(), hn::MulHigh(hn::BitCast(d16, x), hn::Set(d16, 0x8081u))));
+    return hn::BitCast(DU(), hn::MulHigh(hn::Add(hn::BitCast(d16, x), hn::Set(d16, 1u)), hn::Set(d16, 257u)));
 #else
     return hn::ShiftRight<23>(hn::Mul(x, hn::Set(DU(), 0x8081u)));
 #endif
@@ -53,6 +54,30 @@ HWY_INLINE VU Div255(VU x)
 HWY_INLINE VU Channel(VU p, int shift)
 {
     return hn::And(hn::ShiftRightSame(p, shift), hn::Set(DU(), 0xFFu));
+}
+
+// Whether every lane of v has all of `bits` set, and whether none has any
+// of them: on x86 one bit test each, with no mask to build and gather.
+HWY_INLINE bool AllHave(VU v, VU bits)
+{
+#if HWY_TARGET == HWY_AVX2
+    return _mm256_testc_si256(v.raw, bits.raw);
+#elif HWY_ARCH_X86 && HWY_TARGET == HWY_SSE4
+    return _mm_testc_si128(v.raw, bits.raw);
+#else
+    return hn::AllTrue(DU(), hn::Eq(hn::And(v, bits), bits));
+#endif
+}
+
+HWY_INLINE bool NoneHave(VU v, VU bits)
+{
+#if HWY_TARGET == HWY_AVX2
+    return _mm256_testz_si256(v.raw, bits.raw);
+#elif HWY_ARCH_X86 && HWY_TARGET == HWY_SSE4
+    return _mm_testz_si128(v.raw, bits.raw);
+#else
+    return hn::AllTrue(DU(), hn::Eq(hn::And(v, bits), hn::Zero(DU())));
+#endif
 }
 
 // A tinted source vector: its blend alpha and its channels scaled by 256;
@@ -107,24 +132,27 @@ using DPairs = hn::Repartition<std::uint16_t, DU>;
 
 // Mix for source channels within 0..255: (c << 8) * weight >> 16 is then
 // c * weight >> 8, every product fits 16 bits, and red and blue share a
-// 32-bit lane as two 16-bit ones. The weight comes in both 16-bit halves of
-// its lane.
+// 32-bit lane as two 16-bit ones, as green and alpha do. The weight comes in
+// both 16-bit halves of its lane.
 HWY_INLINE VU MixPairsBy(VU d, VU s, VU newAlpha, hn::Vec<DPairs> weight16)
 {
     const DU du;
     const DPairs d16;
     const VU pairs = hn::Set(du, 0x00FF00FFu);
     const auto keep16 = hn::Sub(hn::Set(d16, 256u), weight16);
-    const auto destRB = hn::Mul(hn::BitCast(d16, hn::And(d, pairs)), keep16);
-    const auto srcRB = hn::Mul(hn::BitCast(d16, hn::And(s, pairs)), weight16);
-    const auto destG = hn::Mul(hn::BitCast(d16, Channel(d, 8)), keep16);
-    const auto srcG = hn::Mul(hn::BitCast(d16, Channel(s, 8)), weight16);
-    // Red and green round once, blue rounds its two terms apart.
-    const VU red = hn::And(hn::BitCast(du, hn::ShiftRight<8>(hn::Add(destRB, srcRB))), hn::Set(du, 0xFF0000u));
-    const VU green = hn::BitCast(du, hn::ShiftRight<8>(hn::Add(destG, srcG)));
-    const VU blue =
-        hn::And(hn::BitCast(du, hn::Add(hn::ShiftRight<8>(destRB), hn::ShiftRight<8>(srcRB))), hn::Set(du, 0xFFu));
-    return hn::Or(hn::Or(hn::ShiftLeft<24>(newAlpha), red), hn::Or(hn::ShiftLeft<8>(green), blue));
+    const VU destRB = hn::BitCast(du, hn::Mul(hn::BitCast(d16, hn::And(d, pairs)), keep16));
+    const VU srcRB = hn::BitCast(du, hn::Mul(hn::BitCast(d16, hn::And(s, pairs)), weight16));
+    const auto destGA = hn::Mul(hn::ShiftRight<8>(hn::BitCast(d16, d)), keep16);
+    const auto srcGA = hn::Mul(hn::ShiftRight<8>(hn::BitCast(d16, s)), weight16);
+    // Red rounds once, blue its two terms apart: the low bytes of blue's
+    // products go before the sum, and one shift moves both into place. The
+    // sums stay within 255 << 8.
+    const VU fractions = hn::Set(du, 0xFFFFFF00u);
+    const VU redBlue = hn::BitCast(
+        du, hn::ShiftRight<8>(hn::BitCast(d16, hn::Add(hn::And(destRB, fractions), hn::And(srcRB, fractions)))));
+    // Green rounds once; alpha's products are dropped.
+    const VU green = hn::And(hn::BitCast(du, hn::Add(destGA, srcGA)), hn::Set(du, 0xFF00u));
+    return hn::Or(hn::Or(hn::ShiftLeft<24>(newAlpha), redBlue), green);
 }
 
 HWY_INLINE VU MixPairs(VU d, VU s, VU newAlpha, VU weight)
@@ -143,15 +171,35 @@ HWY_INLINE VU MixAs(VU d, const Source& s, VU newAlpha, VU weight)
     return Mix(d, s, newAlpha, weight);
 }
 
+// Float lanes to whole numbers, towards zero, for lanes known to hold values
+// an int32 holds: Highway's conversion spends instructions on the others.
+// On x86 a NaN lane gives 0x80000000, whose low byte is 0.
+#if HWY_TARGET == HWY_AVX2 || (HWY_ARCH_X86 && (HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_SSSE3))
+constexpr bool kNanTruncatesToLowByte0 = true;
+#else
+constexpr bool kNanTruncatesToLowByte0 = false;
+#endif
+
+template <class VF>
+HWY_INLINE VU Truncated(VF v)
+{
+#if HWY_TARGET == HWY_AVX2
+    return VU{_mm256_cvttps_epi32(v.raw)};
+#elif HWY_ARCH_X86 && (HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_SSSE3)
+    return VU{_mm_cvttps_epi32(v.raw)};
+#else
+    return hn::BitCast(DU(), hn::ConvertTo(DI(), v));
+#endif
+}
+
 // The weights of GetBlendWeights for any destination alpha. Its two special
 // cases fall out of the general formula. The weight 255 * a / newAlpha is a
-// float division, correctly rounded, so its error stays far under the
-// 1 / newAlpha that separates a quotient from the next integer; it costs
-// fewer instructions than a refined reciprocal, and the blend around it
-// hides its latency. Half a step added to the numerator and taken off the
-// quotient moves every quotient to at least 1 / (2 newAlpha) from a rounding
-// boundary, so adding 2^23 rounds it to its whole part, which then lies in
-// the float's low bits (the tests try every pair of alphas).
+// float division, correctly rounded, so its error (under 2^-16, the quotient
+// being at most 255) stays far under the 1 / newAlpha that parts a quotient
+// that is not whole from the next integer: truncating it gives the integer
+// division's (the tests try every pair of alphas). It costs fewer
+// instructions than a refined reciprocal, and the blend around it hides its
+// latency.
 template <BlitTint::Kind kKind>
 HWY_INLINE VU MixAnyAlpha(VU d, const Source& s)
 {
@@ -159,26 +207,42 @@ HWY_INLINE VU MixAnyAlpha(VU d, const Source& s)
     const DI di;
     const DF df;
     const VU destAlpha = hn::ShiftRight<24>(d);
+#if HWY_TARGET != HWY_SCALAR
+    // destAlpha + (255 - destAlpha) * a / 255 is destAlpha + a less
+    // destAlpha * a / 255 rounded up, that is (destAlpha * a + 255) * 257
+    // >> 16, in 16-bit halves, the upper one 255 * 257 >> 16 = 0: one
+    // product fewer on the way to the division.
+    const DPairs d16;
+    const VU product = MulSmall(destAlpha, s.mAlpha);
+    const VU roundedUp = hn::BitCast(
+        du, hn::MulHigh(hn::Add(hn::BitCast(d16, product), hn::Set(d16, 255u)), hn::Set(d16, 257u)));
+    const VU newAlpha = hn::Sub(hn::Add(destAlpha, s.mAlpha), roundedUp);
+#else
     const VU newAlpha = hn::Add(destAlpha, Div255(MulSmall(hn::Sub(hn::Set(du, 255u), destAlpha), s.mAlpha)));
-    // A lane of alpha 0 is thrown away later, whatever its weight.
-    const auto divisor = hn::ConvertTo(df, hn::BitCast(di, newAlpha));
-    const auto numerator =
-        hn::MulAdd(hn::ConvertTo(df, hn::BitCast(di, s.mAlpha)), hn::Set(df, 255.0f), hn::Set(df, 0.5f));
-    const auto rounded = hn::Add(hn::Div(numerator, divisor), hn::Set(df, 8388607.5f));
+#endif
+    // A lane of alpha 0 gets weight 0 (0 / newAlpha, or 0 / 0 over a clear
+    // destination, a NaN), which keeps its destination's channels, and
+    // newAlpha is its destination's alpha: it draws the pixel unchanged.
+    // Where a NaN may truncate to another weight, and where the weight is
+    // used whole, the lane is put back below.
+    const auto numerator = hn::Mul(hn::ConvertTo(df, hn::BitCast(di, s.mAlpha)), hn::Set(df, 255.0f));
+    const VU weight = Truncated(hn::Div(numerator, hn::ConvertTo(df, hn::BitCast(di, newAlpha))));
 #if HWY_TARGET != HWY_SCALAR
     if constexpr (kKind != BlitTint::kColour) {
-        // The weight, at most 255, is the low byte of the float's bits: one
-        // byte shuffle sets it in both 16-bit halves of its lane.
+        // The weight, at most 255, is its lane's low byte: one byte shuffle
+        // sets it in both 16-bit halves of its lane.
         const hn::Repartition<std::uint8_t, DU> d8;
         const VU spread = hn::Add(hn::Set(du, 0x80008000u),
                                   hn::Mul(hn::And(hn::Iota(du, 0), hn::Set(du, 3u)), hn::Set(du, 0x00040004u)));
         const auto weight16 =
-            hn::BitCast(DPairs(), hn::TableLookupBytesOr0(hn::BitCast(d8, rounded), hn::BitCast(d8, spread)));
-        return MixPairsBy(d, s.mPacked, newAlpha, weight16);
+            hn::BitCast(DPairs(), hn::TableLookupBytesOr0(hn::BitCast(d8, weight), hn::BitCast(d8, spread)));
+        const VU out = MixPairsBy(d, s.mPacked, newAlpha, weight16);
+        if constexpr (kNanTruncatesToLowByte0)
+            return out;
+        return hn::IfThenElse(hn::Eq(s.mAlpha, hn::Zero(du)), d, out);
     }
 #endif
-    const VU weight = hn::Sub(hn::BitCast(du, rounded), hn::Set(du, 0x4B000000u));
-    return MixAs<kKind>(d, s, newAlpha, weight);
+    return hn::IfThenElse(hn::Eq(s.mAlpha, hn::Zero(du)), d, MixAs<kKind>(d, s, newAlpha, weight));
 }
 
 // A row's step runs once per vector: a call for each would cost as much as
@@ -246,17 +310,20 @@ HWY_INLINE void ForEachVisibleVector(const PixelRect& rect, Step step)
     const DU du;
     const std::size_t lanes = hn::Lanes(du);
     const VU alphaBits = hn::Set(du, 0xFF000000u);
-    for (std::size_t row = 0; row < rect.mHeight; ++row) {
+    // Copied, as a store through a vector could otherwise change them.
+    const std::size_t width = rect.mWidth;
+    const std::size_t height = rect.mHeight;
+    for (std::size_t row = 0; row < height; ++row) {
         std::uint32_t* dest = rect.mDest + row * rect.mDestStride;
         const std::uint32_t* src = rect.mSrc + row * rect.mSrcStride;
         const std::uint8_t* runs = rect.mRuns ? rect.mRuns + row * rect.mSrcStride : nullptr;
         // The destination two rows down is asked for while this one is drawn.
-        std::uint32_t* ahead = row + 2 < rect.mHeight ? dest + 2 * rect.mDestStride : dest;
+        std::uint32_t* ahead = row + 2 < height ? dest + 2 * rect.mDestStride : dest;
         std::size_t i = 0;
-        while (i + lanes <= rect.mWidth) {
+        while (i + lanes <= width) {
             const VU s = hn::LoadU(du, src + i);
             __builtin_prefetch(ahead + i, 1);
-            if (hn::AllTrue(du, hn::Eq(hn::And(s, alphaBits), hn::Zero(du)))) {
+            if (NoneHave(s, alphaBits)) {
                 // The run holds at least this vector's pixels.
                 i += runs ? runs[i] : lanes;
                 continue;
@@ -264,8 +331,8 @@ HWY_INLINE void ForEachVisibleVector(const PixelRect& rect, Step step)
             step(s, dest + i, WholeVector());
             i += lanes;
         }
-        if (i < rect.mWidth)
-            ForLastPixels(dest + i, src + i, rect.mWidth - i, step);
+        if (i < width)
+            ForLastPixels(dest + i, src + i, width - i, step);
     }
 }
 
@@ -279,24 +346,29 @@ struct BlendStep {
     {
         const DU du;
         const VU opaque = hn::Set(du, 255u);
+        const VU alphaBits = hn::Set(du, 0xFF000000u);
         const Source source = Tinted<kKind>(s, mTint);
         const auto clear = hn::Eq(source.mAlpha, hn::Zero(du));
-        if (hn::AllTrue(du, clear))
+        // Untinted, the source's own alpha bits tell without a mask.
+        if (kKind == BlitTint::kWhite ? NoneHave(s, alphaBits) : hn::AllTrue(du, clear))
             return;
         const VU d = access.Load(to);
         // An opaque source gives alpha 255 and weight 255 over any
         // destination alpha. Given as constants, the weights fold into the
         // blend, and no lane is left as it was.
-        if (hn::AllTrue(du, hn::Eq(source.mAlpha, opaque))) {
+        if (kKind == BlitTint::kWhite ? AllHave(s, alphaBits) : hn::AllTrue(du, hn::Eq(source.mAlpha, opaque))) {
             access.Store(MixAs<kKind>(d, source, opaque, opaque), to);
             return;
         }
-        VU out;
-        if (kOpaque || hn::AllTrue(du, hn::Eq(hn::ShiftRight<24>(d), opaque)))
-            out = MixAs<kKind>(d, source, opaque, source.mAlpha);
-        else
-            out = MixAnyAlpha<kKind>(d, source);
-        access.Store(hn::IfThenElse(clear, d, out), to);
+        if (kOpaque) {
+            access.Store(hn::IfThenElse(clear, d, MixAs<kKind>(d, source, opaque, source.mAlpha)), to);
+        } else if (AllHave(d, alphaBits)) {
+            // A clear lane weighs 0 and keeps the opaque alpha: it draws the
+            // pixel unchanged.
+            access.Store(MixAs<kKind>(d, source, opaque, source.mAlpha), to);
+        } else {
+            access.Store(MixAnyAlpha<kKind>(d, source), to);
+        }
     }
 };
 
@@ -307,14 +379,15 @@ struct BlitOverOpaqueStep {
     {
         const DU du;
         const VU opaque = hn::Set(du, 255u);
+        const VU alphaBits = hn::Set(du, 0xFF000000u);
         const Source source = Tinted<BlitTint::kWhite>(s, BlitTint::White());
         const auto clear = hn::Eq(source.mAlpha, hn::Zero(du));
         const auto whole = hn::Eq(source.mAlpha, opaque);
-        if (hn::AllTrue(du, whole)) {
+        if (AllHave(s, alphaBits)) {
             access.Store(s, to);
             return;
         }
-        if (hn::AllTrue(du, clear))
+        if (NoneHave(s, alphaBits))
             return;
         const VU d = access.Load(to);
         const VU out = MixAs<BlitTint::kWhite>(d, source, opaque, source.mAlpha);
