@@ -102,9 +102,8 @@ public:
             // A negative length, its top bit set, takes the slow path, which consumes only the length.
             if (length < 0x8000 && CanReadAligned(2 + size_t{length})) {
                 const auto* text = reinterpret_cast<const char*>(header + 2);
-                const bool roomForShort = mReadAt + 2 + kShortText <= mCapacity;
                 mReadAt += 2 + size_t{length};
-                if (length <= kShortText && roomForShort)
+                if (length <= kShortText)
                     return ShortString(text, length);
                 return std::string(text, length);
             }
@@ -179,15 +178,17 @@ private:
         for (size_t i = 0; i < N; ++i)
             to[i] = static_cast<Byte>(bits >> (8 * i));
     }
-    // A short string is made from a fixed count of bytes, copied in line,
-    // then cut to its length: cheaper than the library's call for a count it
-    // does not know. The count is the room of a string with no heap block in
-    // the usual libraries; the bytes past the length must lie in the data's
-    // room (they need not be set).
+    // A short string is made at the fixed size of a string with no heap
+    // block in the usual libraries, its bytes copied in line by overlapping
+    // moves, then cut to its length: cheaper than the library's call for a
+    // count it does not know. Only the string's own bytes are read: the room
+    // past the data holds bytes never written, which must not be read even to
+    // be cut away.
     static constexpr size_t kShortText = 15;
     static std::string ShortString(const char* text, size_t length)
     {
-        std::string shortText(text, kShortText);
+        std::string shortText(kShortText, '\0');
+        CopyShortBytes(shortText.data(), text, length);
         shortText.erase(length);
         return shortText;
     }

@@ -198,6 +198,9 @@ public:
     void DialogClosed(int dialogId) override;
     virtual void DestroyPiece(Piece* piece, bool count = true);
     virtual void PieceDestroyed(Piece* piece);
+    // Whether a smash of the piece pays its points and shatters it; asked
+    // once a smash, before either.
+    virtual bool SmashPays(Piece* piece);
     virtual void PlayComplement(int level);
     virtual void NewHyperMixer(Piece* piece);
     // Deals a new colour-order sequence for the modes that play one.

@@ -266,12 +266,15 @@ void Board::ExplodeAt(int x, int y, const Piece* source) {
     }
 }
 
+bool Board::SmashPays(Piece*) { return true; }
+
 void Board::SmashPiece(Piece* piece, int x, int y, bool withPoints, bool fromBlast) {
-    if (withPoints && !piece->IsBoostGem())
+    const bool pays = SmashPays(piece);
+    if (pays && withPoints && !piece->IsBoostGem())
         AddPoints(static_cast<int>(piece->GetScreenX()), static_cast<int>(piece->GetScreenY()), 50,
                   GetPointsColor(piece->mColor), piece->mMatchPartnerId, true, true, piece->mMoveCreditId);
 
-    if (!piece->IsFlagSet(PIECEFLAG_COIN) && mPostFXManager)
+    if (pays && !piece->IsFlagSet(PIECEFLAG_COIN) && mPostFXManager)
         AddShatterEffects(*this, piece, static_cast<float>(x), static_cast<float>(y), fromBlast);
 
     piece->mExploding = true;

@@ -136,6 +136,7 @@ public:
     bool CanRemovePiece(Piece* piece) override;
     void DestroyPiece(Piece* piece, bool counted) override;
     bool CountsDestroyedPiece(Piece* piece) override;
+    bool SmashPays(Piece* piece) override;
     void PieceDestroyed(Piece* piece) override;
 
     // The goal step (DigGoalRows.cpp).
@@ -252,6 +253,9 @@ public:
     std::vector<int> mTreasureMax;
     // Bit c of row r: the cell has been dug in this tick.
     uint8_t mDugThisTick[kBoardRows] = {};
+    // Bit c of row r: the tile in the cell has been paid for a smash in this
+    // tick.
+    uint8_t mSmashedThisTick[kBoardRows] = {};
     std::map<int, TileData> mTiles;
     int mTileRiseDistance = 0;
     CurvedVal mTileRiseCurve;

@@ -357,6 +357,19 @@ bool DigGoal::CountsDestroyedPiece(Piece* piece) {
     return !OutlivesHit(found->second);
 }
 
+bool DigGoal::SmashPays(Piece* piece) {
+    // Two blasts of one update that both cover a tile smash it twice, but it
+    // takes one hit in an update: the second smash finds it standing as the
+    // first left it, and it pays its points and shatters once.
+    if (!piece->IsFlagSet(PIECEFLAG_DIG_TILE) || IsSpecialGem(piece) || !OnBoard(piece->mCol, piece->mRow))
+        return true;
+    const uint8_t bit = static_cast<uint8_t>(1u << piece->mCol);
+    if ((mSmashedThisTick[piece->mRow] & bit) != 0)
+        return false;
+    mSmashedThisTick[piece->mRow] |= bit;
+    return true;
+}
+
 bool DigGoal::CanRemovePiece(Piece* piece) {
     if (mQuestBoard->mIsLoading)
         return true;

@@ -431,6 +431,7 @@ void DigGoal::StepUpdate() {
             board->mBackground->MarkDirty();
     }
     std::fill(std::begin(mDugThisTick), std::end(mDugThisTick), 0);
+    std::fill(std::begin(mSmashedThisTick), std::end(mSmashedThisTick), 0);
     QuestGoal::StepUpdate();
     if (mTreasureFlashTicks > 0)
         --mTreasureFlashTicks;

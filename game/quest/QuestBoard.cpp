@@ -347,6 +347,8 @@ void QuestBoard::DestroyPiece(Piece* piece, bool count) {
     Board::DestroyPiece(piece, counted);
 }
 
+bool QuestBoard::SmashPays(Piece* piece) { return mGoal == nullptr || mGoal->SmashPays(piece); }
+
 void QuestBoard::PieceDestroyed(Piece* piece) {
     // The blast of a bomb that went off is the quest lost: the gems it takes
     // count for no goal.

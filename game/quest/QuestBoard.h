@@ -118,6 +118,7 @@ public:
     void RemovePiece(Piece* piece) override;
     bool TriggerSpecial(Piece* gem, Piece* source) override;
     void DestroyPiece(Piece* piece, bool count = true) override;
+    bool SmashPays(Piece* piece) override;
     void PieceDestroyed(Piece* piece) override;
     void PieceDestroyedInSwap(Piece* piece) override;
     void CelDestroyedBySpecial(int col, int row) override;

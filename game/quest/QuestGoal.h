@@ -86,6 +86,9 @@ public:
     // Whether the board counts a piece it is asked to destroy among the gems
     // destroyed; asked before DestroyPiece, which may change the piece.
     virtual bool CountsDestroyedPiece(Piece* /*piece*/) { return true; }
+    // Whether a smash of the piece pays its points and shatters it; asked
+    // once a smash, before either and before the smash destroys the piece.
+    virtual bool SmashPays(Piece* /*piece*/) { return true; }
     // Once per destroyed piece, before the board's effects and sound.
     virtual void PieceDestroyed(Piece* /*piece*/) {}
     virtual void DrawPiecesPre(Graphics* /*g*/, bool /*front*/) {}

@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 using namespace Gliv;
 
 namespace {
@@ -531,6 +535,33 @@ TEST(BufferTest, AShortStringEndingTheRoomReadsWhole) {
         Buffer exact = BufferOf(ContentOf(written));
         EXPECT_EQ(exact.ReadString(), text);
         EXPECT_TRUE(exact.AtEnd());
+    }
+}
+
+// A short string is read from its own bytes alone: those after it in the
+// room may never have been written. The sanitizer build fences off the bytes
+// that follow the string, and a read of any of them stops the program; the
+// values written after it keep the fenced bytes inside the buffer's room.
+TEST(BufferTest, AShortStringIsReadFromItsOwnBytesAlone) {
+    const std::string letters = "abcdefghijklmnopq";
+    for (size_t length = 0; length <= 16; ++length) {
+        SCOPED_TRACE(length);
+        const std::string text = letters.substr(0, length);
+        Buffer buffer;
+        buffer.WriteString(text);
+        for (int i = 0; i < 4; ++i)
+            buffer.WriteLong(0x01010101 * (i + 1));
+        uchar* after = buffer.GetDataPtr() + 2 + length;
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_POISON_MEMORY_REGION(after, 16);
+#endif
+        const std::string read = buffer.ReadString();
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_UNPOISON_MEMORY_REGION(after, 16);
+#endif
+        EXPECT_EQ(read, text);
+        EXPECT_EQ(after[0], 0x01);
+        EXPECT_EQ(buffer.ReadLong(), 0x01010101);
     }
 }
 

@@ -11,6 +11,8 @@
 #include "game/app/OrvoApp.h"
 #include "game/board/Piece.h"
 #include "game/dialogs/DialogTestSupport.h"
+#include "game/effects/Effect.h"
+#include "game/effects/EffectTypes.h"
 #include "game/effects/EffectsManager.h"
 #include "game/modes/DigBoard.h"
 #include "game/profile/Profile.h"
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -290,6 +293,145 @@ TEST_F(DigBoardTest, TheSecretModeDealsFourColoursAndItsFirstRefillDrawsFromFive
     EXPECT_TRUE(quest.WantsBackground());
     quest.SpecialPiecesDropped(true);
     EXPECT_EQ(quest.mColorCount, 6);
+}
+
+// A secret mine that keeps each award of points, where it was given.
+class AwardedMine : public DigBoard {
+public:
+    struct Award {
+        int mX;
+        int mY;
+        int mPoints;
+    };
+
+    Points* AddPoints(int x, int y, int points, const Color& color, int popupId, bool levelPoints, bool multiplier,
+                      int moveId, bool showZero, int statsEntry) override {
+        mAwards.push_back({x, y, points});
+        return DigBoard::AddPoints(x, y, points, color, popupId, levelPoints, multiplier, moveId, showZero,
+                                   statsEntry);
+    }
+
+    std::vector<Award> mAwards;
+};
+
+// A tile that two clears of one update cover is smashed twice but hit once:
+// it pays its 50 points and shatters once in that update, and again in a
+// later one. The mine is dealt and comes to rest, then every gem takes a
+// colour of 0, 2 and 3 in turn along the rows and down the columns, so no
+// run forms and no gem shatters white as a tile does. Rows 1 to 3 of
+// columns 1 to 5 hold plain gems around two flame gems at (2, 2) and (2, 4)
+// and a rock of 9 at (3, 3), the one cell both flames' blasts cover.
+TEST_F(DigBoardTest, ATileTwoClearsOfOneUpdateCoverPaysAndShattersOnce) {
+    struct Case {
+        const char* name;
+        // Updates after the first that the second clear comes: 0 is the
+        // same update.
+        int secondClearLater;
+        // A star's strike on the tile rather than the second flame.
+        bool struck;
+        // Per update, the tile's awards and its shatters.
+        std::vector<int> paid;
+        int strengthLeft;
+        // The score's rise in the first update, worked out below.
+        int firstRise;
+    };
+    // A flame going off scores 20, each gem it smashes 50 and the flame
+    // itself one of them. Both blasts: the 15 cells of rows 1 to 3, columns
+    // 1 to 5, each paid once, and two flames: 2 * 20 + 15 * 50. One blast:
+    // its 9 cells and one flame, 20 + 9 * 50. A special hit takes two from a
+    // rock above the dark rock's 4 and one from any other: a blast's two
+    // hits take 9 to 7 to 5, a later blast's 5 to 3 to 2.
+    const Case cases[] = {
+        {"two flames together", 0, false, {1}, 5, 2 * 20 + 15 * 50},
+        {"a flame and a star's strike", 0, true, {1}, 5, 20 + 9 * 50},
+        {"the second flame an update later", 1, false, {1, 1}, 2, 20 + 9 * 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AwardedMine board;
+        Start(board, {{"Goal", L"DIG"}, {"Time", L"120"}}, true);
+        for (int tick = 0; tick < 2000 && !board.IsBoardStill(); ++tick)
+            board.Update();
+        ASSERT_TRUE(board.IsBoardStill());
+        DigGoal* goal = board.GetDigGoal();
+        ASSERT_NE(goal, nullptr);
+        ASSERT_EQ(board.mPointMultiplier, 1);
+        ASSERT_FLOAT_EQ(board.GetPointMultiplier(), 1.0f);
+
+        const int colors[3] = {0, 2, 3};
+        for (int row = 0; row < kBoardRows; ++row)
+            for (int col = 0; col < kBoardCols; ++col) {
+                Piece* piece = board.GetPieceAt(row, col);
+                ASSERT_NE(piece, nullptr);
+                if (piece->IsFlagSet(PIECEFLAG_DIG_TILE)) {
+                    ASSERT_TRUE(row > 3 || col < 1 || col > 5) << row << " " << col;
+                    continue;
+                }
+                ASSERT_EQ(piece->mFlags, 0) << row << " " << col;
+                piece->mColor = colors[(row + col) % 3];
+            }
+        Piece* tile = board.GetPieceAt(3, 3);
+        tile->SetFlag(PIECEFLAG_DIG_TILE);
+        tile->mColor = -1;
+        goal->SetupTile(goal->mTiles[tile->mId], DigGoal::kKindDirt, 9, tile);
+        const int tileId = tile->mId;
+        for (int col : {2, 4}) {
+            if (col == 4 && c.struck)
+                continue;
+            Piece* flame = board.GetPieceAt(2, col);
+            flame->SetFlag(PIECEFLAG_FLAME);
+            // Armed, as a match arms it: it goes off in the next update.
+            flame->mExplodeDelay = col == 4 ? 1 + c.secondClearLater : 1;
+        }
+        if (c.struck) {
+            tile->mExplodeSourceFlags = 1 << PIECEFLAG_STAR;
+            tile->mExplodeDelay = 1;
+        }
+
+        const int tileX = static_cast<int>(tile->GetScreenX());
+        const int tileY = static_cast<int>(tile->GetScreenY());
+        const float centreX = tile->GetScreenCenterX();
+        const float centreY = tile->GetScreenCenterY();
+        for (size_t update = 0; update < c.paid.size(); ++update) {
+            SCOPED_TRACE(update);
+            const int points = board.mPoints;
+            const int levelPoints = board.mLevelPoints;
+            std::set<const Effect*> before;
+            for (const auto& [type, effect] : board.mPostFXManager->mEffectMap)
+                before.insert(effect);
+            board.mAwards.clear();
+            board.Update();
+            int awards = 0;
+            for (const AwardedMine::Award& award : board.mAwards)
+                if (award.mX == tileX && award.mY == tileY) {
+                    EXPECT_EQ(award.mPoints, 50);
+                    ++awards;
+                }
+            EXPECT_EQ(awards, c.paid[update]);
+            // A shatter sends 25 shards from the tile's centre, white for a
+            // gem without colour.
+            int shards = 0;
+            int whiteShards = 0;
+            for (const auto& [type, effect] : board.mPostFXManager->mEffectMap) {
+                if (type != TYPE_GEM_SHARD || before.count(effect) != 0)
+                    continue;
+                if (effect->mX == centreX && effect->mY == centreY)
+                    ++shards;
+                if (effect->mColor == Color(255, 255, 255))
+                    ++whiteShards;
+            }
+            EXPECT_EQ(shards, 25 * c.paid[update]);
+            if (update == 0) {
+                EXPECT_EQ(whiteShards, 25);
+                EXPECT_EQ(board.mPoints - points, c.firstRise);
+                EXPECT_EQ(board.mLevelPoints - levelPoints, c.firstRise);
+            }
+        }
+        ASSERT_EQ(board.GetPieceAt(3, 3), tile);
+        ASSERT_EQ(goal->mTiles.count(tileId), 1u);
+        EXPECT_EQ(goal->mTiles[tileId].mValue, c.strengthLeft);
+        EXPECT_FALSE(tile->mDestroyed);
+    }
 }
 
 TEST_F(DigBoardTest, TheBoardsOwnAnswers) {

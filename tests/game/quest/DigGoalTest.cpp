@@ -359,6 +359,7 @@ TEST_F(DigGoalTest, ATileTheBoardTakesOutButCannotBreakStaysLiveForTheNextBlast)
         EXPECT_TRUE(tile->CanBeBlasted());
 
         std::fill(std::begin(Goal()->mDugThisTick), std::end(Goal()->mDugThisTick), 0);
+        std::fill(std::begin(Goal()->mSmashedThisTick), std::end(Goal()->mSmashedThisTick), 0);
         mBoard.ExplodeAt(DigCellCentreX(mBoard, 4), DigCellCentreY(mBoard, 3));
         EXPECT_EQ(mBoard.GetPieceById(id), nullptr);
         EXPECT_EQ(mBoard.GetPieceAt(3, 3), nullptr);
@@ -413,10 +414,12 @@ TEST_F(DigGoalTest, ATileTakenOutTwiceInOneUpdateIsCountedOnce) {
         };
 
         std::fill(std::begin(Goal()->mDugThisTick), std::end(Goal()->mDugThisTick), 0);
+        std::fill(std::begin(Goal()->mSmashedThisTick), std::end(Goal()->mSmashedThisTick), 0);
         takeOut([&] { mBoard.ExplodeAt(DigCellCentreX(mBoard, 2), DigCellCentreY(mBoard, 3)); }, 5, true);
         takeOut([&] { c.takeOutAgain(mBoard, tile); }, 5, false);
         // A later update.
         std::fill(std::begin(Goal()->mDugThisTick), std::end(Goal()->mDugThisTick), 0);
+        std::fill(std::begin(Goal()->mSmashedThisTick), std::end(Goal()->mSmashedThisTick), 0);
         takeOut([&] { mBoard.ExplodeAt(DigCellCentreX(mBoard, 3), DigCellCentreY(mBoard, 2)); }, 2, true);
     }
 }
