@@ -18,6 +18,10 @@
 // when anything was drawn or a second has passed, and give the share of a
 // core the whole process (the renderer's threads too) spent, with the whole
 // and the partial frames a second.
+// With GLIV_FRAME_READBACK set to a folder, a few more frames of each profiled
+// screen are drawn after its counted ones and their pixels read back into a
+// file there, so two builds' pictures can be compared byte for byte; the
+// counted frames are drawn and measured as without it.
 // No peer library draws these screens.
 
 #include "GameBenchSupport.h"
@@ -53,6 +57,7 @@
 #include "graphics/IGraphicsDriver.h"
 #include "graphics/RenderDevice.h"
 #include "graphics/opengl/GLStats.h"
+#include "graphics/opengl/TextureData.h"
 #include "platform/sdl/Folders.h"
 #include "tools/boardsim/BoardSim.h"
 #include "widgets/WidgetContainer.h"
@@ -64,6 +69,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -187,6 +193,37 @@ int64_t ProcessCpuNs()
     return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+constexpr int kReadbackFrames = 9;
+
+// The profiled screens in the order they ran, each one's read-back frames
+// in a file of its own: the same filter gives the same names in any build.
+void ReadBackFrames(const Screen& screen, const std::function<void()>& update, const std::function<void()>& draw)
+{
+    const char* folder = std::getenv("GLIV_FRAME_READBACK");
+    if (folder == nullptr || *folder == '\0')
+        return;
+    static int profiled = 0;
+    const std::filesystem::path file = std::filesystem::path(folder) /
+                                       (std::to_string(profiled++) + "-" + std::to_string(screen.mHeight) + ".rgba");
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    std::vector<unsigned char> pixels(static_cast<size_t>(screen.mWidth) * static_cast<size_t>(screen.mHeight) * 4);
+    for (int i = 0; i < kReadbackFrames; ++i) {
+        update();
+        draw();
+        screen.mDriver->Redraw(nullptr);
+        gGL.Finish();
+        // From the screen's own picture, as drawn, not the window it is shown in.
+        const DeviceImage* shown = screen.mDriver->GetScreenImage();
+        const TextureData* data = shown != nullptr ? shown->mRenderData : nullptr;
+        if (data == nullptr || data->mExtraInfo.mFramebuffer == 0)
+            return;
+        gGL.BindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, data->mExtraInfo.mFramebuffer);
+        gGL.ReadPixels(0, 0, screen.mWidth, screen.mHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        gGL.BindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, 0);
+        out.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    }
+}
+
 // Draws kFrames frames, each after update (not timed), and sets the counters.
 
 void Profile(benchmark::State& state, const Screen& screen, const std::function<void()>& update,
@@ -230,6 +267,7 @@ void Profile(benchmark::State& state, const Screen& screen, const std::function<
         bytes += static_cast<double>(gGLStats.mUploadBytes);
     }
     StopGLCounting();
+    ReadBackFrames(screen, update, draw);
     const double frames = static_cast<double>(state.iterations());
     const double screenPixels = static_cast<double>(screen.mWidth) * static_cast<double>(screen.mHeight);
     state.counters["our_cpu_ms"] = ourNs / frames / 1e6;

@@ -493,16 +493,20 @@ void QuestMenu::DrawQuestObject(Graphics* g, int relic, int x, int y, bool socke
         g3d->PushTransform(transform.GetMatrix(), true);
     else
         g->TranslateF(offset.mX, offset.mY);
+    // In its own place (at rest) the relic's transform is the identity:
+    // its pictures at whole pixels are then laid as plain copies, not
+    // filtered, which reads the very texels at a lower cost.
     if (sockets)
         object->DrawSockets(g, x, y);
     else
-        object->DrawBody(g, x, y, offset.mX == std::floor(offset.mX) && offset.mY == std::floor(offset.mY));
+        object->DrawBody(g, x, y, offset.mX == std::floor(offset.mX) && offset.mY == std::floor(offset.mY),
+                         g3d != nullptr && offset.mX == 0.0f && offset.mY == 0.0f);
     if (g3d != nullptr)
         g3d->PopTransform();
     g->PopState();
 }
 
-void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels) {
+void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels, bool ownIdentity) {
     if (mVisibility <= 0.0f)
         return;
 
@@ -537,7 +541,7 @@ void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels) {
             Utils::DrawImageCentered(g, mask, maskX, maskY);
         else
             RelicUnderlay::DrawParts(g, mask, maskX - static_cast<float>(mask->GetWidth()) / 2.0f,
-                                     maskY - static_cast<float>(mask->GetHeight()) / 2.0f, mMaskParts);
+                                     maskY - static_cast<float>(mask->GetHeight()) / 2.0f, mMaskParts, ownIdentity);
         g->Translate(-mShakeX, -mShakeY);
         g3d->SetMasking(Graphics3D::MaskMode_Inside, 0, 0.25f, 0.5f);
     }
@@ -570,7 +574,7 @@ void QuestObject::DrawBody(Graphics* g, int x, int y, bool wholePixels) {
 
     bool ownLaid = false;
     if (mInfo.mMaskImage != nullptr) {
-        ownLaid = DrawUnderlay(g, relic, cx, cy, borders.empty());
+        ownLaid = DrawUnderlay(g, relic, cx, cy, borders.empty(), ownIdentity);
         ResetColor(g);
     }
 
@@ -720,7 +724,7 @@ bool QuestObject::OwnLayers(Image* relic, float cx, float cy, float originX, flo
     return true;
 }
 
-bool QuestObject::DrawUnderlay(Graphics* g, Image* relic, float cx, float cy, bool withOwn) {
+bool QuestObject::DrawUnderlay(Graphics* g, Image* relic, float cx, float cy, bool withOwn, bool ownIdentity) {
     double shadow = mShadowCurve.GetOutValue();
     if (mState == kRevealing)
         shadow = std::max(0.0, shadow - mGlowCurve.GetOutValue());
@@ -763,8 +767,8 @@ bool QuestObject::DrawUnderlay(Graphics* g, Image* relic, float cx, float cy, bo
             layers.resize(under);
             over.clear();
         }
-        if (mUnderlay.Draw(g, layers, originX, originY)) {
-            if (!over.empty() && !mOwnOver.Draw(g, over, originX, originY)) {
+        if (mUnderlay.Draw(g, layers, originX, originY, ownIdentity)) {
+            if (!over.empty() && !mOwnOver.Draw(g, over, originX, originY, ownIdentity)) {
                 for (const RelicUnderlay::Layer& each : over) {
                     g->SetColorizeImages(true);
                     g->SetColor(each.mColor);

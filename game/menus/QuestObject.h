@@ -117,8 +117,10 @@ public:
 
     // Drawing at the relic's origin (x, y), pixels. wholePixels: the
     // device's transform moves the drawing by whole pixels, so still bands
-    // may be laid from their kept pictures.
-    void DrawBody(Graphics* g, int x, int y, bool wholePixels = false);
+    // may be laid from their kept pictures. ownIdentity: the device
+    // transform on top is an identity the caller pushed for the relic, which
+    // the pictures laid at whole pixels leave out.
+    void DrawBody(Graphics* g, int x, int y, bool wholePixels = false, bool ownIdentity = false);
     void DrawSockets(Graphics* g, int x, int y);
     void DrawGlow(Graphics* g, float a, float b, float c);
     // What the streamers are cut to, in pixels where DrawBody draws them
@@ -129,7 +131,8 @@ public:
     // at the relic's centre (cx, cy), pixels. With withOwn (no border lies
     // between), the relic's own layers (its picture and glows) are laid in
     // the same picture when none of them is changing; true when they were.
-    bool DrawUnderlay(Graphics* g, Image* relic, float cx, float cy, bool withOwn);
+    // ownIdentity as DrawBody takes it.
+    bool DrawUnderlay(Graphics* g, Image* relic, float cx, float cy, bool withOwn, bool ownIdentity = false);
     // The relic's own layers over its underlay as DrawBody draws them (its
     // picture, brightened, then its glows), placed against (originX,
     // originY); false when one of them is changing or cannot be laid so.

@@ -1,5 +1,6 @@
 #include "game/menus/RelicUnderlay.h"
 
+#include "foundation/GlivMatrix.h"
 #include "game/app/Utils.h"
 #include "graphics/Graphics.h"
 #include "graphics/Graphics3D.h"
@@ -76,16 +77,24 @@ std::vector<TRect<int>> RelicUnderlay::SeenParts(const SeenRows& rows, int margi
     return parts;
 }
 
-void RelicUnderlay::DrawParts(Graphics* g, Image* image, float x, float y, const std::vector<TRect<int>>& parts) {
+void RelicUnderlay::DrawParts(Graphics* g, Image* image, float x, float y, const std::vector<TRect<int>>& parts,
+                              bool ownIdentity) {
     // As Utils::DrawImageF places the whole image.
     const bool whole = x == std::trunc(x) && y == std::trunc(y);
     const bool fractional = !whole && gUseDeviceTransforms;
+    // Any transform under the identity is the one the parts are laid
+    // through either way: it was the top's very matrix.
+    Graphics3D* g3d = whole && ownIdentity ? g->Get3D() : nullptr;
+    if (g3d != nullptr)
+        g3d->PopTransform();
     for (const TRect<int>& part : parts) {
         if (fractional)
             g->DrawImageF(image, x + static_cast<float>(part.mX), y + static_cast<float>(part.mY), part);
         else
             g->DrawImage(image, static_cast<int>(x) + part.mX, static_cast<int>(y) + part.mY, part);
     }
+    if (g3d != nullptr)
+        g3d->PushTransform(GlivMatrix3(true), true);
 }
 
 RelicUnderlay::RelicUnderlay() = default;
@@ -154,7 +163,7 @@ bool RelicUnderlay::Composite(const std::vector<Layer>& layers, int left, int to
     return true;
 }
 
-bool RelicUnderlay::Draw(Graphics* g, const std::vector<Layer>& layers, float x, float y) {
+bool RelicUnderlay::Draw(Graphics* g, const std::vector<Layer>& layers, float x, float y, bool ownIdentity) {
     if (layers.empty())
         return true;
     const bool premultiplied = AnyAdditive(layers);
@@ -202,7 +211,7 @@ bool RelicUnderlay::Draw(Graphics* g, const std::vector<Layer>& layers, float x,
     if (mParts.empty())
         Utils::DrawImageF(g, mPicture.get(), x + static_cast<float>(mLeft), y + static_cast<float>(mTop), 0);
     else
-        DrawParts(g, mPicture.get(), x + static_cast<float>(mLeft), y + static_cast<float>(mTop), mParts);
+        DrawParts(g, mPicture.get(), x + static_cast<float>(mLeft), y + static_cast<float>(mTop), mParts, ownIdentity);
     if (premultiplied)
         g3d->SetBlend(Graphics3D::BlendMode_Default, Graphics3D::BlendMode_Default);
     g->SetColor(before);

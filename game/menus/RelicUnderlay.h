@@ -49,7 +49,8 @@ public:
     // (x, y) in the caller's translation. False, having drawn nothing, when
     // an image has no pixels to read, or when an additive layer is asked of
     // a drawing without the 3D device: the caller draws the layers itself.
-    bool Draw(Graphics* g, const std::vector<Layer>& layers, float x, float y);
+    // ownIdentity as DrawParts takes it.
+    bool Draw(Graphics* g, const std::vector<Layer>& layers, float x, float y, bool ownIdentity = false);
     // The picture now held (null before the first Draw), and how many times
     // it was made.
     const MemoryImage* GetPicture() const { return mPicture.get(); }
@@ -79,8 +80,12 @@ public:
     // The same of a picture's rows already scanned.
     static std::vector<TRect<int>> SeenParts(const SeenRows& rows, int margin);
     // The parts of the image laid where Utils::DrawImageF (no alignment)
-    // would lay the whole image with its corner at (x, y).
-    static void DrawParts(Graphics* g, Image* image, float x, float y, const std::vector<TRect<int>>& parts);
+    // would lay the whole image with its corner at (x, y). ownIdentity: the
+    // device transform on top is an identity the caller pushed over the
+    // stack; parts at whole pixels are laid without it, as plain copies
+    // where it was alone, rather than filtered.
+    static void DrawParts(Graphics* g, Image* image, float x, float y, const std::vector<TRect<int>>& parts,
+                          bool ownIdentity = false);
     // The picture laid whole until it is made again (as before any part of
     // it was known).
     void ForgetParts() { mParts.clear(); }

@@ -10,6 +10,7 @@
 // follow every change of what they are made from.
 // GLIV_UPDATE_GOLDEN writes the pictures instead.
 
+#include "foundation/GlivMatrix.h"
 #include "foundation/StringUtils.h"
 #include "framework/ButtonWidget.h"
 #include "game/GameGLScene.h"
@@ -22,6 +23,7 @@
 #include "game/menus/StreamerEffect.h"
 #include "game/resources/ResourceTable.h"
 #include "game/QuestMapTeardown.h"
+#include "graphics/Graphics3D.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/RenderDevice.h"
 #include "particles/PIEffect.h"
@@ -340,6 +342,55 @@ TEST_F(QuestMapPictures, RelicUnderlayLooksAsItsLayersAndFollowsTheirChanges) {
 // A relic's rays go to the device a texture at a time, each ray's colour in
 // its vertices: light adds up in any order, so the picture is the one the
 // rays give drawn one by one, also while the relic fades in.
+// At rest a relic's transform is the identity, and its pictures at whole
+// pixels leave it out: they look as they do laid through it, through any
+// transform under it too, and the stack is left as it was found.
+TEST_F(QuestMapPictures, RelicAtRestLaysItsPicturesAsThroughItsIdentity) {
+    Done(0, 3);
+    QuestMenu* map = OpenMap(0);
+    ASSERT_NE(map, nullptr);
+    Step(kIntroUpdates);
+    QuestObject* relic = map->mRelics[0];
+    ASSERT_NE(relic->mInfo.mMaskImage, nullptr);
+    relic->mShakeX = relic->mShakeY = 0;
+    const int originX = map->mX + map->mWidth / 2;
+    const int originY = map->mY + kHeight / 2;
+
+    GlivMatrix3 outer(true);
+    outer.m[0][2] = 7.0f;
+    outer.m[1][2] = -5.0f;
+    struct Case {
+        const char* mName;
+        bool mUnderOuter;
+    };
+    for (const Case& each : {Case{"alone", false}, Case{"under another transform", true}}) {
+        SCOPED_TRACE(each.mName);
+        bool balanced = true;
+        const auto draw = [&](bool ownIdentity) {
+            return [&, ownIdentity](Graphics& g) {
+                Graphics3D* g3d = g.Get3D();
+                ASSERT_NE(g3d, nullptr);
+                if (each.mUnderOuter)
+                    g3d->PushTransform(outer, false);
+                g3d->PushTransform(GlivMatrix3(true), true);
+                relic->DrawBody(&g, originX, originY, true, ownIdentity);
+                GlivMatrix3 top;
+                g3d->PopTransform(top);
+                GlivMatrix3 under;
+                g3d->PopTransform(under);
+                const GlivMatrix3 expected = each.mUnderOuter ? outer : GlivMatrix3(true);
+                for (int r = 0; r < 3; ++r)
+                    for (int c = 0; c < 3; ++c)
+                        balanced = balanced && top.m[r][c] == expected.m[r][c] && under.m[r][c] == expected.m[r][c];
+            };
+        };
+        const Testing::ScenePicture filtered = RenderScene(draw(false));
+        const Testing::ScenePicture plain = RenderScene(draw(true));
+        EXPECT_TRUE(balanced);
+        EXPECT_EQ(Testing::LargestChannelDifference(filtered.mPixels, plain.mPixels), 0);
+    }
+}
+
 TEST_F(QuestMapPictures, RaysSentTogetherLightAsRaysSentOneByOne) {
     Done(0, 3);
     QuestMenu* map = OpenMap(0);
