@@ -54,7 +54,9 @@
 //                               (region=<x>,<y>,<w>,<h>, the whole window if
 //                               none) changes by a mean error of at least
 //                               by=<m> (10) within within=<s> seconds (10),
-//                               and the window is alive after it
+//                               and the window is alive after it; the
+//                               player then lets half a second pass, as a
+//                               dialog zooming open takes no click yet
 //   mark <tag> <region>         remember what the region shows
 //   changed <tag> <timeout> [by=<m>]
 //                               wait until the tagged region shows otherwise,
@@ -1203,6 +1205,11 @@ private:
             }
             Sleep(0.2);
         }
+        // The change seen may be the first frames of a dialog zooming open,
+        // which ignores the mouse for 0.3 s of the game's time: a click on
+        // one of its buttons straight away would be lost, and the next
+        // answer taken by the rest of the zoom.
+        mClock.Wait(0.5);
         Alive(WholeWindow(), 5);
     }
 
