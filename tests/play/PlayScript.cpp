@@ -54,7 +54,9 @@
 //                               (region=<x>,<y>,<w>,<h>, the whole window if
 //                               none) changes by a mean error of at least
 //                               by=<m> (10) within within=<s> seconds (10),
-//                               and the window is alive after it
+//                               and the window is alive after it; the
+//                               player then lets half a second pass, as a
+//                               dialog zooming open takes no click yet
 //   mark <tag> <region>         remember what the region shows
 //   changed <tag> <timeout> [by=<m>]
 //                               wait until the tagged region shows otherwise,
@@ -116,7 +118,12 @@
 //                               and r on the right: swaps that line up the
 //                               colour of the pan hanging higher first, the
 //                               other's only when nothing else is there,
-//                               the two in turn while they hang level)
+//                               the two in turn while they hang level),
+//                               rush (each swap counts as made and the
+//                               player goes on at once: the next step
+//                               meets the gems still swapping, bursting
+//                               and falling, as a player who acts before
+//                               the board has settled)
 //   playuntil <name> <region> <timeout> [option...]
 //                               play until the region matches the golden, or
 //                               another region its own with the option
@@ -425,6 +432,7 @@ struct PlayStyle {
     bool mButterfliesFirst = false;
     bool mAvoidButterflies = false;
     bool mFullBoard = false;
+    bool mRush = false;
     std::vector<int> mPrefer;
     // The colours that fill the pans hung left and right of the board, or
     // -1 for a board without pans.
@@ -460,6 +468,8 @@ PlayStyle PlayOptions(const std::vector<std::string>& words, size_t first) {
             style.mAvoidButterflies = true;
         } else if (word == "full") {
             style.mFullBoard = true;
+        } else if (word == "rush") {
+            style.mRush = true;
         } else if (word.rfind("weigh=", 0) == 0) {
             if (std::sscanf(word.c_str() + 6, "%d,%d", &style.mLeftPan, &style.mRightPan) != 2)
                 throw ScriptError("'" + word + "' is not weigh=<left colour>,<right colour>");
@@ -1203,6 +1213,11 @@ private:
             }
             Sleep(0.2);
         }
+        // The change seen may be the first frames of a dialog zooming open,
+        // which ignores the mouse for 0.3 s of the game's time: a click on
+        // one of its buttons straight away would be lost, and the next
+        // answer taken by the rest of the zoom.
+        mClock.Wait(0.5);
         Alive(WholeWindow(), 5);
     }
 
@@ -1875,6 +1890,11 @@ private:
             if (done && done())
                 break;
             SwapCells(*move);
+            if (style.mRush) {
+                ++played;
+                ++turn;
+                continue;
+            }
             // The board has settled when its picture holds still: matched
             // gems keep their colour while they burst, so the colours alone
             // would call a bursting board settled. Flame gems flicker for as
