@@ -339,9 +339,6 @@ TEST_F(QuestMapPictures, RelicUnderlayLooksAsItsLayersAndFollowsTheirChanges) {
     std::swap(borders2, relic->mBorders2);
 }
 
-// A relic's rays go to the device a texture at a time, each ray's colour in
-// its vertices: light adds up in any order, so the picture is the one the
-// rays give drawn one by one, also while the relic fades in.
 // At rest a relic's transform is the identity, and its pictures at whole
 // pixels leave it out: they look as they do laid through it, through any
 // transform under it too, and the stack is left as it was found.
@@ -391,6 +388,9 @@ TEST_F(QuestMapPictures, RelicAtRestLaysItsPicturesAsThroughItsIdentity) {
     }
 }
 
+// A relic's rays go to the device a texture at a time, each ray's colour in
+// its vertices: light adds up in any order, so the picture is the one the
+// rays give drawn one by one, also while the relic fades in.
 TEST_F(QuestMapPictures, RaysSentTogetherLightAsRaysSentOneByOne) {
     Done(0, 3);
     QuestMenu* map = OpenMap(0);
