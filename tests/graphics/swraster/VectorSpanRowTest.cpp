@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <iterator>
 #include <random>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace Gliv {
@@ -308,6 +310,64 @@ TEST(VectorSpanRow, AxisAlignedBilinearSpanEndsDrawAsPixelByPixel)
             }
         }
     });
+}
+
+// A span whose walked vectors end one texel short of the texture's last
+// column, on its last row pair: the lanes past the span's end would take
+// their taps past the texels. With the texels ending where an unreadable
+// page begins, a read there ends the program; the last pixels are sampled
+// within the texels or not by the walker at all.
+TEST(VectorSpanRow, AxisAlignedBilinearSpanEndsReadNothingPastTheTexels)
+{
+    InitSoftwareTriangleTable();
+    constexpr int kWidth = 40;
+    constexpr int kHeight = 3;
+    constexpr std::int32_t kTexWidth = 24;
+    constexpr std::int32_t kTexHeight = 6;
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    void* pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+    auto* texels = reinterpret_cast<std::uint32_t*>(static_cast<char*>(pages) + page) - kTexWidth * kTexHeight;
+    std::mt19937 random(45);
+    for (int i = 0; i < kTexWidth * kTexHeight; ++i)
+        texels[i] = static_cast<std::uint32_t>(random()) | 0xFF000000u;
+    Scene scene;
+    scene.mTexture = {texels, 0, 0, 0, kTexWidth, kTexWidth * kTexHeight, kTexHeight};
+    scene.mBackground.resize(static_cast<std::size_t>(kWidth + 12) * (kHeight + 12));
+    for (std::uint32_t& p : scene.mBackground)
+        p = static_cast<std::uint32_t>(random());
+    const SoftwareTriangleKey key = SoftwareTriangleKey_Textured | SoftwareTriangleKey_Smoothing;
+    static constexpr int kHalves[2][3] = {{0, 1, 2}, {1, 3, 2}};
+    ForEveryVectorTarget([&] {
+        int round = 0;
+        for (const double perPixelU : {1.0, 0.7, 2.0}) {
+            for (int width = 1; width <= 17; ++width) {
+                // The last pixel's left tap in the column before the last.
+                const double lastU = (kTexWidth - 2) * 65536.0 + 0x4000;
+                const auto u0 = static_cast<std::int32_t>(lastU - (width - 1) * perPixelU * 65536.0);
+                if (u0 < 0)
+                    continue;
+                const std::int32_t x[2] = {3 << 16, (3 + width) << 16};
+                const std::int32_t y[2] = {0, (kHeight - 1) << 16};
+                SoftwareTriangleVertex corners[4] = {};
+                for (int i = 0; i < 4; ++i) {
+                    corners[i].mX = x[i % 2];
+                    corners[i].mY = y[i / 2];
+                    corners[i].mU = u0 + static_cast<std::int32_t>((x[i % 2] - x[0]) * perPixelU);
+                    corners[i].mV = ((kTexHeight - 2) << 16) + 0x8000;
+                }
+                for (const auto& half : kHalves) {
+                    for (int k = 0; k < 3; ++k)
+                        scene.mTriangle[k] = corners[half[k]];
+                    ExpectSameBothWays<std::uint32_t>(key, scene, kWidth, kHeight, round++);
+                    if (testing::Test::HasFatalFailure())
+                        return;
+                }
+            }
+        }
+    });
+    munmap(pages, 2 * page);
 }
 
 } // namespace
