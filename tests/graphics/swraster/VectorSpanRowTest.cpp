@@ -244,6 +244,34 @@ TEST(VectorSpanRow, AxisAlignedBilinearQuadsDrawAsPixelByPixelInEveryFormat)
     ExpectEveryFormatDrawsBothWays(SoftwareTriangleKey_Smoothing, 2027, 60, 200, MakeAxisAlignedQuad);
 }
 
+// The two triangles of an axis-aligned quad from column 3, width pixels wide
+// and height rows high, its u starting at u0 and moving perPixelU a pixel,
+// its v starting at v0 and moving perRowV a row: draw() runs with each in
+// the scene, until a fatal failure.
+template <class Draw>
+void ForEachHalfOfAxisAlignedQuad(Scene& scene, int width, int height, std::int32_t u0, double perPixelU,
+                                  std::int32_t v0, double perRowV, Draw&& draw)
+{
+    // Corner indices: top left, top right, bottom left, bottom right.
+    static constexpr int kHalves[2][3] = {{0, 1, 2}, {1, 3, 2}};
+    const std::int32_t x[2] = {3 << 16, (3 + width) << 16};
+    const std::int32_t y[2] = {0, (height - 1) << 16};
+    SoftwareTriangleVertex corners[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        corners[i].mX = x[i % 2];
+        corners[i].mY = y[i / 2];
+        corners[i].mU = u0 + static_cast<std::int32_t>((x[i % 2] - x[0]) * perPixelU);
+        corners[i].mV = v0 + static_cast<std::int32_t>((y[i / 2] - y[0]) * perRowV);
+    }
+    for (const auto& half : kHalves) {
+        for (int k = 0; k < 3; ++k)
+            scene.mTriangle[k] = corners[half[k]];
+        draw();
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
 // The last pixels of a span, fewer than a vector, which the row walker may
 // take as well: axis-aligned quads 1 to 33 pixels wide, so that the spans of
 // their two triangles end at every lane count, over a table of scales (up,
@@ -279,33 +307,19 @@ TEST(VectorSpanRow, AxisAlignedBilinearSpanEndsDrawAsPixelByPixel)
         static_cast<SoftwareTriangleKey>(alpha | SoftwareTriangleKey_Additive | GetSoftwareTriangleFormatBits(0x888))};
     const SoftwareTriangleKey keys16[] = {
         static_cast<SoftwareTriangleKey>(alpha | GetSoftwareTriangleFormatBits(0x565))};
-    // The halves of the quad, as corner indices: top left, top right, bottom
-    // left, bottom right.
-    static constexpr int kHalves[2][3] = {{0, 1, 2}, {1, 3, 2}};
     ForEveryVectorTarget([&] {
         int round = 0;
         for (const double perPixelU : perPixelUs) {
             for (const std::int32_t u0 : origins) {
                 for (int width = 1; width <= 33; ++width, ++round) {
-                    const std::int32_t x[2] = {3 << 16, (3 + width) << 16};
-                    const std::int32_t y[2] = {0, (kHeight - 1) << 16};
-                    SoftwareTriangleVertex corners[4] = {};
-                    for (int i = 0; i < 4; ++i) {
-                        corners[i].mX = x[i % 2];
-                        corners[i].mY = y[i / 2];
-                        corners[i].mU = u0 + static_cast<std::int32_t>((x[i % 2] - x[0]) * perPixelU);
-                        corners[i].mV = 0x15432 + static_cast<std::int32_t>((y[i / 2] - y[0]) / 1.4);
-                    }
-                    for (const auto& half : kHalves) {
-                        for (int k = 0; k < 3; ++k)
-                            scene.mTriangle[k] = corners[half[k]];
+                    ForEachHalfOfAxisAlignedQuad(scene, width, kHeight, u0, perPixelU, 0x15432, 1.0 / 1.4, [&] {
                         for (const SoftwareTriangleKey key : keys32)
                             ExpectSameBothWays<std::uint32_t>(key, scene, kWidth, kHeight, round);
                         for (const SoftwareTriangleKey key : keys16)
                             ExpectSameBothWays<std::uint16_t>(key, scene, kWidth, kHeight, round);
-                        if (testing::Test::HasFatalFailure())
-                            return;
-                    }
+                    });
+                    if (testing::Test::HasFatalFailure())
+                        return;
                 }
             }
         }
@@ -338,7 +352,6 @@ TEST(VectorSpanRow, AxisAlignedBilinearSpanEndsReadNothingPastTheTexels)
     for (std::uint32_t& p : scene.mBackground)
         p = static_cast<std::uint32_t>(random());
     const SoftwareTriangleKey key = SoftwareTriangleKey_Textured | SoftwareTriangleKey_Smoothing;
-    static constexpr int kHalves[2][3] = {{0, 1, 2}, {1, 3, 2}};
     ForEveryVectorTarget([&] {
         int round = 0;
         for (const double perPixelU : {1.0, 0.7, 2.0}) {
@@ -348,22 +361,13 @@ TEST(VectorSpanRow, AxisAlignedBilinearSpanEndsReadNothingPastTheTexels)
                 const auto u0 = static_cast<std::int32_t>(lastU - (width - 1) * perPixelU * 65536.0);
                 if (u0 < 0)
                     continue;
-                const std::int32_t x[2] = {3 << 16, (3 + width) << 16};
-                const std::int32_t y[2] = {0, (kHeight - 1) << 16};
-                SoftwareTriangleVertex corners[4] = {};
-                for (int i = 0; i < 4; ++i) {
-                    corners[i].mX = x[i % 2];
-                    corners[i].mY = y[i / 2];
-                    corners[i].mU = u0 + static_cast<std::int32_t>((x[i % 2] - x[0]) * perPixelU);
-                    corners[i].mV = ((kTexHeight - 2) << 16) + 0x8000;
-                }
-                for (const auto& half : kHalves) {
-                    for (int k = 0; k < 3; ++k)
-                        scene.mTriangle[k] = corners[half[k]];
-                    ExpectSameBothWays<std::uint32_t>(key, scene, kWidth, kHeight, round++);
-                    if (testing::Test::HasFatalFailure())
-                        return;
-                }
+                ForEachHalfOfAxisAlignedQuad(scene, width, kHeight, u0, perPixelU, ((kTexHeight - 2) << 16) + 0x8000,
+                                             0.0, [&] {
+                                                 ExpectSameBothWays<std::uint32_t>(key, scene, kWidth, kHeight,
+                                                                                   round++);
+                                             });
+                if (testing::Test::HasFatalFailure())
+                    return;
             }
         }
     });
