@@ -6,9 +6,8 @@
 // state changes, texture bytes uploaded, and overdraw (pixels the device drew,
 // counted by a samples-passed query, over the screen's pixels; presenting the
 // frame itself is one screen of them, a framebuffer copy the query does not
-// see, counted from its call). Frames are counted after three warm
-// frames (the mine after a few scrolls), so a screen that settles uploads
-// nothing. Each screen is drawn as the game draws it: the quest map in its
+// see, counted from its call). Frames are counted after 30 warm frames (the
+// mine after a few scrolls), so a screen that settles uploads nothing. Each screen is drawn as the game draws it: the quest map in its
 // temple, its relics where the map puts them. Needs a display (run under
 // xvfb-run -a -s "-screen 0 1920x1200x24" with LIBGL_ALWAYS_SOFTWARE=1 for the
 // software renderer) and the built data folder beside the program.
@@ -234,11 +233,18 @@ void Profile(benchmark::State& state, const Screen& screen, const std::function<
         screen.mDriver->Redraw(nullptr);
         gGL.Finish();
     };
+    // The counted frames run under the samples-passed query, which makes the
+    // renderer compile its shaders anew; the last warm frame runs under it
+    // too, so that compile is not counted in the first frame's CPU.
+    GLSampleCounter samples;
     for (int i = 0; i < warmFrames; ++i) {
         update();
+        if (i + 1 == warmFrames)
+            samples.Begin();
         frame();
+        if (i + 1 == warmFrames)
+            samples.End();
     }
-    GLSampleCounter samples;
     const double clockRead = ClockReadNs();
     double ourNs = 0, driverNs = 0, draws = 0, states = 0, bytes = 0, pixels = 0;
     std::vector<double> wallMs;
