@@ -51,6 +51,17 @@ HWY_INLINE VU Div255(VU x)
 #endif
 }
 
+// A constant the compiler keeps once made, in a register or, short of
+// them, on the stack. Left to itself it builds some anew at each use inside
+// a loop: two or three instructions, two on the vector ports, every time.
+HWY_INLINE VU Kept(VU v)
+{
+#if HWY_ARCH_X86 && (HWY_COMPILER_GCC || HWY_COMPILER_CLANG) && HWY_TARGET != HWY_SCALAR && HWY_TARGET != HWY_EMU128
+    asm("" : "+v"(v.raw));
+#endif
+    return v;
+}
+
 HWY_INLINE VU Channel(VU p, int shift)
 {
     return hn::And(hn::ShiftRightSame(p, shift), hn::Set(DU(), 0xFFu));
@@ -127,6 +138,23 @@ HWY_INLINE VU Mix(VU d, const Source& s, VU newAlpha, VU weight)
     return hn::Or(hn::Or(hn::ShiftLeft<24>(newAlpha), hn::ShiftLeft<16>(red)), hn::Or(hn::ShiftLeft<8>(green), blue));
 }
 
+// The masks of the blends below, made once before a loop.
+struct BlendMasks {
+    // Red and blue, or 255 in each 16-bit half.
+    VU mPairs;
+    VU mFractions;
+    VU mGreen;
+    // 257 in each 16-bit half.
+    VU mTimes257;
+};
+
+HWY_INLINE BlendMasks MakeBlendMasks()
+{
+    const DU du;
+    return {Kept(hn::Set(du, 0x00FF00FFu)), Kept(hn::Set(du, 0xFFFFFF00u)), Kept(hn::Set(du, 0xFF00u)),
+            Kept(hn::Set(du, 0x01010101u))};
+}
+
 #if HWY_TARGET != HWY_SCALAR
 using DPairs = hn::Repartition<std::uint16_t, DU>;
 
@@ -134,11 +162,11 @@ using DPairs = hn::Repartition<std::uint16_t, DU>;
 // c * weight >> 8, every product fits 16 bits, and red and blue share a
 // 32-bit lane as two 16-bit ones, as green and alpha do. The weight comes in
 // both 16-bit halves of its lane.
-HWY_INLINE VU MixPairsBy(VU d, VU s, VU newAlpha, hn::Vec<DPairs> weight16)
+HWY_INLINE VU MixPairsBy(VU d, VU s, VU newAlpha, hn::Vec<DPairs> weight16, const BlendMasks& masks)
 {
     const DU du;
     const DPairs d16;
-    const VU pairs = hn::Set(du, 0x00FF00FFu);
+    const VU pairs = masks.mPairs;
     const auto keep16 = hn::Sub(hn::Set(d16, 256u), weight16);
     const VU destRB = hn::BitCast(du, hn::Mul(hn::BitCast(d16, hn::And(d, pairs)), keep16));
     const VU srcRB = hn::BitCast(du, hn::Mul(hn::BitCast(d16, hn::And(s, pairs)), weight16));
@@ -147,26 +175,28 @@ HWY_INLINE VU MixPairsBy(VU d, VU s, VU newAlpha, hn::Vec<DPairs> weight16)
     // Red rounds once, blue its two terms apart: the low bytes of blue's
     // products go before the sum, and one shift moves both into place. The
     // sums stay within 255 << 8.
-    const VU fractions = hn::Set(du, 0xFFFFFF00u);
+    const VU fractions = masks.mFractions;
     const VU redBlue = hn::BitCast(
         du, hn::ShiftRight<8>(hn::BitCast(d16, hn::Add(hn::And(destRB, fractions), hn::And(srcRB, fractions)))));
     // Green rounds once; alpha's products are dropped.
-    const VU green = hn::And(hn::BitCast(du, hn::Add(destGA, srcGA)), hn::Set(du, 0xFF00u));
+    const VU green = hn::And(hn::BitCast(du, hn::Add(destGA, srcGA)), masks.mGreen);
     return hn::Or(hn::Or(hn::ShiftLeft<24>(newAlpha), redBlue), green);
 }
 
-HWY_INLINE VU MixPairs(VU d, VU s, VU newAlpha, VU weight)
+HWY_INLINE VU MixPairs(VU d, VU s, VU newAlpha, VU weight, const BlendMasks& masks)
 {
-    return MixPairsBy(d, s, newAlpha, hn::BitCast(DPairs(), hn::Or(weight, hn::ShiftLeft<16>(weight))));
+    return MixPairsBy(d, s, newAlpha, hn::BitCast(DPairs(), hn::Or(weight, hn::ShiftLeft<16>(weight))), masks);
 }
 #endif
 
 template <BlitTint::Kind kKind>
-HWY_INLINE VU MixAs(VU d, const Source& s, VU newAlpha, VU weight)
+HWY_INLINE VU MixAs(VU d, const Source& s, VU newAlpha, VU weight, const BlendMasks& masks)
 {
 #if HWY_TARGET != HWY_SCALAR
     if constexpr (kKind != BlitTint::kColour)
-        return MixPairs(d, s.mPacked, newAlpha, weight);
+        return MixPairs(d, s.mPacked, newAlpha, weight, masks);
+#else
+    (void)masks;
 #endif
     return Mix(d, s, newAlpha, weight);
 }
@@ -201,7 +231,7 @@ HWY_INLINE VU Truncated(VF v)
 // instructions than a refined reciprocal, and the blend around it hides its
 // latency.
 template <BlitTint::Kind kKind>
-HWY_INLINE VU MixAnyAlpha(VU d, const Source& s)
+HWY_INLINE VU MixAnyAlpha(VU d, const Source& s, const BlendMasks& masks)
 {
     const DU du;
     const DI di;
@@ -215,7 +245,8 @@ HWY_INLINE VU MixAnyAlpha(VU d, const Source& s)
     const DPairs d16;
     const VU product = MulSmall(destAlpha, s.mAlpha);
     const VU roundedUp = hn::BitCast(
-        du, hn::MulHigh(hn::Add(hn::BitCast(d16, product), hn::Set(d16, 255u)), hn::Set(d16, 257u)));
+        du, hn::MulHigh(hn::Add(hn::BitCast(d16, product), hn::BitCast(d16, masks.mPairs)),
+                        hn::BitCast(d16, masks.mTimes257)));
     const VU newAlpha = hn::Sub(hn::Add(destAlpha, s.mAlpha), roundedUp);
 #else
     const VU newAlpha = hn::Add(destAlpha, Div255(MulSmall(hn::Sub(hn::Set(du, 255u), destAlpha), s.mAlpha)));
@@ -236,13 +267,13 @@ HWY_INLINE VU MixAnyAlpha(VU d, const Source& s)
                                   hn::Mul(hn::And(hn::Iota(du, 0), hn::Set(du, 3u)), hn::Set(du, 0x00040004u)));
         const auto weight16 =
             hn::BitCast(DPairs(), hn::TableLookupBytesOr0(hn::BitCast(d8, weight), hn::BitCast(d8, spread)));
-        const VU out = MixPairsBy(d, s.mPacked, newAlpha, weight16);
+        const VU out = MixPairsBy(d, s.mPacked, newAlpha, weight16, masks);
         if constexpr (kNanTruncatesToLowByte0)
             return out;
         return hn::IfThenElse(hn::Eq(s.mAlpha, hn::Zero(du)), d, out);
     }
 #endif
-    return hn::IfThenElse(hn::Eq(s.mAlpha, hn::Zero(du)), d, MixAs<kKind>(d, s, newAlpha, weight));
+    return hn::IfThenElse(hn::Eq(s.mAlpha, hn::Zero(du)), d, MixAs<kKind>(d, s, newAlpha, weight, masks));
 }
 
 // A row's step runs once per vector: a call for each would cost as much as
@@ -340,6 +371,7 @@ HWY_INLINE void ForEachVisibleVector(const PixelRect& rect, Step step)
 template <BlitTint::Kind kKind, bool kOpaque>
 struct BlendStep {
     const BlitTint& mTint;
+    BlendMasks mMasks;
 
     template <class Access>
     HWY_INLINE void operator()(VU s, std::uint32_t* to, const Access& access) const
@@ -357,23 +389,25 @@ struct BlendStep {
         // destination alpha. Given as constants, the weights fold into the
         // blend, and no lane is left as it was.
         if (kKind == BlitTint::kWhite ? AllHave(s, alphaBits) : hn::AllTrue(du, hn::Eq(source.mAlpha, opaque))) {
-            access.Store(MixAs<kKind>(d, source, opaque, opaque), to);
+            access.Store(MixAs<kKind>(d, source, opaque, opaque, mMasks), to);
             return;
         }
         if (kOpaque) {
-            access.Store(hn::IfThenElse(clear, d, MixAs<kKind>(d, source, opaque, source.mAlpha)), to);
+            access.Store(hn::IfThenElse(clear, d, MixAs<kKind>(d, source, opaque, source.mAlpha, mMasks)), to);
         } else if (AllHave(d, alphaBits)) {
             // A clear lane weighs 0 and keeps the opaque alpha: it draws the
             // pixel unchanged.
-            access.Store(MixAs<kKind>(d, source, opaque, source.mAlpha), to);
+            access.Store(MixAs<kKind>(d, source, opaque, source.mAlpha, mMasks), to);
         } else {
-            access.Store(MixAnyAlpha<kKind>(d, source), to);
+            access.Store(MixAnyAlpha<kKind>(d, source, mMasks), to);
         }
     }
 };
 
 // The step of BlitRowOverOpaque.
 struct BlitOverOpaqueStep {
+    BlendMasks mMasks;
+
     template <class Access>
     HWY_INLINE void operator()(VU s, std::uint32_t* to, const Access& access) const
     {
@@ -390,7 +424,7 @@ struct BlitOverOpaqueStep {
         if (NoneHave(s, alphaBits))
             return;
         const VU d = access.Load(to);
-        const VU out = MixAs<BlitTint::kWhite>(d, source, opaque, source.mAlpha);
+        const VU out = MixAs<BlitTint::kWhite>(d, source, opaque, source.mAlpha, mMasks);
         access.Store(hn::IfThenElse(clear, d, hn::IfThenElse(whole, s, out)), to);
     }
 };
@@ -398,32 +432,32 @@ struct BlitOverOpaqueStep {
 template <BlitTint::Kind kKind, bool kOpaque>
 void BlendRowAs(std::uint32_t* dest, const std::uint32_t* src, std::size_t count, const BlitTint& tint)
 {
-    ForEachVector(dest, src, count, BlendStep<kKind, kOpaque>{tint});
+    ForEachVector(dest, src, count, BlendStep<kKind, kOpaque>{tint, MakeBlendMasks()});
 }
 
 void BlitRowOverOpaqueVector(std::uint32_t* dest, const std::uint32_t* src, std::size_t count)
 {
-    ForEachVector(dest, src, count, BlitOverOpaqueStep());
+    ForEachVector(dest, src, count, BlitOverOpaqueStep{MakeBlendMasks()});
 }
 
 void BlendRectVector(const PixelRect& rect, const BlitTint& tint)
 {
     switch (tint.mKind) {
     case BlitTint::kWhite:
-        ForEachVisibleVector(rect, BlendStep<BlitTint::kWhite, false>{tint});
+        ForEachVisibleVector(rect, BlendStep<BlitTint::kWhite, false>{tint, MakeBlendMasks()});
         break;
     case BlitTint::kGrey:
-        ForEachVisibleVector(rect, BlendStep<BlitTint::kGrey, false>{tint});
+        ForEachVisibleVector(rect, BlendStep<BlitTint::kGrey, false>{tint, MakeBlendMasks()});
         break;
     case BlitTint::kColour:
-        ForEachVisibleVector(rect, BlendStep<BlitTint::kColour, false>{tint});
+        ForEachVisibleVector(rect, BlendStep<BlitTint::kColour, false>{tint, MakeBlendMasks()});
         break;
     }
 }
 
 void BlitRectOverOpaqueVector(const PixelRect& rect)
 {
-    ForEachVisibleVector(rect, BlitOverOpaqueStep());
+    ForEachVisibleVector(rect, BlitOverOpaqueStep{MakeBlendMasks()});
 }
 
 template <bool kOpaque>
