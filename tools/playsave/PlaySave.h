@@ -75,6 +75,7 @@ bool StillBackground(SaveSession& session, const std::vector<std::string>& args,
 bool ZenLevelEnd(SaveSession& session, const std::vector<std::string>& args, std::string* error);
 bool PokerCoinDue(SaveSession& session, const std::vector<std::string>& args, std::string* error);
 bool ButterfliesCaught(SaveSession& session, const std::vector<std::string>& args, std::string* error);
+bool MineScrollDue(SaveSession& session, const std::vector<std::string>& args, std::string* error);
 
 } // namespace PlaySave
 } // namespace Gliv

@@ -26,6 +26,8 @@ const Subcommand kSubcommands[] = {
      PokerCoinDue},
     {"butterflies-caught", "", "a saved Butterflies game with a butterfly at the top whose moves have run out",
      ButterfliesCaught},
+    {"mine-scroll-due", "", "a saved Diamond Mine game whose top rows are dug clear, its mine bound to scroll down",
+     MineScrollDue},
 };
 
 void PrintUsage() {
