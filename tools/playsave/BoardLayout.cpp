@@ -17,16 +17,21 @@ const char* const kRestingBoard[kBoardRows] = {
     "ogypbrog", "gbwpgrrp", "bryrbgyr", "rborwwry", "yoyyrpow", "boggrggr", "ybrwworr", "rybywopw",
 };
 
+int ColorOfLetter(char letter) {
+    const char* found = std::strchr(kColorLetters, letter);
+    return found == nullptr || *found == '\0' ? -1 : static_cast<int>(found - kColorLetters);
+}
+
 bool LayOutBoard(Board& board, const char* const rows[kBoardRows]) {
     for (int row = 0; row < kBoardRows; ++row)
         for (int col = 0; col < kBoardCols; ++col) {
-            const char* letter = std::strchr(kColorLetters, rows[row][col]);
-            if (letter == nullptr || *letter == '\0')
+            const int color = ColorOfLetter(rows[row][col]);
+            if (color < 0)
                 return false;
             delete board.mBoard[row][col];
             board.mBoard[row][col] = nullptr;
             Piece* piece = board.CreatePiece(row, col);
-            piece->mColor = static_cast<int>(letter - kColorLetters);
+            piece->mColor = color;
         }
     return !board.HasSets();
 }

@@ -4,16 +4,14 @@
 #include "game/quest/DigGoal.h"
 #include "tools/playsave/PlaySave.h"
 
-#include <algorithm>
-#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace Gliv::PlaySave {
 
 namespace {
 
 constexpr int kDiamondMineMode = 3;
-constexpr const char* kColorLetters = "rwgypob";
 
 } // namespace
 
@@ -21,8 +19,9 @@ constexpr const char* kColorLetters = "rwgypob";
 // rows the mine must clear before it scrolls hold plain gems, the dirt below
 // them stays as dealt, so the game, resumed, scrolls down to its next depth
 // as soon as its board is still. Clearing that much dirt takes a player
-// longer than the first clock gives a scripted one. Saved for the session's
-// player.
+// longer than the first clock gives a scripted one. A mine the player has
+// saved already is taken up, as the game deals it, and dug out from the
+// depth it stands at. Saved for the session's player.
 bool MineScrollDue(SaveSession&, const std::vector<std::string>& args, std::string* error) {
     if (!args.empty()) {
         *error = "mine-scroll-due takes no arguments";
@@ -60,7 +59,7 @@ bool MineScrollDue(SaveSession&, const std::vector<std::string>& args, std::stri
                 return false;
             }
             Piece* gem = board->CreatePiece(row, col);
-            gem->mColor = static_cast<int>(std::strchr(kColorLetters, kRestingBoard[row][col]) - kColorLetters);
+            gem->mColor = ColorOfLetter(kRestingBoard[row][col]);
         }
     if (board->HasSets() || !board->FindMove(nullptr, 0, kBoardRows, kBoardCols, nullptr, false) ||
         goal->AreTopRowsClearOfTiles(true) || !goal->AreTopRowsClearOfTiles(false)) {

@@ -58,6 +58,8 @@ struct Subcommand {
 // orange, blue) for each board row. False when a letter is not a colour or
 // the gems stand lined up.
 bool LayOutBoard(Board& board, const char* const rows[kBoardRows]);
+// The colour index of a letter of those rows, -1 for none.
+int ColorOfLetter(char letter);
 // Rows for LayOutBoard: a board at rest with moves to make.
 extern const char* const kRestingBoard[kBoardRows];
 
