@@ -7,8 +7,9 @@
 // counted by a samples-passed query, over the screen's pixels; presenting the
 // frame itself is one screen of them, a framebuffer copy the query does not
 // see, counted from its call). Frames are counted after 30 warm frames (the
-// mine after a few scrolls), so a screen that settles uploads nothing. Each screen is drawn as the game draws it: the quest map in its
-// temple, its relics where the map puts them. Needs a display (run under
+// mine after a few scrolls), so a screen that settles uploads nothing. Each
+// screen is drawn as the game draws it: the quest map in its temple, its
+// relics where the map puts them. Needs a display (run under
 // xvfb-run -a -s "-screen 0 1920x1200x24" with LIBGL_ALWAYS_SOFTWARE=1 for the
 // software renderer) and the built data folder beside the program.
 // The idle cases run a second of updates at a time through the widget
