@@ -37,6 +37,19 @@ struct Scene {
     std::vector<std::uint32_t> mBackground;
 };
 
+// The rows and columns drawn around a canvas to catch writes outside it.
+constexpr int kGuard = 6;
+
+// A background for a width x height canvas and its guard, of random alpha or
+// opaque.
+std::vector<std::uint32_t> RandomBackground(std::mt19937& random, int width, int height, bool opaque)
+{
+    std::vector<std::uint32_t> background(static_cast<std::size_t>(width + 2 * kGuard) * (height + 2 * kGuard));
+    for (std::uint32_t& p : background)
+        p = opaque ? static_cast<std::uint32_t>(random()) | 0xFF000000u : static_cast<std::uint32_t>(random());
+    return background;
+}
+
 // A channel of a vertex colour or of the constant colour: mostly anything,
 // often one of the ends, where the weights turn opaque or vanish.
 std::int32_t RandomChannel(std::mt19937& random)
@@ -88,10 +101,8 @@ Scene MakeScene(std::mt19937& random, int width, int height)
         corner.mX = std::clamp(corner.mX, 0, (width - 1) << 16);
         corner.mY = std::clamp(corner.mY, 0, (height - 1) << 16);
     }
-    scene.mBackground.resize(static_cast<std::size_t>(width + 12) * (height + 12));
     const bool opaque = random() % 3 == 0;
-    for (std::uint32_t& p : scene.mBackground)
-        p = opaque ? static_cast<std::uint32_t>(random()) | 0xFF000000u : static_cast<std::uint32_t>(random());
+    scene.mBackground = RandomBackground(random, width, height, opaque);
     return scene;
 }
 
@@ -99,10 +110,10 @@ template <typename Word>
 std::vector<Word> Draw(SoftwareTriangleKey key, const Scene& scene, int width, int height, bool vector)
 {
     SimdBlend::SetVectorPathsEnabled(vector);
-    BasicGuardedCanvas<Word> canvas(width, height, 6);
+    BasicGuardedCanvas<Word> canvas(width, height, kGuard);
     std::size_t i = 0;
-    for (int y = -6; y < height + 6; ++y)
-        for (int x = -6; x < width + 6; ++x)
+    for (int y = -kGuard; y < height + kGuard; ++y)
+        for (int x = -kGuard; x < width + kGuard; ++x)
             canvas.At(x, y) = static_cast<Word>(scene.mBackground[i++]);
     SoftwareTriangleTable[key](scene.mTriangle, canvas.Origin(), canvas.Pitch(), &scene.mTexture, &scene.mColour);
     SimdBlend::SetVectorPathsEnabled(true);
@@ -293,9 +304,7 @@ TEST(VectorSpanRow, AxisAlignedBilinearSpanEndsDrawAsPixelByPixel)
     for (std::uint32_t& t : scene.mTexels)
         t = (static_cast<std::uint32_t>(random()) & 0xFFFFFF) | kAlphas[random() % std::size(kAlphas)] << 24;
     scene.mTexture = {scene.mTexels.data(), 0, 0, 0, kTexWidth, kTexWidth * kTexHeight, kTexHeight};
-    scene.mBackground.resize(static_cast<std::size_t>(kWidth + 12) * (kHeight + 12));
-    for (std::uint32_t& p : scene.mBackground)
-        p = static_cast<std::uint32_t>(random());
+    scene.mBackground = RandomBackground(random, kWidth, kHeight, false);
 
     const double perPixelUs[] = {0.25, 0.7, 1.0 / 1.4, 1.0, 2.0, 3.0, -0.7};
     const std::int32_t origins[] = {2 << 16, (2 << 16) + 0x8000, (2 << 16) + 0xFFFE, (2 << 16) + 1,
@@ -348,9 +357,7 @@ TEST(VectorSpanRow, AxisAlignedBilinearSpanEndsReadNothingPastTheTexels)
         texels[i] = static_cast<std::uint32_t>(random()) | 0xFF000000u;
     Scene scene;
     scene.mTexture = {texels, 0, 0, 0, kTexWidth, kTexWidth * kTexHeight, kTexHeight};
-    scene.mBackground.resize(static_cast<std::size_t>(kWidth + 12) * (kHeight + 12));
-    for (std::uint32_t& p : scene.mBackground)
-        p = static_cast<std::uint32_t>(random());
+    scene.mBackground = RandomBackground(random, kWidth, kHeight, false);
     const SoftwareTriangleKey key = SoftwareTriangleKey_Textured | SoftwareTriangleKey_Smoothing;
     ForEveryVectorTarget([&] {
         int round = 0;
