@@ -91,6 +91,16 @@ protected:
         return mMap;
     }
 
+    // The first relic's map, three of its quests done, opened and through
+    // its intro: the map the relic picture tests draw.
+    QuestMenu* OpenFirstMapAfterIntro() {
+        Done(0, 3);
+        QuestMenu* map = OpenMap(0);
+        if (map != nullptr)
+            Step(kIntroUpdates);
+        return map;
+    }
+
     void Step(int updates) {
         for (int i = 0; i < updates; ++i)
             mApp.UpdateFrames();
@@ -203,10 +213,8 @@ TEST_F(QuestMapPictures, HalfARelicOffCentreBothNeighboursDim) {
 // the rays change lies under an opaque pixel of the relic's mask, and some
 // pixels change.
 TEST_F(QuestMapPictures, RelicStreamersShowOnlyInsideTheRelicsMask) {
-    Done(0, 3);
-    QuestMenu* map = OpenMap(0);
+    QuestMenu* map = OpenFirstMapAfterIntro();
     ASSERT_NE(map, nullptr);
-    Step(kIntroUpdates);
     QuestObject* relic = map->mRelics[0];
     ASSERT_NE(relic->mInfo.mMaskImage, nullptr);
     ASSERT_FALSE(relic->mStreamers1.empty() && relic->mStreamers2.empty());
@@ -343,10 +351,8 @@ TEST_F(QuestMapPictures, RelicUnderlayLooksAsItsLayersAndFollowsTheirChanges) {
 // pixels leave it out: they look as they do laid through it, through any
 // transform under it too, and the stack is left as it was found.
 TEST_F(QuestMapPictures, RelicAtRestLaysItsPicturesAsThroughItsIdentity) {
-    Done(0, 3);
-    QuestMenu* map = OpenMap(0);
+    QuestMenu* map = OpenFirstMapAfterIntro();
     ASSERT_NE(map, nullptr);
-    Step(kIntroUpdates);
     QuestObject* relic = map->mRelics[0];
     ASSERT_NE(relic->mInfo.mMaskImage, nullptr);
     relic->mShakeX = relic->mShakeY = 0;
@@ -392,10 +398,8 @@ TEST_F(QuestMapPictures, RelicAtRestLaysItsPicturesAsThroughItsIdentity) {
 // its vertices: light adds up in any order, so the picture is the one the
 // rays give drawn one by one, also while the relic fades in.
 TEST_F(QuestMapPictures, RaysSentTogetherLightAsRaysSentOneByOne) {
-    Done(0, 3);
-    QuestMenu* map = OpenMap(0);
+    QuestMenu* map = OpenFirstMapAfterIntro();
     ASSERT_NE(map, nullptr);
-    Step(kIntroUpdates);
     QuestObject* relic = map->mRelics[0];
     ASSERT_GT(relic->mStreamers2.size(), 100u);
     const float originX = static_cast<float>(map->mX + map->mWidth / 2 + relic->mInfo.mOffsetC.mX);
