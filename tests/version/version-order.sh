@@ -65,7 +65,7 @@ version_of() {
 }
 
 short() {
-  git -C "$1" rev-parse --short "${2:-HEAD}"
+  git -C "$1" rev-parse --short HEAD
 }
 
 later() {
@@ -79,7 +79,7 @@ repo=$work/repo
 git init -q "$repo"
 versions=()
 hashes=()
-for n in $(seq 1 12); do
+for _ in $(seq 1 12); do
   commit "$repo"
   version=$(version_of "$repo")
   versions+=("$version")
@@ -106,7 +106,7 @@ done
 later "${versions[0]}" "$highest_hash_alone" ||
   fail "'${versions[0]}' is not above the hash-only '$highest_hash_alone'"
 
-# The count is that of the commits behind the one built, itself included.
+# The count is that of the commits up to the one built, itself included.
 for ((i = 0; i < ${#versions[@]}; i++)); do
   [[ ${versions[i]} =~ ^$escaped\+r$((i + 1))\.g${hashes[i]}$ ]] ||
     fail "commit $((i + 1)) of the line (${hashes[i]}) has '${versions[i]}'"
@@ -136,8 +136,8 @@ git clone -q "file://$repo" "$work/clone"
 git -C "$repo" worktree add -q "$work/tree" side
 [ "$(version_of "$work/tree")" = "$side_version" ] || fail "a worktree has '$(version_of "$work/tree")'"
 
-# A shallow clone cannot count its commits: it names the commit, claiming no
-# count, which would put it below older builds.
+# A shallow clone cannot count its commits: it names the commit and claims no
+# count (its one commit would sort below every older build).
 git clone -q --depth 1 "file://$repo" "$work/shallow"
 shallow_version=$(version_of "$work/shallow")
 [[ $shallow_version =~ ^$escaped\+g$(short "$work/shallow")$ ]] || fail "a shallow clone has '$shallow_version'"
