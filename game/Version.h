@@ -1,6 +1,8 @@
 #pragma once
 
-// The program's version: the project version and the commit it was built from.
+// The program's version: the project version, the count of commits up to the
+// one it was built from (itself included), and that commit; the Debian package
+// carries the same.
 
 namespace Gliv {
 

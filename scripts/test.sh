@@ -10,6 +10,8 @@ bash scripts/install-deps.sh
 cmake --preset ci -DGLIV_PLAY_SMOKE=ON
 # The libraries must depend one way: a cycle between them fails here.
 python3 scripts/check-deps.py build/ci
+# No line of the pages runs over 1,500 characters.
+python3 scripts/check-doc-lines.py
 cmake --build --preset ci -j "$(nproc)"
 
 source scripts/test-env.sh

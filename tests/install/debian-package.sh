@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian package with CPack into a temporary folder and checks it:
-# it holds the installed layout under /usr and depends on the packages of the
-# libraries the program links, which the package manager then installs.
+# it carries the program's version, holds the installed layout under /usr and
+# depends on the packages of the libraries the program links, which the
+# package manager then installs.
 #
 #   debian-package.sh <cpack> <build> <program>
 set -euo pipefail
@@ -27,6 +28,11 @@ field() {
 }
 [ "$(field Package)" = orvolite3 ] || fail "the package is called '$(field Package)'"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "built for '$(field Architecture)'"
+# The package manager orders packages by the version the program was built
+# with, the one its "-version" tells.
+version=$(field Version)
+[ "$version" = "$(cat "$build/game/version/version.txt")" ] || fail "the package's version is '$version'"
+grep -qaF "$version" "$program" || fail "the program was not built as version '$version'"
 # Each library the program links comes from a package the package depends
 # on, and OpenGL, which the window library opens at run time, too.
 depended=" $(field Depends | tr ',' '\n' | awk '{ print $1 }' | tr '\n' ' ')"

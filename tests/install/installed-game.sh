@@ -75,18 +75,24 @@ mkdir -p "$work/home/data" "$work/home/config" "$work/home/runtime" "$work/elsew
 chmod 700 "$work/home/runtime"
 cd "$work/elsewhere"
 
-# "-version" tells the project's version and the commit built, and that
-# commit is one of the source's.
+# "-version" tells the project's version, the count of commits behind the one
+# built and that commit, which is one of the source's; a shallow clone cannot
+# count, and sources without their own history name no commit.
 version_text=$(env HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" \
   XDG_RUNTIME_DIR="$work/home/runtime" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GLIV_MESSAGE_BOX_ANSWER=OK \
   "$program" -version | tr -d '\r' | sed -n 's/^Version: //p')
 escaped=${project_version//./\\.}
-[[ $version_text =~ ^$escaped(\+g([0-9a-f]{7,}))?$ ]] || fail "-version tells '$version_text'"
-commit=${BASH_REMATCH[2]}
-if git -C "$source" rev-parse --git-dir > /dev/null 2>&1; then
+[[ $version_text =~ ^$escaped(\+(r([0-9]+)\.)?g([0-9a-f]{7,}))?$ ]] || fail "-version tells '$version_text'"
+count=${BASH_REMATCH[3]} commit=${BASH_REMATCH[4]}
+top=$(git -C "$source" rev-parse --show-toplevel 2> /dev/null) || top=
+if [ -n "$top" ] && [ "$top" -ef "$source" ]; then
   [ -n "$commit" ] || fail "-version names no commit of a git checkout"
   git -C "$source" rev-parse --quiet --verify "$commit^{commit}" > /dev/null ||
     fail "-version names $commit, no commit of the source"
+  if [ "$(git -C "$source" rev-parse --is-shallow-repository)" = false ]; then
+    [ "$count" = "$(git -C "$source" rev-list --count "$commit")" ] ||
+      fail "-version counts '$count' commits up to $commit"
+  fi
 fi
 
 "$playscript" --game "$program" --goldens "$goldens" --out "$shots" "$script"
