@@ -559,6 +559,23 @@ void CheckMetersInPanels(const Screen& screen) {
     }
 }
 
+// A panel framed from its picture's pieces (corners, edges and middle) is
+// drawn to hold something: a text, a meter or a picture later stands in it.
+void CheckPanelsHoldSomething(const Screen& screen) {
+    for (size_t i = 0; i < screen.mDraws.size(); ++i) {
+        const Draw& panel = screen.mDraws[i];
+        if (panel.mPieces.size() < 9 || panel.mOpaque.Empty())
+            continue;
+        const bool holds = std::any_of(screen.mDraws.begin() + static_cast<long>(i) + 1, screen.mDraws.end(),
+                                       [&panel](const Draw& d) {
+                                           const Box& b = d.mFont ? d.mQuad : d.mOpaque;
+                                           const double x = (b.mLeft + b.mRight) / 2, y = (b.mTop + b.mBottom) / 2;
+                                           return !b.Empty() && panel.mOpaque.Contains({x, y, x, y});
+                                       });
+        EXPECT_TRUE(holds) << Short(panel.mWhat) << " " << panel.mOpaque << " is drawn empty";
+    }
+}
+
 // The rules every screen keeps. margin: how far a text's ink keeps from the
 // edges of what it stands on.
 void CheckScreen(const Screen& screen, double margin) {
@@ -573,8 +590,10 @@ void CheckScreen(const Screen& screen, double margin) {
                                                         << " lies past the window " << window;
     }
     CheckGemsOnBoard(screen);
-    if (!screen.mBoard.Empty())
+    if (!screen.mBoard.Empty()) {
         CheckMetersInPanels(screen);
+        CheckPanelsHoldSomething(screen);
+    }
     // A text whose every ink pixel a later opaque picture covers is not seen
     // (the title's name under the picker's sky): it is no text of the
     // screen's.
