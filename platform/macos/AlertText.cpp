@@ -33,13 +33,17 @@ void WrapLine(const std::wstring& line, std::size_t length, std::wstring* out) {
         out->append(line);
         return;
     }
+    // The line being filled; an open line may still be empty, as one begun
+    // by a run of spaces is.
     std::wstring current;
+    bool open = false;
     bool first = true;
     const auto endLine = [&] {
         if (!first)
             out->push_back(L'\n');
         out->append(current);
         current.clear();
+        open = false;
         first = false;
     };
     std::size_t at = 0;
@@ -49,12 +53,12 @@ void WrapLine(const std::wstring& line, std::size_t length, std::wstring* out) {
             space = line.size();
         const std::wstring word = line.substr(at, space - at);
         at = space + 1;
-        if (!current.empty() && current.size() + 1 + word.size() <= length) {
+        if (open && current.size() + 1 + word.size() <= length) {
             current += L' ';
             current += word;
             continue;
         }
-        if (!current.empty())
+        if (open)
             endLine();
         const std::vector<std::wstring> pieces = CutWord(word, length);
         for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
@@ -62,6 +66,7 @@ void WrapLine(const std::wstring& line, std::size_t length, std::wstring* out) {
             endLine();
         }
         current = pieces.back();
+        open = true;
     }
     endLine();
 }

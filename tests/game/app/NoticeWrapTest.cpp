@@ -107,6 +107,7 @@ const WrapCase kCases[] = {
      60, 0},
     {"no text", L"", 60, 1},
     {"spaces at the ends of lines", L"one two three four five six seven  eight ", 12, 0},
+    {"spaces leading a line", L"   three spaces lead this line of words", 10, 0},
 };
 
 TEST(NoticeWrap, EveryTextKeepsItsWordsWithinTheLineLength) {
