@@ -47,8 +47,10 @@ constexpr int kStormFrameHeight = 520;
 constexpr int kFillWidth = 60;
 constexpr int kMeterRim = 10;
 constexpr int kMeterWidth = kFillWidth + 2 * kMeterRim;
-constexpr int kMeterY = kPanelShiftY + 250;
-constexpr int kMeterHeight = kPanelShiftY + kStormFrameHeight - 30 - kMeterY;
+constexpr int kMeterBelowFrameTop = 250;
+constexpr int kFrameBottomBar = 30;
+constexpr int kMeterY = kPanelShiftY + kMeterBelowFrameTop;
+constexpr int kMeterHeight = kPanelShiftY + kStormFrameHeight - kFrameBottomBar - kMeterY;
 constexpr int kScoreY = 174;
 const Color kScoreGlow(0, 0, 0, 0x9F);
 // The multiplier's number and its small "x" at half scale to its left.
