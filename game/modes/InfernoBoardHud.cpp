@@ -32,21 +32,25 @@ namespace {
 
 constexpr int kStormFrameDim = 200;
 constexpr int kFillMeterDim = 200;
-// The secret panel and everything on it sit this far from the quest layout.
-constexpr int kPanelShiftX = -40;
+// The secret panel stands this far down from the quest layout's top.
 constexpr int kPanelShiftY = 80;
 // The storm frame's picture is this wide; it stands centred on the side
 // panel, round the score, the multiplier and the meter, and inside the
 // screen's left edge.
 constexpr int kStormFrameWidth = 360;
-// The ice-fill meter's window in the side panel, and how far the fill
-// travels from empty to full.
-constexpr int kMeterX = -58;
-constexpr int kMeterY = 252;
-constexpr int kMeterWidth = 196;
-constexpr int kMeterHeight = 436;
-constexpr float kMeterTop = -78;
-constexpr float kMeterTravel = 410;
+// The storm frame's picture is this high, from the panel's top.
+constexpr int kStormFrameHeight = 520;
+// The ice-fill meter: a trough standing in the storm frame under the score
+// and the multiplier, as wide as the fill's picture and a rim, its foot
+// clear of the frame's bottom bar. The fill rises from the trough's foot
+// to its top as the ice is cleared.
+constexpr int kFillWidth = 60;
+constexpr int kMeterRim = 10;
+constexpr int kMeterWidth = kFillWidth + 2 * kMeterRim;
+constexpr int kMeterBelowFrameTop = 250;
+constexpr int kFrameBottomBar = 30;
+constexpr int kMeterY = kPanelShiftY + kMeterBelowFrameTop;
+constexpr int kMeterHeight = kPanelShiftY + kStormFrameHeight - kFrameBottomBar - kMeterY;
 constexpr int kScoreY = 174;
 const Color kScoreGlow(0, 0, 0, 0x9F);
 // The multiplier's number and its small "x" at half scale to its left.
@@ -121,7 +125,6 @@ void InfernoBoard::DrawSecretHud(Graphics* g)
     g->PopState();
     DrawColumnTops(g);
     DrawScore(g);
-    QuestBoard::DrawBottomWidget(g);
     mDrawingSecretHud = true;
     DrawButtons(g);
     mDrawingSecretHud = false;
@@ -135,15 +138,17 @@ void InfernoBoard::DrawTopWidget(Graphics* g)
         return;
     }
     g->PushState();
-    const TRect<int> window(Px(GetSidePanelX() + kMeterX), Px(kMeterY), Px(kMeterWidth), Px(kMeterHeight));
-    g->Translate(Px(kPanelShiftX), Px(kPanelShiftY));
+    const int left = Px(GetSidePanelX() - kMeterWidth / 2);
+    const int top = Px(kMeterY);
+    const TRect<int> window(left, top, Px(GetSidePanelX() + kMeterWidth / 2) - left, Px(kMeterY + kMeterHeight) - top);
     g->PushState();
     g->SetClipRect(window);
     g->SetColor(Color(0, 0, 0, 125));
     g->FillRect(window);
     g->SetColor(Color::White);
-    const float s = static_cast<float>(ArtHeight()) / 1200.0f;
-    g->Translate(0, static_cast<int>(kMeterTop * s + kMeterTravel * s * (1.0f - mLevelBarPct)));
+    const float full = std::clamp(mLevelBarPct, 0.0f, 1.0f);
+    g->Translate(Px(GetSidePanelX() - kFillWidth / 2),
+                 top + static_cast<int>(static_cast<float>(window.mHeight) * (1.0f - full)));
     ApplyDim(g, kFillMeterDim);
     QuilAnim* fill = SharedAnim("QUILANIM_QUEST_INFERNO_ICESTORMFILL");
     if (fill != nullptr)
@@ -164,7 +169,9 @@ void InfernoBoard::DrawTopWidget(Graphics* g)
 
 void InfernoBoard::DrawBottomWidget(Graphics* g)
 {
-    // The secret panel draws it inside its storm frame.
+    // The plaque holds the clock, which the secret mode does not keep: its
+    // storm frame shows the meter instead, and an empty plaque would stand
+    // under it for nothing.
     if (!mSecretMode)
         QuestBoard::DrawBottomWidget(g);
 }

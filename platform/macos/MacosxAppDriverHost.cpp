@@ -2,6 +2,7 @@
 
 #include "foundation/StrFormat.h"
 #include "foundation/StringUtils.h"
+#include "platform/macos/AlertText.h"
 #include "platform/macos/DriverApp.h"
 #include "platform/macos/GlivApplicationDelegate.h"
 #include "platform/macos/GlivEvent.h"
@@ -345,7 +346,7 @@ std::vector<std::string> GetAlertButtonTitles(int type) {
 int RunAlert(MacosxAppDriver& driver, const std::wstring& text, const std::wstring& title, int type) {
     Host::MessageBoxRequest request;
     request.mTitleUtf8 = WStringToUTF8(title);
-    request.mTextUtf8 = WStringToUTF8(text);
+    request.mTextUtf8 = WStringToUTF8(WrapAlertText(text));
     request.mButtons = GetAlertButtonTitles(type);
     request.mStyle = AlertStyle(type);
     request.mParent = driver.mWindow ? driver.mWindow->GetHostWindow() : nullptr;

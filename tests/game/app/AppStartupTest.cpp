@@ -16,6 +16,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -249,7 +251,10 @@ TEST_F(AppStartup, AnEmptyQuestFileIsNamed) {
         StartupApp app;
         app.LoadQuestConfigs();
         ASSERT_EQ(mBoxes.size(), 1u) << testing::PrintToString(mBoxes);
-        EXPECT_EQ(mBoxes.front(), std::string("FATAL ERROR: Empty quest file (no quest in it): properties\\") + empty);
+        // The box breaks its line where it is too long for the window.
+        std::string told = mBoxes.front();
+        std::replace(told.begin(), told.end(), '\n', ' ');
+        EXPECT_EQ(told, std::string("FATAL ERROR: Empty quest file (no quest in it): properties\\") + empty);
         for (QuestDataParser* parser :
              {app.mQuestParser, app.mDefaultQuestParser, app.mSecretParser, app.mSpeedParser})
             ASSERT_NE(parser, nullptr);

@@ -6,6 +6,7 @@
 // the player keeps the name typed, one whose folder name lost letters.
 
 #include "foundation/IFileDriver.h"
+#include "foundation/StringUtils.h"
 #include "framework/AppTestSupport.h"
 #include "game/app/OrvoApp.h"
 #include "game/modes/ClassicBoard.h"
@@ -14,6 +15,7 @@
 #include "game/profile/ProfileFiles.h"
 #include "game/profile/ProfileTestSupport.h"
 #include "platform/macos/IAppDriver.h"
+#include "platform/macos/AlertText.h"
 #include "platform/macos/MacosxPrefs.h"
 #include "platform/sdl/MessageBox.h"
 #include "platform/sdl/PrefsStore.h"
@@ -23,10 +25,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,7 +85,17 @@ struct Start {
 
 class DamagedSavesTold : public testing::Test {
 protected:
-    DamagedSavesTold() {
+    DamagedSavesTold() : DamagedSavesTold(kName, nullptr) {}
+    // The player named name; with a home, the data and settings folders lie
+    // in a home folder of that name rather than the scratch folder's own.
+    DamagedSavesTold(const std::wstring& name, const char* home) : mName(name) {
+        if (home != nullptr) {
+            const fs::path folder = mFolders.Data() / "home" / home;
+            mDataHome.emplace("XDG_DATA_HOME", (folder / ".local" / "share").c_str());
+            mConfigHome.emplace("XDG_CONFIG_HOME", (folder / ".config").c_str());
+            fs::create_directories(folder / ".local" / "share");
+            fs::create_directories(folder / ".config");
+        }
         if (IFileDriver* driver = GetFileDriver())
             driver->InitSaveDataFolder();
         Host::SetMessageBoxAnswerHook([this](const Host::MessageBoxRequest& request) {
@@ -99,9 +113,9 @@ protected:
         case Kind::kList:
             return mUsers / "users.dat";
         case Kind::kProfile:
-            return mUsers / PlayerFolderName(kName) / "profile.dat";
+            return mUsers / PlayerFolderName(mName) / "profile.dat";
         case Kind::kSavedGame:
-            return mUsers / PlayerFolderName(kName) / "classic.sav";
+            return mUsers / PlayerFolderName(mName) / "classic.sav";
         case Kind::kHighScores:
             return mUsers / "hiscores.dat";
         case Kind::kSettings:
@@ -120,10 +134,10 @@ protected:
         OrvoApp app;
         app.mHighScoreMgr = new HighScoreMgr();
         app.mProfile = new Profile();
-        ASSERT_TRUE(app.mProfile->CreateUser(kName, true));
+        ASSERT_TRUE(app.mProfile->CreateUser(mName, true));
         app.mProfile->mStats[kStatPoints] = kPoints;
         ASSERT_TRUE(app.mProfile->SaveProfile());
-        app.mHighScoreMgr->Submit(L"Classic", kName, kTopScore);
+        app.mHighScoreMgr->Submit(L"Classic", mName, kTopScore);
         app.SaveHighScores(true);
         {
             ClassicBoard board;
@@ -207,10 +221,13 @@ protected:
         return false;
     }
 
+    std::wstring mName;
     fs::path mUsers;
     fs::path mSettings;
     std::vector<std::string> mBoxes;
     Testing::ScopedHostFolders mFolders;
+    std::optional<Testing::ScopedEnvironment> mDataHome;
+    std::optional<Testing::ScopedEnvironment> mConfigHome;
 };
 
 bool Says(const std::vector<std::string>& boxes, const char* phrase) {
@@ -325,6 +342,101 @@ TEST_F(DamagedSavesTold, AFullDiskIsToldOnceAndTheLastSaveKept) {
         }
         if (HasFailure())
             return;
+    }
+}
+
+// How the host's box lays out a text in each face it takes on a desktop
+// (the 12-point faces of the X core fonts: the fixed 7 x 13 and 9 x 18 cells
+// and the proportional clearlyU, whose letters average 12.3 pixels), as
+// measured on a display with them: as wide as its longest line and 30
+// pixels, as high as a base and its lines, never under 200 x 100, centred
+// across the window it belongs to and a third of the way down it.
+struct BoxFace {
+    const char* mName;
+    double mCell;
+    int mLineHeight;
+    int mBase;
+};
+constexpr BoxFace kBoxFaces[] = {{"fixed 7x13", 7, 15, 82}, {"fixed 9x18", 9, 20, 112}, {"clearlyU", 12.3, 31, 178}};
+
+// The smallest window the game opens.
+constexpr int kWindowWidth = 800;
+constexpr int kWindowHeight = 600;
+
+// The lines of a box's text, each as its characters.
+std::vector<std::wstring> BoxLines(const std::string& box) {
+    const std::wstring text = UTF8ToWString(box.substr(box.find('|') + 1));
+    std::vector<std::wstring> lines;
+    size_t at = 0;
+    for (size_t end; (end = text.find(L'\n', at)) != std::wstring::npos; at = end + 1)
+        lines.push_back(text.substr(at, end - at));
+    lines.push_back(text.substr(at));
+    return lines;
+}
+
+// The lines read one after another: a line ending inside a path (after a
+// separator) goes on with the next, any other ends a word.
+std::wstring ReadOn(const std::vector<std::wstring>& lines) {
+    std::wstring text;
+    for (const std::wstring& line : lines) {
+        if (!text.empty() && text.back() != L'/')
+            text += L' ';
+        text += line;
+    }
+    return text;
+}
+
+// A player with a long name in a long home folder; its files' paths run
+// past two of a box's lines.
+const std::wstring kLongName = L"Maximiliane \u00c6r\u00f8sk\u00f8bing";
+
+class DamagedSavesToldInALongHome : public DamagedSavesTold {
+protected:
+    DamagedSavesToldInALongHome() : DamagedSavesTold(kLongName, "maximiliane.aeroskobing-vandersloot") {}
+};
+
+// Each kind of damage told with the longest paths and names a player meets:
+// the box fits the smallest window in every face, and its text, read on
+// from line to line, names the player and the file whole and ends as the
+// game composed it.
+TEST_F(DamagedSavesToldInALongHome, EveryDamageNoticeFitsTheSmallestWindowAndKeepsItsWords) {
+    for (const Kind kind : {Kind::kList, Kind::kProfile, Kind::kSavedGame, Kind::kHighScores, Kind::kSettings}) {
+        for (const Harm harm : {Harm::kCut, Harm::kJunk, Harm::kFolder}) {
+            SCOPED_TRACE(std::string(kKindNames[static_cast<int>(kind)]) + ", " + kHarmNames[static_cast<int>(harm)]);
+            MakeSaves();
+            if (HasFatalFailure())
+                return;
+            const fs::path path = PathOf(kind);
+            ASSERT_GT(path.string().size(), kAlertLineLength) << path;
+            ASSERT_TRUE(Harmed(harm, path, kind));
+            const Start start = StartAgain();
+            ASSERT_EQ(start.mBoxes.size(), 1u) << testing::PrintToString(start.mBoxes);
+            const std::vector<std::wstring> lines = BoxLines(start.mBoxes[0]);
+            size_t longest = 0;
+            for (const std::wstring& line : lines)
+                longest = std::max(longest, line.size());
+            for (const BoxFace& face : kBoxFaces) {
+                const double width = std::max(200.0, static_cast<double>(longest) * face.mCell + 30);
+                const int height = std::max(100, face.mBase + static_cast<int>(lines.size()) * face.mLineHeight);
+                EXPECT_LE(width, kWindowWidth) << face.mName << ": " << testing::PrintToString(start.mBoxes[0]);
+                EXPECT_LE(height, kWindowHeight) << face.mName << ": " << testing::PrintToString(start.mBoxes[0]);
+            }
+
+            const std::wstring text = ReadOn(lines);
+            if (kind == Kind::kProfile) {
+                EXPECT_EQ(text.find(L"The saved profile of " + kLongName + L" is damaged."), 0u) << text;
+            } else {
+                EXPECT_EQ(text.find(UTF8ToWString(kDamageTold[static_cast<int>(kind)])), 0u) << text;
+            }
+            if (kind != Kind::kList && kind != Kind::kProfile) {
+                EXPECT_NE(text.find(UTF8ToWString(path.string())), std::wstring::npos) << text;
+            }
+            const bool endsWhole = text.ends_with(L"kept beside it with the ending .bad.") ||
+                                   text.ends_with(L"set aside in the player's folder.");
+            EXPECT_TRUE(endsWhole) << text;
+            if (HasFailure())
+                return;
+        }
     }
 }
 

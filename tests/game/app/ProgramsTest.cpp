@@ -237,7 +237,8 @@ TEST_F(Programs, WithoutASoundDeviceTheGameSaysSoOnce) {
     // The display without OpenGL ends the start once the sound is known.
     EXPECT_EQ(RunProgram(GAME_PROGRAM, {"-768"}, mWork, environment, output), 1);
     const std::string text = ReadWhole(output);
-    const std::string said = "the game plays without sound.";
+    // The box breaks the notice before its last word.
+    const std::string said = "No sound device could be opened: the game plays without";
     const size_t first = text.find(said);
     ASSERT_NE(first, std::string::npos) << text;
     const size_t second = text.find(said, first + 1);

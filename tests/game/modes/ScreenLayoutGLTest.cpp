@@ -512,6 +512,70 @@ void CheckClearOfRim(const Text& text, const Draw& box, const std::vector<char>&
                                << " pixels of rim by it)";
 }
 
+// The bars and meters of the modes' panels, filled as the game goes: the
+// level and countdown bars (Lightning's time bar and the mine's among them),
+// Poker's skull bar, Ice Storm's ice; and the plain fills drawn beside the
+// board (those on it shade its cells), which are the troughs the meters
+// fill. Lightning's marker at the bar's end stands out of its tube by
+// design.
+bool IsMeter(const Draw& d, const Box& board) {
+    if (d.mWhat == "fill")
+        return !board.Meets(d.mOpaque);
+    // An animation's pictures go by their names alone.
+    std::string name = Short(d.mWhat);
+    if (name.ends_with(".png"))
+        name.resize(name.size() - 4);
+    for (const char* meter : {"bar", "crusher_bar", "ice_fill"})
+        if (name == meter)
+            return true;
+    return false;
+}
+
+// Each meter's drawn pixels lie inside the panel it stands in: the smallest
+// picture drawn with the board, under or over it, that takes in the middle
+// of the meter.
+void CheckMetersInPanels(const Screen& screen) {
+    for (const Draw& meter : screen.mDraws) {
+        if (!IsMeter(meter, screen.mBoard) || meter.mOpaque.Empty())
+            continue;
+        const double x = (meter.mOpaque.mLeft + meter.mOpaque.mRight) / 2;
+        const double y = (meter.mOpaque.mTop + meter.mOpaque.mBottom) / 2;
+        const Draw* panel = nullptr;
+        const auto area = [](const Box& b) { return (b.mRight - b.mLeft) * (b.mBottom - b.mTop); };
+        for (const Draw& d : screen.mDraws) {
+            if (d.mFont || d.mAdditive || IsMeter(d, screen.mBoard) || IsCellPicture(d.mWhat) || IsBackdrop(d.mWhat) ||
+                Bleeds(d.mWhat) || d.mOpaque.Empty() || !d.mOpaque.Contains({x, y, x, y}))
+                continue;
+            if (panel == nullptr || area(d.mOpaque) < area(panel->mOpaque))
+                panel = &d;
+        }
+        if (panel == nullptr) {
+            ADD_FAILURE() << Short(meter.mWhat) << " " << meter.mOpaque << " stands on no panel";
+            continue;
+        }
+        EXPECT_TRUE(panel->mOpaque.Grown(1).Contains(meter.mOpaque))
+            << Short(meter.mWhat) << " " << meter.mOpaque << " runs out of " << Short(panel->mWhat) << " "
+            << panel->mOpaque;
+    }
+}
+
+// A panel framed from its picture's pieces (corners, edges and middle) is
+// drawn to hold something: a text, a meter or a picture later stands in it.
+void CheckPanelsHoldSomething(const Screen& screen) {
+    for (size_t i = 0; i < screen.mDraws.size(); ++i) {
+        const Draw& panel = screen.mDraws[i];
+        if (panel.mPieces.size() < 9 || panel.mOpaque.Empty())
+            continue;
+        const bool holds = std::any_of(screen.mDraws.begin() + static_cast<long>(i) + 1, screen.mDraws.end(),
+                                       [&panel](const Draw& d) {
+                                           const Box& b = d.mFont ? d.mQuad : d.mOpaque;
+                                           const double x = (b.mLeft + b.mRight) / 2, y = (b.mTop + b.mBottom) / 2;
+                                           return !b.Empty() && panel.mOpaque.Contains({x, y, x, y});
+                                       });
+        EXPECT_TRUE(holds) << Short(panel.mWhat) << " " << panel.mOpaque << " is drawn empty";
+    }
+}
+
 // The rules every screen keeps. margin: how far a text's ink keeps from the
 // edges of what it stands on.
 void CheckScreen(const Screen& screen, double margin) {
@@ -526,6 +590,10 @@ void CheckScreen(const Screen& screen, double margin) {
                                                         << " lies past the window " << window;
     }
     CheckGemsOnBoard(screen);
+    if (!screen.mBoard.Empty()) {
+        CheckMetersInPanels(screen);
+        CheckPanelsHoldSomething(screen);
+    }
     // A text whose every ink pixel a later opaque picture covers is not seen
     // (the title's name under the picker's sky): it is no text of the
     // screen's.
@@ -726,8 +794,15 @@ TEST_P(ScreenLayoutGLTest, EveryModesScreenAndItsOptionsKeepEachTextInItsBoxAndE
         SCOPED_TRACE(mode.mName);
         Board* board = mScene->Bring(mode.mStart, std::string_view(mode.mName) == "IceStorm" ? 2500 : 0);
         ASSERT_NE(board, nullptr);
-        // A score a few minutes' play makes.
+        // A score a few minutes' play makes, and the bars full, as far as
+        // they reach: the level's (Ice Storm's meter among them) where the
+        // level has a target to fill it, the countdown where the mode keeps
+        // one.
         board->mPoints = board->mDispPoints = 4000;
+        if (board->GetLevelPointsTarget() > 0)
+            board->mLevelBarPct = 1.0f;
+        if (board->WantCountdownBar())
+            board->mCountdownBarPct = 1.0f;
         // The first frame of a board loads what it draws.
         mScene->Draw(*board);
         CheckScreen(Look(*board, board, mode.mName), Margin());
