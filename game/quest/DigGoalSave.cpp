@@ -256,7 +256,7 @@ bool DigGoal::LoadMotion(Buffer& buffer) {
         cell.mId = in.Long();
         cell.mFlags = in.Long();
         cell.mColor = static_cast<signed char>(in.Byte());
-        if (!in.Whole() || cell.mId < 0 || cell.mColor < -1 || cell.mColor >= kGemColorCount)
+        if (!in.Whole() || cell.mId < 0 || cell.mFlags < 0 || cell.mColor < -1 || cell.mColor >= kGemColorCount)
             return false;
         // Only a scroll has a row above the board, and its gems' ids are
         // free: no gem on the board, and none of the row, holds them.
