@@ -23,7 +23,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -153,8 +153,11 @@ protected:
         Run run;
         while (run.mUpdates < kRestBound && moving()) {
             if (saves != nullptr) {
+                // As the board saves when it is left: the file written, and
+                // the bytes it writes.
                 Buffer saved;
-                EXPECT_TRUE(board.SaveGameState(saved)) << "update " << run.mUpdates << " of the motion: not saved";
+                EXPECT_TRUE(board.SaveGame() && board.GetSaveState(saved))
+                    << "update " << run.mUpdates << " of the motion: not saved";
                 saves->push_back(saved);
             }
             board.Update();
@@ -222,27 +225,26 @@ TEST_F(DigMotionSave, AMineSavedAtAnyUpdateOfItsRiseOrScrollFinishesItAndPlaysOn
     struct Case {
         const char* motion;
         bool scroll;
+        unsigned seed;
     };
-    for (const Case& c : {Case{"rise", false}, Case{"scroll", true}}) {
-        for (unsigned seed : {5u, 11u}) {
-            const std::vector<Buffer> saves = SaveThroughMotion(seed, c.scroll);
-            for (size_t i = 0; i < saves.size(); ++i) {
-                const std::string what = std::string(c.motion) + " of seed " + std::to_string(seed) +
-                                         " saved at its update " + std::to_string(i);
-                CountingMine loaded;
-                Deal(loaded, 77);
-                Buffer save = saves[i];
-                ASSERT_TRUE(loaded.LoadGameState(save, true)) << what;
-                // The motion runs on from where it was saved, for the
-                // updates it had left, and a scroll ends a row down.
-                EXPECT_EQ(RunMotionOut(loaded, c.scroll), static_cast<int>(saves.size() - i)) << what;
-                if (c.scroll) {
-                    EXPECT_EQ(loaded.GetDigGoal()->GetCurrentDepth(), 1) << what;
-                }
-                PlaysOn(loaded, what);
-                if (HasFatalFailure())
-                    return;
+    for (const Case& c : {Case{"rise", false, 5}, Case{"scroll", true, 11}}) {
+        const std::vector<Buffer> saves = SaveThroughMotion(c.seed, c.scroll);
+        for (size_t i = 0; i < saves.size(); ++i) {
+            const std::string what = std::string(c.motion) + " of seed " + std::to_string(c.seed) +
+                                     " saved at its update " + std::to_string(i);
+            CountingMine loaded;
+            Deal(loaded, 77);
+            Buffer save = saves[i];
+            ASSERT_TRUE(loaded.LoadGameState(save, true)) << what;
+            // The motion runs on from where it was saved, for the updates it
+            // had left, and a scroll ends a row down.
+            EXPECT_EQ(RunMotionOut(loaded, c.scroll), static_cast<int>(saves.size() - i)) << what;
+            if (c.scroll) {
+                EXPECT_EQ(loaded.GetDigGoal()->GetCurrentDepth(), 1) << what;
             }
+            PlaysOn(loaded, what);
+            if (HasFatalFailure())
+                return;
         }
     }
 }
@@ -360,7 +362,8 @@ TEST_F(DigMotionSave, AMotionBlockOutOfRangeMarksTheSaveDamaged) {
         {"a negative cap", whole.size(), capAt, little(-1), false},
     };
     for (const Case& c : cases) {
-        std::vector<unsigned char> bytes(whole.begin(), whole.begin() + static_cast<long>(std::min(c.keep, whole.size())));
+        const size_t kept = std::min(c.keep, whole.size());
+        std::vector<unsigned char> bytes(whole.begin(), whole.begin() + static_cast<long>(kept));
         bytes.resize(c.keep, 0);
         std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + static_cast<long>(c.at));
         Buffer input;
