@@ -2,7 +2,9 @@
 // second; Lua's luaL_loadbuffer of the same program written in Lua), running
 // a function (arithmetic operations per second; Lua calling the same function),
 // and running a whole program of functions, recursion, strings and a property
-// beside its Lua twin.
+// beside its Lua twin. Before the clock, the function's and the whole
+// program's results are compared on both sides; a difference stops the
+// program.
 
 #include "bench/main/PeerCheck.h"
 #include "cfgcompiler/CfgCompiler.h"
@@ -233,7 +235,52 @@ void BM_CompileLua(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(programs.lines), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+lua_State* LoadLua(const std::string& text) {
+    lua_State* lua = luaL_newstate();
+    if (luaL_loadbuffer(lua, text.data(), text.size(), "bench") != LUA_OK || lua_pcall(lua, 0, 0, 0) != LUA_OK) {
+        lua_close(lua);
+        return nullptr;
+    }
+    return lua;
+}
+
+// Lua's global function of no arguments called for its integer result.
+bool CallLua(lua_State* lua, const char* function, lua_Integer& result) {
+    lua_getglobal(lua, function);
+    if (lua_pcall(lua, 0, 1, 0) != LUA_OK)
+        return false;
+    result = lua_tointeger(lua, -1);
+    lua_pop(lua, 1);
+    return true;
+}
+
+// Both programs from fresh, work run a few times on each side (its
+// variables carry over from run to run): the calls whose results differ, or
+// all of them when a side does not run.
+long DifferentRunResults() {
+    constexpr long kRuns = 100;
+    const Programs programs = MakeRunPrograms();
+    Gliv::ICfgMachine* machine = CompileCfg(programs.cfg);
+    lua_State* lua = LoadLua(programs.lua);
+    long different = kRuns;
+    if (machine && lua && machine->MachineExecuteFunction(nullptr, nullptr)) {
+        different = 0;
+        for (long i = 0; i < kRuns; ++i) {
+            Gliv::CfgMachineValue ours;
+            lua_Integer theirs = 0;
+            const bool ran = machine->MachineExecuteFunction("work", &ours) && CallLua(lua, "work", theirs);
+            different += !ran || ours.mType != Gliv::CfgValueInt || ours.mInt != theirs;
+        }
+    }
+    if (machine)
+        machine->MachineDestroy();
+    if (lua)
+        lua_close(lua);
+    return different;
+}
+
 void BM_RunCfg(benchmark::State& state) {
+    Gliv::Bench::RequireWithin(state, "work results", DifferentRunResults(), 0);
     Gliv::ICfgMachine* machine = CompileCfg(MakeRunPrograms().cfg);
     if (!machine || !machine->MachineExecuteFunction(nullptr, nullptr)) {
         state.SkipWithError("does not run");
@@ -250,11 +297,10 @@ void BM_RunCfg(benchmark::State& state) {
 }
 
 void BM_RunLua(benchmark::State& state) {
-    lua_State* lua = luaL_newstate();
-    const std::string text = MakeRunPrograms().lua;
-    if (luaL_loadbuffer(lua, text.data(), text.size(), "bench") != LUA_OK || lua_pcall(lua, 0, 0, 0) != LUA_OK) {
+    Gliv::Bench::RequireWithin(state, "work results", DifferentRunResults(), 0);
+    lua_State* lua = LoadLua(MakeRunPrograms().lua);
+    if (!lua) {
         state.SkipWithError("does not run");
-        lua_close(lua);
         return;
     }
     for (auto _ : state) {
@@ -275,13 +321,8 @@ bool SameWholeResults(Gliv::ICfgMachine* machine, lua_State* lua, int runs) {
     Gliv::CfgMachineValue label;
     lua_Integer luaScore = 0;
     for (int i = 0; i < runs; ++i) {
-        if (!machine->MachineExecuteFunction("play", &score))
+        if (!machine->MachineExecuteFunction("play", &score) || !CallLua(lua, "play", luaScore))
             return false;
-        lua_getglobal(lua, "play");
-        if (lua_pcall(lua, 0, 1, 0) != LUA_OK)
-            return false;
-        luaScore = lua_tointeger(lua, -1);
-        lua_pop(lua, 1);
     }
     if (!machine->MachineExecuteFunction("shown", &label))
         return false;
@@ -295,21 +336,11 @@ bool SameWholeResults(Gliv::ICfgMachine* machine, lua_State* lua, int runs) {
     return same;
 }
 
-lua_State* LoadWholeLua() {
-    lua_State* lua = luaL_newstate();
-    const std::string text = MakeWholePrograms().lua;
-    if (luaL_loadbuffer(lua, text.data(), text.size(), "bench") != LUA_OK || lua_pcall(lua, 0, 0, 0) != LUA_OK) {
-        lua_close(lua);
-        return nullptr;
-    }
-    return lua;
-}
-
 // Both programs run side by side from fresh, the first run and a later one
 // compared; a difference stops the program.
 void CheckWholeResults(benchmark::State& state) {
     Gliv::ICfgMachine* machine = CompileCfg(MakeWholePrograms().cfg);
-    lua_State* lua = LoadWholeLua();
+    lua_State* lua = LoadLua(MakeWholePrograms().lua);
     const bool ready = machine && lua && machine->MachineExecuteFunction(nullptr, nullptr);
     const bool same = ready && SameWholeResults(machine, lua, 1) && SameWholeResults(machine, lua, 2);
     if (machine)
@@ -337,7 +368,7 @@ void BM_WholeCfg(benchmark::State& state) {
 
 void BM_WholeLua(benchmark::State& state) {
     CheckWholeResults(state);
-    lua_State* lua = LoadWholeLua();
+    lua_State* lua = LoadLua(MakeWholePrograms().lua);
     if (!lua) {
         state.SkipWithError("does not run");
         return;

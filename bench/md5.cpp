@@ -1,6 +1,9 @@
 // MD5 of buffers of several sizes: ours against OpenSSL's and nettle's.
-// OpenSSL's per-call set-up weighs on short inputs; nettle has none. Before
-// the clock, the three digests of each input are checked to be the same.
+// OpenSSL's method is fetched once before the clock, as a program hashing
+// often would keep it: the legacy EVP_md5() makes every digest's init look
+// the implementation up in the provider store again, which on a 64-byte input
+// costs more than the digest. Before the clock, the three digests of each
+// input are checked to be the same.
 #include "bench/main/PeerCheck.h"
 #include "foundation/Md5.h"
 
@@ -8,6 +11,7 @@
 #include <nettle/md5.h>
 #include <openssl/evp.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -21,6 +25,15 @@ std::vector<unsigned char> MakeInput(size_t size)
     return input;
 }
 
+// OpenSSL's MD5 implementation, looked up once for the program.
+const EVP_MD* OpenSslMd5()
+{
+    static EVP_MD* md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
+    if (!md5)
+        std::abort();
+    return md5;
+}
+
 // How many of OpenSSL's and nettle's digests of the input differ from ours.
 long DifferentDigests(const std::vector<unsigned char>& input)
 {
@@ -32,7 +45,7 @@ long DifferentDigests(const std::vector<unsigned char>& input)
 
     unsigned char openssl[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    EVP_Digest(input.data(), input.size(), openssl, &length, EVP_md5(), nullptr);
+    EVP_Digest(input.data(), input.size(), openssl, &length, OpenSslMd5(), nullptr);
 
     unsigned char nettle[MD5_DIGEST_SIZE];
     md5_ctx peer;
@@ -66,7 +79,7 @@ void BM_OpenSslMd5(benchmark::State& state)
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_MD_CTX* context = EVP_MD_CTX_new();
-    const EVP_MD* md5 = EVP_md5();
+    const EVP_MD* md5 = OpenSslMd5();
     for (auto _ : state) {
         EVP_DigestInit_ex(context, md5, nullptr);
         EVP_DigestUpdate(context, input.data(), input.size());

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -25,6 +26,25 @@
 namespace {
 
 constexpr int kMemberCount = 10000;
+
+// Lets std::unordered_map find a key by view (C++20's heterogeneous lookup),
+// as the other two sides do, instead of building a std::string a lookup.
+struct ViewHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+
+using UnorderedPeer = std::unordered_map<std::string, int64_t, ViewHash, std::equal_to<>>;
+using AbslPeer = absl::flat_hash_map<std::string, int64_t>;
+
+// Each peer's lookup by view: Abseil takes its own string_view type.
+UnorderedPeer::const_iterator Find(const UnorderedPeer& map, std::string_view key) {
+    return map.find(key);
+}
+
+AbslPeer::const_iterator Find(const AbslPeer& map, std::string_view key) {
+    return map.find(absl::string_view(key.data(), key.size()));
+}
 
 struct Archive {
     Archive() {
@@ -67,8 +87,8 @@ struct Archive {
     }
 
     std::vector<std::string> names;
-    std::unordered_map<std::string, int64_t> unorderedPeer;
-    absl::flat_hash_map<std::string, int64_t> abslPeer;
+    UnorderedPeer unorderedPeer;
+    AbslPeer abslPeer;
     std::string path;
     Gliv::PakInterface pak;
 };
@@ -96,7 +116,7 @@ long PeerWrongTimes(Archive& archive, const Map& map) {
     for (size_t i = 0; i < archive.names.size(); ++i) {
         char buffer[256];
         const std::string_view key = Archive::Normalise(archive.names[i], buffer);
-        const auto it = map.find(std::string(key));
+        const auto it = Find(map, key);
         int64_t time = 0;
         archive.pak.GetFileTime(&time, archive.names[i], 2);
         if (it == map.end() || it->second != time)
@@ -120,15 +140,13 @@ void BM_PakMemberLookup(benchmark::State& state) {
 BENCHMARK(BM_PakMemberLookup);
 
 void BM_PeerUnorderedMapLookup(benchmark::State& state) {
-    // std::unordered_map has no lookup by string_view before C++20's
-    // transparent hashing, so it pays for a key string.
     Archive& archive = GetArchive();
     Gliv::Bench::RequireWithin(state, "std::unordered_map member times", PeerWrongTimes(archive, archive.unorderedPeer),
                                0);
     size_t i = 0;
     for (auto _ : state) {
         char buffer[256];
-        auto it = archive.unorderedPeer.find(std::string(Archive::Normalise(archive.names[i], buffer)));
+        auto it = Find(archive.unorderedPeer, Archive::Normalise(archive.names[i], buffer));
         int64_t time = it != archive.unorderedPeer.end() ? it->second : 0;
         benchmark::DoNotOptimize(time);
         i = (i + 7919) % archive.names.size();
@@ -142,8 +160,7 @@ void BM_PeerAbslFlatHashMapLookup(benchmark::State& state) {
     size_t i = 0;
     for (auto _ : state) {
         char buffer[256];
-        const std::string_view key = Archive::Normalise(archive.names[i], buffer);
-        auto it = archive.abslPeer.find(absl::string_view(key.data(), key.size()));
+        auto it = Find(archive.abslPeer, Archive::Normalise(archive.names[i], buffer));
         int64_t time = it != archive.abslPeer.end() ? it->second : 0;
         benchmark::DoNotOptimize(time);
         i = (i + 7919) % archive.names.size();

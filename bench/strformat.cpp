@@ -1,6 +1,10 @@
 // StrFormat against the C library's snprintf into a std::string and against
 // libfmt's format, on short formats of the kind the game builds every frame.
+// Each format is a case of three ways to write the same text from a call's
+// count n; before the clock, the three texts of the first calls are checked
+// to be the same.
 
+#include "bench/main/PeerCheck.h"
 #include "foundation/StrFormat.h"
 
 #include <benchmark/benchmark.h>
@@ -21,140 +25,81 @@ std::string SnprintfToString(const char* format, Args... args)
     return std::string(buffer, length < 0 ? 0 : (length > 160 ? 160 : length));
 }
 
-void BM_StrFormat_Int(benchmark::State& state)
-{
-    int level = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(StrFormat("LEVEL %d", ++level));
-}
+struct Int {
+    static std::string Ours(int n) { return StrFormat("LEVEL %d", n); }
+    static std::string Snprintf(int n) { return SnprintfToString("LEVEL %d", n); }
+    static std::string Fmt(int n) { return fmt::format("LEVEL {}", n); }
+};
 
-void BM_Snprintf_Int(benchmark::State& state)
-{
-    int level = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(SnprintfToString("LEVEL %d", ++level));
-}
+struct Path {
+    static std::string Ours(int n) { return StrFormat("images\\%d\\%s_%d_.png", 1200, "gems", n); }
+    static std::string Snprintf(int n) { return SnprintfToString("images\\%d\\%s_%d_.png", 1200, "gems", n); }
+    static std::string Fmt(int n) { return fmt::format("images\\{}\\{}_{}_.png", 1200, "gems", n); }
+};
 
-void BM_Fmt_Int(benchmark::State& state)
-{
-    int level = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(fmt::format("LEVEL {}", ++level));
-}
+// n is the seconds played.
+struct Clock {
+    static std::string Ours(int n) { return StrFormat("%02d:%02d", n / 60 % 60, n % 60); }
+    static std::string Snprintf(int n) { return SnprintfToString("%02d:%02d", n / 60 % 60, n % 60); }
+    static std::string Fmt(int n) { return fmt::format("{:02}:{:02}", n / 60 % 60, n % 60); }
+};
 
-void BM_StrFormat_Path(benchmark::State& state)
-{
-    int index = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(StrFormat("images\\%d\\%s_%d_.png", 1200, "gems", ++index));
-}
+// n quarters: a position moving by a quarter a frame.
+struct Float {
+    static double Value(int n) { return n * 0.25; }
+    static std::string Ours(int n) { return StrFormat("x=%.2f y=%.1f", Value(n), Value(n) * 2); }
+    static std::string Snprintf(int n) { return SnprintfToString("x=%.2f y=%.1f", Value(n), Value(n) * 2); }
+    static std::string Fmt(int n) { return fmt::format("x={:.2f} y={:.1f}", Value(n), Value(n) * 2); }
+};
 
-void BM_Snprintf_Path(benchmark::State& state)
-{
-    int index = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(SnprintfToString("images\\%d\\%s_%d_.png", 1200, "gems", ++index));
-}
-
-void BM_Fmt_Path(benchmark::State& state)
-{
-    int index = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(fmt::format("images\\{}\\{}_{}_.png", 1200, "gems", ++index));
-}
-
-void BM_StrFormat_Clock(benchmark::State& state)
-{
-    int seconds = 0;
-    for (auto _ : state) {
-        ++seconds;
-        benchmark::DoNotOptimize(StrFormat("%02d:%02d", seconds / 60 % 60, seconds % 60));
+struct Message {
+    static std::string Ours(int n)
+    {
+        return StrFormat("%s(%d) : syntax error(%d) : %s", "config.cfg", n, 12, "unexpected token");
     }
-}
-
-void BM_Snprintf_Clock(benchmark::State& state)
-{
-    int seconds = 0;
-    for (auto _ : state) {
-        ++seconds;
-        benchmark::DoNotOptimize(SnprintfToString("%02d:%02d", seconds / 60 % 60, seconds % 60));
+    static std::string Snprintf(int n)
+    {
+        return SnprintfToString("%s(%d) : syntax error(%d) : %s", "config.cfg", n, 12, "unexpected token");
     }
-}
-
-void BM_Fmt_Clock(benchmark::State& state)
-{
-    int seconds = 0;
-    for (auto _ : state) {
-        ++seconds;
-        benchmark::DoNotOptimize(fmt::format("{:02}:{:02}", seconds / 60 % 60, seconds % 60));
+    static std::string Fmt(int n)
+    {
+        return fmt::format("{}({}) : syntax error({}) : {}", "config.cfg", n, 12, "unexpected token");
     }
-}
+};
 
-void BM_StrFormat_Float(benchmark::State& state)
+// The calls among the first 100,000 whose three texts are not all the same.
+template <class Case>
+long DifferentTexts()
 {
-    double value = 0.0;
-    for (auto _ : state) {
-        value += 0.25;
-        benchmark::DoNotOptimize(StrFormat("x=%.2f y=%.1f", value, value * 2));
+    long different = 0;
+    for (int n = 1; n <= 100000; ++n) {
+        const std::string ours = Case::Ours(n);
+        different += ours != Case::Snprintf(n) || ours != Case::Fmt(n);
     }
+    return different;
 }
 
-void BM_Snprintf_Float(benchmark::State& state)
+template <class Case, std::string (*Format)(int)>
+void Measure(benchmark::State& state)
 {
-    double value = 0.0;
-    for (auto _ : state) {
-        value += 0.25;
-        benchmark::DoNotOptimize(SnprintfToString("x=%.2f y=%.1f", value, value * 2));
-    }
-}
-
-void BM_Fmt_Float(benchmark::State& state)
-{
-    double value = 0.0;
-    for (auto _ : state) {
-        value += 0.25;
-        benchmark::DoNotOptimize(fmt::format("x={:.2f} y={:.1f}", value, value * 2));
-    }
-}
-
-void BM_StrFormat_Message(benchmark::State& state)
-{
-    int number = 0;
+    // Google Benchmark calls a benchmark several times a run: check once.
+    static const long different = DifferentTexts<Case>();
+    Bench::RequireWithin(state, "formatted texts", different, 0);
+    int n = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            StrFormat("%s(%d) : syntax error(%d) : %s", "config.cfg", ++number, 12, "unexpected token"));
-}
-
-void BM_Snprintf_Message(benchmark::State& state)
-{
-    int number = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            SnprintfToString("%s(%d) : syntax error(%d) : %s", "config.cfg", ++number, 12, "unexpected token"));
-}
-
-void BM_Fmt_Message(benchmark::State& state)
-{
-    int number = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            fmt::format("{}({}) : syntax error({}) : {}", "config.cfg", ++number, 12, "unexpected token"));
+        benchmark::DoNotOptimize(Format(++n));
 }
 
 } // namespace
 
-BENCHMARK(BM_StrFormat_Int);
-BENCHMARK(BM_Snprintf_Int);
-BENCHMARK(BM_Fmt_Int);
-BENCHMARK(BM_StrFormat_Path);
-BENCHMARK(BM_Snprintf_Path);
-BENCHMARK(BM_Fmt_Path);
-BENCHMARK(BM_StrFormat_Clock);
-BENCHMARK(BM_Snprintf_Clock);
-BENCHMARK(BM_Fmt_Clock);
-BENCHMARK(BM_StrFormat_Float);
-BENCHMARK(BM_Snprintf_Float);
-BENCHMARK(BM_Fmt_Float);
-BENCHMARK(BM_StrFormat_Message);
-BENCHMARK(BM_Snprintf_Message);
-BENCHMARK(BM_Fmt_Message);
+// The three sides of a case side by side.
+#define GLIV_STRFORMAT_CASE(name)                                                                                     \
+    BENCHMARK(Measure<name, name::Ours>)->Name("BM_StrFormat_" #name);                                                \
+    BENCHMARK(Measure<name, name::Snprintf>)->Name("BM_Snprintf_" #name);                                             \
+    BENCHMARK(Measure<name, name::Fmt>)->Name("BM_Fmt_" #name)
+
+GLIV_STRFORMAT_CASE(Int);
+GLIV_STRFORMAT_CASE(Path);
+GLIV_STRFORMAT_CASE(Clock);
+GLIV_STRFORMAT_CASE(Float);
+GLIV_STRFORMAT_CASE(Message);

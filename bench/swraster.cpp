@@ -9,9 +9,13 @@
 // pixman goes two ways, OVER or ADD, nearest or bilinear: "Pixman" composites
 // through a triangle mask (its way of drawing triangles; SRC would clear the
 // destination outside them) from a source said to have alpha, and
-// "PixmanUnmasked" paints the turned image over the quad's bounding box with
-// no mask, from an opaque format where the texture is opaque: its fast way. Our 32-bit additive draws go into 0x888, since 0x8888 does not
-// add. Rates count the pixels of the quad, the same for both sides.
+// "PixmanUnmasked" paints the turned image with no mask, from an opaque
+// format where the texture is opaque, its destination clipped to the quad's
+// pixels row by row (the quad's span on each row, the pixels our side
+// writes): its fast way, where the bounding box of a turned quad would have
+// it sample about 1.9 times the quad's pixels. Our 32-bit additive draws go
+// into 0x888, since 0x8888 does not add. Rates count the pixels of the quad,
+// the same for both sides.
 // "Tinted" draws modulate the texels by a constant colour and "Shaded" ones
 // by vertex colours, which pixman's triangles have no way to do: they stand
 // beside pixman's untinted draw of the same operator.
@@ -39,10 +43,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <numbers>
 #include <vector>
 
@@ -104,10 +110,9 @@ struct Work {
 enum class PixmanRoute {
     // Through a triangle mask, from a source said to have alpha.
     Triangles,
-    // The transformed image composited over the quad's bounding box with no
-    // mask, from a source whose format says it is opaque where it is: the
-    // usual way to draw a turned image with pixman. Texels outside the image
-    // read as transparent, so OVER leaves the pixels around the quad alone.
+    // The transformed image composited with no mask through a clip of the
+    // quad's rows, from a source whose format says it is opaque where it is:
+    // the usual way to draw a turned image with pixman.
     Unmasked,
 };
 
@@ -305,6 +310,8 @@ public:
         mBoxHeight = std::min(kDestHeight, static_cast<int>(std::ceil(bottom))) - mBoxY;
         mTriangles[0] = {points[0], points[1], points[2]};
         mTriangles[1] = {points[1], points[3], points[2]};
+        if (mUnmasked)
+            ClipToQuadRows(work.mAngle);
     }
     PixmanDraw(const PixmanDraw&) = delete;
     PixmanDraw& operator=(const PixmanDraw&) = delete;
@@ -331,6 +338,28 @@ public:
     std::uint32_t Pixel(int x, int y) const { return PixelOf(mWork, mDestination32, mDestination16, x, y); }
 
 private:
+    // One box a row, from the row's first pixel of the quad to its last;
+    // pixman merges the rows of an unturned quad into one box.
+    void ClipToQuadRows(double angle)
+    {
+        const std::vector<bool>& covered = QuadCoverage(angle);
+        std::vector<pixman_box32_t> rows;
+        for (int y = 0; y < kDestHeight; ++y) {
+            const auto row = covered.begin() + static_cast<std::ptrdiff_t>(y) * kDestWidth;
+            const auto first = std::find(row, row + kDestWidth, true);
+            if (first == row + kDestWidth)
+                continue;
+            const auto last = std::find(std::make_reverse_iterator(row + kDestWidth), std::make_reverse_iterator(first),
+                                        true);
+            rows.push_back({static_cast<std::int32_t>(first - row), y, static_cast<std::int32_t>(last.base() - row),
+                            y + 1});
+        }
+        pixman_region32_t clip;
+        pixman_region32_init_rects(&clip, rows.data(), static_cast<int>(rows.size()));
+        pixman_image_set_clip_region32(mTarget, &clip);
+        pixman_region32_fini(&clip);
+    }
+
     Work mWork;
     bool mUnmasked;
     std::vector<std::uint32_t> mTexels;
