@@ -208,6 +208,14 @@ void Buffer::SkipRemainingBytes() {
     SetReadBitPos(ReadBitPos() + GetBytesLeft() * 8);
 }
 
+void Buffer::MarkReadPastEnd() {
+    // One bit past the end is enough for ReadPastEnd and for every later read
+    // to find nothing; the position of the read that fell short is of no use.
+    const int end = DataBitSize();
+    if (end < INT32_MAX && ReadBitPos() <= end)
+        SetReadBitPos(end + 1);
+}
+
 void Buffer::Clear() {
     mSize = 0;
     mReadAt = 0;
@@ -333,8 +341,10 @@ void Buffer::WriteLine(const std::string& text) {
 
 uchar Buffer::ReadByteSlow() {
     const int readBitPos = ReadBitPos();
-    if (!IsByteAvailable(readBitPos))
+    if (!IsByteAvailable(readBitPos)) {
+        MarkReadPastEnd();
         return 0;
+    }
     SetReadBitPos(readBitPos + 8);
     return PeekByteAt(readBitPos);
 }
@@ -355,31 +365,44 @@ int Buffer::ReadNumBits(int bitCount, bool isSigned) {
         readBitPos += take;
     }
     SetReadBitPos(readBitPos);
+    if (done < bitCount)
+        MarkReadPastEnd();
     if (isSigned && lastBit != 0 && bitCount < 32)
         result |= ~0u << bitCount;
     return static_cast<int>(result);
 }
 
 bool Buffer::ReadBooleanSlow() {
-    if (!IsByteAvailable(ReadBitPos()))
+    if (!IsByteAvailable(ReadBitPos())) {
+        MarkReadPastEnd();
         return false;
+    }
     return ReadByte() != 0;
 }
 
 short Buffer::ReadShortSlow() {
-    if (!IsByteAvailable(ReadBitPos()))
+    if (!IsByteAvailable(ReadBitPos())) {
+        MarkReadPastEnd();
         return 0;
+    }
     const unsigned low = ReadByte();
-    if (!IsByteAvailable(ReadBitPos()))
+    if (!IsByteAvailable(ReadBitPos())) {
+        MarkReadPastEnd();
         return static_cast<short>(low);
+    }
     const unsigned high = ReadByte();
     return static_cast<short>(static_cast<uint16_t>(low | (high << 8)));
 }
 
 int Buffer::ReadLongSlow() {
     uint32_t value = 0;
-    for (int i = 0; i < 4 && IsByteAvailable(ReadBitPos()); ++i)
+    for (int i = 0; i < 4; ++i) {
+        if (!IsByteAvailable(ReadBitPos())) {
+            MarkReadPastEnd();
+            break;
+        }
         value |= static_cast<uint32_t>(ReadByte()) << (8 * i);
+    }
     return static_cast<int>(value);
 }
 
@@ -399,8 +422,10 @@ void Buffer::ReadBytes(uchar* bytes, int count) {
         }
     }
     SetReadBitPos(readBitPos);
-    if (available < count)
+    if (available < count) {
         std::memset(bytes + available, 0, static_cast<size_t>(count - available));
+        MarkReadPastEnd();
+    }
 }
 
 std::string Buffer::ReadStringSlow() {
@@ -408,7 +433,7 @@ std::string Buffer::ReadStringSlow() {
     if (length <= 0)
         return {};
     if (length > GetBytesLeft()) {
-        SkipRemainingBytes();
+        MarkReadPastEnd();
         return {};
     }
     if (const uchar* bytes = TakeAlignedBytes(length))
@@ -437,6 +462,9 @@ std::wstring Buffer::ReadUTF8String() {
         readBitPos += used * 8;
     }
     SetReadBitPos(readBitPos);
+    // The data ran out before the characters the count promised.
+    if (static_cast<int>(text.size()) < count && cursor == end)
+        MarkReadPastEnd();
     return text;
 }
 
@@ -445,8 +473,12 @@ void Buffer::ReadBufferSlow(std::vector<uchar>& bytes) {
     const int length = ReadLong();
     if (length == 0)
         return;
-    if (length < 0 || length > GetBytesLeft()) {
+    if (length < 0) {
         SkipRemainingBytes();
+        return;
+    }
+    if (length > GetBytesLeft()) {
+        MarkReadPastEnd();
         return;
     }
     if (const uchar* aligned = TakeAlignedBytes(length)) {

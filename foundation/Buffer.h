@@ -64,10 +64,12 @@ public:
     void WriteBuffer(const Buffer& other);
     void WriteLine(const std::string& text);
 
-    // Reads past the end give zeros or shortened values. A stored length
-    // larger than the bytes left (a negative block length included) yields an
-    // empty result and consumes the rest; a negative string length yields an
-    // empty string and consumes only itself.
+    // Reads past the end give zeros or shortened values and leave the read
+    // position past the end, which ReadPastEnd tells. A stored length larger
+    // than the bytes left yields an empty result and leaves the position past
+    // the end; a negative block length yields an empty block and consumes the
+    // rest; a negative string length yields an empty string and consumes only
+    // itself.
     uchar ReadByte()
     {
         if (!CanReadAligned(1))
@@ -328,6 +330,8 @@ private:
     template <typename Bytes>
     void AppendShiftedBytes(Bytes& out, int count);
     void SkipRemainingBytes();
+    // Where a read wanted more than the data holds.
+    void MarkReadPastEnd();
 
     // The data is the first mSize of mCapacity bytes; the rest is room to
     // grow into, left unset.

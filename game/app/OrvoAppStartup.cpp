@@ -34,6 +34,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Gliv {
 
@@ -56,9 +59,27 @@ const char* const kHyperspaceAnimFiles[OrvoApp::kHyperspaceSlots] = {
     "hyperspace_main_0.p3danim", "hyperspace_main_1.p3danim", "hyperspace_main_2.p3danim",
     "hyperspace_main_3.p3danim", "hyperspace_main_3.p3danim"};
 
+// Whether the folder is there to be listed and read.
+bool IsReadableFolder(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && access(path.c_str(), R_OK | X_OK) == 0;
+}
+
 } // namespace
 
 void OrvoApp::Init() {
+    // Without its data folder every file the start reads would fail on its
+    // own, each with a message of its own: the player is told once of the
+    // folder instead.
+    std::string data = mFileDriver->GetLoadDataPath();
+    if (!IsReadableFolder(data)) {
+        while (data.size() > 1 && data.back() == '/')
+            data.pop_back();
+        ShowFatalError(L"The game's data folder\n" + UTF8ToWString(data) +
+                       L"\nis missing or cannot be read, and the game cannot start without it. Reinstall the game "
+                       L"to bring it back.");
+        DoExit(1);
+    }
     GlivApp::Init();
     if (mQuitting)
         return;

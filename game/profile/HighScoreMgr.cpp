@@ -54,8 +54,9 @@ bool ReadWholeLong(Buffer& buffer, int* value) {
     return true;
 }
 
-// False when the data ends before the row does.
-bool ReadRow(Buffer& buffer, HighScoreEntry* entry) {
+// False when the data ends before the row does; checked tells whether the
+// row's check word held.
+bool ReadRow(Buffer& buffer, HighScoreEntry* entry, bool* checked) {
     if (buffer.AtEnd())
         return false;
     entry->mName = ReadText(buffer);
@@ -64,7 +65,8 @@ bool ReadRow(Buffer& buffer, HighScoreEntry* entry) {
         !ReadWholeLong(buffer, &check))
         return false;
     // An edited row keeps little of its score.
-    if (static_cast<unsigned>(check) != CheckWord(entry->mScore, entry->mName))
+    *checked = static_cast<unsigned>(check) == CheckWord(entry->mScore, entry->mName);
+    if (!*checked)
         entry->mScore %= 256;
     return true;
 }
@@ -125,16 +127,20 @@ void HighScoreTable::Write(Buffer& buffer) const {
     }
 }
 
-int HighScoreTable::Read(Buffer& buffer) {
+int HighScoreTable::Read(Buffer& buffer, int* failedRows) {
     int whole = 0;
     bool cut = false;
     for (HighScoreEntry& entry : mEntries) {
         entry = HighScoreEntry();
-        cut = cut || !ReadRow(buffer, &entry);
-        if (cut)
+        bool checked = true;
+        cut = cut || !ReadRow(buffer, &entry, &checked);
+        if (cut) {
             entry = HighScoreEntry();
-        else
-            ++whole;
+            continue;
+        }
+        if (!checked && failedRows)
+            ++*failedRows;
+        ++whole;
     }
     return whole;
 }
@@ -190,19 +196,23 @@ bool HighScoreMgr::Read(Buffer& buffer, bool* whole) {
     // first row, and every table after the cut, stays as it was.
     std::map<std::wstring, HighScoreTable> tables;
     bool cut = false;
+    int failedRows = 0;
     for (int i = 0; i < tableCount && !cut; ++i) {
         cut = buffer.AtEnd();
         if (cut)
             break;
         std::wstring mode = ReadText(buffer);
         HighScoreTable table;
-        const int rows = table.Read(buffer);
+        const int rows = table.Read(buffer, &failedRows);
         cut = rows < HighScoreTable::kRowCount;
         if (rows > 0)
             tables[std::move(mode)] = table;
     }
+    // A row failing its check is taken as the format says, whatever the
+    // count. One is a player's edit, which its check answers alone; more
+    // are most likely bytes that are not the file's, kept aside and told.
     if (whole)
-        *whole = !cut;
+        *whole = !cut && failedRows <= 1;
     for (auto& [mode, table] : tables) {
         HighScoreTable& kept = GetTable(mode);
         for (int i = 0; i < HighScoreTable::kRowCount; ++i)

@@ -32,7 +32,9 @@ public:
     // The ten rows as stored; a row whose check word fails keeps only its
     // score's remainder after division by 256. Returns the number of rows
     // read whole; from the first that the data cuts short on, rows are empty.
-    int Read(Buffer& buffer);
+    // failedRows, when given, is raised by the rows read whole whose check
+    // word failed.
+    int Read(Buffer& buffer, int* failedRows = nullptr);
 
     HighScoreEntry mEntries[kRowCount];
     HighScoreMgr* mManager = nullptr;
@@ -61,12 +63,14 @@ public:
     bool Save(const std::string& path);
     // A file that cannot be read or is foreign is set aside and the tables
     // are left to be saved anew. A file cut short loads what it holds whole,
-    // is kept aside and replaced by that. Either way the player is told.
+    // is kept aside and replaced by that, and so is one whose rows fail their
+    // check words more than once. Either way the player is told.
     bool Load(const std::string& path);
     void Write(Buffer& buffer) const;
     // Replaces the rows of the tables the data names; false, with nothing
     // changed, for a foreign version, magic or table count. whole, when
-    // given, tells whether the data held every table it counts.
+    // given, tells whether the data held every table it counts, with no more
+    // than one row failing its check word.
     bool Read(Buffer& buffer, bool* whole = nullptr);
 
     std::map<std::wstring, HighScoreTable> mTableMap;

@@ -15,11 +15,17 @@ constexpr int kHelpByteCount = kQuestCount;
 
 // The profile's fields in order, noting when a field had nothing left to
 // read: a file cut short. A field cut in the middle reads its missing bytes
-// as zero and leaves the next one with nothing.
+// as zero and leaves the next one with nothing. A value the game never writes
+// (a flag other than 0 or 1, a number out of its range) is noted too: the
+// file holds bytes other than its own there.
 struct FieldReader {
     int Long() { return Need() ? mBuffer.ReadLong() : 0; }
     short Short() { return Need() ? mBuffer.ReadShort() : short{0}; }
-    bool Bool() { return Need() && mBuffer.ReadBoolean(); }
+    bool Bool() {
+        const int value = Byte();
+        Check(value <= 1);
+        return value != 0;
+    }
     int Byte() { return Need() ? mBuffer.ReadByte() : 0; }
     std::wstring Text() { return Need() ? ReadText(mBuffer) : std::wstring(); }
     std::string NarrowText() { return Need() ? mBuffer.ReadString() : std::string(); }
@@ -28,9 +34,16 @@ struct FieldReader {
         mCut = mCut || mBuffer.AtEnd();
         return !mCut;
     }
+    // Whether value is one the game writes; it is taken or replaced as the
+    // caller sees fit.
+    bool Check(bool written) {
+        mForeign = mForeign || !written;
+        return written;
+    }
 
     Buffer& mBuffer;
     bool mCut = false;
+    bool mForeign = false;
 };
 
 void WriteFloat(Buffer& buffer, float value) {
@@ -38,8 +51,9 @@ void WriteFloat(Buffer& buffer, float value) {
 }
 
 // A Zen slider value; anything else takes the fresh player's value.
-float CheckedFraction(float value, float fallback) {
-    return std::isfinite(value) && value >= 0.0f && value <= 1.0f ? value : fallback;
+float CheckedFraction(FieldReader& in, float fallback) {
+    const float value = std::bit_cast<float>(in.Long());
+    return in.Check(std::isfinite(value) && value >= 0.0f && value <= 1.0f) ? value : fallback;
 }
 
 int64_t JoinHalves(int low, int high) {
@@ -65,7 +79,7 @@ bool Profile::ReadProfileData(Buffer& buffer, PlayerData* out, bool* whole) {
         value = in.Long();
     for (int& level : data.mBadgeLevels) {
         level = in.Long();
-        if (level < 0 || level > kMaxBadgeLevel)
+        if (!in.Check(level >= 0 && level <= kMaxBadgeLevel))
             level = 0;
     }
     for (bool& unlocked : data.mModeUnlocked)
@@ -74,7 +88,7 @@ bool Profile::ReadProfileData(Buffer& buffer, PlayerData* out, bool* whole) {
     data.mFlags = static_cast<uint32_t>(in.Long());
     data.mReservedShort = in.Short();
     data.mQuestRelic = in.Long();
-    if (data.mQuestRelic < 0 || data.mQuestRelic >= kRelicCount)
+    if (!in.Check(data.mQuestRelic >= 0 && data.mQuestRelic < kRelicCount))
         data.mQuestRelic = 0;
     data.mNewRelicHint = in.Bool();
     for (auto& relic : data.mQuestDone) {
@@ -105,7 +119,7 @@ bool Profile::ReadProfileData(Buffer& buffer, PlayerData* out, bool* whole) {
     data.mAuxRankPoints = JoinHalves(auxLow, in.Long());
     data.BreathOn = in.Bool();
     data.BreathVisual = in.Bool();
-    data.BreathSpeed = CheckedFraction(std::bit_cast<float>(in.Long()), PlayerData().BreathSpeed);
+    data.BreathSpeed = CheckedFraction(in, PlayerData().BreathSpeed);
     data.NoiseOn = in.Bool();
     data.NoiseFileName = in.NarrowText();
     data.BinauralOn = in.Bool();
@@ -113,8 +127,8 @@ bool Profile::ReadProfileData(Buffer& buffer, PlayerData* out, bool* whole) {
     data.MantraOn = in.Bool();
     data.MantraFileName = in.NarrowText();
     data.MantraSubliminal = in.Bool();
-    data.MantraSpeed = CheckedFraction(std::bit_cast<float>(in.Long()), PlayerData().MantraSpeed);
-    data.MantraSubliminality = CheckedFraction(std::bit_cast<float>(in.Long()), PlayerData().MantraSubliminality);
+    data.MantraSpeed = CheckedFraction(in, PlayerData().MantraSpeed);
+    data.MantraSubliminality = CheckedFraction(in, PlayerData().MantraSubliminality);
     const int helpCount = in.Short();
     if (helpCount == kHelpByteCount) {
         for (unsigned char& shown : data.mQuestHelpShown)
@@ -129,7 +143,7 @@ bool Profile::ReadProfileData(Buffer& buffer, PlayerData* out, bool* whole) {
     // that read the fields from the wrong places; later versions may add
     // fields.
     if (whole)
-        *whole = !in.mCut && (version > kProfileVersion || buffer.AtEnd());
+        *whole = !in.mCut && !in.mForeign && (version > kProfileVersion || buffer.AtEnd());
     *out = std::move(data);
     return true;
 }

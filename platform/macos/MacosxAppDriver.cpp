@@ -222,14 +222,15 @@ int MacosxAppDriver::Popup(const std::wstring& text, const std::wstring& title, 
 }
 
 void MacosxAppDriver::ShowFatalError(const std::string& text) {
-    if (mApp->mQuitting)
-        return;
-    Popup(text, ToString(mApp->GetString("FATAL_ERROR", L"FATAL ERROR")), 16);
+    ShowFatalError(StringToWString(text));
 }
 
 void MacosxAppDriver::ShowFatalError(const std::wstring& text) {
     if (mApp->mQuitting)
         return;
+    // A start that fails is read from the error stream by whatever started
+    // it, whether or not a box can be shown.
+    std::fprintf(stderr, "%s\n", WStringToUTF8(text).c_str());
     Popup(text, mApp->GetString("FATAL_ERROR", L"FATAL ERROR"), 16);
 }
 
@@ -298,8 +299,11 @@ bool MacosxAppDriver::ActivateOtherInstance() {
     if (!mInstanceLock)
         mInstanceLock = std::make_unique<Host::InstanceLock>();
     // A lock that cannot be taken at all says nothing about other copies.
+    // The lock lies in the save folder, so two copies that would share the
+    // players and saved games meet it whatever else their starts differ in.
     const std::string& name = mApp->mPrefsKey.empty() ? mApp->mProductName : mApp->mPrefsKey;
-    return mInstanceLock->Acquire(name) == Host::InstanceLock::Status::kHeldElsewhere;
+    return mInstanceLock->Acquire(mApp->mFileDriver->GetSaveDataPath(), name) ==
+           Host::InstanceLock::Status::kHeldElsewhere;
 }
 
 void MacosxAppDriver::SetEventPump(IEventPump* pump) {

@@ -1,10 +1,8 @@
 #include "platform/sdl/InstanceLock.h"
 
-#include "platform/sdl/Folders.h"
 #include "platform/sdl/HostFiles.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <system_error>
@@ -17,23 +15,8 @@ InstanceLock::~InstanceLock() {
     Release();
 }
 
-std::string InstanceLock::GetLockFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (IsAbsolutePath(runtime))
-        return WithoutTrailingSlashes(runtime);
-    // A temporary folder is shared by every user of the machine: one user's
-    // copy would keep every other from playing.
-    const std::string data = GetUserDataFolder();
-    if (!data.empty())
-        return data;
-    const char* temporary = std::getenv("TMPDIR");
-    if (IsAbsolutePath(temporary))
-        return WithoutTrailingSlashes(temporary);
-    return "/tmp";
-}
-
 std::string InstanceLock::GetLockPath(const std::string& folder, const std::string& name) {
-    if (name.find_first_not_of('.') == std::string::npos)
+    if (folder.empty() || name.find_first_not_of('.') == std::string::npos)
         return std::string();
     std::string file = name;
     for (char& c : file) {
@@ -42,17 +25,17 @@ std::string InstanceLock::GetLockPath(const std::string& folder, const std::stri
         if (!plain)
             c = '_';
     }
-    return folder + "/" + file + ".lock";
+    const std::string parent = WithoutTrailingSlashes(folder);
+    return (parent == "/" ? std::string() : parent) + "/" + file + ".lock";
 }
 
-InstanceLock::Status InstanceLock::Acquire(const std::string& name) {
-    const std::string folder = GetLockFolder();
+InstanceLock::Status InstanceLock::Acquire(const std::string& folder, const std::string& name) {
     const std::string path = GetLockPath(folder, name);
     if (path.empty()) {
         Release();
         return Status::kUnavailable;
     }
-    // The user's data folder is missing until something is first saved.
+    // The save folder is missing until something is first saved.
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     return AcquireAt(path);

@@ -1,8 +1,10 @@
 #pragma once
 
-// The mark of the one running copy of a program: an advisory lock on a file in
-// the user's runtime folder. The lock ends with its holder, even when the
-// process dies.
+// The mark of the one running copy of a program on one save folder: an
+// advisory lock on a file inside that folder, so every start that shares the
+// folder meets the same lock, however its environment names other folders.
+// The lock ends with its holder, even when the process dies; the file stays,
+// so no start can lock a file another is about to remove.
 
 #include <string>
 
@@ -23,18 +25,14 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // A folder of the user's own: $XDG_RUNTIME_DIR when it is an absolute
-    // path, else the user's data folder; only without a home folder $TMPDIR
-    // when it is absolute, else /tmp. Without a trailing '/'.
-    static std::string GetLockFolder();
     // The lock file of name in folder; name becomes one plain file name (every
     // character but letters, digits, '.', '-' and '_' turns into '_'). Empty
-    // for an empty name or one made of dots only.
+    // for an empty folder, an empty name or one made of dots only.
     static std::string GetLockPath(const std::string& folder, const std::string& name);
 
-    // Takes the lock named name without waiting, making its folder first
-    // when missing. Releases a lock held before.
-    Status Acquire(const std::string& name);
+    // Takes the lock named name in folder without waiting, making the folder
+    // first when missing. Releases a lock held before.
+    Status Acquire(const std::string& folder, const std::string& name);
     Status AcquireAt(const std::string& lockPath);
     bool IsHeld() const;
     void Release();

@@ -287,7 +287,9 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenDomain(const std::string& domain) {
 PrefsStore::PrefsStore(std::string filePath) : mFilePath(std::move(filePath)) {
     std::string text;
     if (ReadRegularFile(mFilePath, kMaxPrefsFileBytes, &text)) {
-        if (ParseText(text))
+        // Every file written holds at least its header line: an empty one
+        // lost all it held.
+        if (!text.empty() && ParseText(text))
             return;
         mDamaged = true;
         // The damaged bytes stay beside the file; the next flush replaces it

@@ -28,7 +28,7 @@ public:
     static std::unique_ptr<PrefsStore> OpenDomain(const std::string& domain);
 
     // Reads the file at filePath; a missing or unreadable file is an empty
-    // store, and so is a damaged one: not a regular file, or over 4 MB. A
+    // store, and so is a damaged one: not a regular file, empty, or over 4 MB. A
     // file with lines that do not parse, or cut inside its last line, gives
     // the values that do. A damaged file is kept as <file>.bad (or .bad.1,
     // ...): copied when it could be read, else renamed.

@@ -226,14 +226,76 @@ TEST(BufferTest, ShortensValuesAtTheEndOfTheData) {
     EXPECT_EQ(truncatedLong.ReadLong(), 0x2211);
 
     Buffer empty;
+    EXPECT_FALSE(empty.ReadPastEnd());
     EXPECT_EQ(empty.ReadByte(), 0);
     EXPECT_FALSE(empty.ReadBoolean());
-    EXPECT_FALSE(empty.ReadPastEnd());
+    EXPECT_TRUE(empty.ReadPastEnd());
 
     Buffer partial = BufferOf({0x01, 0x02});
     uchar out[4] = {0xEE, 0xEE, 0xEE, 0xEE};
     partial.ReadBytes(out, 4);
     EXPECT_EQ(Bytes(out, out + 4), (Bytes{0x01, 0x02, 0x00, 0x00}));
+}
+
+// Every read that wants more than the data holds says so through
+// ReadPastEnd, whether the data ends inside the value or before it, on the
+// byte grid or off it; the same read of data just long enough does not, and
+// nor does a stored length that is merely negative.
+TEST(BufferTest, EveryReadFallingShortTellsItReadPastTheEnd) {
+    const struct {
+        const char* name;
+        Bytes whole;
+        std::function<void(Buffer&)> read;
+    } cases[] = {
+        {"byte", {0x01}, [](Buffer& b) { b.ReadByte(); }},
+        {"boolean", {0x01}, [](Buffer& b) { b.ReadBoolean(); }},
+        {"short", {0x01, 0x02}, [](Buffer& b) { b.ReadShort(); }},
+        {"long", {0x01, 0x02, 0x03, 0x04}, [](Buffer& b) { b.ReadLong(); }},
+        {"bits", {0xFF, 0x0F}, [](Buffer& b) { b.ReadNumBits(12, false); }},
+        {"bits off the grid", {0xFF, 0x0F}, [](Buffer& b) { b.ReadNumBits(4, false), b.ReadNumBits(8, false); }},
+        {"long off the grid", {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, [](Buffer& b) { b.ReadNumBits(4, false), b.ReadLong(); }},
+        {"bytes", {1, 2, 3}, [](Buffer& b) { uchar out[3]; b.ReadBytes(out, 3); }},
+        {"string", {0x02, 0x00, 'o', 'k'}, [](Buffer& b) { b.ReadString(); }},
+        {"long string", {0x12, 0x00, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p',
+                         'q', 'r'},
+         [](Buffer& b) { b.ReadString(); }},
+        {"wide string", {0x02, 0x00, 'o', 'k'}, [](Buffer& b) { b.ReadUTF8String(); }},
+        {"block", {0x02, 0x00, 0x00, 0x00, 7, 8}, [](Buffer& b) { Bytes out; b.ReadBuffer(out); }},
+        {"nested buffer", {0x01, 0x00, 0x00, 0x00, 7}, [](Buffer& b) { Buffer out; b.ReadBuffer(out); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Buffer exact = BufferOf(c.whole);
+        c.read(exact);
+        EXPECT_FALSE(exact.ReadPastEnd());
+        // Cut at every byte short of the value's end.
+        for (size_t cut = 0; cut < c.whole.size(); ++cut) {
+            Buffer shortened = BufferOf(Bytes(c.whole.begin(), c.whole.begin() + static_cast<std::ptrdiff_t>(cut)));
+            c.read(shortened);
+            EXPECT_TRUE(shortened.ReadPastEnd()) << "cut to " << cut;
+            EXPECT_TRUE(shortened.AtEnd()) << "cut to " << cut;
+            // Nothing more is found past it.
+            EXPECT_EQ(shortened.ReadLong(), 0) << "cut to " << cut;
+            EXPECT_TRUE(shortened.ReadPastEnd()) << "cut to " << cut;
+        }
+    }
+    // A negative length is damage, but no read past the end.
+    Buffer negativeString = BufferOf({0xFF, 0xFF, 'x'});
+    EXPECT_EQ(negativeString.ReadString(), "");
+    EXPECT_FALSE(negativeString.ReadPastEnd());
+    Buffer negativeBlock = BufferOf({0xFF, 0xFF, 0xFF, 0xFF, 'x'});
+    Bytes block;
+    negativeBlock.ReadBuffer(block);
+    EXPECT_TRUE(block.empty());
+    EXPECT_FALSE(negativeBlock.ReadPastEnd());
+    // Reading from the front again starts clean.
+    Buffer again = BufferOf({0x01});
+    again.ReadShort();
+    ASSERT_TRUE(again.ReadPastEnd());
+    again.SeekFront();
+    EXPECT_FALSE(again.ReadPastEnd());
+    EXPECT_EQ(again.ReadByte(), 0x01);
+    EXPECT_FALSE(again.ReadPastEnd());
 }
 
 TEST(BufferTest, ReadsLinesUpToLineFeedOrNul) {

@@ -32,6 +32,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Gliv {
@@ -47,10 +48,11 @@ constexpr int kTopScore = 9'999'999;
 constexpr int kTipIndex = 7;
 
 enum class Kind { kList, kProfile, kSavedGame, kHighScores, kSettings };
-enum class Harm { kCut, kJunk, kFolder, kFifo, kUnreadable };
+enum class Harm { kCut, kJunk, kFolder, kFifo, kUnreadable, kHeaderCut, kJunkInside, kEmpty };
 
 const char* const kKindNames[] = {"list", "profile", "saved game", "high scores", "settings"};
-const char* const kHarmNames[] = {"cut", "junk", "folder", "FIFO", "unreadable"};
+const char* const kHarmNames[] = {"cut", "junk", "folder", "FIFO", "unreadable", "cut in its header",
+                                  "junk inside", "empty"};
 
 // A phrase of the one box each kind's damage shows.
 const char* const kDamageTold[] = {"The list of players could not be read whole", "The saved profile of Zo",
@@ -188,24 +190,51 @@ protected:
         return fs::exists(fs::symlink_status(bad)) ? bad : fs::path();
     }
 
-    // Leaves the damage at path; false when it cannot be made here.
-    static bool Harmed(Harm harm, const fs::path& path, Kind kind) {
-        const std::vector<unsigned char> bytes = ReadBytes(path);
+    static std::vector<unsigned char> Junk(size_t count) {
+        std::vector<unsigned char> junk(count);
+        for (size_t i = 0; i < junk.size(); ++i)
+            junk[i] = static_cast<unsigned char>(i * 97 + 13);
+        return junk;
+    }
+
+    // The bytes of the list before its names: the list holds one name, the
+    // last thing in it.
+    static size_t ListHeaderBytes(const fs::path& list) {
+        return ReadBytes(list).size() - 2 - WStringToUTF8(kName).size();
+    }
+
+    // Leaves the damage at path; false when it cannot be made here. at is
+    // the length a cut in the header leaves.
+    static bool Harmed(Harm harm, const fs::path& path, Kind kind, size_t at) {
+        std::vector<unsigned char> bytes = ReadBytes(path);
         switch (harm) {
         case Harm::kCut:
             // Inside the last name, score or line.
             WriteBytes(path, std::vector<unsigned char>(bytes.begin(), bytes.end() - 3));
             return true;
         case Harm::kJunk: {
-            std::vector<unsigned char> junk(200);
-            for (size_t i = 0; i < junk.size(); ++i)
-                junk[i] = static_cast<unsigned char>(i * 97 + 13);
+            std::vector<unsigned char> junk = Junk(200);
             // A settings file of text that is no setting at all.
             if (kind == Kind::kSettings)
                 std::fill(junk.begin(), junk.end(), static_cast<unsigned char>('#' + 1));
             WriteBytes(path, junk);
             return true;
         }
+        case Harm::kHeaderCut:
+            bytes.resize(at);
+            WriteBytes(path, bytes);
+            return true;
+        case Harm::kJunkInside: {
+            // The file keeps its length, with junk over its middle.
+            const std::vector<unsigned char> junk = Junk(std::min<size_t>(64, bytes.size() / 2));
+            std::copy(junk.begin(), junk.end(),
+                      bytes.begin() + static_cast<std::ptrdiff_t>((bytes.size() - junk.size()) / 2));
+            WriteBytes(path, bytes);
+            return true;
+        }
+        case Harm::kEmpty:
+            WriteBytes(path, {});
+            return true;
         case Harm::kFolder:
             fs::remove(path);
             fs::create_directories(path / "inside");
@@ -235,20 +264,36 @@ bool Says(const std::vector<std::string>& boxes, const char* phrase) {
 }
 
 TEST_F(DamagedSavesTold, EachDamagedFileIsToldOnceKeptAsideAndTheRestKept) {
+    std::vector<std::pair<Kind, Harm>> rows;
     for (const Kind kind : {Kind::kList, Kind::kProfile, Kind::kSavedGame, Kind::kHighScores, Kind::kSettings}) {
-        for (const Harm harm : {Harm::kCut, Harm::kJunk, Harm::kFolder, Harm::kFifo, Harm::kUnreadable}) {
-            SCOPED_TRACE(std::string(kKindNames[static_cast<int>(kind)]) + ", " + kHarmNames[static_cast<int>(harm)]);
+        for (const Harm harm : {Harm::kCut, Harm::kJunk, Harm::kFolder, Harm::kFifo, Harm::kUnreadable})
+            rows.emplace_back(kind, harm);
+    }
+    // Damage the reader can only see from inside: values where none can be,
+    // or a length the data falls short of.
+    rows.emplace_back(Kind::kList, Harm::kHeaderCut);
+    rows.emplace_back(Kind::kProfile, Harm::kJunkInside);
+    rows.emplace_back(Kind::kHighScores, Harm::kJunkInside);
+    rows.emplace_back(Kind::kSettings, Harm::kEmpty);
+    for (const auto& [kind, harm] : rows) {
+        // A cut in the header at each of its bytes, the other harms once.
+        size_t cuts = 1;
+        for (size_t at = 0; at < cuts; ++at) {
+            SCOPED_TRACE(std::string(kKindNames[static_cast<int>(kind)]) + ", " + kHarmNames[static_cast<int>(harm)] +
+                         (harm == Harm::kHeaderCut ? " after byte " + std::to_string(at) : std::string()));
             MakeSaves();
             if (HasFatalFailure())
                 return;
             const fs::path path = PathOf(kind);
-            if (!Harmed(harm, path, kind)) {
+            if (harm == Harm::kHeaderCut)
+                cuts = ListHeaderBytes(path);
+            if (!Harmed(harm, path, kind, at)) {
                 fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
                 continue;
             }
-            const std::vector<unsigned char> damaged = harm == Harm::kCut || harm == Harm::kJunk
-                                                           ? ReadBytes(path)
-                                                           : std::vector<unsigned char>();
+            const std::vector<unsigned char> damaged =
+                harm == Harm::kFolder || harm == Harm::kFifo || harm == Harm::kUnreadable ? std::vector<unsigned char>()
+                                                                                           : ReadBytes(path);
             const Start start = StartAgain();
 
             // Told once, of this file.
@@ -261,7 +306,7 @@ TEST_F(DamagedSavesTold, EachDamagedFileIsToldOnceKeptAsideAndTheRestKept) {
                 EXPECT_TRUE(fs::is_directory(bad / "inside"));
             } else if (harm == Harm::kFifo) {
                 EXPECT_TRUE(fs::is_fifo(bad));
-            } else if (!damaged.empty()) {
+            } else if (harm != Harm::kUnreadable) {
                 EXPECT_EQ(ReadBytes(bad), damaged);
             }
             if (kind != Kind::kSavedGame) {

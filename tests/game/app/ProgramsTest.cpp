@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -26,25 +28,31 @@ namespace fs = std::filesystem;
 // A start that hangs ends the run rather than the test.
 constexpr unsigned kProgramSeconds = 120;
 
-// Runs the program in folder with the environment given on top of this
-// one's, its standard output and error into output when given; the exit
-// status, or -1 when it did not exit by itself in time.
-int RunProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& folder,
-               const std::vector<std::pair<std::string, std::string>>& environment,
-               const fs::path& output = fs::path()) {
+// Starts the program in folder with the environment given on top of this
+// one's (an empty value leaves the variable out, as a start where it is not
+// set), its standard output and error into output when given, its standard
+// error into errors instead when that is given; the child's process id, or -1.
+pid_t StartProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& folder,
+                   const std::vector<std::pair<std::string, std::string>>& environment,
+                   const fs::path& output = fs::path(), const fs::path& errors = fs::path()) {
     const pid_t child = fork();
-    if (child < 0)
-        return -1;
     if (child == 0) {
         if (chdir(folder.c_str()) != 0)
             _exit(126);
         if (!output.empty()) {
-            if (!std::freopen(output.c_str(), "w", stdout) || dup2(fileno(stdout), STDERR_FILENO) < 0)
+            if (!std::freopen(output.c_str(), "w", stdout))
+                _exit(126);
+            if (errors.empty() ? dup2(fileno(stdout), STDERR_FILENO) < 0
+                               : !std::freopen(errors.c_str(), "w", stderr))
                 _exit(126);
         }
         alarm(kProgramSeconds);
-        for (const auto& [name, value] : environment)
-            setenv(name.c_str(), value.c_str(), 1);
+        for (const auto& [name, value] : environment) {
+            if (value.empty())
+                unsetenv(name.c_str());
+            else
+                setenv(name.c_str(), value.c_str(), 1);
+        }
         std::vector<char*> argv;
         std::string path = program.string();
         argv.push_back(path.data());
@@ -55,6 +63,17 @@ int RunProgram(const fs::path& program, const std::vector<std::string>& args, co
         execv(path.c_str(), argv.data());
         _exit(127);
     }
+    return child;
+}
+
+// Runs the program as StartProgram does; the exit status, or -1 when it did
+// not exit by itself in time.
+int RunProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& folder,
+               const std::vector<std::pair<std::string, std::string>>& environment,
+               const fs::path& output = fs::path(), const fs::path& errors = fs::path()) {
+    const pid_t child = StartProgram(program, args, folder, environment, output, errors);
+    if (child < 0)
+        return -1;
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return -1;
@@ -120,6 +139,9 @@ protected:
                 {"SDL_AUDIODRIVER", "dummy"}};
     }
 
+    // The game's save folder under a data home.
+    static std::string SaveFolder(const fs::path& dataHome) { return (dataHome / "Vorpex" / "Orvolite3").string(); }
+
     Testing::ScratchFolder mScratch{"programs"};
     const fs::path mRoot = mScratch.GetPath();
     const fs::path mHome = mRoot / "home";
@@ -144,6 +166,55 @@ TEST_F(Programs, AStartThatFailsOnItsDataExitsWithAnErrorStatus) {
     environment.emplace_back("XDG_DATA_HOME", (mRoot / "data").string());
     environment.emplace_back("SDL_VIDEODRIVER", "dummy");
     EXPECT_EQ(RunProgram(game, {"-768"}, mWork, environment), 1);
+}
+
+// Counts the times text holds phrase.
+size_t CountOf(const std::string& text, const std::string& phrase) {
+    size_t count = 0;
+    for (size_t at = text.find(phrase); at != std::string::npos; at = text.find(phrase, at + phrase.size()))
+        ++count;
+    return count;
+}
+
+// A program whose data folder is missing, or cannot be read, says so once,
+// naming the folder as the system writes it, on the error stream and in one
+// box (printed to the output, as the boxes answered by the test are), and
+// ends with a failure.
+TEST_F(Programs, AMissingOrUnreadableDataFolderIsToldOnce) {
+    const fs::path game = mWork / "orvolite3";
+    fs::copy_file(GAME_PROGRAM, game);
+    const fs::path data = mWork / "data";
+    const struct {
+        const char* what;
+        bool unreadable;
+    } cases[] = {{"missing", false}, {"unreadable", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.unreadable) {
+            fs::create_directories(data / "properties");
+            fs::permissions(data, fs::perms::none);
+            // Root reads it all the same.
+            if (access(data.c_str(), R_OK) == 0) {
+                fs::permissions(data, fs::perms::owner_all);
+                continue;
+            }
+        }
+        std::vector<std::pair<std::string, std::string>> environment = Environment();
+        environment.emplace_back("XDG_DATA_HOME", (mRoot / "data").string());
+        environment.emplace_back("SDL_VIDEODRIVER", "dummy");
+        const fs::path output = mRoot / "output.txt";
+        const fs::path errors = mRoot / "errors.txt";
+        EXPECT_EQ(RunProgram(game, {"-768"}, mWork, environment, output, errors), 1);
+        const std::string boxes = ReadWhole(output);
+        const std::string errorText = ReadWhole(errors);
+        const std::string named = "The game's data folder\n" + data.string() + "\nis missing or cannot be read";
+        EXPECT_EQ(CountOf(errorText, named), 1u) << errorText;
+        EXPECT_EQ(CountOf(boxes, named), 1u) << boxes;
+        EXPECT_EQ(CountOf(boxes, "FATAL ERROR"), 1u) << boxes;
+        EXPECT_EQ((boxes + errorText).find('\\'), std::string::npos) << boxes << errorText;
+        if (c.unreadable)
+            fs::permissions(data, fs::perms::owner_all);
+    }
 }
 
 // Each way a start can fail on a whole install ends on a message and reaches
@@ -189,9 +260,8 @@ TEST_F(Programs, EveryFailedStartExitsWithAnErrorStatus) {
 TEST_F(Programs, ASecondStartOfOneUserIsToldTheGameRuns) {
     const fs::path runtime = mRoot / "runtime";
     fs::create_directories(runtime);
-    Testing::ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime.c_str());
     Host::InstanceLock running;
-    ASSERT_EQ(running.Acquire("Vorpex\\Orvolite3"), Host::InstanceLock::Status::kAcquired);
+    ASSERT_EQ(running.Acquire(SaveFolder(mRoot / "data"), "Vorpex\\Orvolite3"), Host::InstanceLock::Status::kAcquired);
 
     std::vector<std::pair<std::string, std::string>> environment = Environment();
     environment.emplace_back("XDG_DATA_HOME", (mRoot / "data").string());
@@ -208,7 +278,7 @@ TEST_F(Programs, ASecondStartOfOneUserIsToldTheGameRuns) {
 
     const fs::path otherHome = mRoot / "other";
     const std::vector<std::pair<std::string, std::string>> otherUsers[] = {
-        {{"XDG_RUNTIME_DIR", (mRoot / "other-runtime").string()}},
+        {{"XDG_DATA_HOME", (mRoot / "other-data").string()}},
         {{"XDG_RUNTIME_DIR", ""}, {"HOME", otherHome.string()}, {"XDG_DATA_HOME", ""}, {"TMPDIR", runtime.string()}},
     };
     for (const auto& other : otherUsers) {
@@ -220,6 +290,87 @@ TEST_F(Programs, ASecondStartOfOneUserIsToldTheGameRuns) {
         const std::string otherText = ReadWhole(output);
         EXPECT_EQ(otherText.find(said), std::string::npos) << otherText;
         EXPECT_NE(otherText.find("could not open its window"), std::string::npos) << otherText;
+    }
+}
+
+// Whether process holds a lock on the file at path: /proc/locks names each
+// lock's holder and file, so the file is looked at without being locked.
+bool HoldsLock(pid_t process, const fs::path& path) {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0)
+        return false;
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, device;
+        long holder = 0;
+        if (!(fields >> number >> kind >> mode >> access >> holder >> device) || kind != "FLOCK")
+            continue;
+        const std::string::size_type colon = device.rfind(':');
+        if (holder == process && colon != std::string::npos &&
+            std::stoull(device.substr(colon + 1)) == static_cast<unsigned long long>(status.st_ino))
+            return true;
+    }
+    return false;
+}
+
+// Two starts on one save folder, one where the desktop session sets a
+// runtime folder and one where it is not set (a start over ssh or from cron),
+// in either order: the second is told a copy runs and fails, whichever the
+// runtime folder. A start on a save folder of its own goes on (to the dummy
+// display, which ends its start) while the first runs.
+TEST_F(Programs, StartsSharingASaveFolderMeetOneLockWhateverTheRuntimeFolder) {
+    const fs::path runtime = mRoot / "runtime";
+    fs::create_directories(runtime);
+    const std::pair<std::string, std::string> withRuntime{"XDG_RUNTIME_DIR", runtime.string()};
+    const std::pair<std::string, std::string> withoutRuntime{"XDG_RUNTIME_DIR", ""};
+    const fs::path data = mRoot / "data";
+    const fs::path lockFile = fs::path(SaveFolder(data)) / "Vorpex_Orvolite3.lock";
+    const std::string said = "Orvolite 3 is already running for this user.";
+    const struct {
+        const char* order;
+        std::pair<std::string, std::string> first;
+        std::pair<std::string, std::string> second;
+    } cases[] = {
+        {"first with a runtime folder", withRuntime, withoutRuntime},
+        {"first without a runtime folder", withoutRuntime, withRuntime},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        std::vector<std::pair<std::string, std::string>> first = Environment();
+        first.emplace_back("XDG_DATA_HOME", data.string());
+        first.push_back(c.first);
+        // On the test's display the first start opens its window and loads
+        // until it is ended.
+        const pid_t running = StartProgram(GAME_PROGRAM, {"-768"}, mWork, first, mRoot / "first.txt");
+        ASSERT_GT(running, 0);
+        bool held = false;
+        for (int i = 0; i < 1200 && !held; ++i) {
+            held = HoldsLock(running, lockFile);
+            if (!held && waitpid(running, nullptr, WNOHANG) == running)
+                break;
+            if (!held)
+                usleep(50'000);
+        }
+        EXPECT_TRUE(held) << ReadWhole(mRoot / "first.txt");
+
+        const fs::path output = mRoot / "second.txt";
+        for (const bool shared : {true, false}) {
+            SCOPED_TRACE(shared ? "the same save folder" : "a save folder of its own");
+            std::vector<std::pair<std::string, std::string>> second = Environment();
+            second.emplace_back("XDG_DATA_HOME", shared ? data.string() : (mRoot / "own-data").string());
+            second.emplace_back("SDL_VIDEODRIVER", "dummy");
+            second.push_back(c.second);
+            EXPECT_EQ(RunProgram(GAME_PROGRAM, {"-768"}, mWork, second, output), 1);
+            const std::string text = ReadWhole(output);
+            EXPECT_EQ(text.find(said) != std::string::npos, shared) << text;
+            EXPECT_EQ(text.find("could not open its window") != std::string::npos, !shared) << text;
+        }
+        kill(running, SIGKILL);
+        waitpid(running, nullptr, 0);
+        if (HasFailure())
+            return;
     }
 }
 

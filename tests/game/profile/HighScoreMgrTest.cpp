@@ -3,6 +3,7 @@
 #include "foundation/StringUtils.h"
 #include "game/profile/HighScoreMgr.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <set>
 
@@ -275,6 +276,78 @@ TEST_F(HighScoreFileTest, FileCutShortKeepsEveryRowItHoldsWhole) {
         bool whole = false;
         ASSERT_TRUE(again.Read(rewritten, &whole));
         EXPECT_TRUE(whole);
+    }
+    EXPECT_TRUE(mHost.mErrors.empty());
+}
+
+// Rows whose check words fail: each keeps its score modulo 256, as the
+// format has it. One such row is a player's edit and loads without a word;
+// two or more in one file are damage, told once, the bytes kept as .bad and
+// the file replaced by what was read, which then loads whole.
+TEST_F(HighScoreFileTest, RowsFailingTheirChecksAreDamageWhenMoreThanOne) {
+    // Scores of ASCII-named rows, 18 bytes each after the 12 header bytes and
+    // the two table names; the score lies 6 bytes into its row.
+    HighScoreMgr saved;
+    const std::vector<std::wstring> modes{L"Classic", L"Poker"};
+    for (const std::wstring& mode : modes) {
+        for (int row = 0; row < HighScoreTable::kRowCount; ++row)
+            saved.Submit(mode, L"Abcd", 100000 + 1000 * (10 - row));
+    }
+    Buffer full;
+    saved.Write(full);
+    const std::vector<unsigned char> bytes(full.GetDataPtr(), full.GetDataPtr() + full.GetDataLen());
+    auto scoreAt = [&modes](size_t table, int row) {
+        size_t at = 12;
+        for (size_t t = 0; t < table; ++t)
+            at += 2 + modes[t].size() + 18 * HighScoreTable::kRowCount;
+        return at + 2 + modes[table].size() + 18 * static_cast<size_t>(row) + 6;
+    };
+    ASSERT_EQ(scoreAt(1, HighScoreTable::kRowCount), bytes.size() + 6);
+    const struct {
+        const char* what;
+        std::vector<std::pair<size_t, int>> changed;
+    } cases[] = {
+        {"none", {}},
+        {"one", {{0, 3}}},
+        {"two in one table", {{0, 3}, {0, 7}}},
+        {"one in each table", {{0, 0}, {1, 9}}},
+        {"a table's every row", {{1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 8}, {1, 9}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Users());
+        mHost.mNotices.clear();
+        std::vector<unsigned char> damaged = bytes;
+        for (const auto& [table, row] : c.changed)
+            damaged[scoreAt(table, row) + 1] ^= 0x5A;
+        Buffer file;
+        file.SetData(damaged);
+        WriteBytes(Users() / "hiscores.dat", file);
+        HighScoreMgr loaded;
+        ASSERT_TRUE(loaded.Load(Path()));
+        for (size_t t = 0; t < modes.size(); ++t) {
+            for (int row = 0; row < HighScoreTable::kRowCount; ++row) {
+                const bool edited =
+                    std::find(c.changed.begin(), c.changed.end(), std::make_pair(t, row)) != c.changed.end();
+                const int stored = (100000 + 1000 * (10 - row)) ^ (0x5A << 8) * (edited ? 1 : 0);
+                EXPECT_EQ(loaded.GetTable(modes[t]).mEntries[row].mScore, edited ? stored % 256 : stored)
+                    << "table " << t << " row " << row;
+            }
+        }
+        const bool told = c.changed.size() > 1;
+        EXPECT_EQ(mHost.mNotices.size(), told ? 1u : 0u);
+        EXPECT_EQ(fs::exists(Users() / "hiscores.dat.bad"), told);
+        if (told) {
+            EXPECT_EQ(ReadBytes(Users() / "hiscores.dat.bad"), damaged);
+            Buffer rewritten;
+            rewritten.SetData(ReadBytes(Users() / "hiscores.dat"));
+            HighScoreMgr again;
+            bool whole = false;
+            ASSERT_TRUE(again.Read(rewritten, &whole));
+            EXPECT_TRUE(whole);
+        } else {
+            EXPECT_EQ(ReadBytes(Path()), damaged);
+        }
     }
     EXPECT_TRUE(mHost.mErrors.empty());
 }

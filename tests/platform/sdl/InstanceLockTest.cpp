@@ -26,22 +26,23 @@ protected:
 };
 
 TEST_F(InstanceLockTest, SecondHolderIsRefusedWhileTheFirstLives) {
-    ScopedEnvironment runtime("XDG_RUNTIME_DIR", mFolder.c_str());
     InstanceLock second;
     {
         InstanceLock first;
-        ASSERT_EQ(first.Acquire("Maker\\Game3"), Status::kAcquired);
+        ASSERT_EQ(first.Acquire(mFolder, "Maker\\Game3"), Status::kAcquired);
         EXPECT_TRUE(first.IsHeld());
-        EXPECT_EQ(second.Acquire("Maker\\Game3"), Status::kHeldElsewhere);
+        EXPECT_EQ(second.Acquire(mFolder, "Maker\\Game3"), Status::kHeldElsewhere);
         EXPECT_FALSE(second.IsHeld());
         InstanceLock other;
-        EXPECT_EQ(other.Acquire("Another"), Status::kAcquired);
+        EXPECT_EQ(other.Acquire(mFolder, "Another"), Status::kAcquired);
+        InstanceLock elsewhere;
+        EXPECT_EQ(elsewhere.Acquire(mFolder + "/elsewhere", "Maker\\Game3"), Status::kAcquired);
     }
-    EXPECT_EQ(second.Acquire("Maker\\Game3"), Status::kAcquired);
+    EXPECT_EQ(second.Acquire(mFolder, "Maker\\Game3"), Status::kAcquired);
     second.Release();
     EXPECT_FALSE(second.IsHeld());
     InstanceLock third;
-    EXPECT_EQ(third.Acquire("Maker\\Game3"), Status::kAcquired);
+    EXPECT_EQ(third.Acquire(mFolder, "Maker\\Game3"), Status::kAcquired);
 }
 
 TEST_F(InstanceLockTest, AnotherProcessIsRefusedUntilTheHolderEnds) {
@@ -95,38 +96,47 @@ TEST(InstanceLockPath, NameBecomesOnePlainFileName) {
         EXPECT_EQ(InstanceLock::GetLockPath("/run/x", c.name), c.path) << c.name;
 }
 
-// Each user's lock lies in a folder of that user's, so that two users of one
-// machine can play at once: never the shared temporary folder while a home
-// is known.
-TEST(InstanceLockPath, FolderFallsBackFromRuntimeToTheUsersDataFolder) {
+// The lock lies in the folder it guards, whatever the environment says of
+// runtime, data or temporary folders: a start from a desktop session and one
+// from a shell without one meet the same lock. The folder is made when it is
+// missing, as a first start finds it.
+TEST_F(InstanceLockTest, TheLockLiesInItsFolderWhateverTheEnvironment) {
+    const std::string saves = mFolder + "/fresh/share/Maker/Game3/";
+    const std::string run = mFolder + "/run";
+    const std::string other = mFolder + "/other";
+    const std::string temporaryFolder = mFolder + "/tmp";
+    // Unset where null.
     const struct {
         const char* runtime;
         const char* dataHome;
-        const char* folder;
-    } cases[] = {
-        {"/run/user/1000/", "/home/kim/data", "/run/user/1000"},
-        {"relative", "/home/kim/data/", "/home/kim/data"},
-        {nullptr, nullptr, "/home/kim/.local/share"},
-        {"", "relative", "/home/kim/.local/share"},
+        const char* temporary;
+    } starts[] = {
+        {run.c_str(), nullptr, nullptr},
+        {nullptr, nullptr, nullptr},
+        {"", other.c_str(), temporaryFolder.c_str()},
     };
-    ScopedEnvironment home("HOME", "/home/kim");
-    ScopedEnvironment temporary("TMPDIR", "/var/tmp");
-    for (const auto& c : cases) {
-        ScopedEnvironment runtime("XDG_RUNTIME_DIR", c.runtime);
-        ScopedEnvironment data("XDG_DATA_HOME", c.dataHome);
-        EXPECT_EQ(InstanceLock::GetLockFolder(), c.folder) << (c.runtime ? c.runtime : "(unset)");
+    InstanceLock first;
+    {
+        ScopedEnvironment runtime("XDG_RUNTIME_DIR", starts[0].runtime);
+        ASSERT_EQ(first.Acquire(saves, "Orvolite 3"), Status::kAcquired);
+    }
+    EXPECT_TRUE(fs::is_regular_file(saves + "Orvolite_3.lock"));
+    for (const auto& start : starts) {
+        ScopedEnvironment runtime("XDG_RUNTIME_DIR", start.runtime);
+        ScopedEnvironment data("XDG_DATA_HOME", start.dataHome);
+        ScopedEnvironment temporary("TMPDIR", start.temporary);
+        InstanceLock second;
+        EXPECT_EQ(second.Acquire(saves, "Orvolite 3"), Status::kHeldElsewhere)
+            << (start.runtime ? start.runtime : "(unset)");
     }
 }
 
-// Acquire makes a missing data folder, as a first start finds it.
-TEST_F(InstanceLockTest, AcquireMakesTheUsersMissingFolder) {
-    ScopedEnvironment runtime("XDG_RUNTIME_DIR", nullptr);
-    ScopedEnvironment data("XDG_DATA_HOME", (mFolder + "/fresh/share").c_str());
-    InstanceLock first;
-    EXPECT_EQ(first.Acquire("Orvolite 3"), Status::kAcquired);
-    EXPECT_TRUE(fs::exists(mFolder + "/fresh/share/Orvolite_3.lock"));
-    InstanceLock second;
-    EXPECT_EQ(second.Acquire("Orvolite 3"), Status::kHeldElsewhere);
+TEST(InstanceLockPath, WithoutAFolderThereIsNoLock) {
+    EXPECT_EQ(InstanceLock::GetLockPath("", "Game"), "");
+    EXPECT_EQ(InstanceLock::GetLockPath("/saves/", "Game"), "/saves/Game.lock");
+    EXPECT_EQ(InstanceLock::GetLockPath("/", "Game"), "/Game.lock");
+    InstanceLock lock;
+    EXPECT_EQ(lock.Acquire("", "Game"), Status::kUnavailable);
 }
 
 } // namespace

@@ -197,8 +197,9 @@ TEST_F(PrefsStoreTest, WriteCreatesTheMissingFolders) {
     EXPECT_TRUE(fs::is_regular_file(nested));
 }
 
-// What is not a small regular file is read as damaged: an empty store, at
-// once, without waiting on a FIFO or reading a device without end.
+// What is not a small regular file, or is an empty one, is read as damaged: an
+// empty store, at once, without waiting on a FIFO or reading a device without
+// end.
 TEST_F(PrefsStoreTest, OnlySmallRegularFilesAreRead) {
     const std::string line = "int \"Kept\" = 7\n";
     const struct {
@@ -214,6 +215,8 @@ TEST_F(PrefsStoreTest, OnlySmallRegularFilesAreRead) {
          },
          true},
         {"FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, false},
+        // Never written so: every file written begins with its header line.
+        {"empty", [](const std::string& path) { WriteFile(path, ""); }, false},
         {"link to /dev/zero", [](const std::string& path) { fs::create_symlink("/dev/zero", path); }, false},
         {"folder", [](const std::string& path) { fs::create_directory(path); }, false},
         {"over 4 MB", [&](const std::string& path) { WriteFile(path, line + "#" + std::string(4 << 20, 'x')); },
