@@ -23,8 +23,8 @@ bool QuestGoal::SaveState(Buffer& buffer) {
 }
 
 bool QuestGoal::ReadSavedBytes(Buffer& buffer, unsigned char* bytes, int count) {
-    // The buffer reads zeros past its end without saying so: a saved game
-    // cut short must not load as one full of zeros.
+    // Past its end the buffer reads zeros: a saved game cut short must not
+    // load as one full of zeros, so the cut is told as well as marked.
     bool whole = true;
     for (int i = 0; i < count; ++i) {
         whole = whole && !buffer.AtEnd();
