@@ -194,19 +194,24 @@ protected:
         return gem != nullptr && gem->mFlags == 0 && gem->mColor >= 0 && !gem->mDestroyed ? gem : nullptr;
     }
 
-    enum Special { kStar, kFlame, kHypercube, kSpecialCount };
+    // A supernova is a star made a flame too.
+    enum Special { kStar, kFlame, kSupernova, kHypercube, kSpecialCount };
 
     // Makes a special of a gem through the board's own piece API, which
     // refuses the kinds a mode does not allow; whether it took.
     bool MakeSpecial(Board& board, Piece& gem, int special) {
-        static const int kFlags[kSpecialCount] = {PIECEFLAG_STAR, PIECEFLAG_FLAME, PIECEFLAG_HYPERCUBE};
-        if (special == kStar)
+        if (special == kStar || special == kSupernova)
             board.MakeStarGem(&gem, false);
-        else if (special == kFlame)
+        if (special == kFlame || special == kSupernova)
             board.MakeFlameGem(&gem, false);
-        else
+        if (special == kHypercube)
             board.MakeHypercube(&gem, false);
-        const bool took = gem.IsFlagSet(kFlags[special]);
+        const bool star = gem.IsFlagSet(PIECEFLAG_STAR);
+        const bool flame = gem.IsFlagSet(PIECEFLAG_FLAME);
+        const bool took = special == kStar        ? star
+                          : special == kFlame     ? flame
+                          : special == kSupernova ? star && flame
+                                                  : gem.IsFlagSet(PIECEFLAG_HYPERCUBE);
         if (took)
             ++mTotals.mSpecialsPlaced;
         return took;
@@ -262,22 +267,23 @@ protected:
         int stars = 0;
         for (size_t i = 0; i < run.size(); ++i) {
             Piece* gem = PlainGem(board, run[i].first, run[i].second);
-            // The last gem of the run is a star if none before it is.
-            const int roll = i + 1 == run.size() && stars == 0 ? kStar : Roll(3);
-            if (gem != nullptr && roll != kHypercube && MakeSpecial(board, *gem, roll) && roll == kStar)
+            // The last gem of the run is a star if none before it is; a
+            // hypercube would take the run's colour away.
+            const int roll = i + 1 == run.size() && stars == 0 ? kStar : Roll(kHypercube + 1);
+            if (gem != nullptr && roll != kHypercube && MakeSpecial(board, *gem, roll) && roll != kFlame)
                 ++stars;
         }
-        if (Roll(5) == 0)
+        if (Roll(3) == 0)
             if (Piece* other = PlainGem(board, move[to], move[to + 1]))
                 MakeSpecial(board, *other, kHypercube);
-        for (int count = Roll(4); count > 0; --count) {
+        for (int count = Roll(6); count > 0; --count) {
             const int row = move[to] + Roll(5) - 2;
             const int col = move[to + 1] + Roll(5) - 2;
             const bool inRun = std::find(run.begin(), run.end(), std::pair{row, col}) != run.end();
             if (Piece* gem = inRun ? nullptr : PlainGem(board, row, col))
                 MakeSpecial(board, *gem, Roll(kSpecialCount));
         }
-        if (Roll(3) == 0)
+        if (Roll(4) == 0)
             return;
         ++mTotals.mInputs;
         Testing::ClickCell(board, move[0], move[1]);
@@ -521,7 +527,7 @@ protected:
                 if (board->mPaused)
                     pauseFrames = Roll(200);
             }
-            if (specials && input && AtRest(*board) && (!specialsDealt || Roll(400) == 0)) {
+            if (specials && input && AtRest(*board) && (!specialsDealt || Roll(100) == 0)) {
                 PlaceSpecials(*board, !specialsDealt);
                 specialsDealt = true;
             }
