@@ -83,6 +83,9 @@ constexpr int kEndFrames = 3000;
 constexpr int kRewoundFrames = 1000;
 // The longest a timed game is played for before its clock must have run out.
 constexpr int kMaxTimedInputFrames = 40000;
+// The board's tutorials, a bit each of the player's flags below the one
+// that turns them all off.
+constexpr uint32_t kBoardTutorials = (1u << FLAG_HINTS_OFF) - 1;
 // The arrow keys as the platform layers deliver them.
 constexpr int kArrowKeys[] = {37, 38, 39, 40};
 
@@ -118,6 +121,7 @@ protected:
         for (int quest = 0; quest < kQuestCount; ++quest)
             mApp.mProfile->SetTutorialFlag(quest, true);
         mApp.mProfile->mSecretHelpShown = ~0u;
+        mApp.mProfile->mFlags |= kBoardTutorials;
         mSeasonedPlayer = *mApp.mProfile;
     }
 
@@ -294,6 +298,17 @@ protected:
         }
     }
 
+    // A special placed beside a storm under way, on a gem still in its cell
+    // within two cells of the storm's centre, where its ring may strike it.
+    void PlaceBesideStorm(Board& board) {
+        const LightningStorm* storm =
+            board.mLightningStorms[static_cast<size_t>(Roll(static_cast<int>(board.mLightningStorms.size())))];
+        const int row = storm->mCenterY / kCellSize + Roll(5) - 2;
+        const int col = storm->mCenterX / kCellSize + Roll(5) - 2;
+        if (Piece* gem = PlainGem(board, row, col); gem != nullptr && Testing::GemAtRest(board, *gem, row, col))
+            MakeSpecial(board, *gem, Roll(kSpecialCount));
+    }
+
     // One input of the player's, through the board's own handlers.
     void Input(Board& board) {
         ++mTotals.mInputs;
@@ -415,11 +430,14 @@ protected:
         mDice.seed(seed * 2654435761u + 977u);
         mApp.DiscardBoard();
         Frame();
-        // Each game starts from one of two players (no quest done; no help
-        // seen, or every tutorial and help seen) and a frame count of its
-        // seed's, so that a game played again alone with its seed plays as
-        // it did within the run.
-        static_cast<PlayerData&>(*mApp.mProfile) = seed % 2 == 0 ? mSeasonedPlayer : mFreshPlayer;
+        // Each game starts from one of three players (no quest done; no help
+        // seen, every tutorial and help seen, or the board's tutorials part
+        // seen, so that one holds a run its specials are in while others
+        // let theirs go) and a frame count of its seed's, so that a game
+        // played again alone with its seed plays as it did within the run.
+        static_cast<PlayerData&>(*mApp.mProfile) = seed % 3 == 1 ? mSeasonedPlayer : mFreshPlayer;
+        if (seed % 3 == 2)
+            mApp.mProfile->mFlags |= static_cast<uint32_t>(mDice()) & kBoardTutorials;
         mApp.mTickCount = static_cast<int>(seed % 1000u) * 7;
         while (!mApp.mDialogOrder.empty())
             mApp.KillDialog(mApp.mDialogOrder.back());
@@ -436,8 +454,11 @@ protected:
         const bool toTheEnd = timed && Roll(3) == 0;
         const int inputFrames = toTheEnd ? kMaxTimedInputFrames : 300 + Roll(3000);
         const int moveChance = 2 + Roll(30);
-        // Most games are dealt specials.
-        const bool specials = Roll(4) != 0;
+        // Most games are dealt specials, now and then or at nearly every
+        // rest, and beside the storms they set off.
+        const int specialsLevel = Roll(4);
+        const bool specials = specialsLevel != 0;
+        const int specialsChance = specialsLevel == 3 ? 8 : 100;
         bool specialsDealt = false;
         int lastPoints = board->mPoints;
         int inputEnd = -1;
@@ -527,9 +548,11 @@ protected:
                 if (board->mPaused)
                     pauseFrames = Roll(200);
             }
-            if (specials && input && AtRest(*board) && (!specialsDealt || Roll(100) == 0)) {
+            if (specials && input && AtRest(*board) && (!specialsDealt || Roll(specialsChance) == 0)) {
                 PlaceSpecials(*board, !specialsDealt);
                 specialsDealt = true;
+            } else if (specials && input && !board->mLightningStorms.empty() && Roll(specialsChance / 2) == 0) {
+                PlaceBesideStorm(*board);
             }
             if ((over || changing) && (board->mQueuedMoves.size() > queued || board->mMoveCounter > moves))
                 return std::string("a move was taken while the game ") + (over ? "is over" : "changes level");
