@@ -11,10 +11,13 @@
 // update of its own or at every one in turn.
 //
 // Most games are dealt specials as they start and at random moments while
-// the board rests, placed through the board's own piece API: stars and
-// flames inside the run of a move the player has, that move's gem turned
-// into a hypercube, and more specials beside the run, where its storms will
-// pass; the player often takes the move at once.
+// the board rests, placed through the board's own piece API: stars,
+// flames and supernovas inside the run of a move the player has, that
+// move's other gem turned into a hypercube, and more specials beside the
+// run, where its storms will pass; the player often takes the move at once.
+// While storms run, specials are placed beside them too. The player is new,
+// has seen every tutorial, or has seen some of the board's tutorials, whose
+// holds then stop some runs and not others.
 //
 // The watcher reads the grid itself: every gem knows its own cell, no gem
 // is in two cells or none, a destroyed gem leaves the board (within so many
