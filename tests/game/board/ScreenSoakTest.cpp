@@ -15,7 +15,8 @@
 // flames and supernovas inside the run of a move the player has, that
 // move's other gem turned into a hypercube, and more specials beside the
 // run, where its storms will pass; the player often takes the move at once.
-// While storms run, specials are placed beside them too. The player is new,
+// While storms run, specials are placed beside them too, and in the busiest
+// games on still gems anywhere while the board moves. The player is new,
 // has seen every tutorial, or has seen some of the board's tutorials, whose
 // holds then stop some runs and not others.
 //
@@ -312,6 +313,17 @@ protected:
             MakeSpecial(board, *gem, Roll(kSpecialCount));
     }
 
+    // Specials placed on gems still in their cells anywhere on the board,
+    // whatever else moves.
+    void ScatterSpecials(Board& board) {
+        for (int count = 1 + Roll(3); count > 0; --count) {
+            const int row = Roll(kBoardRows);
+            const int col = Roll(kBoardCols);
+            if (Piece* gem = PlainGem(board, row, col); gem != nullptr && Testing::GemAtRest(board, *gem, row, col))
+                MakeSpecial(board, *gem, Roll(kSpecialCount));
+        }
+    }
+
     // One input of the player's, through the board's own handlers.
     void Input(Board& board) {
         ++mTotals.mInputs;
@@ -458,7 +470,8 @@ protected:
         const int inputFrames = toTheEnd ? kMaxTimedInputFrames : 300 + Roll(3000);
         const int moveChance = 2 + Roll(30);
         // Most games are dealt specials, now and then or at nearly every
-        // rest, and beside the storms they set off.
+        // rest, and beside the storms they set off; the busiest also have
+        // specials scattered while the board moves.
         const int specialsLevel = Roll(4);
         const bool specials = specialsLevel != 0;
         const int specialsChance = specialsLevel == 3 ? 8 : 100;
@@ -556,6 +569,8 @@ protected:
                 specialsDealt = true;
             } else if (specials && input && !board->mLightningStorms.empty() && Roll(specialsChance / 2) == 0) {
                 PlaceBesideStorm(*board);
+            } else if (specialsLevel == 3 && input && Roll(40) == 0) {
+                ScatterSpecials(*board);
             }
             if ((over || changing) && (board->mQueuedMoves.size() > queued || board->mMoveCounter > moves))
                 return std::string("a move was taken while the game ") + (over ? "is over" : "changes level");
