@@ -259,9 +259,7 @@ protected:
     // The player often takes the move at once.
     void PlaceSpecials(Board& board, bool atStart) {
         if (atStart)
-            for (int count = 1 + Roll(4); count > 0; --count)
-                if (Piece* gem = PlainGem(board, Roll(kBoardRows), Roll(kBoardCols)))
-                    MakeSpecial(board, *gem, Roll(kSpecialCount));
+            ScatterSpecials(board);
         int move[4];
         if (!board.FindMove(move, Roll(3), kBoardRows, kBoardCols, nullptr, false))
             return;
@@ -302,25 +300,27 @@ protected:
         }
     }
 
-    // A special placed beside a storm under way, on a gem still in its cell
-    // within two cells of the storm's centre, where its ring may strike it.
-    void PlaceBesideStorm(Board& board) {
-        const LightningStorm* storm =
-            board.mLightningStorms[static_cast<size_t>(Roll(static_cast<int>(board.mLightningStorms.size())))];
-        const int row = storm->mCenterY / kCellSize + Roll(5) - 2;
-        const int col = storm->mCenterX / kCellSize + Roll(5) - 2;
+    // A special of any kind on the plain gem of a cell, if it stands still
+    // there while the board moves.
+    void PlaceOnStillGem(Board& board, int row, int col) {
         if (Piece* gem = PlainGem(board, row, col); gem != nullptr && Testing::GemAtRest(board, *gem, row, col))
             MakeSpecial(board, *gem, Roll(kSpecialCount));
     }
 
-    // Specials placed on gems still in their cells anywhere on the board,
-    // whatever else moves.
+    // A special placed beside a storm under way, within two cells of its
+    // centre, where its ring may strike it.
+    void PlaceBesideStorm(Board& board) {
+        const LightningStorm* storm =
+            board.mLightningStorms[static_cast<size_t>(Roll(static_cast<int>(board.mLightningStorms.size())))];
+        const int row = storm->mCenterY / kCellSize + Roll(5) - 2;
+        PlaceOnStillGem(board, row, storm->mCenterX / kCellSize + Roll(5) - 2);
+    }
+
+    // Specials placed anywhere on the board, whatever else moves.
     void ScatterSpecials(Board& board) {
         for (int count = 1 + Roll(3); count > 0; --count) {
             const int row = Roll(kBoardRows);
-            const int col = Roll(kBoardCols);
-            if (Piece* gem = PlainGem(board, row, col); gem != nullptr && Testing::GemAtRest(board, *gem, row, col))
-                MakeSpecial(board, *gem, Roll(kSpecialCount));
+            PlaceOnStillGem(board, row, Roll(kBoardCols));
         }
     }
 
