@@ -16,7 +16,8 @@
 // move's other gem turned into a hypercube, and more specials beside the
 // run, where its storms will pass; the player often takes the move at once.
 // While storms run, specials are placed beside them too, and in the busiest
-// games on still gems anywhere while the board moves. The player is new,
+// games on still gems anywhere while the board moves, with runs made round
+// still specials as cascades make them. The player is new,
 // has seen every tutorial, or has seen some of the board's tutorials, whose
 // holds then stop some runs and not others.
 //
@@ -108,6 +109,7 @@ struct Totals {
     long long mSpecialsPlaced = 0;
     long long mStarsInRuns = 0;
     long long mRunsTaken = 0;
+    long long mLinedUp = 0;
     long long mInputs = 0;
     long long mLevelChanges = 0;
     long long mEndsReached = 0;
@@ -324,6 +326,31 @@ protected:
         }
     }
 
+    // A run made round a still special while the board moves, as a cascade
+    // makes one: the two gems after it in a line, still and plain, take its
+    // colour.
+    void LineUpSpecial(Board& board) {
+        const int row = Roll(kBoardRows);
+        const int col = Roll(kBoardCols);
+        const Piece* special = board.GetPieceAt(row, col);
+        if (special == nullptr || special->mFlags == 0 || special->mColor < 0 ||
+            !Testing::GemAtRest(board, *special, row, col))
+            return;
+        static const int kSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+        const auto& step = kSteps[Roll(4)];
+        Piece* gems[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            const int r = row + step[0] * (k + 1);
+            const int c = col + step[1] * (k + 1);
+            gems[k] = PlainGem(board, r, c);
+            if (gems[k] == nullptr || !Testing::GemAtRest(board, *gems[k], r, c))
+                return;
+        }
+        for (Piece* gem : gems)
+            gem->mColor = special->mColor;
+        ++mTotals.mLinedUp;
+    }
+
     // One input of the player's, through the board's own handlers.
     void Input(Board& board) {
         ++mTotals.mInputs;
@@ -471,7 +498,8 @@ protected:
         const int moveChance = 2 + Roll(30);
         // Most games are dealt specials, now and then or at nearly every
         // rest, and beside the storms they set off; the busiest also have
-        // specials scattered while the board moves.
+        // specials scattered while the board moves, and runs made round
+        // them.
         const int specialsLevel = Roll(4);
         const bool specials = specialsLevel != 0;
         const int specialsChance = specialsLevel == 3 ? 8 : 100;
@@ -571,6 +599,8 @@ protected:
                 PlaceBesideStorm(*board);
             } else if (specialsLevel == 3 && input && Roll(40) == 0) {
                 ScatterSpecials(*board);
+            } else if (specialsLevel == 3 && input && Roll(40) == 0) {
+                LineUpSpecial(*board);
             }
             if ((over || changing) && (board->mQueuedMoves.size() > queued || board->mMoveCounter > moves))
                 return std::string("a move was taken while the game ") + (over ? "is over" : "changes level");
@@ -704,7 +734,8 @@ protected:
                   << mTotals.mSaves << " saves and loads (" << mTotals.mSavesInEndings << " in endings, "
                   << mTotals.mSavesInScrolls << " in " << mTotals.mScrolls << " mine scrolls), "
                   << mTotals.mSpecialsPlaced << " specials placed, " << mTotals.mStarsInRuns << " stars in "
-                  << mTotals.mRunsTaken << " runs taken, " << mTotals.mInputs << " inputs, " << mTotals.mLevelChanges
+                  << mTotals.mRunsTaken << " runs taken, " << mTotals.mLinedUp << " runs made round specials, "
+                  << mTotals.mInputs << " inputs, " << mTotals.mLevelChanges
                   << " level changes, "
                   << mTotals.mEndsReached << " ends reached, " << mTotals.mViolations << " violations, " << seconds
                   << " s" << std::endl;
