@@ -10,6 +10,7 @@
 #include "game/resources/ResourceTable.h"
 #include "graphics/Graphics.h"
 
+#include <cstdint>
 #include <cwchar>
 #include <cwctype>
 
@@ -21,6 +22,9 @@ namespace {
 // Marks the deal block and its layout: a later layout takes a new version.
 constexpr int kDealBlockTag = 0x4C414544;
 constexpr int kDealBlockVersion = 1;
+// Marks the motion block, which follows the deal block.
+constexpr int kMotionBlockTag = 0x4E544F4D;
+constexpr int kMotionBlockVersion = 1;
 
 constexpr float kRankPointMultiplier = 8.0f / 3.0f;
 // Above this many ticks left a bonus keeps the clock's length as it stands.
@@ -252,6 +256,10 @@ bool DigBoard::SaveModeState(Buffer& buffer) {
         buffer.WriteLong(kDealBlockTag);
         buffer.WriteLong(kDealBlockVersion);
         buffer.WriteString(goal->mDealRand.GetState());
+        buffer.WriteLong(kMotionBlockTag);
+        buffer.WriteLong(kMotionBlockVersion);
+        goal->SaveMotion(buffer);
+        buffer.WriteLong(mTicksLeftCap);
     }
     return true;
 }
@@ -260,19 +268,43 @@ bool DigBoard::LoadModeState(Buffer& buffer) {
     if (!QuestBoard::LoadModeState(buffer))
         return false;
     DigGoal* goal = GetDigGoal();
-    if (goal != nullptr && goal->HasSavedState() && !buffer.AtEnd()) {
-        // Anything after the goal's block is a deal block this game can
-        // read, or the save is damaged.
-        if (buffer.ReadLong() != kDealBlockTag || buffer.ReadLong() != kDealBlockVersion)
-            return false;
-        if (!goal->mDealRand.SetState(buffer.ReadString()) || buffer.ReadPastEnd())
-            return false;
-    }
+    if (goal != nullptr && goal->HasSavedState() && !LoadDealAndMotion(*goal, buffer))
+        return false;
     if (mSecretMode && goal != nullptr) {
         // Five colours from the end of the deal until the first scroll, six
-        // from then on; a game is not saved while it scrolls.
-        QuestBoard::SetColorCount(goal->mDepth > 0 ? 6 : 5);
+        // from its start on.
+        QuestBoard::SetColorCount(goal->mDepth > 0 || goal->IsScrolling() ? 6 : 5);
     }
+    return true;
+}
+
+bool DigBoard::LoadDealAndMotion(DigGoal& goal, Buffer& buffer) {
+    // Anything after the goal's block is a deal block this game can read,
+    // then a motion block, or the save is damaged. Saves made before either
+    // end before it, and load at rest.
+    if (buffer.AtEnd()) {
+        goal.SettleTiles();
+        return true;
+    }
+    if (buffer.ReadLong() != kDealBlockTag || buffer.ReadLong() != kDealBlockVersion)
+        return false;
+    if (!goal.mDealRand.SetState(buffer.ReadString()) || buffer.ReadPastEnd())
+        return false;
+    if (buffer.AtEnd()) {
+        goal.SettleTiles();
+        return true;
+    }
+    if (buffer.ReadLong() != kMotionBlockTag || buffer.ReadLong() != kMotionBlockVersion || !goal.LoadMotion(buffer))
+        return false;
+    // The clock's cap closes the save.
+    unsigned char bytes[4];
+    if (!QuestGoal::ReadSavedBytes(buffer, bytes, 4) || !buffer.AtEnd())
+        return false;
+    const int cap = static_cast<int>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                                     static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+    if (cap < 0 || cap > kMaxLimitSeconds * 100)
+        return false;
+    mTicksLeftCap = cap;
     return true;
 }
 

@@ -46,9 +46,11 @@ public:
     void SpecialPiecesDropped(bool dropped) override;
     // After the goal's block comes the mine's deal block: its own generator,
     // so that a loaded game deals on as the saved one would have. Saves made
-    // before it existed end without it and deal from a fresh seed. The
-    // mine's colours are no part of either: they are told again from how far
-    // the saved game had come.
+    // before it existed end without it and deal from a fresh seed. Then the
+    // motion block: the rise or scroll the save caught half-way, with the
+    // clock's cap the scroll's bonus set; saves made before it load at rest.
+    // The mine's colours are no part of any: they are told again from how
+    // far the saved game had come.
     bool SaveModeState(Buffer& buffer) override;
     bool LoadModeState(Buffer& buffer) override;
     void UpdateFalling() override;
@@ -62,6 +64,8 @@ public:
 
     // The goal, when the quest's goal is the digging goal.
     DigGoal* GetDigGoal();
+    // The blocks after the goal's own, each optional from the end on.
+    bool LoadDealAndMotion(DigGoal& goal, Buffer& buffer);
 
     std::string mMusicName = "BuriedTreasure";
     // Upper bound of the ticks left since the last time bonus; 0 none.

@@ -39,7 +39,6 @@ constexpr int kBarY = 28;
 constexpr int kBarWidth = 920;
 constexpr int kBarHeight = 88;
 
-const char* const kTileRiseCurve = "b+0,1,0.01,1.2,~###   R~kS8     g####f#Me5";
 const char* const kShakeCurve = "b+0,10,0.01,1,#7GX  |~###    =~P##  f#:g1";
 
 int ReadInt(QuestBoard* board, const char* key) {
@@ -141,6 +140,16 @@ DigGoal::~DigGoal() {
     // The board outlives the goal: it is not left shaken or shifted.
     mQuestBoard->mDrawShiftY = 0;
     mQuestBoard->mShakeX = mQuestBoard->mShakeY = 0;
+}
+
+void DigGoal::ResumeRise(int updates) {
+    mTileRiseCurve.SetCurve(kTileRiseCurve);
+    mShakeCurve.SetCurve(kShakeCurve);
+    for (int i = 0; i < updates; ++i) {
+        mTileRiseCurve.IncInValue();
+        mShakeCurve.IncInValue();
+    }
+    UpdateScrollingPieces();
 }
 
 bool DigGoal::IsSecretSetting() const { return mQuestBoard->mSecretMode; }
@@ -286,8 +295,15 @@ void DigGoal::ReadQuestParams() {
         ResetArtifactCountdown(true);
 
     mTileRiseCurve.mUpdateCountSource = &mUpdateCount;
-    mTileRiseCurve.SetCurve(kTileRiseCurve);
-    mShakeCurve.SetCurve(kShakeCurve);
+    // A resumed game takes up the rise or the scroll its save caught where
+    // they were; started again, the rise would lift its tiles a second time
+    // and the deal's shake would take the place of the scroll's.
+    if (!board->mLoadedSavedGame) {
+        mTileRiseCurve.SetCurve(kTileRiseCurve);
+        mShakeCurve.SetCurve(kShakeCurve);
+    } else if (!mTileRiseCurve.IsRunning() && !IsScrolling()) {
+        mShakeCurve.SetCurve(kShakeCurve);
+    }
 
     if (!grids.empty() && !grids[0].mTiles.empty()) {
         mGridTiles = grids[0].mTiles;

@@ -146,6 +146,16 @@ public:
     bool SaveState(Buffer& buffer) override;
     bool LoadState(Buffer& buffer) override;
     bool HasSavedState() override;
+    // The motions a save can catch half-way: the first fill's tiles rising
+    // into their cells, and a scroll down to the next depth with the row
+    // that left the top. A save without them loads with its tiles at rest
+    // in their cells.
+    void SaveMotion(Buffer& buffer);
+    bool LoadMotion(Buffer& buffer);
+    // Stands every tile in its cell. Nothing but the rise moves a tile, and
+    // saves made before they carried the rise caught the first fill's tiles
+    // below their cells, where no gem could ever settle on them.
+    void SettleTiles();
 
     // Drawing: the popups (DigGoalPile.cpp), the tiles (DigGoalDraw.cpp),
     // the instruments and tooltips (DigGoalInstruments.cpp).
@@ -350,6 +360,10 @@ private:
 
     // The steps of StepUpdate.
     void StartScroll();
+    // The curves of a rise or a scroll started afresh, then run on by as many
+    // updates as a saved one had run.
+    void ResumeRise(int updates);
+    void ResumeScroll(int updates);
     void UpdateTutorialTooltip();
     // One unit of a dug treasure or artifact on its way to the pile.
     void LaunchTreasure(Piece* source, Piece* target, TileData& tile, int grade);

@@ -36,7 +36,6 @@ constexpr int kStormKindSeeking = 7;
 const char* const kDrillPulseCurve = "b+0,1,0.01,0.75,#########    Y~###     G####";
 const char* const kDrillPulseEnd = "b+0,1,0.01,1,~###         ~####";
 const char* const kDrillFlashCurve = "b+0,1,0.01,1,#### B~###B~###        ?####";
-const char* const kScrollCurve = "b+0,1,0.01,1.5,#### O####        Q~###";
 const char* const kScrollShakeCurve = "b+0,10,0.01,1.5,#7GX  |~###    =~P##  f#:g2";
 
 QuilAnim* DiggingAnim() { return GetQuilAnimById(GetResourceIdByName("QUILANIM_QUEST_DIG_DIAMONDMINEUI")); }
@@ -165,7 +164,7 @@ void DigGoal::FillRows(int startRow) {
         if (mGenerateRows)
             ++mRowsGenerated;
     }
-    mTileRiseDistance = 500 + 128 * (9 - minRow);
+    mTileRiseDistance = kRiseBaseDistance + kRisePerRow * (9 - minRow);
     UpdateScrollingPieces();
 }
 
@@ -326,10 +325,16 @@ void DigGoal::StartScroll() {
     mDrillFlash.SetCurveMatched(kDrillFlashCurve, nullptr, 0.01);
     mQuestBoard->AddTimeBonus(mDoubleDig);
     PlayNamed("SOUND_DIAMOND_MINE_DIG");
+    ResumeScroll(0);
+}
+
+void DigGoal::ResumeScroll(int updates) {
     if (QuilAnim* anim = DiggingAnim())
         anim->Play("drill", true);
     mScrollCurve.SetCurve(kScrollCurve);
     mShakeCurve.SetCurve(kScrollShakeCurve, &mScrollCurve);
+    for (int i = 0; i < updates; ++i)
+        mScrollCurve.IncInValue();
 }
 
 void DigGoal::UpdateTutorialTooltip() {

@@ -186,14 +186,115 @@ bool IsTileValueValid(int kind, int value, int artifactCount) {
     }
 }
 
+// Updates a running curve has taken since it started; -1 for one at rest.
+int UpdatesRun(CurvedVal& curve) {
+    if (!curve.IsRunning() || !(curve.mIncrement > 0))
+        return -1;
+    return static_cast<int>(std::lround((curve.mInValue - curve.mInMin) / curve.mIncrement));
+}
+
+// A saved count of updates is one after which the curve still runs; -1 for
+// one at rest.
+bool IsUpdatesValid(int updates, const char* text) {
+    if (updates < -1)
+        return false;
+    CurvedVal curve;
+    curve.SetCurve(text);
+    for (int i = 0; i < updates && curve.IsRunning(); ++i)
+        curve.IncInValue();
+    return updates == -1 || curve.IsRunning();
+}
+
 } // namespace
 
 bool DigGoal::HasSavedState() { return IsSecretSetting(); }
 
+void DigGoal::SettleTiles() {
+    for (const auto& [id, tile] : mTiles) {
+        if (Piece* piece = mQuestBoard->GetPieceById(id)) {
+            piece->mX = static_cast<float>(piece->mCol * kCellSize);
+            piece->mY = static_cast<float>(piece->mRow * kCellSize);
+        }
+    }
+}
+
+void DigGoal::SaveMotion(Buffer& buffer) {
+    buffer.WriteLong(UpdatesRun(mTileRiseCurve));
+    buffer.WriteLong(mTileRiseDistance);
+    buffer.WriteLong(UpdatesRun(mScrollCurve));
+    buffer.WriteBoolean(mDoubleDig);
+    // The row that left the top is drawn above the board until the scroll
+    // ends; its gems keep their ids, which no gem on the board has.
+    for (int col = 0; col < kBoardCols; ++col) {
+        const size_t slot = static_cast<size_t>(col);
+        const Piece* piece = IsScrolling() && slot < mScrolledOffPieces.size() ? mScrolledOffPieces[slot] : nullptr;
+        buffer.WriteLong(piece != nullptr ? piece->mId : 0);
+        buffer.WriteLong(piece != nullptr ? piece->mFlags : 0);
+        buffer.WriteByte(static_cast<unsigned char>(piece != nullptr ? piece->mColor : -1));
+    }
+}
+
+bool DigGoal::LoadMotion(Buffer& buffer) {
+    BlockReader in(buffer);
+    const int riseUpdates = in.Long();
+    const int riseDistance = in.Long();
+    const int scrollUpdates = in.Long();
+    const bool doubleDig = in.Boolean();
+    if (!in.Whole())
+        return false;
+    if (!IsUpdatesValid(riseUpdates, DigSupport::kTileRiseCurve) ||
+        !IsUpdatesValid(scrollUpdates, DigSupport::kScrollCurve) || riseDistance < 0 ||
+        riseDistance > DigSupport::kMaxRiseDistance)
+        return false;
+    struct LeftTop {
+        int mId = 0;
+        int mFlags = 0;
+        int mColor = -1;
+    };
+    LeftTop row[kBoardCols];
+    for (LeftTop& cell : row) {
+        cell.mId = in.Long();
+        cell.mFlags = in.Long();
+        cell.mColor = static_cast<signed char>(in.Byte());
+        if (!in.Whole() || cell.mId < 0 || cell.mFlags < 0 || cell.mColor < -1 || cell.mColor >= kGemColorCount)
+            return false;
+        // Only a scroll has a row above the board, and its gems' ids are
+        // free: no gem on the board, and none of the row, holds them.
+        if (cell.mId != 0 && (scrollUpdates < 0 || cell.mId >= mQuestBoard->mNextPieceId ||
+                              mQuestBoard->GetPieceById(cell.mId) != nullptr))
+            return false;
+        for (const LeftTop* other = row; other != &cell; ++other)
+            if (cell.mId != 0 && other->mId == cell.mId)
+                return false;
+    }
+
+    mTileRiseDistance = riseDistance;
+    if (riseUpdates >= 0)
+        ResumeRise(riseUpdates);
+    mDoubleDig = doubleDig;
+    DeleteScrolledOffPieces(0);
+    if (scrollUpdates >= 0) {
+        ResumeScroll(scrollUpdates);
+        mScrolledOffPieces.assign(kBoardCols, nullptr);
+        for (int col = 0; col < kBoardCols; ++col) {
+            const LeftTop& cell = row[col];
+            if (cell.mId == 0)
+                continue;
+            auto* piece = new Piece(mQuestBoard, cell.mId);
+            piece->mRow = 0;
+            piece->mCol = col;
+            piece->mFlags = cell.mFlags;
+            piece->mColor = cell.mColor;
+            piece->mX = static_cast<float>(col * kCellSize);
+            piece->mY = static_cast<float>(-kCellSize);
+            mScrolledOffPieces[static_cast<size_t>(col)] = piece;
+        }
+    }
+    return true;
+}
+
 bool DigGoal::SaveState(Buffer& buffer) {
     if (!IsSecretSetting() || !mCollectEffects.empty())
-        return false;
-    if (mScrollCurve.GetInValue() != mScrollCurve.mInMax && !mScrollCurve.HasReachedEnd())
         return false;
 
     buffer.WriteLong(static_cast<int>(mTiles.size()));
@@ -331,7 +432,10 @@ bool DigGoal::LoadState(Buffer& buffer) {
     for (auto& [id, tile] : mTiles)
         ReleaseTileEffects(tile);
     mTiles.clear();
+    // At rest unless the motion block after the deal says otherwise.
     mTileRiseCurve.SetConstant(0);
+    mScrollCurve.SetConstant(0);
+    DeleteScrolledOffPieces(0);
 
     std::copy(std::begin(block.mCollected), std::end(block.mCollected), mCollected);
     mTreasureFlashTicks = block.mFlashTicks;

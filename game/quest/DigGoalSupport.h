@@ -32,4 +32,15 @@ inline bool IsSpecialGem(const Piece* piece) {
 
 inline bool IsTile(const Piece* piece) { return piece != nullptr && piece->IsFlagSet(PIECEFLAG_DIG_TILE); }
 
+// The rise of the first fill's tiles into their cells, and the scroll down to
+// the next depth: the goal runs them, and its saves hold them against their
+// lengths.
+inline constexpr const char* kTileRiseCurve = "b+0,1,0.01,1.2,~###   R~kS8     g####f#Me5";
+inline constexpr const char* kScrollCurve = "b+0,1,0.01,1.5,#### O####        Q~###";
+// The rise starts this far below the cells, in design units, and a row
+// farther for each row of the board above the highest tile.
+inline constexpr int kRiseBaseDistance = 500;
+inline constexpr int kRisePerRow = 128;
+inline constexpr int kMaxRiseDistance = kRiseBaseDistance + kRisePerRow * 9;
+
 } // namespace Gliv::DigSupport

@@ -576,9 +576,13 @@ TEST_F(DigBoardTest, AMineSaveLoadsWithoutItsDealBlockButNotWithADamagedOne) {
     Buffer buffer;
     ASSERT_TRUE(saved.SaveGameState(buffer));
     const std::vector<unsigned char> whole(buffer.GetDataPtr(), buffer.GetDataPtr() + buffer.GetDataLen());
-    // The block closes the save: tag, version, then the generator's state
-    // as a string (a two-byte length, then its bytes).
-    const size_t blockAt = whole.size() - (4 + 4 + 2 + MersenneTwister::kStateBytes);
+    // The block comes before the motion block that closes the save: tag,
+    // version, then the generator's state as a string (a two-byte length,
+    // then its bytes). The motion block: tag, version, the rise's updates and
+    // distance, the scroll's updates, the double dig, a gem a column of the
+    // row above the board (id, flags, colour), the clock's cap.
+    const size_t motionBytes = 4 + 4 + 4 + 4 + 4 + 1 + kBoardCols * (4 + 4 + 1) + 4;
+    const size_t blockAt = whole.size() - motionBytes - (4 + 4 + 2 + MersenneTwister::kStateBytes);
 
     struct Case {
         const char* what;

@@ -209,7 +209,9 @@ TEST_F(DigGoalSave, APileSavedAtAnotherArtHeightIsScaledToThisPile) {
     EXPECT_TRUE(near(scaled[11 * 16 + 15], 0x0000FFu)) << std::hex << scaled[11 * 16 + 15];
 }
 
-TEST_F(DigGoalSave, SavingWaitsForTheScrollAndTheFlyingTreasure) {
+// A scroll is saved as it runs (its motion after the deal block); treasure
+// in flight to the pile is not.
+TEST_F(DigGoalSave, SavingTakesTheScrollButWaitsForTheFlyingTreasure) {
     TimeLimitBoard board;
     Start(board);
     DigGoal* goal = Goal(board);
@@ -219,9 +221,8 @@ TEST_F(DigGoalSave, SavingWaitsForTheScrollAndTheFlyingTreasure) {
 
     goal->mScrollCurve.SetCurve("b+0,1,0.01,1.5,#### O####        Q~###");
     Buffer scrolling;
-    EXPECT_FALSE(goal->SaveState(scrolling));
-    EXPECT_EQ(scrolling.GetDataLen(), 0);
-    EXPECT_FALSE(board.SaveModeState(scrolling));
+    EXPECT_TRUE(goal->SaveState(scrolling));
+    EXPECT_EQ(scrolling.GetDataLen(), idle.GetDataLen());
     goal->mScrollCurve.SetConstant(0);
 
     goal->mCollectEffects.push_back(new GoldCollectEffect(goal, DigGoal::TileData()));
