@@ -31,6 +31,12 @@ bool AnyStormLists(const std::vector<LightningStorm*>& storms, int pieceId)
     return false;
 }
 
+bool AnyHypercubeStorm(const std::vector<LightningStorm*>& storms)
+{
+    return std::any_of(storms.begin(), storms.end(),
+                       [](const LightningStorm* storm) { return storm->mKind == kStormHypercube; });
+}
+
 // Gems the storm electrocuted fill up and are set off; returns whether one is
 // still filling.
 bool ReleaseElectrocuted(Board& board, LightningStorm& storm, bool gentle)
@@ -142,7 +148,15 @@ bool RingStep(Board& board, LightningStorm& storm, bool gentle)
 
             if (hit == nullptr || hit->mTriggered || AnyStormLists(board.mLightningStorms, hit->mId))
                 continue;
-            if (hit->mElectrocutePercent == 0) {
+            // A charge that no running storm will release (left on a storm's
+            // own gem, or on a gem a storm dropped for a tutorial's hold had
+            // struck) counts for nothing: the strike takes the gem afresh,
+            // or it would never go, and a run frozen round it would wait for
+            // it for good. Only a hypercube's storm, which lists none of its
+            // gems, fills a charge that no storm lists.
+            const bool hypercubeFilling =
+                hit->mElectrocutePercent > 0 && hit->mElectrocuting && AnyHypercubeStorm(board.mLightningStorms);
+            if (!hypercubeFilling) {
                 storm.mPieceIds.push_back(hit->mId);
                 hit->mElectrocutePercent = 0.01f;
                 AddRingSparkles(board, px, py, dx, dy);
