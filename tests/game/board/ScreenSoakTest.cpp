@@ -6,14 +6,29 @@
 // mouse and key handlers (clicks, drags, arrow keys, the hint button, the
 // pause key) at random moments, transitions, countdowns, banners and dialogs
 // included; the game is left and continued through its saved game at random
-// moments, and often while it ends.
+// moments, and often while it ends, and at every update of a mine's scrolls
+// (the opening one and those the digging brings), each scroll left at one
+// update of its own or at every one in turn.
+//
+// Most games are dealt specials as they start and at random moments while
+// the board rests, placed through the board's own piece API: stars,
+// flames and supernovas inside the run of a move the player has, that
+// move's other gem turned into a hypercube, and more specials beside the
+// run, where its storms will pass; the player often takes the move at once.
+// While storms run, specials are placed beside them too, and in the busiest
+// games on still gems anywhere while the board moves, with runs made round
+// still specials as cascades make them. The player is new,
+// has seen every tutorial, or has seen some of the board's tutorials, whose
+// holds then stop some runs and not others.
 //
 // The watcher reads the grid itself: every gem knows its own cell, no gem
-// is in two cells or none, a destroyed gem leaves the board, the board comes
-// to rest a bounded time after the last input, the score never falls, a
-// clock at 0 ends the game, a game that is over or changing level takes no
-// move, a level reached completes, an ending reaches its end, and a game
-// continued stands as it was left.
+// is in two cells or none, a destroyed gem leaves the board (within so many
+// updates played, counted on through the game left and continued), the
+// board comes to rest a bounded time after the last input, the score never
+// falls, a clock at 0 ends the game, a game that is over or changing level
+// takes no move, a level reached completes, an ending reaches its end, a
+// game continued stands as it was left, and a mine continued from inside a
+// scroll comes to rest for a move.
 //
 // The normal run plays a few games. GLIV_SCREEN_SOAK_GAMES=N plays N games,
 // every kind taking its turn, from seed GLIV_SCREEN_SOAK_SEED (1);
@@ -31,6 +46,7 @@
 #include "game/dialogs/EndLevelDialog.h"
 #include "game/modes/SpeedBoard.h"
 #include "game/profile/Profile.h"
+#include "game/quest/DigGoal.h"
 #include "game/quest/QuestBoard.h"
 
 #include <gtest/gtest.h>
@@ -48,8 +64,18 @@
 namespace Gliv {
 namespace {
 
-// Frames a destroyed gem may stay in the grid.
+// Frames a destroyed gem may stay in the grid while the game is not left.
 constexpr int kDestroyedFrames = 1500;
+// Updates the board plays (not paused, no dialog over it) that a destroyed
+// gem may stay in the grid, counted on through the game left and continued:
+// a gem saved destroyed and loaded destroyed has not left.
+constexpr int kDestroyedUpdates = 2500;
+// The updates a mine's scroll or its opening rise runs (their curves step
+// 0.01 an update); a scroll left at one update picks it below this.
+constexpr int kScrollUpdates = 100;
+// Leaves a scroll may take, so that a load that starts the scroll over
+// cannot hold the game in it for good.
+constexpr int kScrollLeaves = 2 * kScrollUpdates;
 // Frames the board has to come to rest once the player stops, counted from
 // the last storm started within the grace after the input.
 constexpr int kRestFrames = 1500;
@@ -62,6 +88,9 @@ constexpr int kEndFrames = 3000;
 constexpr int kRewoundFrames = 1000;
 // The longest a timed game is played for before its clock must have run out.
 constexpr int kMaxTimedInputFrames = 40000;
+// The board's tutorials, a bit each of the player's flags below the one
+// that turns them all off.
+constexpr uint32_t kBoardTutorials = (1u << FLAG_HINTS_OFF) - 1;
 // The arrow keys as the platform layers deliver them.
 constexpr int kArrowKeys[] = {37, 38, 39, 40};
 
@@ -75,6 +104,12 @@ struct Totals {
     long long mUpdates = 0;
     long long mSaves = 0;
     long long mSavesInEndings = 0;
+    long long mSavesInScrolls = 0;
+    long long mScrolls = 0;
+    long long mSpecialsPlaced = 0;
+    long long mStarsInRuns = 0;
+    long long mRunsTaken = 0;
+    long long mLinedUp = 0;
     long long mInputs = 0;
     long long mLevelChanges = 0;
     long long mEndsReached = 0;
@@ -88,6 +123,12 @@ protected:
         mApp.mProfile->AddUser(mApp.mProfile->mUserName);
         mApp.mProfile->SetFlag(FLAG_ZEN_INTRO_SHOWN, true);
         mFreshPlayer = *mApp.mProfile;
+        // A player back for another game has seen every tutorial and help.
+        for (int quest = 0; quest < kQuestCount; ++quest)
+            mApp.mProfile->SetTutorialFlag(quest, true);
+        mApp.mProfile->mSecretHelpShown = ~0u;
+        mApp.mProfile->mFlags |= kBoardTutorials;
+        mSeasonedPlayer = *mApp.mProfile;
     }
 
     void TearDown() override { mApp.DiscardBoard(); }
@@ -134,6 +175,182 @@ protected:
         return quest == nullptr || quest->mAllowLevelUp;
     }
 
+    // The digging goal of a mine or a digging quest; null for other boards.
+    static DigGoal* DigGoalOf(Board& board) {
+        auto* quest = dynamic_cast<QuestBoard*>(&board);
+        return quest != nullptr ? dynamic_cast<DigGoal*>(quest->mGoal) : nullptr;
+    }
+
+    // Whether the mine moves its rows: the tiles rising into place as the
+    // game opens, or the board scrolling down as the digging goes deeper.
+    static bool Scrolling(Board& board) {
+        DigGoal* dig = DigGoalOf(board);
+        return dig != nullptr && (dig->IsScrolling() || dig->mTileRiseCurve.IsRunning());
+    }
+
+    // The board rests where a player may move: every gem still in its cell,
+    // nothing in flight, the game neither ending nor changing level.
+    static bool AtRest(Board& board) {
+        return board.CanPlay() && board.mHasSettled && board.mLightningStorms.empty() &&
+               board.mSwapDataVector.empty() && board.mMoveDataVector.empty() && board.mQueuedMoves.empty() &&
+               !InEnding(board) && !Scrolling(board) && Testing::GridAtRest(board);
+    }
+
+    // A gem with no flag of its own, which a special may be made of.
+    static Piece* PlainGem(Board& board, int row, int col) {
+        if (row < 0 || row >= kBoardRows || col < 0 || col >= kBoardCols)
+            return nullptr;
+        Piece* gem = board.GetPieceAt(row, col);
+        return gem != nullptr && gem->mFlags == 0 && gem->mColor >= 0 && !gem->mDestroyed ? gem : nullptr;
+    }
+
+    // A supernova is a star made a flame too.
+    enum Special { kStar, kFlame, kSupernova, kHypercube, kSpecialCount };
+
+    // Makes a special of a gem through the board's own piece API, which
+    // refuses the kinds a mode does not allow; whether it took.
+    bool MakeSpecial(Board& board, Piece& gem, int special) {
+        if (special == kStar || special == kSupernova)
+            board.MakeStarGem(&gem, false);
+        if (special == kFlame || special == kSupernova)
+            board.MakeFlameGem(&gem, false);
+        if (special == kHypercube)
+            board.MakeHypercube(&gem, false);
+        const bool star = gem.IsFlagSet(PIECEFLAG_STAR);
+        const bool flame = gem.IsFlagSet(PIECEFLAG_FLAME);
+        const bool took = special == kStar        ? star
+                          : special == kFlame     ? flame
+                          : special == kSupernova ? star && flame
+                                                  : gem.IsFlagSet(PIECEFLAG_HYPERCUBE);
+        if (took)
+            ++mTotals.mSpecialsPlaced;
+        return took;
+    }
+
+    // The cells of the run the gem moving from one cell to its neighbour
+    // makes there, its own cell first; empty when it makes none.
+    static std::vector<std::pair<int, int>> RunOf(Board& board, int fromRow, int fromCol, int toRow, int toCol) {
+        std::vector<std::pair<int, int>> run;
+        const Piece* moving = board.GetPieceAt(fromRow, fromCol);
+        if (moving == nullptr || moving->mColor < 0)
+            return run;
+        const auto same = [&](int row, int col) {
+            if (row < 0 || row >= kBoardRows || col < 0 || col >= kBoardCols || (row == fromRow && col == fromCol))
+                return false;
+            const Piece* gem = board.GetPieceAt(row, col);
+            return gem != nullptr && gem->mColor == moving->mColor;
+        };
+        for (const auto& [rowStep, colStep] : {std::pair{0, 1}, std::pair{1, 0}}) {
+            std::vector<std::pair<int, int>> line;
+            for (int sign : {-1, 1})
+                for (int step = 1; same(toRow + sign * step * rowStep, toCol + sign * step * colStep); ++step)
+                    line.emplace_back(toRow + sign * step * rowStep, toCol + sign * step * colStep);
+            if (line.size() >= 2)
+                run.insert(run.end(), line.begin(), line.end());
+        }
+        if (!run.empty())
+            run.insert(run.begin(), {fromRow, fromCol});
+        return run;
+    }
+
+    // Specials dealt to a board at rest: stars and flames inside the run of
+    // a move the player has (a star in every such run), the move's other
+    // gem now and then a hypercube, so that the swap sets off a colour's
+    // storm with the run, and specials of every kind beside the run, where
+    // its storms pass; at the game's start more scattered over the board.
+    // The player often takes the move at once.
+    void PlaceSpecials(Board& board, bool atStart) {
+        if (atStart)
+            ScatterSpecials(board);
+        int move[4];
+        if (!board.FindMove(move, Roll(3), kBoardRows, kBoardCols, nullptr, false))
+            return;
+        int from = 0;
+        std::vector<std::pair<int, int>> run = RunOf(board, move[0], move[1], move[2], move[3]);
+        if (run.empty()) {
+            from = 2;
+            run = RunOf(board, move[2], move[3], move[0], move[1]);
+        }
+        const int to = 2 - from;
+        int stars = 0;
+        for (size_t i = 0; i < run.size(); ++i) {
+            Piece* gem = PlainGem(board, run[i].first, run[i].second);
+            // The last gem of the run is a star if none before it is; a
+            // hypercube would take the run's colour away.
+            const int roll = i + 1 == run.size() && stars == 0 ? kStar : Roll(kHypercube + 1);
+            if (gem != nullptr && roll != kHypercube && MakeSpecial(board, *gem, roll) && roll != kFlame)
+                ++stars;
+        }
+        if (Roll(3) == 0)
+            if (Piece* other = PlainGem(board, move[to], move[to + 1]))
+                MakeSpecial(board, *other, kHypercube);
+        for (int count = Roll(6); count > 0; --count) {
+            const int row = move[to] + Roll(5) - 2;
+            const int col = move[to + 1] + Roll(5) - 2;
+            const bool inRun = std::find(run.begin(), run.end(), std::pair{row, col}) != run.end();
+            if (Piece* gem = inRun ? nullptr : PlainGem(board, row, col))
+                MakeSpecial(board, *gem, Roll(kSpecialCount));
+        }
+        if (Roll(4) == 0)
+            return;
+        ++mTotals.mInputs;
+        Testing::ClickCell(board, move[0], move[1]);
+        Testing::ClickCell(board, move[2], move[3]);
+        if (!run.empty()) {
+            ++mTotals.mRunsTaken;
+            mTotals.mStarsInRuns += stars;
+        }
+    }
+
+    // A special of any kind on the plain gem of a cell, if it stands still
+    // there while the board moves.
+    void PlaceOnStillGem(Board& board, int row, int col) {
+        if (Piece* gem = PlainGem(board, row, col); gem != nullptr && Testing::GemAtRest(board, *gem, row, col))
+            MakeSpecial(board, *gem, Roll(kSpecialCount));
+    }
+
+    // A special placed beside a storm under way, within two cells of its
+    // centre, where its ring may strike it.
+    void PlaceBesideStorm(Board& board) {
+        const LightningStorm* storm =
+            board.mLightningStorms[static_cast<size_t>(Roll(static_cast<int>(board.mLightningStorms.size())))];
+        const int row = storm->mCenterY / kCellSize + Roll(5) - 2;
+        PlaceOnStillGem(board, row, storm->mCenterX / kCellSize + Roll(5) - 2);
+    }
+
+    // Specials placed anywhere on the board, whatever else moves.
+    void ScatterSpecials(Board& board) {
+        for (int count = 1 + Roll(3); count > 0; --count) {
+            const int row = Roll(kBoardRows);
+            PlaceOnStillGem(board, row, Roll(kBoardCols));
+        }
+    }
+
+    // A run made round a still special while the board moves, as a cascade
+    // makes one: the two gems after it in a line, still and plain, take its
+    // colour.
+    void LineUpSpecial(Board& board) {
+        const int row = Roll(kBoardRows);
+        const int col = Roll(kBoardCols);
+        const Piece* special = board.GetPieceAt(row, col);
+        if (special == nullptr || special->mFlags == 0 || special->mColor < 0 ||
+            !Testing::GemAtRest(board, *special, row, col))
+            return;
+        static const int kSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+        const auto& step = kSteps[Roll(4)];
+        Piece* gems[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            const int r = row + step[0] * (k + 1);
+            const int c = col + step[1] * (k + 1);
+            gems[k] = PlainGem(board, r, c);
+            if (gems[k] == nullptr || !Testing::GemAtRest(board, *gems[k], r, c))
+                return;
+        }
+        for (Piece* gem : gems)
+            gem->mColor = special->mColor;
+        ++mTotals.mLinedUp;
+    }
+
     // One input of the player's, through the board's own handlers.
     void Input(Board& board) {
         ++mTotals.mInputs;
@@ -176,8 +393,10 @@ protected:
     // goes as the screen goes, writing its saved game, and the mode started
     // again continues it. The game saved as it stands (not busy with a storm
     // or a level change, which keep the state before the last move) must
-    // stand as it was left. Empty, or what broke.
-    std::string LeaveAndResume(const std::string& kind, Board*& board) {
+    // stand as it was left. With intoNewDeal the saved state is given to the
+    // same game dealt again, as a quest's always is, rather than continued
+    // from the game's own file. Empty, or what broke.
+    std::string LeaveAndResume(const std::string& kind, Board*& board, bool intoNewDeal) {
         // A game over keeps no saved game to continue; a mode may decline
         // to save a moment, and the player is then not let go.
         Buffer kept;
@@ -190,13 +409,15 @@ protected:
         ++mTotals.mSaves;
         if (InEnding(*board))
             ++mTotals.mSavesInEndings;
+        if (Scrolling(*board))
+            ++mTotals.mSavesInScrolls;
         // Quests keep no saved game of their own and a player cannot continue
         // one: their state is given to the same quest dealt again. What a
         // quest's goal keeps outside the saved state (the walls a Wall Blast
         // quest rolls, which its saved-game format leaves out) is then the
         // same deal's, not another roll's.
         const std::string savedName = board->GetSavedGameName();
-        const bool ownFile = !savedName.empty();
+        const bool ownFile = !savedName.empty() && !intoNewDeal;
         mApp.DiscardBoard();
         Frame();
         const bool written = ownFile && mApp.FileExists(mApp.mProfile->GetUserDir() + "/" + savedName);
@@ -251,10 +472,14 @@ protected:
         mDice.seed(seed * 2654435761u + 977u);
         mApp.DiscardBoard();
         Frame();
-        // Each game starts from the same player (no quest done, no help
-        // seen) and a frame count of its seed's, so that a game played
-        // again alone with its seed plays as it did within the run.
-        static_cast<PlayerData&>(*mApp.mProfile) = mFreshPlayer;
+        // Each game starts from one of three players (no quest done; no help
+        // seen, every tutorial and help seen, or the board's tutorials part
+        // seen, so that one holds a run its specials are in while others
+        // let theirs go) and a frame count of its seed's, so that a game
+        // played again alone with its seed plays as it did within the run.
+        static_cast<PlayerData&>(*mApp.mProfile) = seed % 3 == 1 ? mSeasonedPlayer : mFreshPlayer;
+        if (seed % 3 == 2)
+            mApp.mProfile->mFlags |= static_cast<uint32_t>(mDice()) & kBoardTutorials;
         mApp.mTickCount = static_cast<int>(seed % 1000u) * 7;
         while (!mApp.mDialogOrder.empty())
             mApp.KillDialog(mApp.mDialogOrder.back());
@@ -271,6 +496,14 @@ protected:
         const bool toTheEnd = timed && Roll(3) == 0;
         const int inputFrames = toTheEnd ? kMaxTimedInputFrames : 300 + Roll(3000);
         const int moveChance = 2 + Roll(30);
+        // Most games are dealt specials, now and then or at nearly every
+        // rest, and beside the storms they set off; the busiest also have
+        // specials scattered while the board moves, and runs made round
+        // them.
+        const int specialsLevel = Roll(4);
+        const bool specials = specialsLevel != 0;
+        const int specialsChance = specialsLevel == 3 ? 8 : 100;
+        bool specialsDealt = false;
         int lastPoints = board->mPoints;
         int inputEnd = -1;
         int lastStorm = -1;
@@ -295,6 +528,22 @@ protected:
         // ends they lead to come within the game.
         int nearlyFullLevel = -1;
         std::map<int, int> destroyedSince;
+        // Each destroyed gem's updates played, kept through the game left.
+        std::map<int, int> destroyedUpdates;
+        // The mine's scroll under way: its updates so far, the one it is left
+        // at (-1 every one), the last it was left at, and whether its saved
+        // state is given to the mine dealt again.
+        bool wasScrolling = false;
+        int scrollUpdate = 0;
+        int scrollLeaveAt = -1;
+        int scrollLeftAt = -1;
+        int scrollLeaves = 0;
+        bool scrollIntoNewDeal = false;
+        // The frame a mine was last continued from inside a scroll; -1 once
+        // it has stood at rest for a move since, or has ended. It is not
+        // left again at random before then, so that a later load cannot mend
+        // what the scroll's load left.
+        int settleFrom = -1;
         for (int frame = 0;; ++frame) {
             if (EndReached(board)) {
                 ++mTotals.mEndsReached;
@@ -343,6 +592,16 @@ protected:
                 if (board->mPaused)
                     pauseFrames = Roll(200);
             }
+            if (specials && input && AtRest(*board) && (!specialsDealt || Roll(specialsChance) == 0)) {
+                PlaceSpecials(*board, !specialsDealt);
+                specialsDealt = true;
+            } else if (specials && input && !board->mLightningStorms.empty() && Roll(specialsChance / 2) == 0) {
+                PlaceBesideStorm(*board);
+            } else if (specialsLevel == 3 && input && Roll(40) == 0) {
+                ScatterSpecials(*board);
+            } else if (specialsLevel == 3 && input && Roll(40) == 0) {
+                LineUpSpecial(*board);
+            }
             if ((over || changing) && (board->mQueuedMoves.size() > queued || board->mMoveCounter > moves))
                 return std::string("a move was taken while the game ") + (over ? "is over" : "changes level");
 
@@ -351,17 +610,39 @@ protected:
             // A game left busy with a storm or a level change continues from
             // before its last move and plays that stretch again: it is let
             // through it before it is left again, as a player leaving every
-            // few updates would otherwise hold it there for good.
+            // few updates would otherwise hold it there for good. A mine's
+            // scroll is left at one update of it, or at every update in turn,
+            // each played once before it is left again.
+            const bool scrolling = Scrolling(*board);
+            if (scrolling && !wasScrolling) {
+                ++mTotals.mScrolls;
+                scrollUpdate = 0;
+                scrollLeftAt = -1;
+                scrollLeaves = 0;
+                scrollLeaveAt = Roll(2) == 0 ? -1 : Roll(kScrollUpdates);
+                scrollIntoNewDeal = Roll(3) == 0;
+            }
+            wasScrolling = scrolling;
+            const bool inputWindow = inputEnd < 0 || frame < inputEnd + kRestFrames / 2;
+            const bool scrollLeave = scrolling && inputWindow && scrollLeaves < kScrollLeaves &&
+                                     scrollUpdate != scrollLeftAt &&
+                                     (scrollLeaveAt < 0 || scrollUpdate == scrollLeaveAt);
             const bool rewound = lastRewind >= 0 && frame - lastRewind < kRewoundFrames;
-            const bool mayLeave = (inputEnd < 0 || frame < inputEnd + kRestFrames / 2) && !rewound;
-            if (mayLeave && Roll(InEnding(*board) ? 12 : 900) == 0) {
+            const bool mayLeave = inputWindow && !rewound && settleFrom < 0;
+            if (scrollLeave || (mayLeave && Roll(InEnding(*board) ? 12 : 900) == 0)) {
+                if (scrollLeave) {
+                    ++scrollLeaves;
+                    scrollLeftAt = scrollUpdate;
+                }
                 const bool busy = !board->mLightningStorms.empty() || board->IsLevelUpPending() ||
                                   board->mHyperspace != nullptr;
-                const std::string broke = LeaveAndResume(kind, board);
+                const std::string broke = LeaveAndResume(kind, board, scrollLeave && scrollIntoNewDeal);
                 if (!broke.empty())
                     return "frame " + std::to_string(frame) + ": " + broke;
                 if (busy)
                     lastRewind = frame;
+                if (scrollLeave)
+                    settleFrom = frame;
                 lastPoints = board->mPoints;
                 lastResume = frame;
                 reachedSince = -1;
@@ -376,6 +657,16 @@ protected:
                 continue;
 
             const std::string at = "frame " + std::to_string(frame) + ": ";
+            const bool inProgress = board->IsGameInProgress();
+            const bool scrolled = Scrolling(*board);
+            if (scrolled)
+                ++scrollUpdate;
+            const bool restsForMove = board->CanPlay() && Testing::GridAtRest(*board);
+            if (settleFrom >= 0 && (!inProgress || InEnding(*board) || restsForMove))
+                settleFrom = -1;
+            if (settleFrom >= 0 && !scrolled && frame - settleFrom > kRestFrames + kEndFrames)
+                return at + "the mine continued from inside its scroll never comes to rest for a move:\n" +
+                       Testing::Standing(*board) + "\n" + Holds(*board);
             if (const std::string lost = BoardSim::GemsOffTheGrid(*board); !lost.empty())
                 return at + lost;
             std::map<int, int> destroyed;
@@ -390,6 +681,16 @@ protected:
                         return at + "a destroyed gem stays in cell " + std::to_string(row) + "," + std::to_string(col);
                 }
             destroyedSince.swap(destroyed);
+            const bool played = !board->mPaused && mApp.mDialogOrder.empty();
+            std::map<int, int> updates;
+            for (const auto& [id, since] : destroyedSince) {
+                const auto seen = destroyedUpdates.find(id);
+                updates[id] = (seen != destroyedUpdates.end() ? seen->second : 0) + (played ? 1 : 0);
+                if (const Piece* gem = board->GetPieceById(id); gem != nullptr && updates[id] > kDestroyedUpdates)
+                    return at + "a destroyed gem stays " + std::to_string(updates[id]) + " updates, in cell " +
+                           std::to_string(gem->mRow) + "," + std::to_string(gem->mCol);
+            }
+            destroyedUpdates.swap(updates);
             if (scoreGrows && board->mPoints < lastPoints)
                 return at + "the score fell from " + std::to_string(lastPoints) + " to " +
                        std::to_string(board->mPoints);
@@ -402,7 +703,6 @@ protected:
                 ++mTotals.mLevelChanges;
             wasChanging = nowChanging;
 
-            const bool inProgress = board->IsGameInProgress();
             endSince = inProgress ? -1 : (endSince < 0 ? frame : endSince);
             if (endSince >= 0 && frame - endSince > kEndFrames)
                 return at + "the game is over but never reaches its end: " + Holds(*board);
@@ -431,8 +731,12 @@ protected:
     void Report(std::chrono::steady_clock::duration elapsed) {
         const double seconds = std::chrono::duration<double>(elapsed).count();
         std::cout << "screen soak: " << mTotals.mGames << " games, " << mTotals.mUpdates << " updates, "
-                  << mTotals.mSaves << " saves and loads (" << mTotals.mSavesInEndings << " in endings), "
-                  << mTotals.mInputs << " inputs, " << mTotals.mLevelChanges << " level changes, "
+                  << mTotals.mSaves << " saves and loads (" << mTotals.mSavesInEndings << " in endings, "
+                  << mTotals.mSavesInScrolls << " in " << mTotals.mScrolls << " mine scrolls), "
+                  << mTotals.mSpecialsPlaced << " specials placed, " << mTotals.mStarsInRuns << " stars in "
+                  << mTotals.mRunsTaken << " runs taken, " << mTotals.mLinedUp << " runs made round specials, "
+                  << mTotals.mInputs << " inputs, " << mTotals.mLevelChanges
+                  << " level changes, "
                   << mTotals.mEndsReached << " ends reached, " << mTotals.mViolations << " violations, " << seconds
                   << " s" << std::endl;
     }
@@ -441,6 +745,7 @@ protected:
     // The seed the game being played was dealt from.
     unsigned mGameSeed = 0;
     PlayerData mFreshPlayer;
+    PlayerData mSeasonedPlayer;
     // The board of the game being played.
     Board* mBoard = nullptr;
     Totals mTotals;
@@ -485,6 +790,8 @@ TEST_F(ScreenSoak, EveryKindOfGamePlayedOnScreenStaysSound) {
         EXPECT_GT(mTotals.mSavesInEndings, 0);
         EXPECT_GT(mTotals.mEndsReached, 0);
         EXPECT_GT(mTotals.mLevelChanges, 0);
+        EXPECT_GT(mTotals.mSavesInScrolls, 0);
+        EXPECT_GT(mTotals.mStarsInRuns, 0);
     }
 }
 
