@@ -205,7 +205,7 @@ protected:
 
     // Leaves the damage at path; false when it cannot be made here. at is
     // the length a cut in the header leaves.
-    static bool Harmed(Harm harm, const fs::path& path, Kind kind, size_t at) {
+    static bool Harmed(Harm harm, const fs::path& path, Kind kind, size_t at = 0) {
         std::vector<unsigned char> bytes = ReadBytes(path);
         switch (harm) {
         case Harm::kCut:
