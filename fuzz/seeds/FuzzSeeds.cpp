@@ -605,6 +605,13 @@ void MineModeStateSeeds(const fs::path& testData) {
         return;
     }
     put(board, "mine_mode_scrolling.bin");
+    // The mode-state target loads into a fresh mine, whose gems hold every
+    // id below its next: the row above the board finds no id free there, and
+    // the save is turned down. Saved without that row, the scroll loads.
+    std::vector<Gliv::Piece*> leftTop;
+    leftTop.swap(goal->mScrolledOffPieces);
+    put(board, "mine_mode_scrolling_bare.bin");
+    leftTop.swap(goal->mScrolledOffPieces);
 }
 
 // Saved Lightning games: a fresh round, and one later in play with seconds
