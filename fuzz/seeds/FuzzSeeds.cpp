@@ -8,11 +8,13 @@
 #include "audio/SoundSlot.h"
 #include "foundation/Buffer.h"
 #include "foundation/DataFile.h"
+#include "foundation/StringUtils.h"
 #include "game/app/OrvoApp.h"
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
 #include "game/modes/DigBoard.h"
 #include "game/modes/SpeedBoard.h"
+#include "game/quest/DigGoal.h"
 #include "game/quest/FillerBoard.h"
 #include "game/profile/Profile.h"
 #include "graphics/codecs/ImageLib.h"
@@ -21,8 +23,10 @@
 #include "support/ParticleScene.h"
 #include "support/TestParticleApp.h"
 #include "tests/audio/AudioTestSupport.h"
+#include "tests/game/MineStart.h"
 #include "tests/resources/ResStreamsTestSupport.h"
 #include "tools/animation/QamWriter.h"
+#include "tools/boardsim/BoardSim.h"
 #include "tools/effects/EffectCompiler.h"
 #include "tools/meshes/P3DWriter.h"
 #include "tools/modules/ModuleWriter.h"
@@ -509,24 +513,105 @@ void BoardSaveSeeds() {
     Put("board_save", "replay.sav", save(board));
 }
 
-// The mine board's mode state as a fresh mine saves it: the goal's block,
-// the quest cells and the deal block.
-void MineModeStateSeeds() {
+// The mine board's mode state as a mine saves it: the goal's block, the
+// quest cells, the deal block and the motion block. A fresh mine of a few
+// parameters; and the shipped mine, read from the game's data next to the
+// tests' (testData is tests/data of the source tree), with the tiles of its
+// first fill halfway up into their cells, and with its upper rows dug out,
+// caught partway down the scroll that follows.
+void MineModeStateSeeds(const fs::path& testData) {
     Gliv::OrvoApp app;
     app.mProfile = new Gliv::Profile();
     app.mProfile->mFlags |= 1u << Gliv::FLAG_HINTS_OFF;
-    Gliv::DigBoard board;
-    board.mQuestId = Gliv::QuestBoard::kSecretQuestIdBase + Gliv::QuestBoard::kSecretDiamondMine;
-    board.mSecretMode = true;
-    board.mParams = {{"Goal", L"DIG"}, {"Time", L"100"}, {"Artifact1", L"cup,0,5,Cup"}};
-    board.Reset();
-    board.NewGame();
-    Gliv::Buffer buffer;
-    if (!board.SaveModeState(buffer)) {
+    app.mProfile->SetTutorialFlag(Gliv::QuestBoard::kSecretDiamondMine, true);
+    // The player has read the mine's help.
+    app.mProfile->mSecretHelpShown = ~0u;
+    auto put = [](Gliv::DigBoard& board, const char* name) {
+        Gliv::Buffer buffer;
+        if (!board.SaveModeState(buffer)) {
+            ++gFailures;
+            return;
+        }
+        Put("dig_goal_state", name, Bytes(buffer.GetDataPtr(), buffer.GetDataPtr() + buffer.GetDataLen()));
+    };
+    {
+        Gliv::DigBoard board;
+        board.mQuestId = Gliv::QuestBoard::kSecretQuestIdBase + Gliv::QuestBoard::kSecretDiamondMine;
+        board.mSecretMode = true;
+        board.mParams = {{"Goal", L"DIG"}, {"Time", L"100"}, {"Artifact1", L"cup,0,5,Cup"}};
+        board.Reset();
+        board.NewGame();
+        put(board, "mine_mode.bin");
+    }
+
+    Gliv::BoardSim::Options options;
+    std::string error;
+    const fs::path source = (fs::absolute(testData) / ".." / "..").lexically_normal();
+    const fs::path quests = source / "data" / "properties" / "secret.cfg";
+    if (!Gliv::BoardSim::ParseArguments({"diamondmine", "--quest", quests.string(), "--index",
+                                         std::to_string(Gliv::QuestBoard::kSecretDiamondMine), "--secret", "yes"},
+                                        &options, &error)) {
+        std::fprintf(stderr, "fuzzseeds: %s\n", error.c_str());
         ++gFailures;
         return;
     }
-    Put("dig_goal_state", "mine_mode.bin", Bytes(buffer.GetDataPtr(), buffer.GetDataPtr() + buffer.GetDataLen()));
+    // The looks draw from the application's generator: seeded, the seeds
+    // come out the same each time they are made.
+    Gliv::SeedRandom(4242);
+    Gliv::DigBoard board;
+    board.mQuestId = Gliv::QuestBoard::kSecretQuestIdBase + Gliv::QuestBoard::kSecretDiamondMine;
+    board.mRand.Seed(5);
+    board.mSeededDeal = true;
+    Gliv::Testing::StartMine(board, true, options.mParams);
+    Gliv::DigGoal* goal = board.GetDigGoal();
+    // Updates into the motion at which it is saved: a rise runs 120, a
+    // scroll 150.
+    constexpr int kRiseUpdates = 60;
+    constexpr int kScrollUpdates = 40;
+    constexpr int kUpdateBound = 2000;
+    int tick = 0;
+    for (; tick < kUpdateBound && !goal->mTileRiseCurve.IsRunning(); ++tick)
+        board.Update();
+    for (int i = 0; i < kRiseUpdates && tick < kUpdateBound; ++i, ++tick)
+        board.Update();
+    if (!goal->mTileRiseCurve.IsRunning()) {
+        ++gFailures;
+        return;
+    }
+    put(board, "mine_mode_rising.bin");
+    for (; tick < kUpdateBound && !board.CanPlay(); ++tick)
+        board.Update();
+    // The tiles of the upper rows dug out, as a player's clears would: the
+    // mine scrolls as soon as its board is still.
+    for (int row = 0; row < Gliv::DigGoal::kTopRows; ++row)
+        for (int col = 0; col < Gliv::kBoardCols; ++col) {
+            Gliv::Piece* piece = board.GetPieceAt(row, col);
+            if (piece == nullptr || !piece->IsFlagSet(Gliv::PIECEFLAG_DIG_TILE))
+                continue;
+            auto tile = goal->mTiles.find(piece->mId);
+            if (tile != goal->mTiles.end()) {
+                tile->second.mKind = Gliv::DigGoal::kKindDirt;
+                tile->second.mValue = 1;
+            }
+            std::erase(goal->mHypercubeTileIds, piece->mId);
+            board.RemovePiece(piece);
+        }
+    for (; tick < kUpdateBound && !goal->IsScrolling(); ++tick)
+        board.Update();
+    for (int i = 0; i < kScrollUpdates && tick < kUpdateBound; ++i, ++tick)
+        board.Update();
+    if (!goal->IsScrolling()) {
+        ++gFailures;
+        return;
+    }
+    put(board, "mine_mode_scrolling.bin");
+    // The mode-state target loads into a fresh mine, whose gems hold every
+    // id below its next: the row above the board finds no id free there, and
+    // the save is turned down. Saved without that row, the scroll loads.
+    std::vector<Gliv::Piece*> leftTop;
+    leftTop.swap(goal->mScrolledOffPieces);
+    put(board, "mine_mode_scrolling_bare.bin");
+    leftTop.swap(goal->mScrolledOffPieces);
 }
 
 // Saved Lightning games: a fresh round, and one later in play with seconds
@@ -764,7 +849,7 @@ int main(int argc, char** argv) {
     BoardSaveSeeds();
     SpeedBoardSaveSeeds();
     FillerBoardSaveSeeds();
-    MineModeStateSeeds();
+    MineModeStateSeeds(argv[2]);
 
     if (gFailures > 0) {
         std::fprintf(stderr, "fuzzseeds: %d seed(s) could not be made\n", gFailures);
