@@ -1,5 +1,7 @@
 #include "game/board/Piece.h"
 
+#include <cstdint>
+
 #include "foundation/MathConstants.h"
 #include "game/app/OrvoApp.h"
 #include "game/app/Utils.h"
@@ -244,7 +246,7 @@ void Piece::Update() {
     }
 
     if (IsFlagSet(PIECEFLAG_BUTTERFLY) && !mBoard->IsPieceSwapping(this) &&
-        (mId * 10 + mBoard->mTickCount) % 400 == 0)
+        (static_cast<int64_t>(mId) * 10 + mBoard->mTickCount) % 400 == 0)
         mWingFlap.SetCurve(kWingFlaps[Rand(3)]);
 
     EffectsManager* pre = mBoard->mPreFXManager;

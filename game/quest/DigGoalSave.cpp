@@ -32,8 +32,6 @@ namespace {
 
 // Bytes of one saved tile: id, value, start value, kind, random, column top.
 constexpr int kTileBytes = 4 + 2 + 2 + 2 + 4 + 1;
-// Bytes of one scrolled-off record: flags and colour.
-constexpr int kScrolledOffBytes = 4 + 1;
 // Digits of a layout tile, and so the largest strength or grade a tile has.
 constexpr int kMaxTileValue = 9;
 // The deepest a game can have dug: far beyond any play, small enough that a

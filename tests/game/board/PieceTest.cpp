@@ -247,5 +247,20 @@ TEST_F(PieceFixture, ButterflyPicksAWingBeatOnItsBeat) {
     EXPECT_TRUE(piece->mWingFlap.IsInitialized());
 }
 
+// A saved game may give a piece an id up to 2^30, whose beat lies past what
+// an int holds: ten times it is 240 more than a multiple of 400, so its beat
+// falls on the ticks 160 past one.
+TEST_F(PieceFixture, ButterflyWithTheLargestSavedIdStillKeepsItsBeat) {
+    Piece* piece = mBoard.CreatePiece(1, 1);
+    piece->SetFlag(PIECEFLAG_BUTTERFLY);
+    piece->mId = 1 << 30;
+    mBoard.mTickCount = 400 + 161;
+    piece->Update();
+    EXPECT_FALSE(piece->mWingFlap.IsInitialized());
+    mBoard.mTickCount = 400 + 160;
+    piece->Update();
+    EXPECT_TRUE(piece->mWingFlap.IsInitialized());
+}
+
 } // namespace
 } // namespace Gliv
