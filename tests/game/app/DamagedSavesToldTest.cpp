@@ -19,6 +19,7 @@
 #include "platform/macos/MacosxPrefs.h"
 #include "platform/sdl/MessageBox.h"
 #include "platform/sdl/PrefsStore.h"
+#include "support/TextLines.h"
 
 #include <gtest/gtest.h>
 
@@ -410,13 +411,7 @@ constexpr int kWindowHeight = 600;
 
 // The lines of a box's text, each as its characters.
 std::vector<std::wstring> BoxLines(const std::string& box) {
-    const std::wstring text = UTF8ToWString(box.substr(box.find('|') + 1));
-    std::vector<std::wstring> lines;
-    size_t at = 0;
-    for (size_t end; (end = text.find(L'\n', at)) != std::wstring::npos; at = end + 1)
-        lines.push_back(text.substr(at, end - at));
-    lines.push_back(text.substr(at));
-    return lines;
+    return Testing::TextLines(UTF8ToWString(box.substr(box.find('|') + 1)));
 }
 
 // The lines read one after another: a line ending inside a path (after a

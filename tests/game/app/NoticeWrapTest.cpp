@@ -4,6 +4,7 @@
 // them for what they are.
 
 #include "platform/macos/AlertText.h"
+#include "support/TextLines.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +16,13 @@ namespace {
 
 bool IsSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
 
-std::vector<std::wstring> Lines(const std::wstring& text) {
-    std::vector<std::wstring> lines;
-    size_t at = 0;
-    for (size_t end; (end = text.find(L'\n', at)) != std::wstring::npos; at = end + 1)
-        lines.push_back(text.substr(at, end - at));
-    lines.push_back(text.substr(at));
-    return lines;
-}
-
 // Checks wrapped against the rules for text at length: each break of its
 // own either stands for a space of the text, where the next word would not
 // have fitted on the line, or cuts a word longer than a line, after a
 // separator or, in a word without one, at the full length; nothing else of
 // the text is changed or lost.
 void CheckWrapped(const std::wstring& text, const std::wstring& wrapped, size_t length) {
-    const std::vector<std::wstring> lines = Lines(wrapped);
+    const std::vector<std::wstring> lines = Testing::TextLines(wrapped);
     for (const std::wstring& line : lines)
         EXPECT_LE(line.size(), length) << "line \"" << testing::PrintToString(line) << "\"";
     size_t i = 0, j = 0, lineStart = 0;
@@ -116,7 +108,7 @@ TEST(NoticeWrap, EveryTextKeepsItsWordsWithinTheLineLength) {
         const std::wstring wrapped = WrapAlertText(c.mText, c.mLength);
         CheckWrapped(c.mText, wrapped, c.mLength);
         if (c.mLines != 0) {
-            EXPECT_EQ(Lines(wrapped).size(), c.mLines) << testing::PrintToString(wrapped);
+            EXPECT_EQ(Testing::TextLines(wrapped).size(), c.mLines) << testing::PrintToString(wrapped);
         }
     }
 }
@@ -126,7 +118,7 @@ TEST(NoticeWrap, EveryTextKeepsItsWordsWithinTheLineLength) {
 TEST(NoticeWrap, APathLongerThanALineBreaksAfterItsFolders) {
     const std::wstring path = L"/home/maximiliane.aeroskobing-vandersloot/.local/share/Vorpex/Orvolite3/users/"
                               L"Maximiliane/classic.sav";
-    const std::vector<std::wstring> lines = Lines(WrapAlertText(path, 60));
+    const std::vector<std::wstring> lines = Testing::TextLines(WrapAlertText(path, 60));
     ASSERT_GT(lines.size(), 1u);
     std::wstring joined;
     for (size_t i = 0; i < lines.size(); ++i) {
