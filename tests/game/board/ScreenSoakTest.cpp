@@ -17,7 +17,11 @@
 // run, where its storms will pass; the player often takes the move at once.
 // While storms run, specials are placed beside them too, and in the busiest
 // games on still gems anywhere while the board moves, with runs made round
-// still specials as cascades make them. The player is new,
+// still specials as cascades make them. All of it only while the game
+// takes moves, as a player's own moves make specials: never paused, under a
+// dialog, while it ends, changes level or counts down its completion, so
+// that what breaks is the game's and not a state the soak alone reaches.
+// The player is new,
 // has seen every tutorial, or has seen some of the board's tutorials, whose
 // holds then stop some runs and not others.
 //
@@ -194,6 +198,17 @@ protected:
         return board.CanPlay() && board.mHasSettled && board.mLightningStorms.empty() &&
                board.mSwapDataVector.empty() && board.mMoveDataVector.empty() && board.mQueuedMoves.empty() &&
                !InEnding(board) && !Scrolling(board) && Testing::GridAtRest(board);
+    }
+
+    // Whether the board is where a player's moves can make specials: the
+    // game taking moves, not paused, under no dialog, neither ending,
+    // changing level nor counting down its completion (the clock at 0 and
+    // the Last Hurrah it sets off take no move either). The soak's specials
+    // and the runs it makes round them keep to such boards, whether the
+    // grid rests or cascades.
+    bool MayDeal(Board& board) {
+        return board.CanPlay() && !board.mPaused && mApp.mDialogOrder.empty() && !InEnding(board) &&
+               board.GetStat(kStatGameEnding) <= 0;
     }
 
     // A gem with no flag of its own, which a special may be made of.
@@ -592,14 +607,15 @@ protected:
                 if (board->mPaused)
                     pauseFrames = Roll(200);
             }
-            if (specials && input && AtRest(*board) && (!specialsDealt || Roll(specialsChance) == 0)) {
+            const bool deal = specials && input && MayDeal(*board);
+            if (deal && AtRest(*board) && (!specialsDealt || Roll(specialsChance) == 0)) {
                 PlaceSpecials(*board, !specialsDealt);
                 specialsDealt = true;
-            } else if (specials && input && !board->mLightningStorms.empty() && Roll(specialsChance / 2) == 0) {
+            } else if (deal && !board->mLightningStorms.empty() && Roll(specialsChance / 2) == 0) {
                 PlaceBesideStorm(*board);
-            } else if (specialsLevel == 3 && input && Roll(40) == 0) {
+            } else if (deal && specialsLevel == 3 && Roll(40) == 0) {
                 ScatterSpecials(*board);
-            } else if (specialsLevel == 3 && input && Roll(40) == 0) {
+            } else if (deal && specialsLevel == 3 && Roll(40) == 0) {
                 LineUpSpecial(*board);
             }
             if ((over || changing) && (board->mQueuedMoves.size() > queued || board->mMoveCounter > moves))
