@@ -21,9 +21,8 @@
 // takes moves, as a player's own moves make specials: never paused, under a
 // dialog, while it ends, changes level or counts down its completion, so
 // that what breaks is the game's and not a state the soak alone reaches.
-// The player is new,
-// has seen every tutorial, or has seen some of the board's tutorials, whose
-// holds then stop some runs and not others.
+// The player is new, has seen every tutorial, or has seen some of the
+// board's tutorials, whose holds then stop some runs and not others.
 //
 // The watcher reads the grid itself: every gem knows its own cell, no gem
 // is in two cells or none, a destroyed gem leaves the board (within so many
