@@ -130,7 +130,8 @@ TEST_F(QuestFlow, ACompletedQuestWithStormsUnderWayReachesItsEndUnaided) {
         auto board = Start({{"Title", L"Storms"}});
         std::mt19937 dice(seed);
         for (int count = 0; count < 12; ++count) {
-            Piece* gem = board->GetPieceAt(static_cast<int>(dice() % kBoardRows), static_cast<int>(dice() % kBoardCols));
+            const int row = static_cast<int>(dice() % kBoardRows);
+            Piece* gem = board->GetPieceAt(row, static_cast<int>(dice() % kBoardCols));
             if (gem->mFlags != 0)
                 continue;
             if (dice() % 2 == 0)
