@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <random>
 
 namespace Gliv::Testing {
 namespace {
@@ -117,6 +118,46 @@ TEST_F(QuestFlow, ACompletedQuestSettlesAnnouncesChecksBadgesAndLeaves) {
     EXPECT_EQ(mApp.mProfile->mQuestDone[1][3], 0) << "and the flag is put back";
     EXPECT_EQ(board->mExitCounts, (std::vector<int>{0}));
     EXPECT_EQ(board->GetStat(kStatGameEnding), 0);
+}
+
+// Specials set off by a finished quest go off in turn and their storms
+// strike more of them; left alone, the board comes to rest and the quest
+// leaves, however the specials lie.
+TEST_F(QuestFlow, ACompletedQuestWithStormsUnderWayReachesItsEndUnaided) {
+    constexpr int kEndBound = 4000;
+    for (unsigned seed : {3u, 17u, 101u}) {
+        SCOPED_TRACE(seed);
+        auto board = Start({{"Title", L"Storms"}});
+        std::mt19937 dice(seed);
+        for (int count = 0; count < 12; ++count) {
+            const int row = static_cast<int>(dice() % kBoardRows);
+            Piece* gem = board->GetPieceAt(row, static_cast<int>(dice() % kBoardCols));
+            if (gem->mFlags != 0)
+                continue;
+            if (dice() % 2 == 0)
+                board->MakeStarGem(gem, false);
+            else
+                board->MakeFlameGem(gem, false);
+        }
+        Piece* first = nullptr;
+        for (int row = 0; row < kBoardRows && first == nullptr; ++row)
+            for (int col = 0; col < kBoardCols && first == nullptr; ++col)
+                if (Piece* gem = board->GetPieceAt(row, col); gem->IsFlagSet(PIECEFLAG_STAR))
+                    first = gem;
+        ASSERT_NE(first, nullptr);
+        board->TriggerSpecial(first, first);
+        board->LevelUp();
+        ASSERT_EQ(board->GetStat(kStatGameEnding), 200);
+        ASSERT_FALSE(board->mLightningStorms.empty());
+        int updates = 0;
+        for (; updates < kEndBound && board->mExitCounts.empty(); ++updates)
+            board->Update();
+        EXPECT_GT(updates, 200) << "the countdown waited for the storms";
+        EXPECT_EQ(board->mExitCounts, (std::vector<int>{0})) << "still waiting after " << updates << " updates, "
+                                                             << board->mLightningStorms.size() << " storms";
+        mApp.KillDialog(38);
+        mApp.KillDialog(41);
+    }
 }
 
 TEST_F(QuestFlow, TheCountdownHoldsForATutorialAtFiftyAndForDialog41) {
