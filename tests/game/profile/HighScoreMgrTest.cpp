@@ -120,6 +120,16 @@ TEST(HighScoreTable, DefaultRowsOfANewPlayersNameAreRenamed) {
 class HighScoreFileTest : public SaveFolderTest {
 protected:
     std::string Path() const { return (Users() / "hiscores.dat").string(); }
+
+    // The file written in place of a damaged one reads back whole.
+    void ExpectRewrittenWhole() const {
+        Buffer rewritten;
+        rewritten.SetData(ReadBytes(Users() / "hiscores.dat"));
+        HighScoreMgr again;
+        bool whole = false;
+        ASSERT_TRUE(again.Read(rewritten, &whole));
+        EXPECT_TRUE(whole);
+    }
 };
 
 TEST_F(HighScoreFileTest, TablesSurviveASaveAndLoadIntoTheSameTables) {
@@ -270,12 +280,7 @@ TEST_F(HighScoreFileTest, FileCutShortKeepsEveryRowItHoldsWhole) {
         // The cut bytes are kept, and the file now holds what was read, whole.
         EXPECT_EQ(ReadBytes(Users() / "hiscores.dat.bad"),
                   std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<long>(cut)));
-        Buffer rewritten;
-        rewritten.SetData(ReadBytes(Users() / "hiscores.dat"));
-        HighScoreMgr again;
-        bool whole = false;
-        ASSERT_TRUE(again.Read(rewritten, &whole));
-        EXPECT_TRUE(whole);
+        ExpectRewrittenWhole();
     }
     EXPECT_TRUE(mHost.mErrors.empty());
 }
@@ -339,12 +344,7 @@ TEST_F(HighScoreFileTest, RowsFailingTheirChecksAreDamageWhenMoreThanOne) {
         EXPECT_EQ(fs::exists(Users() / "hiscores.dat.bad"), told);
         if (told) {
             EXPECT_EQ(ReadBytes(Users() / "hiscores.dat.bad"), damaged);
-            Buffer rewritten;
-            rewritten.SetData(ReadBytes(Users() / "hiscores.dat"));
-            HighScoreMgr again;
-            bool whole = false;
-            ASSERT_TRUE(again.Read(rewritten, &whole));
-            EXPECT_TRUE(whole);
+            ExpectRewrittenWhole();
         } else {
             EXPECT_EQ(ReadBytes(Path()), damaged);
         }
