@@ -581,21 +581,7 @@ void MineModeStateSeeds(const fs::path& testData) {
     put(board, "mine_mode_rising.bin");
     for (; tick < kUpdateBound && !board.CanPlay(); ++tick)
         board.Update();
-    // The tiles of the upper rows dug out, as a player's clears would: the
-    // mine scrolls as soon as its board is still.
-    for (int row = 0; row < Gliv::DigGoal::kTopRows; ++row)
-        for (int col = 0; col < Gliv::kBoardCols; ++col) {
-            Gliv::Piece* piece = board.GetPieceAt(row, col);
-            if (piece == nullptr || !piece->IsFlagSet(Gliv::PIECEFLAG_DIG_TILE))
-                continue;
-            auto tile = goal->mTiles.find(piece->mId);
-            if (tile != goal->mTiles.end()) {
-                tile->second.mKind = Gliv::DigGoal::kKindDirt;
-                tile->second.mValue = 1;
-            }
-            std::erase(goal->mHypercubeTileIds, piece->mId);
-            board.RemovePiece(piece);
-        }
+    Gliv::Testing::DigOutTopRows(board);
     for (; tick < kUpdateBound && !goal->IsScrolling(); ++tick)
         board.Update();
     for (int i = 0; i < kScrollUpdates && tick < kUpdateBound; ++i, ++tick)

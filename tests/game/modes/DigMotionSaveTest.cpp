@@ -111,24 +111,6 @@ protected:
         Testing::StartMine(board, true, mParams);
     }
 
-    // Digs out every tile of the upper rows, as a player's clears would, so
-    // that the mine scrolls as soon as its board is still.
-    static void DigOutTopRows(DigBoard& board) {
-        DigGoal* goal = board.GetDigGoal();
-        for (int row = 0; row < DigGoal::kTopRows; ++row)
-            for (int col = 0; col < kBoardCols; ++col) {
-                Piece* piece = board.GetPieceAt(row, col);
-                if (piece == nullptr || !piece->IsFlagSet(PIECEFLAG_DIG_TILE))
-                    continue;
-                auto tile = goal->mTiles.find(piece->mId);
-                ASSERT_NE(tile, goal->mTiles.end());
-                tile->second.mKind = DigGoal::kKindDirt;
-                tile->second.mValue = 1;
-                std::erase(goal->mHypercubeTileIds, piece->mId);
-                board.RemovePiece(piece);
-            }
-    }
-
     // Runs the mine dealt from the seed through the motion, saving it before
     // each of the motion's updates when saves is given. The application's
     // generator, which the looks draw from, starts alike for each run.
@@ -144,7 +126,7 @@ protected:
         if (scroll) {
             for (int i = 0; i < kRestBound && !board.CanPlay(); ++i)
                 board.Update();
-            DigOutTopRows(board);
+            EXPECT_TRUE(Testing::DigOutTopRows(board));
         }
         const auto moving = [&] { return scroll ? IsScrolling(board) : IsRising(board); };
         for (int i = 0; i < kRestBound && !moving(); ++i)
