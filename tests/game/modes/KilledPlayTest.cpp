@@ -12,14 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <map>
+#include <chrono>
+#include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace Gliv {
 namespace {
@@ -60,6 +64,22 @@ constexpr int kRestTicks = 5 * kTicksPerSecond;
     }
 }
 
+// Whether this process runs on its main thread alone, waiting a while for
+// threads on their way out. A board's workers end after their board has
+// gone, and a fork taken while one of them holds a lock of the memory
+// allocator leaves the child stuck on that lock for good.
+bool AloneWithin(std::chrono::seconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        const auto tasks = fs::directory_iterator("/proc/self/task");
+        if (std::distance(fs::begin(tasks), fs::end(tasks)) == 1)
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 class KilledPlay : public testing::Test {
 protected:
     KilledPlay() { Testing::GiveOnePlayer(mApp, L"Kim"); }
@@ -79,6 +99,7 @@ TEST_F(KilledPlay, AKilledGameResumesAtMostAMinuteOfPlayBehind) {
             fresh.DeleteSavedGame();
         }
         const int killAt = std::uniform_int_distribution<int>(kMinuteOfPlay + kRestTicks, 6 * kMinuteOfPlay)(random);
+        ASSERT_TRUE(AloneWithin(std::chrono::seconds(30))) << "an earlier board's threads still run";
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         const pid_t child = fork();
@@ -91,16 +112,24 @@ TEST_F(KilledPlay, AKilledGameResumesAtMostAMinuteOfPlayBehind) {
         std::map<int, int> pointsAt;
         Report report{};
         bool sent = false;
-        while (read(fds[0], &report, sizeof report) == static_cast<ssize_t>(sizeof report)) {
+        bool stalled = false;
+        // A bot that stops reporting for a minute has hung: it is killed
+        // and the game counts as failed, rather than the test waiting on it.
+        pollfd reading{fds[0], POLLIN, 0};
+        while (!(stalled = poll(&reading, 1, 60000) == 0) &&
+               read(fds[0], &report, sizeof report) == static_cast<ssize_t>(sizeof report)) {
             pointsAt[report.mTicks] = report.mPoints;
             if (!sent && report.mTicks >= killAt) {
                 kill(child, SIGKILL);
                 sent = true;
             }
         }
+        if (stalled)
+            kill(child, SIGKILL);
         close(fds[0]);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_FALSE(stalled) << "the bot's game stopped reporting at tick " << report.mTicks;
         // A game the bot ended before the moment proves nothing.
         if (!sent || !WIFSIGNALED(status))
             continue;
