@@ -297,14 +297,14 @@ bool InfernoBoard::LoadModeState(Buffer& buffer) {
     if (!QuestBoard::LoadModeState(buffer))
         return false;
 
-    // The multiplier index is the board's multiplier less one; the level
-    // clock's goal target reads the requirement, so it comes first.
+    // The multiplier index is the board's multiplier less one. A secret
+    // game's level clock is left for the next update, as it would have been
+    // had the game not been left: a level whose time ran out on the update
+    // the game was saved at starts its successor then, not while loading.
     if (mPointMultiplier < 1)
         return false;
     mIceRequired = IceRequiredFor(mPointMultiplier - 1);
-    if (mSecretMode)
-        UpdateLevelClock();
-    else
+    if (!mSecretMode)
         mMaxActiveColCount = static_cast<int>(mColCountOverTime.GetInValue());
     return true;
 }

@@ -738,6 +738,44 @@ TEST_F(IceStorm, ALoadedGamePlaysOnAsTheUninterruptedOne) {
     EXPECT_FALSE(damaged->LoadGameState(cut, true));
 }
 
+// A game saved on the last update of a level, its time just run out, is
+// taken up at that level: the next level starts on the update after, in the
+// game taken up as in the game never left, and not while the save loads.
+TEST_F(IceStorm, AGameSavedAsItsLevelRunsOutLoadsAtThatLevelAndMovesOnAtTheNextUpdate) {
+    Params params = SecretParams();
+    params["Level1"] = L"0, 3, 0.01, 8, 1";
+    params["Level2"] = L"1, 4, 0.02, 8, 1.1";
+    const auto start = [&params](InfernoBoard& board) { StartWithoutHints(board, params); };
+    std::unique_ptr<InfernoBoard> board(NewQuestBoard<InfernoBoard>(kSecretIceStormId, true));
+    start(*board);
+    board->NewGame();
+    for (const int level : {0, 1}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Buffer saved;
+        bool savedNow = false;
+        while (board->mLevel == level && board->mTickCount < 10000) {
+            saved.Clear();
+            savedNow = board->SaveGameState(saved);
+            board->Update();
+        }
+        ASSERT_EQ(board->mLevel, level + 1) << "the level's time runs out";
+        ASSERT_TRUE(savedNow) << "the game can be saved on the level's last update";
+
+        std::unique_ptr<InfernoBoard> loaded(NewQuestBoard<InfernoBoard>(kSecretIceStormId, true));
+        start(*loaded);
+        loaded->ReadParams();
+        saved.SeekFront();
+        ASSERT_TRUE(loaded->LoadGameState(saved, true));
+        EXPECT_EQ(loaded->mLevel, level);
+        loaded->Update();
+        EXPECT_EQ(loaded->mLevel, board->mLevel);
+        EXPECT_EQ(loaded->mLevelStartTick, board->mLevelStartTick);
+        EXPECT_EQ(loaded->mLevelDuration, board->mLevelDuration);
+        EXPECT_EQ(loaded->mGoalTarget, board->mGoalTarget);
+        EXPECT_EQ(loaded->mGoalProgress, board->mGoalProgress);
+    }
+}
+
 } // namespace
 } // namespace Gliv
 
