@@ -1,11 +1,10 @@
 #include "foundation/Thread.h"
+#include "support/ThreadCount.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <filesystem>
-#include <iterator>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -47,20 +46,11 @@ void ArriveAndWait(void* argument)
     r.mChanged.wait(lock, [&] { return r.mReleased; });
 }
 
-long CountThreadsOfProcess()
-{
-    const std::filesystem::directory_iterator tasks("/proc/self/task");
-    return std::distance(begin(tasks), end(tasks));
-}
-
 // The rendezvous lives on the test's stack, so the test must not return while
 // a started thread may still be unlocking its mutex.
 bool WaitUntilThreadCountIsBackTo(long count)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (CountThreadsOfProcess() > count && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
-    return CountThreadsOfProcess() <= count;
+    return Testing::WaitUntilThreadCountIsBackTo(count, 10s);
 }
 
 } // namespace
@@ -75,7 +65,7 @@ TEST(Thread, CurrentThreadIsTheCallersOwn)
 
 TEST(Thread, StartedFunctionsGetTheirOwnArgumentOnNewThreads)
 {
-    const long before = CountThreadsOfProcess();
+    const long before = Testing::CountThreadsOfProcess();
     Rendezvous shared;
     std::vector<Job> jobs;
     for (int i = 0; i < 6; ++i)
@@ -105,13 +95,13 @@ TEST(Thread, StartedFunctionsGetTheirOwnArgumentOnNewThreads)
 
 TEST(Thread, StartedThreadEndsWhenItsFunctionReturns)
 {
-    const long before = CountThreadsOfProcess();
+    const long before = Testing::CountThreadsOfProcess();
     Rendezvous shared;
     Job jobs[3] = {{&shared, 0}, {&shared, 1}, {&shared, 2}};
     for (Job& job : jobs)
         StartThread(ArriveAndWait, &job);
     EXPECT_TRUE(shared.WaitFor([&] { return shared.mArrived == 3; }));
-    EXPECT_GE(CountThreadsOfProcess(), before + 3);
+    EXPECT_GE(Testing::CountThreadsOfProcess(), before + 3);
     {
         std::lock_guard lock(shared.mMutex);
         shared.mReleased = true;

@@ -9,6 +9,7 @@
 #include "game/modes/ClassicBoard.h"
 #include "game/profile/Profile.h"
 #include "game/OnePlayer.h"
+#include "support/ThreadCount.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <map>
 #include <chrono>
-#include <iterator>
+#include <map>
 #include <random>
 #include <string>
-#include <thread>
 
 namespace Gliv {
 namespace {
-
-namespace fs = std::filesystem;
 
 // What the bot's game stands at after a tick.
 struct Report {
@@ -64,22 +60,6 @@ constexpr int kRestTicks = 5 * kTicksPerSecond;
     }
 }
 
-// Whether this process runs on its main thread alone, waiting a while for
-// threads on their way out. A board's workers end after their board has
-// gone, and a fork taken while one of them holds a lock of the memory
-// allocator leaves the child stuck on that lock for good.
-bool AloneWithin(std::chrono::seconds wait) {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-        const auto tasks = fs::directory_iterator("/proc/self/task");
-        if (std::distance(fs::begin(tasks), fs::end(tasks)) == 1)
-            return true;
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
 class KilledPlay : public testing::Test {
 protected:
     KilledPlay() { Testing::GiveOnePlayer(mApp, L"Kim"); }
@@ -99,7 +79,11 @@ TEST_F(KilledPlay, AKilledGameResumesAtMostAMinuteOfPlayBehind) {
             fresh.DeleteSavedGame();
         }
         const int killAt = std::uniform_int_distribution<int>(kMinuteOfPlay + kRestTicks, 6 * kMinuteOfPlay)(random);
-        ASSERT_TRUE(AloneWithin(std::chrono::seconds(30))) << "an earlier board's threads still run";
+        // A board's workers end after their board has gone, and a fork
+        // taken while one of them holds a lock of the memory allocator
+        // leaves the child stuck on that lock for good.
+        ASSERT_TRUE(Testing::WaitUntilThreadCountIsBackTo(1, std::chrono::seconds(30)))
+            << "an earlier board's threads still run";
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         const pid_t child = fork();
